@@ -1,0 +1,105 @@
+#include "core/error.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+
+#include "platform/debugout.h"
+
+const char* errorFile = "";
+int errorLine = 0;
+std::FILE* logFile = nullptr;
+
+namespace {
+
+// Accepts and discards everything written to it.
+class eDebugStreambuf : public std::streambuf {
+ public:
+  eDebugStreambuf() {
+    std::clog.rdbuf(this);
+    std::clog.clear();
+    std::cout.rdbuf(this);
+    std::cout.clear();
+  }
+
+ protected:
+  int_type overflow(int_type c) override { return traits_type::not_eof(c); }
+  std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+  int sync() override { return 0; }
+};
+
+// Constructed after the standard streams (this file includes <iostream>), so
+// the engine's warnings and traces are silent from before main to the end.
+eDebugStreambuf g_debugStreambuf;
+
+const char* const kLogPath = "zib2.log";
+
+}  // namespace
+
+const char* baseName(const char* path) {
+  const char* base = path;
+  for (const char* p = path; *p; ++p)
+    if (*p == '\\' || *p == '/') base = p + 1;
+  return base;
+}
+
+void closeLogFile() {
+  if (logFile) {
+    std::fclose(logFile);
+    logFile = nullptr;
+  }
+}
+
+void reopenLogFile() {
+  if (!logFile || logFile == stdout || logFile == stderr) return;
+  std::fclose(logFile);
+  logFile = std::fopen(kLogPath, "a");
+  if (!logFile) {
+    std::printf("WARNING: cannot reopen the log file %s\n", kLogPath);
+    logFile = stdout;
+  }
+}
+
+void errorf(const char* format, ...) {
+  const int savedErrno = errno;
+  const char* base = baseName(errorFile ? errorFile : "");
+  std::printf("\nError[%s(%i)]: ", base, errorLine);
+  if (logFile) std::fprintf(logFile, "\nError[%s(%i)]: ", base, errorLine);
+
+  // Bounded: an overlong message is cut at the buffer's end.
+  char message[10240];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+
+  std::fputs(message, stdout);
+  if (logFile) std::fputs(message, logFile);
+  std::printf("\n");
+  if (logFile) std::fputs("\n", logFile);
+  if (savedErrno != 0) {
+    std::printf("because: [%i] %s\n", savedErrno, std::strerror(savedErrno));
+    if (logFile) std::fprintf(logFile, "because: [%i] %s\n", savedErrno, std::strerror(savedErrno));
+  }
+  // The debugger copy follows the console text, so the two never interleave
+  // where standard output and standard error share a terminal.
+  std::fflush(stdout);
+  outputDebugString(message);
+  outputDebugString("\n");
+  closeLogFile();
+  showFatalBox(message, "ZIB2 Error");
+  std::exit(1);
+}
+
+ErrorfFn errorAt(const char* file, int line) {
+  errorFile = file;
+  errorLine = line;
+  return errorf;
+}
+
+void trace(const char*, ...) {}
+void debugHook(const void*) {}
+void sourcePositionHook(const char*, int) {}

@@ -1,0 +1,32 @@
+#pragma once
+// The fatal-error routine and the engine's log streams.
+#include <cstdio>
+
+// Source position of the next fatal error; set just before each errorf call.
+extern const char* errorFile;
+extern int errorLine;
+
+// The optional log file; nothing in the system opens one.
+extern std::FILE* logFile;
+
+// Reports a fatal error with the stored source position, shows it and ends the
+// process with exit code 1. Messages longer than the buffer are truncated.
+[[noreturn]] void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+typedef void (*ErrorfFn)(const char* format, ...)
+    __attribute__((noreturn, format(printf, 1, 2)));
+// Stores the position and hands back errorf: errorAt(__FILE__, __LINE__)("...").
+ErrorfFn errorAt(const char* file, int line);
+
+#define E_FATAL(...) errorAt(__FILE__, __LINE__)(__VA_ARGS__)
+
+// The part of a path after its last '\' or '/'.
+const char* baseName(const char* path);
+
+void closeLogFile();
+void reopenLogFile();
+
+// Debug traces and hooks; they do nothing in this build.
+void trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void debugHook(const void* p);
+void sourcePositionHook(const char* file, int line);

@@ -1,0 +1,152 @@
+#pragma once
+// The engine's growable array. Storage is raw memory; elements are moved by
+// copying their bytes, so only types that survive such a move may be stored.
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "core/platform/mem.h"
+
+template <class C>
+class eBasicString;
+template <class T>
+class eRef;
+
+// Types whose objects may be moved by a byte copy: trivially copyable ones,
+// the engine strings (one block pointer) and references (one object pointer).
+// A record type with a destructor opts in by specialising this.
+template <class T>
+struct eRelocatable : std::is_trivially_copyable<T> {};
+template <class C>
+struct eRelocatable<eBasicString<C>> : std::true_type {};
+template <class T>
+struct eRelocatable<eRef<T>> : std::true_type {};
+
+template <class T>
+class TArray {
+  static_assert(eRelocatable<T>::value,
+                "TArray moves elements by byte copy; this element type cannot be moved that way");
+
+ public:
+  int32_t count = 0;
+  int32_t max = 0;
+  T* items = nullptr;
+
+  TArray() = default;
+  explicit TArray(int32_t capacity) {
+    if (capacity > 0) setCapacity(capacity);
+  }
+  TArray(const TArray& other) { *this = other; }
+  TArray& operator=(const TArray& other) {
+    if (this != &other) {
+      clear();
+      reserve(other.count);
+      for (int32_t i = 0; i < other.count; ++i) append(other.items[i]);
+    }
+    return *this;
+  }
+  ~TArray() { clear(); }
+
+  T& operator[](int32_t i) { return items[i]; }
+  const T& operator[](int32_t i) const { return items[i]; }
+  T* begin() { return items; }
+  T* end() { return items + count; }
+  const T* begin() const { return items; }
+  const T* end() const { return items + count; }
+
+  void clear() {
+    if (!items) return;
+    for (int32_t i = 0; i < count; ++i) items[i].~T();
+    memFree(items);
+    count = max = 0;
+    items = nullptr;
+  }
+
+  int32_t append(const T& element) {
+    // The element may live in this array: copy it before storage moves.
+    T copy(element);
+    grow(count + 1);
+    new (items + count) T(static_cast<T&&>(copy));
+    return count++;
+  }
+
+  int32_t appendRepeated(const T& value, int32_t n) {
+    const int32_t first = count;
+    T copy(value);
+    grow(count + n);
+    for (int32_t i = 0; i < n; ++i) new (items + count++) T(copy);
+    return first;
+  }
+
+  // Grows when full and hands out the next, unconstructed slot.
+  T* addSlot() {
+    grow(count + 1);
+    return items + count++;
+  }
+
+  // Opens an unconstructed slot at index; the caller constructs the element.
+  void insertSlot(int32_t index) {
+    grow(count + 1);
+    std::memmove(static_cast<void*>(items + index + 1), items + index, sizeof(T) * size_t(count - index));
+    ++count;
+  }
+
+  void remove(int32_t index) {
+    items[index].~T();
+    std::memmove(static_cast<void*>(items + index), items + index + 1, sizeof(T) * size_t(count - index - 1));
+    --count;
+  }
+
+  void removeSwap(int32_t index) {
+    items[index].~T();
+    if (index != count - 1) std::memcpy(static_cast<void*>(items + index), items + count - 1, sizeof(T));
+    --count;
+  }
+
+  T pop() {
+    T last(items[count - 1]);
+    removeSwap(count - 1);
+    return last;
+  }
+
+  void reserve(int32_t n) {
+    if (count + n > max) setCapacity(3 * (count + n) + 32);
+  }
+
+  void setCapacity(int32_t newMax) {
+    if (newMax == max) return;
+    const int32_t oldCount = count;
+    if (newMax < count) count = newMax;
+    T* fresh = newMax > 0 ? static_cast<T*>(memAlloc(storageBytes(newMax))) : nullptr;
+    const int32_t keep = max < newMax ? max : newMax;
+    if (keep > 0) std::memcpy(static_cast<void*>(fresh), items, sizeof(T) * size_t(keep < oldCount ? keep : oldCount));
+    for (int32_t i = newMax; i < oldCount; ++i) items[i].~T();
+    if (items) memFree(items);
+    items = fresh;
+    max = newMax;
+  }
+
+  // Reference arrays: exactly n elements, new ones null.
+  void setCount(int32_t n) {
+    setCapacity(n);
+    while (count < n) new (items + count++) T();
+  }
+
+  template <class S>
+  int32_t indexOf(const S& value) const {
+    for (int32_t i = 0; i < count; ++i)
+      if (items[i] == value) return i;
+    return -1;
+  }
+
+ private:
+  void grow(int32_t needed) {
+    if (needed > max) setCapacity(3 * needed + 32);
+  }
+  // A request that does not fit in 32 bits becomes one memAlloc cannot serve.
+  static size_t storageBytes(int32_t n) {
+    const uint64_t bytes = uint64_t(uint32_t(n)) * sizeof(T);
+    return bytes > 0xFFFFFFFFull ? size_t(0xFFFFFFFF) : size_t(bytes);
+  }
+};

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with sanitizers and runs every test headless.
+set -euo pipefail
+cd "$(dirname "$0")"
+source cmake/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+
+build=build/test
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_SANITIZE=ON \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$build" -j "$(nproc)"
+export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+xvfb-run -a -s "-screen 0 1024x768x24" \
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
