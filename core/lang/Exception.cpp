@@ -1,0 +1,3 @@
+#include "core/lang/Exception.h"
+
+eString eFileNotFoundException::message() const { return "File not found: " + _fileName; }

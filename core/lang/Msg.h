@@ -1,0 +1,25 @@
+#pragma once
+// The named message that objects send each other; typed forms add one argument.
+#include <cstdint>
+
+#include "core/lang/Object.h"
+#include "core/lang/String.h"
+
+class eMsg : public eRefCounter {
+  E_DECLARE_CLASS(eMsg);
+
+ public:
+  eMsg() = default;
+  // Shares the name's block.
+  explicit eMsg(const eString& name) : _name(name) {}
+
+  // The test every dispatcher uses: the name equals text byte for byte.
+  bool is(const char* text) const { return _name.equalsText(text); }
+  eString getName() const { return _name; }
+
+  eString _name;
+  // Set by send; not counted, the message does not keep its sender alive.
+  eObject* _sender = nullptr;
+  // Kept only for the archive form.
+  int32_t _tag = 0;
+};

@@ -1,0 +1,34 @@
+#include "core/lang/Object.h"
+
+#include "core/lang/Msg.h"
+
+int32_t Object::IC = 0;
+int32_t eObject_SendCount = 0;
+
+constinit const eTypeInfo eInterface::typeInfo{"eInterface", 0x80000001, nullptr, eFactory<eInterface, eCreation::abstract>,
+                                               nullptr, true, eCreation::abstract};
+constinit const eTypeInfo eSerializable::typeInfo{"eSerializable", 0x80000002, nullptr,
+                                                  eFactory<eSerializable, eCreation::abstract>, nullptr, true,
+                                                  eCreation::abstract};
+// eObject is the root of the registered tree: no parent record, although it
+// derives from eSerializable.
+E_DEFINE_CLASS(eObject, "eObject", 0x00000001, nullptr, zeroFilled, noHandler)
+E_DEFINE_CLASS(eRefCounter, "eRefCounter", 0x0000200D, &eObject::typeInfo, zeroFilled, noHandler)
+
+eObject::eObject() { ++Object::IC; }
+
+eObject::eObject(const eObject&) : eSerializable() { ++Object::IC; }
+
+eObject::~eObject() { --Object::IC; }
+
+int32_t eObject::handleMessage(eMsg* message) { return getTypeInfo()->dispatcher(this, message); }
+
+void eObject::serialize(eArchive&) {}
+
+eObject* eObject::clone(eCloner&) { return nullptr; }
+
+int32_t eObject::send(eObject* target, eMsg* message) {
+  ++eObject_SendCount;
+  message->_sender = this;
+  return target->handleMessage(message);
+}
