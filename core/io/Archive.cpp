@@ -1,0 +1,235 @@
+#include "core/io/Archive.h"
+
+#include <cstdlib>
+
+#include "core/error.h"
+#include "core/platform/mem.h"
+
+namespace {
+
+char* copyName(const char* text) {
+  const size_t n = std::strlen(text) + 1;
+  char* copy = static_cast<char*>(operator new(n));
+  std::memcpy(copy, text, n);
+  return copy;
+}
+
+}  // namespace
+
+eArchive::eArchive() : _name(copyName("<untitled>")) {}
+
+eArchive::~eArchive() {
+  dropSharedEntries();
+  freeBuffers();
+}
+
+void eArchive::freeBuffers() {
+  operator delete(_name);
+  _name = nullptr;
+  if (_readBuffer) memFree(_readBuffer);
+  if (_saveBuffer) memFree(_saveBuffer);
+  _readBuffer = _saveBuffer = nullptr;
+  _data = nullptr;
+  _capacity = 0;
+}
+
+void eArchive::close() {
+  dropSharedEntries();
+  _refs.free();
+  closeSource();
+  freeBuffers();
+  _mode = kClosed;
+  _length = _position = 0;
+}
+
+// The load table holds one count of every shared block it has handed out, so
+// that a back-reference never reaches a block its first holder has let go.
+void eArchive::dropSharedEntries() {
+  if (_mode != kLoading) return;
+  for (int32_t i = 0; i < _refs.count; ++i) {
+    const eArchiveRefTable::Item* item = _refs.get(i);
+    if (item->kind != &eArchiveRefTable::kObjectKind && item->object)
+      static_cast<const eSharedKind*>(item->kind)->drop(item->object);
+  }
+  _refs.free();
+}
+
+bool eArchive::openRead(const eArchiveImage& image) {
+  operator delete(_name);
+  _name = nullptr;
+  _data = static_cast<const uint8_t*>(image.data);
+  _length = _fileSize = image.size < 0 ? 0 : image.size;
+  _position = 0;
+  _consumed = 0;
+  _image = true;
+  _file = -1;
+  return true;
+}
+
+int64_t eArchive::remaining() const {
+  const int64_t inBuffer = _length - _position;
+  return _image ? inBuffer : inBuffer + (int64_t(_fileSize) - _consumed);
+}
+
+int64_t eArchive::offset() const {
+  if (_mode == kSaving || _image) return _position;
+  return int64_t(_consumed) - _length + _position;
+}
+
+bool eArchive::isAtEnd() const {
+  return _mode == kLoading && _position >= _length && (_image || _consumed >= _fileSize);
+}
+
+void eArchive::failRead() const { E_FATAL("archive %s failed to read.", displayName()); }
+
+void eArchive::checkCount(int32_t n, int32_t elementSize) {
+  if (n < 0 || int64_t(n) * elementSize > remaining())
+    E_FATAL("archive %s: count %i at offset %lli exceeds the data left.", displayName(), n,
+            static_cast<long long>(offset()));
+}
+
+void eArchive::moveBytes(uint8_t* p, int32_t n) {
+  if (n < 0) E_FATAL("archive %s: negative size %i.", displayName(), n);
+  if (_mode == kSaving) {
+    growSaveBuffer(n);
+    std::memcpy(_saveBuffer + _position, p, size_t(n));
+    _position += n;
+    return;
+  }
+  if (_mode != kLoading) E_FATAL("archive %s is not open.", displayName());
+  while (n > 0) {
+    if (_position >= _length) refill();
+    const int32_t k = n < _length - _position ? n : _length - _position;
+    std::memcpy(p, _data + _position, size_t(k));
+    _position += k;
+    p += k;
+    n -= k;
+  }
+}
+
+void eArchive::growSaveBuffer(int32_t n) {
+  const int64_t needed = int64_t(_position) + n;
+  if (needed <= int64_t(_capacity)) return;
+  const int64_t capacity = 2 * needed + 65536;
+  if (capacity > 0xFFFFFFFFll) E_FATAL("archive: %lli bytes are too many to save.", static_cast<long long>(needed));
+  auto* grown = static_cast<uint8_t*>(memAlloc(size_t(capacity)));
+  if (!grown) E_FATAL("archive: cannot allocate a save buffer of %lli bytes.", static_cast<long long>(capacity));
+  if (_position > 0) std::memcpy(grown, _saveBuffer, size_t(_position));
+  if (_saveBuffer) memFree(_saveBuffer);
+  _saveBuffer = grown;
+  _capacity = uint32_t(capacity);
+}
+
+void eArchive::serialize(bool& value) {
+  uint8_t byte = value ? 1 : 0;
+  serializeBytes(&byte, 1);
+  if (isLoading()) value = byte != 0;
+}
+
+void eArchive::beginLoad(int32_t minimum, int32_t current, bool quick) {
+  _mode = kLoading;
+  _quick = quick;
+  _position = 0;
+  _depth = 0;
+  uint32_t magic = 0;
+  int32_t version = 0;
+  serialize(magic);
+  serialize(version);
+  _version = version;
+  int32_t entries = kOldLoadTableSize;
+  // The first read filled the buffer, so length is the size of the first chunk.
+  if ((version == 6 && _length == 150) || version > 10) {
+    serialize(entries);
+    // The header's count only sizes the table; the table grows past it, so a
+    // damaged count cannot ask for more than the source could fill.
+    const int64_t bound = remaining() / 4 + 2;
+    if (entries > bound) entries = int32_t(bound);
+  }
+  _refs.initArray(entries);
+  if (magic != kMagic) E_FATAL("%s: invalid archive magic [0x%08X].", displayName(), magic);
+  if (version < minimum)
+    E_FATAL("%s: invalid archive version %i (versions: current: %i, minimum: %i).", displayName(), version,
+            current, minimum);
+  if (version > current)
+    E_FATAL("%s: invalid archive version %i (versions: required: %i, current: %i, minimum: %i).",
+            displayName(), version, version, current, minimum);
+}
+
+void eArchive::closeRead() {
+  dropSharedEntries();
+  _mode = kClosed;
+  closeSource();
+}
+
+void eArchive::beginSave(int32_t version, bool quick) {
+  _refs.initHash(kSaveTableSlots);
+  _mode = kSaving;
+  _quick = quick;
+  freeBuffers();
+  _length = _position = 0;
+  _version = version;
+  uint32_t magic = kMagic;
+  int32_t placeholder = -1;
+  serialize(magic);
+  serialize(version);
+  serialize(placeholder);
+}
+
+void eArchive::SaveClose() {
+  const int32_t entries = _refs.count;
+  std::memcpy(_saveBuffer + 8, &entries, 4);
+  _refs.free();
+  _mode = kClosed;
+  _length = _position;
+}
+
+[[noreturn]] void eArchive::failEntry(int32_t tag, const char* what) const {
+  if (tag < 0) E_FATAL("archive %s: invalid record tag %i at offset %lli.", displayName(), tag,
+                       static_cast<long long>(offset() - 4));
+  if (tag - 2 >= _refs.count)
+    E_FATAL("archive %s: reference to entry %i of %i at offset %lli.", displayName(), tag - 2, _refs.count,
+            static_cast<long long>(offset() - 4));
+  E_FATAL("archive %s: entry %i is not %s.", displayName(), tag - 2, what);
+}
+
+void eArchive::serializeShared(void** slot, const eSharedKind& kind) {
+  if (isSaving()) {
+    int32_t tag = 1;
+    if (*slot) {
+      const int32_t n = _refs.find(*slot);
+      tag = n >= 0 ? n + 2 : 0;
+      if (tag == 0) _refs.add(*slot);
+    }
+    serialize(tag);
+    if (tag == 0) kind.write(*this, *slot);
+    return;
+  }
+  int32_t tag = 0;
+  const int64_t at = offset();
+  serialize(tag);
+  if (_trace) _trace->recordBegin(at, tag, 0, &kind);
+  if (tag == 1) {
+    *slot = nullptr;
+  } else if (tag == 0) {
+    void* entry = kind.read(*this);
+    kind.share(entry);  // the table's own count
+    _refs.addItem(entry, &kind);
+    *slot = entry;
+    if (_trace) _trace->recordEnd(offset());
+  } else {
+    const eArchiveRefTable::Item* item = _refs.get(tag - 2);
+    if (!item || item->kind != &kind) failEntry(tag, "a shared block of this kind");
+    kind.share(item->object);
+    *slot = item->object;
+  }
+}
+
+void eArchive::refill() {
+  // A memory image is one chunk: there is nothing behind it.
+  failRead();
+}
+
+void eArchive::closeSource() {
+  _image = false;
+  _file = -1;
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The binary archive: one stream that every persistent class's serialize both
+// reads and writes. The archive knows the container format only: a 12-byte
+// header, little-endian primitives, and numbered records for objects and
+// shared blocks, so that whatever is reached twice is written once.
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "core/io/ArchiveRefTable.h"
+#include "core/lang/Ref.h"
+#include "core/lang/String.h"
+#include "core/lang/TArray.h"
+
+class eObject;
+class eTypeInfo;
+class eArchive;
+
+static_assert(std::endian::native == std::endian::little,
+              "archives hold little-endian values and are moved by plain copies");
+
+// A memory image to load from; the archive never owns it.
+struct eArchiveImage {
+  const void* data = nullptr;
+  int32_t size = 0;
+};
+
+// The callbacks of one kind of shared entry (string blocks): how its own form
+// is read and written, and how a count is taken and given back. The address
+// of the record also marks the kind of each load-table entry.
+struct eSharedKind {
+  void* (*read)(eArchive& ar);  // returns a new entry holding one count
+  void (*write)(eArchive& ar, const void* entry);
+  void (*share)(void* entry);  // one more count
+  void (*drop)(void* entry);   // one count less
+};
+
+// Observes the records of a load, for inspection tools.
+class eArchiveTrace {
+ public:
+  virtual ~eArchiveTrace() = default;
+  // A record's tag has been read at offset; for tag 0 with the class id (objects)
+  // or the kind (shared entries). Back-references and nulls have no end.
+  virtual void recordBegin(int64_t offset, int32_t tag, uint32_t classId, const eSharedKind* kind) = 0;
+  virtual void recordEnd(int64_t offset) = 0;
+};
+
+class eArchive {
+ public:
+  enum Mode : int32_t { kClosed = 0, kLoading = 1, kSaving = 2 };
+
+  static constexpr uint32_t kMagic = 0x78697262;  // "brix"
+  static constexpr int32_t kReadChunk = 262144;
+  static constexpr int32_t kSaveTableSlots = 711573;
+  static constexpr int32_t kOldLoadTableSize = 100000;
+  // Object records nested deeper than this end the load: the reader recurses
+  // once per level, and a damaged file must not exhaust the stack.
+  static constexpr int32_t kMaxDepth = 2000;
+
+  eArchive();
+  ~eArchive();
+  eArchive(const eArchive&) = delete;
+  eArchive& operator=(const eArchive&) = delete;
+
+  int32_t version() const { return _version; }
+  bool isLoading() const { return _mode == kLoading; }
+  bool isSaving() const { return _mode == kSaving; }
+  bool isQuick() const { return _quick; }
+  // The name used in messages.
+  const char* displayName() const { return _name ? _name : "<memory image>"; }
+  void close();
+
+  // Loading.
+  bool openRead(const char* path);
+  bool openRead(const eArchiveImage& image);
+  void beginLoad(int32_t minimum, int32_t current, bool quick);
+  void closeRead();
+  bool isAtEnd() const;
+  // Bytes the source can still deliver.
+  int64_t remaining() const;
+  // Fatal unless n elements of elementSize bytes can still be read.
+  void checkCount(int32_t n, int32_t elementSize);
+
+  // Saving.
+  void beginSave(int32_t version, bool quick);
+  void SaveClose();
+  bool writeToFile(const char* path);
+  // The finished archive after SaveClose.
+  const uint8_t* data() const { return _saveBuffer; }
+  int32_t length() const { return _length; }
+
+  // Both directions.
+  void serializeBytes(void* p, int32_t n) {
+    if (_mode == kLoading && uint32_t(n) <= uint32_t(_length - _position)) {
+      std::memcpy(p, _data + _position, size_t(n));
+      _position += n;
+    } else if (_mode == kSaving && uint32_t(n) <= _capacity - uint32_t(_position)) {
+      std::memcpy(_saveBuffer + _position, p, size_t(n));
+      _position += n;
+    } else {
+      moveBytes(static_cast<uint8_t*>(p), n);
+    }
+  }
+  template <class T>
+    requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
+  void serialize(T& value) {
+    serializeBytes(&value, sizeof(T));
+  }
+  void serialize(bool& value);
+
+  void serializeObject(eObject** slot);
+  void serializeShared(void** slot, const eSharedKind& kind);
+  void addReference(eObject* object);
+  eObject* getReference(int32_t n);
+  void serializeString(eString& s);
+  void serializeWString(eWString& s);
+  // A class pointer as its id, 0 for none.
+  void serializeTypeInfo(const eTypeInfo*& type);
+
+  // A reference: loading checks that the object read is of kind T.
+  template <class T>
+  void serializeRef(eRef<T>& ref) {
+    if (isLoading()) {
+      ref = static_cast<T*>(readObjectOfKind(&T::typeInfo));
+    } else {
+      eObject* p = ref.get();
+      serializeObject(&p);
+    }
+  }
+  // int32 count, then one object record per element.
+  template <class T>
+  void serializeRefArray(TArray<eRef<T>>& array) {
+    int32_t n = array.count;
+    if (isLoading()) {
+      array.clear();
+      serialize(n);
+      checkCount(n, 4);
+      array.setCapacity(n);
+      for (int32_t i = 0; i < n; ++i) {
+        new (array.addSlot()) eRef<T>();
+        serializeRef(array.items[i]);
+      }
+    } else {
+      serialize(n);
+      for (int32_t i = 0; i < n; ++i) serializeRef(array.items[i]);
+    }
+  }
+  // int32 count, then the 4-byte elements.
+  template <class T>
+    requires(sizeof(T) == 4 && std::is_trivially_copyable_v<T>)
+  void serializeIntArray(TArray<T>& array) {
+    int32_t n = array.count;
+    if (isLoading()) {
+      array.clear();
+      serialize(n);
+      checkCount(n, 4);
+      array.setCapacity(n);
+      for (int32_t i = 0; i < n; ++i) serializeBytes(array.addSlot(), 4);
+    } else {
+      serialize(n);
+      if (n > 0) serializeBytes(array.items, 4 * n);
+    }
+  }
+
+  // One-call forms.
+  static bool saveObject(const char* path, eObject* object, int32_t version, bool quick);
+  static eObject* loadObject(const char* path, int32_t minimum, int32_t current);
+  static eObject* loadObject(const eArchiveImage& image, int32_t minimum, int32_t current);
+
+  eArchiveRefTable& refTable() { return _refs; }
+  void setTrace(eArchiveTrace* trace) { _trace = trace; }
+  // Offset of the read or write position from the start of the source.
+  int64_t offset() const;
+
+ private:
+  void moveBytes(uint8_t* p, int32_t n);
+  void refill();
+  void closeSource();
+  void growSaveBuffer(int32_t needed);
+  eObject* readObjectOfKind(const eTypeInfo* kind);
+  [[noreturn]] void failRead() const;
+  [[noreturn]] void failEntry(int32_t tag, const char* what) const;
+  void dropSharedEntries();
+  void freeBuffers();
+
+  int32_t _mode = kClosed;
+  int32_t _length = 0;
+  int32_t _position = 0;
+  uint32_t _capacity = 0;
+  const uint8_t* _data = nullptr;  // the bytes being read: own buffer, lent buffer or image
+  uint8_t* _readBuffer = nullptr;  // owned
+  uint8_t* _saveBuffer = nullptr;  // owned
+  int32_t _version = 0;
+  bool _quick = false;
+  bool _image = false;
+  eArchiveRefTable _refs;
+  char* _name = nullptr;  // owned; none for memory images and while saving
+  int _file = -1;
+  int32_t _fileSize = -1;
+  int32_t _consumed = 0;
+  int32_t _depth = 0;
+  eArchiveTrace* _trace = nullptr;
+};
