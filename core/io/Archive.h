@@ -14,7 +14,7 @@
 #include "core/lang/TArray.h"
 
 class eObject;
-class eTypeInfo;
+struct eTypeInfo;
 class eArchive;
 
 static_assert(std::endian::native == std::endian::little,
@@ -72,7 +72,6 @@ class eArchive {
   void close();
 
   // Loading.
-  bool openRead(const char* path);
   bool openRead(const eArchiveImage& image);
   void beginLoad(int32_t minimum, int32_t current, bool quick);
   void closeRead();
@@ -85,7 +84,6 @@ class eArchive {
   // Saving.
   void beginSave(int32_t version, bool quick);
   void SaveClose();
-  bool writeToFile(const char* path);
   // The finished archive after SaveClose.
   const uint8_t* data() const { return _saveBuffer; }
   int32_t length() const { return _length; }
@@ -164,8 +162,6 @@ class eArchive {
   }
 
   // One-call forms.
-  static bool saveObject(const char* path, eObject* object, int32_t version, bool quick);
-  static eObject* loadObject(const char* path, int32_t minimum, int32_t current);
   static eObject* loadObject(const eArchiveImage& image, int32_t minimum, int32_t current);
 
   eArchiveRefTable& refTable() { return _refs; }
@@ -178,6 +174,9 @@ class eArchive {
   void refill();
   void closeSource();
   void growSaveBuffer(int32_t needed);
+  // beginLoad, one object record, closeRead.
+  eObject* loadRoot(int32_t minimum, int32_t current);
+  void readObject(eObject** slot);
   eObject* readObjectOfKind(const eTypeInfo* kind);
   [[noreturn]] void failRead() const;
   [[noreturn]] void failEntry(int32_t tag, const char* what) const;

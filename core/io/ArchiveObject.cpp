@@ -1,0 +1,96 @@
+// Object records: tag 1 null, tag n + 2 a back-reference to entry n, tag 0 a
+// new object (class id, then its own serialize body). The entry is made
+// before the body on both sides, so cycles become back-references.
+#include "core/error.h"
+#include "core/io/Archive.h"
+#include "core/lang/Object.h"
+
+void eArchive::serializeObject(eObject** slot) {
+  if (isLoading()) {
+    readObject(slot);
+    return;
+  }
+  eObject* object = *slot;
+  int32_t tag = 1;
+  if (object) {
+    const int32_t n = _refs.find(object);
+    tag = n >= 0 ? n + 2 : 0;
+  }
+  serialize(tag);
+  if (tag != 0) return;
+  uint32_t id = object->getTypeInfo()->id;
+  _refs.add(object);
+  serialize(id);
+  object->serialize(*this);
+}
+
+void eArchive::readObject(eObject** slot) {
+  const int64_t at = offset();
+  int32_t tag = 0;
+  serialize(tag);
+  if (tag != 0) {
+    if (_trace) _trace->recordBegin(at, tag, 0, nullptr);
+    if (tag == 1) {
+      *slot = nullptr;
+      return;
+    }
+    const eArchiveRefTable::Item* item = _refs.get(tag - 2);
+    if (!item || item->kind != &eArchiveRefTable::kObjectKind) failEntry(tag, "an object");
+    *slot = static_cast<eObject*>(item->object);
+    return;
+  }
+  uint32_t id = 0;
+  serialize(id);
+  if (_trace) _trace->recordBegin(at, tag, id, nullptr);
+  const eTypeInfo* type = TypeInfo::getTypeInfo(id);
+  eObject* object = type->factory ? type->factory() : nullptr;
+  if (!object) E_FATAL("abstract object deserialization [TypeInfo: 0x%08X - %s].", id, type->name);
+  *slot = object;
+  _refs.addItem(object, &eArchiveRefTable::kObjectKind);
+  if (++_depth > kMaxDepth) E_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
+  object->serialize(*this);
+  --_depth;
+  if (_trace) _trace->recordEnd(offset());
+}
+
+eObject* eArchive::readObjectOfKind(const eTypeInfo* kind) {
+  eObject* object = nullptr;
+  readObject(&object);
+  if (object && !object->isKindOf(kind))
+    E_FATAL("archive %s: object of class %s where %s is expected.", displayName(), object->getTypeInfo()->name,
+            kind->name);
+  return object;
+}
+
+void eArchive::addReference(eObject* object) {
+  if (isSaving())
+    _refs.add(object);
+  else
+    _refs.addItem(object, &eArchiveRefTable::kObjectKind);
+}
+
+eObject* eArchive::getReference(int32_t n) {
+  const eArchiveRefTable::Item* item = _refs.get(n);
+  if (!item || item->kind != &eArchiveRefTable::kObjectKind) failEntry(n + 2, "an object");
+  return static_cast<eObject*>(item->object);
+}
+
+void eArchive::serializeTypeInfo(const eTypeInfo*& type) {
+  uint32_t id = type ? type->id : 0;
+  serialize(id);
+  if (isLoading()) type = id ? TypeInfo::getTypeInfo(id) : nullptr;
+}
+
+eObject* eArchive::loadRoot(int32_t minimum, int32_t current) {
+  beginLoad(minimum, current, false);
+  eObject* object = nullptr;
+  serializeObject(&object);
+  closeRead();
+  return object;
+}
+
+eObject* eArchive::loadObject(const eArchiveImage& image, int32_t minimum, int32_t current) {
+  eArchive ar;
+  ar.openRead(image);
+  return ar.loadRoot(minimum, current);
+}

@@ -1,0 +1,22 @@
+#include "core/lang/Cloner.h"
+
+#include "core/error.h"
+#include "core/lang/Object.h"
+
+// The pair is recorded first, so a reference back to a source object whose
+// copy is still being built (a child's parent) resolves to that copy.
+eObject::eObject(const eObject& source, eCloner& cloner) : eSerializable() {
+  ++Object::IC;
+  cloner.addPair(const_cast<eObject*>(&source), this);
+}
+
+void eCloner::addPair(eObject* source, eObject* copy) { _pairs.append({source, copy}); }
+
+eObject* eCloner::clone(eObject* object) {
+  if (!object) return nullptr;
+  for (const Pair& pair : _pairs)
+    if (pair.source == object) return pair.copy;
+  eObject* copy = object->clone(*this);
+  if (!copy) errorAt("lang/Cloner", __LINE__)("no clone in %s.", object->getTypeInfo()->name);
+  return copy;
+}

@@ -1,0 +1,228 @@
+// Object records: exact bytes, shared objects, cycles, damaged records.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "archive_test_classes.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+void putInt(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+Bytes header(int32_t entries) {
+  Bytes b = {'b', 'r', 'i', 'x'};
+  putInt(b, 137);
+  putInt(b, uint32_t(entries));
+  return b;
+}
+
+Bytes saved(eObject* root) {
+  eArchive ar;
+  ar.beginSave(137, false);
+  ar.serializeObject(&root);
+  ar.SaveClose();
+  return Bytes(ar.data(), ar.data() + ar.length());
+}
+
+eObject* loaded(const Bytes& b) { return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, 84, 137); }
+
+void dieQuietly() {
+  dup2(2, 1);
+  errno = 0;
+}
+
+class ArchiveObjectTest : public ::testing::Test {
+ protected:
+  ScopedClasses classes{&TestLink::typeInfo, &TestSelf::typeInfo};
+};
+using ArchiveObjectDeathTest = ArchiveObjectTest;
+
+TEST_F(ArchiveObjectTest, SelfReferenceGivesTheListed28Bytes) {
+  eRef<TestSelf> self = new TestSelf;
+  const Bytes expected = {0x62, 0x72, 0x69, 0x78, 0x89, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0,
+                          0x02, 0x00, 0x57, 0x7E, 5,    0, 0, 0, 2, 0, 0, 0};
+  const Bytes b = saved(self);
+  EXPECT_EQ(b, expected);
+
+  eRef<TestSelf> back = eKindCast<TestSelf>(loaded(b));
+  TestSelf* read = back.get();
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->five, 5);
+  EXPECT_EQ(read->self, read);
+}
+
+TEST_F(ArchiveObjectTest, EmptyBodyGives20BytesAndNullGives4) {
+  eRef<eRefCounter> empty = new eRefCounter;
+  Bytes expected = header(1);
+  putInt(expected, 0);
+  putInt(expected, 0x200D);
+  EXPECT_EQ(saved(empty), expected);
+  eRef<eRefCounter> back = eKindCast<eRefCounter>(loaded(expected));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(back->getTypeInfo(), &eRefCounter::typeInfo);
+
+  Bytes null = header(0);
+  putInt(null, 1);
+  EXPECT_EQ(saved(nullptr), null);
+  EXPECT_EQ(loaded(null), nullptr);
+}
+
+// Root -> a, b; a -> shared; b -> shared. Strings and objects share one
+// numbering: the root's name block sits between the root and its children.
+TEST_F(ArchiveObjectTest, SharedObjectIsWrittenOnceAndReadBackShared) {
+  eRef<TestLink> root = new TestLink(1);
+  root->name = "root";
+  root->a = new TestLink(2);
+  root->b = new TestLink(3);
+  root->a->a = root->b->b = new TestLink(4);
+  root->a->name = root->b->name = root->name;
+
+  const Bytes b = saved(root);
+  int32_t entries;
+  std::memcpy(&entries, b.data() + 8, 4);
+  EXPECT_EQ(entries, 6);  // four objects, the name block and the empty block
+  // After the root's tag, id and value comes its name: tag 0 as entry 1.
+  int32_t nameTag;
+  std::memcpy(&nameTag, b.data() + 24, 4);
+  EXPECT_EQ(nameTag, 0);
+
+  eRef<TestLink> back = eKindCast<TestLink>(loaded(b));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(back->value, 1);
+  EXPECT_EQ(back->a->value, 2);
+  EXPECT_EQ(back->b->value, 3);
+  EXPECT_EQ(back->a->a.get(), back->b->b.get());
+  EXPECT_EQ(back->a->a->value, 4);
+  EXPECT_EQ(back->a->a->refCount(), 2);
+  EXPECT_EQ(back->a->name.block(), back->name.block());
+  EXPECT_STREQ(back->b->name.c_str(), "root");
+}
+
+TEST_F(ArchiveObjectTest, CycleReadsBackClosed) {
+  eRef<TestLink> x = new TestLink(1);
+  x->a = new TestLink(2);
+  x->a->a = x;
+  const Bytes b = saved(x);
+  x->a = nullptr;  // break the cycle so the objects go
+
+  eRef<TestLink> back = eKindCast<TestLink>(loaded(b));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(back->a->a.get(), back.get());
+  back->a = nullptr;
+}
+
+TEST_F(ArchiveObjectTest, AddReferenceNumbersBodiesWrittenWithoutRecords) {
+  eRef<TestLink> first = new TestLink(7);
+  eRef<TestLink> second = new TestLink(8);
+  second->a = first;
+  eArchive out;
+  out.beginSave(137, true);
+  out.addReference(first);
+  out.addReference(second);
+  first->serialize(out);
+  second->serialize(out);
+  out.SaveClose();
+  const Bytes image(out.data(), out.data() + out.length());
+
+  eRef<TestLink> first2 = new TestLink;
+  eRef<TestLink> second2 = new TestLink;
+  eArchive in;
+  in.openRead(eArchiveImage{image.data(), int32_t(image.size())});
+  in.beginLoad(42, 137, true);
+  EXPECT_TRUE(in.isQuick());
+  in.addReference(first2);
+  in.addReference(second2);
+  first2->serialize(in);
+  second2->serialize(in);
+  EXPECT_EQ(in.getReference(1), second2.get());
+  EXPECT_TRUE(in.isAtEnd());
+  in.closeRead();
+  EXPECT_EQ(second2->value, 8);
+  EXPECT_EQ(second2->a.get(), first2.get());
+}
+
+TEST_F(ArchiveObjectTest, ClassPointerIsItsId) {
+  const eTypeInfo* type = &TestLink::typeInfo;
+  const eTypeInfo* none = nullptr;
+  eArchive out;
+  out.beginSave(137, false);
+  out.serializeTypeInfo(type);
+  out.serializeTypeInfo(none);
+  out.SaveClose();
+  Bytes expected = header(0);
+  putInt(expected, 0x7E570001);
+  putInt(expected, 0);
+  ASSERT_EQ(Bytes(out.data(), out.data() + out.length()), expected);
+
+  const eTypeInfo* a = nullptr;
+  const eTypeInfo* b = &eObject::typeInfo;
+  eArchive in;
+  in.openRead(eArchiveImage{expected.data(), int32_t(expected.size())});
+  in.beginLoad(84, 137, false);
+  in.serializeTypeInfo(a);
+  in.serializeTypeInfo(b);
+  EXPECT_EQ(a, &TestLink::typeInfo);
+  EXPECT_EQ(b, nullptr);
+}
+
+// A chain of n TestLink records, each the first link of the one before.
+Bytes chain(int32_t n) {
+  Bytes b = header(n);
+  for (int32_t i = 0; i < n; ++i) {
+    putInt(b, 0);
+    putInt(b, 0x7E570001);
+    putInt(b, uint32_t(i));
+    putInt(b, 1);  // name: null entry
+  }
+  putInt(b, 1);  // the last link's a
+  for (int32_t i = 0; i < n; ++i) putInt(b, 1);
+  return b;
+}
+
+TEST_F(ArchiveObjectTest, DeepButBoundedNestingLoads) {
+  eRef<TestLink> back = eKindCast<TestLink>(loaded(chain(eArchive::kMaxDepth)));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(back->a->a->value, 2);
+}
+
+TEST_F(ArchiveObjectDeathTest, DamagedRecords) {
+  struct Case {
+    std::vector<uint32_t> body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{0, 0x80000001}, "abstract object deserialization \\[TypeInfo: 0x80000001 - eInterface\\]\\."},
+      {{0, 0x12345678}, "TypeInfo for Index 0x12345678 not found\\."},
+      {{0, 0x7E570001, 0, 1, 9}, "archive <memory image>: reference to entry 7 of 1 at offset 28\\."},
+      {{0, 0x7E570001, 0, 1, 0xFFFFFFFF}, "archive <memory image>: invalid record tag -1 at offset 28\\."},
+      // The name block is entry 1; a link may not resolve to it.
+      {{0, 0x7E570001, 0, 0, 0, 3}, "archive <memory image>: entry 1 is not an object\\."},
+      {{0, 0x7E570001, 0, 1, 0, 0x200D}, "archive <memory image>: object of class eRefCounter where TestLink is expected\\."},
+      {{0, 0x7E570001, 0, 1}, "archive <memory image> failed to read\\."},
+  };
+  for (const Case& c : cases) {
+    Bytes b = header(1);
+    for (uint32_t v : c.body) putInt(b, v);
+    EXPECT_EXIT(
+        {
+          dieQuietly();
+          loaded(b);
+        },
+        ::testing::ExitedWithCode(1), c.message);
+  }
+  EXPECT_EXIT(
+      {
+        dieQuietly();
+        loaded(chain(eArchive::kMaxDepth + 1));
+      },
+      ::testing::ExitedWithCode(1), "archive <memory image>: objects nested deeper than 2000\\.");
+}
+
+}  // namespace
