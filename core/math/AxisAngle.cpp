@@ -1,0 +1,25 @@
+#include "core/math/AxisAngle.h"
+
+#include <cmath>
+
+#include "core/math/Quat.h"
+
+eAxisAngle& eAxisAngle::fromQuat(const eQuat& q) {
+  const float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+  if (l > 1e-6f) {
+    axis = ePoint3(q.x, q.y, q.z) / l;
+    // In double: in float the product for w = 0 rounds up to a whole quarter turn.
+    angle = 2 * int32_t(std::trunc(std::acos(double(q.w)) * double(kRadiansToBinary)));
+  } else {
+    axis = ePoint3(0, 0, 1);
+    angle = 0;
+  }
+  return *this;
+}
+
+eQuat eAxisAngle::toQuat() const {
+  const uint32_t h = uint32_t(uint16_t(angle)) >> 1;
+  const double phi = h * 2 * M_PI / 65536;
+  const float s = float(std::sin(phi));
+  return {axis.x * s, axis.y * s, axis.z * s, float(std::cos(phi))};
+}

@@ -1,0 +1,22 @@
+#pragma once
+// A unit axis and an angle in binary units (65536 to the full turn); users
+// take the angle's low 16 bits as an unsigned value.
+#include <cstdint>
+
+#include "core/math/Point.h"
+
+struct eQuat;
+
+// Radians per binary angle unit and binary units per radian, as floats.
+inline constexpr float kBinaryToRadians = 9.58738e-05f;
+inline constexpr float kRadiansToBinary = 10430.378f;
+
+struct eAxisAngle {
+  ePoint3 axis;
+  int32_t angle = 0;
+
+  // The half angle in binary units truncated toward zero, then doubled: the
+  // angle is even and lies in 0..65536. No rotation axis gives (0, 0, 1), 0.
+  eAxisAngle& fromQuat(const eQuat& q);
+  eQuat toQuat() const;
+};

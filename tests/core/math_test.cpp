@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "core/math/AxisAngle.h"
+#include "core/math/Box3.h"
+#include "core/math/MathText.h"
+#include "core/math/Matrix4.h"
+#include "core/math/SRP.h"
+
+namespace {
+
+void expectNear(const ePoint3& a, const ePoint3& b, float tol = 1e-5f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+void expectNear(const eQuat& a, const eQuat& b, float tol = 1e-5f) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+  EXPECT_NEAR(a.w, b.w, tol);
+}
+
+const float kS45 = std::sin(float(M_PI) / 4);
+const float kC45 = std::cos(float(M_PI) / 4);
+
+TEST(VectorTest, BasicOperations) {
+  const ePoint3 a(1, 2, 3), b(4, 5, 6);
+  EXPECT_EQ(cross(ePoint3(1, 0, 0), ePoint3(0, 1, 0)), ePoint3(0, 0, 1));
+  EXPECT_FLOAT_EQ(dot(a, b), 32);
+  EXPECT_EQ(lerp(a, b, 0.5f), ePoint3(2.5f, 3.5f, 4.5f));
+  EXPECT_EQ(pointMin(ePoint3(1, 5, 3), ePoint3(2, 4, 3)), ePoint3(1, 4, 3));
+  EXPECT_EQ(ePoint3(a).mulComponents(b), ePoint3(4, 10, 18));
+  EXPECT_EQ(ePoint3().normalize(), ePoint3());
+  EXPECT_FLOAT_EQ(ePoint3(3, 0, 4).normalized().z, 0.8f);
+  EXPECT_TRUE(a.nearlyEquals(ePoint3(1.1f, 2, 2.9f), 0.11f));
+  EXPECT_FALSE(a.nearlyEquals(ePoint3(1.2f, 2, 3), 0.11f));
+  EXPECT_EQ(ePoint2().normalize(), ePoint2());
+  ePlane plane;
+  plane.setPlane(ePoint3(0, 0, 1), ePoint3(5, 5, 2));
+  EXPECT_FLOAT_EQ(plane.w, -2);
+  EXPECT_FLOAT_EQ(plane.distance(ePoint3(0, 0, 5)), 3);
+}
+
+TEST(QuatTest, ProductWithIdentityAndConjugate) {
+  const eQuat q(0.1f, 0.2f, 0.3f, 0.9f);
+  eQuat r;
+  EXPECT_EQ(r.setProduct(eQuat::identity(), q), q);
+  r = q;
+  r.mulConjugate(q);
+  expectNear(r, eQuat(0, 0, 0, q.lengthSquared()));
+  expectNear(eQuat().setProduct(q, q.inverse()), eQuat::identity());
+}
+
+TEST(QuatTest, QuarterTurnRotationSense) {
+  const eQuat q(0, 0, kS45, kC45);
+  expectNear(q.rotate(ePoint3(1, 0, 0)), ePoint3(0, -1, 0));
+  expectNear(q.rotateByProduct(ePoint3(1, 0, 0)), ePoint3(0, -1, 0));
+  eMatrix4 m;
+  m.setRotation(q);
+  expectNear(m.rotateVector(ePoint3(1, 0, 0)), ePoint3(0, -1, 0));
+  // The axis-angle matrix turns the same way as a quaternion of the same axis and angle.
+  eMatrix4 aa;
+  aa.setAxisAngle(ePoint3(0, 0, 1), float(M_PI) / 2);
+  EXPECT_TRUE(aa.nearlyEquals(m, 1e-6f, 1e-6f));
+}
+
+TEST(QuatTest, SlerpTakesTheShortArcAndFallsBackToLinear) {
+  const eQuat a = eQuat(0.2f, 0.4f, 0.1f, 0.8f).normalize();
+  const eQuat neg(-a.x, -a.y, -a.z, -a.w);
+  for (float t : {0.0f, 0.3f, 1.0f}) expectNear(eQuat::slerp(a, neg, t), a);
+  // a·b = 0.999995: linear weights, then normalised.
+  const float c = 0.999995f, s = std::sqrt(1 - c * c);
+  const eQuat b(s, 0, 0, c);
+  eQuat linear(0.5f * b.x, 0, 0, 0.5f + 0.5f * b.w);
+  expectNear(eQuat::slerp(eQuat::identity(), b, 0.5f), linear.normalize(), 1e-7f);
+  // Halfway between identity and a half turn about z is a quarter turn.
+  expectNear(eQuat::slerp(eQuat::identity(), eQuat(0, 0, 1, 0), 0.5f), eQuat(0, 0, kS45, kC45));
+  // nlerp negates the weight of b when the dot product is negative.
+  eQuat shortArc(0, 0, 0.3f, 0.9f);
+  expectNear(eQuat::nlerp(eQuat::identity(), eQuat(0, 0, -0.6f, -0.8f), 0.5f), shortArc.normalize());
+}
+
+TEST(QuatTest, ExpAndLog) {
+  const eQuat q = eQuat::exp(ePoint3(0, 0, 0.5f));
+  expectNear(q, eQuat(0, 0, std::sin(0.5f), std::cos(0.5f)));
+  expectNear(q.log(), eQuat(0, 0, 0.5f, 0));
+  EXPECT_EQ(eQuat::identity().log(), eQuat(0, 0, 0, 0));
+  EXPECT_EQ(eQuat::exp(ePoint3()), eQuat::identity());
+}
+
+TEST(AxisAngleTest, FromQuatAndBack) {
+  eAxisAngle aa;
+  aa.fromQuat(eQuat::identity());
+  EXPECT_EQ(aa.axis, ePoint3(0, 0, 1));
+  EXPECT_EQ(aa.angle, 0);
+  aa.fromQuat(eQuat(0, 0, 1, 0));
+  EXPECT_EQ(aa.axis, ePoint3(0, 0, 1));
+  EXPECT_EQ(aa.angle, 32766);
+  aa.axis = ePoint3(1, 0, 0);
+  aa.angle = 16384 + 65536;  // only the low 16 bits count
+  expectNear(aa.toQuat(), eQuat(kS45, 0, 0, kC45));
+}
+
+TEST(SRPTest, CompositionAppliesTheLeftOperandFirst) {
+  const eSRP a{eQuat::identity(), ePoint3(1, 0, 0), 2};
+  const eSRP b{eQuat::identity(), ePoint3(0, 5, 0), 3};
+  const eSRP ab = a * b;
+  EXPECT_EQ(ab.position, ePoint3(3, 5, 0));
+  EXPECT_EQ(ab.scale, 6);
+  // With rotations: the composition matches applying one after the other.
+  const eSRP r1{eQuat(0, 0, kS45, kC45), ePoint3(1, 2, 3), 2};
+  const eSRP r2{eQuat(kS45, 0, 0, kC45), ePoint3(-1, 0, 4), 0.5f};
+  const ePoint3 p(0.3f, -2, 1);
+  expectNear((r1 * r2).transformPoint(p), r2.transformPoint(r1.transformPoint(p)));
+  expectNear((r1 * r2).getMatrix().transformPoint(p), r2.transformPoint(r1.transformPoint(p)));
+}
+
+TEST(SRPTest, InverseAndInverseMatrix) {
+  const eSRP t{eQuat::identity(), ePoint3(4, 0, 0), 2};
+  const eSRP inv = t.inverse();
+  EXPECT_EQ(inv.scale, 0.5f);
+  EXPECT_EQ(inv.position, ePoint3(-2, 0, 0));
+  EXPECT_TRUE((t * inv).isIdentity());
+  EXPECT_TRUE((inv * t).isIdentity());
+  EXPECT_TRUE(eSRP::mulInverse(t, t).isIdentity());
+
+  const eSRP r{eQuat(0, kS45, 0, kC45), ePoint3(1, 2, 3), 4};
+  const eMatrix4 product = r.getMatrix() * r.getInverseMatrix();
+  EXPECT_TRUE(product.nearlyEquals(eMatrix4::identityMatrix(), 1e-5f, 1e-5f));
+  EXPECT_TRUE(r.inverse().getMatrix().nearlyEquals(r.getInverseMatrix(), 1e-5f, 1e-5f));
+  EXPECT_FALSE((eSRP{eQuat::identity(), ePoint3(0, 0, 2e-6f), 1}).isIdentity());
+  EXPECT_NE(r, t);
+}
+
+TEST(MatrixTest, ProductOrderAndTransforms) {
+  eMatrix4 translate = eMatrix4::identityMatrix();
+  translate[12] = 10;
+  eMatrix4 rotate;
+  rotate.setRotation(eQuat(0, 0, kS45, kC45));
+  // Applying translate·rotate to a vector applies rotate first.
+  expectNear((translate * rotate).transformPoint(ePoint3(1, 0, 0)), ePoint3(10, -1, 0));
+  const ePoint4 v = translate.transform(ePoint4(1, 2, 3, 1));
+  EXPECT_EQ(v, ePoint4(11, 2, 3, 1));
+  const eBox3 box = (translate * rotate).transformBox(eBox3{ePoint3(0, 0, 0), ePoint3(1, 2, 3)});
+  expectNear(box.min, ePoint3(10, -1, 0));
+  expectNear(box.max, ePoint3(12, 0, 3));
+}
+
+TEST(MatrixTest, DeterminantAndInverse) {
+  const eMatrix4 a{2, 0, 0, 0, 1, 3, 0, 0, 0, 1, 4, 0, 5, 6, 7, 1};
+  EXPECT_FLOAT_EQ(a.determinant(), 24);
+  eMatrix4 inv = a;
+  EXPECT_FLOAT_EQ(inv.invert(), 24);
+  EXPECT_TRUE((a * inv).nearlyEquals(eMatrix4::identityMatrix(), 1e-6f, 1e-5f));
+  eMatrix4 out;
+  EXPECT_FLOAT_EQ(a.getInverse(out), 24);
+  EXPECT_TRUE(out.nearlyEquals(inv, 0, 0));
+  // Near-singular: left unchanged.
+  eMatrix4 tiny = eMatrix4::identityMatrix() * eMatrix4{5e-7f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  const eMatrix4 before = tiny;
+  EXPECT_FLOAT_EQ(tiny.invert(), 5e-7f);
+  EXPECT_TRUE(tiny.nearlyEquals(before, 0, 0));
+  EXPECT_FLOAT_EQ(determinant3(1, 0, 0, 0, 1, 0, 0, 0, 1), 1);
+}
+
+TEST(BoxTest, EmptinessMergeAndCorners) {
+  const eBox3 unit{ePoint3(0, 0, 0), ePoint3(1, 1, 1)};
+  EXPECT_FALSE(unit.intersects(eBox3{ePoint3(1, 1, 1), ePoint3(2, 2, 2)}));
+  EXPECT_TRUE(unit.intersects(eBox3{ePoint3(0.5f, 0.5f, 0.5f), ePoint3(2, 2, 2)}));
+  eBox3 e = eBox3::emptyBox();
+  EXPECT_TRUE(e.isEmpty());
+  e.merge(unit);
+  EXPECT_EQ(e.min, unit.min);
+  EXPECT_EQ(e.max, unit.max);
+  eBox3 u = unit;
+  u.merge(eBox3::emptyBox());
+  EXPECT_EQ(u.max, unit.max);
+  // Only x decides emptiness.
+  EXPECT_FALSE((eBox3{ePoint3(0, 5, 5), ePoint3(1, 0, 0)}).isEmpty());
+  const eBox3 b{ePoint3(1, 2, 3), ePoint3(4, 5, 6)};
+  EXPECT_EQ(b.getCorner(5), ePoint3(4, 2, 6));
+  EXPECT_EQ(b.getCorner(8), ePoint3(0, 0, 0));
+  u.mergeSphere(eSphere{ePoint3(3, 0, 0), 1});
+  EXPECT_EQ(u.max, ePoint3(4, 1, 1));
+  u.mergeSphere(eSphere{ePoint3(30, 0, 0), -1});
+  EXPECT_EQ(u.max, ePoint3(4, 1, 1));
+}
+
+TEST(SphereTest, FromBoxMergeAndTransform) {
+  eSphere s{ePoint3(7, 7, 7), 3};
+  s.setFromBox(eBox3::emptyBox());
+  EXPECT_EQ(s.radius, -1);
+  EXPECT_EQ(s.centre, ePoint3(7, 7, 7));
+  s.setFromBox(eBox3{ePoint3(0, 0, 0), ePoint3(2, 0, 0)});
+  EXPECT_EQ(s.centre, ePoint3(1, 0, 0));
+  EXPECT_EQ(s.radius, 1);
+  s.merge(eSphere{ePoint3(4, 0, 0), 1});
+  EXPECT_EQ(s.radius, 4);
+  s.merge(eSphere{ePoint3(100, 0, 0), -1});
+  EXPECT_EQ(s.radius, 4);
+  const eSphere t = s.transformed(eSRP{eQuat::identity(), ePoint3(0, 1, 0), -2});
+  EXPECT_EQ(t.radius, 8);
+  expectNear(t.centre, ePoint3(-2, 1, 0));
+  eMatrix4 m = eMatrix4::identityMatrix();
+  m[5] = -3;
+  EXPECT_EQ(s.transformed(m).radius, 12);
+}
+
+TEST(MathTextTest, Forms) {
+  std::ostringstream os;
+  eAxisAngle aa;
+  aa.axis = ePoint3(0, 0, 1);
+  aa.angle = 16384;
+  os << ePoint2(1, 2) << "|" << eBox3{ePoint3(0, 0, 0), ePoint3(1, 1, 1)} << "|" << aa << "|"
+     << eSRP::identity();
+  EXPECT_EQ(os.str(), "(1, 2)|(0, 0, 0)(1, 1, 1)|(0, 0, 1, 90)|[ 1, (0, 0, 0, 1), (0, 0, 1, 0), (0, 0, 0) ]");
+  std::ostringstream ms;
+  ms << eMatrix4::identityMatrix();
+  EXPECT_EQ(ms.str(), "(1, 0, 0, 0)\n(0, 1, 0, 0)\n(0, 0, 1, 0)\n(0, 0, 0, 1)\n");
+}
+
+}  // namespace
