@@ -1,0 +1,51 @@
+#pragma once
+// The shared description of how a surface is drawn: texture maps in pass
+// order, the flag byte (culling, transparency, alpha test, texturing), a
+// material state and the alpha-test reference.
+#include <cstdint>
+
+#include "core/lang/Object.h"
+#include "core/lang/Ref.h"
+#include "core/lang/String.h"
+#include "core/lang/TArray.h"
+#include "render/MaterialState.h"
+#include "render/Texture.h"
+
+// Live materials (printed by the statistics overlay).
+namespace Material {
+extern int32_t IC;
+}
+
+class eMaterial : public eRefCounter {
+  E_DECLARE_CLASS(eMaterial);
+
+ public:
+  enum : uint8_t {
+    TWO_SIDED = 0x01,
+    TRANSPARENCY = 0x06,
+    ALPHA_TEST = 0x08,
+    UNTEXTURED = 0x10,
+  };
+  enum : int32_t { TM_OPAQUE = 0, TM_BLEND = 1, TM_ADDITIVE = 2 };
+
+  TArray<eRef<eTexture>> _maps;
+  uint8_t _flags = 0;
+  eRef<eMaterialState> _state;
+  eString _name;
+  int32_t _transpLayer = 0;
+  float _alphaRef = 0;
+
+  explicit eMaterial(eTexture* texture = nullptr);
+  eMaterial(const eMaterial& other);
+  ~eMaterial() override;
+
+  eObject* clone(eCloner& cloner) override;
+
+  int32_t getTransparencyMode() const { return (_flags & TRANSPARENCY) >> 1; }
+  bool isBlended() const { return getTransparencyMode() != TM_OPAQUE; }
+  int32_t getMapCount() const { return _maps.count; }
+
+  void addTexture(eTexture* texture) { _maps.append(texture); }
+  // Cuts the map list to n entries or pads it with null maps.
+  void setMapCount(int32_t n);
+};

@@ -1,0 +1,31 @@
+#include "render/MaterialState.h"
+
+#include <cmath>
+
+E_DEFINE_CLASS(eMaterialState, "eMaterialState", 0x00001005, &eRefCounter::typeInfo, zeroFilled,
+               noHandler)
+
+namespace {
+bool sameColour(const ePoint4& a, const ePoint4& b) {
+  return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+}
+bool isBlack(const ePoint4& c) {
+  return std::fabs(c.x) < 0.0001f && std::fabs(c.y) < 0.0001f && std::fabs(c.z) < 0.0001f;
+}
+}  // namespace
+
+bool eMaterialState::equals(const eMaterialState* other) const {
+  if (!other) return false;
+  if (!sameColour(_emissive, other->_emissive) || _lit != other->_lit) return false;
+  if (isBlack(_specular) && isBlack(other->_specular)) return true;
+  return sameColour(_specular, other->_specular) && _shininess == other->_shininess;
+}
+
+eString eMaterialState::describe() const {
+  return eString::format(
+      "MS: 0x%08X: %sE:[%4.2f,%4.2f,%4.2f,%4.2f] A:[%4.2f,%4.2f,%4.2f,%4.2f] "
+      "D:[%4.2f,%4.2f,%4.2f,%4.2f] S:[%4.2f,%4.2f,%4.2f,%4.2f]/%6.2f.",
+      unsigned(reinterpret_cast<uintptr_t>(this)), _lit ? "[A3D]" : "[---]", _emissive.x, _emissive.y,
+      _emissive.z, _emissive.w, _ambient.x, _ambient.y, _ambient.z, _ambient.w, _diffuse.x, _diffuse.y,
+      _diffuse.z, _diffuse.w, _specular.x, _specular.y, _specular.z, _specular.w, _shininess);
+}

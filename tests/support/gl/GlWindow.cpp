@@ -1,0 +1,61 @@
+#include "tests/support/gl/GlWindow.h"
+
+#include <GL/glut.h>
+
+namespace glwin {
+namespace {
+int window = 0;
+void display() {}
+}  // namespace
+
+void begin() {
+  if (!window) {
+    int argc = 1;
+    char name[] = "render_tests";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
+    glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
+    glutInitWindowSize(kSize, kSize);
+    window = glutCreateWindow("render_tests");
+    glutDisplayFunc(display);
+  }
+  glutSetWindow(window);
+  glViewport(0, 0, kSize, kSize);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  glDisable(GL_LIGHTING);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glColor3f(1, 1, 1);
+}
+
+uint32_t pixel(int x, int y) {
+  glFinish();
+  unsigned char rgb[3] = {};
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(x, y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+}
+
+int litPixels() {
+  glFinish();
+  static unsigned char rgb[kSize * kSize * 3];
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+  int lit = 0;
+  for (int i = 0; i < kSize * kSize; ++i)
+    if (rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2]) ++lit;
+  return lit;
+}
+
+}  // namespace glwin
