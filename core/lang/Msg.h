@@ -17,6 +17,10 @@ class eMsg : public eRefCounter {
   bool is(const char* text) const { return _name.equalsText(text); }
   eString getName() const { return _name; }
 
+  // The name, the int field and the sender (written in full when the archive
+  // does not hold it yet).
+  void serialize(eArchive& ar) override;
+
   eString _name;
   // Set by send; not counted, the message does not keep its sender alive.
   eObject* _sender = nullptr;

@@ -52,3 +52,15 @@ void freeTypeRegistry() {
 }
 
 int32_t noHandler(eObject*, eMsg*) { return -1; }
+
+bool broadcastToClasses(eMsg* message) {
+  bool taken = false;
+  if (!theTypeRegistry) return false;
+  for (const eTypeInfo* t : *theTypeRegistry) {
+    if (!t->dispatcher) continue;
+    const int32_t result = t->dispatcher(nullptr, message);
+    if (result != -1) taken = true;
+    if (result == 0) break;
+  }
+  return taken;
+}

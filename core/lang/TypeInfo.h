@@ -68,6 +68,12 @@ void freeTypeRegistry();
 // The dispatcher of classes without messages of their own: answers -1.
 int32_t noHandler(eObject* object, eMsg* message);
 
+// Offers a class-level message (the command line's "parseOption") to the
+// dispatcher of every registered class in registration order, with a null
+// object. Any answer but -1 takes it; an answer of 0 also ends the walk.
+// True when some class took it.
+bool broadcastToClasses(eMsg* message);
+
 // Factories by creation kind.
 template <class T, eCreation C>
 eObject* eFactory() {
