@@ -106,8 +106,15 @@ eObject* eFactory() {
                                             eCreation::creation};                                   \
   const eTypeInfo* Class::getTypeInfo() const { return &Class::typeInfo; }
 
-// The same for one instance of a class template (eGeoArray<ePoint3>): the
-// name is the registration name, given in full.
+// For one registered instance of a class template (eGeoArray<ePoint3>): the
+// header that declares the template announces each registered instance after
+// it, and one source file defines it with the registration name in full.
+#define E_DECLARE_TEMPLATE_CLASS(Class)  \
+  template <>                            \
+  const eTypeInfo Class::typeInfo;       \
+  template <>                            \
+  const eTypeInfo* Class::getTypeInfo() const
+
 #define E_DEFINE_TEMPLATE_CLASS(Class, name, id, parentRecord, creation, dispatcher)                 \
   template <>                                                                                       \
   constinit const eTypeInfo Class::typeInfo{name,                                                   \

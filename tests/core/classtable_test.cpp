@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <unistd.h>
 #include <set>
 #include <string>
 
+#include "core/io/Archive.h"
 #include "core/lang/ClassTable.h"
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
@@ -68,6 +72,18 @@ TEST(ClassTableTest, CoreLookups) {
   EXPECT_EQ(TypeInfo::getTypeInfo(0x1020F043), eTypeInfo::findByName("eEnumMsg"));
   EXPECT_EQ(TypeInfo::getTypeInfo(0x80000001)->factory(), nullptr);
   EXPECT_EQ(eTypeInfo::findByName("eobject"), nullptr);
+}
+
+// An archive naming the interface class stops: its factory makes nothing.
+TEST(ClassTableDeathTest, ArchivedInterfaceIdIsAbstract) {
+  const uint8_t bytes[] = {'b', 'r', 'i', 'x', 137, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0x01, 0, 0, 0x80};
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        errno = 0;
+        eArchive::loadObject(eArchiveImage{bytes, int32_t(sizeof bytes)}, 84, 137);
+      },
+      ::testing::ExitedWithCode(1), "abstract object deserialization \\[TypeInfo: 0x80000001 - eInterface\\]\\.");
 }
 
 // Registers wrong and unknown classes and prints the check's report.

@@ -37,6 +37,18 @@ class eTestDerived : public eTestBase {
 };
 E_DEFINE_CLASS(eTestDerived, "eTestDerived", 0x7E570002, &eTestBase::typeInfo, plain, eTestBase::dispatcher)
 
+// A class template with one registered instance under its table name.
+template <class T>
+class eTestBox : public eRefCounter {
+  E_DECLARE_CLASS(eTestBox);
+
+ public:
+  T value{};
+};
+E_DECLARE_TEMPLATE_CLASS(eTestBox<uint16_t>);
+E_DEFINE_TEMPLATE_CLASS(eTestBox<uint16_t>, "eTestBox<ushort>", 0x7E570003, &eRefCounter::typeInfo, zeroFilled,
+                        noHandler)
+
 // Not registered: answers its ancestor's record.
 class eTestUnregistered : public eTestDerived {};
 
@@ -77,6 +89,13 @@ TEST(ObjectTest, KindTestsUseRegisteredRecords) {
   EXPECT_EQ(eKindCast<eTestBase>(&u), &u);
   EXPECT_EQ(eKindCast<eMsg>(&u), nullptr);
   EXPECT_EQ(eKindCast<eMsg>(nullptr), nullptr);
+}
+
+TEST(ObjectTest, TemplateInstanceAnswersItsTableName) {
+  eObject* box = eTestBox<uint16_t>::typeInfo.factory();
+  EXPECT_STREQ(box->getTypeInfo()->name, "eTestBox<ushort>");
+  EXPECT_EQ(static_cast<eTestBox<uint16_t>*>(box)->value, 0);
+  delete box;
 }
 
 TEST(ObjectTest, InstanceCounterCountsEveryConstructor) {
