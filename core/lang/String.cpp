@@ -222,6 +222,12 @@ bool eBasicString<C>::startsWith(const eBasicString& text) const {
 }
 
 template <class C>
+bool eBasicString<C>::endsWith(const C* text) const {
+  const int32_t n = textLength(text);
+  return n <= length() && std::memcmp(c_str() + length() - n, text, sizeof(C) * size_t(n)) == 0;
+}
+
+template <class C>
 int32_t eBasicString<C>::findChar(C ch, int32_t start) const {
   const C* a = c_str();
   for (int32_t i = start; i <= length(); ++i)

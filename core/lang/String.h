@@ -51,6 +51,8 @@ class eBasicString {
   int32_t compareText(const C* text) const;
   bool startsWith(const C* text) const;
   bool startsWith(const eBasicString& text) const;
+  // Exact comparison of the last characters; false when text is longer.
+  bool endsWith(const C* text) const;
   int32_t findChar(C ch, int32_t start = 0) const;
   int32_t find(const eBasicString& text) const;
   eBasicString left(int32_t n) const;

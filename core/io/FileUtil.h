@@ -1,0 +1,9 @@
+#pragma once
+// Writing the files the engine makes (archives, key bindings, the observer
+// file), each in one piece.
+#include <cstdint>
+
+// Replaces the file at `path` with `size` bytes; the previous file stays
+// whole until the new one is complete. Returns true; failures are fatal.
+// Relative paths land in the save folder (see platform/writepaths.h).
+bool writeFile(const char* path, const void* data, int32_t size);

@@ -1,0 +1,59 @@
+#include "core/io/MemoryCard.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "core/io/FS.h"
+#include "core/io/FileUtil.h"
+#include "core/io/Paths.h"
+#include "core/io/WritePath.h"
+#include "platform/files.h"
+#include "platform/names.h"
+
+eMemoryCard theMC;
+
+void eMemoryCard::listEntries(const char* prefix) {
+  _count = 0;
+  std::vector<FolderEntry> found;
+  listFolder(realWritePath(getMediaPath().c_str(), false), prefix, found);
+  for (const FolderEntry& f : found) {
+    if (f.isFolder) continue;
+    if (_count == kMaxEntries) break;
+    Entry& e = _entries[_count++];
+    std::snprintf(e.name, sizeof e.name, "%s", f.name.c_str());
+    e.size = f.size > UINT32_MAX ? UINT32_MAX : uint32_t(f.size);
+  }
+}
+
+int32_t eMemoryCard::findEntry(const char* text) const {
+  for (int32_t i = 0; i < _count; ++i)
+    if (startsWithNoCase(_entries[i].name, text)) return i;
+  return -1;
+}
+
+void eMemoryCard::getEntryName(int32_t index, char* destination, size_t capacity) const {
+  if (capacity == 0) return;
+  const char* name = (index >= 0 && index < _count) ? _entries[index].name : "";
+  std::snprintf(destination, capacity, "%s", name);
+}
+
+uint32_t eMemoryCard::getEntrySize(int32_t index) const {
+  return (index >= 0 && index < _count) ? _entries[index].size : 0;
+}
+
+void eMemoryCard::deleteEntry(const char* name) {
+  const eString path = getMediaPath() + name;
+  const std::string real = realWritePath(path.c_str(), false);
+  const int result = real.empty() ? -1 : removeFile(real);
+  if (result != 0) std::printf("WARNING: Unable to remove file <%s>, error: %i.", path.c_str(), result);
+}
+
+void eMemoryCard::writeEntry(const char* name, const void* data, int32_t size) {
+  writeFile((getMediaPath() + name).c_str(), data, size);
+}
+
+uint8_t* eMemoryCard::readEntry(const char* name, int32_t* size) {
+  return eFS::loadFile((getMediaPath() + name).c_str(), size, false);
+}

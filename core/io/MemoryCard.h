@@ -1,0 +1,55 @@
+#pragma once
+// Save storage: stands in for a console memory card and keeps save entries
+// as files with a common name prefix under the media path.
+#include <cstddef>
+#include <cstdint>
+
+class eMemoryCard {
+ public:
+  static constexpr int32_t kMaxEntries = 16;
+  static constexpr int32_t kNameSize = 260;  // 259 characters and the terminator
+
+  void init() {}
+  void idle() {}
+
+  // Lists the files of the media path whose names begin with the prefix
+  // (case ignored), in name order; folders are left out; keeps the first 16.
+  void listEntries(const char* prefix);
+  int32_t getEntryCount() const { return _count; }
+  // Index of the first listed entry whose name begins with the text (case
+  // ignored), or -1.
+  int32_t findEntry(const char* text) const;
+  // Copies the entry's name, cut to fit `capacity` bytes; an index outside
+  // the list gives an empty name.
+  void getEntryName(int32_t index, char* destination, size_t capacity) const;
+  // The entry's size in bytes; 0 for an index outside the list.
+  uint32_t getEntrySize(int32_t index) const;
+  // Removes media path + name; a failure only prints a warning.
+  void deleteEntry(const char* name);
+
+  // Writes media path + name in one piece (fatal on failure).
+  void writeEntry(const char* name, const void* data, int32_t size);
+  // Reads media path + name whole (eFS::loadFile; release with memFree).
+  uint8_t* readEntry(const char* name, int32_t* size);
+
+  int32_t getFreeSpace() const { return 2147483647; }
+  bool isCardOK() const { return true; }
+  bool isFormatted() const { return true; }
+  bool isReady() const { return true; }
+  bool hasPendingDefferedOp() const { return false; }
+  // 2 when the card is usable, else 4; the argument is not used.
+  int32_t getStatus(uint8_t) const { return isCardOK() ? 2 : 4; }
+
+ private:
+  struct Entry {
+    char name[kNameSize] = {};
+    uint32_t size = 0;
+  };
+  int32_t _count = 0;
+  Entry _entries[kMaxEntries];
+};
+
+extern eMemoryCard theMC;
+
+// Waits for pending card operations; there are none.
+inline void mcSync() {}

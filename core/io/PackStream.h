@@ -1,0 +1,19 @@
+#pragma once
+// Internal to the file layer: the pack group stream behind the group-aware
+// eFS calls.
+#include <cstdint>
+
+namespace packstream {
+
+bool isOpen();
+// The stream's handle, -1 when no stream is open.
+int handle();
+// Positions on the item of that name and returns the stream's handle.
+int openItem(const char* name);
+int32_t itemSize();
+// Copies up to n bytes of the open item; returns the count.
+int32_t readItem(void* address, int32_t n);
+void lendItem(const uint8_t** data, int32_t* length);
+void closeItem();
+
+}  // namespace packstream

@@ -1,0 +1,66 @@
+#pragma once
+// File access on this system: descriptors, positional reads, whole-file
+// replacement, folder listings. Engine names reach these calls through
+// names.h; folders given here are real paths.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Opens the data name `name` below the folder `dir` (16-bit text, ending
+// with a separator) for reading. Returns a descriptor, or -1 with the cause
+// in *error: ENOENT when the file is missing or the name is refused (see
+// mapDataName), EISDIR for a folder, else the system's reason.
+int openDataFile(const char16_t* dir, const char16_t* name, int* error);
+
+// Opens a real path for reading; -1 with errno on failure.
+int openForReading(const std::string& path);
+
+// Reads n bytes at `offset` without moving the file position, retrying until
+// n bytes or the end of the file. Returns the count, or -1 with errno.
+int64_t readAt(int fd, void* buffer, size_t n, uint64_t offset);
+
+// Reads n bytes at the file position, as readAt. Returns the count or -1.
+int64_t readNext(int fd, void* buffer, size_t n);
+
+bool seekTo(int fd, uint64_t offset);
+// Size in bytes, or -1.
+int64_t sizeOf(int fd);
+void closeFd(int fd);
+
+enum class WriteOutcome { written, cannotCreate, cannotWrite };
+
+// Replaces the file at `path` with n bytes, never leaving it half written:
+// the data goes to a temporary file in the same folder, is flushed to disk,
+// then renamed over the old file. On failure the old file is untouched, the
+// temporary file is removed and *error holds errno. An empty write counts as
+// failed (a file is never replaced by nothing).
+WriteOutcome replaceFile(const std::string& path, const void* data, size_t n, int* error);
+
+// Creates or truncates a file for writing (tools only; the engine's own
+// files go through replaceFile). -1 with errno on failure.
+int createForWriting(const std::string& path);
+// Writes all n bytes at the file position; false on failure.
+bool writeAll(int fd, const void* data, size_t n);
+
+struct FolderEntry {
+  std::string name;
+  uint64_t size = 0;
+  bool isFolder = false;
+};
+
+// The entries of `folder` whose names begin with `prefix` (ASCII case
+// ignored), sorted by name without regard to case; "." and ".." left out.
+// False when the folder cannot be read.
+bool listFolder(const std::string& folder, const char* prefix, std::vector<FolderEntry>& out);
+
+// Removes a file; 0, or -1 with errno.
+int removeFile(const std::string& path);
+
+struct FileStatus {
+  int64_t size = -1;
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // local time of the last change
+  bool isFolder = false;
+};
+// False when nothing exists at the path.
+bool statusOf(const std::string& path, FileStatus& out);

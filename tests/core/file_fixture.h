@@ -1,0 +1,87 @@
+#pragma once
+// A private save folder and media folder for each file-layer test, and the
+// pattern of a fatal message.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "core/io/Directories.h"
+
+// The fatal routine's text for `message`, as a death-test pattern.
+inline std::string fatalText(const std::string& message) {
+  std::string out = "Error\\[[^]]*\\]: ";
+  for (char c : message) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// Death tests match standard error; the fatal text goes to standard output.
+#define EXPECT_FATAL(statement, message)            \
+  EXPECT_EXIT(                                      \
+      {                                             \
+        dup2(2, 1);                                 \
+        errno = 0;                                  \
+        statement;                                  \
+      },                                            \
+      ::testing::ExitedWithCode(1), fatalText(message))
+
+// The folder of the running test; removed at exit too, since death-test
+// children end in the fatal routine's exit.
+inline char g_testRoot[64];
+inline void removeTestRoot() {
+  if (g_testRoot[0]) std::filesystem::remove_all(g_testRoot);
+}
+
+class FileLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zib2-files-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    static const bool registered = (std::atexit(removeTestRoot), true);
+    (void)registered;
+    std::snprintf(g_testRoot, sizeof g_testRoot, "%s", pattern);
+    root = std::string(pattern) + "/";
+    std::filesystem::create_directories(root + "save");
+    std::filesystem::create_directories(root + "media");
+    oldSave = getSaveDir();
+    oldMedia = getMediaDir();
+    setSearchDirectories(eWString((root + "save/").c_str()), eWString((root + "media/").c_str()));
+  }
+
+  void TearDown() override {
+    setSearchDirectories(oldSave, oldMedia);
+    std::filesystem::remove_all(root);
+    g_testRoot[0] = 0;
+  }
+
+  // Writes root + rel, making its folders.
+  void put(const std::string& rel, const std::string& content) {
+    const std::filesystem::path p = root + rel;
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+  }
+
+  template <class Bytes>
+  void putBytes(const std::string& rel, const Bytes& bytes) {
+    put(rel, std::string(bytes.begin(), bytes.end()));
+  }
+
+  std::string slurp(const std::string& rel) {
+    std::ifstream in(root + rel, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  std::string root;
+  eWString oldSave, oldMedia;
+};

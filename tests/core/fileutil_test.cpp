@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+
+#include "core/io/FS.h"
+#include "core/io/FileUtil.h"
+#include "core/io/MemoryCard.h"
+#include "core/platform/mem.h"
+#include "file_fixture.h"
+
+namespace {
+
+class WriteFileTest : public FileLayerTest {
+ protected:
+  std::string load(const char* name) {
+    int32_t size = 0;
+    uint8_t* data = eFS::loadFile(name, &size, false);
+    std::string s(reinterpret_cast<char*>(data), size_t(size));
+    memFree(data);
+    return s;
+  }
+  size_t filesIn(const std::string& rel) {
+    size_t n = 0;
+    for (auto& e : std::filesystem::directory_iterator(root + rel)) n += e.is_regular_file();
+    return n;
+  }
+};
+
+TEST_F(WriteFileTest, WritesLandInTheSaveFolderWhereReadsFindThem) {
+  const std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(root);  // the working directory plays no part
+  EXPECT_TRUE(writeFile("./media/key.ini", "keys", 4));
+  EXPECT_TRUE(writeFile("build\\win32\\q.qs", "quick", 5));
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(slurp("save/key.ini"), "keys");
+  EXPECT_EQ(load("key.ini"), "keys");
+  EXPECT_EQ(load("build/win32/q.qs"), "quick");
+  EXPECT_TRUE(writeFile("./media/KEY.INI", "new", 3));  // replaces the existing file of any case
+  EXPECT_EQ(slurp("save/key.ini"), "new");
+  EXPECT_EQ(filesIn("save"), 1u);  // no temporary file is left
+}
+
+TEST_F(WriteFileTest, FailedWritesKeepTheOldFile) {
+  put("save/key.ini", "old keys");
+  EXPECT_FATAL(writeFile("./media/key.ini", "", 0), "cannot save file './media/key.ini'.");
+  // The disk refuses the data half way: the file size limit stands in for a
+  // full disk (it leaves room for the fatal text on standard error).
+  const std::string big(8192, 'n');
+  EXPECT_FATAL(
+      {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit;
+        limit.rlim_cur = limit.rlim_max = 2048;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        writeFile("./media/key.ini", big.data(), int32_t(big.size()));
+      },
+      "cannot save file './media/key.ini'.");
+  EXPECT_EQ(slurp("save/key.ini"), "old keys");
+  EXPECT_EQ(filesIn("save"), 1u);
+  EXPECT_FATAL(writeFile("../outside", "x", 1), "cannot create file '../outside'.\n");
+  EXPECT_FALSE(std::filesystem::exists(root + "outside"));
+}
+
+class MemoryCardTest : public FileLayerTest {};
+
+TEST_F(MemoryCardTest, ListsSixteenEntriesWithThePrefix) {
+  for (int i = 0; i < 20; ++i) put("save/ZIB2SG" + std::to_string(100 + i), std::string(size_t(i + 1), 'x'));
+  put("save/other", "x");
+  std::filesystem::create_directories(root + "save/zib2sgFolder");
+  eMemoryCard card;
+  card.listEntries("ZIB2SG");
+  EXPECT_EQ(card.getEntryCount(), 16);
+  char name[8];
+  card.getEntryName(0, name, sizeof name);
+  EXPECT_STREQ(name, "ZIB2SG1");  // cut to the destination
+  char full[eMemoryCard::kNameSize];
+  card.getEntryName(15, full, sizeof full);
+  EXPECT_STREQ(full, "ZIB2SG115");
+  EXPECT_EQ(card.getEntrySize(15), 16u);
+  card.getEntryName(16, full, sizeof full);
+  EXPECT_STREQ(full, "");
+  EXPECT_EQ(card.getEntrySize(-1), 0u);
+
+  EXPECT_EQ(card.findEntry("zib2sg"), 0);
+  EXPECT_EQ(card.findEntry("zib2sg103"), 3);
+  EXPECT_EQ(card.findEntry("zib2sg1000000"), -1);
+}
+
+TEST_F(MemoryCardTest, EntriesRoundTripAndDelete) {
+  theMC.writeEntry("ZIB2SG3", "save", 4);
+  theMC.listEntries("zib2sg");
+  ASSERT_EQ(theMC.getEntryCount(), 1);
+  EXPECT_EQ(theMC.findEntry("zib2sg"), 0);
+  int32_t size = 0;
+  uint8_t* data = theMC.readEntry("ZIB2SG3", &size);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "save");
+  memFree(data);
+
+  theMC.deleteEntry("ZIB2SG3");
+  EXPECT_FALSE(std::filesystem::exists(root + "save/ZIB2SG3"));
+  testing::internal::CaptureStdout();
+  theMC.deleteEntry("ZIB2SG3");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "WARNING: Unable to remove file <./media/ZIB2SG3>, error: -1.");
+  theMC.listEntries("zib2sg");
+  EXPECT_EQ(theMC.getEntryCount(), 0);
+}
+
+}  // namespace

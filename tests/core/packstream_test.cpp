@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/io/FS.h"
+#include "core/platform/mem.h"
+#include "file_fixture.h"
+#include "tools/pack/PackWriter.h"
+
+namespace {
+
+PackItem item(const std::string& name, const std::string& text) {
+  return {name, std::vector<uint8_t>(text.begin(), text.end())};
+}
+
+PackItem filled(const std::string& name, size_t n, char c) { return item(name, std::string(n, c)); }
+
+struct Progress : eFS::StreamProgressCallback {
+  std::vector<std::pair<int32_t, int32_t>> calls;
+  void streamProgress(int32_t delivered, int32_t total) override { calls.push_back({delivered, total}); }
+};
+
+class PackStreamTest : public FileLayerTest {
+ protected:
+  void TearDown() override {
+    eFS::setStreamProgressCallback(nullptr);
+    FileLayerTest::TearDown();
+  }
+
+  void writePack(const std::vector<uint8_t>& image, const std::string& name = "lvl") {
+    putBytes("media/" + name + ".PAK", image);
+  }
+
+  std::string load(const char* name) {
+    int32_t size = 0;
+    uint8_t* data = eFS::loadFile(name, &size, false);
+    std::string s(reinterpret_cast<char*>(data), size_t(size));
+    memFree(data);
+    return s;
+  }
+};
+
+TEST_F(PackStreamTest, DeliversCommonPartThenTheChosenSection) {
+  // The common part is far shorter than the first read: the language bytes
+  // that follow it must not pass for common data.
+  writePack(buildPack("lvl", {filled("a.ini", 300, 'a'), item("B.ar", "bee")},
+                      {{"pl", {item("speech.wav", "polish")}}, {"us", {item("speech.wav", "english"), item("u", "only us")}}}));
+  Progress progress;
+  eFS::setStreamProgressCallback(&progress);
+  testing::internal::CaptureStdout();
+  eFS::beginGroup("lvl", "us");
+  EXPECT_TRUE(eFS::isGroupOpen());
+  EXPECT_EQ(load("a.ini"), std::string(300, 'a'));
+  EXPECT_EQ(load("b.AR"), "bee");  // names match without regard to case
+  EXPECT_EQ(load("speech.wav"), "english");
+  EXPECT_EQ(load("u"), "only us");
+  eFS::endGroup();
+  EXPECT_FALSE(eFS::isGroupOpen());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+
+  // header + two items of the common part, two items of the us section
+  const int32_t total = 128 + (128 + 384) + (128 + 128) + (128 + 128) + (128 + 128);
+  ASSERT_FALSE(progress.calls.empty());
+  for (size_t i = 1; i < progress.calls.size(); ++i)
+    EXPECT_LE(progress.calls[i - 1].first, progress.calls[i].first);
+  EXPECT_EQ(progress.calls.back(), std::make_pair(total, total));
+}
+
+TEST_F(PackStreamTest, LargeCommonPartAndSkippedSection) {
+  // Item data fills each part exactly: 524288, 131072 and 65536 bytes.
+  writePack(buildPack("lvl", {filled("c", 524288 - 256, 'c')},
+                      {{"pl", {filled("p", 131072 - 128, 'p')}}, {"us", {filled("u", 65536 - 128, 'u')}}}));
+  Progress progress;
+  eFS::setStreamProgressCallback(&progress);
+  eFS::beginGroup("lvl", "us");
+  EXPECT_EQ(load("c"), std::string(524288 - 256, 'c'));
+  EXPECT_EQ(load("u"), std::string(65536 - 128, 'u'));
+  eFS::endGroup();
+  // 524288 + 65536: the 131072 bytes of the pl section are never delivered.
+  EXPECT_EQ(progress.calls.front(), std::make_pair(196608, 589824));
+  EXPECT_EQ(progress.calls.back(), std::make_pair(589824, 589824));
+}
+
+TEST_F(PackStreamTest, LanguageChoice) {
+  writePack(buildPack("lvl", {}, {{"pl", {item("t", "first pl")}}, {"us", {item("t", "us")}},
+                                  {"pl", {item("t", "second pl")}}}));
+  testing::internal::CaptureStdout();
+  eFS::beginGroup("lvl", "xx");
+  EXPECT_EQ(load("t"), "first pl");
+  eFS::endGroup();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Lang not found: using 1st one...");
+
+  eFS::beginGroup("lvl", "pl");  // of equal tags the first is used
+  EXPECT_EQ(load("t"), "first pl");
+  eFS::endGroup();
+
+  writePack(buildPack("lvl", {item("t", "common")}, {}));
+  Progress progress;
+  eFS::setStreamProgressCallback(&progress);
+  testing::internal::CaptureStdout();
+  eFS::beginGroup("lvl", "us");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(load("t"), "common");
+  eFS::endGroup();
+  EXPECT_EQ(progress.calls.back(), std::make_pair(384, 384));  // total = common size
+}
+
+TEST_F(PackStreamTest, FilesOutOfOrder) {
+  writePack(buildPack("lvl", {item("one", "1"), item("two", "2"), item("three", "3")}, {}));
+  testing::internal::CaptureStdout();
+  eFS::beginGroup("lvl", "");
+  EXPECT_EQ(load("three"), "3");
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out,
+            "Lang not found: using 1st one..."
+            "order of files has changed. please rebuild...\nexpected file:\n   <three>\n - vs -  \n  "
+            "stream file:\n   <one>."
+            "order of files has changed. please rebuild...\nexpected file:\n   <three>\n - vs -  \n  "
+            "stream file:\n   <two>.");
+  eFS::endGroup();
+  EXPECT_FATAL(
+      {
+        eFS::beginGroup("lvl", "");
+        load("three");
+        load("one");
+      },
+      "one: file not found.");
+}
+
+TEST_F(PackStreamTest, MisuseIsFatal) {
+  writePack(buildPack("lvl", {item("a", "x"), item("b", "y"), item("empty", ""), item("c", "z")}, {}));
+  EXPECT_FATAL(
+      {
+        eFS::beginGroup("lvl", "");
+        eFS::openGroupFile("a");
+        eFS::openGroupFile("b");
+      },
+      "2 files at some time: a and b");
+  EXPECT_FATAL(
+      {
+        eFS::beginGroup("lvl", "");
+        load("a");
+        load("b");
+        load("empty");
+      },
+      "file 'empty' was null - not reading");
+  EXPECT_FATAL(
+      {
+        eFS::beginGroup("lvl", "");
+        eFS::beginGroup("lvl", "");
+      },
+      "eFS::beginGroup(): lvl: stream already opened.");
+  EXPECT_FATAL(eFS::endGroup(), "eFS::endGroup(): no stream to close.");
+}
+
+TEST_F(PackStreamTest, SizeCheck) {
+  std::vector<uint8_t> image = buildPack("lvl", {filled("a", 128, 'a')}, {});
+  ASSERT_EQ(image.size(), 384u);
+  writePack(image);
+  eFS::beginGroup("lvl", "");
+  eFS::endGroup();
+  image.resize(383);
+  writePack(image);
+  EXPECT_FATAL(eFS::beginGroup("lvl", ""), "eFS::beginGroup(): lvl.PAK: stream broken (has 383 bytes).");
+}
+
+TEST_F(PackStreamTest, BrokenHeadersAreFatal) {
+  const std::vector<uint8_t> good = buildPack("lvl", {item("a", "x")}, {{"us", {item("b", "y")}}});
+  auto broken = [&](size_t at, uint8_t value) {
+    std::vector<uint8_t> image = good;
+    image[at] = value;
+    writePack(image);
+  };
+  broken(0, 'X');
+  EXPECT_FATAL(eFS::beginGroup("lvl", "us"), "lvl: stream magic (0x58495258) invalid.");
+  broken(12, 9);
+  EXPECT_FATAL(eFS::beginGroup("lvl", "us"), "lvl: too many langs (9).");
+  broken(16, 'L');
+  EXPECT_FATAL(eFS::beginGroup("lvl", "us"), "lvl: stream name is invalid.");
+  broken(69, 0x10);  // the us section claims 4096 more bytes than the file holds
+  EXPECT_FATAL(eFS::beginGroup("lvl", "us"), "eFS::beginGroup(): lvl.PAK: stream broken (sizes do not fit the file).");
+  broken(128 + 7, 0x7F);  // item a claims more bytes than the stream holds
+  EXPECT_FATAL(
+      {
+        eFS::beginGroup("lvl", "us");
+        load("a");
+      },
+      "lvl.PAK: broken item <a> (size 2130706433).");
+  broken(128, 'X');
+  EXPECT_FATAL(
+      {
+        eFS::beginGroup("lvl", "us");
+        load("a");
+      },
+      "a: invalid magic.");
+  broken(16, 'L');
+  EXPECT_EXIT(
+      {
+        eFS::disableStreamNameCheck();
+        eFS::beginGroup("lvl", "us");
+        eFS::endGroup();
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(PackStreamTest, FullWidthNamesNeedNoTerminator) {
+  const std::string streamName(48, 's');
+  const std::string itemName(112, 'i');
+  writePack(buildPack(streamName, {item(itemName, "data"), item("next", "n")}, {}), streamName);
+  testing::internal::CaptureStdout();
+  eFS::beginGroup(streamName.c_str(), "");
+  EXPECT_EQ(load(itemName.c_str()), "data");
+  EXPECT_EQ(load("next"), "n");
+  eFS::endGroup();
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PackStreamTest, ReadsStayInsideTheItem) {
+  std::string big(300000, '\0');
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char(i * 7);
+  writePack(buildPack("lvl", {item("big", big), item("small", "abc"), item("after", "z")}, {}));
+  testing::internal::CaptureStdout();
+  eFS::beginGroup("lvl", "");
+
+  // Borrowed pieces never reach past the current buffer or the item.
+  int h = eFS::openGroupFile("big");
+  std::string got;
+  while (got.size() < big.size()) {
+    const uint8_t* data = nullptr;
+    int32_t length = 1 << 20;
+    eFS::grabGroupData(h, &data, &length);
+    ASSERT_GT(length, 0);
+    ASSERT_LE(length, 262144);
+    got.append(reinterpret_cast<const char*>(data), size_t(length));
+  }
+  EXPECT_TRUE(got == big);
+  const uint8_t* data = nullptr;
+  int32_t length = 10;
+  eFS::grabGroupData(h, &data, &length);
+  EXPECT_EQ(length, 0);
+  eFS::closeFile(h);
+
+  h = eFS::openGroupFile("small");
+  EXPECT_EQ(eFS::getFileSize(h), 3);
+  char buf[64] = {};
+  EXPECT_EQ(eFS::read(h, buf, sizeof buf), 3);  // not into the next item
+  eFS::closeFile(h);
+  EXPECT_STREQ(buf, "abc");
+  EXPECT_EQ(load("after"), "z");
+  eFS::endGroup();
+  testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
