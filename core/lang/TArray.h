@@ -64,10 +64,12 @@ class TArray {
   }
 
   int32_t append(const T& element) {
-    // The element may live in this array: copy it before storage moves.
-    T copy(element);
+    // The element may live in this array: copy it before storage moves, then
+    // relocate the copy into its slot by bytes like every other move here.
+    alignas(T) unsigned char copy[sizeof(T)];
+    new (copy) T(element);
     grow(count + 1);
-    new (items + count) T(static_cast<T&&>(copy));
+    std::memcpy(static_cast<void*>(items + count), copy, sizeof(T));
     return count++;
   }
 
