@@ -37,18 +37,20 @@ bool lessNoCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-int openDataFile(const char16_t* dir, const char16_t* name, int* error) {
+std::string dataPath(const char16_t* dir, const char16_t* name) {
   std::string rel;
-  if (!mapDataName(utf16ToUtf8(name), rel)) {
-    *error = ENOENT;
-    return -1;
-  }
+  if (!mapDataName(utf16ToUtf8(name), rel)) return {};
   dropMediaFolder(rel);
-  if (rel.empty()) {
+  if (rel.empty()) return {};
+  return resolveBelow(utf16ToUtf8(dir), rel);
+}
+
+int openDataFile(const char16_t* dir, const char16_t* name, int* error) {
+  const std::string path = dataPath(dir, name);
+  if (path.empty()) {
     *error = ENOENT;
     return -1;
   }
-  const std::string path = resolveBelow(utf16ToUtf8(dir), rel);
   const int fd = openForReading(path);
   if (fd < 0) {
     *error = (errno == ENOTDIR) ? ENOENT : errno;

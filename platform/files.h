@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// The real path of the data name `name` below the folder `dir` (16-bit
+// text, ending with a separator); "" when the name is refused.
+std::string dataPath(const char16_t* dir, const char16_t* name);
+
 // Opens the data name `name` below the folder `dir` (16-bit text, ending
 // with a separator) for reading. Returns a descriptor, or -1 with the cause
 // in *error: ENOENT when the file is missing or the name is refused (see
