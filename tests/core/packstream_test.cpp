@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,6 +254,22 @@ TEST_F(PackStreamTest, ReadsStayInsideTheItem) {
   EXPECT_EQ(load("after"), "z");
   eFS::endGroup();
   testing::internal::GetCapturedStdout();
+}
+
+TEST_F(PackStreamTest, PacksBuiltFromFolders) {
+  put("src/common/Levels/L01/Misc.INI", "misc");
+  put("src/common/a.txt", "a");
+  put("src/us/Speech/x.wav", "speech");
+  const std::vector<PackItem> common =
+      itemsFromNames(root + "src/common", {"levels\\l01\\misc.ini", "a.txt"});
+  writePack(buildPack("lvl", common, {{"us", itemsFromFolder(root + "src/us")}}));
+  eFS::beginGroup("lvl", "us");
+  EXPECT_EQ(load("levels\\l01\\misc.ini"), "misc");
+  EXPECT_EQ(load("a.txt"), "a");
+  EXPECT_EQ(load("Speech/x.wav"), "speech");
+  eFS::endGroup();
+  EXPECT_THROW(itemsFromNames(root + "src/common", {"../common/a.txt"}), std::invalid_argument);
+  EXPECT_THROW(itemsFromNames(root + "src/common", {"none"}), std::invalid_argument);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/io/PackFormat.h"
+#include "platform/names.h"
 
 namespace {
 
@@ -70,5 +71,22 @@ std::vector<PackItem> itemsFromFolder(const std::string& folder) {
     items.push_back(std::move(item));
   }
   std::sort(items.begin(), items.end(), [](const PackItem& a, const PackItem& b) { return a.name < b.name; });
+  return items;
+}
+
+std::vector<PackItem> itemsFromNames(const std::string& folder, const std::vector<std::string>& names) {
+  std::string root = folder;
+  if (!root.empty() && root.back() != '/') root += '/';
+  std::vector<PackItem> items;
+  for (const std::string& name : names) {
+    std::string rel;
+    if (!mapDataName(name, rel)) throw std::invalid_argument("refused name: " + name);
+    std::ifstream in(resolveBelow(root, rel), std::ios::binary);
+    if (!in) throw std::invalid_argument("no file for " + name + " in " + folder);
+    PackItem item;
+    item.name = name;
+    item.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    items.push_back(std::move(item));
+  }
   return items;
 }

@@ -25,3 +25,9 @@ std::vector<uint8_t> buildPack(const std::string& streamName, const std::vector<
 // The items of a folder and its subfolders, named by their relative path
 // with '/' separators, in byte order of the names.
 std::vector<PackItem> itemsFromFolder(const std::string& folder);
+
+// One item per name, in the order given, each named exactly as given (the
+// loader asks for it so) and read from the folder the way the engine maps
+// names: '\' or '/', any letter case. Throws std::invalid_argument for a
+// name that is refused or has no file.
+std::vector<PackItem> itemsFromNames(const std::string& folder, const std::vector<std::string>& names);

@@ -1,6 +1,7 @@
-// mkpack OUT.PAK STREAMNAME COMMONFOLDER [TAG=FOLDER ...]
-// Packs the files of COMMONFOLDER as the common part and each TAG=FOLDER as
-// a language section, every part in byte order of the file names.
+// mkpack OUT.PAK STREAMNAME COMMON [TAG=PART ...]
+// PART (and COMMON) is FOLDER, packing every file of the folder in byte
+// order of the names, or FOLDER@LIST, packing the names of the text file
+// LIST (one a line, as the loader asks for them, in loading order).
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -8,9 +9,27 @@
 
 #include "tools/pack/PackWriter.h"
 
+namespace {
+
+std::vector<PackItem> part(const std::string& arg) {
+  const size_t at = arg.find('@');
+  if (at == std::string::npos) return itemsFromFolder(arg);
+  std::ifstream list(arg.substr(at + 1));
+  if (!list) throw std::invalid_argument("cannot read " + arg.substr(at + 1));
+  std::vector<std::string> names;
+  for (std::string line; std::getline(list, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) names.push_back(line);
+  }
+  return itemsFromNames(arg.substr(0, at), names);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: mkpack OUT.PAK STREAMNAME COMMONFOLDER [TAG=FOLDER ...]\n");
+    std::fprintf(stderr, "usage: mkpack OUT.PAK STREAMNAME COMMON [TAG=PART ...]\n"
+                         "  PART: FOLDER (all files) or FOLDER@LIST (the names listed, in order)\n");
     return 2;
   }
   try {
@@ -19,15 +38,12 @@ int main(int argc, char** argv) {
       const std::string arg = argv[i];
       const size_t eq = arg.find('=');
       if (eq == std::string::npos) {
-        std::fprintf(stderr, "mkpack: expected TAG=FOLDER, got '%s'\n", argv[i]);
+        std::fprintf(stderr, "mkpack: expected TAG=PART, got '%s'\n", argv[i]);
         return 2;
       }
-      PackSection section;
-      section.tag = arg.substr(0, eq);
-      section.items = itemsFromFolder(arg.substr(eq + 1));
-      languages.push_back(std::move(section));
+      languages.push_back({arg.substr(0, eq), part(arg.substr(eq + 1))});
     }
-    const auto image = buildPack(argv[2], itemsFromFolder(argv[3]), languages);
+    const auto image = buildPack(argv[2], part(argv[3]), languages);
     std::ofstream out(argv[1], std::ios::binary);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
     if (!out.flush()) {
