@@ -1,6 +1,5 @@
 #include "core/io/MemoryCard.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>

@@ -183,6 +183,7 @@ void eFS::beginGroup(const char* name, const char* language) {
   if (s.handle >= 0) E_FATAL("eFS::beginGroup(): %s: stream already opened.", name);
   const eString fileName = eString(name) + ".PAK";
   const int handle = openRaw(fileName.c_str(), true);
+  errno = 0;  // a miss in the save folder is no cause of what follows
   s = Stream();
   s.handle = handle;
   s.fileName = fileName;

@@ -55,7 +55,11 @@ int eToolFS::open(const char* name) {
 
 int32_t eToolFS::read(int handle, void* buffer, int32_t n) {
   if (g_verbose) std::printf(".");
-  if (readNext(handle, buffer, size_t(n)) != n) E_FATAL("cannot read %i bytes.", n);
+  const int64_t got = readNext(handle, buffer, size_t(n));
+  if (got != n) {
+    if (got >= 0) errno = 0;  // the end of the file, no system error
+    E_FATAL("cannot read %i bytes.", n);
+  }
   return n;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -72,8 +73,13 @@ TEST_F(PackStreamTest, DeliversCommonPartThenTheChosenSection) {
 
 TEST_F(PackStreamTest, LargeCommonPartAndSkippedSection) {
   // Item data fills each part exactly: 524288, 131072 and 65536 bytes.
-  writePack(buildPack("lvl", {filled("c", 524288 - 256, 'c')},
-                      {{"pl", {filled("p", 131072 - 128, 'p')}}, {"us", {filled("u", 65536 - 128, 'u')}}}));
+  std::vector<uint8_t> image =
+      buildPack("lvl", {filled("c", 524288 - 256, 'c')},
+                {{"pl", {filled("p", 131072 - 128, 'p')}}, {"us", {filled("u", 65536 - 128, 'u')}}});
+  ASSERT_EQ(image.size(), 720896u);
+  // Garbage in the pl section goes unnoticed: it is never read.
+  std::fill(image.begin() + 524288, image.begin() + 655360, 0xEE);
+  writePack(image);
   Progress progress;
   eFS::setStreamProgressCallback(&progress);
   eFS::beginGroup("lvl", "us");
