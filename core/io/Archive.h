@@ -30,6 +30,7 @@ struct eArchiveImage {
 // is read and written, and how a count is taken and given back. The address
 // of the record also marks the kind of each load-table entry.
 struct eSharedKind {
+  const char* name;             // for inspection tools
   void* (*read)(eArchive& ar);  // returns a new entry holding one count
   void (*write)(eArchive& ar, const void* entry);
   void (*share)(void* entry);  // one more count

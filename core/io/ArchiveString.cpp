@@ -3,6 +3,8 @@
 // share one again after loading.
 #include "core/io/Archive.h"
 
+#include <type_traits>
+
 namespace {
 
 template <class C>
@@ -30,7 +32,8 @@ struct StringEntry {
   static void share(void* entry) { ++static_cast<Block*>(entry)->count; }
   static void drop(void* entry) { eBasicString<C>::adopt(static_cast<Block*>(entry)); }
 
-  static constexpr eSharedKind kind = {read, write, share, drop};
+  static constexpr eSharedKind kind = {std::is_same_v<C, char> ? "string" : "wide string", read, write, share,
+                                       drop};
 
   static void serialize(eArchive& ar, eBasicString<C>& s) {
     void* entry = s.block();

@@ -1,0 +1,42 @@
+// libFuzzer target: the archive reader on a memory image. A damaged archive
+// must end in the fatal routine (here turned into an exception, so the run
+// goes on) and never in a sanitizer report.
+#include <cstddef>
+#include <cstdint>
+
+#include "core/io/Archive.h"
+#include "core/lang/Object.h"
+#include "platform/debugout.h"
+
+void registerLinkedClasses();
+
+namespace {
+
+struct Rejected {};
+
+[[noreturn]] void rejectInput(const char*, const char*) { throw Rejected{}; }
+
+bool prepare() {
+  registerLinkedClasses();
+  setFatalBoxHook(rejectInput);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool ready = prepare();
+  (void)ready;
+  if (size > 0x7FFFFFFF) return 0;
+  try {
+    // The widest reader range in use: observer files (6) to scenes (137).
+    eObject* root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);
+    if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
+      eRef<eRefCounter> drop = counted;
+    } else {
+      delete root;
+    }
+  } catch (const Rejected&) {
+  }
+  return 0;
+}
