@@ -11,7 +11,9 @@ extern std::FILE* logFile;
 
 // Reports a fatal error with the stored source position, shows it and ends the
 // process with exit code 1. Messages longer than the buffer are truncated.
-[[noreturn]] void errorf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The GNU attribute (not [[noreturn]]) makes noreturn part of the function's
+// type, so that clang accepts errorf where an ErrorfFn is expected.
+void errorf(const char* format, ...) __attribute__((noreturn, format(printf, 1, 2)));
 
 typedef void (*ErrorfFn)(const char* format, ...)
     __attribute__((noreturn, format(printf, 1, 2)));

@@ -27,7 +27,7 @@ const eTypeInfo* linkedClass(uint32_t id) {
 
 class Printer : public eArchiveTrace {
  public:
-  Printer(eArchive& ar, const std::vector<uint8_t>& bytes) : _ar(ar), _bytes(bytes) {}
+  Printer(eArchive& ar, const std::vector<uint8_t>& bytes, int64_t start) : _ar(ar), _bytes(bytes), _last(start) {}
 
   void recordBegin(int64_t offset, int32_t tag, uint32_t classId, const eSharedKind* kind) override {
     data(offset);
@@ -95,8 +95,8 @@ class Printer : public eArchiveTrace {
   eArchive& _ar;
   const std::vector<uint8_t>& _bytes;
   std::vector<const eSharedKind*> _stack;
+  int64_t _last;
   int _depth = 0;
-  int64_t _last = 0;
 };
 
 bool readWhole(const char* path, std::vector<uint8_t>& bytes) {
@@ -129,14 +129,23 @@ int main(int argc, char** argv) {
   if (bytes.size() >= 12) std::memcpy(&entries, bytes.data() + 8, 4);
   std::printf("%s: version %i, header count %i, %zu bytes\n", argv[1], ar.version(),
               ar.offset() == 12 ? entries : -1, bytes.size());
-  Printer printer(ar, bytes);
-  printer.data(0);
+  Printer printer(ar, bytes, ar.offset());
   ar.setTrace(&printer);
-  printer.data(ar.offset());
+  std::vector<eObject*> roots;
   while (!ar.isAtEnd()) {
     eObject* root = nullptr;
     ar.serializeObject(&root);
+    roots.push_back(root);
   }
-  std::printf("%i entries\n", ar.refTable().count);
+  const int32_t read = ar.refTable().count;
+  ar.closeRead();
+  for (eObject* root : roots) {
+    if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
+      eRef<eRefCounter> drop = counted;
+    } else {
+      delete root;
+    }
+  }
+  std::printf("%i entries\n", read);
   return 0;
 }

@@ -84,7 +84,7 @@ void eArchive::failRead() const { E_FATAL("archive %s failed to read.", displayN
 
 void eArchive::checkCount(int32_t n, int32_t elementSize) {
   if (n < 0 || int64_t(n) * elementSize > remaining())
-    E_FATAL("archive %s: count %i at offset %lli exceeds the data left.", displayName(), n,
+    E_FATAL("archive %s: count %i exceeds the data left at offset %lli.", displayName(), n,
             static_cast<long long>(offset()));
 }
 

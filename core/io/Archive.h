@@ -15,6 +15,11 @@
 
 class eObject;
 struct eTypeInfo;
+struct ePoint2;
+struct ePoint3;
+struct ePoint4;
+struct eQuat;
+struct eSRP;
 class eArchive;
 
 static_assert(std::endian::native == std::endian::little,
@@ -107,6 +112,12 @@ class eArchive {
     serializeBytes(&value, sizeof(T));
   }
   void serialize(bool& value);
+  void serialize(ePoint2& p);
+  void serialize(ePoint3& p);
+  void serialize(ePoint4& p);
+  void serialize(eQuat& q);
+  // Scale first, then rotation x, y, z, w, then position (32 bytes).
+  void serializeSRP(eSRP& srp);
 
   void serializeObject(eObject** slot);
   void serializeShared(void** slot, const eSharedKind& kind);

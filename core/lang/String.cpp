@@ -109,16 +109,16 @@ void eBasicString<C>::widenFrom(const char* bytes, int32_t n) {
 }
 
 template <class C>
-eBasicString<C>::eBasicString(const char* bytes)
-  requires(!std::is_same_v<C, char>)
-{
+template <class B>
+  requires(std::is_same_v<B, char> && !std::is_same_v<C, char>)
+eBasicString<C>::eBasicString(const B* bytes) {
   widenFrom(bytes, textLength(bytes));
 }
 
 template <class C>
-eBasicString<C>::eBasicString(const eBasicString<char>& bytes)
-  requires(!std::is_same_v<C, char>)
-{
+template <class B>
+  requires(std::is_same_v<B, char> && !std::is_same_v<C, char>)
+eBasicString<C>::eBasicString(const eBasicString<B>& bytes) {
   widenFrom(bytes.c_str(), bytes.length());
 }
 
@@ -369,6 +369,8 @@ eBasicString<char> eBasicString<C>::toString() const {
 
 template class eBasicString<char>;
 template class eBasicString<char16_t>;
+template eBasicString<char16_t>::eBasicString(const char*);
+template eBasicString<char16_t>::eBasicString(const eBasicString<char>&);
 
 namespace {
 

@@ -26,10 +26,14 @@ class eBasicString {
   ~eBasicString() { release(); }
 
   // Widening constructors (eWString only): each byte is zero-extended.
-  eBasicString(const char* bytes)
-    requires(!std::is_same_v<C, char>);
-  eBasicString(const eBasicString<char>& bytes)
-    requires(!std::is_same_v<C, char>);
+  // Member templates, so that the byte string's own constructors never share
+  // their signature (clang would emit both under one name).
+  template <class B>
+    requires(std::is_same_v<B, char> && !std::is_same_v<C, char>)
+  eBasicString(const B* bytes);
+  template <class B>
+    requires(std::is_same_v<B, char> && !std::is_same_v<C, char>)
+  eBasicString(const eBasicString<B>& bytes);
 
   // printf-style text built in a 1024-byte buffer; longer texts are cut.
   static eBasicString format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));

@@ -1,6 +1,7 @@
 // Registration of the core library's classes, in class-table order. Classes
 // of the core that other files add take their places in this list.
 #include "core/lang/EnumMsg.h"
+#include "core/lang/GeoArray.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Object.h"
 #include "core/lang/TypedMsg.h"
@@ -12,8 +13,13 @@ void registerCoreClasses() {
       &eBoxMsg::typeInfo,
       &eFloat::typeInfo,
       &eFloatMsg::typeInfo,
-      // eGeoArray<eABB>, eGeoArray<ePhyVertex>, eGeoArray<ePoint2>, eGeoArray<ePoint3>,
-      // eGeoArray<ePoint4>, eGeoArray<uint>, eGeoArray<ushort>: geometry arrays
+      &eGeoArray<eABB>::typeInfo,
+      &eGeoArray<ePhyVertex>::typeInfo,
+      &eGeoArray<ePoint2>::typeInfo,
+      &eGeoArray<ePoint3>::typeInfo,
+      &eGeoArray<ePoint4>::typeInfo,
+      &eGeoArray<uint32_t>::typeInfo,
+      &eGeoArray<uint16_t>::typeInfo,
       &eInterface::typeInfo,
       &eIntMsg::typeInfo,
       // eLang: language table
@@ -30,6 +36,9 @@ void registerCoreClasses() {
       // Classes of the script system's rows that the core itself needs.
       &eEnumMsg::typeInfo,
       &eString2::typeInfo,
+      // The first row of the scene graph's table: the position and normal
+      // array class lives with the other geometry arrays.
+      &e3fXArray::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
 }

@@ -293,8 +293,8 @@ TEST(ArchiveStringDeathTest, DamagedEntries) {
   const Case cases[] = {
       {{-5}, "invalid record tag -5 at offset 12\\."},
       {{3}, "reference to entry 1 of 0 at offset 12\\."},
-      {{0, 1000}, "count 1000 at offset 20 exceeds the data left\\."},
-      {{0, -1}, "count -1 at offset 20 exceeds the data left\\."},
+      {{0, 1000}, "count 1000 exceeds the data left at offset 20\\."},
+      {{0, -1}, "count -1 exceeds the data left at offset 20\\."},
   };
   for (const Case& c : cases) {
     Bytes b = header(137, 1);
@@ -375,7 +375,7 @@ TEST(ArchiveBytesDeathTest, OversizedArrayCount) {
         TArray<int32_t> a;
         in.serializeIntArray(a);
       },
-      ::testing::ExitedWithCode(1), "archive <memory image>: count 1073741824 at offset 16 exceeds the data left\\.");
+      ::testing::ExitedWithCode(1), "archive <memory image>: count 1073741824 exceeds the data left at offset 16\\.");
 }
 
 }  // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// Registered, reference-counted arrays of plain vertex data, shared between
+// geometry objects, stored as object records and copied in cloning passes.
+#include <cstdint>
+
+#include "core/lang/Object.h"
+#include "core/lang/Ref.h"
+#include "core/math/Point.h"
+
+// Element layouts that the collision box trees and the skinned meshes keep in
+// core arrays; they are the same in memory and in archives.
+struct eABB {
+  ePoint3 min;
+  int32_t first = 0;  // child reference of the first half
+  ePoint3 max;
+  int32_t second = 0;  // child reference of the second half
+};
+struct ePhyVertex {
+  uint8_t bone[3] = {};  // 255 in slot 1 or 2 marks an empty slot
+  uint8_t influences = 0;
+  float weight[3] = {};
+};
+static_assert(sizeof(ePoint2) == 8 && sizeof(ePoint3) == 12 && sizeof(ePoint4) == 16);
+static_assert(sizeof(eABB) == 32 && sizeof(ePhyVertex) == 16);
+
+template <class T>
+class eGeoArray : public eRefCounter {
+  E_DECLARE_CLASS(eGeoArray);
+
+ public:
+  eGeoArray() = default;
+  // n elements, not initialised.
+  explicit eGeoArray(int32_t n) { setCount(n); }
+  eGeoArray(const eGeoArray& source, eCloner& cloner);
+  eGeoArray(const eGeoArray&) = delete;
+  eGeoArray& operator=(const eGeoArray&) = delete;
+  ~eGeoArray() override;
+
+  // Resizes keeping the first min(count, n) elements; new ones are not
+  // initialised; n <= 0 frees the storage.
+  void setCount(int32_t n);
+  // int32 count, then the elements as raw bytes.
+  void serialize(eArchive& ar) override;
+  eObject* clone(eCloner& cloner) override;
+
+  T& operator[](int32_t i) { return data[i]; }
+  const T& operator[](int32_t i) const { return data[i]; }
+
+  // malloc storage, null when empty.
+  T* data = nullptr;
+  int32_t count = 0;
+};
+
+// The class of every position and normal array that geometry sets make or load.
+class e3fXArray : public eGeoArray<ePoint4> {
+  E_DECLARE_CLASS(e3fXArray);
+
+ public:
+  e3fXArray() = default;
+  explicit e3fXArray(int32_t n) : eGeoArray(n) {}
+  e3fXArray(const e3fXArray& source, eCloner& cloner) : eGeoArray(source, cloner) {}
+  eObject* clone(eCloner& cloner) override;
+
+  // The four-float array reference of geometry sets, skins and morph targets:
+  // saved as an ordinary object record; a new record always loads as an
+  // e3fXArray, whatever class id it names.
+  static void serializeRef(eArchive& ar, eRef<eGeoArray<ePoint4>>& ref);
+};
+
+#define E_GEOARRAY_RECORD(T)                                     \
+  template <>                                                    \
+  const eTypeInfo eGeoArray<T>::typeInfo;                        \
+  template <>                                                    \
+  const eTypeInfo* eGeoArray<T>::getTypeInfo() const;            \
+  extern template class eGeoArray<T>;
+E_GEOARRAY_RECORD(uint16_t)
+E_GEOARRAY_RECORD(ePoint2)
+E_GEOARRAY_RECORD(ePoint3)
+E_GEOARRAY_RECORD(ePoint4)
+E_GEOARRAY_RECORD(eABB)
+E_GEOARRAY_RECORD(ePhyVertex)
+E_GEOARRAY_RECORD(uint32_t)
+#undef E_GEOARRAY_RECORD

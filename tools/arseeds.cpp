@@ -1,0 +1,79 @@
+// arseeds DIR: writes small archives made with the engine's own writer, the
+// seed corpus of the archive fuzz target (fuzz/corpus/archive).
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/io/Archive.h"
+#include "core/lang/GeoArray.h"
+
+void registerLinkedClasses();
+
+namespace {
+
+std::string g_dir;
+
+void writeArchive(const char* name, eArchive& ar) {
+  const std::string path = g_dir + "/" + name;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f || std::fwrite(ar.data(), 1, size_t(ar.length()), f) != size_t(ar.length())) {
+    std::fprintf(stderr, "arseeds: cannot write %s\n", path.c_str());
+    std::exit(1);
+  }
+  std::fclose(f);
+}
+
+void seed(const char* name, eObject* root, int32_t version = 137) {
+  eArchive ar;
+  ar.beginSave(version, false);
+  ar.serializeObject(&root);
+  ar.SaveClose();
+  writeArchive(name, ar);
+}
+
+template <class T>
+eRef<T> filled(int32_t n) {
+  eRef<T> array = new T(n);
+  std::memset(static_cast<void*>(array->data), 0x3F, size_t(n) * sizeof(*array->data));
+  return array;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: arseeds DIR\n");
+    return 2;
+  }
+  g_dir = argv[1];
+  registerLinkedClasses();
+
+  seed("null", nullptr);
+  eRef<eRefCounter> plain = new eRefCounter;
+  seed("refcounter", plain);
+  seed("ushort", filled<eGeoArray<uint16_t>>(3));
+  seed("point2", filled<eGeoArray<ePoint2>>(2));
+  seed("point3", filled<eGeoArray<ePoint3>>(2));
+  seed("point4", filled<eGeoArray<ePoint4>>(1));
+  seed("abb", filled<eGeoArray<eABB>>(1));
+  seed("phyvertex", filled<eGeoArray<ePhyVertex>>(2));
+  seed("uint", filled<eGeoArray<uint32_t>>(2));
+  eRef<e3fXArray> empty = new e3fXArray;
+  seed("e3fx-empty", empty);
+  // Version 6 read whole from 150 bytes has a reference count; from other
+  // sizes it has none, and versions 7 to 10 never have one.
+  seed("v6-150", filled<eGeoArray<uint16_t>>(63), 6);
+  seed("v10", filled<eGeoArray<uint16_t>>(1), 10);
+
+
+  // A class id that no class has: readers stop with the registry's message.
+  eArchive unknown;
+  unknown.beginSave(137, false);
+  int32_t tag = 0;
+  uint32_t id = 0x0BADC1A5;
+  unknown.serialize(tag);
+  unknown.serialize(id);
+  unknown.SaveClose();
+  writeArchive("unknown-class", unknown);
+  return 0;
+}
