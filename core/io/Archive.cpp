@@ -20,6 +20,7 @@ eArchive::eArchive() : _name(copyName("<untitled>")) {}
 
 eArchive::~eArchive() {
   dropSharedEntries();
+  closeSource();
   freeBuffers();
 }
 
@@ -62,6 +63,7 @@ bool eArchive::openRead(const eArchiveImage& image) {
   _position = 0;
   _consumed = 0;
   _image = true;
+  _borrow = false;
   _file = -1;
   return true;
 }
@@ -80,11 +82,11 @@ bool eArchive::isAtEnd() const {
   return _mode == kLoading && _position >= _length && (_image || _consumed >= _fileSize);
 }
 
-void eArchive::failRead() const { E_FATAL("archive %s failed to read.", displayName()); }
+void eArchive::failRead() const { E_ARCHIVE_FATAL("archive %s failed to read.", displayName()); }
 
 void eArchive::checkCount(int32_t n, int32_t elementSize) {
   if (n < 0 || int64_t(n) * elementSize > remaining())
-    E_FATAL("archive %s: count %i exceeds the data left at offset %lli.", displayName(), n,
+    E_ARCHIVE_FATAL("archive %s: count %i exceeds the data left at offset %lli.", displayName(), n,
             static_cast<long long>(offset()));
 }
 
@@ -146,12 +148,12 @@ void eArchive::beginLoad(int32_t minimum, int32_t current, bool quick) {
     if (entries > bound) entries = int32_t(bound);
   }
   _refs.initArray(entries);
-  if (magic != kMagic) E_FATAL("%s: invalid archive magic [0x%08X].", displayName(), magic);
+  if (magic != kMagic) E_ARCHIVE_FATAL("%s: invalid archive magic [0x%08X].", displayName(), magic);
   if (version < minimum)
-    E_FATAL("%s: invalid archive version %i (versions: current: %i, minimum: %i).", displayName(), version,
+    E_ARCHIVE_FATAL("%s: invalid archive version %i (versions: current: %i, minimum: %i).", displayName(), version,
             current, minimum);
   if (version > current)
-    E_FATAL("%s: invalid archive version %i (versions: required: %i, current: %i, minimum: %i).",
+    E_ARCHIVE_FATAL("%s: invalid archive version %i (versions: required: %i, current: %i, minimum: %i).",
             displayName(), version, version, current, minimum);
 }
 
@@ -184,12 +186,12 @@ void eArchive::SaveClose() {
 }
 
 [[noreturn]] void eArchive::failEntry(int32_t tag, const char* what) const {
-  if (tag < 0) E_FATAL("archive %s: invalid record tag %i at offset %lli.", displayName(), tag,
+  if (tag < 0) E_ARCHIVE_FATAL("archive %s: invalid record tag %i at offset %lli.", displayName(), tag,
                        static_cast<long long>(offset() - 4));
   if (tag - 2 >= _refs.count)
-    E_FATAL("archive %s: reference to entry %i of %i at offset %lli.", displayName(), tag - 2, _refs.count,
+    E_ARCHIVE_FATAL("archive %s: reference to entry %i of %i at offset %lli.", displayName(), tag - 2, _refs.count,
             static_cast<long long>(offset() - 4));
-  E_FATAL("archive %s: entry %i is not %s.", displayName(), tag - 2, what);
+  E_ARCHIVE_FATAL("archive %s: entry %i is not %s.", displayName(), tag - 2, what);
 }
 
 void eArchive::serializeShared(void** slot, const eSharedKind& kind) {
@@ -224,12 +226,3 @@ void eArchive::serializeShared(void** slot, const eSharedKind& kind) {
   }
 }
 
-void eArchive::refill() {
-  // A memory image is one chunk: there is nothing behind it.
-  failRead();
-}
-
-void eArchive::closeSource() {
-  _image = false;
-  _file = -1;
-}

@@ -4,10 +4,12 @@
 // header, little-endian primitives, and numbered records for objects and
 // shared blocks, so that whatever is reached twice is written once.
 #include <bit>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
 
+#include "core/error.h"
 #include "core/io/ArchiveRefTable.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
@@ -24,6 +26,10 @@ class eArchive;
 
 static_assert(std::endian::native == std::endian::little,
               "archives hold little-endian values and are moved by plain copies");
+
+// A fatal error about an archive's data. No system call failed, so a stale
+// errno must not add its "because:" line.
+#define E_ARCHIVE_FATAL(...) (errno = 0, E_FATAL(__VA_ARGS__))
 
 // A memory image to load from; the archive never owns it.
 struct eArchiveImage {
@@ -78,6 +84,9 @@ class eArchive {
   void close();
 
   // Loading.
+  // A path is opened through the file layer (inside the open pack stream, if
+  // any; else on the search path); a missing file throws eFileNotFoundException.
+  bool openRead(const char* path);
   bool openRead(const eArchiveImage& image);
   void beginLoad(int32_t minimum, int32_t current, bool quick);
   void closeRead();
@@ -90,6 +99,9 @@ class eArchive {
   // Saving.
   void beginSave(int32_t version, bool quick);
   void SaveClose();
+  // Writes the finished archive in one piece; the old file stays whole until
+  // the new one is complete.
+  bool writeToFile(const char* path);
   // The finished archive after SaveClose.
   const uint8_t* data() const { return _saveBuffer; }
   int32_t length() const { return _length; }
@@ -174,6 +186,8 @@ class eArchive {
   }
 
   // One-call forms.
+  static bool saveObject(const char* path, eObject* object, int32_t version, bool quick);
+  static eObject* loadObject(const char* path, int32_t minimum, int32_t current);
   static eObject* loadObject(const eArchiveImage& image, int32_t minimum, int32_t current);
 
   eArchiveRefTable& refTable() { return _refs; }
@@ -205,6 +219,7 @@ class eArchive {
   int32_t _version = 0;
   bool _quick = false;
   bool _image = false;
+  bool _borrow = false;  // reading the pack stream's buffers
   eArchiveRefTable _refs;
   char* _name = nullptr;  // owned; none for memory images and while saving
   int _file = -1;

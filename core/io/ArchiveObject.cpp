@@ -44,10 +44,10 @@ void eArchive::readObject(eObject** slot) {
   if (_trace) _trace->recordBegin(at, tag, id, nullptr);
   const eTypeInfo* type = TypeInfo::getTypeInfo(id);
   eObject* object = type->factory ? type->factory() : nullptr;
-  if (!object) E_FATAL("abstract object deserialization [TypeInfo: 0x%08X - %s].", id, type->name);
+  if (!object) E_ARCHIVE_FATAL("abstract object deserialization [TypeInfo: 0x%08X - %s].", id, type->name);
   *slot = object;
   _refs.addItem(object, &eArchiveRefTable::kObjectKind);
-  if (++_depth > kMaxDepth) E_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
+  if (++_depth > kMaxDepth) E_ARCHIVE_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
   object->serialize(*this);
   --_depth;
   if (_trace) _trace->recordEnd(offset());
@@ -57,7 +57,7 @@ eObject* eArchive::readObjectOfKind(const eTypeInfo* kind) {
   eObject* object = nullptr;
   readObject(&object);
   if (object && !object->isKindOf(kind))
-    E_FATAL("archive %s: object of class %s where %s is expected.", displayName(), object->getTypeInfo()->name,
+    E_ARCHIVE_FATAL("archive %s: object of class %s where %s is expected.", displayName(), object->getTypeInfo()->name,
             kind->name);
   return object;
 }

@@ -92,7 +92,7 @@ void e3fXArray::serializeRef(eArchive& ar, eRef<eGeoArray<ePoint4>>& ref) {
     ref = nullptr;
   } else if (tag != 0) {
     auto* array = eKindCast<eGeoArray<ePoint4>>(ar.getReference(tag - 2));
-    if (!array) E_FATAL("archive %s: entry %i is not a four-float array.", ar.displayName(), tag - 2);
+    if (!array) E_ARCHIVE_FATAL("archive %s: entry %i is not a four-float array.", ar.displayName(), tag - 2);
     ref = array;
   } else {
     uint32_t ignoredId = 0;

@@ -67,17 +67,17 @@ class e3fXArray : public eGeoArray<ePoint4> {
   static void serializeRef(eArchive& ar, eRef<eGeoArray<ePoint4>>& ref);
 };
 
-#define E_GEOARRAY_RECORD(T)                                     \
-  template <>                                                    \
-  const eTypeInfo eGeoArray<T>::typeInfo;                        \
-  template <>                                                    \
-  const eTypeInfo* eGeoArray<T>::getTypeInfo() const;            \
-  extern template class eGeoArray<T>;
-E_GEOARRAY_RECORD(uint16_t)
-E_GEOARRAY_RECORD(ePoint2)
-E_GEOARRAY_RECORD(ePoint3)
-E_GEOARRAY_RECORD(ePoint4)
-E_GEOARRAY_RECORD(eABB)
-E_GEOARRAY_RECORD(ePhyVertex)
-E_GEOARRAY_RECORD(uint32_t)
-#undef E_GEOARRAY_RECORD
+E_DECLARE_TEMPLATE_CLASS(eGeoArray<uint16_t>);
+E_DECLARE_TEMPLATE_CLASS(eGeoArray<ePoint2>);
+E_DECLARE_TEMPLATE_CLASS(eGeoArray<ePoint3>);
+E_DECLARE_TEMPLATE_CLASS(eGeoArray<ePoint4>);
+E_DECLARE_TEMPLATE_CLASS(eGeoArray<eABB>);
+E_DECLARE_TEMPLATE_CLASS(eGeoArray<ePhyVertex>);
+E_DECLARE_TEMPLATE_CLASS(eGeoArray<uint32_t>);
+extern template class eGeoArray<uint16_t>;
+extern template class eGeoArray<ePoint2>;
+extern template class eGeoArray<ePoint3>;
+extern template class eGeoArray<ePoint4>;
+extern template class eGeoArray<eABB>;
+extern template class eGeoArray<ePhyVertex>;
+extern template class eGeoArray<uint32_t>;
