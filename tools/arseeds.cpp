@@ -6,6 +6,8 @@
 
 #include "core/io/Archive.h"
 #include "core/lang/GeoArray.h"
+#include "core/lang/TypedMsg.h"
+#include "core/lang/Values.h"
 
 void registerLinkedClasses();
 
@@ -65,6 +67,26 @@ int main(int argc, char** argv) {
   seed("v6-150", filled<eGeoArray<uint16_t>>(63), 6);
   seed("v10", filled<eGeoArray<uint16_t>>(1), 10);
 
+
+  // Messages: senders, shared string blocks, nested and repeated objects.
+  eString name("shared name");
+  eRef<eRefMsg> outer = new eRefMsg(name, nullptr);
+  eRef<eStringMsg> inner = new eStringMsg;
+  inner->_name = name;
+  inner->_arg = name;
+  inner->_sender = outer;
+  eRef<eRefMsg> middle = new eRefMsg(eString("middle"), new eString2(name));
+  middle->_sender = inner;
+  outer->_arg = middle.get();
+  outer->_sender = outer;
+  seed("messages", outer);
+  outer->_arg = nullptr;
+  eRef<eIntMsg> number = new eIntMsg(eString("n"), 7);
+  eRef<eFloat> box = new eFloat(1.5f);
+  number->_sender = box;
+  seed("intmsg", number);
+  eRef<eRefMsg> holder = new eRefMsg(eString("geo"), filled<e3fXArray>(2));
+  seed("refmsg-array", holder);
 
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;
