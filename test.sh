@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_locale "$TEST_LOCALE"
 
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_SANITIZE=ON \

@@ -15,9 +15,23 @@ ensure_packages() {
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# The tests read text under a German locale (decimal comma), as a desktop
+# session sets it, to prove the readers do not depend on the process locale.
+ensure_locale() {
+  local name=$1
+  locale -a 2>/dev/null | grep -qix "${name/UTF-8/utf8}" && return 0
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  echo "generating locale: $name"
+  $sudo localedef -i "${name%%.*}" -f UTF-8 "$name"
+}
+
 BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
   libgtest-dev googletest freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri)
-TEST_PACKAGES=(xvfb xauth)
+TEST_PACKAGES=(xvfb xauth locales)
+TEST_LOCALE=de_DE.UTF-8
+# The libFuzzer targets (-DE_FUZZ=ON) build with clang.
+FUZZ_PACKAGES=(clang)
 
 # ccache hits across fresh clones: paths are hashed relative to the checkout.
 export CCACHE_BASEDIR="$PWD"

@@ -1,18 +1,22 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and fuzzes the archive reader for the given
-# number of seconds (default 60). New inputs go to a scratch corpus; crashing
-# inputs are written into fuzz/corpus/archive/, which ./test.sh replays.
+# Builds the fuzz targets with clang and fuzzes one reader for the given number
+# of seconds (default 60): fuzz/run.sh [seconds] [archive|text|lang]. New
+# inputs go to a scratch corpus; crashing inputs are written into
+# fuzz/corpus/<name>/, which ./test.sh replays.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source cmake/deps.sh
+ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
 seconds=${1:-60}
+name=${2:-archive}
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DE_FUZZ=ON -DE_BUILD_TESTS=OFF -DE_BENCH=OFF >/dev/null
-cmake --build "$build" --target archive_fuzz
-scratch="$build/corpus/archive"
+cmake --build "$build" --target "${name}_fuzz"
+scratch="$build/corpus/$name"
 mkdir -p "$scratch"
 # The sanitizer's own nothrow new meets the engine's replaced delete inside
 # libFuzzer; that pairing is harmless and not the target's.
 export ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0
-"$build/fuzz/archive_fuzz" -max_total_time="$seconds" -close_fd_mask=1 -max_len=4096 \
-  -artifact_prefix=fuzz/corpus/archive/ "$scratch" fuzz/corpus/archive
+"$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -close_fd_mask=1 -max_len=4096 \
+  -artifact_prefix="fuzz/corpus/$name/" "$scratch" "fuzz/corpus/$name"

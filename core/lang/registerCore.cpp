@@ -1,5 +1,6 @@
 // Registration of the core library's classes, in class-table order. Classes
 // of the core that other files add take their places in this list.
+#include "core/Lang.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/GeoArray.h"
 #include "core/lang/Msg.h"
@@ -22,7 +23,7 @@ void registerCoreClasses() {
       &eGeoArray<uint16_t>::typeInfo,
       &eInterface::typeInfo,
       &eIntMsg::typeInfo,
-      // eLang: language table
+      &eLang::typeInfo,
       &eMsg::typeInfo,
       &eObject::typeInfo,
       &eObjectMsg::typeInfo,

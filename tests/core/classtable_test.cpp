@@ -88,7 +88,8 @@ TEST(ClassTableDeathTest, ArchivedInterfaceIdIsAbstract) {
 
 // Registers wrong and unknown classes and prints the check's report.
 [[noreturn]] void reportMismatches() {
-  static constinit eTypeInfo wrongId("eLang", 0x7A567A57, &eObject::typeInfo,
+  // A class of a later subsystem, never registered in this binary.
+  static constinit eTypeInfo wrongId("eZib2Gamelet", 0xCA027A7F, &eObject::typeInfo,
                                      eFactory<eObject, eCreation::zeroFilled>, noHandler, false,
                                      eCreation::zeroFilled);
   static constinit eTypeInfo unknown("eNoSuchClass", 0x7E570030, &eObject::typeInfo,
@@ -110,7 +111,7 @@ TEST(ClassTableDeathTest, ArchivedInterfaceIdIsAbstract) {
 // Wrong registrations are reported; run in a child so the registry stays clean.
 TEST(ClassTableTest, MismatchesAreReported) {
   EXPECT_EXIT(reportMismatches(), ::testing::ExitedWithCode(0),
-      "eLang: id 0x7A567A57, the table has 0x7A567A56\n.*eLang: dispatcher differs from the table\n"
+      "eZib2Gamelet: id 0xCA027A7F, the table has 0xCA027A7E\n.*eZib2Gamelet: dispatcher differs from the table\n"
       "eNoSuchClass: registered but not in the class table\n"
       "id 0xFFFFFFFF finds eMultiBlockIndexCtrl before Property\n");
 }

@@ -1,0 +1,11 @@
+#pragma once
+// Decimal conversions of the text readers, independent of the process locale
+// (a desktop locale would otherwise read "1.5" as 1).
+#include <cstdint>
+
+// As the C library's atoi: leading blanks, an optional sign, then digits up to
+// the first other character; 0 without digits. Values beyond int32 saturate.
+int32_t textToInt(const char* text);
+
+// As the C library's atof in the "C" locale.
+double textToDouble(const char* text);

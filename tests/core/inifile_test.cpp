@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include "core/IniFile.h"
+#include "tests/core/text_support.h"
+
+using namespace text_test;
+
+namespace {
+
+class IniFileTest : public GermanLocaleTest {};
+
+TEST_F(IniFileTest, SectionsPairsAndValueForms) {
+  eIniFile ini(
+      "?[lang/settings]\n"
+      "[ a b ] k = \"two words\" n = -3 f\n= 1.5 ; comment\n"
+      "[c] k = 1 // same key, other section\n"
+      "#define V 7\n[d] v = V");
+  EXPECT_TRUE(ini.hasSection("lang/settings"));
+  EXPECT_TRUE(ini.hasSection("ab"));
+  EXPECT_FALSE(ini.hasSection("a b"));
+  EXPECT_EQ(ini.getString("ab", "k"), eString("two words"));
+  EXPECT_EQ(ini.getInt("ab", "n"), -3);
+  // A German locale reads "1,5"; the reader must not care.
+  EXPECT_EQ(ini.getFloat("ab", "f"), 1.5f);
+  EXPECT_EQ(ini.getInt("c", "k"), 1);
+  EXPECT_EQ(ini.getInt("d", "v"), 7);
+}
+
+TEST_F(IniFileTest, NumberReaders) {
+  eIniSection s("s");
+  const struct {
+    const char* text;
+    bool isInt;
+    int32_t intValue;
+    bool isFloat;
+    float floatValue;
+  } cases[] = {
+      {"12", true, 12, true, 12.0f},   {"-12", true, -12, true, -12.0f}, {"", true, 0, true, 0.0f},
+      {"-", false, 0, true, 0.0f},     {"1.5", false, 0, true, 1.5f},    {"1e3", false, 0, false, 0.0f},
+      {"1", true, 1, true, 1.0f},      {"-1", true, -1, true, -1.0f},    {".5", false, 0, true, 0.5f},
+      {"5.", false, 0, true, 5.0f},    {"1.2.3", false, 0, false, 0.0f}, {"-0.25", false, 0, true, -0.25f},
+      {"3x", false, 0, false, 0.0f},   {"9999999999", true, INT32_MAX, true, 9999999999.0f},
+  };
+  for (const auto& c : cases) s.addPair(c.text, c.text);
+  for (const auto& c : cases) {
+    if (c.isInt) {
+      EXPECT_EQ(s.getInt(c.text), c.intValue) << c.text;
+    }
+    if (c.isFloat) {
+      EXPECT_EQ(s.getFloat(c.text), c.floatValue) << c.text;
+    }
+  }
+  for (const auto& c : cases) {
+    if (!c.isInt) {
+      EXPECT_EXIT(
+          {
+            prepareToDie();
+            s.getInt(c.text);
+          },
+          ::testing::ExitedWithCode(1), std::string("\\]: invalid number: ") + c.text + " = " + c.text + "\n");
+    }
+    if (!c.isFloat) {
+      EXPECT_EXIT(
+          {
+            prepareToDie();
+            s.getFloat(c.text);
+          },
+          ::testing::ExitedWithCode(1), std::string("\\]: invalid float: ") + c.text + " = " + c.text + "\n");
+    }
+  }
+}
+
+TEST_F(IniFileTest, CheckUnusedPassesOnceEveryPairWasRead) {
+  eIniFile ini("?[a] x = 1 [b] y = 2");
+  ini.getInt("a", "x");
+  EXPECT_EXIT(
+      {
+        prepareToDie();
+        ini.checkUnused();
+      },
+      ::testing::ExitedWithCode(1), "\\]: \\?\\[a\\] x = 1 \\[b\\] y = 2: \\[b\\] y = 2 not used\\.\n");
+  ini.getString("b", "y");
+  ini.checkUnused();
+}
+
+struct IniError {
+  const char* source;
+  const char* pattern;
+};
+
+TEST(IniFileDeathTest, FormatAndLookupErrors) {
+  const IniError cases[] = {
+      {"?k = 1", "PPTokenizer error: .*\\(1\\): Pair outside section\\.\ntoken:\n.*\\(1\\): k\n"},
+      {"?[]", "PPTokenizer error: .*: empty section name\\.\ntoken:\n.*: \\[\n"},
+      {"?[a 1]", "PPTokenizer error: .*: identifier or delimiter expected\ntoken:\n.*: 1\n"},
+      {"?[\"a\"]", "PPTokenizer error: .*: identifier or delimiter expected\ntoken:\n.*: a\n"},
+      {"?[a] [a]", "PPTokenizer error: .*: section a already defined\\.\ntoken:\n.*: \\[\n"},
+      {"?[a] k = 1\nk = 2", "PPTokenizer error: .*\\(2\\): key k already defined\\.\ntoken:\n.*\\(2\\): k\n"},
+      {"?[a] 5 = 1", "PPTokenizer error: .*: identifier expected\\.\ntoken:\n.*: 5\n"},
+      {"?[a] k 1", "PPTokenizer error: .*: = expected\\.\ntoken:\n.*: 1\n"},
+  };
+  for (const IniError& c : cases) {
+    EXPECT_EXIT(
+        {
+          prepareToDie();
+          eIniFile ini(c.source);
+        },
+        ::testing::ExitedWithCode(1), c.pattern)
+        << c.source;
+  }
+  EXPECT_EXIT(
+      {
+        prepareToDie();
+        eIniFile("?[a] k = 1").getInt("b", "k");
+      },
+      ::testing::ExitedWithCode(1), "\\]: \\?\\[a\\] k = 1: section <b> not found\\.\n");
+  EXPECT_EXIT(
+      {
+        prepareToDie();
+        eIniFile("?[a] k = 1").getInt("a", "K");
+      },
+      ::testing::ExitedWithCode(1), "\\]: key <K> not found in section <a>\\.\n");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+// Shared helpers of the text reader tests.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <clocale>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "core/Token.h"
+#include "core/Tokenizer.h"
+
+namespace text_test {
+
+struct Tok {
+  int kind;
+  std::string text;
+  int line;
+  bool operator==(const Tok&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const Tok& t) {
+  return os << "{" << t.kind << ", \"" << t.text << "\", " << t.line << "}";
+}
+
+// Every token up to and including the end of file.
+inline std::vector<Tok> readAll(Tokenizer& tokenizer, bool skipEol) {
+  std::vector<Tok> out;
+  for (;;) {
+    eRef<Token> t = tokenizer.next(skipEol);
+    out.push_back({t->getKind(), t->getText().c_str(), t->getLine()});
+    if (t->isEof() || out.size() > 10000) return out;
+  }
+}
+
+// The texts of every token before the end of file.
+inline std::vector<std::string> texts(Tokenizer& tokenizer, bool skipEol = true) {
+  std::vector<std::string> out;
+  for (const Tok& t : readAll(tokenizer, skipEol))
+    if (t.kind != TOKEN_EOF) out.push_back(t.text);
+  return out;
+}
+
+// The process locale the desktop would set: a decimal comma and different
+// character classes above ASCII. The readers must not notice it.
+class GermanLocaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the de_DE.UTF-8 locale is not installed";
+  }
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+// Death tests match standard error: the fatal text on standard output is sent
+// there inside the dying statement, with no stale errno to add a line.
+inline void prepareToDie() {
+  dup2(2, 1);
+  errno = 0;
+}
+
+}  // namespace text_test
