@@ -18,5 +18,8 @@ mkdir -p "$scratch"
 # The sanitizer's own nothrow new meets the engine's replaced delete inside
 # libFuzzer; that pairing is harmless and not the target's.
 export ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0
-"$build/fuzz/${name}_fuzz" -max_total_time="$seconds" -close_fd_mask=1 -max_len=4096 \
-  -artifact_prefix="fuzz/corpus/$name/" "$scratch" "fuzz/corpus/$name"
+# Damaged inputs may leak what the reader had built when it stopped, so the
+# fuzzing runs in short-lived child processes (-fork), which also go on after
+# a crash; every crashing input is kept.
+"$build/fuzz/${name}_fuzz" -fork=2 -ignore_crashes=1 -max_total_time="$seconds" -close_fd_mask=1 \
+  -max_len=4096 -artifact_prefix="fuzz/corpus/$name/" "$scratch" "fuzz/corpus/$name"
