@@ -2,7 +2,7 @@
 // its entry number and class, back-references, nulls, string entries and the
 // plain data between them. Damaged archives end with the reader's own fatal
 // message; a class that this program does not link stops the dump, since the
-// layout of its body is unknown.
+// layout of its body is unknown (named from the class table when it has a row).
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/io/Archive.h"
+#include "core/lang/ClassTable.h"
 #include "core/lang/Object.h"
 #include "core/lang/TArray.h"
 
@@ -22,6 +23,13 @@ const eTypeInfo* linkedClass(uint32_t id) {
   if (theTypeRegistry)
     for (const eTypeInfo* t : *theTypeRegistry)
       if (t->id == id) return t;
+  return nullptr;
+}
+
+// The class table's row of an id, for classes this program does not link.
+const eClassRow* tableRow(uint32_t id) {
+  for (const eClassRow& row : kClassTable)
+    if (row.id == id && id != kNoClassId) return &row;
   return nullptr;
 }
 
@@ -46,8 +54,12 @@ class Printer : public eArchiveTrace {
       _last += 4;
       const eTypeInfo* type = linkedClass(classId);
       if (!type) {
-        std::printf("#%i unknown class 0x%08X\n", _ar.refTable().count, classId);
-        std::printf("stopped: the body of an unknown class cannot be read (%zu bytes left)\n",
+        const eClassRow* row = tableRow(classId);
+        if (row)
+          std::printf("#%i %s (0x%08X, not linked into ardump)\n", _ar.refTable().count, row->name, classId);
+        else
+          std::printf("#%i unknown class 0x%08X\n", _ar.refTable().count, classId);
+        std::printf("stopped: ardump cannot read the body of this class (%zu bytes left)\n",
                     _bytes.size() - size_t(_last));
         std::exit(3);
       }

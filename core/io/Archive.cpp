@@ -178,6 +178,7 @@ void eArchive::beginSave(int32_t version, bool quick) {
 }
 
 void eArchive::SaveClose() {
+  if (_mode != kSaving) return;
   const int32_t entries = _refs.count;
   std::memcpy(_saveBuffer + 8, &entries, 4);
   _refs.free();
