@@ -34,13 +34,18 @@ bool PPTokenizer::canConcatenate(const Token& a, const Token& b) {
 }
 
 eString PPTokenizer::resolveIncludePath(const eString& includingFile, const eString& name) {
-  if (name.findChar('/') >= 0 || name.findChar('\\') >= 0) return name;
-  // An inline text has no directory, whatever characters it holds.
-  if (includingFile.startsWith("?")) return name;
-  int32_t cut = 0;
-  for (int32_t i = 0; i < includingFile.length(); ++i)
-    if (includingFile[i] == '/' || includingFile[i] == '\\') cut = i + 1;
-  return includingFile.left(cut) + name;
+  eString path = name;
+  if (name.findChar('/') < 0 && name.findChar('\\') < 0) {
+    // An inline text has no directory, whatever characters it holds.
+    int32_t cut = 0;
+    if (!includingFile.startsWith("?"))
+      for (int32_t i = 0; i < includingFile.length(); ++i)
+        if (includingFile[i] == '/' || includingFile[i] == '\\') cut = i + 1;
+    path = includingFile.left(cut) + name;
+  }
+  // An include always names a file: a leading '?' must not turn it into an
+  // inline text, which would point into this short-lived string.
+  return path.startsWith("?") ? "./" + path : path;
 }
 
 const DefineEntry* PPTokenizer::findDefine(const eString& name) const {

@@ -35,7 +35,8 @@ class PPTokenizer : public Tokenizer {
 
   // Same kind, or an identifier followed by a string of digits only.
   static bool canConcatenate(const Token& a, const Token& b);
-  // A name with '/' or '\' as written; any other relative to the including file.
+  // A name with '/' or '\' as written; any other relative to the including
+  // file. A result starting with '?' gets "./" so that it stays a file name.
   static eString resolveIncludePath(const eString& includingFile, const eString& name);
 
   // Bounds on nesting, so that a macro or file that uses itself ends in an

@@ -89,6 +89,8 @@ TEST(PreprocessorTest, IncludePathResolution) {
   EXPECT_EQ(PPTokenizer::resolveIncludePath("scripts/main.jix", "lib/b.jix"), eString("lib/b.jix"));
   EXPECT_EQ(PPTokenizer::resolveIncludePath("scripts/main.jix", "lib\\b.jix"), eString("lib\\b.jix"));
   EXPECT_EQ(PPTokenizer::resolveIncludePath("?a/b", "c.jix"), eString("c.jix"));
+  EXPECT_EQ(PPTokenizer::resolveIncludePath("?a/b", "?c"), eString("./?c"));
+  EXPECT_EQ(PPTokenizer::resolveIncludePath("dir/main.jix", "?c"), eString("dir/?c"));
 }
 
 TEST(PreprocessorTest, HasMoreTokensIgnoresAnUnfinishedExpansion) {

@@ -91,6 +91,12 @@ TEST_F(TextFilesTest, IncludesResolveRelativeToTheIncluderAndComeFromTheCacheAft
   EXPECT_EQ(texts(pp), expected);
 }
 
+TEST_F(TextFilesTest, AnIncludeNameStartingWithAQuestionMarkIsAFile) {
+  put("media/?inc", "from file");
+  PPTokenizer pp("?#include \"?inc\" after");
+  EXPECT_EQ(texts(pp), (Texts{"from", "file", "after"}));
+}
+
 TEST_F(TextFilesTest, IncludedFileEndsResumeTheIncluder) {
   put("media/a.txt", "x\n#include \"b.txt\" y\n");
   put("media/b.txt", "b1\nb2");
