@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "core/PPTokenizer.h"
-#include "core/error.h"
+#include "core/TextError.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ char g_opts[kOptsSize];
 
 void checkPtrs(int count) {
   if (count >= kMaxPtrs)
-    E_FATAL("%s(%i): buffer overrun (\"ptrs #2\"). incease MAX_PTRS (%i)", baseName(__FILE__), __LINE__, kMaxPtrs);
+    E_TEXT_FATAL("%s(%i): buffer overrun (\"ptrs #2\"). incease MAX_PTRS (%i)", baseName(__FILE__), __LINE__, kMaxPtrs);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void parseConfigFile(int& argc, char**& argv, const char* path) {
     }
     if (line.isEmpty()) continue;
     if (used + line.length() + 1 >= kOptsSize)
-      E_FATAL("%s(%i): buffer overrun (\"opts\"). incease OPTS_SIZE(%i)", baseName(__FILE__), __LINE__, kOptsSize);
+      E_TEXT_FATAL("%s(%i): buffer overrun (\"opts\"). incease OPTS_SIZE(%i)", baseName(__FILE__), __LINE__, kOptsSize);
     char* copy = g_opts + used;
     std::memcpy(copy, line.c_str(), size_t(line.length()) + 1);
     used += line.length() + 1;

@@ -7,7 +7,7 @@
 
 #include "core/Cp1250.h"
 #include "core/Scramble.h"
-#include "core/error.h"
+#include "core/TextError.h"
 #include "core/io/FS.h"
 #include "core/platform/mem.h"
 
@@ -87,9 +87,9 @@ void FileTokenizer::reset() {
 
 void FileTokenizer::error(const char* message, const Token* token) {
   if (token)
-    E_FATAL("FileTokenizer error: %s(%i): %s - token: %s.", _fileName.c_str(), _line, message,
+    E_TEXT_FATAL("FileTokenizer error: %s(%i): %s - token: %s.", _fileName.c_str(), _line, message,
             token->toString().c_str());
-  E_FATAL("FileTokenizer error: %s(%i): %s.", _fileName.c_str(), _line, message);
+  E_TEXT_FATAL("FileTokenizer error: %s(%i): %s.", _fileName.c_str(), _line, message);
 }
 
 void FileTokenizer::dump(std::ostream& os) {

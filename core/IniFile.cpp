@@ -2,7 +2,7 @@
 
 #include "core/PPTokenizer.h"
 #include "core/TextNumber.h"
-#include "core/error.h"
+#include "core/TextError.h"
 
 namespace {
 
@@ -38,18 +38,18 @@ IniPair& eIniSection::findPair(const char* key) {
       return p;
     }
   }
-  E_FATAL("key <%s> not found in section <%s>.", key, _name.c_str());
+  E_TEXT_FATAL("key <%s> not found in section <%s>.", key, _name.c_str());
 }
 
 int32_t eIniSection::getInt(const char* key) {
   const eString& value = findPair(key).value;
-  if (!isIntText(value)) E_FATAL("invalid number: %s = %s", key, value.c_str());
+  if (!isIntText(value)) E_TEXT_FATAL("invalid number: %s = %s", key, value.c_str());
   return textToInt(value.c_str());
 }
 
 float eIniSection::getFloat(const char* key) {
   const eString& value = findPair(key).value;
-  if (!isFloatText(value)) E_FATAL("invalid float: %s = %s", key, value.c_str());
+  if (!isFloatText(value)) E_TEXT_FATAL("invalid float: %s = %s", key, value.c_str());
   return static_cast<float>(textToDouble(value.c_str()));
 }
 
@@ -93,7 +93,7 @@ eIniSection* eIniFile::findSection(const eString& name) const {
 
 eIniSection* eIniFile::getSection(const char* name) {
   eIniSection* s = findSection(name);
-  if (!s) E_FATAL("%s: section <%s> not found.", _fileName.c_str(), name);
+  if (!s) E_TEXT_FATAL("%s: section <%s> not found.", _fileName.c_str(), name);
   return s;
 }
 
@@ -103,6 +103,6 @@ void eIniFile::checkUnused() const {
   for (const eRef<eIniSection>& s : _sections)
     for (const IniPair& p : s->pairs())
       if (!p.used)
-        E_FATAL("%s: [%s] %s = %s not used.", _fileName.c_str(), s->getName().c_str(), p.key.c_str(),
+        E_TEXT_FATAL("%s: [%s] %s = %s not used.", _fileName.c_str(), s->getName().c_str(), p.key.c_str(),
                 p.value.c_str());
 }

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/LangFileReader.h"
+#include "core/TextError.h"
 #include "core/TextNumber.h"
-#include "core/error.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "platform/text16.h"
@@ -37,7 +37,7 @@ void forEachTag(const eString& id, Visit visit) {
   for (;;) {
     int32_t end = id.findChar('#', start);
     if (end < 0) end = id.length();
-    if (end - start >= kMaxTagLength) E_FATAL("%s(%i): buffer overrun. (tag: %s)", baseName(__FILE__), __LINE__, id.c_str());
+    if (end - start >= kMaxTagLength) E_TEXT_FATAL("%s(%i): buffer overrun. (tag: %s)", baseName(__FILE__), __LINE__, id.c_str());
     if (!visit(id.mid(start, end - start))) return;
     if (end == id.length()) return;
     start = end + 1;
@@ -59,7 +59,7 @@ void eLang::setLanguage(const eString& code) {
   _language = code;
   if (_languages.count == 0) return;
   const int32_t index = _languages.indexOf(code);
-  if (index < 0) E_FATAL("language <%s> not found.", code.c_str());
+  if (index < 0) E_TEXT_FATAL("language <%s> not found.", code.c_str());
   _languageIndex = index;
 }
 
@@ -83,38 +83,38 @@ void eLang::parse(eLangFileReader& reader) {
   _entries.clear();
 
   const char* line = reader.readAnsiLine();
-  if (!line || std::strcmp(line, "[lang/settings]") != 0) E_FATAL("%s not found.", "[lang/settings]");
+  if (!line || std::strcmp(line, "[lang/settings]") != 0) E_TEXT_FATAL("%s not found.", "[lang/settings]");
   line = reader.readAnsiLine();
-  if (!line || !startsWith(line, "count =")) E_FATAL("\"count = \" expected.");
+  if (!line || !startsWith(line, "count =")) E_TEXT_FATAL("\"count = \" expected.");
   const int32_t count = textToInt(trimBlanks(line + 7).c_str());
-  if (count <= 0) E_FATAL("%s: no languages.", path);
-  if (count > kMaxLanguages) E_FATAL("%s: too many langs %i (max %i).", path, count, kMaxLanguages);
+  if (count <= 0) E_TEXT_FATAL("%s: no languages.", path);
+  if (count > kMaxLanguages) E_TEXT_FATAL("%s: too many langs %i (max %i).", path, count, kMaxLanguages);
   for (int32_t i = 1; i <= count; ++i) {
     const eString prefix = eString::format("lang%i =", i);
     line = reader.readAnsiLine();
-    if (!line || !startsWith(line, prefix.c_str())) E_FATAL("\"%s\" expected.", prefix.c_str());
+    if (!line || !startsWith(line, prefix.c_str())) E_TEXT_FATAL("\"%s\" expected.", prefix.c_str());
     _languages.append(trimBlanks(line + prefix.length()));
   }
   _languageIndex = _languages.indexOf(_language);
-  if (_languageIndex < 0) E_FATAL("%s: language <%s> not found.", path, _language.c_str());
+  if (_languageIndex < 0) E_TEXT_FATAL("%s: language <%s> not found.", path, _language.c_str());
 
   while ((line = reader.readAnsiLine()) != nullptr) {
     const int32_t n = static_cast<int32_t>(std::strlen(line));
     if (n < 2 || line[0] != '[' || line[n - 1] != ']')
-      E_FATAL("%s(%i): invalid tag <%s>.", path, reader.line(), line);
+      E_TEXT_FATAL("%s(%i): invalid tag <%s>.", path, reader.line(), line);
     eLangEntry* entry = new (_entries.addSlot()) eLangEntry;
     entry->tag = trimBlanks(eString(line + 1, n - 2).c_str());
     for (int32_t j = 0; j < count; ++j) {
       const char16_t* text = reader.readWideLine(false);
       const eString& code = _languages[j];
       if (compareWideToBytes(text, code.c_str(), code.length()) != 0)
-        E_FATAL("%s(%i): %s prefix expected.", path, reader.line(), code.c_str());
+        E_TEXT_FATAL("%s(%i): %s prefix expected.", path, reader.line(), code.c_str());
       // code, blank, '=', blank, '"', the text, then '"' as the line's last unit
       const char16_t* rest = text + code.length();
       const int32_t restLength = wideLength(rest);
       if (restLength <= 4 || rest[0] != u' ' || rest[1] != u'=' || rest[2] != u' ' || rest[3] != u'"' ||
           rest[restLength - 1] != u'"')
-        E_FATAL("%s(%i): bad format. (lang = \"xxx\" expected)\nlang: <%s>\nline: <%s>.", path, reader.line(),
+        E_TEXT_FATAL("%s(%i): bad format. (lang = \"xxx\" expected)\nlang: <%s>\nline: <%s>.", path, reader.line(),
                 code.c_str(), utf16ToUtf8(text).c_str());
       entry->texts[j] = eWString(rest + 4, restLength - 5);
     }
@@ -131,10 +131,10 @@ eWString eLang::convert(const eString& id) const {
   eWString joined;
   forEachTag(id, [&](const eString& tag) {
     const eLangEntry* entry = lookup(tag);
-    if (!entry) E_FATAL("eLang::convert(): tag <%s> not found.", id.c_str());
+    if (!entry) E_TEXT_FATAL("eLang::convert(): tag <%s> not found.", id.c_str());
     const eWString& text = entry->texts[_languageIndex];
     if (joined.length() + text.length() > kMaxTextLength)
-      E_FATAL("%s(%i): buffer overrun. (tag: %s)", baseName(__FILE__), __LINE__, id.c_str());
+      E_TEXT_FATAL("%s(%i): buffer overrun. (tag: %s)", baseName(__FILE__), __LINE__, id.c_str());
     joined += text;
     return true;
   });

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "core/Cp1250.h"
-#include "core/error.h"
+#include "core/TextError.h"
 #include "core/io/FS.h"
 #include "core/platform/mem.h"
 
@@ -29,14 +29,14 @@ void eLangFileReader::attach(const char* path, char* bytes, int32_t size) {
   memFree(_data);
   _data = reinterpret_cast<char16_t*>(bytes);
   _path = path;
-  if (size < 4 || size % 2 != 0) E_FATAL("%s: invalid unicode file (size = %i).", path, size);
-  if (std::memcmp(bytes + size - 4, "\r\0\n\0", 4) != 0) E_FATAL("%s: must end with w-cr-lf.", path);
+  if (size < 4 || size % 2 != 0) E_TEXT_FATAL("%s: invalid unicode file (size = %i).", path, size);
+  if (std::memcmp(bytes + size - 4, "\r\0\n\0", 4) != 0) E_TEXT_FATAL("%s: must end with w-cr-lf.", path);
   _size = size / 2;
   _pos = _data[0] == 0xFEFF ? 1 : 0;
   _line = 1;
 }
 
-void eLangFileReader::unexpectedEnd() const { E_FATAL("%s: unexpected end of file.", _path); }
+void eLangFileReader::unexpectedEnd() const { E_TEXT_FATAL("%s: unexpected end of file.", _path); }
 
 const char16_t* eLangFileReader::readWideLine(bool endAllowed) {
   for (;;) {
@@ -77,7 +77,7 @@ const char* eLangFileReader::readAnsiLine() {
   if (!wide) return nullptr;
   int32_t length = 0;
   while (wide[length]) ++length;
-  if (length >= int32_t(sizeof _ansi)) E_FATAL("%s(%i): line too long.", _path, _line);
+  if (length >= int32_t(sizeof _ansi)) E_TEXT_FATAL("%s(%i): line too long.", _path, _line);
   for (int32_t n = 0; n <= length; ++n) {
     const char16_t unit = wide[n];
     if (unit < 256) {
@@ -86,7 +86,7 @@ const char* eLangFileReader::readAnsiLine() {
       const eCp1250Letter* letter = nullptr;
       for (const eCp1250Letter& l : kPolishLetters)
         if (l.unit == unit) letter = &l;
-      if (!letter) E_FATAL("%s(%i): 0x%04X is invalid ansi character name.", _path, _line, unsigned(unit));
+      if (!letter) E_TEXT_FATAL("%s(%i): 0x%04X is invalid ansi character name.", _path, _line, unsigned(unit));
       _ansi[n] = static_cast<char>(letter->byte);
     }
   }

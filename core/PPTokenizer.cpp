@@ -3,7 +3,7 @@
 #include <iostream>
 #include <ostream>
 
-#include "core/error.h"
+#include "core/TextError.h"
 
 namespace {
 
@@ -181,15 +181,15 @@ void PPTokenizer::error(const char* message, const Token* token) {
   const int line = _current->getLine();
   if (_expansions.count == 0) {
     if (token)
-      E_FATAL("PPTokenizer error: %s(%i): %s\ntoken:\n%s", file.c_str(), line, message, token->toString().c_str());
-    E_FATAL("PPTokenizer error: %s(%i): %s", file.c_str(), line, message);
+      E_TEXT_FATAL("PPTokenizer error: %s(%i): %s\ntoken:\n%s", file.c_str(), line, message, token->toString().c_str());
+    E_TEXT_FATAL("PPTokenizer error: %s(%i): %s", file.c_str(), line, message);
   }
   eString contexts;
   for (const eRef<MacroExpandContext>& c : _expansions) contexts += "\n     -   " + c->describe();
   if (token)
-    E_FATAL("PPTokenizer error: %s(%i): %s\nwhile expanding macro: %s\ntoken:\n%s\n", file.c_str(), line, message,
+    E_TEXT_FATAL("PPTokenizer error: %s(%i): %s\nwhile expanding macro: %s\ntoken:\n%s\n", file.c_str(), line, message,
             contexts.c_str(), token->toString().c_str());
-  E_FATAL("PPTokenizer error: %s(%i): %s\nwhile expanding macro: %s\n", file.c_str(), line, message,
+  E_TEXT_FATAL("PPTokenizer error: %s(%i): %s\nwhile expanding macro: %s\n", file.c_str(), line, message,
           contexts.c_str());
 }
 

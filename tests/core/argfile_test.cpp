@@ -10,6 +10,8 @@ using namespace text_test;
 
 namespace {
 
+class ArgFileTest : public GermanLocaleTest {};
+
 std::vector<std::string> parse(const char* file, std::vector<const char*> real) {
   int argc = static_cast<int>(real.size());
   char** argv = const_cast<char**>(real.data());
@@ -19,11 +21,11 @@ std::vector<std::string> parse(const char* file, std::vector<const char*> real) 
 
 using Args = std::vector<std::string>;
 
-TEST(ArgFileTest, FileLinesGoBeforeTheRealArguments) {
+TEST_F(ArgFileTest, FileLinesGoBeforeTheRealArguments) {
   EXPECT_EQ(parse("?-fs\n-w=800\n", {"game", "-h=600"}), (Args{"game", "-fs", "-w=800", "-h=600"}));
 }
 
-TEST(ArgFileTest, LinesAreBuiltFromTokens) {
+TEST_F(ArgFileTest, LinesAreBuiltFromTokens) {
   const struct {
     const char* file;
     Args expected;
@@ -40,7 +42,7 @@ TEST(ArgFileTest, LinesAreBuiltFromTokens) {
   for (const auto& c : cases) EXPECT_EQ(parse(c.file, {"game"}), c.expected) << c.file;
 }
 
-TEST(ArgFileTest, NoRealArgumentsAtAll) { EXPECT_EQ(parse("?-fs", {}), (Args{"-fs"})); }
+TEST_F(ArgFileTest, NoRealArgumentsAtAll) { EXPECT_EQ(parse("?-fs", {}), (Args{"-fs"})); }
 
 TEST(ArgFileDeathTest, LimitsAreFatal) {
   // 63 lines and one real argument after the program name need 65 entries.

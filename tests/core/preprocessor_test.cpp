@@ -9,6 +9,8 @@ using namespace text_test;
 
 namespace {
 
+class PreprocessorTest : public GermanLocaleTest {};
+
 using Texts = std::vector<std::string>;
 
 Texts preprocess(const char* source, bool skipEol = true) {
@@ -16,7 +18,7 @@ Texts preprocess(const char* source, bool skipEol = true) {
   return texts(pp, skipEol);
 }
 
-TEST(PreprocessorTest, DefinesGiveOneTokenOnTheUsersLine) {
+TEST_F(PreprocessorTest, DefinesGiveOneTokenOnTheUsersLine) {
   PPTokenizer pp("?#define A 5\n#define S \"x y\"\n#define N -3\n\nA S N\n#define A2 B #define B 7\nA2 B");
   const std::vector<Tok> expected = {{TOKEN_NUMBER, "5", 5},   {TOKEN_STRING, "x y", 5}, {TOKEN_NUMBER, "-3", 5},
                                      {TOKEN_EOL, "<eol>", 5},  {TOKEN_IDENT, "B", 7},    {TOKEN_NUMBER, "7", 7},
@@ -28,7 +30,7 @@ TEST(PreprocessorTest, DefinesGiveOneTokenOnTheUsersLine) {
   EXPECT_EQ(got, expected);
 }
 
-TEST(PreprocessorTest, MacroVersionsByArgumentCount) {
+TEST_F(PreprocessorTest, MacroVersionsByArgumentCount) {
   const char* src =
       "?#macro M(a) { one a }\n"
       "#macro M(a, b) two a b\n"
@@ -39,7 +41,7 @@ TEST(PreprocessorTest, MacroVersionsByArgumentCount) {
   EXPECT_EQ(preprocess(src), (Texts{"one", "1", "two", "1", "2", "one", "x", "t", "q", "end"}));
 }
 
-TEST(PreprocessorTest, ArgumentsAreExpandedAndBodiesNest) {
+TEST_F(PreprocessorTest, ArgumentsAreExpandedAndBodiesNest) {
   const char* src =
       "?#define K 9\n"
       "#macro ID(a) a\n"
@@ -48,7 +50,7 @@ TEST(PreprocessorTest, ArgumentsAreExpandedAndBodiesNest) {
   EXPECT_EQ(preprocess(src), (Texts{"9", "z"}));
 }
 
-TEST(PreprocessorTest, BraceBodyKeepsLineEndsAndInnerBraces) {
+TEST_F(PreprocessorTest, BraceBodyKeepsLineEndsAndInnerBraces) {
   const char* src = "?#macro B() {\n  x { y }\n  z\n}\nB() w";
   EXPECT_EQ(preprocess(src, true), (Texts{"x", "{", "y", "}", "z", "w"}));
   // The line end after the directive's "}" comes first, then the body's own.
@@ -56,7 +58,7 @@ TEST(PreprocessorTest, BraceBodyKeepsLineEndsAndInnerBraces) {
             (Texts{"<eol>", "<eol>", "x", "{", "y", "}", "<eol>", "z", "<eol>", "w"}));
 }
 
-TEST(PreprocessorTest, TokenPasting) {
+TEST_F(PreprocessorTest, TokenPasting) {
   const char* src =
       "?#macro CAT(a, b) a ## b\n"
       "#macro NUM(a) a ## \"12\"\n"
@@ -72,7 +74,7 @@ TEST(PreprocessorTest, TokenPasting) {
   EXPECT_EQ(all[4], (Tok{TOKEN_IDENT, "pqr", 4}));
 }
 
-TEST(PreprocessorTest, CanConcatenate) {
+TEST_F(PreprocessorTest, CanConcatenate) {
   Token ident("f", 1, TOKEN_IDENT, "x");
   Token number("f", 1, TOKEN_NUMBER, "1");
   EXPECT_TRUE(PPTokenizer::canConcatenate(ident, ident));
@@ -82,7 +84,7 @@ TEST(PreprocessorTest, CanConcatenate) {
   EXPECT_FALSE(PPTokenizer::canConcatenate(Token("f", 1, TOKEN_STRING, "12"), ident));
 }
 
-TEST(PreprocessorTest, IncludePathResolution) {
+TEST_F(PreprocessorTest, IncludePathResolution) {
   EXPECT_EQ(PPTokenizer::resolveIncludePath("scripts/a/main.jix", "b.jix"), eString("scripts/a/b.jix"));
   EXPECT_EQ(PPTokenizer::resolveIncludePath("scripts\\main.jix", "b.jix"), eString("scripts\\b.jix"));
   EXPECT_EQ(PPTokenizer::resolveIncludePath("main.jix", "b.jix"), eString("b.jix"));
@@ -93,14 +95,14 @@ TEST(PreprocessorTest, IncludePathResolution) {
   EXPECT_EQ(PPTokenizer::resolveIncludePath("dir/main.jix", "?c"), eString("dir/?c"));
 }
 
-TEST(PreprocessorTest, HasMoreTokensIgnoresAnUnfinishedExpansion) {
+TEST_F(PreprocessorTest, HasMoreTokensIgnoresAnUnfinishedExpansion) {
   PPTokenizer pp("?#macro M() { a b }\nM()");
   EXPECT_EQ(pp.next(true)->getText(), eString("a"));
   EXPECT_FALSE(pp.hasMoreTokens());
   EXPECT_EQ(pp.next(true)->getText(), eString("b"));
 }
 
-TEST(PreprocessorTest, UngetTokenComesBackUnprocessed) {
+TEST_F(PreprocessorTest, UngetTokenComesBackUnprocessed) {
   PPTokenizer pp("?#define A 1\nA x");
   eRef<Token> one = pp.next(true);
   pp.ungetToken(eRef<Token>(new Token("f", 1, TOKEN_IDENT, "A")));
@@ -108,14 +110,14 @@ TEST(PreprocessorTest, UngetTokenComesBackUnprocessed) {
   EXPECT_EQ(pp.next(true)->getText(), eString("x"));
 }
 
-TEST(PreprocessorTest, ResetForgetsDefinesAndMacros) {
+TEST_F(PreprocessorTest, ResetForgetsDefinesAndMacros) {
   PPTokenizer pp("?#define A 1\n#macro M() m\nA M()");
   EXPECT_EQ(texts(pp), (Texts{"1", "m"}));
   pp.reset();
   EXPECT_EQ(texts(pp), (Texts{"1", "m"}));
 }
 
-TEST(PreprocessorTest, DumpShowsExpansions) {
+TEST_F(PreprocessorTest, DumpShowsExpansions) {
   PPTokenizer pp("?#macro M(a) { a q }\nM(p)");
   pp.next(true);
   std::ostringstream os;
@@ -125,7 +127,7 @@ TEST(PreprocessorTest, DumpShowsExpansions) {
                           "macro expand context: \n     -   M/1( p ): ?#macro M(a) { a q }\nM(p)(1): q\n" + rule);
 }
 
-TEST(PreprocessorTest, DumpPreprocessedFile) {
+TEST_F(PreprocessorTest, DumpPreprocessedFile) {
   std::ostringstream os;
   dumpPreprocessedFile("?#define V 3\na = V\n\n\"s\" b c", os);
   const std::string rule = " // " + std::string(75, '-') + "\n";

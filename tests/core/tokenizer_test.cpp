@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -133,6 +134,17 @@ TEST(TokenizerDeathTest, LexicalErrorsNameFileAndLine) {
         ::testing::ExitedWithCode(1), c.message)
         << c.source;
   }
+}
+
+TEST(TokenizerDeathTest, AStaleErrnoAddsNoReason) {
+  EXPECT_EXIT(
+      {
+        prepareToDie();
+        errno = ENOENT;  // left over from an earlier failed open
+        FileTokenizer t("?\"open");
+        readAll(t, false);
+      },
+      ::testing::ExitedWithCode(1), ::testing::Not(::testing::HasSubstr("because")));
 }
 
 TEST(TokenizerDeathTest, ErrorWithTokenShowsIt) {
