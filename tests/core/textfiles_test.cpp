@@ -130,6 +130,11 @@ TEST_F(TextFilesTest, MissingFilesThrowNotFound) {
     EXPECT_EQ(e.message(), eString("File not found: nothere.txt"));
   }
   EXPECT_THROW(FileTokenizer("missing.ini"), eFileNotFoundException);
+  // Without "-nopcf" the argument file must exist.
+  int argc = 1;
+  const char* real[] = {"game"};
+  char** argv = const_cast<char**>(real);
+  EXPECT_THROW(parseConfigFile(argc, argv, nullptr), eFileNotFoundException);
 }
 
 TEST_F(TextFilesTest, MiscIniFirstValueWinsAndUnusedKeysAreWarned) {
