@@ -1,16 +1,19 @@
 #include "render/Texture.h"
 
-#include <GL/gl.h>
+#include <cstdint>
 
 #include "render/DrawContext.h"
-
-eBitmap::~eBitmap() {
-  if (_glName) glDeleteTextures(1, &_glName);
-}
-
-void eBitmap::bind() { glBindTexture(GL_TEXTURE_2D, _glName); }
 
 void eTexture::bind(eDrawContext& context) {
   if (_bitmap) _bitmap->bind();
   context.setTextureFlags(_flags);
+}
+
+eString eTexture::describe() const {
+  eString text = eString::format("0x%08llX ", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(this)));
+  if (_bitmap) text += _bitmap->describe();
+  text += (_flags & CLAMP_S) ? " CLAMP" : " REPEAT";
+  text += " / ";
+  text += (_flags & CLAMP_T) ? " CLAMP" : " REPEAT";
+  return text;
 }

@@ -5,20 +5,9 @@
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
+#include "render/Bitmap.h"
 
 class eDrawContext;
-
-// The image of a texture. Only what drawing a bound texture needs is here:
-// the path it was loaded from and its OpenGL texture object.
-class eBitmap : public eRefCounter {
- public:
-  eString _name;
-  uint32_t _glName = 0;  // 0 until uploaded
-
-  ~eBitmap() override;
-  // Binds the bitmap's OpenGL texture object (none while it has none).
-  void bind();
-};
 
 class eTexture : public eRefCounter {
  public:
@@ -31,4 +20,6 @@ class eTexture : public eRefCounter {
 
   // Binds the bitmap and applies this texture's flags through the context.
   void bind(eDrawContext& context);
+  // Address, bitmap description and the two wrap modes.
+  eString describe() const;
 };

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "render/Bitmap.h"
+#include "render/Texture.h"
+
+namespace {
+
+struct FormatRow {
+  int32_t format;
+  int32_t dataSize;  // of 64 x 64
+  int32_t memorySize;
+  bool paletted;
+  bool alpha;
+  const char* name;
+};
+
+TEST(BitmapTest, SizesAndKindsFollowTheFormat) {
+  const FormatRow rows[] = {
+      {eBitmap::RGBA8, 16384, 16384, false, true, "RGBA8"},
+      {eBitmap::RGB8, 12288, 12288, false, false, "RGB8"},
+      {eBitmap::PAL8_RGBA8, 4096, 5120, true, true, "PAL8_RGBA8"},
+      {eBitmap::PAL8_RGBX8, 4096, 5120, true, false, "PAL8_RGBX8"},
+      {eBitmap::RGBX8, 16384, 16384, false, false, "RGBX8"},
+      {eBitmap::PAL8_RGBA8_IDTEX8, 4096, 5120, true, true, "PAL8_RGBA8_IDTEX8"},
+      {eBitmap::RGBA8_SWIZZLED, 16384, 16384, false, true, "RGBA8_SWIZZLED"},
+      {46, 4096, 5120, true, false, "unknown"},
+      {eBitmap::CMPR, 2048, 2048, false, false, "CMPR"},
+      {9, 0, 0, false, false, "unknown"},
+  };
+  for (const FormatRow& row : rows) {
+    eRef<eBitmap> b = new eBitmap(64, 64, row.format);
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(b->getDataSize(), row.dataSize);
+    EXPECT_EQ(b->getMemorySize(), row.memorySize);
+    EXPECT_EQ(b->isPaletted(), row.paletted);
+    EXPECT_EQ(b->_palette != nullptr, row.paletted);
+    EXPECT_EQ(b->hasAlpha(), row.alpha);
+    EXPECT_STREQ(b->formatName(), row.name);
+  }
+}
+
+TEST(BitmapTest, DescribeAndTextureDescribe) {
+  eRef<eBitmap> b = new eBitmap(16, 8, eBitmap::RGB8);
+  b->_name = "wall.tga";
+  EXPECT_STREQ(b->describe().c_str(), "handle:   0 -  16x  8/24                       wall.tga - RGB8");
+  eRef<eTexture> t = new eTexture(b);
+  t->_flags = eTexture::CLAMP_T;
+  const eString text = t->describe();
+  EXPECT_TRUE(text.startsWith("0x"));
+  EXPECT_TRUE(text.endsWith("wall.tga - RGB8 REPEAT /  CLAMP")) << text.c_str();
+}
+
+TEST(BitmapTest, ClearAndConversions) {
+  eRef<eBitmap> b = new eBitmap(2, 2, eBitmap::PAL8_RGBA8);
+  b->clear(10, 20, 30, 40);
+  b->convertTo(eBitmap::RGBX8);
+  ASSERT_EQ(b->_palette, nullptr);
+  ASSERT_EQ(b->getDataSize(), 16);
+  for (int i = 0; i < 4; i++) EXPECT_EQ(0, memcmp(b->_pixels + 4 * i, "\x0a\x14\x1e\x28", 4));
+
+  b->convertTo(eBitmap::RGB8);
+  EXPECT_EQ(b->getDataSize(), 12);
+  EXPECT_EQ(0, memcmp(b->_pixels, "\x0a\x14\x1e\x0a\x14\x1e", 6));
+  b->convertTo(eBitmap::RGBA8);
+  EXPECT_EQ(0, memcmp(b->_pixels, "\x0a\x14\x1e\xff\x0a\x14\x1e\xff", 8));
+
+  // RGBX8 keeps its fourth byte opaque whatever the colour says.
+  b->convertTo(eBitmap::RGBX8);
+  b->clear(0x00FFFFFFu);
+  EXPECT_EQ(0, memcmp(b->_pixels + 12, "\xff\xff\xff\xff", 4));
+}
+
+TEST(BitmapTest, ResampleAveragesAndRepeats) {
+  eRef<eBitmap> b = new eBitmap(4, 2, eBitmap::RGBA8);
+  for (int i = 0; i < 32; i++) b->_pixels[i] = uint8_t(i);
+  b->resample(2, 1);
+  ASSERT_EQ(b->_width, 2);
+  ASSERT_EQ(b->_paddedHeight, 1);
+  // Block of pixels 0, 1, 4, 5: channel 0 is (0 + 4 + 16 + 20) / 4.
+  EXPECT_EQ(b->_pixels[0], 10);
+  EXPECT_EQ(b->_pixels[4], 18);
+
+  b->resample(4, 4);  // enlarging averages no pixel
+  for (int i = 0; i < 64; i++) ASSERT_EQ(b->_pixels[i], 0);
+
+  eRef<eBitmap> p = new eBitmap(2, 2, eBitmap::PAL8_RGBX8);
+  memcpy(p->_pixels, "\x01\x02\x03\x04", 4);
+  p->resample(4, 4);
+  EXPECT_EQ(0, memcmp(p->_pixels, "\x01\x01\x02\x02\x01\x01\x02\x02\x03\x03\x04\x04\x03\x03\x04\x04", 16));
+  EXPECT_NE(p->_palette, nullptr);
+}
+
+TEST(BitmapDeathTest, UnknownConversionIsFatal) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        eRef<eBitmap> b = new eBitmap(2, 2, eBitmap::PAL8_RGBA8_IDTEX8);
+        errno = 0;
+        b->convertTo(eBitmap::PAL8_RGBX8);
+      },
+      ::testing::ExitedWithCode(1),
+      "\nError\\[Bitmap.cpp\\([0-9]+\\)\\]: eBitmap::convertTo: unknown combination \\(5 -> 3\\)\n");
+}
+
+}  // namespace
