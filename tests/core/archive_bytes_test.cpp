@@ -379,3 +379,21 @@ TEST(ArchiveBytesDeathTest, OversizedArrayCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save table grows instead of filling up; entry numbers survive the growth.
+TEST(ArchiveRefTableTest, SaveTableGrowsAndKeepsNumbers) {
+  eArchiveRefTable table;
+  table.initHash(3);
+  std::vector<int64_t> objects(50);
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(table.add(&objects[i]), int32_t(i));
+  EXPECT_GT(table.size, 100);
+  for (size_t i = 0; i < objects.size(); ++i) EXPECT_EQ(table.find(&objects[i]), int32_t(i));
+  int64_t other = 0;
+  EXPECT_EQ(table.find(&other), -1);
+  EXPECT_EQ(table.numAddTries, 50);
+  EXPECT_EQ(table.numFindTries, 51);
+}
+
+}  // namespace
