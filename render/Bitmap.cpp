@@ -1,6 +1,7 @@
 #include "render/Bitmap.h"
 
 #include <GL/gl.h>
+#include <GL/glu.h>
 
 #include <cstring>
 
@@ -202,3 +203,29 @@ void eBitmap::deleteTexture() {
 }
 
 void eBitmap::bind() { glBindTexture(GL_TEXTURE_2D, _glName); }
+
+void eBitmap::upload() {
+  if (!_glName) glGenTextures(1, &_glName);
+  glBindTexture(GL_TEXTURE_2D, _glName);
+  if (!_pixels) return;
+  if (isPaletted()) {
+    if (!_palette) return;
+    uint8_t* rgba = static_cast<uint8_t*>(memAlloc(size_t(_width) * _height * 4));
+    for (int32_t y = 0; y < _height; y++)
+      for (int32_t x = 0; x < _width; x++)
+        memcpy(rgba + 4 * (y * _width + x), _palette + 4 * _pixels[y * _paddedWidth + x], 4);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    memFree(rgba);
+  } else if (_format == CMPR) {
+    if (getDataSize() < 16) return;  // too small for its 2 x 2 stand-in
+    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, _pixels);
+  } else {
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, _paddedWidth);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gluBuild2DMipmaps(GL_TEXTURE_2D, _format == RGBA8 ? 4 : 3, _width, _height, _format == RGB8 ? GL_RGB : GL_RGBA,
+                      GL_UNSIGNED_BYTE, _pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  }
+  _uploaded = true;
+}

@@ -67,6 +67,9 @@ class eBitmap : public eRefCounter {
   void deleteTexture();
   // Binds the bitmap's OpenGL texture object (none while it has none).
   void bind();
+  // Creates the texture object when there is none, binds it and loads the
+  // pixels with their whole mipmap chain (a bitmap without pixels loads none).
+  void upload();
 
  private:
   void replacePixels(uint8_t* pixels);

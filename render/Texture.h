@@ -20,6 +20,8 @@ class eTexture : public eRefCounter {
 
   // Binds the bitmap and applies this texture's flags through the context.
   void bind(eDrawContext& context);
+  // Loads the bitmap into OpenGL and applies this texture's flags.
+  void upload(eDrawContext& context);
   // Address, bitmap description and the two wrap modes.
   eString describe() const;
 };

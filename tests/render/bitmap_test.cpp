@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
+
 #include <cerrno>
 #include <cstring>
+#include <vector>
 #include <unistd.h>
 
 #include "render/Bitmap.h"
 #include "render/Texture.h"
+#include "tests/support/gl/GlWindow.h"
 
 namespace {
 
@@ -104,6 +108,41 @@ TEST(BitmapDeathTest, UnknownConversionIsFatal) {
       },
       ::testing::ExitedWithCode(1),
       "\nError\\[Bitmap.cpp\\([0-9]+\\)\\]: eBitmap::convertTo: unknown combination \\(5 -> 3\\)\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint8_t> textureLevel0(int w, int h) {
+  std::vector<uint8_t> out(size_t(w) * h * 4);
+  glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  return out;
+}
+
+TEST(BitmapUploadTest, PaletteAndRgbPixelsReachOpenGl) {
+  glwin::begin();
+  eRef<eBitmap> p = new eBitmap(2, 2, eBitmap::PAL8_RGBA8);
+  p->clear(1, 2, 3, 4);
+  memcpy(p->_palette + 4, "\x09\x08\x07\x06", 4);
+  p->_pixels[3] = 1;
+  p->upload();
+  ASSERT_NE(p->_glName, 0u);
+  EXPECT_TRUE(p->_uploaded);
+  std::vector<uint8_t> texels = textureLevel0(2, 2);
+  EXPECT_EQ(0, memcmp(texels.data(), "\x01\x02\x03\x04", 4));
+  EXPECT_EQ(0, memcmp(texels.data() + 12, "\x09\x08\x07\x06", 4));
+
+  // Three-byte rows of an odd width are read unpadded.
+  eRef<eBitmap> rgb = new eBitmap(1, 2, eBitmap::RGB8);
+  memcpy(rgb->_pixels, "\x10\x20\x30\x40\x50\x60", 6);
+  rgb->upload();
+  texels = textureLevel0(1, 2);
+  EXPECT_EQ(0, memcmp(texels.data(), "\x10\x20\x30\xff\x40\x50\x60\xff", 8));
+  const uint32_t name = rgb->_glName;
+  rgb->deleteTexture();
+  EXPECT_FALSE(glIsTexture(name));
+  EXPECT_FALSE(rgb->_uploaded);
 }
 
 }  // namespace
