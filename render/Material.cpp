@@ -1,5 +1,7 @@
 #include "render/Material.h"
 
+#include "render/DrawContext.h"
+
 namespace Material {
 int32_t IC = 0;
 }
@@ -31,4 +33,13 @@ void eMaterial::setMapCount(int32_t n) {
   if (n < 0) n = 0;
   while (_maps.count > n) _maps.remove(_maps.count - 1);
   while (_maps.count < n) _maps.append(nullptr);
+}
+
+void eMaterial::truncateMaps(int32_t n) {
+  while (_maps.count > n) _maps.remove(_maps.count - 1);
+}
+
+void eMaterial::uploadTextures() {
+  for (eRef<eTexture>& map : _maps)
+    if (map) map->upload(*theDrawContext);
 }

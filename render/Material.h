@@ -48,4 +48,8 @@ class eMaterial : public eRefCounter {
   void addTexture(eTexture* texture) { _maps.append(texture); }
   // Cuts the map list to n entries or pads it with null maps.
   void setMapCount(int32_t n);
+  // Releases the maps from position n on.
+  void truncateMaps(int32_t n);
+  // Loads every map's bitmap into OpenGL through the global draw context.
+  virtual void uploadTextures();
 };

@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include "render/Bitmap.h"
+#include "render/DrawContext.h"
+#include "render/Material.h"
 #include "render/Texture.h"
 #include "tests/support/gl/GlWindow.h"
 
@@ -143,6 +145,28 @@ TEST(BitmapUploadTest, PaletteAndRgbPixelsReachOpenGl) {
   rgb->deleteTexture();
   EXPECT_FALSE(glIsTexture(name));
   EXPECT_FALSE(rgb->_uploaded);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(BitmapUploadTest, MaterialUploadsEveryMapAndTruncates) {
+  glwin::begin();
+  eRef<eDrawContext> context = new eDrawContext;
+  eRef<eBitmap> b = new eBitmap(2, 2, eBitmap::RGBA8);
+  b->clear(0xFFFFFFFFu);
+  eRef<eMaterial> m = new eMaterial(new eTexture(b));
+  m->_maps[0]->_flags = eTexture::CLAMP_S;
+  m->addTexture(nullptr);
+  m->uploadTextures();
+  EXPECT_TRUE(b->_uploaded);
+  EXPECT_NE(b->_glName, 0u);
+  EXPECT_EQ(context->_textureFlags, eTexture::CLAMP_S);
+  m->truncateMaps(1);
+  EXPECT_EQ(m->getMapCount(), 1);
+  m->truncateMaps(3);
+  EXPECT_EQ(m->getMapCount(), 1);
 }
 
 }  // namespace
