@@ -8,11 +8,19 @@
 
 // The registration of every library linked here, in subsystem order.
 void registerCoreClasses();
+void registerSceneClasses();
+void registerAnimClasses();
 void registerRenderClasses();
+void registerJixClasses();
+void registerCollisionClasses();
 
 int main() {
   registerCoreClasses();
+  registerSceneClasses();
+  registerAnimClasses();
   registerRenderClasses();
+  registerJixClasses();
+  registerCollisionClasses();
   TArray<eString> problems;
   const bool ok = checkRegisteredClasses(problems);
   for (const eString& p : problems) std::printf("%s\n", p.c_str());

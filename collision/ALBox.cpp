@@ -1,0 +1,255 @@
+#include "collision/ALBox.h"
+
+#include <iostream>
+
+#include "collision/CollisionMgr.h"
+#include "core/error.h"
+#include "core/io/Archive.h"
+#include "core/lang/Cloner.h"
+#include "core/lang/TypedMsg.h"
+#include "scene/DebugKeys.h"
+#include "scene/LateKind.h"
+#include "scene/Scene.h"
+
+E_DEFINE_CLASS(eALBox, "eALBox", 0x01231325, &eRefCounter::typeInfo, zeroFilled, noHandler)
+
+int32_t eALBox::IC = 0;
+
+namespace {
+const eLateKind kObserverKind("eObserver");
+const char* const kKindNames[] = {"STATIC", "INTERACTIVE", "BULLET", "ENTRY"};
+const char* kindName(uint8_t kind) { return kind < 4 ? kKindNames[kind] : "?"; }
+}  // namespace
+
+bool eALBox::isInteractiveNode(const eNode* node) {
+  if (!node) return false;
+  if (kObserverKind.test(node) || kActorKind.test(node)) return true;
+  const uint32_t id = node->getTypeInfo()->id;
+  return id == 0x8888FFFF || id == 0xA10000FF || id == 0x0323A7F8;  // ground test, NPC map, rain
+}
+
+uint8_t eALBox::getPairBits(const eALBox* a, const eALBox* b) {
+  const eALBox* high = a->_index > b->_index ? a : b;
+  const eALBox* low = high == a ? b : a;
+  const int32_t i = low->_index;
+  if (i < 0 || (i >> 1) >= high->_pairBits.count) return 0;
+  return uint8_t((high->_pairBits[i >> 1] >> (i & 1)) & 0x55);
+}
+
+void eALBox::setPairBits(int32_t partner, uint8_t bits) {
+  if ((partner >> 1) >= _pairBits.count) return;
+  const int shift = partner & 1;
+  uint8_t& byte = _pairBits[partner >> 1];
+  byte = uint8_t((byte & ~(0x55 << shift)) | ((bits & 0x55) << shift));
+}
+
+eALBox::eALBox(eNode* node, const eBox3& b) : eALBox() {
+  init(node, b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z);
+}
+
+eALBox::eALBox(const eALBox& source, eCloner& cloner)
+    : eRefCounter(source, cloner), _node(static_cast<eNode*>(cloner.clone(source._node))), _kind(source._kind) {
+  ++IC;
+  for (int32_t a = 0; a < 3; ++a)
+    _intervals[a].set(source._intervals[a].min.value, source._intervals[a].max.value, uint8_t(a));
+}
+
+eALBox::~eALBox() {
+  if (isRegistered()) endAllOverlaps();
+  --IC;
+}
+
+eObject* eALBox::clone(eCloner& cloner) { return new eALBox(*this, cloner); }
+
+TArray<eALBox*>& eALBox::table() const { return _scene->_collisionMgr._boxes; }
+
+void eALBox::init(eNode* node, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
+  node->setALBox(this);
+  _node = node;
+  _scene = nullptr;
+  if (_kind == STATIC || _kind == INTERACTIVE) _kind = isInteractiveNode(node) ? INTERACTIVE : STATIC;
+  _intervals[0].set(minX, maxX, 0);
+  _intervals[1].set(minY, maxY, 1);
+  _intervals[2].set(minZ, maxZ, 2);
+  addToManager();
+}
+
+void eALBox::addToManager() {
+  // BULLET boxes enter through the manager's requests.
+  if (isRegistered() || _kind == BULLET) return;
+  eScene* scene = eScene::getCurrent();
+  if (!scene) return;
+  _scene = scene;
+  eCollisionMgr& mgr = scene->_collisionMgr;
+  const int32_t index = mgr.allocateIndex(this);
+  for (int32_t a = 0; a < 3; ++a) {
+    _intervals[a].min.owner = _intervals[a].max.owner = int16_t(index);
+    mgr._axes[a].insert(_intervals[a]);
+  }
+}
+
+void eALBox::removeFromManager() {
+  if (!isRegistered()) return;
+  endAllOverlaps();
+  for (eAABBInterval& iv : _intervals) iv.unlink();
+  _pairBits.clear();
+  _overlaps.clear();
+  _scene = nullptr;
+}
+
+void eALBox::endAllOverlaps() {
+  TArray<eALBox*>& boxes = table();
+  for (int32_t i = 0; i < boxes.count; ++i) {
+    eALBox* p = boxes[i];
+    if (!p || p == this || !p->isRegistered()) continue;
+    if ((getPairBits(this, p) & OVERLAP_ALL) != OVERLAP_ALL) continue;
+    endOverlap(p);
+    p->endOverlap(this);
+  }
+  _scene->_collisionMgr.freeIndex(_index);
+  _index = -1;
+}
+
+void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
+  const float lo[3] = {minX, minY, minZ}, hi[3] = {maxX, maxY, maxZ};
+  for (uint8_t a = 0; a < 3; ++a) {
+    if (isRegistered())
+      _intervals[a].move(lo[a], hi[a], table());
+    else
+      _intervals[a].set(lo[a], hi[a], a);
+  }
+}
+
+void eALBox::setBox(const ePoint3& min, const ePoint3& max) { setBounds(min.x, min.y, min.z, max.x, max.y, max.z); }
+
+void eALBox::setCentre(const ePoint3& c) {
+  const ePoint3 half = (getMax() - getMin()) * 0.5f;
+  setBox(c - half, c + half);
+}
+
+ePoint3 eALBox::getMin() const {
+  return {_intervals[0].min.value, _intervals[1].min.value, _intervals[2].min.value};
+}
+
+ePoint3 eALBox::getMax() const {
+  return {_intervals[0].max.value, _intervals[1].max.value, _intervals[2].max.value};
+}
+
+eBox3* eALBox::getBox(eBox3* result) const {
+  result->min = getMin();
+  result->max = getMax();
+  return result;
+}
+
+void eALBox::toggleOverlap(eALBox* lower, int32_t axis) {
+  const uint8_t old = getPairBits(this, lower);
+  const uint8_t now = uint8_t(old ^ (OVERLAP_X << (2 * axis)));
+  setPairBits(lower->_index, now);
+  if ((now & OVERLAP_ALL) == OVERLAP_ALL) {
+    beginOverlap(lower);
+    lower->beginOverlap(this);
+  } else if ((old & OVERLAP_ALL) == OVERLAP_ALL) {
+    endOverlap(lower);
+    lower->endOverlap(this);
+    setTouching(lower->_node, false);
+  }
+}
+
+void eALBox::beginOverlap(eALBox* other) {
+  if (!keepsOverlapWith(other)) return;
+  if (_overlaps.indexOf(other->_node) >= 0) {
+    std::clog << "begin overlap : " << eNode::nodeName(_node) << " : " << eNode::nodeName(other->_node) << std::endl;
+    std::clog << "this : " << kindName(_kind) << " : " << kindName(other->_kind) << std::endl;
+  }
+  _overlaps.append(other->_node);
+}
+
+void eALBox::endOverlap(eALBox* other) {
+  if (!keepsOverlapWith(other)) return;
+  const int32_t i = _overlaps.indexOf(other->_node);
+  if (i >= 0) _overlaps.removeSwap(i);
+}
+
+void eALBox::setTouching(eNode* node, bool state) {
+  eNode* owner = eNode::findALBoxOwner(node);
+  eALBox* other = owner ? owner->_albox.get() : nullptr;
+  if (!other || other == this || state == isTouching(this, other)) return;
+  if (isDebugKeyOn('L')) {
+    for (std::ostream* os : {&std::cout, &std::clog}) {
+      *os << (state ? "touch" : "untouch") << " : " << node->getPath() << " ---> " << eNode::nodeName(_node)
+          << std::endl;
+      if (owner != node) *os << "no albox at : " << node->_name << std::endl;
+    }
+  }
+  eALBox* high = _index > other->_index ? this : other;
+  const eALBox* low = high == this ? other : this;
+  const uint8_t bits = getPairBits(this, other);
+  high->setPairBits(low->_index, state ? uint8_t(bits | TOUCHING) : uint8_t(bits & ~TOUCHING));
+  const char* name = state ? "touch" : "untouch";
+  eRef<eRefMsg> toMine = new eRefMsg(eString(name), node);
+  node->send(_node, toMine);
+  eRef<eRefMsg> toTheirs = new eRefMsg(eString(name), _node);
+  _node->send(node, toTheirs);
+}
+
+void eALBox::serialize(eArchive& ar) {
+  const bool loading = ar.isLoading();
+  eObject* scene = _scene;
+  ar.serializeObject(&scene);
+  eObject* node = _node;
+  ar.serializeObject(&node);
+  int32_t reserved = 0;
+  ar.serialize(reserved);
+  ar.serialize(_index);
+  for (eAABBInterval& iv : _intervals) iv.serialize(ar, this);
+  int32_t n = _pairBits.count;
+  ar.serialize(n);
+  if (loading) {
+    ar.checkCount(n, 1);
+    _pairBits.clear();
+    _pairBits.appendRepeated(0, n);
+  }
+  if (n > 0) ar.serializeBytes(_pairBits.items, n);
+  if (ar.version() >= 135) {
+    int32_t count = _overlaps.count;
+    ar.serialize(count);
+    if (loading) {
+      ar.checkCount(count, 4);
+      _overlaps.clear();
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      eObject* o = loading ? nullptr : _overlaps[i];
+      ar.serializeObject(&o);
+      if (loading) {
+        if (o && !o->isKindOf(&eNode::typeInfo)) E_FATAL("%s: a box overlaps no node.", ar.displayName());
+        _overlaps.append(static_cast<eNode*>(o));
+      }
+    }
+  }
+  if (!loading) return;
+  if ((scene && !scene->isKindOf(&eScene::typeInfo)) || (node && !node->isKindOf(&eNode::typeInfo)))
+    E_FATAL("%s: a collision box of the wrong scene or node.", ar.displayName());
+  _scene = static_cast<eScene*>(scene);
+  _node = static_cast<eNode*>(node);
+  _kind = isInteractiveNode(_node) ? INTERACTIVE : STATIC;
+  if (ar.version() < 129) {
+    // One byte per partner, OVERLAP_X in bit 0, Y in 1, Z in 2 and TOUCHING in
+    // 3, packed into the half-byte records.
+    TArray<uint8_t> packed;
+    packed.appendRepeated(0, (n + 1) / 2);
+    for (int32_t j = 0; j < n; ++j) {
+      const uint8_t old = _pairBits[j];
+      const uint8_t bits = uint8_t(((old & 1) ? OVERLAP_X : 0) | ((old & 2) ? OVERLAP_Y : 0) |
+                                   ((old & 4) ? OVERLAP_Z : 0) | ((old & 8) ? TOUCHING : 0));
+      packed[j >> 1] = uint8_t(packed[j >> 1] | (bits << (j & 1)));
+    }
+    _pairBits = packed;
+  }
+  if (_scene) {
+    TArray<eALBox*>& boxes = table();
+    if (_index < 0 || _index >= boxes.count)
+      E_FATAL("%s: collision box index %i outside the box table.", ar.displayName(), _index);
+    boxes[_index] = this;
+  }
+  if (_kind == STATIC) _overlaps.clear();
+}

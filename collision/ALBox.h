@@ -1,0 +1,75 @@
+#pragma once
+// A node's axis-aligned collision box in world coordinates. Registered boxes
+// keep their intervals in the current scene's axis lists and a 4-bit record
+// for every pair with a box of lower index; boxes that are not STATIC list the
+// nodes they fully overlap.
+#include "collision/AxisList.h"
+#include "core/lang/Object.h"
+#include "core/lang/TArray.h"
+#include "core/math/Box3.h"
+
+class eNode;
+class eScene;
+
+class eALBox : public eRefCounter {
+  E_DECLARE_CLASS(eALBox);
+
+ public:
+  enum Kind : uint8_t { STATIC = 0, INTERACTIVE = 1, BULLET = 2, ENTRY = 3 };
+  enum PairBits : uint8_t { TOUCHING = 1, OVERLAP_X = 4, OVERLAP_Y = 16, OVERLAP_Z = 64, OVERLAP_ALL = 0x54 };
+
+  static int32_t IC;  // live boxes
+  // Observers and actors, and the ground test, NPC map and rain classes by id.
+  static bool isInteractiveNode(const eNode* node);
+  // The pair record of two boxes, kept by the one with the higher index.
+  static uint8_t getPairBits(const eALBox* a, const eALBox* b);
+  static bool isTouching(const eALBox* a, const eALBox* b) { return (getPairBits(a, b) & TOUCHING) != 0; }
+
+  eALBox() { ++IC; }
+  eALBox(eNode* node, const eBox3& bounds);
+  eALBox(const eALBox& source, eCloner& cloner);
+  ~eALBox() override;
+
+  void serialize(eArchive& ar) override;
+  eObject* clone(eCloner& cloner) override;
+
+  virtual void setBox(const ePoint3& min, const ePoint3& max);
+  virtual void setBounds(float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
+  // Moves the box to a world position keeping its size.
+  virtual void setCentre(const ePoint3& centre);
+  virtual void beginOverlap(eALBox* other);
+  virtual void endOverlap(eALBox* other);
+  virtual ePoint3 getMin() const;
+  virtual ePoint3 getMax() const;
+  virtual eBox3* getBox(eBox3* result) const;
+  // Whether the scene's rebuild of overlap lists (old archives) lists other's node here.
+  virtual bool listsOnRebuild(const eALBox* other) const { return other->_kind == INTERACTIVE; }
+
+  // Makes this the node's box and registers it with the current scene.
+  void init(eNode* node, float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
+  void addToManager();
+  void removeFromManager();
+  bool isRegistered() const { return _scene != nullptr; }
+  // Flips the pair's overlap bit of the axis (called on the box of higher index).
+  void toggleOverlap(eALBox* lower, int32_t axis);
+  // Reports the touching state with the node's box (or its nearest owner's);
+  // a change sends "touch" or "untouch" both ways.
+  void setTouching(eNode* node, bool state);
+  // Whether this box lists other's node.
+  bool keepsOverlapWith(const eALBox* other) const { return _kind != STATIC && _kind >= other->_kind; }
+  // Writes the record with the partner of lower index into this box.
+  void setPairBits(int32_t partner, uint8_t bits);
+
+  eScene* _scene = nullptr;  // the scene whose manager holds the box; null: unregistered
+  eNode* _node = nullptr;    // not counted: the node holds the box
+  eAABBInterval _intervals[3];
+  TArray<uint8_t> _pairBits;  // records with every box of lower index
+  int32_t _index = -1;
+  TArray<eNode*> _overlaps;
+  uint8_t _kind = STATIC;
+
+ private:
+  friend class eCollisionMgr;
+  void endAllOverlaps();
+  TArray<eALBox*>& table() const;
+};

@@ -1,0 +1,104 @@
+#include "collision/CollisionMgr.h"
+
+#include "collision/ALBox.h"
+#include "core/error.h"
+#include "core/io/Archive.h"
+#include "core/lang/TypedMsg.h"
+#include "scene/Node.h"
+
+E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCounter::typeInfo, zeroFilled,
+               noHandler)
+E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
+
+// End points keep box indices in 16 bits.
+static constexpr int32_t kMaxBoxes = 32768;
+
+eCollisionMgr::eCollisionMgr() : _axes{{0, _boxes}, {1, _boxes}, {2, _boxes}} { _freeIndices.append(0); }
+
+eCollisionMgr::~eCollisionMgr() {
+  _requests.clear();
+  // Boxes still registered outlive the manager: they must not reach it later.
+  for (eALBox* box : _boxes)
+    if (box) {
+      for (eAABBInterval& iv : box->_intervals) iv.unlink();
+      box->_scene = nullptr;
+      box->_index = -1;
+    }
+  _boxes.clear();
+}
+
+int32_t eCollisionMgr::dispatcher(eObject* object, eMsg* m) {
+  eCollisionMgr* mgr = static_cast<eCollisionMgr*>(object);
+  eRefMsg* rm = eKindCast<eRefMsg>(m);
+  if (mgr && rm) {
+    if (m->is("create_axis_list_entry")) {
+      if (AxisListEntryRequest* request = eKindCast<AxisListEntryRequest>(rm->_arg.get())) {
+        mgr->_requests.append(request);
+        eRef<eMsg> created = new eMsg(eString("axis_list_entry_created"));
+        if (request->_gadget) mgr->send(request->_gadget, created);
+      }
+      return 1;
+    }
+    if (m->is("create_albox_bullet")) {
+      eNode* node = eKindCast<eNode>(rm->_arg.get());
+      if (node && mgr->_requests.count > 0) mgr->_requests[mgr->_requests.count - 1]->_extraNodes.append(node);
+      return 1;
+    }
+  }
+  return noHandler(object, m);
+}
+
+void eCollisionMgr::resetIndexAllocator() {
+  _freeIndices.clear();
+  _freeIndices.append(0);
+  _highWater = 0;
+}
+
+int32_t eCollisionMgr::allocateIndex(eALBox* box) {
+  int32_t index;
+  if (box->_kind == eALBox::BULLET || box->_kind == eALBox::ENTRY) {
+    index = _boxes.count;
+  } else {
+    // Indices stay unique: a slot taken by a BULLET or ENTRY box is passed over.
+    do {
+      index = _freeIndices.pop();
+      if (_freeIndices.count == 0) _freeIndices.append(index + 1);
+      if (index > _highWater) _highWater = index;
+    } while (index < _boxes.count && _boxes[index]);
+  }
+  if (index >= kMaxBoxes) E_FATAL("eCollisionMgr::allocateIndex(): more than %i boxes.", kMaxBoxes);
+  while (index >= _boxes.count) _boxes.append(nullptr);
+  for (int32_t i = index + 1; i < _boxes.count; ++i)
+    if (_boxes[i]) _boxes[i]->setPairBits(index, 0);
+  box->_pairBits.clear();
+  box->_pairBits.appendRepeated(0, (index + 1) / 2);
+  box->_index = index;
+  _boxes[index] = box;
+  return index;
+}
+
+void eCollisionMgr::freeIndex(int32_t index) {
+  _freeIndices.append(index);
+  _boxes[index] = nullptr;
+}
+
+void eCollisionMgr::serialize(eArchive& ar) {
+  ar.serializeIntArray(_freeIndices);
+  ar.serialize(_highWater);
+  if (!ar.isLoading()) return;
+  if (_highWater < 0 || _highWater >= kMaxBoxes || _freeIndices.count == 0)
+    E_FATAL("%s: broken collision box allocator.", ar.displayName());
+  for (int32_t i : _freeIndices)
+    if (i < 0 || i >= kMaxBoxes) E_FATAL("%s: broken collision box allocator.", ar.displayName());
+  _boxes.clear();
+  _boxes.appendRepeated(nullptr, _highWater + 1);
+}
+
+void eCollisionMgr::relinkAxisLists() {
+  for (eALBox* box : _boxes)
+    if (box)
+      for (int32_t a = 0; a < 3; ++a) {
+        _axes[a].resolveLinks(box->_intervals[a].min);
+        _axes[a].resolveLinks(box->_intervals[a].max);
+      }
+}

@@ -1,0 +1,53 @@
+#pragma once
+// The collision manager of one scene: the box table with its index
+// allocation, the three axis lists and the pending box requests.
+#include "collision/AxisList.h"
+#include "core/lang/Object.h"
+#include "core/lang/Ref.h"
+#include "core/lang/TArray.h"
+
+class eALBox;
+class eNode;
+
+// A gadget's request for an ENTRY box for its node (and BULLET boxes for
+// extra nodes), turned into boxes after a level is loaded.
+class AxisListEntryRequest : public eRefCounter {
+  E_DECLARE_CLASS(AxisListEntryRequest);
+
+ public:
+  eObject* _gadget = nullptr;  // the requesting gadget
+  eNode* _node = nullptr;
+  float _bounds[6] = {0, 0, 0, 0, 0, 0};  // min x, y, z, max x, y, z
+  TArray<eNode*> _extraNodes;
+};
+
+class eCollisionMgr : public eObject {
+  E_DECLARE_CLASS(eCollisionMgr);
+
+ public:
+  // Gadgets ask for boxes: "create_axis_list_entry" and "create_albox_bullet".
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eCollisionMgr();
+  eCollisionMgr(const eCollisionMgr&) = delete;
+  eCollisionMgr& operator=(const eCollisionMgr&) = delete;
+  ~eCollisionMgr() override;
+
+  // The index allocator and its high-water mark; the box table is rebuilt
+  // from the boxes' own records.
+  void serialize(eArchive& ar) override;
+  // Turns the stored end-point links of every box into pointers after a load.
+  void relinkAxisLists();
+  // Gives the box an index and its slot in the table.
+  int32_t allocateIndex(eALBox* box);
+  void freeIndex(int32_t index);
+  // Back to the starting state: the free stack {0}, high-water mark 0.
+  void resetIndexAllocator();
+
+  TArray<int32_t> _freeIndices;
+  int32_t _highWater = 0;
+  TArray<eALBox*> _boxes;  // entry i is the box with index i, or null
+  AxisList _axes[3];
+  TArray<eRef<AxisListEntryRequest>> _requests;
+  eALBox* _bulletOwner = nullptr;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// The queue of delayed executions of one scene, ordered by due time in a
+// binary min-heap; the scene advances it first in every update.
+#include "core/lang/Object.h"
+#include "core/lang/TArray.h"
+#include "jix/Action.h"
+
+// One queue entry of the event system; its own action fields stay unused.
+struct eLatentAction : eAction {
+  float due = 0;
+  eObject* sender = nullptr;        // not owned
+  eExecable* executable = nullptr;  // not owned
+};
+
+template <>
+struct eRelocatable<eLatentAction> : std::true_type {};
+
+class eEventSys : public eObject {
+  E_DECLARE_CLASS(eEventSys);
+
+ public:
+  typedef eLatentAction LatentAction;
+
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eEventSys() = default;
+  eEventSys(const eEventSys&) = delete;
+  eEventSys& operator=(const eEventSys&) = delete;
+  ~eEventSys() override;
+
+  // Runs at once for a delay of 0 or less (NaN included), else queues with
+  // due time clock + delay.
+  void schedule(eExecable* executable, eObject* sender, float delay);
+  // Advances the clock and runs, in heap order, every entry due before it.
+  void update(float dt);
+  void reset();
+
+  float clock() const { return _clock; }
+  int32_t pending() const { return _queue.count; }
+
+ private:
+  void put(const LatentAction& entry);
+  // Removes the top entry.
+  void get();
+  void swapEntries(int32_t a, int32_t b);
+
+  float _clock = 0;
+  TArray<LatentAction> _queue;  // heap position p lives at element p - 1
+};

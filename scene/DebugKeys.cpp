@@ -1,0 +1,10 @@
+#include "scene/DebugKeys.h"
+
+namespace {
+uint8_t s_counts[256] = {};
+}
+
+uint8_t getDebugKeyCount(int key) { return s_counts[key & 0xFF]; }
+bool isDebugKeyOn(int key) { return (s_counts[key & 0xFF] & 1) != 0; }
+void pressDebugKey(int key) { ++s_counts[key & 0xFF]; }
+void setDebugKeyCount(int key, uint8_t count) { s_counts[key & 0xFF] = count; }

@@ -1,0 +1,10 @@
+#pragma once
+// Press counters of the application's debug keys. The keyboard handler raises
+// a key's counter on every press; a key is on while its counter is odd. The
+// scene graph reads them to switch its debug drawing and dumps.
+#include <cstdint>
+
+uint8_t getDebugKeyCount(int key);
+bool isDebugKeyOn(int key);
+void pressDebugKey(int key);
+void setDebugKeyCount(int key, uint8_t count);

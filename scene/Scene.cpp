@@ -1,0 +1,160 @@
+#include "scene/Scene.h"
+
+#include <string>
+
+#include "collision/ALBox.h"
+#include "core/io/Archive.h"
+#include "scene/ArchiveMath.h"
+#include "scene/SceneHooks.h"
+#include "scene/actions.h"
+
+E_DEFINE_CLASS(eScene, "eScene", 0x00008001, &ePivot::typeInfo, plain, ePivot::dispatcher)
+
+namespace {
+eScene* s_current = nullptr;
+
+template <class T>
+void removeAll(TArray<T*>& list, T* entry) {
+  for (int32_t i = list.count - 1; i >= 0; --i)
+    if (list[i] == entry) list.remove(i);
+}
+}  // namespace
+
+ePostUpdateCallback::~ePostUpdateCallback() {
+  if (_registeredIn) removeAll(_registeredIn->_postUpdateCallbacks, this);
+}
+
+eCommitable::~eCommitable() {
+  if (_registeredIn) removeAll(_registeredIn->_commitables, this);
+}
+
+eScene* eScene::getCurrent() { return s_current; }
+void eScene::setCurrent(eScene* scene) { s_current = scene; }
+
+eScene::eScene() {
+  setCurrent(this);
+  startTrackId(0, 0);
+  _name = "Scene Root";
+}
+
+eScene::~eScene() {
+  if (theSceneHooks.unrefPhysiqueBones) theSceneHooks.unrefPhysiqueBones(this);
+  detachAll();
+  if (s_current == this) s_current = nullptr;
+  for (ePostUpdateCallback* c : _postUpdateCallbacks)
+    if (c->_registeredIn == this) c->_registeredIn = nullptr;
+  for (eCommitable* c : _commitables)
+    if (c->_registeredIn == this) c->_registeredIn = nullptr;
+  _actors.clear();
+  _postUpdateCallbacks.clear();
+  _commitables.clear();
+}
+
+void eScene::update(float dt, float time) {
+  _eventSys.update(dt);
+  ePivot::update(player(), dt, time, &_local, false);
+  for (int32_t i = 0; i < _postUpdateCallbacks.count; ++i) _postUpdateCallbacks[i]->postUpdate();
+}
+
+void eScene::addPostUpdateCallback(ePostUpdateCallback* callback) {
+  if (callback->_registeredIn && callback->_registeredIn != this)
+    callback->_registeredIn->removePostUpdateCallback(callback);
+  _postUpdateCallbacks.append(callback);
+  callback->_registeredIn = this;
+}
+
+void eScene::removePostUpdateCallback(ePostUpdateCallback* callback) {
+  const int32_t i = _postUpdateCallbacks.indexOf(callback);
+  if (i < 0) return;
+  _postUpdateCallbacks.remove(i);
+  if (_postUpdateCallbacks.indexOf(callback) < 0) callback->_registeredIn = nullptr;
+}
+
+void eScene::addCommitable(eCommitable* commitable) {
+  if (commitable->_registeredIn && commitable->_registeredIn != this)
+    commitable->_registeredIn->removeCommitable(commitable);
+  _commitables.append(commitable);
+  commitable->_registeredIn = this;
+}
+
+void eScene::removeCommitable(eCommitable* commitable) {
+  const int32_t i = _commitables.indexOf(commitable);
+  if (i < 0) return;
+  _commitables.remove(i);
+  if (_commitables.indexOf(commitable) < 0) commitable->_registeredIn = nullptr;
+}
+
+void eScene::addActor(ePivot* actor) { _actors.append(actor); }
+
+void eScene::removeActor(ePivot* actor) {
+  for (int32_t i = 0; i < _actors.count; ++i)
+    if (_actors[i].get() == actor) {
+      _actors.removeSwap(i);
+      return;
+    }
+}
+
+void eScene::detachAll() {
+  while (_children.count > 0) detachChild(_children[0]);
+  _collisionMgr.resetIndexAllocator();
+}
+
+void eScene::commit() {
+  for (int32_t i = 0; i < _commitables.count; ++i) _commitables[i]->commit();
+  ePivot::commit();
+}
+
+void eScene::reset(eAnimate*) {
+  _eventSys.reset();
+  ePivot::reset(player());
+}
+
+void eScene::dump(std::ostream& os, int32_t indent) {
+  os << std::string(66, '-') << "\n";
+  ePivot::dump(os, indent);
+  os << std::string(66, '=') << "\n";
+}
+
+void eScene::rebuildOverlapLists() {
+  // Works on the current scene, which is the one being loaded.
+  eCollisionMgr& mgr = (s_current ? s_current : this)->_collisionMgr;
+  TArray<eALBox*>& table = mgr._boxes;
+  for (eALBox* box : table)
+    if (box && box->isRegistered()) box->_overlaps.clear();
+  for (int32_t i = 0; i < table.count; ++i) {
+    eALBox* a = table[i];
+    if (!a || !a->isRegistered()) continue;
+    for (int32_t j = i + 1; j < table.count; ++j) {
+      eALBox* b = table[j];
+      if (!b || !b->isRegistered()) continue;
+      if ((eALBox::getPairBits(a, b) & eALBox::OVERLAP_ALL) != eALBox::OVERLAP_ALL) continue;
+      if (a->listsOnRebuild(b)) a->_overlaps.append(b->_node);
+      if (b->listsOnRebuild(a)) b->_overlaps.append(a->_node);
+    }
+  }
+}
+
+void eScene::serialize(eArchive& ar) {
+  const bool loading = ar.isLoading();
+  const int32_t v = ar.version();
+  ar.serializeString(_source);
+  ar.serializeString(_description);
+  if (loading) detachAll();
+  _collisionMgr.serialize(ar);
+  ePivot::serialize(ar);
+  if (loading) {
+    _collisionMgr.relinkAxisLists();
+    if (v <= 125) rebuildOverlapLists();
+    validateTriMeshes(this);
+    setWSCDirty(this);
+    if (v < 101) validatePassMasks(this);
+  }
+  serializePoint3(ar, _bgColor);
+  ar.serializeRefArray(_actors);
+  if (v >= 115) {
+    for (float& c : _ambient) ar.serialize(c);
+  } else if (loading) {
+    _ambient[0] = _ambient[1] = _ambient[2] = 0;
+    _ambient[3] = 1;
+  }
+}

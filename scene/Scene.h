@@ -1,0 +1,93 @@
+#pragma once
+// The root of a level: a pivot named "Scene Root" that owns the level's
+// collision manager and event system, its script actors, the background and
+// ambient colours and the lists of post-update callbacks and commitables.
+// Exactly one scene is current at a time; constructing one makes it current.
+#include "collision/CollisionMgr.h"
+#include "jix/EventSys.h"
+#include "scene/Pivot.h"
+
+class eScene;
+
+// Called after every scene update. The scene does not own it: a callback
+// that dies takes itself out of the scene it is registered with, so the scene
+// never calls a dead object. A callback is registered with one scene at a time.
+class ePostUpdateCallback {
+ public:
+  virtual void postUpdate() = 0;
+
+ protected:
+  ePostUpdateCallback() = default;
+  ePostUpdateCallback(const ePostUpdateCallback&) {}
+  ePostUpdateCallback& operator=(const ePostUpdateCallback&) { return *this; }
+  ~ePostUpdateCallback();
+
+ private:
+  friend class eScene;
+  eScene* _registeredIn = nullptr;
+};
+
+// Called when the scene stores its restart state; not owned, as above.
+class eCommitable {
+ public:
+  virtual void commit() = 0;
+
+ protected:
+  eCommitable() = default;
+  eCommitable(const eCommitable&) {}
+  eCommitable& operator=(const eCommitable&) { return *this; }
+  ~eCommitable();
+
+ private:
+  friend class eScene;
+  eScene* _registeredIn = nullptr;
+};
+
+class eScene : public ePivot {
+  E_DECLARE_CLASS(eScene);
+
+ public:
+  static eScene* getCurrent();
+  static void setCurrent(eScene* scene);
+
+  eScene();
+  ~eScene() override;
+
+  void serialize(eArchive& ar) override;
+  void dump(std::ostream& os, int32_t indent) override;
+  void commit() override;
+  void resume() override {}
+  void pause() override {}
+  void reset(eAnimate* ctx) override;
+
+  // The tick, dt and time in 1/30 s: due delayed actions, the node tree, then
+  // the post-update callbacks (including those added during this step).
+  void update(float dt, float time);
+  using ePivot::update;
+
+  void addPostUpdateCallback(ePostUpdateCallback* callback);
+  void removePostUpdateCallback(ePostUpdateCallback* callback);
+  void addCommitable(eCommitable* commitable);
+  void removeCommitable(eCommitable* commitable);
+  // Actors enter and leave the list as they are attached into and detached from the scene.
+  void addActor(ePivot* actor);
+  void removeActor(ePivot* actor);
+  // Detaches every child, then restarts the collision manager's index allocation.
+  void detachAll();
+  // Rebuilds every registered box's overlap list from the pair records (old archives).
+  void rebuildOverlapLists();
+
+  const ePoint3& getBgColor() const { return _bgColor; }
+  eCollisionMgr& getCollisionMgr() { return _collisionMgr; }
+  eEventSys& getEventSys() { return _eventSys; }
+
+  eCollisionMgr _collisionMgr;
+  eEventSys _eventSys;
+  ePoint3 _bgColor{0.5f, 0.5f, 0.5f};
+  float _ambient[4] = {0, 0, 0, 0};
+  eString _description;
+  eString _source;
+  TArray<eRef<ePivot>> _actors;  // every actor is a pivot
+  TArray<ePostUpdateCallback*> _postUpdateCallbacks;
+  TArray<eCommitable*> _commitables;
+};
