@@ -41,7 +41,7 @@ namespace {
 // Marks the reference-table entries that are state-list links. The player
 // owns its links, so the table takes and gives back no counts of them.
 void keepLink(void*) {}
-const eSharedKind kLinkKind = {nullptr, nullptr, keepLink, keepLink};
+const eSharedKind kLinkKind = {"animation state link", nullptr, nullptr, keepLink, keepLink};
 // List links nest through their neighbours; a damaged file must not exhaust the stack.
 constexpr int32_t kMaxLinkDepth = 1000;
 
@@ -55,11 +55,11 @@ struct LinkReader {
     ar.serialize(tag);
     if (tag == 1) return nullptr;
     if (tag != 0) {
-      const eArchiveRefTable::Item* item = ar.refTable().get(tag - 2);
-      if (!item || item->kind != &kLinkKind) E_FATAL("archive %s: broken animation state list.", ar.displayName());
+      const eArchiveRefTable::Item* item = tag >= 2 ? ar.refTable().get(tag - 2) : nullptr;
+      if (!item || item->kind != &kLinkKind) E_ARCHIVE_FATAL("archive %s: broken animation state list.", ar.displayName());
       return static_cast<eAnimStateLink*>(item->object);
     }
-    if (++depth > kMaxLinkDepth) E_FATAL("archive %s: broken animation state list.", ar.displayName());
+    if (++depth > kMaxLinkDepth) E_ARCHIVE_FATAL("archive %s: broken animation state list.", ar.displayName());
     eAnimStateLink* link = new eAnimStateLink;
     made.append(link);
     ar.refTable().addItem(link, &kLinkKind);
@@ -103,7 +103,7 @@ void eAnimate::serializeAnimate(eArchive& ar) {
     for (eAnimStateLink* l = head; sound && l; l = l->next) {
       sound = ++n <= reader.made.count && l->state && (!l->next || l->next->prev == l) && (l->next || l == tail);
     }
-    if (!sound || n != reader.made.count) E_FATAL("archive %s: broken animation state list.", ar.displayName());
+    if (!sound || n != reader.made.count) E_ARCHIVE_FATAL("archive %s: broken animation state list.", ar.displayName());
     _head = head;
     _tail = tail;
   } else {

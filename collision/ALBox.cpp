@@ -221,14 +221,14 @@ void eALBox::serialize(eArchive& ar) {
       eObject* o = loading ? nullptr : _overlaps[i];
       ar.serializeObject(&o);
       if (loading) {
-        if (o && !o->isKindOf(&eNode::typeInfo)) E_FATAL("%s: a box overlaps no node.", ar.displayName());
+        if (o && !o->isKindOf(&eNode::typeInfo)) E_ARCHIVE_FATAL("%s: a box overlaps no node.", ar.displayName());
         _overlaps.append(static_cast<eNode*>(o));
       }
     }
   }
   if (!loading) return;
   if ((scene && !scene->isKindOf(&eScene::typeInfo)) || (node && !node->isKindOf(&eNode::typeInfo)))
-    E_FATAL("%s: a collision box of the wrong scene or node.", ar.displayName());
+    E_ARCHIVE_FATAL("%s: a collision box of the wrong scene or node.", ar.displayName());
   _scene = static_cast<eScene*>(scene);
   _node = static_cast<eNode*>(node);
   _kind = isInteractiveNode(_node) ? INTERACTIVE : STATIC;
@@ -248,7 +248,7 @@ void eALBox::serialize(eArchive& ar) {
   if (_scene) {
     TArray<eALBox*>& boxes = table();
     if (_index < 0 || _index >= boxes.count)
-      E_FATAL("%s: collision box index %i outside the box table.", ar.displayName(), _index);
+      E_ARCHIVE_FATAL("%s: collision box index %i outside the box table.", ar.displayName(), _index);
     boxes[_index] = this;
   }
   if (_kind == STATIC) _overlaps.clear();

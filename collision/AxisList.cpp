@@ -44,7 +44,7 @@ void eAABBCoord::moveTo(float x, TArray<eALBox*>& boxes) {
     // Left: equal values are passed.
     eAABBCoord* n = prev;
     eAABBCoord* passed = this;
-    while (x <= n->value) {
+    while (n->prev && x <= n->value) {
       if (n->isMax != isMax) swap(*n, boxes);
       passed = n;
       n = n->prev;
@@ -54,7 +54,7 @@ void eAABBCoord::moveTo(float x, TArray<eALBox*>& boxes) {
   } else if (x >= next->value) {
     // Right: equal values are not passed.
     eAABBCoord* n = next;
-    while (n->value < x) {
+    while (n->next && n->value < x) {
       if (n->isMax != isMax) swap(*n, boxes);
       n = n->next;
     }
@@ -79,7 +79,7 @@ void eAABBCoord::serialize(eArchive& ar, eALBox* box) {
     ar.serializeObject(&stored);
     if (ar.isLoading()) {
       eALBox* owning = eKindCast<eALBox>(stored);
-      if (stored && !owning) E_FATAL("%s: an end point of no box.", ar.displayName());
+      if (stored && !owning) E_ARCHIVE_FATAL("%s: an end point of no box.", ar.displayName());
       owner = owning ? int16_t(owning->_index) : int16_t(-1);
     }
   }
@@ -144,16 +144,28 @@ AxisList::~AxisList() {
 void AxisList::insert(eAABBInterval& iv) {
   TArray<eALBox*>& boxes = _boxes;
   eAABBCoord* n = _head->next;
-  while (n->value <= iv.min.value) {
+  while (n->next && n->value <= iv.min.value) {
     iv.min.swap(*n, boxes);
     n = n->next;
   }
   iv.min.linkBefore(n);
-  while (n->value <= iv.max.value) {
+  while (n->next && n->value <= iv.max.value) {
     if (!n->isMax) iv.max.swap(*n, boxes);
     n = n->next;
   }
   iv.max.linkBefore(n);
+}
+
+void AxisList::verify(int32_t expected) const {
+  // One simple chain from guard to guard through exactly the expected end points.
+  int32_t n = 0;
+  const eAABBCoord* e = _head;
+  while (e != _tail && n <= expected) {
+    if (!e->next || e->next->prev != e) break;
+    e = e->next;
+    ++n;
+  }
+  if (e != _tail || n != expected + 1) E_ARCHIVE_FATAL("relinkAxisLists(): broken axis list %i.", int(_axis));
 }
 
 int32_t AxisList::countCoords() const {
@@ -180,9 +192,9 @@ void AxisList::resolveLinks(eAABBCoord& e) {
   auto resolve = [&](int32_t code) -> eAABBCoord* {
     if (code == -1) return _head;
     if (code == 1) return _tail;
-    const int32_t index = code < 0 ? -code - 2 : code - 2;
+    const int64_t index = code < 0 ? -int64_t(code) - 2 : int64_t(code) - 2;
     if (code == 0 || index >= boxes.count || !boxes[index])
-      E_FATAL("AxisList::resolveLinks(): link %i names no box.", code);
+      E_ARCHIVE_FATAL("AxisList::resolveLinks(): link %i names no box.", code);
     eAABBInterval& iv = boxes[index]->_intervals[_axis];
     return code < 0 ? &iv.min : &iv.max;
   };

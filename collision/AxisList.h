@@ -66,6 +66,8 @@ class AxisList {
   // Fatal on a broken back link.
   void check(const char* title) const;
   int32_t countCoords() const;
+  // Fatal unless the list is one chain through exactly `expected` end points.
+  void verify(int32_t expected) const;
   // Turns the stored links of the end point into pointers after a load.
   void resolveLinks(eAABBCoord& e);
 

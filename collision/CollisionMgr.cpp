@@ -87,18 +87,23 @@ void eCollisionMgr::serialize(eArchive& ar) {
   ar.serialize(_highWater);
   if (!ar.isLoading()) return;
   if (_highWater < 0 || _highWater >= kMaxBoxes || _freeIndices.count == 0)
-    E_FATAL("%s: broken collision box allocator.", ar.displayName());
+    E_ARCHIVE_FATAL("%s: broken collision box allocator.", ar.displayName());
   for (int32_t i : _freeIndices)
-    if (i < 0 || i >= kMaxBoxes) E_FATAL("%s: broken collision box allocator.", ar.displayName());
+    if (i < 0 || i >= kMaxBoxes) E_ARCHIVE_FATAL("%s: broken collision box allocator.", ar.displayName());
   _boxes.clear();
   _boxes.appendRepeated(nullptr, _highWater + 1);
 }
 
 void eCollisionMgr::relinkAxisLists() {
-  for (eALBox* box : _boxes)
-    if (box)
-      for (int32_t a = 0; a < 3; ++a) {
-        _axes[a].resolveLinks(box->_intervals[a].min);
-        _axes[a].resolveLinks(box->_intervals[a].max);
-      }
+  int32_t linked = 0;
+  for (eALBox* box : _boxes) {
+    if (!box) continue;
+    linked += 2;
+    for (int32_t a = 0; a < 3; ++a) {
+      _axes[a].resolveLinks(box->_intervals[a].min);
+      _axes[a].resolveLinks(box->_intervals[a].max);
+    }
+  }
+  // Stored links come from a file: moves and removals must never meet a cycle.
+  for (const AxisList& axis : _axes) axis.verify(linked);
 }

@@ -15,7 +15,7 @@ void eNode::serialize(eArchive& ar) {
   ar.serializeObject(&parent);
   if (loading) {
     if (parent && !parent->isKindOf(&eGroup::typeInfo))
-      E_FATAL("%s: the parent of node \"%s\" is no group.", ar.displayName(), _name.c_str());
+      E_ARCHIVE_FATAL("%s: the parent of node \"%s\" is no group.", ar.displayName(), _name.c_str());
     _parent = static_cast<eGroup*>(parent);
   }
   ar.serialize(_color);

@@ -8,6 +8,9 @@
 #include "core/lang/GeoArray.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "anim/Track.h"
+#include "collision/ALBox.h"
+#include "scene/Scene.h"
 
 void registerLinkedClasses();
 
@@ -87,6 +90,29 @@ int main(int argc, char** argv) {
   seed("intmsg", number);
   eRef<eRefMsg> holder = new eRefMsg(eString("geo"), filled<e3fXArray>(2));
   seed("refmsg-array", holder);
+
+  // A level: transforms, a pivot with tracks and two playing states, a box in
+  // the axis lists, actors' list and colours; and the same at old versions.
+  {
+    eRef<eScene> scene = new eScene;
+    scene->_description = "seed";
+    eTransform* t = new eTransform(eString("t"), scene);
+    t->_local.position = ePoint3(1, 2, 3);
+    ePivot* p = new ePivot(eString("p"), t);
+    p->_tracks.append(new eTrack(eString("walk"), 0, 10, LT_REPEAT));
+    p->_tracks.append(new eTrack(eString("run"), 10, 20, LT_SINGLE));
+    p->play(0, 0, 0);
+    p->play(1, 5, 0);
+    p->addObject(new eFloat(2));
+    eGroup* g = new eGroup(eString("g"), p);
+    new eALBox(new eNode(eString("a"), g), eBox3{{0, 0, 0}, {1, 1, 1}});
+    new eALBox(new eNode(eString("b"), scene), eBox3{{0.5f, 0, 0}, {2, 1, 1}});
+    scene->update(1, 0);
+    seed("scene", scene);
+    seed("scene-v128", scene, 128);
+    seed("scene-v114", scene, 114);
+    seed("scene-v100", scene, 100);
+  }
 
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;
