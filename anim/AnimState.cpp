@@ -6,6 +6,7 @@
 #include "anim/Animate.h"
 #include "anim/Track.h"
 #include "core/io/Archive.h"
+#include "core/math/Helpers.h"
 
 float eAnimState::defaultBlendStart = 0;
 

@@ -9,20 +9,6 @@
 // The end of the interval of a free-running clock (bits 0x7149F2CA).
 static constexpr float kEndlessInterval = 1e30f;
 
-float easeInOut(float t, float a, float d) {
-  const float s = a + d;
-  if (s == 0) return t;
-  if (s > 1) {
-    a /= s;
-    d /= s;
-  }
-  const float g = 1 / (2 - a - d);
-  if (t < a) return t * t * g / a;
-  if (t <= 1 - d) return g * (2 * t - a);
-  const float u = 1 - t;
-  return 1 - u * u * g / d;
-}
-
 int32_t eTrackList::indexOf(const char* name) const {
   for (int32_t i = 0; i < count; ++i)
     if (items[i] && items[i]->_name.equalsText(name)) return i;

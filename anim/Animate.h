@@ -78,5 +78,3 @@ class eAnimate {
   eAnimStateLink* _tail = nullptr;
 };
 
-// The eased fade curve of the core helpers (progress a, ease-in and ease-out shares).
-float easeInOut(float t, float a, float d);
