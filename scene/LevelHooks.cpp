@@ -1,0 +1,3 @@
+#include "scene/LevelHooks.h"
+
+eLevelHooks theLevelHooks;
