@@ -1,0 +1,3 @@
+#include "scene/ZoneHooks.h"
+
+eZoneHooks theZoneHooks;
