@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "render/Material.h"
+#include "scene/DebugKeys.h"
 
 eDrawContext* theDrawContext = nullptr;
 bool opaqueDepthWrite = true;
@@ -57,6 +58,7 @@ void eDrawContext::setMaterial(eMaterial* material, int32_t n) {
       _texture = texture;
     }
   }
+  if (isDebugKeyOn('A')) bits |= F_UNTEXTURED;
   // Later maps of an opaque material blend over the first, without alpha test.
   if (n > 0 && (bits & F_MODE) == 0) bits = (bits | 0x02) & ~F_ALPHA_TEST;
 
@@ -149,8 +151,10 @@ void eDrawContext::setAmbient(const ePoint4& colour) {
 void eDrawContext::setTextureFlags(int32_t flags) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & 1) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & 2) ? GL_CLAMP_TO_EDGE : GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, (flags & 4) ? GL_LINEAR : GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  const GLint magnify = (flags & 4) ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnify);
+  const bool noMipmaps = isDebugKeyOn('M') && !isDebugKeyOn('F');
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, noMipmaps ? magnify : GL_LINEAR_MIPMAP_LINEAR);
   _textureFlags = flags;
 }
 

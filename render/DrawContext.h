@@ -15,6 +15,8 @@ class eTexture;
 class eTransform;
 class eEnvironment;
 class eObserver;
+struct eBox3;
+struct eSphere;
 
 // Frustum classes, in the two top bits of a byte.
 enum : int32_t { VF_OUTSIDE = 0x00, VF_INSIDE = 0x40, GB_INSIDE = 0x80, VF_ISECT = 0xC0 };
@@ -84,6 +86,9 @@ class eDrawContext : public eRefCounter {
 
   eTransform* getTransform() const { return _transform; }
   void setTransform(eTransform* transform) { _transform = transform; }
+  // Loads the matrix-stack top into OpenGL unless the current transform's
+  // matrix is the one loaded last; mirrored nodes cull front faces.
+  void loadTransform();
   void invalidateTransform() { _loadedTransform = nullptr; }
 
   eEnvironment* getEnvironment() const { return _environment; }
@@ -94,4 +99,9 @@ class eDrawContext : public eRefCounter {
   void endOrtho2D();
   void beginDebugDraw() { setMaterial(nullptr, 0); }
   void endDebugDraw() {}
+
+  // Frustum tests in eye space against the observer's planes (the matrix
+  // stack's top places the volume). Without an observer nothing is culled.
+  int32_t classifySphere(const eSphere& sphere) const;
+  int32_t classifyBox(const eBox3& box) const;
 };

@@ -1,6 +1,8 @@
 #include "render/Material.h"
 
+#include "core/io/Archive.h"
 #include "render/DrawContext.h"
+#include "scene/DebugKeys.h"
 
 namespace Material {
 int32_t IC = 0;
@@ -19,6 +21,7 @@ eMaterial::eMaterial(const eMaterial& other)
       _maps(other._maps),
       _flags(other._flags),
       _state(other._state),
+      _surface(other._surface),
       _name(other._name),
       _transpLayer(other._transpLayer),
       _alphaRef(other._alphaRef) {
@@ -42,4 +45,44 @@ void eMaterial::truncateMaps(int32_t n) {
 void eMaterial::uploadTextures() {
   for (eRef<eTexture>& map : _maps)
     if (map) map->upload(*theDrawContext);
+}
+
+void eMaterial::dump(std::ostream& os, int32_t indent) {
+  static const char* const modes[] = {"TM_OPAQUE", "TM_BLEND", "TM_ADDITIVE", "TM_<unknown>"};
+  os << eString(' ', indent + 4).c_str() << " Material: " << static_cast<const void*>(this)
+     << " / rc: " << refCount() << ": " << _maps.count << " maps, ";
+  if (_flags & TWO_SIDED) os << "2sided, ";
+  if (isBlended()) os << "transparent, ";
+  if (_flags & ALPHA_TEST) os << "alphaTest, ";
+  os << modes[getTransparencyMode()] << ", transpLayer: " << _transpLayer << ", "
+     << _surface.describe().c_str() << (_state ? _state->describe().c_str() : "<no MS>") << std::endl;
+  if (!isDebugKeyOn('T')) return;
+  for (const eRef<eTexture>& map : _maps)
+    os << eString(' ', indent + 7).c_str() << (map ? map->describe().c_str() : "<no texture>") << std::endl;
+}
+
+void eMaterial::serialize(eArchive& ar) {
+  ar.serializeRefArray(_maps);
+  ar.serialize(_flags);
+  if (ar.isLoading() && ar.version() <= 115) {
+    // Older files hold the state's record inline, without an object header.
+    _state = new eMaterialState;
+    _state->serialize(ar);
+  } else {
+    ar.serializeRef(_state);
+  }
+  _surface.serialize(ar);
+  ar.serializeString(_name);
+  ar.serialize(_transpLayer);
+  ar.serialize(_alphaRef);
+  // Before version 92 alpha-tested blending meant an opaque, alpha-tested surface.
+  if (ar.isLoading() && ar.version() < 92 && getTransparencyMode() == TM_BLEND && (_flags & ALPHA_TEST))
+    _flags &= ~TRANSPARENCY;
+}
+
+eString eMaterial::describe() const {
+  eString text = (_flags & TWO_SIDED) ? "2sided " : " ";
+  text += _maps.count > 0 && _maps[0] ? _maps[0]->describe() : eString("no texture");
+  text += _surface.describe();
+  return text;
 }

@@ -3,11 +3,13 @@
 // order, the flag byte (culling, transparency, alpha test, texturing), a
 // material state and the alpha-test reference.
 #include <cstdint>
+#include <ostream>
 
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
+#include "collision/SurfaceInfo.h"
 #include "render/MaterialState.h"
 #include "render/Texture.h"
 
@@ -31,6 +33,7 @@ class eMaterial : public eRefCounter {
   TArray<eRef<eTexture>> _maps;
   uint8_t _flags = 0;
   eRef<eMaterialState> _state;
+  eSurfaceInfo _surface;
   eString _name;
   int32_t _transpLayer = 0;
   float _alphaRef = 0;
@@ -40,10 +43,16 @@ class eMaterial : public eRefCounter {
   ~eMaterial() override;
 
   eObject* clone(eCloner& cloner) override;
+  void serialize(eArchive& ar) override;
 
   int32_t getTransparencyMode() const { return (_flags & TRANSPARENCY) >> 1; }
   bool isBlended() const { return getTransparencyMode() != TM_OPAQUE; }
   int32_t getMapCount() const { return _maps.count; }
+
+  // One line of debug text.
+  virtual void dump(std::ostream& os, int32_t indent);
+  // "2sided " or a blank, the first map ("no texture" without one), the surface.
+  virtual eString describe() const;
 
   void addTexture(eTexture* texture) { _maps.append(texture); }
   // Cuts the map list to n entries or pads it with null maps.

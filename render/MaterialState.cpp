@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/io/Archive.h"
+
 E_DEFINE_CLASS(eMaterialState, "eMaterialState", 0x00001005, &eRefCounter::typeInfo, zeroFilled,
                noHandler)
 
@@ -28,4 +30,35 @@ eString eMaterialState::describe() const {
       unsigned(reinterpret_cast<uintptr_t>(this)), _lit ? "[A3D]" : "[---]", _emissive.x, _emissive.y,
       _emissive.z, _emissive.w, _ambient.x, _ambient.y, _ambient.z, _ambient.w, _diffuse.x, _diffuse.y,
       _diffuse.z, _diffuse.w, _specular.x, _specular.y, _specular.z, _specular.w, _shininess);
+}
+
+namespace {
+void serializeColour(eArchive& ar, ePoint4& c) {
+  ar.serialize(c.x);
+  ar.serialize(c.y);
+  ar.serialize(c.z);
+  ar.serialize(c.w);
+}
+}  // namespace
+
+void eMaterialState::serialize(eArchive& ar) {
+  const bool loading = ar.isLoading();
+  const int32_t version = loading ? ar.version() : 0x7FFFFFFF;
+  serializeColour(ar, _diffuse);
+  serializeColour(ar, _ambient);
+  if (version < 116) _diffuse = _ambient = ePoint4(0.5f, 0.5f, 0.5f, 1);
+  if (version >= 113) {
+    serializeColour(ar, _emissive);
+    serializeColour(ar, _specular);
+  } else {
+    _emissive = _specular = ePoint4(0, 0, 0, 0);
+  }
+  if (version >= 114)
+    ar.serialize(_shininess);
+  else
+    _shininess = 0;
+  if (version >= 118)
+    ar.serialize(_lit);
+  else
+    _lit = true;
 }

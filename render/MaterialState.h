@@ -24,5 +24,8 @@ class eMaterialState : public eRefCounter {
   // same specular highlight unless both have none.
   bool equals(const eMaterialState* other) const;
 
+  // Older records lack fields; what they lack gets its default.
+  void serialize(eArchive& ar) override;
+  // One line of debug text.
   virtual eString describe() const;
 };

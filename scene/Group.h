@@ -27,6 +27,8 @@ class eGroup : public eNode {
   int32_t traverse(eTraverseAction* action) override;
   int32_t accept(eNodeVisitor* visitor) override;
   void computeBound() override;
+  // Draws the children of the current pass, culling each by its sphere.
+  void innerDraw(eDrawContext& ctx) override;
   void commit() override;
   void reset(eAnimate* ctx) override;
 

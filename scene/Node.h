@@ -15,6 +15,7 @@ class eGroup;
 class eTransform;
 class eTraverseAction;
 class eNodeVisitor;
+class eDrawContext;
 template <class T>
 class eCtrl;
 
@@ -74,6 +75,12 @@ class eNode : public ePrimitive {
   virtual eString describe();
   virtual int32_t accept(eNodeVisitor* visitor);
   virtual void computeBound();
+  // Draws the node's own content; a plain node draws only debug shapes.
+  virtual void innerDraw(eDrawContext& ctx);
+  // The node's alpha around innerDraw; transforms also place their subtree.
+  virtual void outerDraw(eDrawContext& ctx);
+  // The draw context's class of the bound sphere (VF_OUTSIDE .. VF_ISECT).
+  virtual int32_t frustumTest(eDrawContext& ctx);
   // Stores the current state as the restart state.
   virtual void commit();
   virtual void begin();

@@ -28,6 +28,8 @@ class ePivot : public eTransform, public eAnimate {
   void update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;
   int32_t accept(eNodeVisitor* visitor) override;
   void computeBound() override;
+  // Without SRP inheritance the pivot is placed in world space.
+  void applyTransform(eMatrixStack& stack) override;
   void commit() override;
   void begin() override;
   void reset(eAnimate* ctx) override;

@@ -4,6 +4,8 @@
 // transform and an optional controller that animates the local transform.
 #include "scene/Group.h"
 
+class eMatrixStack;
+
 class eTransform : public eGroup {
   E_DECLARE_CLASS(eTransform);
 
@@ -21,10 +23,14 @@ class eTransform : public eGroup {
   void update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;
   int32_t accept(eNodeVisitor* visitor) override;
   void computeBound() override;
+  // Draws the subtree with this node's matrix on the draw context's stack.
+  void outerDraw(eDrawContext& ctx) override;
   void reset(eAnimate* ctx) override;
 
   // _world = _local times the world of the nearest ancestor transform.
   virtual void computeWorld();
+  // Multiplies the stack's top by _local.
+  virtual void applyTransform(eMatrixStack& stack);
 
   void setSRPCtrl(eCtrl<eSRP>* ctrl);
   eCtrl<eSRP>* getSRPCtrl() const { return _ctrl; }

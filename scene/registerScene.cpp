@@ -1,12 +1,24 @@
 // Registration of the scene graph's classes, in class-table order.
+#include "scene/Billboard.h"
+#include "scene/MultiTransform.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
+#include "scene/SceneHooks.h"
+#include "scene/ShapeNodes.h"
 #include "scene/TraverseAction2.h"
+#include "scene/TriMesh.h"
 
 void registerSceneClasses() {
   const eTypeInfo* const classes[] = {
-      &eGroup::typeInfo,      &eNode::typeInfo,      &ePivot::typeInfo,      &ePrimitive::typeInfo, &eProxy::typeInfo,
-      &eScene::typeInfo,      &eTransform::typeInfo, &eTraverseMsg::typeInfo,
+      &eBillboard::typeInfo, &eCylNode::typeInfo,   &eGeoEdge::typeInfo,     &eGeometry::typeInfo,
+      &eGeoSet::typeInfo,    &eGroup::typeInfo,     &eModifier::typeInfo,    &eMultiTransform::typeInfo,
+      &eNode::typeInfo,      &ePivot::typeInfo,     &ePrimitive::typeInfo,   &eProxy::typeInfo,
+      &eScene::typeInfo,     &eSphNode::typeInfo,   &eTransform::typeInfo,   &eTraverseMsg::typeInfo,
+      &eTriMesh::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
+  theSceneHooks.reapplyMaterial = [](eNode* node) {
+    eGeometry* geometry = static_cast<eGeometry*>(node);
+    geometry->setMaterial(geometry->getMaterial());
+  };
 }

@@ -4,6 +4,9 @@
 
 #include "render/DrawContext.h"
 #include "render/Material.h"
+#include "scene/DebugKeys.h"
+
+#include <sstream>
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -171,6 +174,25 @@ TEST(MaterialStateTest, DescribeShowsLitMarkAndEmission) {
   eRef<eMaterialState> s = new eMaterialState;
   const eString text = s->describe();
   EXPECT_NE(-1, text.find("[A3D]E:[0.00,0.00,0.00,1.00]"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MaterialTest, DumpListsTheMapsWhileTheDebugKeyIsOn) {
+  eRef<eMaterial> m = new eMaterial(nullptr);
+  m->_flags = eMaterial::TWO_SIDED | (eMaterial::TM_ADDITIVE << 1);
+  m->setMapCount(1);
+  std::ostringstream quiet, loud;
+  m->dump(quiet, 0);
+  EXPECT_NE(std::string::npos, quiet.str().find(": 1 maps, 2sided, transparent, TM_ADDITIVE, transpLayer: 0, <NORMAL><GRASS><no MS>"));
+  EXPECT_EQ(std::string::npos, quiet.str().find("<no texture>"));
+  pressDebugKey('T');
+  m->dump(loud, 0);
+  pressDebugKey('T');
+  EXPECT_NE(std::string::npos, loud.str().find("\n       <no texture>\n"));
+  EXPECT_STREQ("2sided no texture<NORMAL><GRASS>", m->describe().c_str());
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// Vertex modifiers and the triangle visitor of geometry sets.
+#include <cstdint>
+
+#include "core/lang/Object.h"
+#include "core/math/Point.h"
+
+class eGeoSet;
+template <class T>
+class eGeoArray;
+
+// Rewrites a geometry set's vertices before every draw (skinning, morphing,
+// water, ribbons). A set with a modifier is drawn from its arrays, never from
+// display lists.
+class eModifier : public eRefCounter {
+  E_DECLARE_CLASS(eModifier);
+
+ public:
+  eModifier() = default;
+  eModifier(const eModifier& source, eCloner& cloner) : eRefCounter(source, cloner) {}
+
+  virtual void update(eGeoSet* set) = 0;
+  // The set has replaced its indexed data by plain vertex copies and is
+  // about to drop this index array.
+  virtual void onDeindex(eGeoArray<uint16_t>* indices) { (void)indices; }
+  virtual void beginCompile(eGeoSet* set) { (void)set; }
+  virtual void endCompile(eGeoSet* set) { (void)set; }
+  // Called by a triangle mesh after it drew all passes of the set.
+  virtual void afterDraw(eGeoSet* set) { (void)set; }
+};
+
+// The visitor of eGeoSet::forEachTriangle.
+class eTriAction {
+ public:
+  virtual ~eTriAction() = default;
+  virtual void triangle(eGeoSet* set, const ePoint4& a, const ePoint4& b, const ePoint4& c);
+  // Looks the three positions up and calls triangle.
+  virtual void indexedTriangle(eGeoSet* set, int32_t i0, int32_t i1, int32_t i2);
+};

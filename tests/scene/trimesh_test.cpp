@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include "core/lang/Cloner.h"
+#include "render/DrawContext.h"
+#include "render/Material.h"
+#include "render/Observer.h"
+#include "scene/DebugKeys.h"
+#include "scene/ProcGeo.h"
+#include "scene/TriMesh.h"
+#include "tests/scene/geometry_fixtures.h"
+#include "tests/support/gl/GlWindow.h"
+
+namespace {
+
+using namespace geotest;
+
+constexpr uint32_t kWhite = 0xFFFFFF;
+
+// A window-filling square in front of an identity view.
+class MeshDrawTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    glwin::begin();
+    context = new eDrawContext;
+    context->_frustumClass = VF_INSIDE;
+  }
+  eRef<eTriMesh> square(eMaterial* material = nullptr, int32_t texSets = 1) {
+    return new egeo::Plane("square", nullptr, material, 0.5f, 0.5f, false, texSets, 2);
+  }
+  eRef<eDrawContext> context;
+};
+
+TEST_F(MeshDrawTest, MeshWithoutMaterialDrawsInItsColour) {
+  eRef<eTriMesh> mesh = square();
+  mesh->innerDraw(*context);
+  EXPECT_EQ(kWhite, glwin::centre());
+  EXPECT_EQ(1, context->_visibleObjects);
+  EXPECT_EQ(2, context->_opaqueTriangles);
+  EXPECT_EQ(6, context->_vertices);
+  EXPECT_EQ(6, context->_indices);
+
+  glwin::begin();
+  mesh->_color = 0x0000FF;  // red in the lowest byte
+  mesh->innerDraw(*context);
+  EXPECT_EQ(0xFF0000u, glwin::centre());
+}
+
+TEST_F(MeshDrawTest, HiddenMeshDrawsOnlyWithTheDebugKey) {
+  eRef<eTriMesh> mesh = square();
+  mesh->setHidden(true);
+  mesh->innerDraw(*context);
+  EXPECT_EQ(0, glwin::litPixels());
+  pressDebugKey('O');
+  mesh->innerDraw(*context);
+  EXPECT_EQ(kWhite, glwin::centre());
+  pressDebugKey('O');
+}
+
+TEST_F(MeshDrawTest, EveryMapIsAPass) {
+  eRef<eMaterial> material = new eMaterial(nullptr);
+  material->setMapCount(3);
+  eRef<eTriMesh> mesh = square(material, 3);
+  mesh->draw(*context);
+  EXPECT_EQ(6, context->_opaqueTriangles);
+  EXPECT_EQ(0, context->_blendedTriangles);
+  EXPECT_EQ(18, context->_vertices);
+
+  // No maps on a textured set: no pass at all.
+  material->setMapCount(0);
+  mesh->draw(*context);
+  EXPECT_EQ(6, context->_opaqueTriangles);
+}
+
+TEST_F(MeshDrawTest, MaterialColourIsTheStateEmission) {
+  eRef<eMaterial> material = new eMaterial(nullptr);
+  material->setMapCount(1);
+  eRef<eTriMesh> mesh = square(material);
+  mesh->draw(*context);
+  EXPECT_EQ(0u, glwin::centre());  // no state: black
+
+  glwin::begin();
+  material->_state = new eMaterialState;
+  material->_state->_emissive = ePoint4(0, 1, 0, 1);
+  context->invalidateTexture();
+  mesh->draw(*context);
+  EXPECT_EQ(0x00FF00u, glwin::centre());
+
+  glwin::begin();
+  glColor3f(0, 0, 1);
+  mesh->setNoMaterialColor();
+  mesh->draw(*context);
+  EXPECT_EQ(0x0000FFu, glwin::centre());  // the current colour is left alone
+}
+
+TEST_F(MeshDrawTest, BlendedMaterialCountsBlendedTriangles) {
+  eRef<eMaterial> material = new eMaterial(nullptr);
+  material->_flags = eMaterial::TM_BLEND << 1;
+  material->setMapCount(1);
+  eRef<eTriMesh> mesh = square(material);
+  EXPECT_TRUE(mesh->hasFlag(NF_PASS2));
+  mesh->draw(*context);
+  EXPECT_EQ(2, context->_blendedTriangles);
+}
+
+TEST_F(MeshDrawTest, DisplayListsDrawTheSame) {
+  eRef<eTriMesh> mesh = square();
+  mesh->buildDisplayLists();
+  ASSERT_NE(0u, mesh->getGeoSet()->_listBase);
+  // Lists are not rebuilt and do not follow later edits of the arrays.
+  const uint32_t base = mesh->getGeoSet()->_listBase;
+  mesh->buildDisplayLists();
+  EXPECT_EQ(base, mesh->getGeoSet()->_listBase);
+  mesh->getGeoSet()->_positions[0]->data[0].x = 100;
+  mesh->innerDraw(*context);
+  EXPECT_EQ(kWhite, glwin::centre());
+}
+
+TEST_F(MeshDrawTest, SetWithoutVerticesOrMeshWithoutSetDrawsNothing) {
+  eRef<eTriMesh> mesh = new eTriMesh;
+  mesh->innerDraw(*context);
+  mesh->setGeoSet(new eGeoSet);
+  mesh->innerDraw(*context);
+  EXPECT_EQ(0, glwin::litPixels());
+}
+
+// With an observer the mesh's box is classified first.
+TEST_F(MeshDrawTest, MeshOutsideTheFrustumIsCulled) {
+  eRef<eObserver> observer = new eObserver;
+  const ePlane planes[6] = {{0, 1, 0, 1}, {0, -1, 0, 1}, {1, 0, 0, 1}, {-1, 0, 0, 1}, {0, 0, 1, 1}, {0, 0, -1, 1}};
+  for (int i = 0; i < 6; ++i) observer->_frustum[i] = planes[i];
+  context->_observer = observer;
+  context->_frustumClass = VF_ISECT;
+  eRef<eTriMesh> mesh = square();
+  context->_stack.translate({5, 0, 0});
+  mesh->innerDraw(*context);
+  EXPECT_EQ(0, context->_visibleObjects);
+  context->_stack.reset();
+  mesh->innerDraw(*context);
+  EXPECT_EQ(1, context->_visibleObjects);
+  EXPECT_EQ(VF_ISECT, context->_frustumClass);
+  context->_observer = nullptr;
+}
+
+TEST(TriMeshTest, BoxAndBoundComeFromTheSet) {
+  eRef<eTriMesh> mesh = new eTriMesh;
+  EXPECT_EQ(0, mesh->_noCollide);
+  mesh->setGeoSet(lineSet(3));
+  mesh->invalidateBox();
+  const eBox3& box = mesh->getBox();
+  EXPECT_FLOAT_EQ(2, box.max.x);
+  const eSphere& sphere = mesh->getBoundSphere();
+  EXPECT_FLOAT_EQ(1, sphere.centre.x);
+  EXPECT_FLOAT_EQ(1, sphere.radius);
+}
+
+TEST(TriMeshTest, MaterialPicksThePassUnlessLocked) {
+  eRef<eTriMesh> mesh = new eTriMesh;
+  eRef<eMaterial> blended = new eMaterial(nullptr);
+  blended->_flags = eMaterial::TM_ADDITIVE << 1;
+  mesh->setMaterial(blended);
+  EXPECT_TRUE(mesh->hasFlag(NF_PASS2));
+  mesh->setMaterial(nullptr);
+  EXPECT_TRUE(mesh->hasFlag(NF_PASS1));
+  mesh->setMaterialLock(true);
+  mesh->setMaterial(blended);
+  EXPECT_EQ(nullptr, mesh->getMaterial());
+  EXPECT_TRUE(mesh->hasFlag(NF_PASS1));
+}
+
+TEST(TriMeshTest, ClonesShareTheSetUnlessItIsModified) {
+  eRef<eTriMesh> mesh = new eTriMesh;
+  mesh->setGeoSet(lineSet(3));
+  eCloner cloner(1);
+  eRef<eTriMesh> copy = cloner.cloneAs(mesh.get());
+  EXPECT_EQ(mesh->getGeoSet(), copy->getGeoSet());
+}
+
+TEST(TriMeshTest, ArchiveRoundTripAndEmptyBox) {
+  eRef<eTriMesh> mesh = new eTriMesh;
+  mesh->setName("m");
+  mesh->setGeoSet(lineSet(3, indices({0, 1, 2})));
+  mesh->setBox({{1, 0, 0}, {0, 5, 5}});
+  const std::vector<uint8_t> bytes = save(mesh);
+  eRef<eTriMesh> back = eKindCast<eTriMesh>(load(bytes));
+  ASSERT_NE(nullptr, back.get());
+  EXPECT_STREQ("m", back->getName().c_str());
+  ASSERT_NE(nullptr, back->getGeoSet());
+  EXPECT_EQ(3, back->getGeoSet()->_vertexCount);
+  // An empty box is written as (1, 1, 1)-(0, 0, 0).
+  EXPECT_EQ(ePoint3(1, 1, 1), back->_box.min);
+  EXPECT_EQ(ePoint3(0, 0, 0), back->_box.max);
+}
+
+// The rule that loading applies: only the first map counts.
+TEST(TriMeshTest, InvisibleFirstMapHidesTheMesh) {
+  for (int slot : {0, 1}) {
+    eRef<eBitmap> bitmap = new eBitmap;
+    bitmap->_name = "textures/invisible_wall.tga";
+    eRef<eMaterial> material = new eMaterial(nullptr);
+    material->setMapCount(2);
+    material->_maps[slot] = new eTexture(bitmap);
+    eRef<eTriMesh> mesh = new eTriMesh;
+    mesh->setMaterial(material);
+    mesh->hideIfInvisible();
+    EXPECT_EQ(slot == 0, mesh->hasFlag(eTriMesh::NF_HIDDEN)) << slot;
+    EXPECT_EQ(slot != 0, mesh->hasFlag(NF_VISIBLE)) << slot;
+    EXPECT_EQ(0, mesh->_noCollide);
+  }
+}
+
+TEST(TriMeshTest, TransformToWorldCopiesASharedSet) {
+  eRef<eTransform> parent = new eTransform;
+  parent->_world = eSRP{eQuat::identity(), ePoint3(10, 0, 0), 1};
+  eRef<eTriMesh> a = new eTriMesh("a", parent, nullptr, {{0, 0, 0}, {1, 1, 1}});
+  eRef<eTriMesh> b = new eTriMesh;
+  a->setGeoSet(lineSet(2));
+  b->setGeoSet(a->getGeoSet());
+  a->transformToWorld();
+  EXPECT_NE(a->getGeoSet(), b->getGeoSet());
+  EXPECT_FLOAT_EQ(11, a->getGeoSet()->_positions[0]->data[1].x);
+  EXPECT_FLOAT_EQ(1, b->getGeoSet()->_positions[0]->data[1].x);
+  EXPECT_TRUE(a->hasFlag(NF_WORLD_CHANGED));
+}
+
+}  // namespace
