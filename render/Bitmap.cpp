@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/platform/mem.h"
+#include "render/ColorQuantizer.h"
 
 eBitmap::eBitmap(int32_t width, int32_t height, int32_t format)
     : _width(width), _height(height), _paddedWidth(width), _paddedHeight(height), _format(format) {
@@ -153,6 +154,16 @@ void eBitmap::resample(int32_t width, int32_t height) {
   _height = _paddedHeight = height;
 }
 
+void eBitmap::quantizeToPalette() {
+  eColorQuantizer* q = new eColorQuantizer;
+  q->quantize(reinterpret_cast<const uint32_t*>(_pixels), _paddedWidth, _paddedHeight, 256);
+  replacePixels(q->_indices);
+  q->_indices = nullptr;
+  if (!_palette) _palette = static_cast<uint8_t*>(memAlloc(kPaletteSize));
+  memcpy(_palette, q->_palette, kPaletteSize);
+  delete q;
+}
+
 // Palette indices become their entries' first `bytes` channels.
 void eBitmap::expandPalette(int32_t bytes) {
   const int32_t n = _paddedWidth * _paddedHeight;
@@ -186,6 +197,9 @@ void eBitmap::convertTo(int32_t format) {
       out[4 * i + 3] = 255;
     }
     replacePixels(out);
+  } else if ((fromFour || from == RGB8) && (format == PAL8_RGBA8 || format == PAL8_RGBX8)) {
+    if (from == RGB8) convertTo(RGBX8);
+    quantizeToPalette();
   } else if (fromPal && toFour) {
     expandPalette(4);
   } else if (fromPal && format == RGB8) {

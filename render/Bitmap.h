@@ -61,7 +61,8 @@ class eBitmap : public eRefCounter {
   // Nearest sample for one-byte pixels, box average otherwise (enlarging a
   // box-averaged bitmap gives zero pixels). (0, 0) frees the pixel data.
   void resample(int32_t width, int32_t height);
-  // Conversions that need no colour quantising; any other pair is fatal.
+  // Between the plain, the four-byte and the two palette formats (through
+  // the colour quantiser); any other pair is fatal.
   void convertTo(int32_t format);
 
   void deleteTexture();
@@ -74,4 +75,5 @@ class eBitmap : public eRefCounter {
  private:
   void replacePixels(uint8_t* pixels);
   void expandPalette(int32_t bytes);
+  void quantizeToPalette();
 };

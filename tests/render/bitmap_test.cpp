@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <unistd.h>
 
 #include "render/Bitmap.h"
+#include "render/ColorQuantizer.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
 #include "render/Texture.h"
@@ -167,6 +169,50 @@ TEST(BitmapUploadTest, MaterialUploadsEveryMapAndTruncates) {
   EXPECT_EQ(m->getMapCount(), 1);
   m->truncateMaps(3);
   EXPECT_EQ(m->getMapCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ColorQuantizerTest, FewColoursAreKeptExactly) {
+  std::vector<uint32_t> pixels;
+  for (int i = 0; i < 64 * 4; i++) pixels.push_back(0xFF000000u | uint32_t((i % 200) * 0x010203));
+  std::unique_ptr<eColorQuantizer> q(new eColorQuantizer);
+  q->quantize(pixels.data(), 64, 4, 256);
+  EXPECT_EQ(q->_boxCount, 200);
+  for (size_t i = 0; i < pixels.size(); i++) ASSERT_EQ(q->_palette[q->_indices[i]], pixels[i]) << i;
+
+  const uint32_t one[4] = {0x11223344u, 0x11223344u, 0x11223344u, 0x11223344u};
+  q->quantize(one, 2, 2, 256);
+  EXPECT_EQ(q->_boxCount, 1);
+  EXPECT_EQ(q->_palette[0], 0x11223344u);
+  EXPECT_EQ(0, memcmp(q->_indices, "\0\0\0\0", 4));
+}
+
+TEST(ColorQuantizerTest, ErrorMovesTheNextPixelToAnotherColour) {
+  // Two boxes: {100 x10, 60} averages 96 and {54, 0 x10} averages 4; split at 54.
+  std::vector<uint32_t> pixels = {60, 54};
+  for (int i = 0; i < 10; i++) pixels.push_back(100);
+  for (int i = 0; i < 10; i++) pixels.push_back(0);
+  std::unique_ptr<eColorQuantizer> q(new eColorQuantizer);
+  q->quantize(pixels.data(), 22, 1, 2);
+  ASSERT_EQ(q->_boxCount, 2);
+  EXPECT_EQ(q->_palette[0], 96u);
+  EXPECT_EQ(q->_palette[1], 4u);
+  EXPECT_EQ(q->_indices[0], 0);
+  // 54 alone is nearer 96; the error -36 x 7/48 brings it to 48, nearer 4.
+  EXPECT_EQ(q->_indices[1], 1);
+}
+
+TEST(BitmapTest, TrueColourToPaletteQuantises) {
+  eRef<eBitmap> b = new eBitmap(4, 4, eBitmap::RGB8);
+  for (int i = 0; i < 16; i++) memcpy(b->_pixels + 3 * i, i < 8 ? "\x10\x20\x30" : "\xf0\xe0\xd0", 3);
+  b->convertTo(eBitmap::PAL8_RGBX8);
+  ASSERT_EQ(b->getDataSize(), 16);
+  ASSERT_NE(b->_palette, nullptr);
+  EXPECT_EQ(0, memcmp(b->_palette + 4 * b->_pixels[0], "\x10\x20\x30\xff", 4));
+  EXPECT_EQ(0, memcmp(b->_palette + 4 * b->_pixels[15], "\xf0\xe0\xd0\xff", 4));
 }
 
 }  // namespace
