@@ -1,4 +1,5 @@
 // Registration of the scene graph's classes, in class-table order.
+#include "scene/AmbientLight.h"
 #include "scene/Billboard.h"
 #include "scene/MultiTransform.h"
 #include "scene/Proxy.h"
@@ -10,7 +11,7 @@
 
 void registerSceneClasses() {
   const eTypeInfo* const classes[] = {
-      &eBillboard::typeInfo, &eCylNode::typeInfo,   &eGeoEdge::typeInfo,     &eGeometry::typeInfo,
+      &eAmbientLight::typeInfo, &eBillboard::typeInfo, &eCylNode::typeInfo,   &eGeoEdge::typeInfo,     &eGeometry::typeInfo,
       &eGeoSet::typeInfo,    &eGroup::typeInfo,     &eModifier::typeInfo,    &eMultiTransform::typeInfo,
       &eNode::typeInfo,      &ePivot::typeInfo,     &ePrimitive::typeInfo,   &eProxy::typeInfo,
       &eScene::typeInfo,     &eSphNode::typeInfo,   &eTransform::typeInfo,   &eTraverseMsg::typeInfo,

@@ -256,6 +256,24 @@ TEST(GeoSetArchiveTest, Version98HasNoModeFields) {
   EXPECT_EQ(0, set->_texModes[1]);
 }
 
+// A box tree stored before version 121 is dropped and built again.
+TEST(GeoSetArchiveTest, Version120RebuildsTheBoxTree) {
+  static int builds;
+  builds = 0;
+  eGeoSet::buildABBTreeHook = [](eGeoSet*) { ++builds; };
+  Bytes b = setHead(120, eGeoSet::HAS_BOX_TREE, 0, 0);
+  b.null().null();
+  b.object(0xEEEEEEE4).put(1);
+  for (int i = 0; i < 8; ++i) b.put(0);
+  b.null();
+  eRef<eGeoSet> set = eKindCast<eGeoSet>(b.load());
+  eGeoSet::buildABBTreeHook = nullptr;
+  ASSERT_NE(nullptr, set.get());
+  EXPECT_EQ(nullptr, set->_boxTree.get());
+  EXPECT_FALSE(set->_flags & eGeoSet::HAS_BOX_TREE);
+  EXPECT_EQ(1, builds);
+}
+
 using GeoSetArchiveDeathTest = ::testing::Test;
 
 TEST(GeoSetArchiveDeathTest, FiveTextureSetsAreFatal) {

@@ -10,6 +10,7 @@
 #include "core/lang/Values.h"
 #include "render/DrawContext.h"
 #include "render/Observer.h"
+#include "scene/AmbientLight.h"
 #include "scene/Billboard.h"
 #include "scene/MultiTransform.h"
 #include "scene/ProcGeo.h"
@@ -343,6 +344,39 @@ TEST(GeoSetDrawTest, EnvironmentMappingRewritesTheTextureCoordinates) {
   // Normal (1, 0, 0) with no rotations: (0.49 + 0.5, 0.5).
   EXPECT_FLOAT_EQ(0.99f, set._texCoords[0]->data[0].x);
   EXPECT_FLOAT_EQ(0.5f, set._texCoords[0]->data[0].y);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the ambient colour reaches OpenGL, whatever the node's alpha.
+TEST(AmbientLightTest, SetsOnlyTheAmbientColour) {
+  glwin::begin();
+  eRef<eDrawContext> context = new eDrawContext;
+  eRef<eAmbientLight> light = new eAmbientLight;
+  EXPECT_TRUE(light->isInfinite());
+  EXPECT_TRUE(light->hasFlag(NF_PASS3));
+  EXPECT_EQ(ePoint4(0, 0, 0, 0), light->_diffuse);
+  light->_ambient = ePoint4(0.2f, 0.2f, 0.2f, 1);
+  light->_specular = ePoint4(1, 1, 1, 1);
+  light->setAlpha(0.5f);
+  light->apply(*context, 1);
+  float diffuse[4], ambient[4], specular[4];
+  glGetLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse);
+  glGetLightfv(GL_LIGHT1, GL_AMBIENT, ambient);
+  glGetLightfv(GL_LIGHT1, GL_SPECULAR, specular);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_FLOAT_EQ(0, diffuse[i]);
+    EXPECT_FLOAT_EQ(0, specular[i]);
+  }
+  EXPECT_FLOAT_EQ(0.2f, ambient[0]);
+  EXPECT_FLOAT_EQ(1, ambient[3]);
+
+  eRef<eAmbientLight> back = eKindCast<eAmbientLight>(load(save(light)));
+  ASSERT_NE(nullptr, back.get());
+  EXPECT_FLOAT_EQ(0.2f, back->_ambient.y);
+  EXPECT_TRUE(back->hasFlag(NF_PASS3));
 }
 
 }  // namespace
