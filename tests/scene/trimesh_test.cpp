@@ -117,6 +117,35 @@ TEST_F(MeshDrawTest, DisplayListsDrawTheSame) {
   EXPECT_EQ(kWhite, glwin::centre());
 }
 
+TEST_F(MeshDrawTest, WireframeDrawsOnlyTheEdges) {
+  eRef<eTriMesh> mesh = new egeo::Plane("square", nullptr, nullptr, 0.9f, 0.9f, false, 1, 2);
+  context->_wireframe = true;
+  mesh->innerDraw(*context);
+  EXPECT_EQ(0u, glwin::pixel(16, 40));  // inside a triangle
+  EXPECT_LT(0, glwin::litPixels());
+  GLint mode[2];
+  glGetIntegerv(GL_POLYGON_MODE, mode);
+  EXPECT_EQ(GL_FILL, mode[0]);
+}
+
+// The debug box of the double-quote key: a hidden mesh shows only its box.
+TEST_F(MeshDrawTest, DebugBoxFollowsTheDoubleQuoteKey) {
+  eRef<eTriMesh> mesh = square();
+  mesh->setHidden(true);
+  mesh->innerDraw(*context);
+  EXPECT_EQ(0, glwin::litPixels());
+  pressDebugKey('"');
+  mesh->innerDraw(*context);
+  EXPECT_LT(0, glwin::litPixels());
+  EXPECT_EQ(0u, glwin::centre());
+  // Only updated nodes, unless bit 2 of the count asks for all.
+  glwin::begin();
+  mesh->clearFlag(NF_UPDATED);
+  mesh->innerDraw(*context);
+  EXPECT_EQ(0, glwin::litPixels());
+  setDebugKeyCount('"', 0);
+}
+
 TEST_F(MeshDrawTest, SetWithoutVerticesOrMeshWithoutSetDrawsNothing) {
   eRef<eTriMesh> mesh = new eTriMesh;
   mesh->innerDraw(*context);
