@@ -132,3 +132,23 @@ TEST_F(CollisionTest, OldPairBytesArePacked) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CollisionTest, NodesAskTheirNearestBoxOwnersWhetherTheyTouch) {
+  eGroup* a = new eGroup(eString("a"), scene);
+  eGroup* b = new eGroup(eString("b"), scene);
+  eNode* inner = new eNode(eString("inner"), b);
+  eGroup* loose = new eGroup(eString("loose"), scene);
+  eNode* looseLeaf = new eNode(eString("leaf"), loose);
+  eALBox* boxA = boxAt(a, 0);
+  boxAt(b, 0.5f);
+  EXPECT_FALSE(a->isTouching(inner));
+  boxA->setTouching(inner, true);  // recorded with b's box, the nearest owner
+  EXPECT_TRUE(a->isTouching(inner));
+  EXPECT_TRUE(inner->isTouching(a)) << "a node without a box asks with the other's box";
+  EXPECT_TRUE(b->isTouching(a));
+  EXPECT_FALSE(looseLeaf->isTouching(inner)) << "no box on either side up to the root";
+}
+
+}  // namespace
