@@ -10,6 +10,7 @@
 
 class eNode;
 class eScene;
+class eDrawContext;
 
 class eALBox : public eRefCounter {
   E_DECLARE_CLASS(eALBox);
@@ -55,6 +56,8 @@ class eALBox : public eRefCounter {
   // Reports the touching state with the node's box (or its nearest owner's);
   // a change sends "touch" or "untouch" both ways.
   void setTouching(eNode* node, bool state);
+  // A wire box in the colour of its kind; registered boxes only.
+  void drawDebug(eDrawContext& ctx);
   // Whether this box lists other's node.
   bool keepsOverlapWith(const eALBox* other) const { return _kind != STATIC && _kind >= other->_kind; }
   // Writes the record with the partner of lower index into this box.

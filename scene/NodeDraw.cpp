@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glut.h>
 
+#include "collision/ALBox.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
 #include "render/MatrixStack.h"
@@ -29,6 +30,7 @@ void eNode::outerDraw(eDrawContext& ctx) {
 // Debug only: the bound sphere while ':' is on. The traces of '^' go to the
 // silenced log stream and are not written.
 void eNode::innerDraw(eDrawContext& ctx) {
+  if (isDebugKeyOn('J') && _albox) _albox->drawDebug(ctx);
   if (!isDebugKeyOn(':')) return;
   const eSphere sphere = getBoundSphere();
   if (sphere.isEmpty()) return;
