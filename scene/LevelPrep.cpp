@@ -1,0 +1,23 @@
+#include "scene/LevelPrep.h"
+
+#include <iostream>
+
+#include "scene/ProxyInstancing.h"
+#include "scene/Scene.h"
+#include "scene/ValidateEverything.h"
+#include "scene/zib2vs.h"
+
+eLevelPrepHooks theLevelPrepHooks;
+
+bool isCompiledLevel(const eScene* scene) { return scene->_description.find(".COMPILED.") >= 0; }
+
+void prepareLevel(eScene* scene, const eLevelPrepOptions& options) {
+  if (isCompiledLevel(scene)) return;
+  if (!options.noVS) createVS(scene);
+  static const char kBanner[] = "  -----------------------------.compile.-------------------------------";
+  std::cout << kBanner << std::endl;
+  std::clog << kBanner << std::endl;
+  validateEverything(scene);
+  convertProxiesToMX(scene);
+  if (!options.noRem && theLevelPrepHooks.regenerateNPCMaps) theLevelPrepHooks.regenerateNPCMaps(scene);
+}
