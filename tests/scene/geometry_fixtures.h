@@ -40,9 +40,9 @@ struct Bytes {
   eObject* load() const { return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, 84, 137); }
 };
 
-inline std::vector<uint8_t> save(eObject* root) {
+inline std::vector<uint8_t> save(eObject* root, int32_t version = 137) {
   eArchive ar;
-  ar.beginSave(137, false);
+  ar.beginSave(version, false);
   ar.serializeObject(&root);
   ar.SaveClose();
   return std::vector<uint8_t>(ar.data(), ar.data() + ar.length());

@@ -130,13 +130,21 @@ TEST(ShapeNodeTest, EdgeBoxCoversAllPoints) {
   EXPECT_EQ(ePoint3(1, 2, 3), edge->getBox().max);
 }
 
-TEST(ShapeNodeTest, EdgePointsArchiveForms) {
+// Up to version 105 the points follow inline; later as an object record.
+TEST(ShapeNodeTest, EdgeArchiveForms) {
   eRef<eGeoEdge> edge = new eGeoEdge;
   edge->_points = array<ePoint4>({{1, 2, 3, 1}, {4, 5, 6, 1}});
-  eRef<eGeoEdge> back = eKindCast<eGeoEdge>(load(save(edge)));
-  ASSERT_NE(nullptr, back.get());
-  ASSERT_NE(nullptr, back->_points.get());
-  EXPECT_FLOAT_EQ(5, back->_points->data[1].y);
+  edge->setBox({{1, 2, 3}, {4, 5, 6}});
+  for (int32_t version : {105, 106, 137}) {
+    const std::vector<uint8_t> bytes = save(edge, version);
+    eRef<eGeoEdge> back = eKindCast<eGeoEdge>(load(bytes));
+    ASSERT_NE(nullptr, back.get()) << version;
+    ASSERT_NE(nullptr, back->_points.get()) << version;
+    EXPECT_FLOAT_EQ(5, back->_points->data[1].y) << version;
+  }
+  eRef<eGeoEdge> current = eKindCast<eGeoEdge>(load(save(edge)));
+  EXPECT_EQ(ePoint3(4, 5, 6), current->_box.max);
+  EXPECT_EQ(save(edge, 105).size() + 8, save(edge, 106).size());  // tag and class id
 }
 
 // ---- multi-transforms
@@ -252,10 +260,13 @@ TEST_F(MultiTransformDrawTest, NoMxOptionSwitchesThemOff) {
 
 TEST(BillboardTest, FullFlagArchiveForms) {
   eRef<eBillboard> bb = new eBillboard;
+  bb->_local = eSRP::identity();
   bb->_full = 1;
-  eRef<eBillboard> back = eKindCast<eBillboard>(load(save(bb)));
-  ASSERT_NE(nullptr, back.get());
-  EXPECT_EQ(1, back->_full);
+  for (int32_t version : {86, 87, 137}) {
+    eRef<eBillboard> back = eKindCast<eBillboard>(load(save(bb, version)));
+    ASSERT_NE(nullptr, back.get()) << version;
+    EXPECT_EQ(version >= 87 ? 1 : 0, back->_full) << version;
+  }
 }
 
 }  // namespace
