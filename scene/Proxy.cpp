@@ -2,6 +2,7 @@
 
 #include "core/io/Archive.h"
 #include "core/lang/Msg.h"
+#include "scene/DebugKeys.h"
 
 E_DEFINE_CLASS(eProxy, "eProxy", 0x13454032, &eTransform::typeInfo, plain, eProxy::dispatcher)
 
@@ -46,4 +47,9 @@ void eProxy::stripLeadingBackslashes() {
   int32_t n = 0;
   while (_fileName.length() - n >= 2 && _fileName[n] == '\\') ++n;
   if (n) _fileName = _fileName.mid(n, _fileName.length() - n);
+}
+
+void eProxy::outerDraw(eDrawContext& context) {
+  if (isDebugKeyOn('S')) return;
+  eTransform::outerDraw(context);
 }

@@ -4,6 +4,8 @@
 // parent of geometry and other non-transform objects.
 #include "scene/Transform.h"
 
+class eDrawContext;
+
 class eProxy : public eTransform {
   E_DECLARE_CLASS(eProxy);
 
@@ -31,6 +33,8 @@ class eProxy : public eTransform {
   void serialize(eArchive& ar) override;
   eObject* clone(eCloner& cloner) override;
   void dump(std::ostream& os, int32_t indent) override;
+  // Hidden while the debug key 'S' is on.
+  void outerDraw(eDrawContext& context) override;
 
   bool isLoaded() const { return _children.count > 0 && (_flags & NF_PROXY_LOADED); }
   // Drops leading backslashes while at least two characters remain.

@@ -8,6 +8,7 @@
 #include "scene/ShapeNodes.h"
 #include "scene/TraverseAction2.h"
 #include "scene/TriMesh.h"
+#include "scene/WSGroup.h"
 
 void registerSceneClasses() {
   const eTypeInfo* const classes[] = {
@@ -15,7 +16,7 @@ void registerSceneClasses() {
       &eGeoSet::typeInfo,    &eGroup::typeInfo,     &eModifier::typeInfo,    &eMultiTransform::typeInfo,
       &eNode::typeInfo,      &ePivot::typeInfo,     &ePrimitive::typeInfo,   &eProxy::typeInfo,
       &eScene::typeInfo,     &eSphNode::typeInfo,   &eTransform::typeInfo,   &eTraverseMsg::typeInfo,
-      &eTriMesh::typeInfo,
+      &eTriMesh::typeInfo,   &eWSGroup::typeInfo,   &eWSGroupCtrl::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   theSceneHooks.reapplyMaterial = [](eNode* node) {

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "render/DrawContext.h"
+#include "render/Material.h"
+#include "scene/ProcGeo.h"
+#include "scene/WSGroup.h"
+#include "scene/prepare.h"
+#include "core/lang/Cloner.h"
+#include "collision/SurfaceInfo.h"
+#include "scene_support.h"
+#include "tests/support/gl/GlWindow.h"
+
+namespace {
+
+eMaterial* material(bool lit, int32_t maps = 0) {
+  eMaterial* m = new eMaterial(nullptr);
+  m->_state = new eMaterialState;
+  m->_state->setLighting(lit);
+  m->setMapCount(maps);
+  return m;
+}
+
+eTriMesh* mesh(const char* name, eGroup* parent, eMaterial* m, float alpha = 1) {
+  eTriMesh* t = new egeo::Plane(eString(name), parent, m, 0.5f, 0.5f, false, 1, 2);
+  t->setAlpha(alpha);
+  return t;
+}
+
+std::vector<std::string> names(eGroup* g) {
+  std::vector<std::string> out;
+  for (int32_t i = 0; i < g->childCount(); ++i) out.push_back(g->childAt(i)->getName().c_str());
+  return out;
+}
+
+using WSGroupTest = SceneTest;
+
+TEST_F(WSGroupTest, UnlitWorldSpaceMeshesMoveIntoOneGroup) {
+  eRef<eScene> scene = new eScene;
+  eGroup* g = new eGroup(eString("g"), scene);
+  eRef<eMaterial> unlit = material(false), lit = material(true);
+  mesh("a", g, unlit);
+  mesh("lit", g, lit);
+  mesh("b", g, unlit, 0.999f);
+  mesh("faded", g, unlit, 0.99f);
+  mesh("c", g, unlit);
+  eTransform* t = new eTransform(eString("t"), g);
+  mesh("placed", t, unlit);
+  eGroup* half = new eGroup(eString("half"), scene);
+  half->setAlpha(0.5f);
+  mesh("ghost", half, unlit);
+
+  eCreateWSGroups create;
+  scene->traverse(&create);
+  EXPECT_EQ(create.groupsMade, 1);
+  EXPECT_EQ(create.meshesMoved, 3);
+  EXPECT_EQ(names(g), (std::vector<std::string>{"lit", "faded", "t", "#ws"}));
+  eWSGroup* ws = eKindCast<eWSGroup>(g->childAt(3));
+  ASSERT_TRUE(ws);
+  EXPECT_EQ(names(ws), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(t->childCount(), 1);
+  EXPECT_EQ(half->childCount(), 1);
+
+  // The groups stay in pass 1 whatever their meshes; nothing moves twice.
+  EXPECT_EQ(ws->getFlags() & NF_PASS_MASK, NF_PASS1);
+  createWSGroups(scene);
+  EXPECT_EQ(wsGroupCount, 0);
+  eCloner cloner(0);
+  EXPECT_EQ(ws->clone(cloner), nullptr);
+}
+
+TEST_F(WSGroupTest, ControllersGoBeforeTheShadowManagerAndFirst) {
+  eRef<eScene> scene = new eScene;
+  for (int i = 0; i < 5; ++i) new eNode(eString("n"), scene);
+  new eNode(eString("$ShadowManager"), scene);
+  new eNode(eString("last"), scene);
+
+  createWSGroups(scene);  // nothing qualifies
+  setupWSGroups();
+  EXPECT_EQ(scene->childCount(), 7);
+
+  eGroup* g = new eGroup(eString("g"), scene);
+  mesh("m", g, material(false));
+  createWSGroups(scene);
+  ASSERT_EQ(wsGroupCount, 1);
+  setupWSGroups();
+  ASSERT_EQ(scene->childCount(), 10);
+  eWSGroupCtrl* second = eKindCast<eWSGroupCtrl>(scene->childAt(0));
+  eWSGroupCtrl* first = eKindCast<eWSGroupCtrl>(scene->childAt(6));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->getFlags() & NF_PASS_MASK, NF_PASS1);
+  EXPECT_EQ(second->getFlags() & NF_PASS_MASK, NF_PASS2);
+  EXPECT_EQ(first->getFlags() & NF_UPDATED, 0u);
+  EXPECT_STREQ(scene->childAt(7)->getName().c_str(), "$ShadowManager");
+}
+
+TEST(WSSortKeyTest, WaterTexturesAlphaTestAndMode) {
+  eRef<eBitmap> b1 = new eBitmap, b2 = new eBitmap;
+  b1->_glName = 0x2005;  // only the low 13 bits count
+  b2->_glName = 3;
+  eRef<eMaterial> m = new eMaterial(new eTexture(b1));
+  EXPECT_EQ(wsSortKey(m), 1 << 30 | 5 << 4);
+  m->_flags = eMaterial::ALPHA_TEST | eMaterial::TM_ADDITIVE << 1;
+  m->_surface.pp = PP_WATER;
+  EXPECT_EQ(wsSortKey(m), 5 << 4 | 4 | 2);
+  m->addTexture(new eTexture(b2));
+  m->_flags = 0;
+  EXPECT_EQ(wsSortKey(m), 5 << 17 | 3 << 4);
+  m->_surface.pp = 0;
+  m->addTexture(nullptr);
+  m->_maps[1]->_bitmap = nullptr;
+  EXPECT_EQ(wsSortKey(m), 1 << 30 | 5 << 17);
+}
+
+class WSDrawTest : public SceneTest {
+ protected:
+  void SetUp() override {
+    glwin::begin();
+    context = new eDrawContext;
+    context->_frustumClass = VF_INSIDE;
+    scene = new eScene;
+  }
+  void TearDown() override {
+    scene = nullptr;
+    SceneTest::TearDown();
+  }
+  eRef<eDrawContext> context;
+  eRef<eScene> scene;
+};
+
+TEST_F(WSDrawTest, GroupsRegisterAndControllersDrawTheirLists) {
+  eGroup* g = new eGroup(eString("g"), scene);
+  eRef<eMaterial> m = material(false, 1);
+  m->_state->_emissive = m->_state->_diffuse = ePoint4(0, 1, 0, 1);
+  mesh("m", g, m);
+  mesh("hidden", g, m)->setHidden(true);
+  createWSGroups(scene);
+  eWSGroup* ws = eKindCast<eWSGroup>(g->childAt(0));
+  ASSERT_TRUE(ws);
+  prepareForDrawing(scene);
+  eRef<eWSGroupCtrl> first = new eWSGroupCtrl(NF_PASS1);
+  eRef<eWSGroupCtrl> second = new eWSGroupCtrl(NF_PASS2);
+  EXPECT_EQ(first->frustumTest(*context), VF_ISECT);
+
+  context->_passMask = NF_PASS1;
+  ws->innerDraw(*context);
+  EXPECT_EQ(ws->_frameClass, VF_INSIDE);
+  EXPECT_EQ(wsRegisteredGroupCount(), 1);
+  EXPECT_EQ(glwin::litPixels(), 0) << "a registered group draws nothing itself";
+  first->innerDraw(*context);
+  EXPECT_EQ(wsRegisteredGroupCount(), 0);
+  EXPECT_EQ(wsListCount(1), 0);
+  EXPECT_EQ(glwin::centre(), 0x00FF00u);
+  second->innerDraw(*context);
+  EXPECT_EQ(wsListCount(2), 0);
+
+  // With 'R' the group draws its meshes in tree order and registers nothing.
+  glwin::begin();
+  DebugKeyScope tree('R', 1);
+  context->invalidateTexture();
+  ws->innerDraw(*context);
+  EXPECT_EQ(wsRegisteredGroupCount(), 0);
+  EXPECT_EQ(glwin::centre(), 0x00FF00u);
+}
+
+TEST_F(WSDrawTest, OutOfViewMeshesAreNotCollected) {
+  eGroup* g = new eGroup(eString("g"), scene);
+  eTriMesh* m = mesh("m", g, material(false));
+  createWSGroups(scene);
+  eWSGroup* ws = eKindCast<eWSGroup>(g->childAt(0));
+  context->_frustumClass = VF_ISECT;
+  ws->innerDraw(*context);
+  m->setBoundSphere(eSphere{{0, 0, 0}, -1});  // nothing to show
+  m->setStaticBound(true);
+  collectWSMeshes(*context);
+  EXPECT_EQ(wsListCount(1), 0);
+  EXPECT_EQ(context->_frustumClass, VF_ISECT);
+}
+
+using WSGroupDeathTest = SceneTest;
+
+TEST_F(WSGroupDeathTest, FullBuffersAreFatal) {
+  eRef<eWSGroup> ws = new eWSGroup;
+  EXPECT_EXIT(
+      {
+        stdoutToStderr();
+        errno = 0;
+        for (int i = 0; i <= WS_MAX_GROUPS; ++i) registerWSGroup(ws);
+      },
+      ::testing::ExitedWithCode(1), "Error\\[WSGroup\\(204\\)\\]: WSGroup buffer overrun.");
+  eRef<eTriMesh> one = mesh("one", nullptr, material(false));
+  eRef<eMaterial> blend = material(false);
+  blend->_flags = eMaterial::TM_BLEND << 1;
+  eRef<eTriMesh> two = mesh("two", nullptr, blend);
+  const struct {
+    eTriMesh* mesh;
+    const char* text;
+  } cases[] = {{one, "Error\\[WSGroup\\(267\\)\\]: WS mesh buffer DP1 overrun."},
+               {two, "Error\\[WSGroup\\(273\\)\\]: WS mesh buffer DP2 overrun."}};
+  for (const auto& c : cases)
+    EXPECT_EXIT(
+        {
+          stdoutToStderr();
+          errno = 0;
+          for (int i = 0; i <= WS_MAX_MESHES; ++i) addWSMesh(c.mesh);
+        },
+        ::testing::ExitedWithCode(1), c.text);
+}
+
+}  // namespace
