@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <vector>
 
 #include "core/lang/Cloner.h"
@@ -115,6 +116,15 @@ TEST(GeoSetTest, StripifyThenDestripifyKeepsTheTriangles) {
   EXPECT_EQ(1, set->stripCount());
   set->destripify();
   EXPECT_EQ((std::vector<int>{0, 1, 2, 2, 1, 3, 2, 3, 4}), indexList(*set));
+}
+
+TEST(GeoSetTest, DumpLine) {
+  eRef<eGeoSet> set = lineSet(3, indices({0, 1, 2}));
+  set->truncateTexCoordSets(2);
+  set->beginEdit(eGeoSet::HAS_TEXCOORDS);
+  std::ostringstream out;
+  set->dump(out, 2);
+  EXPECT_EQ("   3 verts, 1 tris, 0 strips, 3 indices, P[3], TC[3 | 3], I[3]\n", out.str());
 }
 
 struct Collect : eTriAction {
