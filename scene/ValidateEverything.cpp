@@ -5,6 +5,7 @@
 #include "anim/Ctrl.h"
 #include "collision/ALBox.h"
 #include "core/math/Matrix4.h"
+#include "render/Light.h"
 #include "scene/Billboard.h"
 #include "scene/Geometry.h"
 #include "scene/LateKind.h"
@@ -23,7 +24,6 @@ const eLateKind kParticleEmiterKind("eParticleEmiter");
 const eLateKind kListenerKind("eListener");
 const eLateKind kObserverKind("eObserver");
 const eLateKind kGroundTestKind("eGroundTest");
-const eLateKind kLightKind("eLight");
 const eLateKind kBezierSplineNodeKind("eBezierSplineNode");
 const eLateKind kWSGroupKind("eWSGroup");
 
@@ -209,7 +209,7 @@ bool eValidateEverything::visit(eNode* node, const eSRP& world, bool force) {
   if (node->isKindOf(&eSphNode::typeInfo)) return visitSphNode(geometry, world, force);
   if (geometry) return visitGeometry(geometry, world, force);
   if (kGroundTestKind.test(node)) return visitGroundTest(node, world, force);
-  if (kLightKind.test(node)) return visitLight(node, world, force);
+  if (node->isKindOf(&eLight::typeInfo)) return visitLight(node, world, force);
   if (kBezierSplineNodeKind.test(node)) return visitBezierSplineNode(node, world, force);
   std::cout << "unrecognized node[" << node->getTypeInfo()->name << "]: " << node->getName().c_str() << std::endl;
   return true;

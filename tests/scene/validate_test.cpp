@@ -4,6 +4,7 @@
 
 #include "anim/Ctrl.h"
 #include "collision/ALBox.h"
+#include "render/Light.h"
 #include "scene/Billboard.h"
 #include "scene/Geometry.h"
 #include "scene/Pivot.h"
@@ -202,6 +203,20 @@ TEST_F(Validation, BillboardsTurningAboutZAreUpdated) {
   validateEverything(root);
   EXPECT_TRUE(updated(turning));
   EXPECT_FALSE(updated(facing));
+}
+
+class TestLight : public eLight {
+ public:
+  bool isInfinite() override { return true; }
+};
+
+TEST_F(Validation, LightsAreUpdatedOnlyWhenFading) {
+  eLight* lamp = make<TestLight>("lamp", root);
+  eLight* flicker = make<TestLight>("flicker", root);
+  flicker->setAlphaCtrl(new FloatCtrl);
+  validateEverything(root);
+  EXPECT_FALSE(updated(lamp));
+  EXPECT_TRUE(updated(flicker));
 }
 
 // A box trigger zone as the collision subsystem would provide it.
