@@ -4,11 +4,17 @@
 // the NPC maps, run by the level loader right after loading.
 #include <cstdint>
 
+#include "core/lang/String.h"
 #include "core/math/Point.h"
 
 class eALBox;
 class eNode;
+class eRefCounter;
 class eScene;
+class eTexture;
+template <class T>
+class eCtrl;
+struct eSRP;
 
 // Where a vertical trace met a mesh: the mesh, the first corner of the
 // triangle (bit 0x40000000 marks a mirrored one; -1 none) and the point.
@@ -31,16 +37,40 @@ struct eLevelPrepHooks {
   // above it as ceiling.
   void (*traceVertical)(eALBox* queryBox, const ePoint3& from, const ePoint3& to, float referenceHeight,
                         eGroundHit& ground, eGroundHit& ceiling) = nullptr;
+
+  // Animation: the key count of the rotation track of a combined position,
+  // rotation and scale controller, -1 for any other controller; and the
+  // removal of one of those keys.
+  int32_t (*combinedRotationKeyCount)(eCtrl<eSRP>* ctrl) = nullptr;
+  void (*removeCombinedRotationKey)(eCtrl<eSRP>* ctrl, int32_t key) = nullptr;
+  // Rendering: the texture's texture transform (null when it has none);
+  // whether its U-offset track has a key other than 0; the mirroring of
+  // that track (value and both tangents of every key negated).
+  eRefCounter* (*texTransformOf)(eTexture* texture) = nullptr;
+  bool (*hasMovingUOffset)(eRefCounter* texTransform) = nullptr;
+  void (*mirrorUOffset)(eRefCounter* texTransform) = nullptr;
 };
 
 extern eLevelPrepHooks theLevelPrepHooks;
 
-// The level loader's switches "-novs" and "-norem".
+// The level loader's switches "-novs", "-norem" and "-ms".
 struct eLevelPrepOptions {
-  bool noVS = false;   // no visibility switching
-  bool noRem = false;  // no NPC map regeneration
+  bool noVS = false;          // no visibility switching
+  bool noRem = false;         // no NPC map regeneration
+  bool loadedHook = false;    // call levelLoadedHook at the end of the load
 };
 
 bool isCompiledLevel(const eScene* scene);
 // The raw-level steps in their order; nothing for a compiled level.
 void prepareLevel(eScene* scene, const eLevelPrepOptions& options);
+
+// The end of every level load, on the current scene: levelLoadedHook under
+// "-ms", then the level repairs.
+void finishLevelLoad(eScene* scene, const eString& levelName, const eLevelPrepOptions& options);
+// A place for work on the finished level; it has none.
+void levelLoadedHook(eNode* scene);
+// "15_wyspa": the arm "ramie01" loses the third of exactly three rotation keys.
+void fixArmNode();
+// Texture transforms whose U offset moves, first met with one of four
+// bitmaps, run mirrored. The level name is not used.
+void checkTexTransforms(const eString& levelName);

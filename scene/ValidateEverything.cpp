@@ -13,6 +13,7 @@
 #include "scene/Pivot.h"
 #include "scene/Proxy.h"
 #include "scene/ShapeNodes.h"
+#include "scene/WSGroup.h"
 #include "scene/ZoneHooks.h"
 
 namespace {
@@ -25,7 +26,6 @@ const eLateKind kListenerKind("eListener");
 const eLateKind kObserverKind("eObserver");
 const eLateKind kGroundTestKind("eGroundTest");
 const eLateKind kBezierSplineNodeKind("eBezierSplineNode");
-const eLateKind kWSGroupKind("eWSGroup");
 
 void setBounds(eALBox* box, const eBox3& b) { box->setBounds(b.min.x, b.min.y, b.min.z, b.max.x, b.max.y, b.max.z); }
 
@@ -202,7 +202,7 @@ bool eValidateEverything::visit(eNode* node, const eSRP& world, bool force) {
   if (node->isKindOf(&ePivot::typeInfo)) return visitPivot(static_cast<ePivot*>(node), world, force);
   if (node->isKindOf(&eBillboard::typeInfo)) return visitBillboard(transform, world, force);
   if (transform) return visitTransform(transform, world, force);
-  if (kWSGroupKind.test(node) && group) return visitWSGroup(group, world, force);
+  if (node->isKindOf(&eWSGroup::typeInfo)) return visitWSGroup(group, world, force);
   if (group) return visitChildren(group, world, force);
   if (isBoxZone(node)) return visitBoxZone(node, world, force);
   if (node->isKindOf(&eCylNode::typeInfo)) return visitCylNode(geometry, world, force);
