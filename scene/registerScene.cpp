@@ -9,6 +9,7 @@
 #include "scene/TraverseAction2.h"
 #include "scene/TriMesh.h"
 #include "scene/WSGroup.h"
+#include "scene/XRef.h"
 
 void registerSceneClasses() {
   const eTypeInfo* const classes[] = {
@@ -16,7 +17,8 @@ void registerSceneClasses() {
       &eGeoSet::typeInfo,    &eGroup::typeInfo,     &eModifier::typeInfo,    &eMultiTransform::typeInfo,
       &eNode::typeInfo,      &ePivot::typeInfo,     &ePrimitive::typeInfo,   &eProxy::typeInfo,
       &eScene::typeInfo,     &eSphNode::typeInfo,   &eTransform::typeInfo,   &eTraverseMsg::typeInfo,
-      &eTriMesh::typeInfo,   &eWSGroup::typeInfo,   &eWSGroupCtrl::typeInfo,
+      &eTriMesh::typeInfo,   &eWSGroup::typeInfo,   &eWSGroupCtrl::typeInfo, &eXRefManager::typeInfo,
+      &eXRefProxy::typeInfo, &eXRefTarget::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   theSceneHooks.reapplyMaterial = [](eNode* node) {

@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "render/DrawContext.h"
+#include "render/Light.h"
+#include "scene/LateKind.h"
+#include "scene/LevelHooks.h"
+#include "scene/ProcGeo.h"
+#include "scene/XRef.h"
+#include "scene/actions.h"
+#include "scene/proxies.h"
+#include "core/lang/Cloner.h"
+#include "level_support.h"
+#include "tests/support/gl/GlWindow.h"
+
+// Stand-ins for the audio and script classes, registered only inside
+// death-test children.
+class TestEmitter : public eTransform {
+  E_DECLARE_CLASS(TestEmitter);
+
+ public:
+  using eTransform::eTransform;
+};
+E_DEFINE_CLASS(TestEmitter, "eSndEmiter", 0x12345567, &eTransform::typeInfo, plain, eGroup::dispatcher)
+
+class TestActor : public ePivot {
+  E_DECLARE_CLASS(TestActor);
+
+ public:
+  using ePivot::ePivot;
+};
+E_DEFINE_CLASS(TestActor, "Actor", 0x07EA0000, &ePivot::typeInfo, plain, ePivot::dispatcher)
+
+class TestEnvironment : public eGroup {
+  E_DECLARE_CLASS(TestEnvironment);
+
+ public:
+  using eGroup::eGroup;
+};
+E_DEFINE_CLASS(TestEnvironment, "eEnvironment", 0x3F800001, &eGroup::typeInfo, plain, eGroup::dispatcher)
+
+// A point light: an eLight of no registered class of its own.
+class TestLight : public eLight {
+ public:
+  using eLight::eLight;
+  bool isInfinite() override { return false; }
+};
+
+class TestDirectional : public eLight {
+  E_DECLARE_CLASS(TestDirectional);
+
+ public:
+  using eLight::eLight;
+  bool isInfinite() override { return true; }
+  eRef<eNode> aim;
+};
+E_DEFINE_CLASS(TestDirectional, "eDirectionalLight", 0x03454501, &eLight::typeInfo, plain, eNode::dispatcher)
+
+namespace {
+
+// A skinning modifier with a bone count.
+class TestSkin : public eModifier {
+ public:
+  explicit TestSkin(int32_t bones) : bones(bones) {}
+  void update(eGeoSet*) override {}
+  int32_t bones;
+};
+
+class XRefTest : public LevelFileTest {
+ protected:
+  void SetUp() override {
+    LevelFileTest::SetUp();
+    glwin::begin();
+    context = new eDrawContext;
+    level = new eScene;
+    theLevelHooks.skinBoneCount = [](eModifier* m) { return static_cast<TestSkin*>(m)->bones; };
+  }
+  void TearDown() override {
+    level = nullptr;
+    Cache::clear();  // cached roots go before the proxies that show them
+    theLevelHooks = eLevelHooks();
+    LevelFileTest::TearDown();
+  }
+
+  // A scene file with one mesh, written while the level stays current.
+  void writeMeshScene(const char* name) {
+    eRef<eScene> file = new eScene;
+    new egeo::Plane(eString("mesh"), file, nullptr, 1, 1, false, 1, 2);
+    writeFile(name, file);
+    file = nullptr;
+    eScene::setCurrent(level);
+  }
+
+  eRef<eDrawContext> context;
+  eRef<eScene> level;
+};
+
+TEST_F(XRefTest, OneTargetPerFileInTheManagerOfTheXRefEnvironment) {
+  writeMeshScene("tree.ar");
+  eRef<eNode> a = makeXRef(eString("tree.ar"));
+  eRef<eNode> b = makeXRef(eString("tree.ar"));
+  EXPECT_EQ(eScene::getCurrent(), level.get());
+
+  eXRefProxy* pa = eKindCast<eXRefProxy>(a.get());
+  eXRefProxy* pb = eKindCast<eXRefProxy>(b.get());
+  ASSERT_TRUE(pa && pb);
+  EXPECT_NE(pa, pb);
+  EXPECT_EQ(pa->getTarget(), pb->getTarget());
+  EXPECT_EQ(Cache::find(eString("tree.ar"), loadSceneArchive)->copies, 1) << "the cache was asked once";
+
+  eGroup* env = eKindCast<eGroup>(level->findChild(eString("$XRefEnv")));
+  ASSERT_TRUE(env);
+  eXRefManager* manager = eKindCast<eXRefManager>(env->findChild(eString("$XRefManager")));
+  ASSERT_TRUE(manager);
+  ASSERT_EQ(manager->_targets.count, 1);
+  eXRefTarget* target = manager->findTarget(eString("tree.ar"));
+  EXPECT_EQ(target, pa->getTarget());
+  EXPECT_EQ(manager->findTarget(eString("TREE.ar")), nullptr);
+  EXPECT_STREQ(target->_root->getName().c_str(), "$root of tree.ar");
+  EXPECT_FALSE(target->_root->hasCollision() && findNode(target->_root, eString("mesh"))->hasCollision());
+  EXPECT_EQ(manager->getFlags() & NF_PASS_MASK, NF_PASS_MASK);
+  EXPECT_EQ(pa->getFlags() & (NF_PASS_MASK | NF_UPDATED), NF_PASS1);
+  EXPECT_TRUE(pa->hasFlag(NF_STATIC_BOUND));
+
+  std::ostringstream os;
+  pa->dump(os, 1);
+  EXPECT_EQ(os.str().substr(0, os.str().find('\n')), " & eXRefProxy, target: tree.ar");
+  eRef<eXRefProxy> broken = new eXRefProxy;
+  std::ostringstream none;
+  broken->dump(none, 0);
+  EXPECT_EQ(none.str().substr(0, none.str().find('\n')), "& eXRefProxy, target: <broken>");
+  EXPECT_EQ(broken->getBoundSphere().radius, -1);
+}
+
+TEST_F(XRefTest, TargetsAdvanceOnlyWhileShownAndForgetInstancesAfterPassTwo) {
+  writeMeshScene("bush.ar");
+  eRef<eNode> proxy = makeXRef(eString("bush.ar"));
+  level->attachChild(proxy, 0);
+  eXRefManager* manager = eXRefManager::getXRefManager();
+  eXRefTarget* target = static_cast<eXRefProxy*>(proxy.get())->getTarget();
+  beginScene(level);
+  eScene* root = static_cast<eScene*>(target->_root.get());
+  level->_lastStep = 2;
+
+  context->_passMask = NF_PASS1;
+  context->_frame = 1;
+  manager->innerDraw(*context);
+  EXPECT_EQ(target->_idleDraws, 1);
+  EXPECT_EQ(root->_time, 0) << "nothing shown, nothing advanced";
+
+  proxy->innerDraw(*context);
+  proxy->innerDraw(*context);
+  EXPECT_EQ(target->_instances.count, 4);
+  manager->innerDraw(*context);
+  EXPECT_EQ(target->_idleDraws, 0);
+  EXPECT_EQ(target->_lastFrame, 1);
+  EXPECT_EQ(root->_time, 2);
+  EXPECT_EQ(eScene::getCurrent(), level.get());
+  EXPECT_EQ(xrefInstanceWorld, nullptr);
+  EXPECT_NE(glwin::litPixels(), 0);
+  manager->innerDraw(*context);
+  EXPECT_EQ(root->_time, 2) << "once per frame";
+  EXPECT_EQ(target->_instances.count, 4) << "kept until the second pass";
+
+  context->_passMask = NF_PASS2;
+  manager->innerDraw(*context);
+  EXPECT_EQ(target->_instances.count, 0);
+}
+
+TEST_F(XRefTest, ProxiesForgetATargetThatIsGone) {
+  eRef<eXRefTarget> target = new eXRefTarget;
+  eRef<eXRefProxy> proxy = new eXRefProxy(target);
+  eCloner cloner(0);
+  eRef<eXRefProxy> copy = static_cast<eXRefProxy*>(proxy->clone(cloner));
+  EXPECT_EQ(copy->getTarget(), target.get());
+  target = nullptr;
+  EXPECT_EQ(proxy->getTarget(), nullptr);
+  EXPECT_EQ(copy->getTarget(), nullptr);
+  proxy->innerDraw(*context);
+}
+
+std::string childNames(eGroup* g) {
+  std::string out;
+  for (int32_t i = 0; i < g->childCount(); ++i) out += std::string(g->childAt(i)->getName().c_str()) + " ";
+  return out;
+}
+
+TEST_F(XRefTest, LightingGoesAndEnvironmentChildrenTakeItsPlace) {
+  EXPECT_EXIT(
+      {
+        for (const eTypeInfo* t : {&TestEnvironment::typeInfo, &TestDirectional::typeInfo})
+          Object::registerTypeInfo(t);
+        theLevelHooks.takeLightAim = [](eNode* light) {
+          eRef<eNode> aim = static_cast<TestDirectional*>(light)->aim;
+          static_cast<TestDirectional*>(light)->aim = nullptr;
+          return aim;
+        };
+        eRef<eGroup> root = new eGroup(eString("root"), nullptr);
+        new eNode(eString("a"), root);
+        eGroup* env = new TestEnvironment(eString("env"), root);
+        new eNode(eString("b"), root);
+        new eNode(eString("x"), env);
+        new TestLight(eString("omni"), env);
+        TestDirectional* sun = new TestDirectional(eString("sun"), env);
+        eGroup* holder = new eGroup(eString("holder"), root);
+        sun->aim = new eNode(eString("target"), holder);
+        eGroup* shared = new eGroup(eString("shared"), root);
+        eRef<eNode> used = new eNode(eString("used"), shared);
+        TestDirectional* moon = new TestDirectional(eString("moon"), root);
+        moon->aim = used;
+        removeLighting(root, eString("f.ar"));
+        fprintf(stderr, "[%s][%s]\n", childNames(root).c_str(), childNames(shared).c_str());
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "\\[a x b shared \\]\\[used \\]");
+}
+
+using XRefDeathTest = XRefTest;
+
+TEST_F(XRefDeathTest, TooManyBonesAndWrongNodesAreFatal) {
+  writeMeshScene("skin38.ar");
+  writeMeshScene("skin39.ar");
+  // Skinning modifiers have no archive form here: they are put on after loading.
+  auto skinned = [](const char* file, int32_t bones) {
+    eRef<eNode> proxy = makeXRef(eString(file));
+    eNode* root = static_cast<eXRefProxy*>(proxy.get())->getTarget()->_root;
+    static_cast<eTriMesh*>(findNode(root, eString("mesh")))->getGeoSet()->setModifier(new TestSkin(bones));
+    return proxy;
+  };
+  eRef<eNode> fine = skinned("skin38.ar", 38);
+  static_cast<eXRefProxy*>(fine.get())->getTarget()->begin();
+  EXPECT_EQ(static_cast<eXRefProxy*>(fine.get())->getTarget()->_maxBones, 38);
+  eRef<eNode> many = skinned("skin39.ar", 39);
+  EXPECT_EXIT(
+      {
+        stdoutToStderr();
+        errno = 0;
+        static_cast<eXRefProxy*>(many.get())->getTarget()->begin();
+      },
+      ::testing::ExitedWithCode(1), "Error\\[XRef.cpp\\([0-9]+\\)\\]: skin39.ar: too many matrices for xref scene.");
+
+  eRef<eScene> other = new eScene;
+  eGroup* env = new eGroup(eString("$XRefEnv"), other);
+  new eNode(eString("$XRefManager"), env);
+  EXPECT_EXIT(
+      {
+        stdoutToStderr();
+        errno = 0;
+        eXRefManager::getXRefManager();
+      },
+      ::testing::ExitedWithCode(1),
+      "eXRefManager::getXRefManager\\(\\): .*\\$XRefManager: invalid node type.");
+}
+
+TEST_F(XRefDeathTest, ExternalScenesLoseSoundEmittersAndTheirActorsScript) {
+  EXPECT_EXIT(
+      {
+        Object::registerTypeInfo(&TestEmitter::typeInfo);
+        Object::registerTypeInfo(&TestActor::typeInfo);
+        static int cleared = 0;
+        theLevelHooks.clearScriptName = [](eNode*) { ++cleared; };
+        eRef<eScene> file = new eScene;
+        new TestEmitter(eString("s1"), file);
+        eGroup* g = new eGroup(eString("g"), file);
+        new TestEmitter(eString("s2"), g);
+        new TestEmitter(eString("s3"), g);
+        writeFile("noisy.ar", file);
+        eRef<eScene> single = new eScene;
+        new TestActor(eString("npc"), single);
+        writeFile("actor.ar", single);
+        eScene::setCurrent(level);
+        eRef<eNode> p = makeXRef(eString("noisy.ar"));
+        eNode* root = static_cast<eXRefProxy*>(p.get())->getTarget()->_root;
+        const bool gone = !findNode(root, &TestEmitter::typeInfo) && static_cast<eGroup*>(root)->findNodeByName(eString("g"));
+        eRef<eNode> q = makeXRef(eString("actor.ar"));
+        fprintf(stderr, "emitters gone: %d, scripts cleared: %d\n", gone, cleared);
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "emitters gone: 1, scripts cleared: 1");
+}
+
+}  // namespace
