@@ -18,6 +18,8 @@ mkdir -p "$scratch"
 # The sanitizer's own nothrow new meets the engine's replaced delete inside
 # libFuzzer; that pairing is harmless and not the target's.
 export ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0
+# Undefined behaviour counts as a crash.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # Damaged inputs may leak what the reader had built when it stopped, so the
 # fuzzing runs in short-lived child processes (-fork), which also go on after
 # a crash; every crashing input is kept.
