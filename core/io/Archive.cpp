@@ -186,13 +186,20 @@ void eArchive::SaveClose() {
   _length = _position;
 }
 
-[[noreturn]] void eArchive::failEntry(int32_t tag, const char* what) const {
-  if (tag < 0) E_ARCHIVE_FATAL("archive %s: invalid record tag %i at offset %lli.", displayName(), tag,
-                       static_cast<long long>(offset() - 4));
-  if (tag - 2 >= _refs.count)
-    E_ARCHIVE_FATAL("archive %s: reference to entry %i of %i at offset %lli.", displayName(), tag - 2, _refs.count,
-            static_cast<long long>(offset() - 4));
-  E_ARCHIVE_FATAL("archive %s: entry %i is not %s.", displayName(), tag - 2, what);
+[[noreturn]] void eArchive::failEntry(int64_t tag, const char* what) const {
+  const long long at = static_cast<long long>(offset() - 4);
+  const long long entry = static_cast<long long>(tag - 2);
+  if (tag < 2) E_ARCHIVE_FATAL("archive %s: invalid record tag %lli at offset %lli.", displayName(), entry + 2, at);
+  if (entry >= _refs.count)
+    E_ARCHIVE_FATAL("archive %s: reference to entry %lli of %i at offset %lli.", displayName(), entry, _refs.count,
+                    at);
+  E_ARCHIVE_FATAL("archive %s: entry %lli is not %s.", displayName(), entry, what);
+}
+
+void* eArchive::entryOfTag(int32_t tag, const void* kind, const char* what) const {
+  const eArchiveRefTable::Item* item = tag >= 2 ? _refs.get(tag - 2) : nullptr;
+  if (!item || item->kind != kind) failEntry(tag, what);
+  return item->object;
 }
 
 void eArchive::serializeShared(void** slot, const eSharedKind& kind) {
@@ -220,10 +227,9 @@ void eArchive::serializeShared(void** slot, const eSharedKind& kind) {
     *slot = entry;
     if (_trace) _trace->recordEnd(offset());
   } else {
-    const eArchiveRefTable::Item* item = _refs.get(tag - 2);
-    if (!item || item->kind != &kind) failEntry(tag, "a shared block of this kind");
-    kind.share(item->object);
-    *slot = item->object;
+    void* entry = entryOfTag(tag, &kind, "a shared block of this kind");
+    kind.share(entry);
+    *slot = entry;
   }
 }
 

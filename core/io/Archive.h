@@ -135,6 +135,9 @@ class eArchive {
   void serializeShared(void** slot, const eSharedKind& kind);
   void addReference(eObject* object);
   eObject* getReference(int32_t n);
+  // The object a back-reference tag (entry tag - 2) names; fatal unless the
+  // tag is at least 2 and names an object read before.
+  eObject* referenceOfTag(int32_t tag);
   void serializeString(eString& s);
   void serializeWString(eWString& s);
   // A class pointer as its id, 0 for none.
@@ -205,7 +208,8 @@ class eArchive {
   void readObject(eObject** slot);
   eObject* readObjectOfKind(const eTypeInfo* kind);
   [[noreturn]] void failRead() const;
-  [[noreturn]] void failEntry(int32_t tag, const char* what) const;
+  [[noreturn]] void failEntry(int64_t tag, const char* what) const;
+  void* entryOfTag(int32_t tag, const void* kind, const char* what) const;
   void dropSharedEntries();
   void freeBuffers();
 

@@ -34,9 +34,7 @@ void eArchive::readObject(eObject** slot) {
       *slot = nullptr;
       return;
     }
-    const eArchiveRefTable::Item* item = _refs.get(tag - 2);
-    if (!item || item->kind != &eArchiveRefTable::kObjectKind) failEntry(tag, "an object");
-    *slot = static_cast<eObject*>(item->object);
+    *slot = referenceOfTag(tag);
     return;
   }
   uint32_t id = 0;
@@ -71,8 +69,12 @@ void eArchive::addReference(eObject* object) {
 
 eObject* eArchive::getReference(int32_t n) {
   const eArchiveRefTable::Item* item = _refs.get(n);
-  if (!item || item->kind != &eArchiveRefTable::kObjectKind) failEntry(n + 2, "an object");
+  if (!item || item->kind != &eArchiveRefTable::kObjectKind) failEntry(int64_t(n) + 2, "an object");
   return static_cast<eObject*>(item->object);
+}
+
+eObject* eArchive::referenceOfTag(int32_t tag) {
+  return static_cast<eObject*>(entryOfTag(tag, &eArchiveRefTable::kObjectKind, "an object"));
 }
 
 void eArchive::serializeTypeInfo(const eTypeInfo*& type) {

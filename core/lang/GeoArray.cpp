@@ -91,7 +91,7 @@ void e3fXArray::serializeRef(eArchive& ar, eRef<eGeoArray<ePoint4>>& ref) {
   if (tag == 1) {
     ref = nullptr;
   } else if (tag != 0) {
-    auto* array = eKindCast<eGeoArray<ePoint4>>(ar.getReference(tag - 2));
+    auto* array = eKindCast<eGeoArray<ePoint4>>(ar.referenceOfTag(tag));
     if (!array) E_ARCHIVE_FATAL("archive %s: entry %i is not a four-float array.", ar.displayName(), tag - 2);
     ref = array;
   } else {

@@ -292,6 +292,7 @@ TEST(ArchiveStringDeathTest, DamagedEntries) {
   };
   const Case cases[] = {
       {{-5}, "invalid record tag -5 at offset 12\\."},
+      {{INT32_MIN}, "invalid record tag -2147483648 at offset 12\\."},
       {{3}, "reference to entry 1 of 0 at offset 12\\."},
       {{0, 1000}, "count 1000 exceeds the data left at offset 20\\."},
       {{0, -1}, "count -1 exceeds the data left at offset 20\\."},

@@ -202,6 +202,7 @@ TEST_F(ArchiveObjectDeathTest, DamagedRecords) {
       {{0, 0x12345678}, "TypeInfo for Index 0x12345678 not found\\."},
       {{0, 0x7E570001, 0, 1, 9}, "archive <memory image>: reference to entry 7 of 1 at offset 28\\."},
       {{0, 0x7E570001, 0, 1, 0xFFFFFFFF}, "archive <memory image>: invalid record tag -1 at offset 28\\."},
+      {{0, 0x7E570001, 0, 1, 0x80000000}, "archive <memory image>: invalid record tag -2147483648 at offset 28\\."},
       // The name block is entry 1; a link may not resolve to it.
       {{0, 0x7E570001, 0, 0, 0, 3}, "archive <memory image>: entry 1 is not an object\\."},
       {{0, 0x7E570001, 0, 1, 0, 0x200D}, "archive <memory image>: object of class eRefCounter where TestLink is expected\\."},
