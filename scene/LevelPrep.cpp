@@ -2,9 +2,14 @@
 
 #include <iostream>
 
+#include "scene/BitmapTools.h"
+#include "scene/Combiners.h"
 #include "scene/ProxyInstancing.h"
 #include "scene/Scene.h"
 #include "scene/ValidateEverything.h"
+#include "scene/WSGroup.h"
+#include "scene/prepare.h"
+#include "scene/proxies.h"
 #include "scene/zib2vs.h"
 
 eLevelPrepHooks theLevelPrepHooks;
@@ -12,6 +17,8 @@ eLevelPrepHooks theLevelPrepHooks;
 bool isCompiledLevel(const eScene* scene) { return scene->_description.find(".COMPILED.") >= 0; }
 
 void prepareLevel(eScene* scene, const eLevelPrepOptions& options) {
+  runCombiners(scene, false);
+  createWSGroups(scene);
   if (isCompiledLevel(scene)) return;
   if (!options.noVS) createVS(scene);
   static const char kBanner[] = "  -----------------------------.compile.-------------------------------";
@@ -20,4 +27,16 @@ void prepareLevel(eScene* scene, const eLevelPrepOptions& options) {
   validateEverything(scene);
   convertProxiesToMX(scene);
   if (!options.noRem && theLevelPrepHooks.regenerateNPCMaps) theLevelPrepHooks.regenerateNPCMaps(scene);
+}
+
+void setUpLevel(eScene* scene, const eLevelPrepOptions& options) {
+  setupNoCollisionFlags(scene);
+  beginScene(scene);
+  setupWSGroups();
+  runCombiners(scene, false);
+  if (options.lowQualityTextures) {
+    std::cout << "HACK: scaleTextures" << std::endl;
+    scaleTextures(scene, 128, 128);
+  }
+  prepareForDrawing(scene);
 }

@@ -53,16 +53,23 @@ struct eLevelPrepHooks {
 
 extern eLevelPrepHooks theLevelPrepHooks;
 
-// The level loader's switches "-novs", "-norem" and "-ms".
+// The level loader's switches "-novs", "-norem" and "-ms", and the
+// command line's "-lqt".
 struct eLevelPrepOptions {
-  bool noVS = false;          // no visibility switching
-  bool noRem = false;         // no NPC map regeneration
-  bool loadedHook = false;    // call levelLoadedHook at the end of the load
+  bool noVS = false;                // no visibility switching
+  bool noRem = false;               // no NPC map regeneration
+  bool loadedHook = false;          // call levelLoadedHook at the end of the load
+  bool lowQualityTextures = false;  // bitmaps shrunk to at most 128 x 128
 };
 
 bool isCompiledLevel(const eScene* scene);
-// The raw-level steps in their order; nothing for a compiled level.
+// Right after the level archive is loaded: the resource combiners, the
+// world-space groups, then the raw-level steps (none for a compiled level).
 void prepareLevel(eScene* scene, const eLevelPrepOptions& options);
+// Later in the load, for every level: the proxies' collision flags, the
+// begin walk, the world-space set-up, the combiners again, "-lqt" and the
+// preparation for drawing.
+void setUpLevel(eScene* scene, const eLevelPrepOptions& options);
 
 // The end of every level load, on the current scene: levelLoadedHook under
 // "-ms", then the level repairs.

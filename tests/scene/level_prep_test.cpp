@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "anim/Ctrl.h"
 #include "jix/Action.h"
 #include "scene/Proxy.h"
 #include "scene/ZoneHooks.h"
@@ -22,6 +23,14 @@ class TestZone : public eNode {
 E_DEFINE_CLASS(TestZone, "TestZone", 0x7E570103, &eNode::typeInfo, abstract, noHandler)
 
 std::vector<eNode*> g_npcMaps;
+int32_t g_armKeysRemoved = 0;
+
+class ArmCtrl : public eCtrl<eSRP> {
+ public:
+  eSRP evaluate(float) const override { return eSRP::identity(); }
+  using eCtrl<eSRP>::evaluate;
+  bool isAnimated() const override { return true; }
+};
 
 class LevelPreparation : public LevelFileTest {
  protected:
@@ -34,6 +43,8 @@ class LevelPreparation : public LevelFileTest {
       static_cast<TestZone*>(z)->enter.push_back(a._message.c_str());
     };
     theLevelPrepHooks.regenerateNPCMaps = [](eNode* scene) { g_npcMaps.push_back(scene); };
+    theLevelPrepHooks.combinedRotationKeyCount = [](eCtrl<eSRP>*) { return 3; };
+    theLevelPrepHooks.removeCombinedRotationKey = [](eCtrl<eSRP>*, int32_t) { ++g_armKeysRemoved; };
     g_npcMaps.clear();
     std::filesystem::create_directories(_root + "objects");
     std::ofstream(_root + "objects/px_simple_occ.TXT") << "barrel\n";
@@ -58,6 +69,8 @@ void addBarrel(eGroup* parent, float x) {
   parent->attachChild(p, -1);
 }
 
+// Every level, compiled or not, gets the collision set-up, the begin walk and
+// the repairs; only raw levels get the rest.
 TEST_F(LevelPreparation, RawLevelsRunEveryStepUnlessSwitchedOff) {
   const struct {
     const char* description;
@@ -81,18 +94,27 @@ TEST_F(LevelPreparation, RawLevelsRunEveryStepUnlessSwitchedOff) {
     eGroup* yard = new eGroup(eString("yard"), scene);
     addBarrel(yard, 1);
     addBarrel(yard, 2);
+    eNode* lamp = new eNode(eString("lamp"), scene);
+    lamp->clearFlag(NF_INIT_ENABLED);
+    eTransform* arm = new eTransform(eString("ramie01"), scene);
+    arm->setSRPCtrl(new ArmCtrl);
     g_npcMaps.clear();
+    g_armKeysRemoved = 0;
 
     eLevelPrepOptions options;
     options.noVS = c.noVS;
     options.noRem = c.noRem;
     prepareLevel(scene, options);
+    setUpLevel(scene, options);
+    finishLevelLoad(scene, eString("15_wyspa"), options);
 
     EXPECT_EQ(start->enter, c.zoned ? std::vector<std::string>{"enable"} : std::vector<std::string>{});
     EXPECT_EQ(plain->hasFlag(NF_UPDATED), !c.prepared);  // validation clears it for a still group
     EXPECT_EQ(yard->childAt(0)->getName(), eString(c.prepared ? "MX-barrel.ar/1" : "barrel1"));
     EXPECT_EQ(scene->findChild(eString("ALBoxOwner")), nullptr);
     EXPECT_EQ(g_npcMaps, c.mapped ? std::vector<eNode*>{scene.get()} : std::vector<eNode*>{});
+    EXPECT_TRUE(lamp->hasFlag(NF_INIT_ENABLED));
+    EXPECT_EQ(g_armKeysRemoved, 1);
   }
 }
 
