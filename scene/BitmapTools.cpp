@@ -40,6 +40,30 @@ bool contains(const TArray<eBitmap*>& list, const eBitmap* b) {
 
 }  // namespace
 
+void quantizeTextures(eGroup* root) {
+  forEachMaterial(root, [](eMaterial* m) {
+    for (int32_t i = 0; i < m->getMapCount(); ++i) {
+      eBitmap* b = mapBitmap(m, i);
+      if (b && !b->isPaletted()) quantizeBitmap(b);
+    }
+  });
+}
+
+void quantizeBitmap(eBitmap* bitmap) {
+  if (bitmap->_width * bitmap->_height + eBitmap::kPaletteSize >= bitmap->getDataSize()) {
+    std::clog << "not quantizing: " << bitmap->_name << std::endl;
+    return;
+  }
+  if (bitmap->hasAlpha()) {
+    smoothBitmap(bitmap);
+    bitmap->convertTo(eBitmap::PAL8_RGBA8);
+  } else {
+    bitmap->convertTo(eBitmap::RGBX8);
+    smoothBitmap(bitmap);
+    bitmap->convertTo(eBitmap::PAL8_RGBX8);
+  }
+}
+
 void makeTexturesOpaque(eGroup* root) {
   forEachMaterial(root, [](eMaterial* m) {
     m->_flags &= ~eMaterial::TRANSPARENCY;

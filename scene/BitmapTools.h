@@ -5,6 +5,11 @@
 class eBitmap;
 class eGroup;
 
+// Every true-colour map bitmap goes to a palette format where that is smaller.
+void quantizeTextures(eGroup* root);
+// Smooths and converts to PAL8_RGBA8 (with alpha) or PAL8_RGBX8 when the
+// palette form (one byte per pixel and the palette) is smaller.
+void quantizeBitmap(eBitmap* bitmap);
 // Opaque materials, and bitmaps with alpha turned into RGBX8.
 void makeTexturesOpaque(eGroup* root);
 // The first map's bitmap of every material becomes opaque white.

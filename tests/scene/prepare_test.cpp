@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "render/Material.h"
 #include "scene/BitmapTools.h"
+#include "scene/MeshDump.h"
 #include "scene/ProcGeo.h"
 #include "scene/prepare.h"
 #include "scene_support.h"
@@ -106,6 +108,24 @@ TEST(BitmapToolsTest, OpaqueWhiteSizeAndScale) {
   EXPECT_EQ(palette->_pixels[0], 3) << "only first maps turn white";
 }
 
+TEST(BitmapToolsTest, QuantisingOnlyWhereThePaletteFormIsSmaller) {
+  eRef<eGroup> root = new eGroup;
+  eRef<eBitmap> small = filled(16, 16, eBitmap::RGBA8, 40);  // 1024 bytes: not above 256 + 1024
+  eRef<eBitmap> big = filled(64, 64, eBitmap::RGBA8, 40);
+  eRef<eBitmap> rgb = filled(64, 64, eBitmap::RGB8, 40);
+  eRef<eBitmap> pal = filled(64, 64, eBitmap::PAL8_RGBX8, 40);
+  eRef<eMaterial> m = new eMaterial(new eTexture(small));
+  for (eBitmap* b : {big.get(), rgb.get(), pal.get()}) m->addTexture(new eTexture(b));
+  plane(root, m);
+  quantizeTextures(root);
+  EXPECT_EQ(small->_format, eBitmap::RGBA8);
+  EXPECT_EQ(big->_format, eBitmap::PAL8_RGBA8);
+  EXPECT_EQ(0, memcmp(big->_palette + 4 * big->_pixels[100], "\x28\x28\x28\x28", 4));
+  EXPECT_EQ(rgb->_format, eBitmap::PAL8_RGBX8);
+  EXPECT_EQ(pal->_format, eBitmap::PAL8_RGBX8);
+  EXPECT_EQ(pal->_pixels[0], 40) << "palette bitmaps are left alone";
+}
+
 TEST(BitmapToolsTest, SmoothingKeepsFlatImagesAndSpreadsAPoint) {
   eRef<eBitmap> flat = filled(3, 3, eBitmap::RGBA8, 77);
   smoothBitmap(flat);
@@ -118,6 +138,24 @@ TEST(BitmapToolsTest, SmoothingKeepsFlatImagesAndSpreadsAPoint) {
   EXPECT_EQ(point->_pixels[0], 15);
   // The corner sees the centre once; the edge pixel next to it too.
   EXPECT_EQ(point->_pixels[4 * 1], 15);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MeshDumpTest, ListsKindStripsAndArrays) {
+  eRef<eGroup> root = new eGroup(eString("root"), nullptr);
+  eTriMesh* mesh = new egeo::Tri(eString("tri"), root, nullptr, 1, 1, false, 1, 2);
+  std::ostringstream os;
+  dumpMesh(os, mesh, "label");
+  const std::string text = os.str();
+  EXPECT_EQ(text.find("\n\nlabel: " + std::string(mesh->getPath().c_str()) + "\n"), 0u) << text;
+  EXPECT_NE(text.find("\n3 verts\n1 tris\ntype: "), std::string::npos) << text;
+  EXPECT_NE(text.find(" - texcoord array #0: 3 items\n#0: "), std::string::npos) << text;
+  EXPECT_NE(text.find(" - point array: 3 items\n#0: "), std::string::npos) << text;
+  const std::string tail = "\n\n // ---------------------------------------------------------------\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
 }  // namespace

@@ -168,6 +168,32 @@ TEST_F(XRefTest, TargetsAdvanceOnlyWhileShownAndForgetInstancesAfterPassTwo) {
   EXPECT_EQ(target->_instances.count, 0);
 }
 
+TEST_F(XRefTest, ArchivesKeepTargetsSharedBetweenManagerAndProxies) {
+  writeMeshScene("rock.ar");
+  eRef<eNode> proxy = makeXRef(eString("rock.ar"));
+  level->attachChild(proxy, 0);
+  eXRefManager::getXRefManager()->_targets[0]->_lastFrame = 5;
+  const std::vector<uint8_t> bytes = saveArchive(level, 137);
+  EXPECT_EQ(eScene::getCurrent(), level.get());
+
+  eRef<eScene> back = loadArchive<eScene>(bytes);
+  ASSERT_TRUE(back);
+  eXRefProxy* p = eKindCast<eXRefProxy>(back->childAt(0));
+  ASSERT_TRUE(p && p->getTarget());
+  eGroup* env = eKindCast<eGroup>(back->findChild(eString("$XRefEnv")));
+  ASSERT_TRUE(env);
+  eXRefManager* manager = eKindCast<eXRefManager>(env->findChild(eString("$XRefManager")));
+  ASSERT_TRUE(manager);
+  ASSERT_EQ(manager->_targets.count, 1);
+  eXRefTarget* target = manager->_targets[0];
+  EXPECT_EQ(p->getTarget(), target);
+  EXPECT_STREQ(target->_fileName.c_str(), "rock.ar");
+  EXPECT_EQ(target->_lastFrame, -1);
+  ASSERT_TRUE(target->_root);
+  EXPECT_STREQ(target->_root->getName().c_str(), "$root of rock.ar");
+  eScene::setCurrent(level);
+}
+
 TEST_F(XRefTest, ProxiesForgetATargetThatIsGone) {
   eRef<eXRefTarget> target = new eXRefTarget;
   eRef<eXRefProxy> proxy = new eXRefProxy(target);
