@@ -8,6 +8,7 @@
 #include "scene/Proxy.h"
 #include "scene/actions.h"
 #include "scene/proxies.h"
+#include "late_classes.h"
 #include "level_support.h"
 
 namespace {
@@ -252,6 +253,31 @@ TEST_F(ProxyTest, BeginAndEndReachEveryNodeParentsFirst) {
 }
 
 using ProxyDeathTest = ProxyTest;
+
+TEST_F(ProxyDeathTest, ActorsStartWhereTheyStandAndEmittersKeepTheirProxies) {
+  EXPECT_EXIT(
+      {
+        Object::registerTypeInfo(&TestActor::typeInfo);
+        Object::registerTypeInfo(&TestEmitter::typeInfo);
+        static int scripts = 0;
+        static int samples = 0;
+        theLevelHooks.loadScriptIfMissing = [](eNode*) { ++scripts; };
+        theLevelHooks.fetchEmitterSamples = [](eNode*) { ++samples; };
+        eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+        TestActor* actor = new TestActor(eString("npc"), level);
+        actor->setLocal(placed(4));
+        TestEmitter* emitter = new TestEmitter(eString("sound"), level);
+        makeProxy(emitter, "direct", "enemy.def", eProxy::ENEMY);
+        makeProxy(new eGroup(eString("below"), emitter), "nested", "enemy.def", eProxy::ENEMY);
+        loadProxies(level, -1, false);
+        const bool direct = eKindCast<eProxy>(emitter->childAt(0)) != nullptr;
+        const bool nested = eKindCast<eProxy>(static_cast<eGroup*>(emitter->childAt(1))->childAt(0)) == nullptr;
+        fprintf(stderr, "start %g scripts %d samples %d direct %d nested %d\n",
+                double(actor->getInitialSRP().position.x), scripts, samples, int(direct), int(nested));
+        exit(0);
+      },
+      ::testing::ExitedWithCode(0), "start 4 scripts 1 samples 1 direct 1 nested 1");
+}
 
 TEST_F(ProxyDeathTest, UnknownCategoriesAndProxiesInProxyFilesAreFatal) {
   for (int32_t category : {7, -1, 40}) {

@@ -11,51 +11,9 @@
 #include "scene/actions.h"
 #include "scene/proxies.h"
 #include "core/lang/Cloner.h"
+#include "late_classes.h"
 #include "level_support.h"
 #include "tests/support/gl/GlWindow.h"
-
-// Stand-ins for the audio and script classes, registered only inside
-// death-test children.
-class TestEmitter : public eTransform {
-  E_DECLARE_CLASS(TestEmitter);
-
- public:
-  using eTransform::eTransform;
-};
-E_DEFINE_CLASS(TestEmitter, "eSndEmiter", 0x12345567, &eTransform::typeInfo, plain, eGroup::dispatcher)
-
-class TestActor : public ePivot {
-  E_DECLARE_CLASS(TestActor);
-
- public:
-  using ePivot::ePivot;
-};
-E_DEFINE_CLASS(TestActor, "Actor", 0x07EA0000, &ePivot::typeInfo, plain, ePivot::dispatcher)
-
-class TestEnvironment : public eGroup {
-  E_DECLARE_CLASS(TestEnvironment);
-
- public:
-  using eGroup::eGroup;
-};
-E_DEFINE_CLASS(TestEnvironment, "eEnvironment", 0x3F800001, &eGroup::typeInfo, plain, eGroup::dispatcher)
-
-// A point light: an eLight of no registered class of its own.
-class TestLight : public eLight {
- public:
-  using eLight::eLight;
-  bool isInfinite() override { return false; }
-};
-
-class TestDirectional : public eLight {
-  E_DECLARE_CLASS(TestDirectional);
-
- public:
-  using eLight::eLight;
-  bool isInfinite() override { return true; }
-  eRef<eNode> aim;
-};
-E_DEFINE_CLASS(TestDirectional, "eDirectionalLight", 0x03454501, &eLight::typeInfo, plain, eNode::dispatcher)
 
 namespace {
 
