@@ -49,6 +49,10 @@ struct eLevelPrepHooks {
   eRefCounter* (*texTransformOf)(eTexture* texture) = nullptr;
   bool (*hasMovingUOffset)(eRefCounter* texTransform) = nullptr;
   void (*mirrorUOffset)(eRefCounter* texTransform) = nullptr;
+  // Rendering: the U (axis 0) or V (axis 1) scale controller of a texture
+  // transform, null when it does not scale; and the release of both.
+  eCtrl<float>* (*texScaleCtrl)(eRefCounter* texTransform, int32_t axis) = nullptr;
+  void (*dropTexScaleCtrls)(eRefCounter* texTransform) = nullptr;
 };
 
 extern eLevelPrepHooks theLevelPrepHooks;

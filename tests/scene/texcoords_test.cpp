@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <map>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
+#include "anim/Ctrl.h"
 #include "core/lang/GeoArray.h"
 #include "render/Bitmap.h"
+#include "render/Material.h"
 #include "render/Texture.h"
 #include "scene/GeoSet.h"
+#include "scene/Group.h"
+#include "scene/LevelPrep.h"
+#include "scene/TriMesh.h"
 
 namespace {
 
@@ -106,6 +115,186 @@ TEST(StripBreaking, SharedArraysAreCopiedFirst) {
   EXPECT_EQ(shared->count, 8);
   for (int32_t k = 0; k < 8; ++k) EXPECT_EQ(shared->data[k].x, float(k));
   EXPECT_EQ(lengthsOf(other), std::vector<int>{8});
+}
+
+
+// A texture transform as the renderer will provide it: two scale controllers.
+class ScaleCtrl : public eCtrl<float> {
+ public:
+  ScaleCtrl(float value, bool animated) : value(value), animated(animated) {}
+  float evaluate(float) const override { return value; }
+  using eCtrl<float>::evaluate;
+  bool isAnimated() const override { return animated; }
+  float value;
+  bool animated;
+};
+
+class TexTransform : public eRefCounter {
+ public:
+  eRef<eCtrl<float>> scale[2];
+};
+
+std::map<const eTexture*, TexTransform*> g_transforms;
+
+class TexCoordWork : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    _saved = theLevelPrepHooks;
+    theLevelPrepHooks.texTransformOf = [](eTexture* t) -> eRefCounter* {
+      auto it = g_transforms.find(t);
+      return it == g_transforms.end() ? nullptr : it->second;
+    };
+    theLevelPrepHooks.texScaleCtrl = [](eRefCounter* x, int32_t axis) {
+      return static_cast<TexTransform*>(x)->scale[axis].get();
+    };
+    theLevelPrepHooks.dropTexScaleCtrls = [](eRefCounter* x) {
+      static_cast<TexTransform*>(x)->scale[0] = nullptr;
+      static_cast<TexTransform*>(x)->scale[1] = nullptr;
+    };
+  }
+  void TearDown() override {
+    theLevelPrepHooks = _saved;
+    g_transforms.clear();
+  }
+
+  eTexture* texture(int32_t flags = eTexture::LINEAR, TexTransform* transform = nullptr) {
+    eTexture* t = new eTexture(bitmap);
+    t->_flags = flags;
+    if (transform) g_transforms[t] = transform;
+    return t;
+  }
+
+  // A mesh under root drawing set with one texture.
+  eTriMesh* mesh(const char* name, eGeoSet* set, eTexture* tex) {
+    eTriMesh* m = new eTriMesh;
+    m->setName(eString(name));
+    m->setGeoSet(set);
+    m->setMaterial(new eMaterial(tex));
+    root->attachChild(m, -1);
+    return m;
+  }
+
+  eLevelPrepHooks _saved;
+  eRef<eBitmap> bitmap = new eBitmap(256, 256, eBitmap::RGBA8);
+  eRef<eGroup> root = new eGroup(eString("root"), nullptr);
+};
+
+TEST_F(TexCoordWork, RangesMoveByWholeRepeatsExceptAlongClampedAxes) {
+  const struct {
+    int32_t flags;
+    float lowU, highU, lowV, highV;
+    float movedLowU, movedLowV;
+    bool fits;  // the span counts from the shifted origin
+  } cases[] = {
+      {eTexture::LINEAR, 10.2f, 10.9f, 3.5f, 3.6f, 0.2f, 0.5f, true},
+      {eTexture::CLAMP_S, 10.2f, 10.9f, 3.5f, 3.6f, 10.2f, 0.5f, false},
+      {eTexture::CLAMP_T, -1.5f, -1.2f, 3.5f, 3.6f, 0.5f, 3.5f, true},
+  };
+  for (const auto& c : cases) {
+    eRef<eTexture> tex = texture(c.flags);
+    eRef<eGeoArray<ePoint2>> coords = new eGeoArray<ePoint2>(4);
+    coords->data[0] = {9, 9};  // outside the range: untouched
+    coords->data[1] = {c.lowU, c.lowV};
+    coords->data[2] = {c.highU, c.highV};
+    coords->data[3] = {c.lowU, c.highV};
+    EXPECT_EQ(normalizeTexCoordRange(coords, 1, 3, tex, nullptr), c.fits) << c.flags;
+    EXPECT_EQ(coords->data[0], ePoint2(9, 9));
+    EXPECT_NEAR(coords->data[1].x, c.movedLowU, 1e-5f) << c.flags;
+    EXPECT_NEAR(coords->data[1].y, c.movedLowV, 1e-5f) << c.flags;
+    EXPECT_NEAR(coords->data[2].x - coords->data[1].x, c.highU - c.lowU, 1e-5f) << c.flags;
+  }
+}
+
+// One strip of 8 vertices whose U runs evenly from 0 to last.
+eGeoSet* wideStrip(float last) {
+  eGeoSet* set = stripSet({8});
+  for (int32_t k = 0; k < 8; ++k) set->_texCoords[0]->data[k] = {last * float(k) / 7, 0};
+  return set;
+}
+
+class TestModifier : public eModifier {
+ public:
+  void update(eGeoSet*) override {}
+};
+
+TEST_F(TexCoordWork, StripsSpanningTooManyTexelsAreBroken) {
+  const struct {
+    float lastU;
+    bool modifier;
+    std::vector<int> lengths;
+  } cases[] = {
+      {7.5f, false, {4, 6}},  // 1920 texels on a 256-wide bitmap
+      {6.9f, false, {8}},     // 1766.4 texels
+      {7.5f, true, {8}},      // never broken under a modifier
+  };
+  for (const auto& c : cases) {
+    eRef<eGeoSet> set = wideStrip(c.lastU);
+    if (c.modifier) set->_modifier = new TestModifier;
+    eRef<eTexture> tex = texture();
+    eTriMesh* m = mesh("strip", set, tex);
+    normalizeMeshTexCoords(set, m->getMaterial(), m);
+    EXPECT_EQ(lengthsOf(set), c.lengths) << c.lastU << c.modifier;
+  }
+}
+
+TEST_F(TexCoordWork, BreakingAStripLeavesSharedCoordinatesOfOtherSetsAlone) {
+  eRef<eGeoSet> set = wideStrip(7.5f);
+  eRef<eGeoSet> other = new eGeoSet;
+  other->_texCoords[0] = set->_texCoords[0];
+  const std::vector<ePoint2> before(other->_texCoords[0]->data, other->_texCoords[0]->data + 8);
+  eTriMesh* m = mesh("strip", set, texture());
+  normalizeMeshTexCoords(set, m->getMaterial(), m);
+  EXPECT_EQ(lengthsOf(set), (std::vector<int>{4, 6}));
+  EXPECT_EQ(std::vector<ePoint2>(other->_texCoords[0]->data, other->_texCoords[0]->data + 8), before);
+  // The second strip was moved towards the origin in the set's own copy.
+  EXPECT_LT(set->_texCoords[0]->data[4].x, 1.0f);
+}
+
+TEST_F(TexCoordWork, ConstantScalesAreBakedIntoTheCoordinates) {
+  eRef<TexTransform> doubled = new TexTransform;
+  doubled->scale[0] = new ScaleCtrl(2, false);
+  eRef<TexTransform> moving = new TexTransform;
+  moving->scale[0] = new ScaleCtrl(2, true);
+  auto plainSet = [] {
+    eGeoSet* set = new eGeoSet;
+    set->beginEdit(eGeoSet::HAS_TEXCOORDS);
+    set->setVertexCount(1);
+    set->_texCoords[0]->data[0] = {0.75f, 0.3f};
+    return set;
+  };
+  // Each set and array held by its mesh only.
+  eGeoSet* first = mesh("first", plainSet(), texture(eTexture::LINEAR, doubled))->getGeoSet();
+  eGeoSet* second = mesh("second", plainSet(), texture(eTexture::LINEAR, doubled))->getGeoSet();
+  eGeoSet* animated = mesh("animated", plainSet(), texture(eTexture::LINEAR, moving))->getGeoSet();
+
+  ::testing::internal::CaptureStderr();
+  unscaleTexCoords(root);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(first->_texCoords[0]->data[0], ePoint2(1.0f, 0.3f));
+  EXPECT_EQ(second->_texCoords[0]->data[0], ePoint2(1.0f, 0.3f));  // the recorded scales, controllers gone
+  EXPECT_EQ(doubled->scale[0], nullptr);
+  EXPECT_EQ(animated->_texCoords[0]->data[0], ePoint2(0.75f, 0.3f));
+  EXPECT_NE(moving->scale[0], nullptr);
+  EXPECT_EQ(err, "unscale: (2, 1) root::first\nunscale: (2, 1) root::second\n");
+}
+
+using TexCoordWorkDeathTest = TexCoordWork;
+
+TEST_F(TexCoordWorkDeathTest, ATransformRefusedForSharedDataIsFatalWhereItCouldBeApplied) {
+  eRef<TexTransform> doubled = new TexTransform;
+  doubled->scale[1] = new ScaleCtrl(0.5f, false);
+  eGeoSet* shared = stripSet({3});
+  mesh("a", shared, texture(eTexture::LINEAR, doubled));
+  mesh("b", shared, texture(eTexture::LINEAR, doubled));
+  mesh("c", stripSet({3}), texture(eTexture::LINEAR, doubled));
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        errno = 0;
+        unscaleTexCoords(root);
+      },
+      ::testing::ExitedWithCode(1), "\nError\\[actions\\(888\\)\\]: unscaleTexCoords: root::c - not implemented\\.\n");
 }
 
 }  // namespace
