@@ -14,12 +14,12 @@
 #include "scene/Proxy.h"
 #include "scene/ShapeNodes.h"
 #include "scene/WSGroup.h"
+#include "scene/XRef.h"
 #include "scene/ZoneHooks.h"
 
 namespace {
 
 // Classes of later subsystems that the dispatch tells apart.
-const eLateKind kXRefProxyKind("eXRefProxy");
 const eLateKind kMenuKind("eMenu");
 const eLateKind kParticleEmiterKind("eParticleEmiter");
 const eLateKind kListenerKind("eListener");
@@ -172,6 +172,12 @@ bool eValidateEverything::visitXRefProxy(eNode* node, const eSRP& world, bool fo
   return needsUpdate(node, world, force);
 }
 
+bool eValidateEverything::visitXRefManager(eXRefManager* node, const eSRP&, bool) {
+  for (eXRefTarget* target : node->_targets)
+    if (target->_root) validateEverything(target->_root);
+  return false;
+}
+
 bool eValidateEverything::visitChildren(eGroup* group, const eSRP& world, bool force) {
   bool any = false;
   for (int32_t i = 0; i < group->childCount(); ++i) {
@@ -192,8 +198,10 @@ bool eValidateEverything::visit(eNode* node, const eSRP& world, bool force) {
   eGeometry* geometry = eKindCast<eGeometry>(node);
   if (kActorKind.test(node) && node->isKindOf(&ePivot::typeInfo))
     return visitActor(static_cast<ePivot*>(node), world, force);
-  if (kXRefProxyKind.test(node)) return visitXRefProxy(node, world, force);
+  if (node->isKindOf(&eXRefProxy::typeInfo)) return visitXRefProxy(node, world, force);
   if (node->isKindOf(&eProxy::typeInfo)) return visitProxy(transform, world, force);
+  if (node->isKindOf(&eXRefManager::typeInfo))
+    return visitXRefManager(static_cast<eXRefManager*>(node), world, force);
   if (kMenuKind.test(node) && group) return visitMenu(group, world, force);
   if (kParticleEmiterKind.test(node) && group) return visitParticleEmiter(group, world, force);
   if (kSndEmiterKind.test(node) && transform) return visitSndEmiter(transform, world, force);

@@ -12,6 +12,7 @@ class eGroup;
 class eNode;
 class ePivot;
 class eTransform;
+class eXRefManager;
 
 class eValidateEverything {
  public:
@@ -47,6 +48,8 @@ class eValidateEverything {
   virtual bool visitBezierSplineNode(eNode* node, const eSRP& world, bool force);
   virtual bool visitProxy(eTransform* node, const eSRP& world, bool force);
   virtual bool visitXRefProxy(eNode* node, const eSRP& world, bool force);
+  // Validates each external scene on its own; the manager itself needs none.
+  virtual bool visitXRefManager(eXRefManager* node, const eSRP& world, bool force);
   // Sets or clears each child's NF_UPDATED by its visit's answer.
   virtual bool visitChildren(eGroup* group, const eSRP& world, bool force);
 

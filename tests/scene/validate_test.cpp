@@ -10,6 +10,7 @@
 #include "scene/Pivot.h"
 #include "scene/Proxy.h"
 #include "scene/ShapeNodes.h"
+#include "scene/XRef.h"
 #include "scene/ZoneHooks.h"
 
 namespace {
@@ -217,6 +218,28 @@ TEST_F(Validation, LightsAreUpdatedOnlyWhenFading) {
   validateEverything(root);
   EXPECT_FALSE(updated(lamp));
   EXPECT_TRUE(updated(flicker));
+}
+
+TEST_F(Validation, ExternalScenesAreValidatedOnTheirOwn) {
+  eXRefManager* manager = make<eXRefManager>("manager", root);
+  eRef<eXRefTarget> target = new eXRefTarget;
+  eRef<ePivot> external = make<ePivot>("external", nullptr);
+  external->clearFlag(NF_UPDATED);
+  ePivot* part = make<ePivot>("part", external);
+  eGroup* still = make<eGroup>("still", external);
+  target->_root = external.get();
+  manager->_targets.append(target);
+  eXRefProxy* shown = make<eXRefProxy>("shown", root);
+  eRef<eXRefProxy> held = make<eXRefProxy>("held", root);
+
+  validateEverything(root);
+
+  EXPECT_FALSE(updated(manager));
+  EXPECT_TRUE(updated(external));  // the root of its own validation
+  EXPECT_TRUE(updated(part));
+  EXPECT_FALSE(updated(still));
+  EXPECT_FALSE(updated(shown));
+  EXPECT_TRUE(updated(held));
 }
 
 // A box trigger zone as the collision subsystem would provide it.
