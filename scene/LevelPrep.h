@@ -1,7 +1,8 @@
 #pragma once
-// The preparation of raw levels, those whose scene description lacks the
-// marker ".COMPILED.": visibility switching, validation, proxy instancing and
-// the NPC maps, run by the level loader right after loading.
+// What the level loader runs around a level load: for raw levels, those whose
+// scene description lacks the marker ".COMPILED.", visibility switching,
+// validation, proxy instancing and the NPC maps; for every level the set-up
+// before play and the level repairs.
 #include <cstdint>
 
 #include "core/lang/String.h"
