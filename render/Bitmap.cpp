@@ -6,19 +6,87 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "core/io/Archive.h"
 #include "core/platform/mem.h"
 #include "render/ColorQuantizer.h"
 
+namespace Bitmap {
+int32_t IC = 0;
+}
+
+E_DEFINE_CLASS(eBitmap, "eBitmap", 0x00001001, &eRefCounter::typeInfo, zeroFilled, noHandler)
+
 eBitmap::eBitmap(int32_t width, int32_t height, int32_t format)
     : _width(width), _height(height), _paddedWidth(width), _paddedHeight(height), _format(format) {
+  ++Bitmap::IC;
   _pixels = static_cast<uint8_t*>(memAlloc(getDataSize() > 0 ? getDataSize() : 1));
   if (isPaletted()) _palette = static_cast<uint8_t*>(memAlloc(kPaletteSize));
+}
+
+eBitmap::eBitmap(const eBitmap& source, eCloner& cloner)
+    : eRefCounter(source, cloner),
+      _width(source._width),
+      _height(source._height),
+      _paddedWidth(source._paddedWidth),
+      _paddedHeight(source._paddedHeight),
+      _format(source._format) {
+  ++Bitmap::IC;
+  const int32_t size = getDataSize();
+  if (source._pixels && size > 0) {
+    _pixels = static_cast<uint8_t*>(memAlloc(size_t(size)));
+    memcpy(_pixels, source._pixels, size_t(size));
+  }
+  if (source._palette) {
+    _palette = static_cast<uint8_t*>(memAlloc(kPaletteSize));
+    memcpy(_palette, source._palette, kPaletteSize);
+  }
 }
 
 eBitmap::~eBitmap() {
   deleteTexture();
   memFree(_pixels);
   memFree(_palette);
+  --Bitmap::IC;
+}
+
+eObject* eBitmap::clone(eCloner& cloner) { return new eBitmap(*this, cloner); }
+
+void eBitmap::serialize(eArchive& ar) {
+  if (ar.isLoading()) deleteTexture();
+  ar.serialize(_width);
+  ar.serialize(_height);
+  if (!ar.isLoading() || ar.version() >= 107) {
+    ar.serialize(_paddedWidth);
+    ar.serialize(_paddedHeight);
+  } else {
+    _paddedWidth = _width;
+    _paddedHeight = _height;
+  }
+  ar.serialize(_format);
+  if (ar.isLoading()) {
+    // Sizes come from the file: the rows must hold the image and the data
+    // must be in the file before anything is allocated.
+    if (_width < 0 || _height < 0 || _paddedWidth < _width || _paddedHeight < _height ||
+        int64_t(_paddedWidth) * _paddedHeight > 0x10000000)
+      E_ARCHIVE_FATAL("%s: bad bitmap size %ix%i (rows of %i, %i rows).", ar.displayName(), _width, _height,
+                      _paddedWidth, _paddedHeight);
+    const int32_t size = getDataSize();
+    memFree(_pixels);
+    _pixels = nullptr;
+    if (size > 0) {
+      ar.checkCount(size, 1);
+      _pixels = static_cast<uint8_t*>(memAlloc(size_t(size)));
+    }
+    memFree(_palette);
+    _palette = isPaletted() ? static_cast<uint8_t*>(memAlloc(kPaletteSize)) : nullptr;
+  }
+  if (getDataSize() > 0) ar.serializeBytes(_pixels, getDataSize());
+  if (isPaletted()) ar.serializeBytes(_palette, kPaletteSize);
+  ar.serializeString(_name);
+  if (!ar.isLoading() || ar.version() >= 100)
+    ar.serializeRef(_evaluator);
+  else
+    _evaluator = nullptr;
 }
 
 int32_t eBitmap::bytesPerPixel(int32_t format) {

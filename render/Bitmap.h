@@ -4,9 +4,18 @@
 #include <cstdint>
 
 #include "core/lang/Object.h"
+#include "core/lang/Ref.h"
 #include "core/lang/String.h"
+#include "render/BitmapEvaluator.h"
+
+// Live bitmaps (printed by the statistics overlay).
+namespace Bitmap {
+extern int32_t IC;
+}
 
 class eBitmap : public eRefCounter {
+  E_DECLARE_CLASS(eBitmap);
+
  public:
   enum : int32_t {
     RGBA8 = 0,
@@ -32,13 +41,19 @@ class eBitmap : public eRefCounter {
   int32_t _format = RGBA8;
   eString _name;
   bool _uploaded = false;
+  eRef<eBitmapEvaluator> _evaluator;
 
-  eBitmap() = default;
+  eBitmap() { ++Bitmap::IC; }
   // Pixel contents are undefined; palette formats get a palette block.
   eBitmap(int32_t width, int32_t height, int32_t format);
+  // The copy: pixels and palette, without name, texture object or evaluator.
+  eBitmap(const eBitmap& source, eCloner& cloner);
   eBitmap(const eBitmap&) = delete;
   eBitmap& operator=(const eBitmap&) = delete;
   ~eBitmap() override;
+
+  void serialize(eArchive& ar) override;
+  eObject* clone(eCloner& cloner) override;
 
   static int32_t bytesPerPixel(int32_t format);
   static bool isPalettedFormat(int32_t format);

@@ -1,13 +1,14 @@
 // Registration of the rendering library's classes, in class-table order.
+#include "render/Bitmap.h"
 #include "render/Light.h"
 #include "render/Material.h"
 #include "render/MaterialState.h"
+#include "render/Texture.h"
 
 void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
-      &eLight::typeInfo,
-      &eMaterial::typeInfo,
-      &eMaterialState::typeInfo,
+      &eBitmap::typeInfo,      &eBitmapEvaluator::typeInfo, &eLight::typeInfo,   &eMaterial::typeInfo,
+      &eMaterialState::typeInfo, &eTexTransform::typeInfo,  &eTexture::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
 }

@@ -204,7 +204,9 @@ bool bitmapsEqual(const eBitmap* a, const eBitmap* b, bool verbose) {
 bool texturesEqual(const eTexture* a, const eTexture* b, bool verbose) {
   if (a == b) return true;
   const int32_t kCompared = eTexture::CLAMP_S | eTexture::CLAMP_T | eTexture::LINEAR;
-  if ((a->_flags & kCompared) != (b->_flags & kCompared) || a->_bitmap != b->_bitmap) return false;
+  if ((a->_flags & kCompared) != (b->_flags & kCompared) || a->_bitmap != b->_bitmap ||
+      a->_transform != b->_transform)
+    return false;
   if (verbose) reportEqual("texture", a->describe(), a, b->describe(), b);
   return true;
 }

@@ -82,6 +82,16 @@ TEST(CombinerTest, TexturesMaterialsAndStatesBuildOnTheSharingBefore) {
             0);
 }
 
+TEST(CombinerTest, TexturesWithOtherTransformsStayApart) {
+  eRef<eBitmap> b = bitmap("a.tga");
+  eRef<eTexture> t1 = new eTexture(b), t2 = new eTexture(b);
+  EXPECT_TRUE(texturesEqual(t1, t2, false));
+  t1->_transform = new eTexTransform;
+  EXPECT_FALSE(texturesEqual(t1, t2, false));
+  t2->_transform = t1->_transform;
+  EXPECT_TRUE(texturesEqual(t1, t2, false));
+}
+
 TEST(CombinerTest, MaterialEqualityRules) {
   eRef<eTexture> t = new eTexture;
   auto make = [&]() {
