@@ -10,7 +10,12 @@
 #include "core/lang/Values.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
+#include "render/Material.h"
+#include "scene/Proxy.h"
 #include "scene/Scene.h"
+#include "scene/TriMesh.h"
+#include "scene/WSGroup.h"
+#include "scene/XRef.h"
 
 void registerLinkedClasses();
 
@@ -112,6 +117,36 @@ int main(int argc, char** argv) {
     seed("scene-v128", scene, 128);
     seed("scene-v114", scene, 114);
     seed("scene-v100", scene, 100);
+  }
+
+  // Level parts: a textured mesh with a palette bitmap in a world-space
+  // group, a proxy, and an external reference with its manager and target.
+  {
+    eRef<eScene> scene = new eScene;
+    eRef<eBitmap> bitmap = new eBitmap(4, 2, eBitmap::PAL8_RGBA8);
+    std::memset(bitmap->_pixels, 1, size_t(bitmap->getDataSize()));
+    std::memset(bitmap->_palette, 0x7F, eBitmap::kPaletteSize);
+    bitmap->_name = "tex\\seed.tga";
+    eRef<eMaterial> material = new eMaterial(new eTexture(bitmap));
+    material->_state = new eMaterialState;
+    eWSGroup* ws = new eWSGroup;
+    scene->attachChild(ws, -1);
+    eTriMesh* mesh = new eTriMesh(eString("mesh"), ws, material, eBox3{{0, 0, 0}, {1, 1, 1}});
+    mesh->setGeoSet(new eGeoSet);
+    eProxy* proxy = new eProxy;
+    proxy->setName(eString("enemy1"));
+    proxy->_fileName = "\\enemy.def";
+    proxy->_category = eProxy::ENEMY;
+    scene->attachChild(proxy, -1);
+    eRef<eXRefTarget> target = new eXRefTarget;
+    target->_fileName = "build/win32/tree.ar";
+    target->_root = new eScene;
+    eScene::setCurrent(scene);
+    eXRefManager* manager = new eXRefManager;
+    manager->_targets.append(target);
+    scene->attachChild(manager, -1);
+    scene->attachChild(new eXRefProxy(target), -1);
+    seed("level-parts", scene);
   }
 
   // A class id that no class has: readers stop with the registry's message.
