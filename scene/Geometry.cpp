@@ -107,9 +107,12 @@ void eGeometry::serialize(eArchive& ar) {
   ar.serializeRef(_material);
   if (ar.version() < 130) {
     // Older archives keep the box in the node body; this record is unused.
-    eObject* unused = nullptr;
-    ar.serializeObject(&unused);
-    eRef<eRefCounter> drop = eKindCast<eRefCounter>(unused);
+    if (ar.isLoading()) {
+      ar.discardObject();
+    } else {
+      eObject* none = nullptr;
+      ar.serializeObject(&none);
+    }
     return;
   }
   eBox3 box = _box;

@@ -19,7 +19,7 @@ char* copyName(const char* text) {
 eArchive::eArchive() : _name(copyName("<untitled>")) {}
 
 eArchive::~eArchive() {
-  dropSharedEntries();
+  dropLoadTable();
   closeSource();
   freeBuffers();
 }
@@ -35,7 +35,7 @@ void eArchive::freeBuffers() {
 }
 
 void eArchive::close() {
-  dropSharedEntries();
+  dropLoadTable();
   _refs.free();
   closeSource();
   freeBuffers();
@@ -43,14 +43,19 @@ void eArchive::close() {
   _length = _position = 0;
 }
 
-// The load table holds one count of every shared block it has handed out, so
-// that a back-reference never reaches a block its first holder has let go.
-void eArchive::dropSharedEntries() {
+// The load table holds one count of every shared block and of every counted
+// object it made, so that a back-reference never reaches something its first
+// holder has let go. They are given back at the end of the load, latest first,
+// so that a discarded record goes with everything made inside it.
+void eArchive::dropLoadTable() {
   if (_mode != kLoading) return;
-  for (int32_t i = 0; i < _refs.count; ++i) {
+  for (int32_t i = _refs.count - 1; i >= 0; --i) {
     const eArchiveRefTable::Item* item = _refs.get(i);
-    if (item->kind != &eArchiveRefTable::kObjectKind && item->object)
-      static_cast<const eSharedKind*>(item->kind)->drop(item->object);
+    if (item->kind != &eArchiveRefTable::kObjectKind) {
+      if (item->object) static_cast<const eSharedKind*>(item->kind)->drop(item->object);
+    } else {
+      giveBack(*item);
+    }
   }
   _refs.free();
 }
@@ -158,7 +163,7 @@ void eArchive::beginLoad(int32_t minimum, int32_t current, bool quick) {
 }
 
 void eArchive::closeRead() {
-  dropSharedEntries();
+  dropLoadTable();
   _mode = kClosed;
   closeSource();
 }

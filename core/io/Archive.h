@@ -132,6 +132,9 @@ class eArchive {
   void serializeSRP(eSRP& srp);
 
   void serializeObject(eObject** slot);
+  // Reads one object record whose object is not wanted; it lives until the
+  // load ends, so later back-references to it stay sound, and is released then.
+  void discardObject();
   void serializeShared(void** slot, const eSharedKind& kind);
   void addReference(eObject* object);
   eObject* getReference(int32_t n);
@@ -210,7 +213,8 @@ class eArchive {
   [[noreturn]] void failRead() const;
   [[noreturn]] void failEntry(int64_t tag, const char* what) const;
   void* entryOfTag(int32_t tag, const void* kind, const char* what) const;
-  void dropSharedEntries();
+  void dropLoadTable();
+  static void giveBack(const eArchiveRefTable::Item& item);
   void freeBuffers();
 
   int32_t _mode = kClosed;

@@ -44,11 +44,32 @@ void eArchive::readObject(eObject** slot) {
   eObject* object = type->factory ? type->factory() : nullptr;
   if (!object) E_ARCHIVE_FATAL("abstract object deserialization [TypeInfo: 0x%08X - %s].", id, type->name);
   *slot = object;
-  _refs.addItem(object, &eArchiveRefTable::kObjectKind);
+  // A C++ base test, not a registry kind test: only a counted object can be held.
+  eRefCounter* counted = dynamic_cast<eRefCounter*>(object);
+  if (counted) counted->addRef();
+  _refs.addItem(object, &eArchiveRefTable::kObjectKind,
+                counted ? eArchiveRefTable::kHoldKeep : eArchiveRefTable::kHoldNothing);
   if (++_depth > kMaxDepth) E_ARCHIVE_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
   object->serialize(*this);
   --_depth;
   if (_trace) _trace->recordEnd(offset());
+}
+
+void eArchive::discardObject() {
+  const int32_t first = _refs.count;
+  eObject* object = nullptr;
+  readObject(&object);
+  eArchiveRefTable::Item* item = _refs.get(first);
+  if (item && item->object == object && item->hold == eArchiveRefTable::kHoldKeep)
+    item->hold = eArchiveRefTable::kHoldRelease;
+}
+
+void eArchive::giveBack(const eArchiveRefTable::Item& item) {
+  auto* counted = static_cast<eRefCounter*>(static_cast<eObject*>(item.object));
+  if (item.hold == eArchiveRefTable::kHoldKeep)
+    counted->releaseKeep();
+  else if (item.hold == eArchiveRefTable::kHoldRelease)
+    counted->release();
 }
 
 eObject* eArchive::readObjectOfKind(const eTypeInfo* kind) {

@@ -75,7 +75,7 @@ void eArchiveRefTable::initArray(int32_t n) {
   count = 0;
 }
 
-void eArchiveRefTable::addItem(void* object, const void* kind) {
+void eArchiveRefTable::addItem(void* object, const void* kind, Hold hold) {
   if (count == size) {
     // More entries than announced: grow rather than trust the header.
     const int32_t grown = size > 0x3FFFFFFF / 2 ? 0x3FFFFFFF : size * 2;
@@ -86,7 +86,7 @@ void eArchiveRefTable::addItem(void* object, const void* kind) {
     _items = items;
     size = grown;
   }
-  _items[count++] = {object, kind};
+  _items[count++] = {object, kind, hold};
 }
 
 void eArchiveRefTable::free() {

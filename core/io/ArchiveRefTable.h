@@ -8,9 +8,16 @@ class eArchiveRefTable {
  public:
   // An entry read back: the object or block, and what kind of entry it is
   // (kObjectKind or the shared kind that read it).
+  // What the table gives back of an entry at the end of the load.
+  enum Hold : uint8_t {
+    kHoldNothing,  // not counted by the table
+    kHoldKeep,     // one count, returned without deleting at 0
+    kHoldRelease,  // one count, released (a record read to be discarded)
+  };
   struct Item {
     void* object = nullptr;
     const void* kind = nullptr;
+    Hold hold = kHoldNothing;
   };
   static const char kObjectKind;
 
@@ -28,9 +35,10 @@ class eArchiveRefTable {
 
   // Load side.
   void initArray(int32_t n);
-  void addItem(void* object, const void* kind);
+  void addItem(void* object, const void* kind, Hold hold = kHoldNothing);
   // Entry n, or null when no such entry has been read.
   const Item* get(int32_t n) const { return n >= 0 && n < count ? &_items[n] : nullptr; }
+  Item* get(int32_t n) { return n >= 0 && n < count ? &_items[n] : nullptr; }
 
   void free();
   // The probe statistics of the save side, to the log stream.

@@ -83,6 +83,11 @@ class eRefCounter : public eObject {
     if (--_count <= 0) delete this;
   }
   int32_t refCount() const { return _count; }
+  // Gives back a count without deleting at 0. An archive load holds one count
+  // of every object it creates, so that nothing it may still hand out is freed
+  // before the load ends, and returns them this way: an object that nobody
+  // else counted is left as the load made it.
+  void releaseKeep() { --_count; }
 
  private:
   int32_t _count = 0;

@@ -227,3 +227,69 @@ TEST_F(ArchiveObjectDeathTest, DamagedRecords) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArchiveHoldTest : public ::testing::Test {
+ protected:
+  ScopedClasses classes{&TestLink::typeInfo, &TestSelf::typeInfo};
+};
+
+// Root link 1 with a as a new link 2 (dropped by the reader below) and b a
+// back-reference to link 2: the dropped object must still be alive then.
+TEST_F(ArchiveHoldTest, ObjectDroppedDuringTheLoadStaysValidForBackReferences) {
+  Bytes b = header(2);
+  for (uint32_t v : {0u, 0x7E570001u, 1u, 1u}) putInt(b, v);  // root: value 1, no name
+  for (uint32_t v : {0u, 0x7E570001u, 2u, 1u, 1u, 1u}) putInt(b, v);  // a: value 2, no links
+  putInt(b, 3);  // b: back-reference to entry 1
+  eRef<TestLink> root = new TestLink;
+  eArchive in;
+  in.openRead(eArchiveImage{b.data(), int32_t(b.size())});
+  in.beginLoad(84, 137, false);
+  int32_t tag = 0, id = 0;
+  in.serialize(tag);
+  in.serialize(id);
+  in.addReference(root);
+  in.serialize(root->value);
+  in.serializeString(root->name);
+  in.serializeRef(root->a);
+  root->a = nullptr;  // the first holder lets go
+  in.serializeRef(root->b);
+  in.closeRead();
+  ASSERT_NE(root->b.get(), nullptr);
+  EXPECT_EQ(root->b->value, 2);
+  EXPECT_EQ(root->b->refCount(), 1);
+}
+
+// Counts after a load are those of the objects' holders; an object that
+// nobody counted (the root) is handed out uncounted.
+TEST_F(ArchiveHoldTest, CountsAfterTheLoadAreTheHolders) {
+  eRef<TestLink> x = new TestLink(1);
+  x->a = x->b = new TestLink(2);
+  const Bytes b = saved(x);
+  eObject* loadedRoot = loaded(b);
+  auto* root = eKindCast<TestLink>(loadedRoot);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->refCount(), 0);
+  EXPECT_EQ(root->a->refCount(), 2);
+  eRef<TestLink> hold = root;
+}
+
+// A discarded record is released when the load ends, with what it holds.
+TEST_F(ArchiveHoldTest, DiscardedRecordIsReleasedAtTheEnd) {
+  eRef<TestLink> x = new TestLink(1);
+  x->a = new TestLink(2);
+  const Bytes b = saved(x);
+  const int32_t before = Object::IC;
+  {
+    eArchive in;
+    in.openRead(eArchiveImage{b.data(), int32_t(b.size())});
+    in.beginLoad(84, 137, false);
+    in.discardObject();
+    EXPECT_EQ(Object::IC, before + 2);
+    in.closeRead();
+  }
+  EXPECT_EQ(Object::IC, before);
+}
+
+}  // namespace
