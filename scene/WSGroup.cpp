@@ -52,6 +52,7 @@ bool isWorldSpaceMesh(eNode* node) {
 bool isExactly(const eNode* node, const eTypeInfo* type) { return type && node->getTypeInfo() == type; }
 
 void drawMeshPass(eDrawContext& context, eGeoSet* set, int32_t s) {
+  if (!set) return;  // a mesh without a set has nothing to draw
   if (!set->_modifier) {
     drawGeoSetPass(context, set, s);
     return;
@@ -187,9 +188,9 @@ void collectWSMeshes(eDrawContext& context) {
     const int32_t saved = context._frustumClass;
     for (int32_t i = 0; i < group->childCount(); ++i) {
       eNode* child = group->childAt(i);
-      if (!child->hasFlag(NF_VISIBLE | NF_ENABLED)) continue;
-      // Only meshes are ever moved into these groups.
-      eTriMesh* mesh = static_cast<eTriMesh*>(child);
+      // A group read from a file may hold other nodes: only meshes batch.
+      eTriMesh* mesh = eKindCast<eTriMesh>(child);
+      if (!mesh || !child->hasFlag(NF_VISIBLE | NF_ENABLED)) continue;
       if (inside) {
         addWSMesh(mesh);
         continue;
@@ -231,7 +232,7 @@ void drawWSMeshes(eDrawContext& context, int32_t list) {
   for (int32_t i = 0; i < count;) {
     eTriMesh* mesh = entries[i].mesh;
     eMaterial* m = mesh->getMaterial();
-    const int32_t k = m->getMapCount();
+    const int32_t k = m ? m->getMapCount() : 0;
     if (k <= 1) {
       context.setMaterial(m, 0);
       drawMeshPass(context, mesh->getGeoSet(), 0);

@@ -176,6 +176,20 @@ TEST_F(WSDrawTest, OutOfViewMeshesAreNotCollected) {
   EXPECT_EQ(context->_frustumClass, VF_ISECT);
 }
 
+TEST_F(WSDrawTest, GroupsFromFilesMayHoldAnything) {
+  eRef<eWSGroup> ws = new eWSGroup;
+  new eNode(eString("plain"), ws);
+  eTriMesh* bare = new eTriMesh(eString("bare"), ws, nullptr, eBox3{{0, 0, 0}, {1, 1, 1}});
+  bare->releaseGeoSet();
+  context->_passMask = NF_PASS1;
+  ws->innerDraw(*context);
+  collectWSMeshes(*context);
+  EXPECT_EQ(wsListCount(1), 1);
+  drawWSMeshes(*context, 1);
+  EXPECT_EQ(wsListCount(1), 0);
+  EXPECT_EQ(glwin::litPixels(), 0);
+}
+
 using WSGroupDeathTest = SceneTest;
 
 TEST_F(WSGroupDeathTest, FullBuffersAreFatal) {
