@@ -65,10 +65,11 @@ void eArchive::discardObject() {
 }
 
 void eArchive::giveBack(const eArchiveRefTable::Item& item) {
+  if (item.hold == eArchiveRefTable::kHoldNothing) return;
   auto* counted = static_cast<eRefCounter*>(static_cast<eObject*>(item.object));
   if (item.hold == eArchiveRefTable::kHoldKeep)
     counted->releaseKeep();
-  else if (item.hold == eArchiveRefTable::kHoldRelease)
+  else
     counted->release();
 }
 
