@@ -8,6 +8,7 @@
 #include "scene/LevelHooks.h"
 #include "scene/ProcGeo.h"
 #include "scene/XRef.h"
+#include "scene/Billboard.h"
 #include "scene/actions.h"
 #include "scene/proxies.h"
 #include "core/lang/Cloner.h"
@@ -150,6 +151,49 @@ TEST_F(XRefTest, ArchivesKeepTargetsSharedBetweenManagerAndProxies) {
   ASSERT_TRUE(target->_root);
   EXPECT_STREQ(target->_root->getName().c_str(), "$root of rock.ar");
   eScene::setCurrent(level);
+}
+
+std::string s_lights;
+
+TEST_F(XRefTest, EnvironmentLightsAndTheLevelsFog) {
+  theLevelHooks.newEnvironment = []() { return new eGroup(eString("UntitledEnvironment"), nullptr); };
+  theLevelHooks.newDirectionalLight = [](const eString& name, eGroup* parent, const ePoint3& direction,
+                                         const ePoint4& diffuse, const ePoint4& ambient) {
+    eNode* light = new eNode(name, parent);
+    light->_color = uint32_t(diffuse.x * 10) | uint32_t(direction.z * 10) << 8 | uint32_t(ambient.w) << 16;
+    return light;
+  };
+  theLevelHooks.addLight = [](eNode*, eNode* light) { s_lights += std::string(light->getName().c_str()) + ";"; };
+  s_lights.clear();
+  eGroup* global = new eGroup(eString("global_env"), level);
+  global->setFlag(0x1000);
+
+  eGroup* env = getXRefEnv();
+  EXPECT_STREQ(env->getName().c_str(), "$XRefEnv");
+  EXPECT_EQ(getXRefEnv(), env);
+  EXPECT_EQ(s_lights, "worldspace light #1;worldspace light #2;eyespace light;");
+  ASSERT_EQ(env->childCount(), 3);
+  EXPECT_EQ(env->childAt(0)->_color, 7u | 3u << 8 | 1u << 16);
+  eBillboard* billboard = eKindCast<eBillboard>(env->childAt(2));
+  ASSERT_TRUE(billboard);
+  EXPECT_EQ(billboard->_full, 1);
+  EXPECT_STREQ(billboard->childAt(0)->getName().c_str(), "eyespace light");
+
+  writeMeshScene("fog.ar");
+  eRef<eNode> proxy = makeXRef(eString("fog.ar"));
+  EXPECT_EQ(env->childAt(3), eXRefManager::getXRefManager()) << "the manager comes last";
+  eXRefTarget* target = static_cast<eXRefProxy*>(proxy.get())->getTarget();
+  EXPECT_FALSE(env->hasFlag(0x1000));
+  target->begin();
+  EXPECT_TRUE(env->hasFlag(0x1000));
+
+  target->_idleDraws = 3;
+  target->_lastFrame = 9;
+  target->reset();
+  EXPECT_EQ(target->_idleDraws, 0);
+  EXPECT_EQ(target->_lastFrame, -1);
+  target->end();
+  EXPECT_EQ(eScene::getCurrent(), level.get());
 }
 
 TEST_F(XRefTest, ProxiesForgetATargetThatIsGone) {
