@@ -46,14 +46,18 @@ void eRemapEventSysTargets::remapTargets() {
   for (eActionTable* table : _tables) {
     for (eAction& a : table->_actions) {
       eRefCounter* target = a._target;
-      if (!target) target = findByName(a._targetName.c_str());
+      // A target known by name only takes the node found, or its replacement.
+      const bool byName = !target;
+      if (byName) target = findByName(a._targetName.c_str());
       eNode* node = eKindCast<eNode>(target);
       if (!node) continue;
-      for (int32_t i = 0; i < _old.count; ++i) {
-        if (_old[i].get() != node) continue;
-        if (_new[i]) a._target = _new[i].get();
-        break;
-      }
+      eNode* replacement = byName ? node : nullptr;
+      for (int32_t i = 0; i < _old.count; ++i)
+        if (_old[i].get() == node) {
+          replacement = _new[i];
+          break;
+        }
+      if (replacement) a._target = replacement;
     }
   }
 }

@@ -185,6 +185,10 @@ TEST_F(ProxyTest, TriggerActionsFollowTheReplacement) {
   table->_actions[2]._targetName = "bystander";
   table->add(nullptr, eString("lost"), nullptr, 0, false);
   table->_actions[3]._targetName = "nobody";
+  eRef<eActionTable> quiet = new eActionTable;
+  quiet->add(nullptr, eString("byName"), nullptr, 0, false);
+  quiet->_actions[0]._targetName = "bystander";
+  s_tables[bystander] = quiet;
   s_tables[zone] = table;
 
   testing::internal::CaptureStdout();
@@ -195,9 +199,16 @@ TEST_F(ProxyTest, TriggerActionsFollowTheReplacement) {
   ASSERT_FALSE(eKindCast<eProxy>(actor));
   EXPECT_EQ(table->_actions[0]._target.get(), actor);
   EXPECT_EQ(table->_actions[1]._target.get(), bystander);
-  EXPECT_EQ(table->_actions[2]._target.get(), nullptr) << "a node found by name that replaced nothing";
+  EXPECT_EQ(table->_actions[2]._target.get(), bystander) << "a target known by name is found";
   EXPECT_EQ(table->_actions[3]._target.get(), nullptr);
   EXPECT_EQ(out, "WARNING : node 'nobody' not found.");
+
+  // Without the full load names are not looked up.
+  quiet->_actions[0]._target = nullptr;
+  eRef<eGroup> other = new eGroup(eString("other"), nullptr);
+  other->attachChild(bystander, -1);
+  loadProxies(other, -1, false);
+  EXPECT_EQ(quiet->_actions[0]._target.get(), nullptr);
 }
 
 // A node that answers one message of its own.
