@@ -16,21 +16,12 @@ eLight::eLight(const eString& name, eGroup* parent) : eNode(name, parent) { _fla
 eLight::eLight(const eLight& source, eCloner& cloner)
     : eNode(source, cloner), _diffuse(source._diffuse), _ambient(source._ambient), _specular(source._specular) {}
 
-namespace {
-void serializeColour(eArchive& ar, ePoint4& c) {
-  ar.serialize(c.x);
-  ar.serialize(c.y);
-  ar.serialize(c.z);
-  ar.serialize(c.w);
-}
-}  // namespace
-
 void eLight::serialize(eArchive& ar) {
   eNode::serialize(ar);
   if (ar.isLoading() && ar.version() < 47) _flags |= NF_PASS1 | NF_PASS2;
-  serializeColour(ar, _diffuse);
-  serializeColour(ar, _ambient);
-  serializeColour(ar, _specular);
+  ar.serialize(_diffuse);
+  ar.serialize(_ambient);
+  ar.serialize(_specular);
   // Older records drew lights in the opaque passes; they belong to the debug pass.
   if (ar.isLoading() && ar.version() < 121) _flags = (_flags & ~(NF_PASS1 | NF_PASS2)) | NF_PASS3;
 }

@@ -32,24 +32,15 @@ eString eMaterialState::describe() const {
       _diffuse.z, _diffuse.w, _specular.x, _specular.y, _specular.z, _specular.w, _shininess);
 }
 
-namespace {
-void serializeColour(eArchive& ar, ePoint4& c) {
-  ar.serialize(c.x);
-  ar.serialize(c.y);
-  ar.serialize(c.z);
-  ar.serialize(c.w);
-}
-}  // namespace
-
 void eMaterialState::serialize(eArchive& ar) {
   const bool loading = ar.isLoading();
   const int32_t version = loading ? ar.version() : 0x7FFFFFFF;
-  serializeColour(ar, _diffuse);
-  serializeColour(ar, _ambient);
+  ar.serialize(_diffuse);
+  ar.serialize(_ambient);
   if (version < 116) _diffuse = _ambient = ePoint4(0.5f, 0.5f, 0.5f, 1);
   if (version >= 113) {
-    serializeColour(ar, _emissive);
-    serializeColour(ar, _specular);
+    ar.serialize(_emissive);
+    ar.serialize(_specular);
   } else {
     _emissive = _specular = ePoint4(0, 0, 0, 0);
   }

@@ -8,7 +8,7 @@
 #include "core/math/MathText.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
-#include "scene/ArchiveMath.h"
+#include "core/io/Archive.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
 #include "scene/Transform.h"
@@ -117,8 +117,8 @@ void eGeometry::serialize(eArchive& ar) {
   }
   eBox3 box = _box;
   if (ar.isSaving() && !(box.max.x >= box.min.x)) box = {{1, 1, 1}, {0, 0, 0}};
-  serializePoint3(ar, box.min);
-  serializePoint3(ar, box.max);
+  ar.serialize(box.min);
+  ar.serialize(box.max);
   if (ar.isLoading()) _box = box;
 }
 

@@ -9,7 +9,7 @@
 #include "core/lang/Values.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
-#include "scene/ArchiveMath.h"
+#include "core/io/Archive.h"
 #include "scene/DebugKeys.h"
 #include "scene/TriMesh.h"
 
@@ -80,7 +80,7 @@ void eMultiTransform::serialize(eArchive& ar) {
   }
   // The colour element keeps its bytes: it is moved as raw data.
   if (n > 0) ar.serializeBytes(_instances.items, 64 * n);
-  serializePoint3(ar, _instanceSphere.centre);
+  ar.serialize(_instanceSphere.centre);
   ar.serialize(_instanceSphere.radius);
   ar.serialize(_maxBones);
 }

@@ -4,7 +4,7 @@
 #include "core/error.h"
 #include "core/io/Archive.h"
 #include "scene/Group.h"
-#include "scene/ArchiveMath.h"
+#include "core/io/Archive.h"
 #include "scene/Node.h"
 
 void eNode::serialize(eArchive& ar) {
@@ -22,15 +22,15 @@ void eNode::serialize(eArchive& ar) {
   if (loading && v <= 85) errorAt("Node", 169)("eNode::serialize(): ar.version() 86 required.");
   if (v < 130) {
     eBox3 box;
-    serializePoint3(ar, box.min);
-    serializePoint3(ar, box.max);
+    ar.serialize(box.min);
+    ar.serialize(box.max);
     if (loading) loadOldBox(box);
   }
   ar.serializeRef(_albox);
   ar.serialize(_flags);
   if (v >= 95) {
     if (!loading && _sphere.radius < 0) _sphere.centre = ePoint3{0, 0, 0};
-    serializePoint3(ar, _sphere.centre);
+    ar.serialize(_sphere.centre);
     ar.serialize(_sphere.radius);
   } else if (loading) {
     markBoundDirty();

@@ -4,7 +4,7 @@
 
 #include "collision/ALBox.h"
 #include "core/io/Archive.h"
-#include "scene/ArchiveMath.h"
+#include "core/io/Archive.h"
 #include "scene/SceneHooks.h"
 #include "scene/actions.h"
 
@@ -149,7 +149,7 @@ void eScene::serialize(eArchive& ar) {
     setWSCDirty(this);
     if (v < 101) validatePassMasks(this);
   }
-  serializePoint3(ar, _bgColor);
+  ar.serialize(_bgColor);
   ar.serializeRefArray(_actors);
   if (v >= 115) {
     for (float& c : _ambient) ar.serialize(c);

@@ -7,7 +7,7 @@
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/math/MathText.h"
-#include "scene/ArchiveMath.h"
+#include "core/io/Archive.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
 
@@ -88,8 +88,8 @@ void eTransform::reset(eAnimate* ctx) {
 void eTransform::serialize(eArchive& ar) {
   const bool quick = ar.isQuick();
   if (!quick) eGroup::serialize(ar);
-  serializeSRP(ar, _local);
-  serializeSRP(ar, _world);
+  ar.serializeSRP(_local);
+  ar.serializeSRP(_world);
   if (ar.isLoading()) _prevWorld = _world;
   if (!quick) ar.serializeRef(_ctrl);
 }
