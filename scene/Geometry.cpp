@@ -8,7 +8,6 @@
 #include "core/math/MathText.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
-#include "core/io/Archive.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
 #include "scene/Transform.h"

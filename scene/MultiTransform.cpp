@@ -9,7 +9,6 @@
 #include "core/lang/Values.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
-#include "core/io/Archive.h"
 #include "scene/DebugKeys.h"
 #include "scene/TriMesh.h"
 

@@ -4,7 +4,6 @@
 #include "core/error.h"
 #include "core/io/Archive.h"
 #include "scene/Group.h"
-#include "core/io/Archive.h"
 #include "scene/Node.h"
 
 void eNode::serialize(eArchive& ar) {

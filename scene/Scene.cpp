@@ -4,7 +4,6 @@
 
 #include "collision/ALBox.h"
 #include "core/io/Archive.h"
-#include "core/io/Archive.h"
 #include "scene/SceneHooks.h"
 #include "scene/actions.h"
 

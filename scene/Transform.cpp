@@ -7,7 +7,6 @@
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/math/MathText.h"
-#include "core/io/Archive.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
 
