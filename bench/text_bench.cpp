@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/FileTokenizer.h"
@@ -50,7 +51,9 @@ int main() {
   std::vector<std::string> sources;
   size_t bytes = 0;
   for (int i = 0; i < 64; ++i) {
-    sources.push_back("?" + makeScript(i));
+    std::string source = "?";
+    source += makeScript(i);
+    sources.push_back(std::move(source));
     bytes += sources.back().size() - 1;
   }
   const double mb = double(bytes) / (1024.0 * 1024.0);
