@@ -11,12 +11,12 @@
 #include "render/DrawContext.h"
 #include "scene/DebugKeys.h"
 #include "scene/TriMesh.h"
+#include "scene/XRef.h"
 
 E_DEFINE_CLASS(eMultiTransform, "eMultiTransform", 0x81128112, &eGroup::typeInfo, plain,
                eMultiTransform::dispatcher)
 
 bool eMultiTransform::noMX = false;
-int32_t (*eMultiTransform::findMaxBonesInSkinning)(eNode* root) = nullptr;
 
 int32_t eMultiTransform::dispatcher(eObject* object, eMsg* message) {
   if (message->is("parseOption")) {
@@ -145,7 +145,7 @@ void forEachMesh(eNode* node, F&& f) {
 }  // namespace
 
 void eMultiTransform::prepare() {
-  _maxBones = findMaxBonesInSkinning ? findMaxBonesInSkinning(this) : 0;
+  _maxBones = findMaxBonesInSkinning(this);
   // The instance colour must show: meshes below neither set their material
   // colour nor carry vertex colours.
   forEachMesh(this, [](eTriMesh* mesh) { mesh->setNoMaterialColor(); });

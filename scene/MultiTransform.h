@@ -16,9 +16,6 @@ class eMultiTransform : public eGroup {
   static int32_t dispatcher(eObject* object, eMsg* message);
   // Set by the option "-nomx": no multi-transform draws.
   static bool noMX;
-  // The largest bone count of the skinned meshes below a node; installed by
-  // the animation library (without it there are no skinned meshes: 0).
-  static int32_t (*findMaxBonesInSkinning)(eNode* root);
 
   // Element 3 of each matrix (0 in an affine matrix) holds the instance's
   // colour word, red, green and blue in memory order; it is read as 0.
