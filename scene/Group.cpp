@@ -176,11 +176,38 @@ void eGroup::dump(std::ostream& os, int32_t indent) {
   }
 }
 
+namespace {
+
+// True when node is the group itself or one of its ancestors. A parent chain
+// that runs in a circle counts too: only a damaged archive makes one.
+bool closesACircle(const eNode* node, const eGroup* group) {
+  const eGroup* slow = group;
+  const eGroup* fast = group;
+  while (fast) {
+    if (fast == node) return true;
+    fast = fast->_parent;
+    if (!fast) return false;
+    if (fast == node) return true;
+    fast = fast->_parent;
+    slow = slow->_parent;
+    if (fast == slow) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void eGroup::serialize(eArchive& ar) {
   eNode::serialize(ar);
   // Loaded children carry their parent in their own records and the stored
-  // aggregates; no attach logic runs.
+  // aggregates; no attach logic runs. A child that names another parent, or
+  // that is this group or above it, would make the tree a circle.
   ar.serializeRefArray(_children);
+  if (!ar.isLoading()) return;
+  for (eNode* child : _children)
+    if (child && (child->_parent != this || closesACircle(child, this)))
+      E_ARCHIVE_FATAL("%s: node \"%s\" is no proper child of group \"%s\".", ar.displayName(), child->_name.c_str(),
+                      _name.c_str());
 }
 
 int32_t eGroup::dispatcher(eObject* object, eMsg* m) {

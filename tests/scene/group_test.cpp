@@ -221,6 +221,29 @@ TEST(GroupTest, ArchiveRestoresChildrenAndParents) {
   EXPECT_EQ(backSub->childAt(0)->getParent(), backSub);
 }
 
+TEST(GroupDeathTest, ArchiveWhoseChildrenDoNotFormATreeIsRefused) {
+  // A child that names another group as its parent.
+  EXPECT_EXIT(
+      {
+        stdoutToStderr();
+        eRef<eGroup> g = new eGroup(eString("g"), nullptr);
+        eRef<eGroup> other = new eGroup(eString("other"), nullptr);
+        child(g, "a")->_parent = other;
+        loadArchive<eGroup>(saveArchive(g, 137));
+      },
+      ::testing::ExitedWithCode(1), "<memory image>: node \"a\" is no proper child of group \"g\"\\.");
+  // A group that is its own parent and child: walking it would never end.
+  EXPECT_EXIT(
+      {
+        stdoutToStderr();
+        eGroup* g = new eGroup(eString("g"), nullptr);
+        g->_parent = g;
+        g->_children.append(eRef<eNode>(g));
+        loadArchive<eGroup>(saveArchive(g, 137));
+      },
+      ::testing::ExitedWithCode(1), "node \"g\" is no proper child of group \"g\"\\.");
+}
+
 TEST(GroupTest, CommitSkipsNoCommitChildrenAndResetReachesAll) {
   eRef<eGroup> g = new eGroup;
   eNode* normal = child(g, "normal");
