@@ -8,24 +8,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/archive_bytes.h"
 #include "core/io/Archive.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void putInt(Bytes& b, int32_t v) {
-  uint8_t le[4];
-  std::memcpy(le, &v, 4);
-  b.insert(b.end(), le, le + 4);
-}
-
-Bytes header(int32_t version, int32_t entries) {
-  Bytes b = {'b', 'r', 'i', 'x'};
-  putInt(b, version);
-  putInt(b, entries);
-  return b;
-}
 
 eArchiveImage imageOf(const Bytes& b) { return {b.data(), int32_t(b.size())}; }
 
@@ -79,7 +65,7 @@ TEST(ArchiveBytesTest, PrimitivesRoundTripLittleEndian) {
 }
 
 TEST(ArchiveBytesTest, NonzeroBooleanByteReadsTrue) {
-  Bytes b = header(137, 0);
+  Bytes b = archiveHeader(137, 0);
   b.push_back(2);
   eArchive in;
   in.openRead(imageOf(b));
@@ -112,7 +98,7 @@ TEST(ArchiveBytesTest, ReferenceCountPresence) {
   const VersionCase cases[] = {{137, 40, true}, {11, 40, true}, {10, 40, false}, {7, 40, false},
                                {6, 150, true},  {6, 149, false}, {6, 151, false}};
   for (const VersionCase& c : cases) {
-    Bytes b = header(c.version, 3);
+    Bytes b = archiveHeader(c.version, 3);
     b.resize(size_t(c.bytes), 0);
     eArchive in;
     in.openRead(imageOf(b));
@@ -124,7 +110,7 @@ TEST(ArchiveBytesTest, ReferenceCountPresence) {
 }
 
 TEST(ArchiveBytesTest, ZeroCountGivesATableOfOne) {
-  const Bytes b = header(137, 0);
+  const Bytes b = archiveHeader(137, 0);
   eArchive in;
   in.openRead(imageOf(b));
   in.beginLoad(84, 137, false);
@@ -133,7 +119,7 @@ TEST(ArchiveBytesTest, ZeroCountGivesATableOfOne) {
 }
 
 TEST(ArchiveBytesTest, HugeHeaderCountIsNotTrusted) {
-  const Bytes b = header(137, 0x7FFFFFFF);
+  const Bytes b = archiveHeader(137, 0x7FFFFFFF);
   eArchive in;
   in.openRead(imageOf(b));
   in.beginLoad(84, 137, false);
@@ -145,13 +131,13 @@ TEST(ArchiveBytesDeathTest, HeaderChecks) {
     Bytes bytes;
     const char* message;
   };
-  Bytes badMagic = header(137, 0);
+  Bytes badMagic = archiveHeader(137, 0);
   badMagic[0] = 'B';
   const Case cases[] = {
       {badMagic, "<memory image>: invalid archive magic \\[0x78697242\\]\\."},
-      {header(138, 0),
+      {archiveHeader(138, 0),
        "<memory image>: invalid archive version 138 \\(versions: required: 138, current: 137, minimum: 84\\)\\."},
-      {header(83, 0), "<memory image>: invalid archive version 83 \\(versions: current: 137, minimum: 84\\)\\."},
+      {archiveHeader(83, 0), "<memory image>: invalid archive version 83 \\(versions: current: 137, minimum: 84\\)\\."},
       {Bytes{'b', 'r', 'i', 'x', 137, 0}, "archive <memory image> failed to read\\."},
   };
   for (const Case& c : cases) {
@@ -167,7 +153,7 @@ TEST(ArchiveBytesDeathTest, HeaderChecks) {
 }
 
 TEST(ArchiveBytesDeathTest, ReadingPastTheImageFails) {
-  Bytes b = header(137, 0);
+  Bytes b = archiveHeader(137, 0);
   b.push_back(1);
   EXPECT_EXIT(
       {
@@ -196,7 +182,7 @@ TEST(ArchiveStringTest, SharedBlocksAreWrittenOnceAndReadBackShared) {
   out.serializeString(other);
   out.SaveClose();
 
-  Bytes expected = header(137, 3);
+  Bytes expected = archiveHeader(137, 3);
   putInt(expected, 0);
   putInt(expected, 5);
   for (char c : std::string("hello")) expected.push_back(uint8_t(c));
@@ -236,7 +222,7 @@ TEST(ArchiveStringTest, WideStringsHoldTwoBytesPerUnit) {
   out.beginSave(137, false);
   out.serializeWString(w);
   out.SaveClose();
-  Bytes expected = header(137, 1);
+  Bytes expected = archiveHeader(137, 1);
   putInt(expected, 0);
   putInt(expected, 3);
   for (uint8_t c : {0xE9, 0x00, 0x74, 0x00, 0x19, 0x20}) expected.push_back(c);
@@ -254,7 +240,7 @@ TEST(ArchiveStringTest, WideStringsHoldTwoBytesPerUnit) {
 // A block entry stays alive for the whole load even when its first holder
 // lets go, so a later back-reference is still sound.
 TEST(ArchiveStringTest, BackReferenceAfterTheFirstHolderReleased) {
-  Bytes b = header(137, 1);
+  Bytes b = archiveHeader(137, 1);
   putInt(b, 0);
   putInt(b, 2);
   b.push_back('o');
@@ -275,7 +261,7 @@ TEST(ArchiveStringTest, BackReferenceAfterTheFirstHolderReleased) {
 }
 
 TEST(ArchiveStringTest, NullEntryReadsAsEmpty) {
-  Bytes b = header(137, 0);
+  Bytes b = archiveHeader(137, 0);
   putInt(b, 1);
   eString s("old");
   eArchive in;
@@ -298,7 +284,7 @@ TEST(ArchiveStringDeathTest, DamagedEntries) {
       {{0, -1}, "count -1 exceeds the data left at offset 20\\."},
   };
   for (const Case& c : cases) {
-    Bytes b = header(137, 1);
+    Bytes b = archiveHeader(137, 1);
     for (int32_t v : c.body) putInt(b, v);
     EXPECT_EXIT(
         {
@@ -314,7 +300,7 @@ TEST(ArchiveStringDeathTest, DamagedEntries) {
 }
 
 TEST(ArchiveStringDeathTest, WideEntryIsNotAByteString) {
-  Bytes b = header(137, 1);
+  Bytes b = archiveHeader(137, 1);
   putInt(b, 0);
   putInt(b, 1);
   b.push_back('a');
@@ -344,7 +330,7 @@ TEST(ArchiveBytesTest, IntArrayForm) {
   out.serializeIntArray(a);
   out.serializeIntArray(empty);
   out.SaveClose();
-  Bytes expected = header(137, 0);
+  Bytes expected = archiveHeader(137, 0);
   for (int32_t v : {2, 4, -1, 0}) putInt(expected, v);
   const Bytes image = finished(out);
   EXPECT_EQ(image, expected);
@@ -364,7 +350,7 @@ TEST(ArchiveBytesTest, IntArrayForm) {
 }
 
 TEST(ArchiveBytesDeathTest, OversizedArrayCount) {
-  Bytes b = header(137, 0);
+  Bytes b = archiveHeader(137, 0);
   putInt(b, 0x40000000);
   putInt(b, 1);
   EXPECT_EXIT(

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_bytes.h"
 #include "core/io/Archive.h"
 #include "core/io/FS.h"
 #include "core/lang/Exception.h"
@@ -14,12 +15,6 @@
 #include "tools/pack/PackWriter.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void putInt(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
 
 // A message whose argument is a large array: more than one 256 KB chunk.
 eRefMsg* bigScene(int32_t elements) {

@@ -6,32 +6,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/archive_bytes.h"
 #include "archive_test_classes.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-void putInt(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-
-Bytes header(int32_t entries) {
-  Bytes b = {'b', 'r', 'i', 'x'};
-  putInt(b, 137);
-  putInt(b, uint32_t(entries));
-  return b;
-}
-
-Bytes saved(eObject* root) {
-  eArchive ar;
-  ar.beginSave(137, false);
-  ar.serializeObject(&root);
-  ar.SaveClose();
-  return Bytes(ar.data(), ar.data() + ar.length());
-}
-
-eObject* loaded(const Bytes& b) { return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, 84, 137); }
 
 void dieQuietly() {
   dup2(2, 1);
@@ -60,7 +38,7 @@ TEST_F(ArchiveObjectTest, SelfReferenceGivesTheListed28Bytes) {
 
 TEST_F(ArchiveObjectTest, EmptyBodyGives20BytesAndNullGives4) {
   eRef<eRefCounter> empty = new eRefCounter;
-  Bytes expected = header(1);
+  Bytes expected = archiveHeader(137, 1);
   putInt(expected, 0);
   putInt(expected, 0x200D);
   EXPECT_EQ(saved(empty), expected);
@@ -68,7 +46,7 @@ TEST_F(ArchiveObjectTest, EmptyBodyGives20BytesAndNullGives4) {
   ASSERT_NE(back.get(), nullptr);
   EXPECT_EQ(back->getTypeInfo(), &eRefCounter::typeInfo);
 
-  Bytes null = header(0);
+  Bytes null = archiveHeader(137, 0);
   putInt(null, 1);
   EXPECT_EQ(saved(nullptr), null);
   EXPECT_EQ(loaded(null), nullptr);
@@ -156,7 +134,7 @@ TEST_F(ArchiveObjectTest, ClassPointerIsItsId) {
   out.serializeTypeInfo(type);
   out.serializeTypeInfo(none);
   out.SaveClose();
-  Bytes expected = header(0);
+  Bytes expected = archiveHeader(137, 0);
   putInt(expected, 0x7E570001);
   putInt(expected, 0);
   ASSERT_EQ(Bytes(out.data(), out.data() + out.length()), expected);
@@ -174,7 +152,7 @@ TEST_F(ArchiveObjectTest, ClassPointerIsItsId) {
 
 // A chain of n TestLink records, each the first link of the one before.
 Bytes chain(int32_t n) {
-  Bytes b = header(n);
+  Bytes b = archiveHeader(137, n);
   for (int32_t i = 0; i < n; ++i) {
     putInt(b, 0);
     putInt(b, 0x7E570001);
@@ -209,7 +187,7 @@ TEST_F(ArchiveObjectDeathTest, DamagedRecords) {
       {{0, 0x7E570001, 0, 1}, "archive <memory image> failed to read\\."},
   };
   for (const Case& c : cases) {
-    Bytes b = header(1);
+    Bytes b = archiveHeader(137, 1);
     for (uint32_t v : c.body) putInt(b, v);
     EXPECT_EXIT(
         {
@@ -238,7 +216,7 @@ class ArchiveHoldTest : public ::testing::Test {
 // Root link 1 with a as a new link 2 (dropped by the reader below) and b a
 // back-reference to link 2: the dropped object must still be alive then.
 TEST_F(ArchiveHoldTest, ObjectDroppedDuringTheLoadStaysValidForBackReferences) {
-  Bytes b = header(2);
+  Bytes b = archiveHeader(137, 2);
   for (uint32_t v : {0u, 0x7E570001u, 1u, 1u}) putInt(b, v);  // root: value 1, no name
   for (uint32_t v : {0u, 0x7E570001u, 2u, 1u, 1u, 1u}) putInt(b, v);  // a: value 2, no links
   putInt(b, 3);  // b: back-reference to entry 1

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/archive_bytes.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/GeoArray.h"
@@ -12,32 +13,9 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void putInt(Bytes& b, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-
-Bytes header(int32_t entries) {
-  Bytes b = {'b', 'r', 'i', 'x'};
-  putInt(b, 137);
-  putInt(b, uint32_t(entries));
-  return b;
-}
-
-Bytes saved(eObject* root) {
-  eArchive ar;
-  ar.beginSave(137, false);
-  ar.serializeObject(&root);
-  ar.SaveClose();
-  return Bytes(ar.data(), ar.data() + ar.length());
-}
-
-eObject* loaded(const Bytes& b) { return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, 84, 137); }
-
 TEST(GeoArrayTest, EmptyArrayWritesItsCountOnly) {
   eRef<eGeoArray<ePoint2>> empty = new eGeoArray<ePoint2>;
-  Bytes expected = header(1);
+  Bytes expected = archiveHeader(137, 1);
   for (uint32_t v : {0u, 0xEEEEEEE1u, 0u}) putInt(expected, v);
   EXPECT_EQ(saved(empty), expected);
   eRef<eGeoArray<ePoint2>> back = eKindCast<eGeoArray<ePoint2>>(loaded(expected));
@@ -156,7 +134,7 @@ TEST(GeoArrayDeathTest, DamagedArrays) {
       {{0, 0xEEEEEEE0, 3, 0}, "count 3 exceeds the data left at offset 24\\."},
   };
   for (const Case& c : cases) {
-    Bytes b = header(1);
+    Bytes b = archiveHeader(137, 1);
     for (uint32_t v : c.body) putInt(b, v);
     EXPECT_EXIT(
         {

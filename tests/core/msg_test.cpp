@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/archive_bytes.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/EnumMsg.h"
@@ -12,18 +13,6 @@
 #include "core/lang/Values.h"
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-Bytes saved(eObject* root) {
-  eArchive ar;
-  ar.beginSave(137, false);
-  ar.serializeObject(&root);
-  ar.SaveClose();
-  return Bytes(ar.data(), ar.data() + ar.length());
-}
-
-eObject* loaded(const Bytes& b) { return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, 84, 137); }
 
 // An eRefCounter whose destruction is counted.
 struct Counted : eRefCounter {

@@ -212,7 +212,7 @@ TEST(GroupTest, ArchiveRestoresChildrenAndParents) {
   child(g, "a");
   eGroup* sub = new eGroup(eString("sub"), g);
   child(sub, "b");
-  eRef<eGroup> back = loadArchive<eGroup>(saveArchive(g, 137));
+  eRef<eGroup> back = loadArchive<eGroup>(saved(g, 137));
   ASSERT_TRUE(back);
   EXPECT_EQ(names(back), "a,sub");
   eGroup* backSub = eKindCast<eGroup>(back->childAt(1));
@@ -229,7 +229,7 @@ TEST(GroupDeathTest, ArchiveWhoseChildrenDoNotFormATreeIsRefused) {
         eRef<eGroup> g = new eGroup(eString("g"), nullptr);
         eRef<eGroup> other = new eGroup(eString("other"), nullptr);
         child(g, "a")->_parent = other;
-        loadArchive<eGroup>(saveArchive(g, 137));
+        loadArchive<eGroup>(saved(g, 137));
       },
       ::testing::ExitedWithCode(1), "<memory image>: node \"a\" is no proper child of group \"g\"\\.");
   // A group that is its own parent and child: walking it would never end.
@@ -239,7 +239,7 @@ TEST(GroupDeathTest, ArchiveWhoseChildrenDoNotFormATreeIsRefused) {
         eGroup* g = new eGroup(eString("g"), nullptr);
         g->_parent = g;
         g->_children.append(eRef<eNode>(g));
-        loadArchive<eGroup>(saveArchive(g, 137));
+        loadArchive<eGroup>(saved(g, 137));
       },
       ::testing::ExitedWithCode(1), "node \"g\" is no proper child of group \"g\"\\.");
 }

@@ -150,7 +150,7 @@ TEST(NodeArchiveTest, OldVersionsAreConverted) {
     n->_flags = c.storedFlags;
     n->_noCollide = c.storedNoCollide;
     n->setBoundSphere(eSphere{{1, 2, 3}, 4});
-    eRef<eNode> back = loadArchive<eNode>(saveArchive(n, c.version));
+    eRef<eNode> back = loadArchive<eNode>(saved(n, c.version));
     ASSERT_TRUE(back) << c.version;
     EXPECT_STREQ(back->_name.c_str(), "v");
     // Before 95 the sphere is not stored and is marked for recomputation.
@@ -167,7 +167,7 @@ TEST(NodeArchiveTest, CurrentVersionKeepsEveryField) {
   n->_flags = NF_VISIBLE | NF_PASS2 | NF_NO_COMMIT;
   n->_noCollide = 0xAB12;
   n->setBoundSphere(eSphere{{1, 2, 3}, 4});
-  eRef<eNode> back = loadArchive<eNode>(saveArchive(n, 137));
+  eRef<eNode> back = loadArchive<eNode>(saved(n, 137));
   EXPECT_EQ(back->_color, 0x00123456u);
   EXPECT_EQ(back->_flags, NF_VISIBLE | NF_PASS2 | NF_NO_COMMIT | NF_INIT_ENABLED);
   EXPECT_EQ(back->_noCollide, 0xAB12);
@@ -178,7 +178,7 @@ TEST(NodeArchiveTest, CurrentVersionKeepsEveryField) {
 TEST(NodeArchiveTest, EmptySphereIsSavedWithZeroCentre) {
   eRef<eNode> n = new eNode;
   n->_sphere = eSphere{{7, 8, 9}, -1};
-  const std::vector<uint8_t> bytes = saveArchive(n, 137);
+  const std::vector<uint8_t> bytes = saved(n, 137);
   eRef<eNode> back = loadArchive<eNode>(bytes);
   EXPECT_EQ(back->_sphere.centre, ePoint3(0, 0, 0));
   EXPECT_EQ(back->_sphere.radius, -1);
@@ -186,7 +186,7 @@ TEST(NodeArchiveTest, EmptySphereIsSavedWithZeroCentre) {
 
 TEST(NodeArchiveDeathTest, Version85IsRefused) {
   eRef<eNode> n = new eNode;
-  const std::vector<uint8_t> bytes = saveArchive(n, 85);
+  const std::vector<uint8_t> bytes = saved(n, 85);
   EXPECT_EXIT(
       {
         stdoutToStderr();

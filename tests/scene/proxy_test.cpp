@@ -234,7 +234,7 @@ TEST_F(ProxyTest, ArchiveKeepsFileAndCategoryAndClearsOldCollisionFlags) {
   eRef<eProxy> p = makeProxy(nullptr, "p", "a\\b.ar", eProxy::OBJECT);
   p->_noCollide = 0x03;
   for (int32_t version : {126, 137}) {
-    eRef<eProxy> back = loadArchive<eProxy>(saveArchive(p, version));
+    eRef<eProxy> back = loadArchive<eProxy>(saved(p, version));
     ASSERT_TRUE(back) << version;
     EXPECT_STREQ(back->_fileName.c_str(), "a\\b.ar");
     EXPECT_EQ(back->_category, eProxy::OBJECT);

@@ -8,6 +8,7 @@
 
 #include "anim/Ctrl.h"
 #include "core/io/Archive.h"
+#include "tests/support/archive_bytes.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "scene/DebugKeys.h"
@@ -52,18 +53,9 @@ class MovingCtrl : public eCtrl<eSRP> {
   ePoint3 direction{1, 0, 0};
 };
 
-inline std::vector<uint8_t> saveArchive(eObject* root, int32_t version, bool quick = false) {
-  eArchive ar;
-  ar.beginSave(version, quick);
-  ar.serializeObject(&root);
-  ar.SaveClose();
-  return std::vector<uint8_t>(ar.data(), ar.data() + ar.length());
-}
-
 template <class T>
-eRef<T> loadArchive(const std::vector<uint8_t>& bytes) {
-  eObject* root = eArchive::loadObject(eArchiveImage{bytes.data(), int32_t(bytes.size())}, 84, 137);
-  return eRef<T>(eKindCast<T>(root));
+eRef<T> loadArchive(const Bytes& bytes) {
+  return eRef<T>(eKindCast<T>(loaded(bytes)));
 }
 
 // A message carrying an object, as scripts send numbers and strings.

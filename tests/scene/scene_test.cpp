@@ -176,7 +176,7 @@ TEST_F(SceneRootTest, SavedAndReloadedSceneDescribesTheSame) {
   scene->update(1, 0);  // every world has changed once
   setWSCDirty(scene);
   const std::string before = dumpAll(scene);
-  const std::vector<uint8_t> bytes = saveArchive(scene, 137);
+  const std::vector<uint8_t> bytes = saved(scene, 137);
   eRef<eScene> back = loadArchive<eScene>(bytes);
   ASSERT_TRUE(back);
   EXPECT_EQ(eScene::getCurrent(), back.get()) << "loading makes the scene current";
@@ -194,12 +194,12 @@ TEST_F(SceneRootTest, SavedAndReloadedSceneDescribesTheSame) {
 
 TEST_F(SceneRootTest, ArchivesBefore115HaveOpaqueBlackAmbient) {
   eRef<eScene> scene = buildLevel();
-  eRef<eScene> old = loadArchive<eScene>(saveArchive(scene, 114));
+  eRef<eScene> old = loadArchive<eScene>(saved(scene, 114));
   EXPECT_EQ(old->_ambient[0], 0);
   EXPECT_EQ(old->_ambient[1], 0);
   EXPECT_EQ(old->_ambient[2], 0);
   EXPECT_EQ(old->_ambient[3], 1);
-  eRef<eScene> now = loadArchive<eScene>(saveArchive(scene, 115));
+  eRef<eScene> now = loadArchive<eScene>(saved(scene, 115));
   EXPECT_EQ(now->_ambient[1], 0.25f);
 }
 
@@ -295,7 +295,7 @@ class XRefPivotTest : public SceneTest {
       else
         new eGroup(eString(childName), scene);
     }
-    const std::vector<uint8_t> bytes = saveArchive(scene, 137);
+    const std::vector<uint8_t> bytes = saved(scene, 137);
     scene = nullptr;
     eScene::setCurrent(keep);
     std::ofstream(_root + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),

@@ -85,7 +85,7 @@ TEST(TransformTest, ArchiveKeepsTransformsAndQuickSkipsStructure) {
   new eGroup(eString("child"), t);
   t->_local = turnedAboutZ(90);
   t->_world = at(4, 5, 6);
-  eRef<eTransform> back = loadArchive<eTransform>(saveArchive(t, 137));
+  eRef<eTransform> back = loadArchive<eTransform>(saved(t, 137));
   EXPECT_EQ(back->_local, t->_local);
   EXPECT_EQ(back->_world, t->_world);
   EXPECT_EQ(back->_prevWorld, t->_world);
@@ -254,7 +254,7 @@ TEST(PivotTest, ReloadedPivotStartsFromTheSavedLocal) {
   p->setInitialSRP(eSRP::identity());
   p->addObject(new eFloat(4));
   p->play(1, 0, 5);
-  eRef<ePivot> back = loadArchive<ePivot>(saveArchive(p, 137));
+  eRef<ePivot> back = loadArchive<ePivot>(saved(p, 137));
   EXPECT_EQ(back->getInitialSRP(), at(7, 8, 9));
   ASSERT_EQ(back->objectCount(), 1);
   EXPECT_EQ(static_cast<eFloat*>(back->objectAt(0))->_value, 4);
@@ -273,7 +273,7 @@ TEST(PivotTest, OldArchivesCarryTheModesInBytes) {
   for (const auto& c : cases) {
     eRef<ePivot> p = new ePivot;
     p->_flags = (p->_flags & ~ePivot::kModeFlags) | c.modes;
-    eRef<ePivot> back = loadArchive<ePivot>(saveArchive(p, c.version));
+    eRef<ePivot> back = loadArchive<ePivot>(saved(p, c.version));
     EXPECT_EQ(back->_flags & ePivot::kModeFlags, c.modes) << c.version;
   }
 }

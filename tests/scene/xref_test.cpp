@@ -132,7 +132,7 @@ TEST_F(XRefTest, ArchivesKeepTargetsSharedBetweenManagerAndProxies) {
   eRef<eNode> proxy = makeXRef(eString("rock.ar"));
   level->attachChild(proxy, 0);
   eXRefManager::getXRefManager()->_targets[0]->_lastFrame = 5;
-  const std::vector<uint8_t> bytes = saveArchive(level, 137);
+  const std::vector<uint8_t> bytes = saved(level, 137);
   EXPECT_EQ(eScene::getCurrent(), level.get());
 
   eRef<eScene> back = loadArchive<eScene>(bytes);

@@ -1,0 +1,33 @@
+#pragma once
+// Archive bytes for tests: object graphs written with our own writer and read
+// back from memory, and the little-endian pieces of hand-made archives.
+#include <cstdint>
+#include <vector>
+
+#include "core/io/Archive.h"
+
+using Bytes = std::vector<uint8_t>;
+
+inline void putInt(Bytes& b, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+}
+
+// The 12-byte header: "brix", the version and the entry count.
+inline Bytes archiveHeader(int32_t version, int32_t entries) {
+  Bytes b = {'b', 'r', 'i', 'x'};
+  putInt(b, uint32_t(version));
+  putInt(b, uint32_t(entries));
+  return b;
+}
+
+inline Bytes saved(eObject* root, int32_t version = 137, bool quick = false) {
+  eArchive ar;
+  ar.beginSave(version, quick);
+  ar.serializeObject(&root);
+  ar.SaveClose();
+  return Bytes(ar.data(), ar.data() + ar.length());
+}
+
+inline eObject* loaded(const Bytes& b, int32_t minimum = 84, int32_t current = 137) {
+  return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, minimum, current);
+}
