@@ -13,6 +13,8 @@
 
 namespace {
 
+using Bytes = ArchiveBytes;
+
 eArchiveImage imageOf(const Bytes& b) { return {b.data(), int32_t(b.size())}; }
 
 Bytes finished(const eArchive& ar) { return Bytes(ar.data(), ar.data() + ar.length()); }

@@ -16,6 +16,8 @@
 
 namespace {
 
+using Bytes = ArchiveBytes;
+
 // A message whose argument is a large array: more than one 256 KB chunk.
 eRefMsg* bigScene(int32_t elements) {
   auto* array = new e3fXArray(elements);

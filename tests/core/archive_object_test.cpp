@@ -11,6 +11,8 @@
 
 namespace {
 
+using Bytes = ArchiveBytes;
+
 void dieQuietly() {
   dup2(2, 1);
   errno = 0;

@@ -13,6 +13,8 @@
 
 namespace {
 
+using Bytes = ArchiveBytes;
+
 TEST(GeoArrayTest, EmptyArrayWritesItsCountOnly) {
   eRef<eGeoArray<ePoint2>> empty = new eGeoArray<ePoint2>;
   Bytes expected = archiveHeader(137, 1);

@@ -14,6 +14,8 @@
 
 namespace {
 
+using Bytes = ArchiveBytes;
+
 // An eRefCounter whose destruction is counted.
 struct Counted : eRefCounter {
   explicit Counted(int* deaths) : deaths(deaths) {}

@@ -5,24 +5,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/archive_bytes.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "render/Texture.h"
 
 namespace {
 
-std::vector<uint8_t> save(eObject* root, int32_t version) {
-  eArchive ar;
-  ar.beginSave(version, false);
-  ar.serializeObject(&root);
-  ar.SaveClose();
-  return std::vector<uint8_t>(ar.data(), ar.data() + ar.length());
-}
-
 template <class T>
 eRef<T> load(const std::vector<uint8_t>& bytes) {
-  eObject* root = eArchive::loadObject(eArchiveImage{bytes.data(), int32_t(bytes.size())}, 84, 137);
-  return eRef<T>(eKindCast<T>(root));
+  return eRef<T>(eKindCast<T>(loaded(bytes)));
 }
 
 eRef<eTexture> paletteTexture() {
@@ -39,7 +31,7 @@ eRef<eTexture> paletteTexture() {
 TEST(TextureArchiveTest, TexturesAndBitmapsRoundTrip) {
   eRef<eTexture> t = paletteTexture();
   {
-    eRef<eTexture> back = load<eTexture>(save(t, 137));
+    eRef<eTexture> back = load<eTexture>(saved(t, 137));
     ASSERT_TRUE(back && back->_bitmap);
     EXPECT_EQ(back->_flags, eTexture::CLAMP_S);
     EXPECT_EQ(back->_extra, 2.5f);

@@ -9,6 +9,7 @@
 
 #include "core/io/Archive.h"
 #include "core/lang/GeoArray.h"
+#include "tests/support/archive_bytes.h"
 #include "scene/GeoSet.h"
 
 namespace geotest {
@@ -39,18 +40,6 @@ struct Bytes {
   Bytes& object(uint32_t classId) { return put(0).put(classId); }
   eObject* load() const { return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, 84, 137); }
 };
-
-inline std::vector<uint8_t> save(eObject* root, int32_t version = 137) {
-  eArchive ar;
-  ar.beginSave(version, false);
-  ar.serializeObject(&root);
-  ar.SaveClose();
-  return std::vector<uint8_t>(ar.data(), ar.data() + ar.length());
-}
-
-inline eObject* load(const std::vector<uint8_t>& b) {
-  return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, 84, 137);
-}
 
 template <class T>
 eGeoArray<T>* array(std::initializer_list<T> values) {

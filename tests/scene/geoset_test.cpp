@@ -214,7 +214,7 @@ TEST(GeoSetArchiveTest, RoundTrip) {
   set->beginEdit(eGeoSet::HAS_TEXCOORDS | eGeoSet::HAS_NORMALS);
   set->_texModes[1] = eGeoSet::TEXCOORD_ENVMAP;
   set->_texCoords[1]->data[3] = ePoint2(0.5f, 0.25f);
-  eRef<eGeoSet> back = eKindCast<eGeoSet>(load(save(set)));
+  eRef<eGeoSet> back = eKindCast<eGeoSet>(loaded(saved(set)));
   ASSERT_NE(nullptr, back.get());
   EXPECT_EQ(set->_flags, back->_flags);
   EXPECT_EQ(4, back->_vertexCount);

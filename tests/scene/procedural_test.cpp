@@ -136,15 +136,15 @@ TEST(ShapeNodeTest, EdgeArchiveForms) {
   edge->_points = array<ePoint4>({{1, 2, 3, 1}, {4, 5, 6, 1}});
   edge->setBox({{1, 2, 3}, {4, 5, 6}});
   for (int32_t version : {105, 106, 137}) {
-    const std::vector<uint8_t> bytes = save(edge, version);
-    eRef<eGeoEdge> back = eKindCast<eGeoEdge>(load(bytes));
+    const std::vector<uint8_t> bytes = saved(edge, version);
+    eRef<eGeoEdge> back = eKindCast<eGeoEdge>(loaded(bytes));
     ASSERT_NE(nullptr, back.get()) << version;
     ASSERT_NE(nullptr, back->_points.get()) << version;
     EXPECT_FLOAT_EQ(5, back->_points->data[1].y) << version;
   }
-  eRef<eGeoEdge> current = eKindCast<eGeoEdge>(load(save(edge)));
+  eRef<eGeoEdge> current = eKindCast<eGeoEdge>(loaded(saved(edge)));
   EXPECT_EQ(ePoint3(4, 5, 6), current->_box.max);
-  EXPECT_EQ(save(edge, 105).size() + 8, save(edge, 106).size());  // tag and class id
+  EXPECT_EQ(saved(edge, 105).size() + 8, saved(edge, 106).size());  // tag and class id
 }
 
 // ---- multi-transforms
@@ -185,7 +185,7 @@ TEST(MultiTransformTest, ArchiveKeepsTheColourBytes) {
   mx->setInstanceCount(1);
   mx->setInstanceColor(0, 0xFFC0FFEE);  // not a usable float
   mx->_instanceSphere = {{1, 2, 3}, 4};
-  eRef<eMultiTransform> back = eKindCast<eMultiTransform>(load(save(mx)));
+  eRef<eMultiTransform> back = eKindCast<eMultiTransform>(loaded(saved(mx)));
   ASSERT_NE(nullptr, back.get());
   ASSERT_EQ(1, back->_instances.count);
   EXPECT_EQ(0xFFC0FFEEu, back->getInstanceColor(0));
@@ -263,7 +263,7 @@ TEST(BillboardTest, FullFlagArchiveForms) {
   bb->_local = eSRP::identity();
   bb->_full = 1;
   for (int32_t version : {86, 87, 137}) {
-    eRef<eBillboard> back = eKindCast<eBillboard>(load(save(bb, version)));
+    eRef<eBillboard> back = eKindCast<eBillboard>(loaded(saved(bb, version)));
     ASSERT_NE(nullptr, back.get()) << version;
     EXPECT_EQ(version >= 87 ? 1 : 0, back->_full) << version;
   }
@@ -384,7 +384,7 @@ TEST(AmbientLightTest, SetsOnlyTheAmbientColour) {
   EXPECT_FLOAT_EQ(0.2f, ambient[0]);
   EXPECT_FLOAT_EQ(1, ambient[3]);
 
-  eRef<eAmbientLight> back = eKindCast<eAmbientLight>(load(save(light)));
+  eRef<eAmbientLight> back = eKindCast<eAmbientLight>(loaded(saved(light)));
   ASSERT_NE(nullptr, back.get());
   EXPECT_FLOAT_EQ(0.2f, back->_ambient.y);
   EXPECT_TRUE(back->hasFlag(NF_PASS3));

@@ -54,7 +54,7 @@ class MovingCtrl : public eCtrl<eSRP> {
 };
 
 template <class T>
-eRef<T> loadArchive(const Bytes& bytes) {
+eRef<T> loadArchive(const ArchiveBytes& bytes) {
   return eRef<T>(eKindCast<T>(loaded(bytes)));
 }
 

@@ -211,8 +211,8 @@ TEST(TriMeshTest, ArchiveRoundTripAndEmptyBox) {
   mesh->setName("m");
   mesh->setGeoSet(lineSet(3, indices({0, 1, 2})));
   mesh->setBox({{1, 0, 0}, {0, 5, 5}});
-  const std::vector<uint8_t> bytes = save(mesh);
-  eRef<eTriMesh> back = eKindCast<eTriMesh>(load(bytes));
+  const std::vector<uint8_t> bytes = saved(mesh);
+  eRef<eTriMesh> back = eKindCast<eTriMesh>(loaded(bytes));
   ASSERT_NE(nullptr, back.get());
   EXPECT_STREQ("m", back->getName().c_str());
   ASSERT_NE(nullptr, back->getGeoSet());

@@ -6,28 +6,28 @@
 
 #include "core/io/Archive.h"
 
-using Bytes = std::vector<uint8_t>;
+using ArchiveBytes = std::vector<uint8_t>;
 
-inline void putInt(Bytes& b, uint32_t v) {
+inline void putInt(ArchiveBytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
 }
 
 // The 12-byte header: "brix", the version and the entry count.
-inline Bytes archiveHeader(int32_t version, int32_t entries) {
-  Bytes b = {'b', 'r', 'i', 'x'};
+inline ArchiveBytes archiveHeader(int32_t version, int32_t entries) {
+  ArchiveBytes b = {'b', 'r', 'i', 'x'};
   putInt(b, uint32_t(version));
   putInt(b, uint32_t(entries));
   return b;
 }
 
-inline Bytes saved(eObject* root, int32_t version = 137, bool quick = false) {
+inline ArchiveBytes saved(eObject* root, int32_t version = 137, bool quick = false) {
   eArchive ar;
   ar.beginSave(version, quick);
   ar.serializeObject(&root);
   ar.SaveClose();
-  return Bytes(ar.data(), ar.data() + ar.length());
+  return ArchiveBytes(ar.data(), ar.data() + ar.length());
 }
 
-inline eObject* loaded(const Bytes& b, int32_t minimum = 84, int32_t current = 137) {
+inline eObject* loaded(const ArchiveBytes& b, int32_t minimum = 84, int32_t current = 137) {
   return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, minimum, current);
 }
