@@ -6,29 +6,11 @@
 
 #include "core/io/Archive.h"
 #include "core/lang/Object.h"
-#include "platform/debugout.h"
-
-void registerLinkedClasses();
-
-namespace {
-
-struct Rejected {};
-
-[[noreturn]] void rejectInput(const char*, const char*) { throw Rejected{}; }
-
-bool prepare() {
-  registerLinkedClasses();
-  setFatalBoxHook(rejectInput);
-  return true;
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = prepare();
-  (void)ready;
   if (size > 0x7FFFFFFF) return 0;
-  try {
+  return fuzzOneInput([&] {
     // The widest reader range in use: observer files (6) to scenes (137).
     eObject* root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);
     if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
@@ -36,7 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
       delete root;
     }
-  } catch (const Rejected&) {
-  }
-  return 0;
+  });
 }

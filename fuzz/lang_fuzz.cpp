@@ -5,29 +5,11 @@
 #include <cstdint>
 
 #include "core/Lang.h"
-#include "platform/debugout.h"
-
-void registerLinkedClasses();
-
-namespace {
-
-struct Rejected {};
-
-[[noreturn]] void rejectInput(const char*, const char*) { throw Rejected{}; }
-
-bool prepare() {
-  registerLinkedClasses();
-  setFatalBoxHook(rejectInput);
-  return true;
-}
-
-}  // namespace
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = prepare();
-  (void)ready;
   if (size > 0x7FFFFFFF) return 0;
-  try {
+  return fuzzOneInput([&] {
     eLang lang;
     lang.loadMemory("fuzz.ini", data, int32_t(size));
     for (const eString& code : lang.languages()) {
@@ -36,7 +18,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (lang.hasText(entry.tag)) lang.convert(entry.tag + "#" + entry.tag);
       }
     }
-  } catch (const Rejected&) {
-  }
-  return 0;
+  });
 }

@@ -7,21 +7,9 @@
 
 #include "core/PPTokenizer.h"
 #include "core/lang/Exception.h"
-#include "platform/debugout.h"
-
-void registerLinkedClasses();
+#include "fuzz/fuzz_support.h"
 
 namespace {
-
-struct Rejected {};
-
-[[noreturn]] void rejectInput(const char*, const char*) { throw Rejected{}; }
-
-bool prepare() {
-  registerLinkedClasses();
-  setFatalBoxHook(rejectInput);
-  return true;
-}
 
 // Macros may multiply tokens exponentially; the run stops at this many.
 constexpr int kMaxTokens = 1 << 18;
@@ -29,26 +17,24 @@ constexpr int kMaxTokens = 1 << 18;
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool ready = prepare();
-  (void)ready;
   if (size == 0) return 0;
   // The first byte picks the line-end mode; the rest is the text (an inline
   // text ends at its first zero byte).
   const bool skipEol = (data[0] & 1) != 0;
   const std::string source = "?" + std::string(reinterpret_cast<const char*>(data + 1), size - 1);
-  try {
-    PPTokenizer pp(source.c_str());
-    for (int pass = 0; pass < 2; ++pass) {
-      for (int n = 0; n < kMaxTokens; ++n) {
-        eRef<Token> t = pp.next(skipEol);
-        if (t->isEof()) break;
-        if (n % 7 == 3) pp.ungetToken(t);
-        if (n % 11 == 5) pp.hasMoreTokens();
+  return fuzzOneInput([&] {
+    try {
+      PPTokenizer pp(source.c_str());
+      for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < kMaxTokens; ++n) {
+          eRef<Token> t = pp.next(skipEol);
+          if (t->isEof()) break;
+          if (n % 7 == 3) pp.ungetToken(t);
+          if (n % 11 == 5) pp.hasMoreTokens();
+        }
+        pp.reset();
       }
-      pp.reset();
+    } catch (const eFileNotFoundException&) {
     }
-  } catch (const Rejected&) {
-  } catch (const eFileNotFoundException&) {
-  }
-  return 0;
+  });
 }
