@@ -96,14 +96,12 @@ eObject* eFactory() {
 // parentRecord is &Parent::typeInfo or nullptr; creation is abstract,
 // zeroFilled or plain; dispatcher is noHandler, Class::dispatcher or the
 // dispatcher of the ancestor whose handler the class registers.
-#define E_DEFINE_CLASS(Class, name, id, parentRecord, creation, dispatcher)                          \
-  constinit const eTypeInfo Class::typeInfo{name,                                                   \
-                                            id,                                                     \
-                                            parentRecord,                                           \
-                                            eFactory<Class, eCreation::creation>,                   \
-                                            dispatcher,                                             \
-                                            false,                                                  \
-                                            eCreation::creation};                                   \
+#define E_CLASS_RECORD(Class, name, id, parentRecord, creation, dispatcher) \
+  {name, id, parentRecord, eFactory<Class, eCreation::creation>, dispatcher, false, eCreation::creation}
+
+#define E_DEFINE_CLASS(Class, name, id, parentRecord, creation, dispatcher)                         \
+  constinit const eTypeInfo Class::typeInfo E_CLASS_RECORD(Class, name, id, parentRecord, creation, \
+                                                           dispatcher);                             \
   const eTypeInfo* Class::getTypeInfo() const { return &Class::typeInfo; }
 
 // For one registered instance of a class template (eGeoArray<ePoint3>): the
@@ -117,13 +115,8 @@ eObject* eFactory() {
 
 #define E_DEFINE_TEMPLATE_CLASS(Class, name, id, parentRecord, creation, dispatcher)                 \
   template <>                                                                                       \
-  constinit const eTypeInfo Class::typeInfo{name,                                                   \
-                                            id,                                                     \
-                                            parentRecord,                                           \
-                                            eFactory<Class, eCreation::creation>,                   \
-                                            dispatcher,                                             \
-                                            false,                                                  \
-                                            eCreation::creation};                                   \
+  constinit const eTypeInfo Class::typeInfo E_CLASS_RECORD(Class, name, id, parentRecord, creation, \
+                                                           dispatcher);                             \
   template <>                                                                                       \
   const eTypeInfo* Class::getTypeInfo() const {                                                     \
     return &Class::typeInfo;                                                                        \
