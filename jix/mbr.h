@@ -13,7 +13,7 @@
 #include "scene/TraverseAction.h"
 
 class eNode;
-class eTypeInfo;
+struct eTypeInfo;
 class State;
 class ShiftRequest;
 

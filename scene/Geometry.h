@@ -45,6 +45,7 @@ class eGeometry : public eNode {
   void setBox(const eBox3& box);
   // The stored box, recomputed first when it is dirty.
   const eBox3& getBox();
+  using ePrimitive::getBox;
   void invalidateBox();
 
   eRef<eMaterial> _material;

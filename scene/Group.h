@@ -5,7 +5,7 @@
 #include "core/lang/TArray.h"
 #include "scene/Node.h"
 
-class eTypeInfo;
+struct eTypeInfo;
 
 class eGroup : public eNode {
   E_DECLARE_CLASS(eGroup);

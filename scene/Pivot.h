@@ -33,6 +33,7 @@ class ePivot : public eTransform, public eAnimate {
   void commit() override;
   void begin() override;
   void reset(eAnimate* ctx) override;
+  using eAnimate::reset;
   void computeWorld() override;
 
   // The per-tick work of subclasses (actors); not called while the pivot's

@@ -7,7 +7,7 @@
 
 class eNode;
 class eGroup;
-class eTypeInfo;
+struct eTypeInfo;
 
 eNode* findNode(eNode* root, const eString& name);
 eNode* findNode(eNode* root, const eTypeInfo* type);
