@@ -1,19 +1,52 @@
 #include "tests/support/gl/GlWindow.h"
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
+#include <unistd.h>
+
+#include <csetjmp>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 
 namespace glwin {
 namespace {
 int window = 0;
 void display() {}
+
+std::jmp_buf g_retry;
+char g_glutError[256];
+
+// freeglut ends the process on an error; during start-up its error leaves
+// glutInit so that the start-up is tried again.
+void glutFailed(const char* format, va_list args) {
+  std::vsnprintf(g_glutError, sizeof g_glutError, format, args);
+  std::longjmp(g_retry, 1);
+}
+
+// Under Xvfb the display server now and then refuses a connection that comes
+// while it is busy ("failed to open display"); one refusal must not end a test.
+void initGlut() {
+  glutInitErrorFunc(glutFailed);
+  volatile int attempts = 0;
+  if (setjmp(g_retry)) {
+    attempts = attempts + 1;
+    if (attempts == 50) {
+      std::fprintf(stderr, "freeglut: %s\n", g_glutError);
+      std::exit(1);
+    }
+    usleep(20000);
+  }
+  int argc = 1;
+  char name[] = "render_tests";
+  char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitErrorFunc(nullptr);
+}
 }  // namespace
 
 void begin() {
   if (!window) {
-    int argc = 1;
-    char name[] = "render_tests";
-    char* argv[] = {name, nullptr};
-    glutInit(&argc, argv);
+    initGlut();
     glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
     glutInitWindowSize(kSize, kSize);
     window = glutCreateWindow("render_tests");
