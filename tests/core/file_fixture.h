@@ -13,6 +13,8 @@
 #include <string>
 
 #include "core/io/Directories.h"
+#include "core/io/FS.h"
+#include "core/platform/mem.h"
 
 // The fatal routine's text for `message`, as a death-test pattern.
 inline std::string fatalText(const std::string& message) {
@@ -73,6 +75,15 @@ class FileLayerTest : public ::testing::Test {
   template <class Bytes>
   void putBytes(const std::string& rel, const Bytes& bytes) {
     put(rel, std::string(bytes.begin(), bytes.end()));
+  }
+
+  // A whole file as the engine reads it, through the search path or the pack.
+  std::string load(const char* name) {
+    int32_t size = 0;
+    uint8_t* data = eFS::loadFile(name, &size, false);
+    std::string s(reinterpret_cast<char*>(data), size_t(size));
+    memFree(data);
+    return s;
   }
 
   std::string slurp(const std::string& rel) {

@@ -7,20 +7,12 @@
 #include "core/io/FS.h"
 #include "core/io/FileUtil.h"
 #include "core/io/MemoryCard.h"
-#include "core/platform/mem.h"
 #include "file_fixture.h"
 
 namespace {
 
 class WriteFileTest : public FileLayerTest {
  protected:
-  std::string load(const char* name) {
-    int32_t size = 0;
-    uint8_t* data = eFS::loadFile(name, &size, false);
-    std::string s(reinterpret_cast<char*>(data), size_t(size));
-    memFree(data);
-    return s;
-  }
   size_t filesIn(const std::string& rel) {
     size_t n = 0;
     for (auto& e : std::filesystem::directory_iterator(root + rel)) n += e.is_regular_file();

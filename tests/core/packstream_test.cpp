@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/io/FS.h"
-#include "core/platform/mem.h"
 #include "file_fixture.h"
 #include "tools/pack/PackWriter.h"
 
@@ -36,13 +35,6 @@ class PackStreamTest : public FileLayerTest {
     putBytes("media/" + name + ".PAK", image);
   }
 
-  std::string load(const char* name) {
-    int32_t size = 0;
-    uint8_t* data = eFS::loadFile(name, &size, false);
-    std::string s(reinterpret_cast<char*>(data), size_t(size));
-    memFree(data);
-    return s;
-  }
 };
 
 TEST_F(PackStreamTest, DeliversCommonPartThenTheChosenSection) {
