@@ -38,13 +38,20 @@ std::vector<std::string> storedNames(const uint8_t* data, size_t size) {
   return names;
 }
 
-// The pack lives in a folder of its own, which is the whole search path.
+// The pack lives in a folder of its own, which is the whole search path and
+// goes with the process.
+char g_folder[] = "/tmp/packfuzz-XXXXXX";
+
+void removeFolder() {
+  std::remove((std::string(g_folder) + "/fz.PAK").c_str());
+  rmdir(g_folder);
+}
+
 const std::string& packFolder() {
   static const std::string folder = [] {
-    char pattern[] = "/tmp/packfuzz-XXXXXX";
-    const char* made = mkdtemp(pattern);
-    if (!made) std::abort();
-    const std::string f = std::string(made) + "/";
+    if (!mkdtemp(g_folder)) std::abort();
+    std::atexit(removeFolder);
+    const std::string f = std::string(g_folder) + "/";
     setSearchDirectories(eWString(f.c_str()), eWString(f.c_str()));
     eFS::disableStreamNameCheck();
     return f;

@@ -15,6 +15,7 @@
 #include "core/io/Directories.h"
 #include "core/io/FS.h"
 #include "core/platform/mem.h"
+#include "tests/support/test_folder.h"
 
 // The fatal routine's text for `message`, as a death-test pattern.
 inline std::string fatalText(const std::string& message) {
@@ -36,22 +37,11 @@ inline std::string fatalText(const std::string& message) {
       },                                            \
       ::testing::ExitedWithCode(1), fatalText(message))
 
-// The folder of the running test; removed at exit too, since death-test
-// children end in the fatal routine's exit.
-inline char g_testRoot[64];
-inline void removeTestRoot() {
-  if (g_testRoot[0]) std::filesystem::remove_all(g_testRoot);
-}
-
 class FileLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zib2-files-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    static const bool registered = (std::atexit(removeTestRoot), true);
-    (void)registered;
-    std::snprintf(g_testRoot, sizeof g_testRoot, "%s", pattern);
-    root = std::string(pattern) + "/";
+    root = makeTestFolder("zib2-files");
+    ASSERT_FALSE(root.empty());
     std::filesystem::create_directories(root + "save");
     std::filesystem::create_directories(root + "media");
     oldSave = getSaveDir();
@@ -61,8 +51,7 @@ class FileLayerTest : public ::testing::Test {
 
   void TearDown() override {
     setSearchDirectories(oldSave, oldMedia);
-    std::filesystem::remove_all(root);
-    g_testRoot[0] = 0;
+    removeTestFolders();
   }
 
   // Writes root + rel, making its folders.

@@ -8,13 +8,13 @@
 #include "core/io/Directories.h"
 #include "scene/Cache.h"
 #include "scene_support.h"
+#include "tests/support/test_folder.h"
 
 class LevelFileTest : public SceneTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zib2-level-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    _root = std::string(pattern) + "/";
+    _root = makeTestFolder("zib2-level");
+    ASSERT_FALSE(_root.empty());
     _oldSave = getSaveDir();
     _oldMedia = getMediaDir();
     setSearchDirectories(eWString(_root.c_str()), eWString(_root.c_str()));
@@ -23,7 +23,7 @@ class LevelFileTest : public SceneTest {
   void TearDown() override {
     Cache::clear();
     setSearchDirectories(_oldSave, _oldMedia);
-    std::filesystem::remove_all(_root);
+    removeTestFolders();
     SceneTest::TearDown();
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/test_folder.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "core/io/Directories.h"
@@ -272,16 +273,15 @@ TEST_F(CacheTest, NullResultsAreNotCached) {
 class XRefPivotTest : public SceneTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/zib2-scene-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    _root = std::string(pattern) + "/";
+    _root = makeTestFolder("zib2-scene");
+    ASSERT_FALSE(_root.empty());
     _oldSave = getSaveDir();
     _oldMedia = getMediaDir();
     setSearchDirectories(eWString(_root.c_str()), eWString(_root.c_str()));
   }
   void TearDown() override {
     setSearchDirectories(_oldSave, _oldMedia);
-    std::filesystem::remove_all(_root);
+    removeTestFolders();
     SceneTest::TearDown();
   }
 

@@ -1,0 +1,31 @@
+#pragma once
+// Private folders for tests that write files. A death-test child ends in the
+// fatal routine's exit without its TearDown, so what is left is removed when
+// the process ends.
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string>& testFolders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+inline void removeTestFolders() {
+  for (const std::string& f : testFolders()) std::filesystem::remove_all(f);
+  testFolders().clear();
+}
+
+// Makes "/tmp/<prefix>-XXXXXX/" (with the trailing slash); empty on failure.
+inline std::string makeTestFolder(const char* prefix) {
+  // The list is made before the handler is registered, so it outlives it.
+  static const bool registered = (testFolders(), std::atexit(removeTestFolders), true);
+  (void)registered;
+  std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) return {};
+  testFolders().push_back(pattern);
+  return pattern + "/";
+}
