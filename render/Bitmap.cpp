@@ -90,6 +90,7 @@ void eBitmap::serialize(eArchive& ar) {
 }
 
 int32_t eBitmap::bytesPerPixel(int32_t format) {
+  if (isPalettedFormat(format)) return 1;
   switch (format) {
     case RGBA8:
     case RGBX8:
@@ -98,13 +99,6 @@ int32_t eBitmap::bytesPerPixel(int32_t format) {
       return 4;
     case RGB8:
       return 3;
-    case PAL8_RGBA8:
-    case PAL8_RGBX8:
-    case PAL8_RGBA8_IDTEX8:
-    case PAL8_RGBX8_IDTEX8:
-    case 46:
-    case 47:
-      return 1;
     default:
       return 0;  // CMPR is handled by getDataSize
   }
