@@ -9,8 +9,9 @@ ensure_locale "$TEST_LOCALE"
 build=build/test
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
-cmake --build "$build" -j "$(nproc)"
+jobs="${JOBS:-$(nproc)}"   # JOBS: fewer compilers when several builds share the machine
+cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+  ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
