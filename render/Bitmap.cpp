@@ -1,13 +1,12 @@
 #include "render/Bitmap.h"
 
-#include <GL/gl.h>
-#include <GL/glu.h>
-
 #include <cstring>
 
 #include "core/error.h"
 #include "core/io/Archive.h"
 #include "core/platform/mem.h"
+#include "platform/names.h"
+#include "render/bmpio.h"
 #include "render/ColorQuantizer.h"
 
 namespace Bitmap {
@@ -21,6 +20,20 @@ eBitmap::eBitmap(int32_t width, int32_t height, int32_t format)
   ++Bitmap::IC;
   _pixels = static_cast<uint8_t*>(memAlloc(getDataSize() > 0 ? getDataSize() : 1));
   if (isPaletted()) _palette = static_cast<uint8_t*>(memAlloc(kPaletteSize));
+}
+
+eBitmap::eBitmap(int32_t width, int32_t height, uint8_t* pixels, int32_t format)
+    : eBitmap(width, height, pixels, nullptr, format) {}
+
+eBitmap::eBitmap(int32_t width, int32_t height, uint8_t* pixels, uint8_t* palette, int32_t format)
+    : _width(width),
+      _height(height),
+      _paddedWidth(width),
+      _paddedHeight(height),
+      _pixels(pixels),
+      _palette(palette),
+      _format(format) {
+  ++Bitmap::IC;
 }
 
 eBitmap::eBitmap(const eBitmap& source, eCloner& cloner)
@@ -67,7 +80,7 @@ void eBitmap::serialize(eArchive& ar) {
     // Sizes come from the file: the rows must hold the image and the data
     // must be in the file before anything is allocated.
     if (_width < 0 || _height < 0 || _paddedWidth < _width || _paddedHeight < _height ||
-        int64_t(_paddedWidth) * _paddedHeight > 0x10000000)
+        int64_t(_paddedWidth) * _paddedHeight > kMaxPixels)
       E_ARCHIVE_FATAL("%s: bad bitmap size %ix%i (rows of %i, %i rows).", ar.displayName(), _width, _height,
                       _paddedWidth, _paddedHeight);
     const int32_t size = getDataSize();
@@ -88,6 +101,20 @@ void eBitmap::serialize(eArchive& ar) {
   else
     _evaluator = nullptr;
 }
+
+eRef<eBitmap> eBitmap::load(const char* name) {
+  const size_t length = strlen(name);
+  if (length >= 5) {
+    const char* ending = name + length - 3;
+    if (equalsNoCase(ending, "tga")) return tgaLoad(name);
+    if (equalsNoCase(ending, "bmp")) return bmp8B_Load(name);
+  }
+  E_FATAL("eBitmap::load: invalid bitmap name \"%s\".", name);
+}
+
+bool eBitmap::isPowerOfTwo(int32_t n) { return n >= 1 && n <= 2048 && (n & (n - 1)) == 0; }
+
+bool eBitmap::isValid() const { return isPowerOfTwo(_width) && isPowerOfTwo(_height) && _pixels; }
 
 int32_t eBitmap::bytesPerPixel(int32_t format) {
   if (isPalettedFormat(format)) return 1;
@@ -270,38 +297,4 @@ void eBitmap::convertTo(int32_t format) {
     E_FATAL("eBitmap::convertTo: unknown combination (%i -> %i)", from, format);
   }
   _format = format;
-}
-
-void eBitmap::deleteTexture() {
-  if (_glName) glDeleteTextures(1, &_glName);
-  _glName = 0;
-  _uploaded = false;
-}
-
-void eBitmap::bind() { glBindTexture(GL_TEXTURE_2D, _glName); }
-
-void eBitmap::upload() {
-  if (!_glName) glGenTextures(1, &_glName);
-  glBindTexture(GL_TEXTURE_2D, _glName);
-  if (!_pixels) return;
-  if (isPaletted()) {
-    if (!_palette) return;
-    uint8_t* rgba = static_cast<uint8_t*>(memAlloc(size_t(_width) * _height * 4));
-    for (int32_t y = 0; y < _height; y++)
-      for (int32_t x = 0; x < _width; x++)
-        memcpy(rgba + 4 * (y * _width + x), _palette + 4 * _pixels[y * _paddedWidth + x], 4);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 4, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    memFree(rgba);
-  } else if (_format == CMPR) {
-    if (getDataSize() < 16) return;  // too small for its 2 x 2 stand-in
-    gluBuild2DMipmaps(GL_TEXTURE_2D, 3, 2, 2, GL_RGBA, GL_UNSIGNED_BYTE, _pixels);
-  } else {
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, _paddedWidth);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, _format == RGBA8 ? 4 : 3, _width, _height, _format == RGB8 ? GL_RGB : GL_RGBA,
-                      GL_UNSIGNED_BYTE, _pixels);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  }
-  _uploaded = true;
 }

@@ -8,6 +8,8 @@
 #include "core/lang/String.h"
 #include "render/BitmapEvaluator.h"
 
+class eDrawContext;
+
 // Live bitmaps (printed by the statistics overlay).
 namespace Bitmap {
 extern int32_t IC;
@@ -30,6 +32,8 @@ class eBitmap : public eRefCounter {
     CMPR = 77,
   };
   static constexpr int32_t kPaletteSize = 1024;  // 256 entries of R, G, B, A
+  // The most pixels a bitmap read from a file may have.
+  static constexpr int64_t kMaxPixels = 0x10000000;
 
   int32_t _width = 0;
   int32_t _height = 0;
@@ -46,6 +50,9 @@ class eBitmap : public eRefCounter {
   eBitmap() { ++Bitmap::IC; }
   // Pixel contents are undefined; palette formats get a palette block.
   eBitmap(int32_t width, int32_t height, int32_t format);
+  // Take over blocks the caller allocated with memAlloc.
+  eBitmap(int32_t width, int32_t height, uint8_t* pixels, int32_t format);
+  eBitmap(int32_t width, int32_t height, uint8_t* pixels, uint8_t* palette, int32_t format);
   // The copy: pixels and palette, without name, texture object or evaluator.
   eBitmap(const eBitmap& source, eCloner& cloner);
   eBitmap(const eBitmap&) = delete;
@@ -55,6 +62,12 @@ class eBitmap : public eRefCounter {
   void serialize(eArchive& ar) override;
   eObject* clone(eCloner& cloner) override;
 
+  // Reads a ".tga" or ".bmp" file (the last three letters decide, in any
+  // case); any other name is fatal.
+  static eRef<eBitmap> load(const char* name);
+
+  // 1, 2, 4 ... 2048: the sides OpenGL is given.
+  static bool isPowerOfTwo(int32_t n);
   static int32_t bytesPerPixel(int32_t format);
   static bool isPalettedFormat(int32_t format);
   int32_t getBytesPerPixel() const { return bytesPerPixel(_format); }
@@ -64,6 +77,8 @@ class eBitmap : public eRefCounter {
   bool isPaletted() const { return isPalettedFormat(_format); }
   bool hasAlpha() const;
   const char* formatName() const;
+  // Both sides powers of two up to 2048, and pixels to show.
+  virtual bool isValid() const;
   virtual eString describe() const;
 
   // Colours are words with red in the lowest byte. RGBA8 and RGBX8 store the
@@ -72,6 +87,16 @@ class eBitmap : public eRefCounter {
   // colour in every palette entry. Other formats are left alone.
   void clear(uint32_t colour);
   void clear(uint8_t r, uint8_t g, uint8_t b, uint8_t a);
+  // First and last row and column, for RGBA8 and RGBX8 only.
+  void setBorders(uint32_t colour);
+  // RGB8, RGBA8 and RGBX8 only; the position must lie in the bitmap.
+  void setPixel(int32_t x, int32_t y, uint32_t colour);
+  // The colour at (x, y), each coordinate wrapped or clamped into the image:
+  // the stored word, RGB8 with alpha 255, the palette entry of the two
+  // plain palette formats, opaque white for other formats.
+  uint32_t sample(int32_t x, int32_t y, bool wrapX, bool wrapY) const;
+  // The same at texture coordinates (width x u, height x v, cut toward zero).
+  uint32_t sample(float u, float v, bool wrapX, bool wrapY) const;
 
   // Nearest sample for one-byte pixels, box average otherwise (enlarging a
   // box-averaged bitmap gives zero pixels). (0, 0) frees the pixel data.
@@ -79,15 +104,28 @@ class eBitmap : public eRefCounter {
   // Between the plain, the four-byte and the two palette formats (through
   // the colour quantiser); any other pair is fatal.
   void convertTo(int32_t format);
+  // Drops the stored rows and columns beyond the image.
+  void removePadding();
+  // Pixel (x, y) moves to (y, x); the next bind uploads again.
+  void transpose();
+  // Palette formats only: in each group of 32 entries, 8-15 change places
+  // with 16-23, and the format becomes the matching IDTEX8 one.
+  void toIdTexPalette();
 
   void deleteTexture();
-  // Binds the bitmap's OpenGL texture object (none while it has none).
-  void bind();
+  // On every texture bind: the first one makes the texture object, then it
+  // is bound, the evaluator runs when the context's animation time moved,
+  // and the pixels are uploaded when they changed.
+  void bind(eDrawContext& context);
   // Creates the texture object when there is none, binds it and loads the
-  // pixels with their whole mipmap chain (a bitmap without pixels loads none).
+  // pixels with their whole mipmap chain. A bitmap OpenGL cannot take as it
+  // is (not valid) shows an opaque red 32 x 32 image instead; its own pixels
+  // stay as they are.
   void upload();
 
  private:
+  // Valid, with the palette or the bytes its format's upload reads.
+  bool isUploadable() const;
   void replacePixels(uint8_t* pixels);
   void expandPalette(int32_t bytes);
   void quantizeToPalette();

@@ -13,8 +13,21 @@ class eBitmapEvaluator : public eRefCounter {
   // Any time the animation clock never shows, so the first bind evaluates.
   float _lastTime = -18.0f;
 
-  // Takes the bitmap whose pixels it writes.
+  // Takes the bitmap whose pixels it writes (null lets go of it). Every
+  // override records the outcome with setAttached.
   virtual void attach(eBitmap* bitmap) = 0;
   // Rewrites the pixels for the time and clears the bitmap's uploaded flag.
   virtual void evaluate(float time) = 0;
+  // A yes/no question of the family that nothing asks; no evaluator says yes.
+  virtual bool query() const { return false; }
+
+  // The bitmap bind evaluates only an attached evaluator: one read from an
+  // archive comes back with its parameters but without its bitmap.
+  bool isAttached() const { return _attached; }
+
+ protected:
+  void setAttached(bool attached) { _attached = attached; }
+
+ private:
+  bool _attached = false;
 };

@@ -12,6 +12,7 @@ bool opaqueDepthWrite = true;
 float currentAlpha = 1;
 float currentDiffuse[4] = {1, 1, 1, 1};
 int32_t infiniteLightsInUse = 0;
+int32_t textureBindCount = 0;
 
 namespace {
 // The remembered texture before the first bind: an address no texture has.
@@ -36,6 +37,7 @@ void eDrawContext::resetStatistics() {
   _transformLoads = _materialCalls = _materialChanges = 0;
   _opaqueTriangles = _blendedTriangles = _vertices = _indices = 0;
   _visibleObjects = 0;
+  textureBindCount = 0;
 }
 
 void eDrawContext::setMaterial(eMaterial* material, int32_t n) {

@@ -31,6 +31,8 @@ extern float currentDiffuse[4];
 // Infinite lights set up by the environments being drawn (0 outside them);
 // a material state's lighting switch turns the first three of them on or off.
 extern int32_t infiniteLightsInUse;
+// Draw statistics of the frame: bitmap binds.
+extern int32_t textureBindCount;
 
 class eDrawContext : public eRefCounter {
  public:

@@ -1,5 +1,6 @@
 #include "render/Material.h"
 
+#include "core/error.h"
 #include "core/io/Archive.h"
 #include "render/DrawContext.h"
 #include "scene/DebugKeys.h"
@@ -14,6 +15,8 @@ eMaterial::eMaterial(eTexture* texture) {
   ++Material::IC;
   if (texture) addTexture(texture);
 }
+
+eMaterial::eMaterial(eBitmap* bitmap) : eMaterial(bitmap ? new eTexture(bitmap) : nullptr) {}
 
 // A copy shares the textures and the state with its source.
 eMaterial::eMaterial(const eMaterial& other)
@@ -42,9 +45,18 @@ void eMaterial::truncateMaps(int32_t n) {
   while (_maps.count > n) _maps.remove(_maps.count - 1);
 }
 
-void eMaterial::uploadTextures() {
+void eMaterial::removed(int32_t, int32_t) { E_FATAL("removed"); }
+
+void eMaterial::unloadMaps() {
   for (eRef<eTexture>& map : _maps)
-    if (map) map->upload(*theDrawContext);
+    if (map) map->unload();
+}
+
+void eMaterial::uploadMaps() {
+  for (eRef<eTexture>& map : _maps)
+    if (map) map->bind(*theDrawContext);
+  // The bindings changed behind the context's back.
+  theDrawContext->invalidateTexture();
 }
 
 void eMaterial::dump(std::ostream& os, int32_t indent) {

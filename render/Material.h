@@ -2,6 +2,7 @@
 // The shared description of how a surface is drawn: texture maps in pass
 // order, the flag byte (culling, transparency, alpha test, texturing), a
 // material state and the alpha-test reference.
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 
@@ -39,6 +40,9 @@ class eMaterial : public eRefCounter {
   float _alphaRef = 0;
 
   explicit eMaterial(eTexture* texture = nullptr);
+  // A new texture of the bitmap (repeat, linear magnification) as map 0.
+  explicit eMaterial(eBitmap* bitmap);
+  explicit eMaterial(std::nullptr_t) : eMaterial(static_cast<eTexture*>(nullptr)) {}
   eMaterial(const eMaterial& other);
   ~eMaterial() override;
 
@@ -49,6 +53,13 @@ class eMaterial : public eRefCounter {
   bool isBlended() const { return getTransparencyMode() != TM_OPAQUE; }
   int32_t getMapCount() const { return _maps.count; }
 
+  // An operation the material no longer has: calling it is fatal.
+  virtual void removed(int32_t, int32_t);
+  // Deletes the texture object of every map's bitmap; the next bind uploads again.
+  virtual void unloadMaps();
+  // Binds every map once through the global draw context, which makes and
+  // uploads the texture objects.
+  virtual void uploadMaps();
   // One line of debug text.
   virtual void dump(std::ostream& os, int32_t indent);
   // "2sided " or a blank, the first map ("no texture" without one), the surface.
@@ -59,6 +70,4 @@ class eMaterial : public eRefCounter {
   void setMapCount(int32_t n);
   // Releases the maps from position n on.
   void truncateMaps(int32_t n);
-  // Loads every map's bitmap into OpenGL through the global draw context.
-  virtual void uploadTextures();
 };

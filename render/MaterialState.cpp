@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/io/Archive.h"
+#include "core/math/MathText.h"
 
 E_DEFINE_CLASS(eMaterialState, "eMaterialState", 0x00001005, &eRefCounter::typeInfo, zeroFilled,
                noHandler)
@@ -21,6 +22,14 @@ bool eMaterialState::equals(const eMaterialState* other) const {
   if (!sameColour(_emissive, other->_emissive) || _lit != other->_lit) return false;
   if (isBlack(_specular) && isBlack(other->_specular)) return true;
   return sameColour(_specular, other->_specular) && _shininess == other->_shininess;
+}
+
+void eMaterialState::dump(std::ostream& os, int32_t) const {
+  os << "material ambient:  " << _ambient << std::endl;
+  os << "material diffuse:  " << _diffuse << std::endl;
+  os << "material specular: " << _specular << std::endl;
+  os << "material emissive: " << _emissive << std::endl;
+  os << "material shinines: " << _shininess << std::endl;
 }
 
 eString eMaterialState::describe() const {

@@ -2,6 +2,9 @@
 // The lighting-related colours of a surface. The emissive colour is what
 // meshes pass as their current colour (colour material tracks the emission);
 // the draw context sends only specular and shininess through glMaterial.
+#include <cstdint>
+#include <ostream>
+
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
 #include "core/math/Point.h"
@@ -26,6 +29,8 @@ class eMaterialState : public eRefCounter {
 
   // Older records lack fields; what they lack gets its default.
   void serialize(eArchive& ar) override;
+  // Five lines: the four colours and the shininess (the indent is not used).
+  virtual void dump(std::ostream& os, int32_t indent) const;
   // One line of debug text.
   virtual eString describe() const;
 };

@@ -39,13 +39,17 @@ void eTexture::serialize(eArchive& ar) {
 }
 
 void eTexture::bind(eDrawContext& context) {
-  if (_bitmap) _bitmap->bind();
+  if (_bitmap) _bitmap->bind(context);
   context.setTextureFlags(_flags);
 }
 
-void eTexture::upload(eDrawContext& context) {
-  if (_bitmap) _bitmap->upload();
-  context.setTextureFlags(_flags);
+void eTexture::unload() {
+  if (_bitmap) _bitmap->deleteTexture();
+}
+
+uint32_t eTexture::sample(float u, float v) const {
+  if (!_bitmap) return 0xFFFFFFFFu;
+  return _bitmap->sample(u, v, !(_flags & CLAMP_S), !(_flags & CLAMP_T));
 }
 
 eString eTexture::describe() const {

@@ -39,8 +39,11 @@ class eTexture : public eRefCounter {
 
   // Binds the bitmap and applies this texture's flags through the context.
   void bind(eDrawContext& context);
-  // Loads the bitmap into OpenGL and applies this texture's flags.
-  void upload(eDrawContext& context);
+  // Deletes the bitmap's texture object; the next bind uploads again.
+  void unload();
+  // The bitmap's colour at texture coordinates, wrapped where the flags
+  // repeat and clamped where they clamp (opaque white without a bitmap).
+  uint32_t sample(float u, float v) const;
   // Address, bitmap description and the two wrap modes.
   eString describe() const;
 };

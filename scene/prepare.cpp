@@ -62,7 +62,7 @@ void uploadTextures(eNode* root) {
     int32_t action(eNode* node) override {
       eTraverseAction2::action(node);
       eGeometry* geometry = eKindCast<eGeometry>(node);
-      if (geometry && geometry->getMaterial()) geometry->getMaterial()->uploadTextures();
+      if (geometry && geometry->getMaterial()) geometry->getMaterial()->uploadMaps();
       return TR_CONTINUE;
     }
   } action;

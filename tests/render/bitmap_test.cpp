@@ -161,7 +161,7 @@ TEST(BitmapUploadTest, MaterialUploadsEveryMapAndTruncates) {
   eRef<eMaterial> m = new eMaterial(new eTexture(b));
   m->_maps[0]->_flags = eTexture::CLAMP_S;
   m->addTexture(nullptr);
-  m->uploadTextures();
+  m->uploadMaps();
   EXPECT_TRUE(b->_uploaded);
   EXPECT_NE(b->_glName, 0u);
   EXPECT_EQ(context->_textureFlags, eTexture::CLAMP_S);

@@ -1,0 +1,26 @@
+#pragma once
+// BMP and TGA files: uncompressed 8-bit and 24-bit BMP, 24-bit and 32-bit
+// true-colour and 8-bit colour-mapped TGA. Readers take the whole file
+// through the file layer (disk or the open pack); every malformed file is
+// fatal. Writers build the file in memory and replace the old one whole.
+#include <cstdint>
+#include <vector>
+
+class eBitmap;
+
+// A new bitmap (not yet counted) named after the path.
+eBitmap* bmp8B_Load(const char* path);
+eBitmap* tgaLoad(const char* path);
+
+// The same readers over a file already in memory; `name` appears in the
+// messages and becomes the bitmap's name.
+eBitmap* bmpDecode(const char* name, const uint8_t* data, int32_t size);
+eBitmap* tgaDecode(const char* name, const uint8_t* data, int32_t size);
+
+// Palette formats as 8-bit BMP and colour-mapped TGA, the others as 24-bit
+// BMP and 24-bit or (RGBA8, RGBX8) 32-bit TGA, rows top-down in the bitmap.
+// Formats without whole-byte pixels are fatal.
+void bmpSave(const char* path, const eBitmap* bitmap);
+void tgaSave(const char* path, const eBitmap* bitmap);
+std::vector<uint8_t> bmpEncode(const char* path, const eBitmap* bitmap);
+std::vector<uint8_t> tgaEncode(const char* path, const eBitmap* bitmap);
