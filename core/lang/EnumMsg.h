@@ -6,6 +6,7 @@
 // (a dispatcher may reuse one buffer): consumers that keep a name copy it.
 #include <cstdint>
 
+#include "core/lang/Field.h"
 #include "core/lang/Msg.h"
 
 class eEnumMsg : public eMsg {
@@ -22,13 +23,14 @@ class eEnumMsg : public eMsg {
   virtual void enumEvent(const char*, const eTypeInfo*) {}
   // A prop-section key read as text; perInstance: the key lies in the instance's section.
   virtual void enumStringProperty(const char*, const eTypeInfo*, bool) {}
-  // Typed properties stored at a byte offset into the object, with their defaults.
-  virtual void enumBoolField(const char*, int32_t, bool) {}
-  virtual void enumFloatField(const char*, int32_t, float) {}
-  virtual void enumIntField(const char*, int32_t, int32_t) {}
-  virtual void enumStringField(const char*, int32_t, const char*) {}
-  virtual void enumNodeField(const char*, int32_t, const eTypeInfo*) {}
-  virtual void enumGadgetField(const char*, int32_t, const eTypeInfo*) {}
+  // Typed properties stored in a member of the object (its field token,
+  // eField<&Class::_member>()), with their defaults.
+  virtual void enumBoolField(const char*, eBoolField, bool) {}
+  virtual void enumFloatField(const char*, eFloatField, float) {}
+  virtual void enumIntField(const char*, eIntField, int32_t) {}
+  virtual void enumStringField(const char*, eStringField, const char*) {}
+  virtual void enumNodeField(const char*, eObjectField, const eTypeInfo*) {}
+  virtual void enumGadgetField(const char*, eObjectField, const eTypeInfo*) {}
   // The same without storage (delivered as "propChanged").
   virtual void enumBoolProp(const char*, bool) {}
   virtual void enumFloatProp(const char*, float) {}

@@ -1,0 +1,115 @@
+#pragma once
+// Field tokens: the storage of a stored script property, named by a
+// process-wide number (above 0) that stands for one member of one class. A
+// token is made from a pointer to member, so writing through it is an
+// ordinary member assignment on an object of that class (no byte offsets).
+// Token numbers depend on the order in which fields are first named; they are
+// never archived (a loaded script takes them again from the class's "enum").
+#include <cstdint>
+#include <type_traits>
+
+#include "core/lang/Object.h"
+#include "core/lang/String.h"
+
+// What a stored property holds.
+enum class eFieldKind : uint8_t { boolean, floating, integer, text, object };
+
+// The typed token a declaration passes; id 0 names no field.
+template <class T>
+struct eFieldToken {
+  int32_t id = 0;
+};
+typedef eFieldToken<bool> eBoolField;
+typedef eFieldToken<float> eFloatField;
+typedef eFieldToken<int32_t> eIntField;
+typedef eFieldToken<eString> eStringField;
+typedef eFieldToken<eObject*> eObjectField;  // a plain pointer to a node or gadget
+
+// One field: the class that declares it, what it holds and how to write it.
+struct eFieldInfo {
+  const eTypeInfo* owner;
+  eFieldKind kind;
+  const eTypeInfo* pointee;  // object fields: the class the pointer holds; else null
+  // value points to a bool, float, int32_t, eString or eObject* by kind.
+  void (*assign)(eObject* object, const void* value);
+};
+
+namespace eFields {
+// Enters a field and hands back its token number.
+int32_t enter(const eFieldInfo* info);
+// The field of a token number; null for numbers that name none.
+const eFieldInfo* find(int32_t id);
+}  // namespace eFields
+
+// Writes value into object's field named by the token. Fatal when the token
+// names no field, when the object is not of the declaring class, when the
+// value's kind is not the field's, or when an object value is not of the
+// class the field points to (a null object is always accepted).
+void eFieldWrite(eObject* object, int32_t token, bool value);
+void eFieldWrite(eObject* object, int32_t token, float value);
+void eFieldWrite(eObject* object, int32_t token, int32_t value);
+void eFieldWrite(eObject* object, int32_t token, const eString& value);
+void eFieldWrite(eObject* object, int32_t token, eObject* value);
+
+namespace eFieldDetail {
+template <class M>
+struct MemberOf;
+template <class C, class T>
+struct MemberOf<T C::*> {
+  typedef C Class;
+  typedef T Type;
+};
+
+template <class T>
+constexpr eFieldKind kindOf() {
+  if constexpr (std::is_same_v<T, bool>)
+    return eFieldKind::boolean;
+  else if constexpr (std::is_same_v<T, float>)
+    return eFieldKind::floating;
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return eFieldKind::integer;
+  else if constexpr (std::is_same_v<T, eString>)
+    return eFieldKind::text;
+  else
+    return eFieldKind::object;
+}
+
+template <class T>
+constexpr const eTypeInfo* pointeeOf() {
+  if constexpr (std::is_pointer_v<T>)
+    return &std::remove_pointer_t<T>::typeInfo;
+  else
+    return nullptr;
+}
+
+template <class T>
+using TokenFor = eFieldToken<std::conditional_t<std::is_pointer_v<T>, eObject*, T>>;
+
+template <auto Member>
+void assign(eObject* object, const void* value) {
+  typedef typename MemberOf<decltype(Member)>::Class C;
+  typedef typename MemberOf<decltype(Member)>::Type T;
+  C* target = static_cast<C*>(object);
+  if constexpr (std::is_pointer_v<T>)
+    target->*Member = static_cast<T>(*static_cast<eObject* const*>(value));
+  else
+    target->*Member = *static_cast<const T*>(value);
+}
+}  // namespace eFieldDetail
+
+// The token of a member: eField<&ePadGadget::_deadZone>(). The member is a
+// bool, float, int32_t, eString or a plain pointer to an engine class.
+template <auto Member>
+eFieldDetail::TokenFor<typename eFieldDetail::MemberOf<decltype(Member)>::Type> eField() {
+  typedef typename eFieldDetail::MemberOf<decltype(Member)>::Class C;
+  typedef typename eFieldDetail::MemberOf<decltype(Member)>::Type T;
+  static_assert(!std::is_pointer_v<T> || std::is_base_of_v<eObject, std::remove_pointer_t<T>>,
+                "pointer fields hold engine objects");
+  static_assert(std::is_pointer_v<T> || std::is_same_v<T, bool> || std::is_same_v<T, float> ||
+                    std::is_same_v<T, int32_t> || std::is_same_v<T, eString>,
+                "stored properties are bool, float, int32_t, eString or object pointers");
+  static const eFieldInfo info{&C::typeInfo, eFieldDetail::kindOf<T>(), eFieldDetail::pointeeOf<T>(),
+                               &eFieldDetail::assign<Member>};
+  static const int32_t id = eFields::enter(&info);
+  return {id};
+}
