@@ -6,6 +6,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "core/platform/mem.h"
+
 template <class C>
 constinit typename eBasicString<C>::EmptyBlock eBasicString<C>::s_empty = {{0, 0, 1}, 0};
 
@@ -365,6 +367,19 @@ eBasicString<char> eBasicString<C>::toString() const {
     b->length = n;
     return eBasicString<char>::adopt(b);
   }
+}
+
+eString formatWhole(const char* format, va_list args) {
+  va_list measure;
+  va_copy(measure, args);
+  const int n = std::vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (n <= 0) return eString();
+  char* text = static_cast<char*>(memAlloc(static_cast<size_t>(n) + 1));
+  std::vsnprintf(text, static_cast<size_t>(n) + 1, format, args);
+  eString result(text, n);
+  memFree(text);
+  return result;
 }
 
 template class eBasicString<char>;

@@ -1,6 +1,7 @@
 #pragma once
 // The engine strings: one pointer to a shared, reference-counted,
 // copy-on-write character block. eString holds bytes, eWString 16-bit units.
+#include <cstdarg>
 #include <cstdint>
 #include <iosfwd>
 #include <type_traits>
@@ -117,6 +118,10 @@ eWString operator+(const char16_t* a, const eWString& b);
 eWString operator+(char16_t a, const eWString& b);
 
 std::ostream& operator<<(std::ostream& os, const eString& s);
+
+// printf-style text of any length (the reporters that append context to a
+// caller's message must not cut it).
+eString formatWhole(const char* format, va_list args);
 
 // Byte to unit by zero extension, and unit to byte as toString does it.
 char16_t widenBytes(unsigned char byte);
