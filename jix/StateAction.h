@@ -1,13 +1,18 @@
 #pragma once
-// A visitor over a script state tree: for each state, before, visit, then
-// the child states, then after. The base's operations do nothing.
+// A visitor over a script state tree. The walk (State::accept) calls, for each
+// state, preVisit, visit, then walks the child states in order, then
+// postVisit. visitWhen is for visitors that look at when-clauses: they call it
+// themselves on a state's clauses in declaration order. The base's
+// operations do nothing.
 class State;
+class When;
 
 class StateAction {
  public:
-  virtual void before(State*) {}
+  virtual void preVisit(State*) {}
   virtual void visit(State*) {}
-  virtual void after(State*) {}
+  virtual void postVisit(State*) {}
+  virtual void visitWhen(When*) {}
 
  protected:
   ~StateAction() = default;

@@ -1,10 +1,15 @@
-// Registration of the script system's classes, in class-table order.
+// Registration of the script system's classes, in class-table order, and
+// the hooks it fills.
 #include "jix/EventSys.h"
+#include "jix/Gadget.h"
+#include "jix/ScriptHooks.h"
 
 void registerJixClasses() {
   const eTypeInfo* const classes[] = {
       &eActionTable::typeInfo,
       &eEventSys::typeInfo,
+      &Gadget::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
+  installScriptHooks();
 }

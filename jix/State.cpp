@@ -1,0 +1,195 @@
+#include "jix/State.h"
+
+#include <cstring>
+
+#include "core/TextNumber.h"
+#include "core/lang/Msg.h"
+#include "jix/ScriptError.h"
+#include "jix/StateAction.h"
+
+E_DEFINE_CLASS(State, "State", 0x0AA34563, &eRefCounter::typeInfo, zeroFilled, State::dispatcher)
+
+int32_t State::IC = 0;
+
+namespace StateStats {
+int32_t State_findProp_Count = 0;
+int32_t _strneq_Count = 0;
+int32_t _streq_Count = 0;
+void reset() { State_findProp_Count = _strneq_Count = _streq_Count = 0; }
+}  // namespace StateStats
+
+StringProperty* StringSection::find(const char* key) const {
+  for (StringProperty* item : _items) {
+    ++StateStats::_streq_Count;
+    if (item->_name.equalsText(key)) return item;
+  }
+  return nullptr;
+}
+
+bool StringSection::set(StringProperty* item) {
+  for (eRef<StringProperty>& existing : _items) {
+    if (existing->_name == item->_name) {
+      existing = item;
+      return false;
+    }
+  }
+  _items.append(item);
+  return true;
+}
+
+int32_t State::dispatcher(eObject* object, eMsg*) {
+  if (!object) return -1;
+  scriptFatal("State", 785, "TODO");
+}
+
+State::State() { ++IC; }
+
+State::State(const eString& name, State* owner) : _name(name), _owner(owner) { ++IC; }
+
+State::~State() { --IC; }
+
+void State::accept(StateAction* action) {
+  action->preVisit(this);
+  action->visit(this);
+  for (int32_t i = 0; i < _children.count; ++i) _children[i]->accept(action);
+  action->postVisit(this);
+}
+
+void State::addChild(State* child) {
+  _children.append(child);
+  child->_owner = this;
+}
+
+State* State::findChild(const char* name) const {
+  for (State* child : _children)
+    if (child->_name.equalsText(name)) return child;
+  return nullptr;
+}
+
+eString State::getFullName() const {
+  eString name = _name;
+  for (const State* s = _owner; s; s = s->_owner) name = s->_name + "::" + name;
+  return name;
+}
+
+void State::setStringProperty(const eString& section, StringProperty* item) {
+  StringSection* found = findSection(section.c_str(), section.length());
+  if (!found) {
+    found = new StringSection(section);
+    _sections.append(found);
+  }
+  found->set(item);
+}
+
+StringSection* State::findSection(const char* name, int32_t length) const {
+  for (StringSection* section : _sections) {
+    if (section->_name.length() != length) continue;
+    ++StateStats::_strneq_Count;
+    if (std::strncmp(section->_name.c_str(), name, static_cast<size_t>(length)) == 0) return section;
+  }
+  return nullptr;
+}
+
+StringProperty* State::findStringProperty(const char* section, int32_t length, const char* key) const {
+  ++StateStats::State_findProp_Count;
+  for (const State* s = this; s; s = s->_owner) {
+    if (StringSection* found = s->findSection(section, length))
+      if (StringProperty* item = found->find(key)) return item;
+  }
+  return nullptr;
+}
+
+StringProperty* State::lookup(const char* section, const char* key) const {
+  return findStringProperty(section, static_cast<int32_t>(std::strlen(section)), key);
+}
+
+StringProperty* State::lookup(const char* name) const {
+  const char* dot = std::strchr(name, '.');
+  // Callers always name a section; a name without one finds nothing.
+  if (!dot) return nullptr;
+  return findStringProperty(name, static_cast<int32_t>(dot - name), dot + 1);
+}
+
+bool State::toBool(StringProperty* item, const char* section, int32_t length, const char* key) const {
+  if (item->_cacheKind != StringProperty::CACHE_BOOL) {
+    static const char* const kTrue[] = {"1", "true", "on"};
+    static const char* const kFalse[] = {"0", "false", "off"};
+    bool known = false;
+    for (int i = 0; i < 3; ++i) {
+      if (item->_text.equalsText(kTrue[i])) item->_cache.b = known = true;
+      if (item->_text.equalsText(kFalse[i])) {
+        item->_cache.b = false;
+        known = true;
+      }
+    }
+    if (!known) {
+      const eString name = eString(section, length) + "." + key;
+      scriptFatal("State", 302, "%s: invalid bool property '%s' = '%s'.", getFullName().c_str(), name.c_str(),
+                            item->_text.c_str());
+    }
+    item->_cacheKind = StringProperty::CACHE_BOOL;
+  }
+  return item->_cache.b;
+}
+
+namespace {
+
+float toFloat(StringProperty* item) {
+  if (item->_cacheKind != StringProperty::CACHE_FLOAT) {
+    item->_cache.f = static_cast<float>(textToDouble(item->_text.c_str()));
+    item->_cacheKind = StringProperty::CACHE_FLOAT;
+  }
+  return item->_cache.f;
+}
+
+int32_t toInt(StringProperty* item) {
+  if (item->_cacheKind != StringProperty::CACHE_INT) {
+    item->_cache.i = textToInt(item->_text.c_str());
+    item->_cacheKind = StringProperty::CACHE_INT;
+  }
+  return item->_cache.i;
+}
+
+}  // namespace
+
+bool State::findBool(const char* section, const char* key, bool fallback) const {
+  StringProperty* item = lookup(section, key);
+  return item ? toBool(item, section, static_cast<int32_t>(std::strlen(section)), key) : fallback;
+}
+
+int32_t State::findInt(const char* section, const char* key, int32_t fallback) const {
+  StringProperty* item = lookup(section, key);
+  return item ? toInt(item) : fallback;
+}
+
+float State::findFloat(const char* section, const char* key, float fallback) const {
+  StringProperty* item = lookup(section, key);
+  return item ? toFloat(item) : fallback;
+}
+
+const char* State::findString(const char* section, const char* key, const char* fallback) const {
+  StringProperty* item = lookup(section, key);
+  return item ? item->_text.c_str() : fallback;
+}
+
+bool State::getBool(const char* name, bool fallback) const {
+  StringProperty* item = lookup(name);
+  if (!item) return fallback;
+  const char* dot = std::strchr(name, '.');
+  return toBool(item, name, static_cast<int32_t>(dot - name), dot + 1);
+}
+
+int32_t State::getInt(const char* name, int32_t fallback) const {
+  StringProperty* item = lookup(name);
+  return item ? toInt(item) : fallback;
+}
+
+float State::getFloat(const char* name, float fallback) const {
+  StringProperty* item = lookup(name);
+  return item ? toFloat(item) : fallback;
+}
+
+const char* State::getString(const char* name, const char* fallback) const {
+  StringProperty* item = lookup(name);
+  return item ? item->_text.c_str() : fallback;
+}

@@ -1,0 +1,55 @@
+#include "script_fixtures.h"
+
+E_DEFINE_CLASS(Probe, "Probe", 0x7E5A0001, &Gadget::typeInfo, plain, Probe::dispatcher)
+E_DEFINE_CLASS(Pinger, "Pinger", 0x7E5A0002, &Probe::typeInfo, plain, Pinger::dispatcher)
+E_DEFINE_CLASS(Other, "Other", 0x7E5A0003, &Gadget::typeInfo, plain, noHandler)
+
+int32_t Probe::dispatcher(eObject* object, eMsg* message) {
+  if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) e->enumMessage("probe", nullptr);
+  if (message->is("probe")) return 1;
+  if (message->is("traverse") && object) {
+    Probe* self = static_cast<Probe*>(object);
+    ++self->traverses;
+    self->lastSender = message->_sender;
+  }
+  return noHandler(object, message);
+}
+
+bool Probe::status(const eString& name, eObject* argument) {
+  if (name.equalsText("isProbe")) return true;
+  return Gadget::status(name, argument);
+}
+
+void Probe::update(eAnimate& player) { lastStep = player._lastStep; }
+
+int32_t Pinger::dispatcher(eObject* object, eMsg* message) {
+  if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) e->enumMessage("ping", nullptr);
+  if (message->is("ping")) return 1;
+  return Probe::dispatcher(object, message);
+}
+
+void declare(State* state, Actor* actor, int32_t slot, Gadget* instance, const char* name) {
+  GadgetDecl decl;
+  decl.name = eString(name);
+  decl.type = instance->getTypeInfo();
+  decl.slot = slot;
+  state->_gadgets.append(decl);
+  instance->setName(eString(name));
+  if (actor->_gadgets.count <= slot) actor->_gadgets.appendRepeated(eRef<Gadget>(), slot + 1 - actor->_gadgets.count);
+  actor->_gadgets[slot] = instance;
+}
+
+State* child(State* parent, const char* name) {
+  State* s = new State(eString(name), nullptr);
+  parent->addChild(s);
+  return s;
+}
+
+void prop(State* state, const char* section, const char* key, const char* text) {
+  state->setStringProperty(eString(section), new StringProperty(eString(key), eString(text)));
+}
+
+void setPath(Actor* actor, std::initializer_list<State*> path) {
+  actor->_activePath.count = 0;
+  for (State* s : path) actor->_activePath.states[actor->_activePath.count++] = s;
+}
