@@ -1,12 +1,12 @@
 // Tokenizes and preprocesses a generated set of scripts and prints the rate
 // beside a plain byte scan of the same text, measured in the same run.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "core/FileTokenizer.h"
 #include "core/PPTokenizer.h"
 
@@ -31,19 +31,6 @@ std::string makeScript(int index) {
   return s;
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-template <class Work>
-double bestOf(int runs, Work work) {
-  double best = 1e9;
-  for (int r = 0; r < runs; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double s = seconds(std::chrono::steady_clock::now() - start);
-    if (s < best) best = s;
-  }
-  return best;
-}
 
 }  // namespace
 
