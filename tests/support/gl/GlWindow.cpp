@@ -3,14 +3,20 @@
 #include <GL/freeglut.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include "app/WindowServices.h"
 
 namespace glwin {
 namespace {
 int window = 0;
+int areaWidth = kSize;
+int areaHeight = kSize;
 void display() {}
 
 std::jmp_buf g_retry;
@@ -44,16 +50,22 @@ void initGlut() {
 }
 }  // namespace
 
-void begin() {
+void begin(int w, int h) {
+  if (w < 1 || h < 1 || w > kMaxWidth || h > kMaxHeight) {
+    std::fprintf(stderr, "glwin::begin: %i by %i does not fit the test window\n", w, h);
+    std::abort();
+  }
   if (!window) {
     initGlut();
     glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
-    glutInitWindowSize(kSize, kSize);
+    glutInitWindowSize(kMaxWidth, kMaxHeight);
     window = glutCreateWindow("render_tests");
     glutDisplayFunc(display);
   }
   glutSetWindow(window);
-  glViewport(0, 0, kSize, kSize);
+  areaWidth = w;
+  areaHeight = h;
+  onReshape(w, h);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
@@ -79,16 +91,38 @@ uint32_t pixel(int x, int y) {
   return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
 }
 
-int litPixels() {
+int width() { return areaWidth; }
+int height() { return areaHeight; }
+
+namespace {
+// Whether each pixel of the drawing area is lit, row by row from the bottom.
+std::vector<bool> litMap() {
   glFinish();
-  static unsigned char rgb[kSize * kSize * 3];
+  std::vector<unsigned char> rgb(size_t(areaWidth) * size_t(areaHeight) * 3);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadBuffer(GL_BACK);
-  glReadPixels(0, 0, kSize, kSize, GL_RGB, GL_UNSIGNED_BYTE, rgb);
-  int lit = 0;
-  for (int i = 0; i < kSize * kSize; ++i)
-    if (rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2]) ++lit;
+  glReadPixels(0, 0, areaWidth, areaHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+  std::vector<bool> lit(size_t(areaWidth) * size_t(areaHeight));
+  for (size_t i = 0; i < lit.size(); ++i) lit[i] = (rgb[3 * i] | rgb[3 * i + 1] | rgb[3 * i + 2]) != 0;
   return lit;
+}
+}  // namespace
+
+int litPixels() {
+  int count = 0;
+  for (bool on : litMap()) count += on;
+  return count;
+}
+
+Bounds litBounds() {
+  const std::vector<bool> lit = litMap();
+  Bounds b{areaWidth, areaHeight, -1, -1};
+  for (int y = 0; y < areaHeight; ++y)
+    for (int x = 0; x < areaWidth; ++x)
+      if (lit[size_t(y) * size_t(areaWidth) + size_t(x)]) {
+        b = {std::min(b.x0, x), std::min(b.y0, y), std::max(b.x1, x), std::max(b.y1, y)};
+      }
+  return b;
 }
 
 }  // namespace glwin

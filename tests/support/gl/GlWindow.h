@@ -9,16 +9,30 @@
 namespace glwin {
 
 constexpr int kSize = 64;
+// The window's own size, the largest drawing area a test can ask for.
+constexpr int kMaxWidth = 640;
+constexpr int kMaxHeight = 480;
 
-// Makes the test window's context current, sets a default state (viewport,
-// identity matrices, no lighting, depth test on) and clears to black.
-void begin();
+// Makes the test window's context current, sets a default state (identity
+// matrices, no lighting, depth test on) and clears to black. The drawing area
+// is the bottom-left width by height pixels, reported to the window services
+// as the window's size.
+void begin(int width = kSize, int height = kSize);
+int width();
+int height();
 
 // RGB of the back-buffer pixel at (x, y), y counted from the bottom.
 uint32_t pixel(int x, int y);
 inline uint32_t centre() { return pixel(kSize / 2, kSize / 2); }
 
-// Number of back-buffer pixels that are not black.
+// Number of back-buffer pixels of the drawing area that are not black.
 int litPixels();
+
+// The smallest rectangle holding every lit pixel of the drawing area, y
+// counted from the bottom; empty (x0 > x1) when nothing is lit.
+struct Bounds {
+  int x0, y0, x1, y1;
+};
+Bounds litBounds();
 
 }  // namespace glwin

@@ -1,0 +1,50 @@
+#include "app/WindowServices.h"
+
+#include <GL/glut.h>
+
+#include "core/lang/Msg.h"
+
+bool quitFlag = false;
+
+namespace {
+eWindowHandle windowHandle = eWindowHandle::none;
+int windowWidth = 1;
+int windowHeight = 1;
+eObject* application = nullptr;
+}  // namespace
+
+eWindowHandle getWindowHandle() { return windowHandle; }
+void setWindowHandle(eWindowHandle window) { windowHandle = window; }
+
+int getWindowWidth() { return windowWidth; }
+int getWindowHeight() { return windowHeight; }
+float getAspectRatio() { return float(windowWidth) / float(windowHeight); }
+
+void onReshape(int width, int height) {
+  windowWidth = width < 1 ? 1 : width;
+  windowHeight = height < 1 ? 1 : height;
+  glViewport(0, 0, windowWidth, windowHeight);
+}
+
+void requestQuit() { quitFlag = true; }
+
+void swapBuffers() {
+  glFlush();
+  glutSwapBuffers();
+}
+
+void clearFrame(float r, float g, float b) {
+  glClearColor(r, g, b, 127.0f / 255.0f);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+eObject* getApplication() { return application; }
+void setApplication(eObject* object) { application = object; }
+
+void sendAltF4() {
+  if (!application) return;
+  eMsg message(eString("altF4"));
+  application->send(application, &message);
+}
