@@ -1,5 +1,6 @@
 // Registration of the rendering library's classes, in class-table order.
 #include "render/Bitmap.h"
+#include "render/GLInfo.h"
 #include "render/Light.h"
 #include "render/Material.h"
 #include "render/MaterialState.h"
@@ -7,8 +8,8 @@
 
 void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
-      &eBitmap::typeInfo,      &eBitmapEvaluator::typeInfo, &eLight::typeInfo,   &eMaterial::typeInfo,
-      &eMaterialState::typeInfo, &eTexTransform::typeInfo,  &eTexture::typeInfo,
+      &eBitmap::typeInfo,        &eBitmapEvaluator::typeInfo, &eGLInfo::typeInfo,      &eLight::typeInfo,
+      &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eTexTransform::typeInfo, &eTexture::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
 }
