@@ -1,29 +1,77 @@
 #pragma once
-// The viewpoint a scene is drawn from. Here so far: the eye-space planes that
-// the draw context classifies bounding volumes against, and the cached
-// rotations that billboards face the viewer with. The projection, the view and
-// their per-frame computation come with the camera code.
+// The viewpoint a scene is drawn from: a transform node with a perspective or
+// orthographic projection, near and far planes, an orientation kept both as
+// two angles and as three axes, and an optional camera controller that moves
+// it every update. Each frame `apply` loads its projection, puts its view at
+// the bottom of the draw context's matrix stack and computes the eye-space
+// planes that bounding volumes are classified against.
+#include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
+#include "render/CameraCtrl.h"
 #include "scene/Transform.h"
 
 class eObserver : public eTransform {
+  E_DECLARE_CLASS(eObserver);
+
  public:
   enum Plane { P_BOTTOM, P_TOP, P_LEFT, P_RIGHT, P_NEAR, P_FAR };
   // Node flags: the cached rotations are valid.
   enum : uint32_t { NF_BILLBOARD_VALID = 0x10000, NF_FACING_VALID = 0x20000 };
 
-  // A point p is inside a plane when n·p + d >= 0.
+  // A point p is inside a plane when n·p + d >= 0. Eye space, recomputed
+  // every frame, never saved.
   ePlane _frustum[6];
   ePlane _guardBand[4];
+  eRef<eCameraCtrl> _controller;
+  // Keeps looking at the world origin from the current distance.
+  bool _orbit = false;
+  bool _ortho = false;
+  // Orthographic bounds; the projection uses only the top one.
+  float _rightBound = 200, _leftBound = -200, _bottomBound = -200, _topBound = 200;
+  // Vertical field of view in degrees.
+  float _fov = 75;
+  float _near = 32, _far = 220000;
+  // The observer's Y, Z and X axes; yaw 0 looks along +Y, a positive pitch looks down.
+  ePoint3 _forward, _up, _right;
+  float _pitch = 0, _yaw = 0;
   eQuat _billboardRotation = eQuat::identity();
   eQuat _facingRotation = eQuat::identity();
 
-  eObserver();
+  explicit eObserver(const ePoint3& position = ePoint3(), float pitch = 0);
+  // For derived cameras: the planes are not copied, the controller is cloned.
+  eObserver(const eObserver& source, eCloner& cloner);
   ~eObserver() override;
 
-  // Moving the observer invalidates the cached rotations.
+  void serialize(eArchive& ar) override;
+  // Invalidates the cached rotations; lets the controller move the observer
+  // unless the player is paused.
   void update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;
+  // The group's drawing, then the debug views of the current observer.
+  void innerDraw(eDrawContext& ctx) override;
+
+  // Null and the controller already set are ignored.
+  virtual void setController(eCameraCtrl* controller);
+  virtual void clearController();
+  virtual eCameraCtrl* getController() const { return _controller; }
+  // The controller's updateObserver, when one is set; false.
+  virtual bool updateCamera(float step, float time);
+
+  void setFov(float degrees);  // perspective
+  void setOrtho(float left, float right, float bottom, float top);
+  void setNearFar(float nearPlane, float farPlane);
+  // Both angles in degrees; recomputes the axes and the local rotation.
+  void setAngles(float pitch, float yaw);
+  // Pitch clamped to [-90, 90], yaw kept below a full turn.
+  void turn(float dPitch, float dYaw);
+  // Turns towards the direction, which then becomes the forward axis as given.
+  void lookAt(const ePoint3& direction);
+  void setDirection(const ePoint3& v);
+
+  // With the OpenGL projection matrix current and identity, and the draw
+  // context's matrix stack at its bottom entry: projection, view, planes.
+  void apply();
+  void computePlanes();
 
   // The rotation about the world Z axis that turns an upright sprite
   // towards the observer: a quarter turn past the heading of its right axis.
@@ -31,7 +79,17 @@ class eObserver : public eTransform {
   // The observer's rotation after a quarter turn about X: a sprite's XZ
   // plane faces the viewer.
   const eQuat& getFacingRotation();
+
+ private:
+  void drawDebugView(eDrawContext& ctx);
+  void drawOrthoGrid();
+  void drawFrustum(float h, float v, const ePoint3& colour);
+  void drawPlane(const ePlane& plane);
 };
+
+// Seconds the last observer update spent in its camera controller (the
+// profiler samples it).
+extern float cameraTime;
 
 // The application's observer, which billboards turn towards; installed by the
 // application (none: billboards keep their own rotation).

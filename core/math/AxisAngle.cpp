@@ -23,3 +23,9 @@ eQuat eAxisAngle::toQuat() const {
   const float s = float(std::sin(phi));
   return {axis.x * s, axis.y * s, axis.z * s, float(std::cos(phi))};
 }
+
+uint16_t binaryAngleOfDegrees(float degrees) {
+  // The remainder is exact, so its low bits are those of the whole product.
+  const double units = std::fmod(double(degrees * kDegreesToBinary), 65536.0);
+  return std::isfinite(units) ? uint16_t(int32_t(units)) : 0;
+}

@@ -10,6 +10,11 @@ struct eQuat;
 // Radians per binary angle unit and binary units per radian, as floats.
 inline constexpr float kBinaryToRadians = 9.58738e-05f;
 inline constexpr float kRadiansToBinary = 10430.378f;
+inline constexpr float kDegreesToBinary = 182.04445f;
+
+// Degrees as a binary angle: the product truncated toward zero, its low 16
+// bits. Any finite value converts; one that is not a number gives 0.
+uint16_t binaryAngleOfDegrees(float degrees);
 
 struct eAxisAngle {
   ePoint3 axis;

@@ -1,0 +1,14 @@
+#pragma once
+// The camera controller an observer calls once per update to move itself;
+// the cameras derive their controllers from it.
+#include "core/lang/Object.h"
+
+class eObserver;
+
+class eCameraCtrl : public eRefCounter {
+  E_DECLARE_CLASS(eCameraCtrl);
+
+ public:
+  // Moves the observer for a step of the given length at the given time.
+  virtual void updateObserver(eObserver* observer, float step, float time) = 0;
+};

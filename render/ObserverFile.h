@@ -1,0 +1,23 @@
+#pragma once
+// The observer file: the archive header, then the observer's own record
+// (flag set, so no node part). Written at version 20, read back from
+// versions 6 to 20; before 20 one more byte follows the record and becomes
+// the orbit flag. The application's observer keys call these.
+#include <cstdint>
+
+class eArchive;
+class eObserver;
+
+inline constexpr const char* kObserverFileName = "observer.ar";
+inline constexpr int32_t kObserverFileVersion = 20;
+inline constexpr int32_t kObserverFileOldest = 6;
+
+// From an archive opened for reading (file or memory image). Near and far
+// stay as they were; damaged data is fatal.
+void readObserver(eArchive& ar, eObserver& observer);
+// A missing file throws eFileNotFoundException and changes nothing.
+void loadObserverFile(const char* path, eObserver& observer);
+
+// The finished archive in ar.
+void writeObserver(eArchive& ar, eObserver& observer);
+bool saveObserverFile(const char* path, eObserver& observer);

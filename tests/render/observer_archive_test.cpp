@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+
+#include "core/io/Archive.h"
+#include "core/io/Directories.h"
+#include "core/io/Paths.h"
+#include "core/lang/Exception.h"
+#include "render/Observer.h"
+#include "render/ObserverFile.h"
+#include "tests/support/archive_bytes.h"
+#include "tests/support/test_folder.h"
+#include "tools/ObserverForms.h"
+
+namespace {
+
+// An observer unlike the default in everything the file holds.
+eRef<eObserver> unusual() {
+  eRef<eObserver> o = new eObserver(ePoint3(10, -300, 50), 0);
+  o->setAngles(-15, 135);
+  o->setOrtho(-120, 120, -90, 90);
+  o->setFov(60);  // perspective again, the bounds stay
+  o->setNearFar(4, 5000);
+  o->_orbit = true;
+  return o;
+}
+
+void expectSameView(const eObserver& expected, const eObserver& actual) {
+  EXPECT_EQ(expected.getLocal().position, actual.getLocal().position);
+  EXPECT_EQ(expected.getLocal().rotation, actual.getLocal().rotation);
+  EXPECT_EQ(expected._ortho, actual._ortho);
+  EXPECT_EQ(expected._rightBound, actual._rightBound);
+  EXPECT_EQ(expected._leftBound, actual._leftBound);
+  EXPECT_EQ(expected._bottomBound, actual._bottomBound);
+  EXPECT_EQ(expected._topBound, actual._topBound);
+  EXPECT_EQ(expected._fov, actual._fov);
+  EXPECT_EQ(expected._forward, actual._forward);
+  EXPECT_EQ(expected._up, actual._up);
+  EXPECT_EQ(expected._right, actual._right);
+  EXPECT_EQ(expected._pitch, actual._pitch);
+  EXPECT_EQ(expected._yaw, actual._yaw);
+}
+
+ArchiveBytes observerFile(eObserver& o) {
+  eArchive ar;
+  writeObserver(ar, o);
+  return ArchiveBytes(ar.data(), ar.data() + ar.length());
+}
+
+void read(const ArchiveBytes& bytes, eObserver& o) {
+  eArchive ar;
+  ar.openRead(eArchiveImage{bytes.data(), int32_t(bytes.size())});
+  readObserver(ar, o);
+}
+
+// The save and media folders point at a private folder: the file is written
+// and read where the application's observer keys write and read it.
+class ObserverFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string root = makeTestFolder("zib2-observer");
+    ASSERT_FALSE(root.empty());
+    _oldSave = getSaveDir();
+    _oldMedia = getMediaDir();
+    setSearchDirectories(eWString(root.c_str()), eWString(root.c_str()));
+  }
+  void TearDown() override {
+    setSearchDirectories(_oldSave, _oldMedia);
+    removeTestFolders();
+  }
+  eWString _oldSave, _oldMedia;
+};
+
+TEST_F(ObserverFileTest, RoundTripKeepsNearAndFar) {
+  const std::string path = std::string(getMediaPath().c_str()) + kObserverFileName;
+  eRef<eObserver> saved = unusual();
+  ASSERT_TRUE(saveObserverFile(path.c_str(), *saved));
+  eRef<eObserver> restored = new eObserver;
+  restored->setNearFar(1, 2);
+  loadObserverFile(path.c_str(), *restored);
+  expectSameView(*saved, *restored);
+  EXPECT_TRUE(restored->_orbit);
+  EXPECT_EQ(1, restored->_near);
+  EXPECT_EQ(2, restored->_far);
+  // Header, two transforms, the flag, seven floats, three axes, two angles, orbit.
+  EXPECT_EQ(size_t(12 + 64 + 1 + 28 + 36 + 8 + 1), observerFile(*saved).size());
+}
+
+TEST(ObserverImageTest, OlderFilesTakeTheOrbitFromTheByteAfterTheRecord) {
+  eRef<eObserver> saved = unusual();
+  struct Case {
+    int32_t version;
+    bool orbitInRecord;
+    uint8_t extra;
+  } cases[] = {{19, true, 0}, {19, false, 1}, {12, false, 1}, {6, true, 0}};
+  for (const Case& c : cases) {
+    saved->_orbit = c.orbitInRecord;
+    eRef<eObserver> restored = new eObserver;
+    read(olderObserverFile(*saved, c.version, c.extra), *restored);
+    expectSameView(*saved, *restored);
+    EXPECT_EQ(c.extra != 0, restored->_orbit) << c.version;
+  }
+}
+
+TEST_F(ObserverFileTest, MissingFileChangesNothing) {
+  eRef<eObserver> o = new eObserver;
+  EXPECT_THROW(loadObserverFile(kObserverFileName, *o), eFileNotFoundException);
+  EXPECT_EQ(75, o->_fov);
+}
+
+TEST(ObserverImageTest, DamagedFilesAreFatal) {
+  eRef<eObserver> o = unusual();
+  ArchiveBytes cut = observerFile(*o);
+  cut.resize(cut.size() - 1);
+  ArchiveBytes newer = observerFile(*o);
+  newer[4] = 21;
+  const ArchiveBytes older = olderObserverFile(*o, 5, 0);
+  struct Case {
+    const char* name;
+    const ArchiveBytes& bytes;
+    const char* message;
+  } cases[] = {
+      {"cut short", cut, "archive <memory image> failed to read\\."},
+      {"too new", newer, "invalid archive version 21 \\(versions: required: 21, current: 20, minimum: 6\\)"},
+      {"too old", older, "invalid archive version 5 \\(versions: current: 20, minimum: 6\\)"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EXIT(
+        {
+          errno = 0;
+          eRef<eObserver> target = new eObserver;
+          read(c.bytes, *target);
+        },
+        ::testing::ExitedWithCode(1), c.message)
+        << c.name;
+  }
+}
+
+TEST(ObserverArchiveTest, SceneRecordHoldsTheNodeButNoChildren) {
+  eRef<eObserver> o = unusual();
+  o->setName(eString("cam"));
+  new eNode(eString("child"), o);
+  eRef<eObserver> restored = eKindCast<eObserver>(loaded(saved(o)));
+  ASSERT_NE(nullptr, restored.get());
+  expectSameView(*o, *restored);
+  EXPECT_TRUE(restored->_orbit);
+  EXPECT_STREQ("cam", restored->getName().c_str());
+  EXPECT_EQ(0, restored->_children.count);
+  EXPECT_EQ(32, restored->_near);
+  EXPECT_EQ(nullptr, restored->getController());
+}
+
+}  // namespace
