@@ -166,12 +166,12 @@ void sendToGadgets(State*, eNode* actor, eMsg* m) {
 
 TEST(ActionsTest, TraverseAction2WithoutActorsIsAPlainWalk) {
   eRef<eGroup> root = buildTree();
+  const eSceneHooks saved = theSceneHooks;
   theSceneHooks.acceptActorScript = acceptScript;
   theSceneHooks.sendToStateGadgets = sendToGadgets;
   Walker w;
   root->traverse(&w);
-  theSceneHooks.acceptActorScript = nullptr;
-  theSceneHooks.sendToStateGadgets = nullptr;
+  theSceneHooks = saved;
   EXPECT_EQ(w.nodes, 8);
   EXPECT_EQ(s_seen, nullptr) << "no actor class: no script is visited";
   EXPECT_EQ(w.msg.action, &w);
