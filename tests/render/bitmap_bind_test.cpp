@@ -176,6 +176,21 @@ TEST(MaterialMapsTest, UnloadDeletesTextureObjectsAndTheNextBindUploads) {
   EXPECT_EQ(boundTextureSide(GL_TEXTURE_WIDTH), 4);
 }
 
+TEST(MaterialMapsTest, UploadLeavesTheContextToBindAgain) {
+  glwin::begin();
+  eRef<eDrawContext> context = new eDrawContext;
+  eRef<eBitmap> a = new eBitmap(2, 2, eBitmap::RGBA8), b = new eBitmap(2, 2, eBitmap::RGBA8);
+  a->clear(0xFFFFFFFFu);
+  b->clear(0xFF0000FFu);
+  eRef<eMaterial> shown = new eMaterial(a.get()), loaded = new eMaterial(b.get());
+  context->setMaterial(shown, 0);
+  loaded->uploadMaps();  // binds b behind the context's back
+  context->setMaterial(shown, 0);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(uint32_t(bound), a->_glName);
+}
+
 TEST(MaterialMapsTest, BitmapConstructorMakesMapZero) {
   const int32_t textures = Texture::IC;
   eRef<eBitmap> b = new eBitmap(2, 2, eBitmap::RGB8);
