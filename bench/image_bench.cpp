@@ -35,6 +35,7 @@ int main() {
       {"TGA 32-bit", true, eBitmap::RGBA8},
   };
   std::printf("%d x %d pictures, best of 5 runs of 10 decodes, MB/s of file bytes\n", side, side);
+  std::printf("(8-bit files: the engine keeps indices and palette, stb_image expands them to RGB)\n");
   std::printf("%-12s %10s %10s %10s\n", "file", "engine", "stb_image", "ratio");
   for (const Kind& k : kinds) {
     eRef<eBitmap> source = picture(side, k.format);

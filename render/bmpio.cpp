@@ -53,19 +53,25 @@ eBitmap* loadWith(const char* path, eBitmap* (*decode)(const char*, const uint8_
   return decode(path, data.get(), size);
 }
 
-// Copies a file's pixel rows into the bitmap's top-down, left-to-right order.
-// TGA descriptor bit 4: rows run right to left; bit 5 clear: bottom row first.
-template <class Pixel>
-void copyPixels(uint8_t* to, int32_t toBytes, const uint8_t* from, int32_t fromBytes, int32_t width, int32_t height,
-                bool bottomUp, bool rightToLeft, Pixel pixel) {
+// Copies a file's pixel rows into the bitmap's top-down, left-to-right order,
+// each pixel through `pixel`. TGA descriptor bit 4: rows run right to left;
+// bit 5 clear: bottom row first. The pixel sizes are constants, so the row
+// loops compile to plain copies.
+template <int FromBytes, int ToBytes, class Pixel>
+void copyPixels(uint8_t* to, const uint8_t* from, int32_t width, int32_t height, bool bottomUp, bool rightToLeft,
+                Pixel pixel) {
+  const size_t fromRow = size_t(width) * FromBytes, toRow = size_t(width) * ToBytes;
   for (int32_t y = 0; y < height; y++) {
-    const int32_t row = bottomUp ? height - 1 - y : y;
-    for (int32_t x = 0; x < width; x++) {
-      const int32_t column = rightToLeft ? width - 1 - x : x;
-      pixel(to + (int64_t(y) * width + x) * toBytes, from + (int64_t(row) * width + column) * fromBytes);
-    }
+    const uint8_t* source = from + size_t(bottomUp ? height - 1 - y : y) * fromRow;
+    uint8_t* target = to + size_t(y) * toRow;
+    if (rightToLeft)
+      for (int32_t x = 0; x < width; x++) pixel(target + size_t(x) * ToBytes, source + size_t(width - 1 - x) * FromBytes);
+    else
+      for (int32_t x = 0; x < width; x++) pixel(target + size_t(x) * ToBytes, source + size_t(x) * FromBytes);
   }
 }
+
+void copyIndex(uint8_t* to, const uint8_t* from) { *to = *from; }
 
 // Blue, green, red (and alpha or a reserved byte) to red, green, blue, alpha.
 void fromBgr(uint8_t* to, const uint8_t* from, bool alpha) {
@@ -126,13 +132,12 @@ eBitmap* bmpDecode(const char* name, const uint8_t* data, int32_t size) {
       const uint8_t stored[3] = {entry[0], entry[1], entry[2]};
       fromBgr(entry, stored, false);
     }
-    copyPixels(bitmap->_pixels, 1, rows, 1, w, height, true, false,
-               [](uint8_t* to, const uint8_t* from) { *to = *from; });
+    copyPixels<1, 1>(bitmap->_pixels, rows, w, height, true, false, copyIndex);
   } else if (bits == 24) {
     const uint8_t* rows = in.read(int64_t(w) * 3 * height);
     bitmap.reset(new eBitmap(w, height, eBitmap::RGBX8));
-    copyPixels(bitmap->_pixels, 4, rows, 3, w, height, true, false,
-               [](uint8_t* to, const uint8_t* from) { fromBgr(to, from, false); });
+    copyPixels<3, 4>(bitmap->_pixels, rows, w, height, true, false,
+                     [](uint8_t* to, const uint8_t* from) { fromBgr(to, from, false); });
   } else {
     E_FATAL("%s: unsupported bmp bpp: %i", name, bits);
   }
@@ -171,8 +176,12 @@ eBitmap* tgaDecode(const char* name, const uint8_t* data, int32_t size) {
     const int32_t bytes = bits / 8;
     const uint8_t* pixels = in.read(int64_t(width) * height * bytes);
     bitmap.reset(new eBitmap(width, height, alphaBits ? eBitmap::RGBA8 : eBitmap::RGBX8));
-    copyPixels(bitmap->_pixels, 4, pixels, bytes, width, height, bottomUp, rightToLeft,
-               [bytes](uint8_t* to, const uint8_t* from) { fromBgr(to, from, bytes == 4); });
+    if (bytes == 4)
+      copyPixels<4, 4>(bitmap->_pixels, pixels, width, height, bottomUp, rightToLeft,
+                       [](uint8_t* to, const uint8_t* from) { fromBgr(to, from, true); });
+    else
+      copyPixels<3, 4>(bitmap->_pixels, pixels, width, height, bottomUp, rightToLeft,
+                       [](uint8_t* to, const uint8_t* from) { fromBgr(to, from, false); });
   } else {
     const int32_t entryBytes = entryBits / 8;
     const uint8_t* entries = in.read(int64_t(mapLength) * entryBytes);
@@ -182,8 +191,7 @@ eBitmap* tgaDecode(const char* name, const uint8_t* data, int32_t size) {
     memset(bitmap->_palette, 255, eBitmap::kPaletteSize);
     for (int32_t i = 0; i < mapLength; i++)
       fromBgr(bitmap->_palette + 4 * (firstEntry + i), entries + i * entryBytes, entryBytes == 4);
-    copyPixels(bitmap->_pixels, 1, indices, 1, width, height, bottomUp, rightToLeft,
-               [](uint8_t* to, const uint8_t* from) { *to = *from; });
+    copyPixels<1, 1>(bitmap->_pixels, indices, width, height, bottomUp, rightToLeft, copyIndex);
   }
   bitmap->_name = name;
   return bitmap.release();
