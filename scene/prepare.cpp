@@ -48,7 +48,8 @@ void convertOverallColorToPerVertexColor(eNode* root, const ePoint4&, bool) {
     const eMaterial* m = mesh->getMaterial();
     ePoint4 colour;
     if (m && m->_state) {
-      colour = m->_state->_diffuse;
+      // The colour the mesh draws with: the state's emission (colour material).
+      colour = m->_state->_emissive;
     } else {
       const uint32_t c = mesh->_color;
       colour = ePoint4{(c & 0xFF) / 255.0f, ((c >> 8) & 0xFF) / 255.0f, ((c >> 16) & 0xFF) / 255.0f, 1};

@@ -24,7 +24,7 @@ TEST(PrepareTest, OverallColourBecomesVertexColours) {
   plain->_color = 0x00FF8000;  // blue 255, green 128, red 0
   eRef<eMaterial> m = new eMaterial(nullptr);
   m->_state = new eMaterialState;
-  m->_state->_diffuse = ePoint4(0.25f, 0.5f, 0.75f, 0.5f);
+  m->_state->_emissive = ePoint4(0.25f, 0.5f, 0.75f, 0.5f);
   eTriMesh* stated = plane(root, m);
   eTriMesh* kept = plane(root, m);
   kept->getGeoSet()->beginEdit(eGeoSet::HAS_COLORS);
@@ -35,7 +35,7 @@ TEST(PrepareTest, OverallColourBecomesVertexColours) {
   convertOverallColorToPerVertexColor(root, ePoint4(0, 0, 0, 0), true);
   EXPECT_EQ(firstColour(plain), ePoint4(0, 128 / 255.0f, 1, 1));
   EXPECT_EQ(plain->getGeoSet()->_colors->count, plain->getGeoSet()->_vertexCount);
-  EXPECT_EQ(firstColour(stated), m->_state->_diffuse);
+  EXPECT_EQ(firstColour(stated), m->_state->_emissive);
   EXPECT_EQ(firstColour(kept), ePoint4(9, 9, 9, 9));
   EXPECT_FALSE(own->getGeoSet()->_colors);
 

@@ -9,6 +9,7 @@
 #include "scene/DebugKeys.h"
 #include "scene/ProcGeo.h"
 #include "scene/TriMesh.h"
+#include "scene/prepare.h"
 #include "tests/scene/geometry_fixtures.h"
 #include "tests/support/gl/GlWindow.h"
 
@@ -92,6 +93,30 @@ TEST_F(MeshDrawTest, MaterialColourIsTheStateEmission) {
   mesh->setNoMaterialColor();
   mesh->draw(*context);
   EXPECT_EQ(0x0000FFu, glwin::centre());  // the current colour is left alone
+}
+
+// Preparing a level bakes the colour a mesh draws with into its vertices:
+// the state's emission, not its other colours.
+TEST_F(MeshDrawTest, PreparingKeepsTheColourTheStateDraws) {
+  eRef<eMaterial> material = new eMaterial(nullptr);
+  material->setMapCount(1);
+  material->_state = new eMaterialState;
+  material->_state->setLighting(false);
+  material->_state->_ambient = ePoint4(0, 0, 1, 1);
+  material->_state->_diffuse = ePoint4(1, 0, 0, 1);
+  material->_state->_emissive = ePoint4(0, 1, 0, 1);
+  eRef<eGroup> root = new eGroup;
+  eRef<eTriMesh> mesh = square(material);
+  root->attachChild(mesh, -1);
+  mesh->draw(*context);
+  EXPECT_EQ(0x00FF00u, glwin::centre());
+
+  prepareForDrawing(root);
+  ASSERT_TRUE(mesh->getGeoSet()->_colors);
+  glwin::begin();
+  context->invalidateTexture();
+  mesh->draw(*context);
+  EXPECT_EQ(0x00FF00u, glwin::centre());
 }
 
 TEST_F(MeshDrawTest, BlendedMaterialCountsBlendedTriangles) {
