@@ -87,6 +87,12 @@ class eGeoSet : public eRefCounter {
   virtual void draw(eDrawContext& context, int32_t i);
 
   void drawArrays(int32_t i, bool debugColouring);
+  // Pass i has a display list of this set: the lists of other sets follow
+  // in the same name range, so a pass past the set's own is drawn from arrays.
+  bool hasListFor(int32_t i) const { return _listBase != 0 && i >= 0 && i < (_texSetCount > 1 ? _texSetCount : 1); }
+  // Pass i is environment-mapped (any mode but that one draws as stored); a
+  // material may have more maps than a set has coordinate sets.
+  bool isEnvMapped(int32_t i) const { return i >= 0 && i < kMaxTexSets && _texModes[i] == TEXCOORD_ENVMAP; }
   void computeEnvMapTexCoords(eDrawContext& context, int32_t i);
   void applyModifier(eDrawContext& context);
 

@@ -12,10 +12,8 @@
 void eGeoSet::draw(eDrawContext& context, int32_t i) {
   if (_vertexCount == 0) return;
   const int32_t lists = _texSetCount > 1 ? _texSetCount : 1;
-  // Only passes that have a list of their own use one: the lists of other
-  // sets follow in the same name range.
-  bool useList = _listBase != 0 && i < lists;
-  if (i < kMaxTexSets && _texModes[i] == TEXCOORD_ENVMAP) {
+  bool useList = hasListFor(i);
+  if (isEnvMapped(i)) {
     computeEnvMapTexCoords(context, i);
     useList = false;
   }

@@ -59,7 +59,7 @@ void drawMeshPass(eDrawContext& context, eGeoSet* set, int32_t s) {
   }
   // Modified sets have no display lists.
   if (s == 0) set->applyModifier(context);
-  if (set->_texModes[s] != 0) set->computeEnvMapTexCoords(context, s);
+  if (set->isEnvMapped(s)) set->computeEnvMapTexCoords(context, s);
   set->drawArrays(s, false);
 }
 
@@ -214,11 +214,12 @@ void collectWSMeshes(eDrawContext& context) {
 }
 
 void drawGeoSetPass(eDrawContext& context, eGeoSet* set, int32_t s) {
-  if (set->_texModes[s] == 0) {
+  const bool envMapped = set->isEnvMapped(s);
+  if (!envMapped && set->hasListFor(s)) {
     glCallList(set->_listBase + s);
     return;
   }
-  set->computeEnvMapTexCoords(context, s);
+  if (envMapped) set->computeEnvMapTexCoords(context, s);
   set->drawArrays(s, false);
 }
 

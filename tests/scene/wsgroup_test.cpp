@@ -190,6 +190,53 @@ TEST_F(WSDrawTest, GroupsFromFilesMayHoldAnything) {
   EXPECT_EQ(glwin::litPixels(), 0);
 }
 
+// A quarter-size plane moved along x, in the colour of its vertices.
+eTriMesh* quad(const char* name, eGroup* parent, eMaterial* m, float x, const ePoint4& colour) {
+  eTriMesh* t = new egeo::Plane(eString(name), parent, m, 0.25f, 0.25f, false, 1, 2);
+  eSRP moved = eSRP::identity();
+  moved.position = ePoint3(x, 0, 0);
+  eGeoSet* set = t->getGeoSet();
+  set->transform(moved);
+  set->beginEdit(eGeoSet::HAS_COLORS);
+  for (int32_t i = 0; i < set->_colors->count; ++i) set->_colors->data[i] = colour;
+  set->endEdit();
+  t->invalidateBox();
+  return t;
+}
+
+const ePoint4 kGreen(0, 1, 0, 1), kRed(1, 0, 0, 1), kBlue(0, 0, 1, 1);
+constexpr int kLeft = 16, kMiddle = 32, kRight = 48;
+
+// Registers the world-space groups of the parent, then collects and draws
+// list 1 as the pass-1 controller does.
+void drawFirstPass(eDrawContext& context, eGroup* parent) {
+  context._passMask = NF_PASS1;
+  for (int32_t i = 0; i < parent->childCount(); ++i)
+    if (eWSGroup* ws = eKindCast<eWSGroup>(parent->childAt(i))) ws->innerDraw(context);
+  eRef<eWSGroupCtrl> first = new eWSGroupCtrl(NF_PASS1);
+  first->innerDraw(context);
+}
+
+TEST_F(WSDrawTest, PassesPastTheSetsOwnDrawNothingOfTheNextSet) {
+  // Two maps on a set with one list, and five maps, more than a set has modes.
+  for (int32_t maps : {2, 5}) {
+    glwin::begin();
+    context = new eDrawContext;  // its cache names the materials of the last round
+    context->_frustumClass = VF_INSIDE;
+    eGroup* g = new eGroup(eString("g"), scene);
+    eTriMesh* left = quad("left", g, material(false, maps), -0.5f, kGreen);
+    eRef<eTriMesh> right = quad("right", nullptr, material(false, 1), 0.5f, kRed);
+    createWSGroups(g);
+    prepareForDrawing(g);
+    prepareForDrawing(right);
+    ASSERT_EQ(right->getGeoSet()->_listBase, left->getGeoSet()->_listBase + 1) << "the lists are neighbours";
+    drawFirstPass(*context, g);
+    EXPECT_EQ(glwin::pixel(kLeft, kMiddle), 0x00FF00u) << maps;
+    EXPECT_EQ(glwin::pixel(kRight, kMiddle), 0u) << maps;
+    g->detachFromParent();
+  }
+}
+
 using WSGroupDeathTest = SceneTest;
 
 TEST_F(WSGroupDeathTest, FullBuffersAreFatal) {
