@@ -60,24 +60,23 @@ eRef<eRefCounter> Cache::getPrivate(const eString& name, eCacheLoader loader) {
 
 void Cache::clear() { entries().clear(); }
 
+eRef<eRefCounter> loadSceneFile(const char* path) {
+  eObject* object = eArchive::loadObject(path, kOldestSceneFileVersion, kSceneFileVersion);
+  eRef<eRefCounter> loaded = eKindCast<eRefCounter>(object);
+  if (object && !loaded) delete object;
+  return loaded;
+}
+
 eRef<eRefCounter> loadXRefPivot(const char* source) {
-  eScene* previous = eScene::getCurrent();
+  eKeepCurrentScene keep;
   eRef<ePivot> pivot;
-  {
-    // The loaded root dies when this reference goes.
-    int32_t size = 0;
-    uint8_t* bytes = eFS::loadFile(source, &size, false);
-    eObject* object = eArchive::loadObject(eArchiveImage{bytes, size}, 84, 137);
-    memFree(bytes);
-    eRef<eRefCounter> loaded = eKindCast<eRefCounter>(object);
-    if (object && !loaded) delete object;
-    if (eGroup* group = eKindCast<eGroup>(loaded.get())) {
-      eNode* found = group->findChild(eString("xref-pivot"));
-      pivot = eKindCast<ePivot>(found);
-      for (int32_t i = 0; !pivot && i < group->childCount(); ++i) pivot = eKindCast<ePivot>(group->childAt(i));
-      if (pivot) pivot->detachFromParent();
-    }
+  // The loaded root dies when this reference goes, while it is still current.
+  eRef<eRefCounter> loaded = loadSceneFile(source);
+  if (eGroup* group = eKindCast<eGroup>(loaded.get())) {
+    eNode* found = group->findChild(eString("xref-pivot"));
+    pivot = eKindCast<ePivot>(found);
+    for (int32_t i = 0; !pivot && i < group->childCount(); ++i) pivot = eKindCast<ePivot>(group->childAt(i));
+    if (pivot) pivot->detachFromParent();
   }
-  eScene::setCurrent(previous);
   return eRef<eRefCounter>(pivot.get());
 }

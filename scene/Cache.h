@@ -38,6 +38,16 @@ class Cache {
 template <>
 struct eRelocatable<Cache::Entry> : std::true_type {};
 
+// The archive versions scene files are read with: the oldest accepted and
+// the current one.
+constexpr int32_t kOldestSceneFileVersion = 84;
+constexpr int32_t kSceneFileVersion = 137;
+
+// The root object of a scene file, null when it is not counted. The loaded
+// scene becomes current: callers hold an eKeepCurrentScene around it and
+// whatever they do with the root.
+eRef<eRefCounter> loadSceneFile(const char* path);
+
 // Loads a scene archive and takes out its "xref-pivot" child, or else its
 // first pivot child; the current scene is the same before and after.
 eRef<eRefCounter> loadXRefPivot(const char* source);

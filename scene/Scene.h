@@ -91,3 +91,17 @@ class eScene : public ePivot {
   TArray<ePostUpdateCallback*> _postUpdateCallbacks;
   TArray<eCommitable*> _commitables;
 };
+
+// Loading a scene file makes the loaded scene current: code that loads one
+// holds this for its whole work, and the scene that was current before is
+// current again at its end (none if none was).
+class eKeepCurrentScene {
+ public:
+  eKeepCurrentScene() : _previous(eScene::getCurrent()) {}
+  ~eKeepCurrentScene() { eScene::setCurrent(_previous); }
+  eKeepCurrentScene(const eKeepCurrentScene&) = delete;
+  eKeepCurrentScene& operator=(const eKeepCurrentScene&) = delete;
+
+ private:
+  eScene* _previous;
+};

@@ -23,18 +23,16 @@ const eMatrix4* xrefInstanceWorld = nullptr;
 
 namespace {
 
-// Makes a scene current for a scope and puts the previous one back.
+// Makes the node current for a scope when it is a scene, and puts the
+// previous one back.
 class CurrentScene {
  public:
-  explicit CurrentScene(eNode* node) : _previous(eScene::getCurrent()) {
+  explicit CurrentScene(eNode* node) {
     if (eScene* scene = eKindCast<eScene>(node)) eScene::setCurrent(scene);
   }
-  ~CurrentScene() { eScene::setCurrent(_previous); }
-  CurrentScene(const CurrentScene&) = delete;
-  CurrentScene& operator=(const CurrentScene&) = delete;
 
  private:
-  eScene* _previous;
+  eKeepCurrentScene _keep;
 };
 
 const char kInvalidNodeType[] = "eXRefManager::getXRefManager(): %s: invalid node type.";
@@ -286,7 +284,6 @@ eRef<eNode> eXRefManager::factory(const eString& fileName) {
   if (eXRefTarget* target = findTarget(fileName)) return target->makeProxy();
   eRef<eNode> root;
   {
-    CurrentScene level(nullptr);
     root = eKindCast<eNode>(Cache::getPrivate(fileName, loadSceneArchive).get());
     if (!root) return nullptr;
     CurrentScene current(root);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "core/io/Archive.h"
 #include "core/io/Paths.h"
 #include "core/error.h"
 #include "jix/Action.h"
@@ -24,13 +23,6 @@ const char kCheckpointFile[] = "powerup/check_point/check_point.def";
 eRef<eRefCounter> loadActorFile(const char* name) {
   if (!theLevelHooks.loadActor) return nullptr;
   return theLevelHooks.loadActor(name);
-}
-
-eRef<eRefCounter> loadArchive(const char* path) {
-  eObject* object = eArchive::loadObject(path, 84, 137);
-  eRef<eRefCounter> loaded = eKindCast<eRefCounter>(object);
-  if (object && !loaded) delete object;
-  return loaded;
 }
 
 }  // namespace
@@ -210,13 +202,17 @@ void setupNoCollisionFlags(eGroup* level) {
   level->traverse(&walk);
 }
 
-eRef<eRefCounter> loadSceneArchive(const char* name) { return loadArchive(name); }
+eRef<eRefCounter> loadSceneArchive(const char* name) {
+  eKeepCurrentScene keep;
+  return loadSceneFile(name);
+}
 
 eRef<eRefCounter> loadGeoProxy(const char* name) {
-  eScene* previous = eScene::getCurrent();
   TArray<eRef<eNode>> children;
   {
-    eRef<eRefCounter> loaded = loadArchive((getBuildPath() + name).c_str());
+    // The loaded root gives its children away and dies while it is current.
+    eKeepCurrentScene keep;
+    eRef<eRefCounter> loaded = loadSceneFile((getBuildPath() + name).c_str());
     if (eGroup* root = eKindCast<eGroup>(loaded.get())) {
       while (root->childCount() > 0) {
         eRef<eNode> child = root->childAt(0);
@@ -225,8 +221,6 @@ eRef<eRefCounter> loadGeoProxy(const char* name) {
       }
     }
   }
-  // Loading a scene file makes its scene current.
-  if (previous) eScene::setCurrent(previous);
   if (children.count == 0) return nullptr;
   if (children.count == 1) return eRef<eRefCounter>(children[0].get());
   eRef<eGroup> group = new eGroup;

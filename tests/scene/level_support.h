@@ -29,7 +29,7 @@ class LevelFileTest : public SceneTest {
 
   // Stores the object as the file's root; the current scene is kept.
   void writeFile(const std::string& name, eObject* object) {
-    const std::vector<uint8_t> bytes = saved(object, 137);
+    const std::vector<uint8_t> bytes = saved(object, kSceneFileVersion);
     std::filesystem::create_directories(std::filesystem::path(_root + name).parent_path());
     std::ofstream(_root + name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));

@@ -94,6 +94,30 @@ TEST_F(ProxyTest, LeadingBackslashesGoAndTheObjectTakesTheProxysPlace) {
   ASSERT_TRUE(Cache::find(eString("particle/fire.ar"), loadSceneArchive));
 }
 
+// Whatever a particle file holds, the level stays current: later load steps
+// register their boxes and controllers with it.
+TEST_F(ProxyTest, ParticleFilesLeaveTheLevelCurrent) {
+  eRef<eScene> fx = new eScene;
+  new eNode(eString("spark"), fx);
+  writeFile("particle/sparks.ar", fx);
+  fx = nullptr;
+
+  eScene* none = nullptr;
+  eRef<eScene> level = new eScene;
+  for (eScene* current : {level.get(), none}) {
+    eScene::setCurrent(current);
+    Cache::clear();
+    eRef<eGroup> holder = new eGroup(eString("holder"), level);
+    makeProxy(holder, "fx1", "sparks.ar", eProxy::PARTICLE);
+    loadProxies(holder, 1 << eProxy::PARTICLE, false);
+    EXPECT_EQ(eScene::getCurrent(), current);
+    eScene* loaded = eKindCast<eScene>(holder->childAt(0));
+    ASSERT_TRUE(loaded) << "the particle scene takes the proxy's place";
+    EXPECT_STREQ(loaded->childAt(0)->getName().c_str(), "spark");
+    holder->detachFromParent();
+  }
+}
+
 TEST_F(ProxyTest, OneLoadPerFileAndNothingWithoutTheCategoryBit) {
   eRef<eGroup> level = new eGroup(eString("level"), nullptr);
   makeProxy(level, "a", "enemy.def", eProxy::ENEMY);
