@@ -25,7 +25,8 @@ eTriMesh::eTriMesh(const eString& name, eGroup* parent, eMaterial* material, con
     : eGeometry(name, parent, material) {
   ++IC;
   _albox = new eALBox(this, box);
-  _noCollide = 0;
+  // Attached already: the parent's aggregate must see the change.
+  setNoCollideFlags(0);
 }
 
 eTriMesh::eTriMesh(const eTriMesh& source, eCloner& cloner) : eGeometry(source, cloner) {

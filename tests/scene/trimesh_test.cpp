@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <functional>
+
 #include "core/lang/Cloner.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
@@ -207,6 +209,26 @@ TEST(TriMeshTest, BoxAndBoundComeFromTheSet) {
   const eSphere& sphere = mesh->getBoundSphere();
   EXPECT_FLOAT_EQ(1, sphere.centre.x);
   EXPECT_FLOAT_EQ(1, sphere.radius);
+}
+
+// Meshes collide with everything; a parent's aggregate is the AND of its
+// children's words, whichever way the mesh was made under it.
+TEST(TriMeshTest, MeshesBuiltUnderAParentLowerItsNoCollideAggregate) {
+  const eBox3 unit{{0, 0, 0}, {1, 1, 1}};
+  const std::function<void(eGroup*)> makers[] = {
+      [&](eGroup* parent) { new eTriMesh(eString("plain"), parent, nullptr, unit); },
+      [](eGroup* parent) { new egeo::Plane("plane", parent, nullptr, 1, 1, false, 1, 2); },
+      [&](eGroup* parent) { new egeo::Box(eString("box"), parent, nullptr, unit); },
+  };
+  for (const auto& make : makers) {
+    eRef<eGroup> outer = new eGroup;
+    eGroup* parent = new eGroup(eString("parent"), outer);
+    EXPECT_EQ(outer->_noCollide, 255);
+    make(parent);
+    EXPECT_EQ(parent->childAt(0)->_noCollide, 0);
+    EXPECT_EQ(parent->_noCollide, 0) << parent->childAt(0)->getName().c_str();
+    EXPECT_EQ(outer->_noCollide, 0) << "the change goes up the tree";
+  }
 }
 
 TEST(TriMeshTest, MaterialPicksThePassUnlessLocked) {
