@@ -1,4 +1,5 @@
-// Registration of the rendering library's classes, in class-table order.
+// Registration of the rendering library's classes, in class-table order, and
+// the hooks the scene graph's level preparation calls on texture transforms.
 #include "render/Bitmap.h"
 #include "render/CameraCtrl.h"
 #include "render/GLInfo.h"
@@ -7,6 +8,26 @@
 #include "render/MaterialState.h"
 #include "render/Observer.h"
 #include "render/Texture.h"
+#include "scene/LevelPrep.h"
+
+namespace {
+
+eTexTransform* asTexTransform(eRefCounter* transform) { return static_cast<eTexTransform*>(transform); }
+
+void installLevelPrepHooks() {
+  theLevelPrepHooks.texTransformOf = [](eTexture* texture) -> eRefCounter* { return texture->_transform.get(); };
+  theLevelPrepHooks.texScaleCtrl = [](eRefCounter* transform, int32_t axis) -> eCtrl<float>* {
+    eTexTransform* t = asTexTransform(transform);
+    return axis == 0 ? t->UScale.get() : t->VScale.get();
+  };
+  theLevelPrepHooks.dropTexScaleCtrls = [](eRefCounter* transform) {
+    eTexTransform* t = asTexTransform(transform);
+    t->UScale = nullptr;
+    t->VScale = nullptr;
+  };
+}
+
+}  // namespace
 
 void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
@@ -17,4 +38,5 @@ void registerRenderClasses() {
       &eCameraCtrl::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
+  installLevelPrepHooks();
 }

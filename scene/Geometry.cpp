@@ -133,7 +133,7 @@ eString eGeometry::describe() {
 void eGeometry::dump(std::ostream& os, int32_t indent) {
   if (isDebugKeyOn('"')) {
     os << eString(' ', indent).c_str() << "& Geometry" << describe().c_str() << "         - boxBound: "
-       << ((_flags & NF_BOX_DIRTY) ? "D" : "_") << ((_flags & NF_BOX_FIXED) ? "S" : "_") << "   " << _box;
+       << ((_flags & NF_BOX_DIRTY) ? "D" : "_") << ((_flags & NF_BOX_FIXED) ? "S" : "_") << "   " << _box << "\n";
   }
   eNode::dump(os, indent);
 }

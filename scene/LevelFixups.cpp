@@ -81,7 +81,10 @@ class CheckTexTransforms : public eTraverseAction {
 
 void checkTexTransforms(const eString&) {
   eScene* scene = eScene::getCurrent();
-  if (!scene || !theLevelPrepHooks.texTransformOf) return;
+  // The repair needs the U-offset track as well as the transform.
+  if (!scene || !theLevelPrepHooks.texTransformOf || !theLevelPrepHooks.hasMovingUOffset ||
+      !theLevelPrepHooks.mirrorUOffset)
+    return;
   CheckTexTransforms check;
   scene->traverse(&check);
 }

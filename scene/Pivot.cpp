@@ -190,16 +190,21 @@ int32_t ePivot::dispatcher(eObject* object, eMsg* m) {
       return 1;
     }
     if (m->is("play")) {
-      if (!p->isFrozen()) {
-        const float* number = refMsgFloat(m);
-        const float index = number ? *number : 0;
-        // The number truncated toward zero must index a track; NaN indexes none.
-        if (index > -1 && index < float(p->_tracks.count))
-          p->play(int32_t(index), 0, 0);
-        else
-          std::cout << p->getPath() << " trackID " << (index > -2147483648.0f && index < 2147483648.0f ? int32_t(index) : 0)
-                    << " out of range." << std::endl;
+      if (p->isFrozen()) return 1;
+      const float* number = refMsgFloat(m);
+      // Without a number the first track plays; a player without tracks
+      // plays nothing.
+      if (!number) {
+        p->play(0, 0, 0);
+        return 1;
       }
+      // The number truncated toward zero must index a track; NaN indexes none.
+      const float index = *number;
+      if (index > -1 && index < float(p->_tracks.count))
+        p->play(int32_t(index), 0, 0);
+      else
+        std::cout << p->getPath() << " trackID " << (index > -2147483648.0f && index < 2147483648.0f ? int32_t(index) : 0)
+                  << " out of range." << std::endl;
       return 1;
     }
     if (m->is("pause")) {

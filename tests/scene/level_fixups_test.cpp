@@ -138,4 +138,22 @@ TEST_F(LevelFixups, MovingTexturesFirstMetWithAListedBitmapRunMirroredOnce) {
             "HACK: mirroring TexTransform.UOfs of d:\\work\\levels\\14_kladki\\textures\\lawa_gejzer_02.tga\n");
 }
 
+// The texture transform is read through the rendering library's hook; the
+// repair waits until the U-offset track can be read and mirrored too.
+TEST_F(LevelFixups, TheRepairWaitsForTheUOffsetHooks) {
+  theLevelPrepHooks.hasMovingUOffset = nullptr;
+  theLevelPrepHooks.mirrorUOffset = nullptr;
+  eRef<eBitmap> lava = new eBitmap;
+  lava->_name = eString("levels\\13_water\\textures\\lawa.bmp");
+  eTexture* texture = new eTexture(lava);
+  texture->_transform = new eTexTransform;
+  new eGeometry(eString("mesh"), scene, new eMaterial(texture));
+  ASSERT_TRUE(theLevelPrepHooks.texTransformOf);
+  EXPECT_EQ(theLevelPrepHooks.texTransformOf(texture), texture->_transform.get());
+
+  ::testing::internal::CaptureStderr();
+  finishLevelLoad(scene, eString("13_water"), eLevelPrepOptions());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "collision/ALBox.h"
 #include "core/math/AxisAngle.h"
@@ -16,6 +18,7 @@
 #include "scene/ProcGeo.h"
 #include "scene/ShapeNodes.h"
 #include "tests/scene/geometry_fixtures.h"
+#include "tests/scene/scene_support.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -343,6 +346,22 @@ TEST(GeometryTest, UpdateRefitsTheCollisionBox) {
   EXPECT_FALSE(box->hasFlag(NF_WORLD_CHANGED));
   EXPECT_EQ(ePoint3(10, 0, 0), box->getALBox()->getMin());
   EXPECT_EQ(ePoint3(12, 2, 2), box->getALBox()->getMax());
+}
+
+// With the double-quote key the box line comes first, on a line of its own.
+TEST(GeometryTest, DumpWritesTheBoxLineBeforeTheNodeLine) {
+  eRef<eGeometry> geometry = new eGeometry(eString("g"), nullptr, nullptr);
+  DebugKeyScope quote('"', 1);
+  std::ostringstream os;
+  geometry->dump(os, 2);
+  std::istringstream in(os.str());
+  std::string box, node, rest;
+  std::getline(in, box);
+  std::getline(in, node);
+  EXPECT_EQ(box.rfind("  & Geometry", 0), 0u) << box;
+  EXPECT_NE(box.find("         - boxBound: "), std::string::npos) << box;
+  EXPECT_EQ(node.rfind("  + Node", 0), 0u) << node;
+  EXPECT_FALSE(std::getline(in, rest)) << rest;
 }
 
 TEST(GeoSetDrawTest, EnvironmentMappingRewritesTheTextureCoordinates) {

@@ -12,6 +12,7 @@
 #include "core/lang/GeoArray.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
+#include "render/TexTransform.h"
 #include "render/Texture.h"
 #include "scene/GeoSet.h"
 #include "scene/Group.h"
@@ -277,6 +278,33 @@ TEST_F(TexCoordWork, ConstantScalesAreBakedIntoTheCoordinates) {
   EXPECT_EQ(animated->_texCoords[0]->data[0], ePoint2(0.75f, 0.3f));
   EXPECT_NE(moving->scale[0], nullptr);
   EXPECT_EQ(err, "unscale: (2, 1) root::first\nunscale: (2, 1) root::second\n");
+}
+
+// The rendering library installs the hooks when it registers: a real
+// texture transform's constant scales are baked and its controllers dropped.
+TEST(TexTransformHooks, RenderingsHooksUnscaleRealTransforms) {
+  eRef<eTexTransform> transform = new eTexTransform;
+  transform->UScale = new ScaleCtrl(2, false);
+  transform->VScale = new ScaleCtrl(0.5f, false);
+  eRef<eTexture> texture = new eTexture(new eBitmap(256, 256, eBitmap::RGBA8));
+  texture->_transform = transform;
+  eRef<eGroup> root = new eGroup(eString("root"), nullptr);
+  eTriMesh* mesh = new eTriMesh;
+  mesh->setName(eString("m"));
+  eGeoSet* set = new eGeoSet;
+  mesh->setGeoSet(set);
+  set->beginEdit(eGeoSet::HAS_TEXCOORDS);
+  set->setVertexCount(1);
+  set->_texCoords[0]->data[0] = {0.75f, 0.3f};
+  mesh->setMaterial(new eMaterial(texture));
+  root->attachChild(mesh, -1);
+
+  ::testing::internal::CaptureStderr();
+  unscaleTexCoords(root);
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "unscale: (2, 0.5) root::m\n");
+  EXPECT_EQ(set->_texCoords[0]->data[0], ePoint2(1.0f, 0.4f));
+  EXPECT_FALSE(transform->UScale);
+  EXPECT_FALSE(transform->VScale);
 }
 
 using TexCoordWorkDeathTest = TexCoordWork;

@@ -168,14 +168,17 @@ TEST(PivotTest, PlayMessagePicksTheTruncatedTrack) {
   EXPECT_EQ(p->newestState()->aID, 0);
 }
 
-TEST(PivotTest, PlayWithoutTracksOnlyLogs) {
+// "play" without a number plays track 0, which a player without tracks
+// does not have: nothing plays, nothing is logged, the player stays paused.
+TEST(PivotTest, PlayWithoutANumberOnAPivotWithoutTracksDoesNothing) {
   eRef<ePivot> p = pivotWithTracks(0);
   std::ostringstream log;
   std::streambuf* saved = std::cout.rdbuf(log.rdbuf());
   EXPECT_EQ(sendMsg(p, "play"), 1);
   std::cout.rdbuf(saved);
-  EXPECT_EQ(log.str(), "p trackID 0 out of range.\n");
+  EXPECT_EQ(log.str(), "");
   EXPECT_EQ(p->newestState(), nullptr);
+  EXPECT_TRUE(p->_paused);
 }
 
 TEST(PivotTest, SwitchMessages) {

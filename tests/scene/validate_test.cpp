@@ -5,6 +5,7 @@
 #include "anim/Ctrl.h"
 #include "collision/ALBox.h"
 #include "render/Light.h"
+#include "render/Observer.h"
 #include "scene/Billboard.h"
 #include "scene/Geometry.h"
 #include "scene/Pivot.h"
@@ -204,6 +205,17 @@ TEST_F(Validation, BillboardsTurningAboutZAreUpdated) {
   validateEverything(root);
   EXPECT_TRUE(updated(turning));
   EXPECT_FALSE(updated(facing));
+}
+
+// The viewpoint moves every frame: it and everything under it stay updated.
+TEST_F(Validation, ObserversAreUpdatedWithTheirSubtree) {
+  eObserver* observer = make<eObserver>("observer", root);
+  eTransform* mounted = transform("mounted", observer);
+  eTransform* still = transform("still", root);
+  validateEverything(root);
+  EXPECT_TRUE(updated(observer));
+  EXPECT_TRUE(updated(mounted));
+  EXPECT_FALSE(updated(still));
 }
 
 class TestLight : public eLight {
