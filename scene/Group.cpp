@@ -200,8 +200,10 @@ bool closesACircle(const eNode* node, const eGroup* group) {
 void eGroup::serialize(eArchive& ar) {
   eNode::serialize(ar);
   // Loaded children carry their parent in their own records and the stored
-  // aggregates; no attach logic runs. A child that names another parent, or
-  // that is this group or above it, would make the tree a circle.
+  // aggregates; no attach logic runs. The rule for damaged files: a node
+  // belongs to at most one group, so a child whose record names another
+  // group as its parent is refused (fatal), as is one that is this group or
+  // above it (the tree would be a circle).
   ar.serializeRefArray(_children);
   if (!ar.isLoading()) return;
   for (eNode* child : _children)
