@@ -2,6 +2,7 @@
 
 #include "render/DrawContext.h"
 #include "render/Material.h"
+#include "scene/Modifier.h"
 #include "scene/ProcGeo.h"
 #include "scene/WSGroup.h"
 #include "scene/prepare.h"
@@ -233,6 +234,80 @@ TEST_F(WSDrawTest, PassesPastTheSetsOwnDrawNothingOfTheNextSet) {
     drawFirstPass(*context, g);
     EXPECT_EQ(glwin::pixel(kLeft, kMiddle), 0x00FF00u) << maps;
     EXPECT_EQ(glwin::pixel(kRight, kMiddle), 0u) << maps;
+    g->detachFromParent();
+  }
+}
+
+// Equal keys draw in the order of the meshes' addresses: with the depth
+// test the first of two meshes in one place is the one seen.
+TEST_F(WSDrawTest, EqualKeysDrawInAddressOrder) {
+  eRef<eMaterial> m = material(false, 1);
+  eRef<eTriMesh> a = quad("a", nullptr, m, 0, kGreen);
+  eRef<eTriMesh> b = quad("b", nullptr, m, 0, kRed);
+  eTriMesh* low = a.get() < b.get() ? a.get() : b.get();
+  eTriMesh* high = low == a.get() ? b.get() : a.get();
+  eGroup* g = new eGroup(eString("g"), scene);
+  g->attachChild(high, -1);  // tree order is the other way round
+  g->attachChild(low, -1);
+  createWSGroups(g);
+  prepareForDrawing(g);
+  drawFirstPass(*context, g);
+  EXPECT_EQ(glwin::centre(), low == a.get() ? 0x00FF00u : 0xFF0000u);
+}
+
+// Hidden meshes ("invisible" textures) stay out of the batches unless the
+// debug key 'O' is on.
+TEST_F(WSDrawTest, HiddenMeshesAreBatchedOnlyWithTheDebugKey) {
+  eGroup* g = new eGroup(eString("g"), scene);
+  eRef<eMaterial> m = material(false, 1);
+  quad("shown", g, m, -0.5f, kGreen);
+  quad("hidden", g, m, 0.5f, kRed)->setHidden(true);
+  createWSGroups(g);
+  prepareForDrawing(g);
+  drawFirstPass(*context, g);
+  EXPECT_EQ(glwin::pixel(kLeft, kMiddle), 0x00FF00u);
+  EXPECT_EQ(glwin::pixel(kRight, kMiddle), 0u);
+
+  glwin::begin();
+  DebugKeyScope all('O', 1);
+  drawFirstPass(*context, g);
+  EXPECT_EQ(glwin::pixel(kRight, kMiddle), 0xFF0000u);
+}
+
+// Counts the updates of its set.
+class CountingModifier : public eModifier {
+ public:
+  void update(eGeoSet*) override { ++updates; }
+  int32_t updates = 0;
+};
+
+// Meshes of one multi-map material after each other are one run: each pass
+// is bound once for the whole run. A modified set in the run is updated once
+// and drawn from its arrays.
+TEST_F(WSDrawTest, RunsOfOneMultiMapMaterialBindEachPassOnce) {
+  eRef<eMaterial> shared = material(false, 2);
+  eRef<eMaterial> twin = material(false, 2);  // the same key, another material
+  const struct {
+    eMaterial* second;
+    int32_t binds;
+  } cases[] = {{shared, 2}, {twin, 4}};
+  for (const auto& c : cases) {
+    glwin::begin();
+    context = new eDrawContext;
+    context->_frustumClass = VF_INSIDE;
+    eGroup* g = new eGroup(eString("g"), scene);
+    quad("plain", g, shared, -0.5f, kGreen);
+    eTriMesh* modified = quad("modified", g, c.second, 0.5f, kBlue);
+    createWSGroups(g);
+    prepareForDrawing(g);
+    eRef<CountingModifier> modifier = new CountingModifier;
+    modified->getGeoSet()->setModifier(modifier);
+    const int32_t before = context->_materialCalls;  // building the lists binds too
+    drawFirstPass(*context, g);
+    EXPECT_EQ(context->_materialCalls - before, c.binds) << c.binds;
+    EXPECT_EQ(modifier->updates, 1) << c.binds;
+    EXPECT_EQ(glwin::pixel(kLeft, kMiddle), 0x00FF00u) << c.binds;
+    EXPECT_EQ(glwin::pixel(kRight, kMiddle), 0x0000FFu) << c.binds;
     g->detachFromParent();
   }
 }
