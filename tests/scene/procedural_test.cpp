@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "collision/ALBox.h"
 #include "core/math/AxisAngle.h"
@@ -238,6 +239,22 @@ TEST_F(MultiTransformDrawTest, EachInstanceDrawsInItsColour) {
   EXPECT_EQ(0x00FF00u, glwin::pixel(48, 32));
   EXPECT_EQ(0u, glwin::centre());
   EXPECT_EQ(1, context->_stack.atBase());
+}
+
+// Each instance draws its children as fully inside; the class of the
+// multi-transform's own frame comes back after every instance.
+TEST_F(MultiTransformDrawTest, TheFrustumClassComesBackAfterEachInstance) {
+  struct Probe : eNode {
+    using eNode::eNode;
+    void outerDraw(eDrawContext& context) override { seen.push_back(context._frustumClass); }
+    std::vector<int32_t> seen;
+  };
+  Probe* probe = new Probe(eString("probe"), mx);
+  probe->setPassMask(NF_PASS1);
+  context->_frustumClass = GB_INSIDE;
+  mx->innerDraw(*context);
+  EXPECT_EQ(context->_frustumClass, GB_INSIDE);
+  EXPECT_EQ(probe->seen, (std::vector<int32_t>{VF_INSIDE, VF_INSIDE}));
 }
 
 TEST_F(MultiTransformDrawTest, InstanceOutsideTheViewIsSkipped) {

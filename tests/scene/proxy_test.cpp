@@ -254,6 +254,65 @@ TEST_F(ProxyTest, MessagesReachTheObjectUnderTheProxyAndTheDumpNamesTheFile) {
   EXPECT_STREQ(eProxy::categoryLabel(9), " (unknown)");
 }
 
+// Remembers every message that reaches it and answers none.
+class Listening : public eGroup {
+ public:
+  using eGroup::eGroup;
+  int32_t handleMessage(eMsg* message) override {
+    heard += std::string(message->getName().c_str()) + " ";
+    return eGroup::handleMessage(message);
+  }
+  std::string heard;
+};
+
+// Collision events go up the tree from where they start: a proxy passes them
+// to its parent, never down to what it loaded, which would send them back up.
+TEST_F(ProxyTest, BubbledMessagesGoUpNotIntoTheLoadedObject) {
+  eRef<Listening> level = new Listening(eString("level"), nullptr);
+  eProxy* p = makeProxy(level, "geo", "rock.ar", eProxy::GEOPROXY);
+  Listening* inside = new Listening(eString("inside"), p);
+  for (const char* bubbled : {"tovik_stepped_onto", "tovik_stepped_out", "destroy", "touch", "untouch"}) {
+    level->heard.clear();
+    inside->heard.clear();
+    EXPECT_EQ(sendMsg(p, bubbled), -1) << bubbled;
+    EXPECT_EQ(level->heard, std::string(bubbled) + " ");
+    EXPECT_EQ(inside->heard, "") << bubbled;
+  }
+  // Started below the proxy, an event passes it once on its way up.
+  level->heard.clear();
+  EXPECT_EQ(sendMsg(inside, "touch"), -1);
+  EXPECT_EQ(level->heard, "touch ");
+  EXPECT_EQ(inside->heard, "touch ");
+}
+
+// A loaded proxy inside another hands down what both ignore.
+TEST_F(ProxyTest, NestedProxiesCombineTheirCollisionFlags) {
+  auto loaded = [](eGroup* parent, const char* name, uint16_t own) {
+    eProxy* p = makeProxy(parent, name, "x.ar", eProxy::GEOPROXY);
+    p->setFlag(eProxy::NF_PROXY_LOADED);
+    p->_noCollide = uint16_t(own << 8);
+    return p;
+  };
+  auto collides = [](eGroup* parent, const char* name) {
+    eNode* n = new eNode(eString(name), parent);
+    n->setNoCollideFlags(0);
+    return n;
+  };
+  eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+  eProxy* outer = loaded(level, "outer", 0x01);
+  eGroup* group = new eGroup(eString("group"), outer);
+  eNode* a = collides(group, "a");
+  eProxy* inner = loaded(group, "inner", 0x04);
+  eNode* b = collides(inner, "b");
+
+  setupNoCollisionFlags(level);
+  EXPECT_EQ(a->_noCollide, 0x01);
+  EXPECT_EQ(b->_noCollide, 0x05) << "the inner proxy's own flags and the outer's";
+  EXPECT_EQ(inner->_noCollide, 0x05);
+  EXPECT_EQ(outer->_noCollide & 0xFF, 0x01);
+  EXPECT_EQ(level->_noCollide & 0xFF, 0x01) << "the aggregate follows";
+}
+
 TEST_F(ProxyTest, ArchiveKeepsFileAndCategoryAndClearsOldCollisionFlags) {
   eRef<eProxy> p = makeProxy(nullptr, "p", "a\\b.ar", eProxy::OBJECT);
   p->_noCollide = 0x03;

@@ -131,6 +131,34 @@ TEST(PivotTest, ControllerAsChangeMovesAlongTheRotatedAxis) {
   EXPECT_NEAR(w.y, 0, 1e-5);
 }
 
+// A controller whose change over the whole player differs from its change
+// over the newest state.
+class TwoChangeCtrl : public eCtrl<eSRP> {
+ public:
+  eSRP evaluate(float) const override { return eSRP::identity(); }
+  using eCtrl<eSRP>::evaluate;
+  eSRP evaluateDelta(const eAnimState*) const override { return at(1, 0, 0); }
+  eSRP evaluateDelta(const eAnimate*) const override { return at(0, 1, 0); }
+};
+
+// With blending the change comes from the whole player (every playing
+// state); without it from the newest state alone.
+TEST(PivotTest, ControllerBlendPicksTheChangeOfThePlayer) {
+  const struct {
+    bool blend;
+    ePoint3 moved;
+  } cases[] = {{true, {0, 1, 0}}, {false, {1, 0, 0}}};
+  for (const auto& c : cases) {
+    eRef<ePivot> p = new ePivot(eString("p"), nullptr);
+    sendMsg(p, c.blend ? "setCtrlBlendEnabled" : "setCtrlBlendDisabled");
+    p->setSRPCtrl(new TwoChangeCtrl);
+    p->startTrackId(0, 0);
+    const eSRP root = eSRP::identity();
+    p->update(nullptr, 1, 0, &root, false);
+    EXPECT_EQ(p->_local.position, c.moved) << c.blend;
+  }
+}
+
 TEST(PivotTest, WithoutSRPInheritanceTheWorldIsTheLocal) {
   eRef<ePivot> p = new ePivot;
   p->_flags &= ~NF_SRP_INHERITANCE;

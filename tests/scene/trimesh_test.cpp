@@ -3,12 +3,14 @@
 #include <GL/gl.h>
 
 #include <functional>
+#include <vector>
 
 #include "core/lang/Cloner.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
 #include "render/Observer.h"
 #include "scene/DebugKeys.h"
+#include "scene/Modifier.h"
 #include "scene/ProcGeo.h"
 #include "scene/TriMesh.h"
 #include "scene/prepare.h"
@@ -142,6 +144,34 @@ TEST_F(MeshDrawTest, DisplayListsDrawTheSame) {
   mesh->getGeoSet()->_positions[0]->data[0].x = 100;
   mesh->innerDraw(*context);
   EXPECT_EQ(kWhite, glwin::centre());
+}
+
+class StillModifier : public eModifier {
+ public:
+  void update(eGeoSet*) override {}
+};
+
+// A set held three times or more, without a modifier, is shared when its
+// lists are built: its material then takes the building mesh's path.
+TEST_F(MeshDrawTest, SetsHeldThreeTimesAreSharedAndNameTheirMaterial) {
+  const struct {
+    int holders;
+    bool modifier;
+    bool shared;
+  } cases[] = {{2, false, false}, {3, false, true}, {4, false, true}, {3, true, false}};
+  for (const auto& c : cases) {
+    eRef<eMaterial> material = new eMaterial(nullptr);
+    material->setMapCount(1);
+    material->_name = "own";
+    eRef<eGroup> root = new eGroup(eString("root"), nullptr);
+    eTriMesh* mesh = new egeo::Plane("mesh", root, material, 0.5f, 0.5f, false, 1, 2);
+    eGeoSet* set = mesh->getGeoSet();
+    const std::vector<eRef<eGeoSet>> others(size_t(c.holders - 1), eRef<eGeoSet>(set));
+    if (c.modifier) set->setModifier(new StillModifier);
+    mesh->buildDisplayLists();
+    EXPECT_EQ((set->_flags & eGeoSet::SHARED) != 0, c.shared) << c.holders << c.modifier;
+    EXPECT_STREQ(material->_name.c_str(), c.shared ? "root::mesh" : "own") << c.holders << c.modifier;
+  }
 }
 
 TEST_F(MeshDrawTest, WireframeDrawsOnlyTheEdges) {
