@@ -1,4 +1,5 @@
-// Registration of the rendering library's classes, in class-table order.
+// Registration of the rendering library's classes, in class-table order,
+// and the level preparation's hooks that rendering fills.
 #include "render/Bitmap.h"
 #include "render/CameraCtrl.h"
 #include "render/GLInfo.h"
@@ -7,6 +8,7 @@
 #include "render/MaterialState.h"
 #include "render/Observer.h"
 #include "render/Texture.h"
+#include "scene/LevelPrep.h"
 
 void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
@@ -17,4 +19,12 @@ void registerRenderClasses() {
       &eCameraCtrl::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
+
+  theLevelPrepHooks.hasMovingUOffset = [](eRefCounter* transform) {
+    const eTexTransform* t = eKindCast<eTexTransform>(transform);
+    return t && t->hasMovingUOffset();
+  };
+  theLevelPrepHooks.mirrorUOffset = [](eRefCounter* transform) {
+    if (eTexTransform* t = eKindCast<eTexTransform>(transform)) t->mirrorUOffset();
+  };
 }
