@@ -18,14 +18,11 @@ void eCtrlBase::dump(std::ostream& os, int32_t indent) const {
   os << std::string(size_t(indent), ' ') << "[" << getTypeInfo()->name << "] - ??? " << std::endl;
 }
 
-namespace {
-// The change from a to b: a difference, for transforms b after the inverse of a.
 float changeOf(float a, float b) { return b - a; }
 ePoint3 changeOf(const ePoint3& a, const ePoint3& b) { return b - a; }
 eQuat changeOf(const eQuat& a, const eQuat& b) { return {b.x - a.x, b.y - a.y, b.z - a.z, b.w - a.w}; }
 eSRP changeOf(const eSRP& a, const eSRP& b) { return eSRP::mulInverse(b, a); }
 
-// No change at all.
 template <class T>
 T noChange() {
   return T{};
@@ -34,7 +31,24 @@ template <>
 eSRP noChange<eSRP>() {
   return eSRP::identity();
 }
-}  // namespace
+template float noChange<float>();
+template ePoint3 noChange<ePoint3>();
+template eQuat noChange<eQuat>();
+
+template <class T>
+T restValue() {
+  return T{};
+}
+template <>
+eQuat restValue<eQuat>() {
+  return eQuat::identity();
+}
+template <>
+eSRP restValue<eSRP>() {
+  return eSRP::identity();
+}
+template float restValue<float>();
+template ePoint3 restValue<ePoint3>();
 
 template <class T>
 T eCtrl<T>::evaluate(const eAnimate* animate) const {

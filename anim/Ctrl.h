@@ -30,6 +30,8 @@ class eCtrl : public eCtrlBase {
   E_DECLARE_CLASS(eCtrl);
 
  public:
+  using Value = T;
+
   eCtrl() = default;
   eCtrl(const eCtrl& source, eCloner& cloner) : eCtrlBase(source, cloner) {}
 
@@ -49,3 +51,23 @@ typedef eCtrl<float> eFloatCtrl;
 typedef eCtrl<ePoint3> ePoint3Ctrl;
 typedef eCtrl<eQuat> eRotationCtrl;
 typedef eCtrl<eSRP> eSRPCtrl;
+
+// The value rules shared by the controllers, per value type.
+// The change from a to b that evaluateDelta gives: a difference (for
+// rotations a plain four-component one), for transforms b after the inverse of a.
+float changeOf(float a, float b);
+ePoint3 changeOf(const ePoint3& a, const ePoint3& b);
+eQuat changeOf(const eQuat& a, const eQuat& b);
+eSRP changeOf(const eSRP& a, const eSRP& b);
+// No change at all, in the sense of changeOf.
+template <class T>
+T noChange();
+template <>
+eSRP noChange<eSRP>();
+// The value of a missing controller: 0, the origin, no rotation, no transform.
+template <class T>
+T restValue();
+template <>
+eQuat restValue<eQuat>();
+template <>
+eSRP restValue<eSRP>();

@@ -1,14 +1,70 @@
-// Registration of the animation classes, in class-table order.
+// Registration of the animation classes, in class-table order, and the
+// scene's level hooks that animation fills.
 #include "anim/AnimState.h"
+#include "anim/ComponentCtrl.h"
 #include "anim/Ctrl.h"
+#include "anim/LeafCtrl.h"
+#include "anim/MultiCtrl.h"
 #include "anim/Track.h"
 #include "core/math/SRP.h"
+#include "scene/LevelHooks.h"
+#include "scene/LevelPrep.h"
+
+namespace {
+
+// A registered name with no class behind it: archives naming it cannot be read.
+constinit const eTypeInfo strangeController("eStrangeController", 0x01312445, &eRefCounter::typeInfo,
+                                            eFactory<eObject, eCreation::abstract>, noHandler, false,
+                                            eCreation::abstract);
+
+template <class C>
+C* firstOfMulti(C* ctrl) {
+  eMultiCtrl<C>* multi = eKindCast<eMultiCtrl<C>>(ctrl);
+  return multi && multi->_ctrls.count > 0 ? multi->_ctrls[0].get() : nullptr;
+}
+
+// The rotation track of a combined transform controller, null for any other.
+eRotationTrack* combinedRotationTrack(eCtrl<eSRP>* ctrl) {
+  eSRPCombineCtrl* combine = eKindCast<eSRPCombineCtrl>(ctrl);
+  return combine ? eKindCast<eRotationTrack>(combine->getRotCtrl()) : nullptr;
+}
+
+void installLevelHooks() {
+  theLevelHooks.firstOfMultiSRPCtrl = firstOfMulti<eSRPCtrl>;
+  theLevelHooks.firstOfMultiFloatCtrl = firstOfMulti<eFloatCtrl>;
+  theLevelPrepHooks.combinedRotationKeyCount = [](eCtrl<eSRP>* ctrl) {
+    const eRotationTrack* track = combinedRotationTrack(ctrl);
+    return track ? track->_keys.count : -1;
+  };
+  theLevelPrepHooks.removeCombinedRotationKey = [](eCtrl<eSRP>* ctrl, int32_t key) {
+    eRotationTrack* track = combinedRotationTrack(ctrl);
+    if (track && key >= 0 && key < track->_keys.count) track->_keys.remove(key);
+  };
+}
+
+}  // namespace
 
 void registerAnimClasses() {
   const eTypeInfo* const classes[] = {
-      &eAnimState::typeInfo,   &eCtrl<ePoint3>::typeInfo, &eCtrl<eQuat>::typeInfo,
-      &eCtrl<eSRP>::typeInfo,  &eCtrl<float>::typeInfo,   &eCtrlBase::typeInfo,
+      &eAnimState::typeInfo,
+      &eCtrl<ePoint3>::typeInfo,
+      &eCtrl<eQuat>::typeInfo,
+      &eCtrl<eSRP>::typeInfo,
+      &eCtrl<float>::typeInfo,
+      &eCtrlBase::typeInfo,
+      &eLeafCtrl<eFloatKey>::typeInfo,
+      &eLeafCtrl<ePoint3Key>::typeInfo,
+      &eLeafCtrl<eRotationKey>::typeInfo,
+      &eMultiCtrl<eFloatCtrl>::typeInfo,
+      &eMultiCtrl<ePoint3Ctrl>::typeInfo,
+      &eMultiCtrl<eRotationCtrl>::typeInfo,
+      &eMultiCtrl<eSRPCtrl>::typeInfo,
+      &eSRPCombineCtrl::typeInfo,
+      &strangeController,
       &eTrack::typeInfo,
+      &eXYZEulerRotation::typeInfo,
+      &eXYZPoint3Ctrl::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
+  installLevelHooks();
 }

@@ -19,4 +19,9 @@ class eTexTransform : public eRefCounter {
   float getVScale(float time) const { return VScale ? VScale->evaluate(time) : 1.0f; }
   float getUOfs(float time) const { return UOfs ? UOfs->evaluate(time) : 0.0f; }
   float getVOfs(float time) const { return VOfs ? VOfs->evaluate(time) : 0.0f; }
+
+  // Whether the U offset is a keyframe track with a key other than 0, and
+  // the mirroring of that track (value and both tangents of every key negated).
+  bool hasMovingUOffset() const;
+  void mirrorUOffset();
 };

@@ -25,6 +25,13 @@ void installLevelPrepHooks() {
     t->UScale = nullptr;
     t->VScale = nullptr;
   };
+  theLevelPrepHooks.hasMovingUOffset = [](eRefCounter* transform) {
+    const eTexTransform* t = eKindCast<eTexTransform>(transform);
+    return t && t->hasMovingUOffset();
+  };
+  theLevelPrepHooks.mirrorUOffset = [](eRefCounter* transform) {
+    if (eTexTransform* t = eKindCast<eTexTransform>(transform)) t->mirrorUOffset();
+  };
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 #include "core/lang/GeoArray.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "anim/ComponentCtrl.h"
+#include "anim/LeafCtrl.h"
+#include "anim/MultiCtrl.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "render/Material.h"
@@ -147,6 +150,71 @@ int main(int argc, char** argv) {
     scene->attachChild(manager, -1);
     scene->attachChild(new eXRefProxy(target), -1);
     seed("level-parts", scene);
+  }
+
+  // Controllers: a track of each kind in every out-of-range mode, blends of
+  // each value type, a combined transform and an Euler rotation.
+  {
+    auto floats = [](int32_t mode, float scale) {
+      eRef<eLeafCtrl<eFloatKey>> track = new eLeafCtrl<eFloatKey>;
+      track->_outOfRangeBefore = track->_outOfRangeAfter = mode;
+      for (int32_t i = 0; i < 3; ++i) {
+        eFloatKey k;
+        k.time = float(5 * i);
+        k.value = scale * float(i * i);
+        k.inTangent = k.outTangent = scale;
+        track->_keys.append(k);
+      }
+      return track;
+    };
+    eRef<eLeafCtrl<ePoint3Key>> points = new eLeafCtrl<ePoint3Key>;
+    eRef<eLeafCtrl<eRotationKey>> rotations = new eLeafCtrl<eRotationKey>;
+    for (int32_t i = 0; i < 2; ++i) {
+      ePoint3Key p;
+      p.time = float(10 * i);
+      p.value = ePoint3(float(i), 2, -3);
+      p.outTangent = ePoint3(0, 1, 0);
+      points->_keys.append(p);
+      eRotationKey r;
+      r.time = float(10 * i);
+      r.value = r.inTangent = r.outTangent = eQuat(0, 0, 0.6f * float(i), i ? 0.8f : 1.0f);
+      rotations->_keys.append(r);
+    }
+    for (int32_t mode = 0; mode <= 5; ++mode) {
+      points->_outOfRangeBefore = points->_outOfRangeAfter = mode;
+      rotations->_outOfRangeBefore = rotations->_outOfRangeAfter = mode;
+      seed(("track-float-mode" + std::to_string(mode)).c_str(), floats(mode, 1));
+      seed(("track-point-mode" + std::to_string(mode)).c_str(), points);
+      seed(("track-rotation-mode" + std::to_string(mode)).c_str(), rotations);
+    }
+    eRef<eLeafCtrl<eFloatKey>> constant = new eLeafCtrl<eFloatKey>;
+    constant->_constValue = 0.5f;
+    seed("track-const", constant);
+
+    eRef<eXYZEulerRotation> euler = new eXYZEulerRotation(floats(4, 0.1f), constant, floats(1, -0.2f), 0xA4);
+    seed("euler", euler);
+    eRef<eSRPCombineCtrl> combine = new eSRPCombineCtrl;
+    combine->setSclCtrl(constant);
+    combine->setRotCtrl(euler);
+    combine->setPosCtrl(new eXYZPoint3Ctrl(floats(3, 2), constant, floats(5, 1)));
+    seed("combine", combine);
+    eRef<eMultiCtrl<eFloatCtrl>> floatBlend = new eMultiCtrl<eFloatCtrl>;
+    floatBlend->_ctrls.append(floats(0, 1));
+    floatBlend->_ctrls.append(constant.get());
+    floatBlend->_ctrls.append(constant.get());
+    seed("blend-float", floatBlend);
+    eRef<eMultiCtrl<ePoint3Ctrl>> pointBlend = new eMultiCtrl<ePoint3Ctrl>;
+    pointBlend->_ctrls.append(points.get());
+    seed("blend-point", pointBlend);
+    eRef<eMultiCtrl<eRotationCtrl>> rotationBlend = new eMultiCtrl<eRotationCtrl>;
+    rotationBlend->_ctrls.append(rotations.get());
+    rotationBlend->_ctrls.append(euler.get());
+    seed("blend-rotation", rotationBlend);
+    eRef<eMultiCtrl<eSRPCtrl>> transformBlend = new eMultiCtrl<eSRPCtrl>;
+    transformBlend->_ctrls.append(combine.get());
+    transformBlend->_ctrls.append(nullptr);
+    transformBlend->_ctrls.append(new eSRPCombineCtrl);
+    seed("blend-transform", transformBlend);
   }
 
   // A class id that no class has: readers stop with the registry's message.
