@@ -34,3 +34,13 @@ function(engine_tests name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
 endfunction()
+
+# engine_use_wx(TARGET COMPONENTS...): wxWidgets for this target's own sources
+# only; what links it gets the libraries, never the flags.
+function(engine_use_wx target)
+  find_package(wxWidgets 3.2 REQUIRED COMPONENTS ${ARGN})
+  target_include_directories(${target} SYSTEM PRIVATE ${wxWidgets_INCLUDE_DIRS})
+  target_compile_definitions(${target} PRIVATE ${wxWidgets_DEFINITIONS})
+  target_compile_options(${target} PRIVATE ${wxWidgets_CXX_FLAGS})
+  target_link_libraries(${target} PRIVATE ${wxWidgets_LIBRARIES})
+endfunction()

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,4 +30,12 @@ inline std::string makeTestFolder(const char* prefix) {
   if (!mkdtemp(pattern.data())) return {};
   testFolders().push_back(pattern);
   return pattern + "/";
+}
+
+// The whole content of a file a test wrote or expects; empty when missing.
+inline std::string readTestFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
 }

@@ -1,0 +1,40 @@
+#pragma once
+// The program's remembered settings: named values of one application, kept in
+// "<user settings folder>/<application>.conf". Without the file (first start)
+// every read gives its default; nothing is written until a value is.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class wxFileConfig;
+
+class AppConfig {
+ public:
+  explicit AppConfig(const std::string& appName);
+  // Writes what was changed (flush).
+  ~AppConfig();
+  AppConfig(const AppConfig&) = delete;
+  AppConfig& operator=(const AppConfig&) = delete;
+
+  // The file, or empty when the settings folder is unknown (values then live
+  // in memory only).
+  static std::string filePath(const std::string& appName);
+
+  // Text is UTF-8. A stored value of the wrong type reads as the default.
+  std::string readString(const char* key, const std::string& fallback) const;
+  int32_t readInt(const char* key, int32_t fallback) const;
+  bool readBool(const char* key, bool fallback) const;
+
+  void writeString(const char* key, const std::string& value);
+  void writeInt(const char* key, int32_t value);
+  void writeBool(const char* key, bool value);
+
+  // Saves changed values (creating the folder, replacing the file whole);
+  // false when that failed. Nothing changed: true, the file is left alone.
+  bool flush();
+
+ private:
+  std::string _path;
+  std::unique_ptr<wxFileConfig> _file;
+  bool _changed = false;
+};

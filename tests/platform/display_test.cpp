@@ -1,0 +1,84 @@
+#include "platform/display.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+// After the test framework: Xlib's macros (None, Bool) would change its names.
+#include <X11/Xlib.h>
+
+namespace {
+
+// The system's display is the X server of the test run (Xvfb), which now and
+// then refuses a connection while it is busy: each question is asked again
+// until the server answers.
+template <class Ask>
+bool askAgain(Ask ask) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    if (ask()) return true;
+    usleep(20000);
+  }
+  return false;
+}
+
+TEST(DisplayTest, DesktopIsOneOfTheScreensModes) {
+  Display* x = nullptr;
+  ASSERT_TRUE(askAgain([&] { return (x = XOpenDisplay(nullptr)) != nullptr; }))
+      << "tests run with an X server";
+  const int screen = DefaultScreen(x);
+  const int width = DisplayWidth(x, screen), height = DisplayHeight(x, screen);
+  const int depth = DefaultDepth(x, screen);
+  XCloseDisplay(x);
+
+  DisplaySetting desktop;
+  ASSERT_TRUE(askAgain([&] { return displayService().desktopMode(desktop); }));
+  EXPECT_EQ(desktop.width, width);
+  EXPECT_EQ(desktop.height, height);
+  if (depth == 24) {
+    EXPECT_EQ(desktop.bitsPerPixel, 32);
+  }
+  std::vector<DisplaySetting> modes;
+  ASSERT_TRUE(askAgain([&] { return !(modes = displayService().modes()).empty(); }));
+  std::string listed;
+  for (const DisplaySetting& m : modes)
+    listed += std::to_string(m.width) + "x" + std::to_string(m.height) + "/" +
+              std::to_string(m.bitsPerPixel) + "@" + std::to_string(m.refreshRate) + " ";
+  EXPECT_TRUE(std::any_of(modes.begin(), modes.end(), [&](const DisplaySetting& m) {
+    return m.width == width && m.height == height && m.bitsPerPixel == desktop.bitsPerPixel &&
+           m.refreshRate == desktop.refreshRate;
+  })) << "desktop " << width << "x" << height << "@" << desktop.refreshRate << " modes " << listed;
+  for (size_t i = 0; i < modes.size(); ++i)
+    for (size_t j = i + 1; j < modes.size(); ++j)
+      EXPECT_FALSE(modes[i].width == modes[j].width && modes[i].height == modes[j].height &&
+                   modes[i].refreshRate == modes[j].refreshRate)
+          << "mode " << i << " repeated";
+}
+
+TEST(DisplayTest, NoServerNoModes) {
+  const char* name = getenv("DISPLAY");
+  const std::string saved = name ? name : "";
+  setenv("DISPLAY", ":9999", 1);
+  DisplaySetting desktop{1, 2, 3, 4};
+  EXPECT_FALSE(displayService().desktopMode(desktop));
+  EXPECT_EQ(desktop.width, 1);
+  EXPECT_TRUE(displayService().modes().empty());
+  setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST(DisplayTest, InstalledServiceIsAnsweredUntilRemoved) {
+  ScriptedDisplay scripted;
+  scripted.list = {{800, 600, 16, 70}};
+  scripted.desktopReadable = false;
+  setDisplayService(&scripted);
+  DisplaySetting desktop;
+  EXPECT_FALSE(displayService().desktopMode(desktop));
+  ASSERT_EQ(displayService().modes().size(), 1u);
+  EXPECT_EQ(displayService().modes()[0].bitsPerPixel, 16);
+  setDisplayService(nullptr);
+  EXPECT_NE(&displayService(), static_cast<DisplayService*>(&scripted));
+}
+
+}  // namespace
