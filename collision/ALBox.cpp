@@ -302,8 +302,11 @@ void eALBox::serialize(eArchive& ar) {
   }
   if (_scene) {
     TArray<eALBox*>& boxes = table();
-    if (_index < 0 || _index >= boxes.count)
+    if (_index < 0 || _index >= eCollisionMgr::kMaxBoxes)
       E_ARCHIVE_FATAL("%s: collision box index %i outside the box table.", ar.displayName(), _index);
+    // BULLET and ENTRY boxes hold indices above the allocator's mark.
+    while (_index >= boxes.count) boxes.append(nullptr);
+    if (boxes[_index]) E_ARCHIVE_FATAL("%s: collision box index %i taken twice.", ar.displayName(), _index);
     boxes[_index] = this;
     _indexOwner = &_scene->_collisionMgr;
   }

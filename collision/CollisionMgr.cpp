@@ -12,9 +12,6 @@ E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCo
                noHandler)
 E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
 
-// End points keep box indices in 16 bits.
-static constexpr int32_t kMaxBoxes = 32768;
-
 eCollisionMgr::eCollisionMgr() : _axes{{0, _boxes}, {1, _boxes}, {2, _boxes}} { _freeIndices.append(0); }
 
 eCollisionMgr::~eCollisionMgr() {

@@ -27,6 +27,9 @@ class eCollisionMgr : public eObject {
   E_DECLARE_CLASS(eCollisionMgr);
 
  public:
+  // End points keep box indices in 16 bits.
+  static constexpr int32_t kMaxBoxes = 32768;
+
   // Gadgets ask for boxes: "create_axis_list_entry" and "create_albox_bullet".
   static int32_t dispatcher(eObject* object, eMsg* message);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/lang/Cloner.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/collision/collision_fixture.h"
 
 namespace {
@@ -259,6 +260,64 @@ TEST_F(CollisionTest, PairListingNamesBulletAndEntryPartnersOfLowerIndex) {
   EXPECT_EQ(eALBox::describeOverlapBits(eALBox::OVERLAP_ALL | eALBox::TOUCHING),
             "eALBox::OVERLAP_X eALBox::OVERLAP_Y eALBox::OVERLAP_Z eALBox::OVERLAP_ALL ");
   EXPECT_EQ(eALBox::describeOverlapBits(eALBox::OVERLAP_Z), "eALBox::OVERLAP_Z ");
+}
+
+}  // namespace
+
+namespace {
+
+// A scene whose requests made an ENTRY box and a BULLET box that entered
+// around it: the boxes hold indices above the allocator's mark.
+eRef<eScene> sceneWithRequestBoxes() {
+  eRef<eScene> scene = new eScene;
+  eGroup* hero = new eGroup(eString("hero"), scene);
+  boxAt(new eGroup(eString("wall"), scene), 0.5f, 2);
+  boxAt(new eGroup(eString("floor"), scene), -5, 10);
+  eRef<AxisListEntryRequest> request = new AxisListEntryRequest;
+  request->_node = hero;
+  const float bounds[6] = {-1, -1, -1, 1, 1, 1};
+  std::copy(bounds, bounds + 6, request->_bounds);
+  eRef<eGroup> stone = new eGroup(eString("stone"), nullptr);
+  request->_extraNodes.append(stone);
+  eCollisionMgr& mgr = scene->_collisionMgr;
+  mgr._requests.append(request);
+  mgr.processRequests();
+  mgr.setBulletOwner(hero->getALBox());
+  scene->attachChild(stone, -1);
+  mgr.setBulletOwner(nullptr);
+  return scene;
+}
+
+TEST_F(CollisionTest, ScenesWithRequestBoxesLoadBack) {
+  eRef<eScene> original = sceneWithRequestBoxes();
+  const eCollisionMgr& before = original->_collisionMgr;
+  ASSERT_EQ(before._boxes.count, 4);
+  ASSERT_GT(before._boxes[3]->_overlaps.count, 0);
+  eRef<eScene> back = eKindCast<eScene>(loaded(saved(original)));
+  ASSERT_TRUE(back);
+  eCollisionMgr& mgr = back->_collisionMgr;
+  ASSERT_EQ(mgr._boxes.count, 4);
+  for (int32_t i = 0; i < 4; ++i) {
+    ASSERT_TRUE(mgr._boxes[i]);
+    EXPECT_EQ(std::string(mgr._boxes[i]->_node->_name.c_str()), before._boxes[i]->_node->_name.c_str());
+    for (int32_t j = 0; j < i; ++j)
+      EXPECT_EQ(eALBox::getPairBits(mgr._boxes[i], mgr._boxes[j]), eALBox::getPairBits(before._boxes[i], before._boxes[j]));
+  }
+  EXPECT_EQ(checkBroadPhase(mgr), "");
+  // New boxes take fresh indices.
+  EXPECT_EQ(boxAt(new eGroup(eString("late"), back), 30)->_index, 4);
+  eScene::setCurrent(scene);
+}
+
+TEST(CollisionArchiveDeathTest, AnIndexTakenTwiceIsRefused) {
+  EXPECT_EXIT(
+      {
+        eRef<eScene> scene = new eScene;
+        eALBox* a = boxAt(new eGroup(eString("a"), scene), 0);
+        boxAt(new eGroup(eString("b"), scene), 5)->_index = a->_index;
+        loaded(saved(scene));
+      },
+      ::testing::ExitedWithCode(1), "<memory image>: collision box index 0 taken twice\\.");
 }
 
 }  // namespace
