@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -58,7 +59,7 @@ void run(int n) {
   eRef<eScene> scene = new eScene;
   std::mt19937 rng{uint32_t(n)};
   // The same density at every size: the level grows with the box count.
-  const float side = 1500 * std::sqrt(float(n) / 1000), height = 400;
+  const float scale = std::cbrt(float(n) / 1000), side = 1500 * scale, height = 400 * scale;
   std::uniform_real_distribution<float> size(20, 200), step(-kMaxStep, kMaxStep), unit(0, 1);
   std::vector<eALBox*> boxes;
   std::vector<Mover> movers;
@@ -138,9 +139,15 @@ void run(int n) {
 
 }  // namespace
 
-int main() {
+// broadphase_bench [N...]: box counts, 1000 5000 20000 by default.
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   registerLinkedClasses();
   std::printf("broad phase: %i sub-steps, moving boxes step up to %.0f units per axis\n", kSubSteps, double(kMaxStep));
-  for (int n : {1000, 5000, 20000}) run(n);
+  std::vector<int> sizes;
+  for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
+  if (sizes.empty()) sizes = {1000, 5000, 20000};
+  for (int n : sizes)
+    if (n > 1 && n <= eCollisionMgr::kMaxBoxes) run(n);
   return 0;
 }

@@ -146,10 +146,13 @@ TEST_F(BulletTest, BulletsListEachOtherAndAClonedBulletGetsAnIndexOfItsOwn) {
   bullet->setCentre(ePoint3(30.5f, 30.5f, 30.5f));
   EXPECT_EQ(checkBroadPhase(mgr()), "");
   EXPECT_EQ(names(bullet->_overlaps), (std::vector<std::string>{"copy"}));
-  // Destroying a box in the scene ends its overlaps and frees its slot.
+  // Destroying a box in the scene ends its overlaps and frees its slot; a
+  // bullet owner that dies is no longer the owner.
   const int32_t index = second->_index;
+  mgr().setBulletOwner(second);
   copy->setALBox(nullptr);
   EXPECT_EQ(mgr()._boxes[index], nullptr);
+  EXPECT_EQ(mgr()._bulletOwner, nullptr);
   EXPECT_EQ(bullet->_overlaps.count, 0);
   EXPECT_EQ(checkBroadPhase(mgr()), "");
 }
