@@ -7,7 +7,9 @@
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/TypedMsg.h"
+#include "render/Material.h"
 #include "scene/DebugKeys.h"
+#include "scene/Geometry.h"
 #include "scene/LateKind.h"
 #include "scene/Scene.h"
 
@@ -36,8 +38,22 @@ uint8_t eALBox::getPairBits(const eALBox* a, const eALBox* b) {
   return uint8_t((high->_pairBits[i >> 1] >> (i & 1)) & 0x55);
 }
 
+void eALBox::writePairBits(eALBox* a, eALBox* b, uint8_t bits) {
+  eALBox* high = a->_index > b->_index ? a : b;
+  high->setPairBits((high == a ? b : a)->_index, bits);
+}
+
+eString eALBox::describeOverlapBits(uint8_t bits) {
+  eString text;
+  if (bits & OVERLAP_X) text += "eALBox::OVERLAP_X ";
+  if (bits & OVERLAP_Y) text += "eALBox::OVERLAP_Y ";
+  if (bits & OVERLAP_Z) text += "eALBox::OVERLAP_Z ";
+  if ((bits & OVERLAP_ALL) == OVERLAP_ALL) text += "eALBox::OVERLAP_ALL ";
+  return text;
+}
+
 void eALBox::setPairBits(int32_t partner, uint8_t bits) {
-  if ((partner >> 1) >= _pairBits.count) return;
+  if (partner < 0 || (partner >> 1) >= _pairBits.count) return;
   const int shift = partner & 1;
   uint8_t& byte = _pairBits[partner >> 1];
   byte = uint8_t((byte & ~(0x55 << shift)) | ((bits & 0x55) << shift));
@@ -55,7 +71,15 @@ eALBox::eALBox(const eALBox& source, eCloner& cloner)
 }
 
 eALBox::~eALBox() {
-  if (isRegistered()) endAllOverlaps();
+  if (isRegistered()) {
+    endAllOverlaps();
+  } else if (_indexOwner) {
+    // An unregistered BULLET box still holds its slot.
+    TArray<eALBox*>& boxes = _indexOwner->_boxes;
+    if (_index >= 0 && _index < boxes.count && boxes[_index] == this) boxes[_index] = nullptr;
+  }
+  if (eScene* scene = eScene::getCurrent())
+    if (scene->_collisionMgr._bulletOwner == this) scene->_collisionMgr.setBulletOwner(nullptr);
   --IC;
 }
 
@@ -71,14 +95,21 @@ void eALBox::init(eNode* node, float minX, float minY, float minZ, float maxX, f
   _intervals[0].set(minX, maxX, 0);
   _intervals[1].set(minY, maxY, 1);
   _intervals[2].set(minZ, maxZ, 2);
-  addToManager();
+  if (_kind != BULLET) {
+    addToManager();
+  } else if (eScene* scene = eScene::getCurrent()) {
+    scene->_collisionMgr.allocateIndex(this);
+  }
 }
 
 void eALBox::addToManager() {
-  // BULLET boxes enter through the manager's requests.
-  if (isRegistered() || _kind == BULLET) return;
+  if (isRegistered()) return;
   eScene* scene = eScene::getCurrent();
   if (!scene) return;
+  if (_kind == BULLET) {
+    addBullet(scene);
+    return;
+  }
   _scene = scene;
   eCollisionMgr& mgr = scene->_collisionMgr;
   const int32_t index = mgr.allocateIndex(this);
@@ -90,9 +121,14 @@ void eALBox::addToManager() {
 
 void eALBox::removeFromManager() {
   if (!isRegistered()) return;
-  endAllOverlaps();
+  if (_kind == BULLET) {
+    // The index and the pair records stay for the next entry.
+    endBulletOverlaps();
+  } else {
+    endAllOverlaps();
+    _pairBits.clear();
+  }
   for (eAABBInterval& iv : _intervals) iv.unlink();
-  _pairBits.clear();
   _overlaps.clear();
   _scene = nullptr;
 }
@@ -108,16 +144,21 @@ void eALBox::endAllOverlaps() {
   }
   _scene->_collisionMgr.freeIndex(_index);
   _index = -1;
+  _indexOwner = nullptr;
 }
 
 void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
   const float lo[3] = {minX, minY, minZ}, hi[3] = {maxX, maxY, maxZ};
-  for (uint8_t a = 0; a < 3; ++a) {
-    if (isRegistered())
-      _intervals[a].move(lo[a], hi[a], table());
-    else
-      _intervals[a].set(lo[a], hi[a], a);
+  if (!isRegistered()) {
+    for (uint8_t a = 0; a < 3; ++a) _intervals[a].set(lo[a], hi[a], a);
+    return;
   }
+  // "untouch" handlers run inside the move and may drop the node and its box;
+  // the box lives until the move ends. Its end points just take their values
+  // once a handler has taken it out of the lists.
+  eRef<eALBox> hold = refCount() > 0 ? this : nullptr;
+  TArray<eALBox*>& boxes = table();
+  for (uint8_t a = 0; a < 3; ++a) _intervals[a].move(lo[a], hi[a], boxes);
 }
 
 void eALBox::setBox(const ePoint3& min, const ePoint3& max) { setBounds(min.x, min.y, min.z, max.x, max.y, max.z); }
@@ -144,7 +185,7 @@ eBox3* eALBox::getBox(eBox3* result) const {
 void eALBox::toggleOverlap(eALBox* lower, int32_t axis) {
   const uint8_t old = getPairBits(this, lower);
   const uint8_t now = uint8_t(old ^ (OVERLAP_X << (2 * axis)));
-  setPairBits(lower->_index, now);
+  writePairBits(this, lower, now);
   if ((now & OVERLAP_ALL) == OVERLAP_ALL) {
     beginOverlap(lower);
     lower->beginOverlap(this);
@@ -174,22 +215,36 @@ void eALBox::setTouching(eNode* node, bool state) {
   eNode* owner = eNode::findALBoxOwner(node);
   eALBox* other = owner ? owner->_albox.get() : nullptr;
   if (!other || other == this || state == isTouching(this, other)) return;
-  if (isDebugKeyOn('L')) {
-    for (std::ostream* os : {&std::cout, &std::clog}) {
-      *os << (state ? "touch" : "untouch") << " : " << node->getPath() << " ---> " << eNode::nodeName(_node)
-          << std::endl;
-      if (owner != node) *os << "no albox at : " << node->_name << std::endl;
-    }
-  }
-  eALBox* high = _index > other->_index ? this : other;
-  const eALBox* low = high == this ? other : this;
-  const uint8_t bits = getPairBits(this, other);
-  high->setPairBits(low->_index, state ? uint8_t(bits | TOUCHING) : uint8_t(bits & ~TOUCHING));
   const char* name = state ? "touch" : "untouch";
+  if (isDebugKeyOn('L')) {
+    eString line = eString(name) + " : " + node->getPath() + " ---> " + eNode::nodeName(_node);
+    if (owner != node) line += eString("no albox at : ") + node->_name;
+    if (const eGeometry* geometry = eKindCast<eGeometry>(node))
+      if (const eMaterial* material = geometry->getMaterial()) line += material->_surface.describe();
+    for (std::ostream* os : {&std::cout, &std::clog}) *os << line.c_str() << std::endl;
+  }
+  const uint8_t bits = getPairBits(this, other);
+  writePairBits(this, other, state ? uint8_t(bits | TOUCHING) : uint8_t(bits & ~TOUCHING));
+  // Each message holds its node, so both nodes live until both are sent,
+  // whatever the first receiver does.
   eRef<eRefMsg> toMine = new eRefMsg(eString(name), node);
-  node->send(_node, toMine);
   eRef<eRefMsg> toTheirs = new eRefMsg(eString(name), _node);
-  _node->send(node, toTheirs);
+  eNode* mine = _node;
+  node->send(mine, toMine);
+  mine->send(node, toTheirs);
+}
+
+void eALBox::dumpPairs() const {
+  eScene* scene = _scene ? _scene : eScene::getCurrent();
+  const TArray<eALBox*> none;
+  const TArray<eALBox*>& boxes = scene ? scene->_collisionMgr._boxes : none;
+  for (int32_t i = 0; i < _index && i < boxes.count; ++i) {
+    const eALBox* other = boxes[i];
+    if (!other || (other->_kind != BULLET && other->_kind != ENTRY)) continue;
+    std::clog << eNode::nodeName(other->_node) << "[" << i << "] : " << describeOverlapBits(getPairBits(this, other)).c_str()
+              << " | ";
+  }
+  std::clog << std::endl;
 }
 
 void eALBox::serialize(eArchive& ar) {
@@ -247,9 +302,13 @@ void eALBox::serialize(eArchive& ar) {
   }
   if (_scene) {
     TArray<eALBox*>& boxes = table();
-    if (_index < 0 || _index >= boxes.count)
+    if (_index < 0 || _index >= eCollisionMgr::kMaxBoxes)
       E_ARCHIVE_FATAL("%s: collision box index %i outside the box table.", ar.displayName(), _index);
+    // BULLET and ENTRY boxes hold indices above the allocator's mark.
+    while (_index >= boxes.count) boxes.append(nullptr);
+    if (boxes[_index]) E_ARCHIVE_FATAL("%s: collision box index %i taken twice.", ar.displayName(), _index);
     boxes[_index] = this;
+    _indexOwner = &_scene->_collisionMgr;
   }
   if (_kind == STATIC) _overlaps.clear();
 }

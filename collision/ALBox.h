@@ -5,12 +5,14 @@
 // nodes they fully overlap.
 #include "collision/AxisList.h"
 #include "core/lang/Object.h"
+#include "core/lang/String.h"
 #include "core/lang/TArray.h"
 #include "core/math/Box3.h"
 
 class eNode;
 class eScene;
 class eDrawContext;
+class eCollisionMgr;
 
 class eALBox : public eRefCounter {
   E_DECLARE_CLASS(eALBox);
@@ -25,6 +27,10 @@ class eALBox : public eRefCounter {
   // The pair record of two boxes, kept by the one with the higher index.
   static uint8_t getPairBits(const eALBox* a, const eALBox* b);
   static bool isTouching(const eALBox* a, const eALBox* b) { return (getPairBits(a, b) & TOUCHING) != 0; }
+  // Writes the record of two boxes into the one with the higher index.
+  static void writePairBits(eALBox* a, eALBox* b, uint8_t bits);
+  // The names of the overlap bits set in a pair record, each followed by a blank.
+  static eString describeOverlapBits(uint8_t bits);
 
   eALBox() { ++IC; }
   eALBox(eNode* node, const eBox3& bounds);
@@ -46,7 +52,8 @@ class eALBox : public eRefCounter {
   // Whether the scene's rebuild of overlap lists (old archives) lists other's node here.
   virtual bool listsOnRebuild(const eALBox* other) const { return other->_kind == INTERACTIVE; }
 
-  // Makes this the node's box and registers it with the current scene.
+  // Makes this the node's box and registers it with the current scene; a
+  // BULLET box only gets its index, it enters with its node (see addBullet).
   void init(eNode* node, float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
   void addToManager();
   void removeFromManager();
@@ -62,17 +69,28 @@ class eALBox : public eRefCounter {
   bool keepsOverlapWith(const eALBox* other) const { return _kind != STATIC && _kind >= other->_kind; }
   // Writes the record with the partner of lower index into this box.
   void setPairBits(int32_t partner, uint8_t bits);
+  // One line on the second text stream: the pair records with every BULLET
+  // and ENTRY box of lower index.
+  void dumpPairs() const;
 
   eScene* _scene = nullptr;  // the scene whose manager holds the box; null: unregistered
   eNode* _node = nullptr;    // not counted: the node holds the box
   eAABBInterval _intervals[3];
   TArray<uint8_t> _pairBits;  // records with every box of lower index
   int32_t _index = -1;
+  // The manager whose table holds the index: a BULLET box keeps its index
+  // while out of the scene, and may die while another scene is current.
+  eCollisionMgr* _indexOwner = nullptr;
   TArray<eNode*> _overlaps;
   uint8_t _kind = STATIC;
 
  private:
   friend class eCollisionMgr;
   void endAllOverlaps();
+  // A BULLET box enters the scene in its owner's place, taking over the
+  // owner's pair records and overlaps (ALBoxBullet.cpp).
+  void addBullet(eScene* scene);
+  void copyOwnerPairs(eALBox* owner);
+  void endBulletOverlaps();
   TArray<eALBox*>& table() const;
 };

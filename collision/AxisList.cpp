@@ -37,29 +37,58 @@ void eAABBCoord::linkBefore(eAABBCoord* n) {
   n->prev = this;
 }
 
+void eAABBCoord::passPrev() {
+  eAABBCoord* n = prev;
+  eAABBCoord* before = n->prev;
+  eAABBCoord* after = next;
+  before->next = this;
+  prev = before;
+  next = n;
+  n->prev = this;
+  n->next = after;
+  after->prev = n;
+}
+
+void eAABBCoord::passNext() {
+  eAABBCoord* n = next;
+  eAABBCoord* before = prev;
+  eAABBCoord* after = n->next;
+  before->next = n;
+  n->prev = before;
+  n->next = this;
+  prev = n;
+  next = after;
+  after->prev = this;
+}
+
 void eAABBCoord::moveTo(float x, TArray<eALBox*>& boxes) {
   if (x == value) return;
+  if (!prev) {
+    // Not in a list (the box left the scene, perhaps from a handler of this move).
+    value = x;
+    return;
+  }
   ++moveCount;
-  if (x < prev->value) {
-    // Left: equal values are passed.
-    eAABBCoord* n = prev;
-    eAABBCoord* passed = this;
-    while (n->prev && x <= n->value) {
-      if (n->isMax != isMax) swap(*n, boxes);
-      passed = n;
-      n = n->prev;
+  // One neighbour at a time, the list in order after every step: a pass may
+  // run "untouch" handlers, which can move or remove boxes, this one included.
+  // Moving left passes equal values, moving right does not, so the end point
+  // comes to rest before the values equal to x that it meets.
+  bool left = false;
+  for (;;) {
+    eAABBCoord* n;
+    if (prev->prev && (x < prev->value || (left && x == prev->value))) {
+      n = prev;
+      passPrev();
+      left = true;
+    } else if (next->next && next->value < x) {
+      n = next;
+      passNext();
+    } else {
+      break;
     }
-    unlink();
-    linkBefore(passed);
-  } else if (x >= next->value) {
-    // Right: equal values are not passed.
-    eAABBCoord* n = next;
-    while (n->next && n->value < x) {
-      if (n->isMax != isMax) swap(*n, boxes);
-      n = n->next;
-    }
-    unlink();
-    linkBefore(n);
+    value = n->value;  // between its neighbours while handlers look
+    if (n->isMax != isMax) swap(*n, boxes);
+    if (!prev) break;  // a handler took the box out of the lists
   }
   value = x;
 }
@@ -113,6 +142,11 @@ void eAABBInterval::move(float lo, float hi, TArray<eALBox*>& boxes) {
 void eAABBInterval::unlink() {
   max.unlink();
   min.unlink();
+}
+
+void eAABBInterval::linkAround(eAABBInterval& other) {
+  min.linkBefore(&other.min);
+  max.linkBefore(other.max.next);
 }
 
 void eAABBInterval::serialize(eArchive& ar, eALBox* box) {
@@ -172,6 +206,12 @@ int32_t AxisList::countCoords() const {
   int32_t n = 0;
   for (const eAABBCoord* e = _head->next; e != _tail; e = e->next) ++n;
   return n;
+}
+
+eALBox* AxisList::findBox(int32_t index) const {
+  for (const eAABBCoord* e = _head->next; e != _tail; e = e->next)
+    if (e->owner == index) return _boxes[index];
+  return nullptr;
 }
 
 void AxisList::check(const char* title) const {

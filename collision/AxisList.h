@@ -28,6 +28,9 @@ struct eAABBCoord {
   // Joins the neighbours to each other; no overlap bookkeeping.
   void unlink();
   void linkBefore(eAABBCoord* n);
+  // Trade places with the previous or next end point (neither a guard).
+  void passPrev();
+  void passNext();
   // Stored links: head guard -1, tail guard 1, min end point -(owner + 2), max owner + 2.
   // box: the owning box, stored by reference in archives before version 129.
   void serialize(eArchive& ar, eALBox* box);
@@ -49,6 +52,9 @@ struct eAABBInterval {
   void set(float lo, float hi, uint8_t axis);
   void move(float lo, float hi, TArray<eALBox*>& boxes);
   void unlink();
+  // Links the min end point just before other's min and the max end point
+  // just after other's max, without overlap bookkeeping.
+  void linkAround(eAABBInterval& other);
   bool isLinked() const { return min.prev != nullptr; }
   void serialize(eArchive& ar, eALBox* box);
 };
@@ -66,6 +72,8 @@ class AxisList {
   // Fatal on a broken back link.
   void check(const char* title) const;
   int32_t countCoords() const;
+  // The table's box of that index when one of its end points is in this list.
+  eALBox* findBox(int32_t index) const;
   // Fatal unless the list is one chain through exactly `expected` end points.
   void verify(int32_t expected) const;
   // Turns the stored links of the end point into pointers after a load.

@@ -1,5 +1,7 @@
 #include "collision/CollisionMgr.h"
 
+#include <iostream>
+
 #include "collision/ALBox.h"
 #include "core/error.h"
 #include "core/io/Archive.h"
@@ -9,9 +11,6 @@
 E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCounter::typeInfo, zeroFilled,
                noHandler)
 E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
-
-// End points keep box indices in 16 bits.
-static constexpr int32_t kMaxBoxes = 32768;
 
 eCollisionMgr::eCollisionMgr() : _axes{{0, _boxes}, {1, _boxes}, {2, _boxes}} { _freeIndices.append(0); }
 
@@ -23,6 +22,7 @@ eCollisionMgr::~eCollisionMgr() {
       for (eAABBInterval& iv : box->_intervals) iv.unlink();
       box->_scene = nullptr;
       box->_index = -1;
+      box->_indexOwner = nullptr;
     }
   _boxes.clear();
 }
@@ -46,6 +46,39 @@ int32_t eCollisionMgr::dispatcher(eObject* object, eMsg* m) {
     }
   }
   return noHandler(object, m);
+}
+
+namespace {
+
+// The node's box becomes a new one of that kind; a box it had leaves the scene.
+void replaceBox(eNode* node, eALBox::Kind kind, const float b[6]) {
+  if (eALBox* old = node->getALBox()) old->removeFromManager();
+  eALBox* box = new eALBox;
+  box->_kind = kind;
+  box->init(node, b[0], b[1], b[2], b[3], b[4], b[5]);
+}
+
+}  // namespace
+
+void eCollisionMgr::createBulletBox(eNode* node, const float bounds[6]) {
+  const eALBox* box = node->getALBox();
+  if (!box || box->_kind != eALBox::BULLET) replaceBox(node, eALBox::BULLET, bounds);
+}
+
+void eCollisionMgr::processRequests() {
+  // Requests hold their counts while boxes are made.
+  const TArray<eRef<AxisListEntryRequest>> requests = _requests;
+  for (const eRef<AxisListEntryRequest>& request : requests)
+    for (eNode* node : request->_extraNodes)
+      if (node) createBulletBox(node, request->_bounds);
+  for (const eRef<AxisListEntryRequest>& request : requests) {
+    eNode* node = request->_node;
+    const eALBox* box = node ? node->getALBox() : nullptr;
+    if (node && (!box || box->_kind != eALBox::ENTRY)) replaceBox(node, eALBox::ENTRY, request->_bounds);
+  }
+  _requests.clear();
+  setBulletOwner(nullptr);
+  dump(std::clog, false, "processRequests");
 }
 
 void eCollisionMgr::resetIndexAllocator() {
@@ -73,6 +106,7 @@ int32_t eCollisionMgr::allocateIndex(eALBox* box) {
   box->_pairBits.clear();
   box->_pairBits.appendRepeated(0, (index + 1) / 2);
   box->_index = index;
+  box->_indexOwner = this;
   _boxes[index] = box;
   return index;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The collision manager of one scene: the box table with its index
 // allocation, the three axis lists and the pending box requests.
+#include <iosfwd>
+
 #include "collision/AxisList.h"
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
@@ -25,6 +27,9 @@ class eCollisionMgr : public eObject {
   E_DECLARE_CLASS(eCollisionMgr);
 
  public:
+  // End points keep box indices in 16 bits.
+  static constexpr int32_t kMaxBoxes = 32768;
+
   // Gadgets ask for boxes: "create_axis_list_entry" and "create_albox_bullet".
   static int32_t dispatcher(eObject* object, eMsg* message);
 
@@ -43,6 +48,17 @@ class eCollisionMgr : public eObject {
   void freeIndex(int32_t index);
   // Back to the starting state: the free stack {0}, high-water mark 0.
   void resetIndexAllocator();
+  // The box whose relations BULLET boxes take over when they enter the scene;
+  // throwing gadgets set it around attaching a thrown object.
+  void setBulletOwner(eALBox* box) { _bulletOwner = box; }
+  // After the level's gadgets have begun: BULLET boxes for the extra nodes of
+  // every request, then an ENTRY box for each request's node.
+  void processRequests();
+  // A BULLET box (index only) on the node unless it has one.
+  static void createBulletBox(eNode* node, const float bounds[6]);
+  // Level loading reports the manager before and after the gadgets begin;
+  // there is nothing to report.
+  void dump(std::ostream&, bool, const char*) {}
 
   TArray<int32_t> _freeIndices;
   int32_t _highWater = 0;

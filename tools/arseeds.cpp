@@ -13,6 +13,7 @@
 #include "anim/MultiCtrl.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
+#include "collision/CollisionMgr.h"
 #include "render/Material.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
@@ -120,6 +121,30 @@ int main(int argc, char** argv) {
     seed("scene-v128", scene, 128);
     seed("scene-v114", scene, 114);
     seed("scene-v100", scene, 100);
+  }
+
+  // Boxes made by requests: an ENTRY box listing its partners, a BULLET box
+  // that entered around it with its owner's overlaps, both above the
+  // allocator's mark.
+  {
+    eRef<eScene> scene = new eScene;
+    eGroup* hero = new eGroup(eString("hero"), scene);
+    new eALBox(new eNode(eString("wall"), scene), eBox3{{0.5f, 0, 0}, {2.5f, 1, 1}});
+    new eALBox(new eNode(eString("floor"), scene), eBox3{{-5, -5, -1}, {5, 5, 0.5f}});
+    eRef<AxisListEntryRequest> request = new AxisListEntryRequest;
+    request->_node = hero;
+    const float bounds[6] = {-1, -1, -1, 1, 1, 1};
+    std::memcpy(request->_bounds, bounds, sizeof bounds);
+    eRef<eGroup> stone = new eGroup(eString("stone"), nullptr);
+    request->_extraNodes.append(stone);
+    eCollisionMgr& mgr = scene->_collisionMgr;
+    mgr._requests.append(request);
+    mgr.processRequests();
+    mgr.setBulletOwner(hero->getALBox());
+    scene->attachChild(stone, -1);
+    mgr.setBulletOwner(nullptr);
+    stone->getALBox()->setCentre(ePoint3(0.2f, 0.1f, 0));
+    seed("scene-requests", scene);
   }
 
   // Level parts: a textured mesh with a palette bitmap in a world-space

@@ -3,38 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "collision/ALBox.h"
 #include "core/io/Archive.h"
-#include "core/lang/TypedMsg.h"
-#include "scene/Scene.h"
+#include "tests/collision/collision_fixture.h"
 
 namespace {
-
-class CollisionTest : public ::testing::Test {
- protected:
-  void SetUp() override { scene = new eScene; }
-  void TearDown() override {
-    scene = nullptr;
-    eScene::setCurrent(_previous);
-  }
-  eScene* _previous = eScene::getCurrent();
-  eRef<eScene> scene;
-};
-
-// A node that records the touch messages it receives.
-class Listener : public eGroup {
- public:
-  using eGroup::eGroup;
-  int32_t handleMessage(eMsg* m) override {
-    eRefMsg* rm = eKindCast<eRefMsg>(m);
-    heard.push_back(std::string(m->getName().c_str()) + ":" + eNode::nodeName(rm ? rm->_arg.get() : nullptr) + ":" +
-                    eNode::nodeName(m->_sender));
-    return 1;
-  }
-  std::vector<std::string> heard;
-};
-
-eALBox* boxAt(eNode* n, float x, float w = 1) { return new eALBox(n, eBox3{{x, 0, 0}, {x + w, 1, 1}}); }
 
 TEST_F(CollisionTest, PairRecordsShareBytesWithoutDisturbingEachOther) {
   std::vector<eALBox*> boxes;

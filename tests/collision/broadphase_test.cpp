@@ -1,0 +1,182 @@
+// The sweep and prune against brute force, and its behaviour at exact ties.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/collision/collision_fixture.h"
+
+namespace {
+
+// Boxes of every kind moving at random, some leaving and re-entering the
+// scene, one BULLET box entering around its owner: after every step the pair
+// records and overlap lists must equal what brute force says.
+float axisValue(const ePoint3& p, int32_t axis) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; }
+
+class RandomBoxes {
+ public:
+  explicit RandomBoxes(uint32_t seed) : _rng(seed) {}
+
+  uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(_rng); }
+  // Integral coordinates, each held by at most one end point (a BULLET box
+  // shares its owner's until one of them moves).
+  void hold(const eALBox* box, int32_t delta) {
+    for (int32_t a = 0; a < 3; ++a) {
+      _used[a][int32_t(box->_intervals[a].min.value)] += delta;
+      _used[a][int32_t(box->_intervals[a].max.value)] += delta;
+    }
+  }
+  // From lo to hi, the range widening upwards while all of it is taken.
+  float freshValue(int32_t axis, int32_t lo, int32_t hi) {
+    for (int32_t wider = 0;; ++wider) {
+      const int32_t v = lo + int32_t(pick(uint32_t(hi - lo + 1 + wider)));
+      if (_used[axis][v] == 0) return float(v);
+    }
+  }
+  // Near the box's place (mostly small steps, now and then a jump), or anywhere.
+  eBox3 place(const eALBox* near) {
+    float lo[3], hi[3];
+    for (int32_t a = 0; a < 3; ++a) {
+      const bool step = near && pick(10) != 0;
+      const int32_t centre = step ? int32_t(axisValue(near->getMin(), a)) : int32_t(pick(400)) - 200;
+      lo[a] = freshValue(a, centre - (step ? 6 : 40), centre + (step ? 6 : 40));
+      hi[a] = freshValue(a, int32_t(lo[a]) + 1, int32_t(lo[a]) + 1 + int32_t(pick(60)));
+    }
+    return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+  }
+
+ private:
+  std::mt19937 _rng;
+  std::map<int32_t, int32_t> _used[3];
+};
+
+TEST_F(CollisionTest, RandomMovesKeepPairRecordsAndOverlapListsEqualToBruteForce) {
+  for (uint32_t seed : {1u, 7u, 42u, 1234u, 99991u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    scene = new eScene;
+    RandomBoxes r(seed);
+    std::vector<eRef<eGroup>> nodes;
+    std::vector<eALBox*> boxes;
+    const eALBox::Kind kinds[] = {eALBox::STATIC, eALBox::INTERACTIVE, eALBox::INTERACTIVE, eALBox::ENTRY};
+    for (int32_t i = 0; i < 36; ++i) {
+      nodes.push_back(new eGroup(eString::format("n%i", i), scene));
+      const eBox3 b = r.place(nullptr);
+      boxes.push_back(boxOfKind(nodes.back(), kinds[i % 4], b));
+      r.hold(boxes.back(), 1);
+    }
+    ASSERT_EQ(checkBroadPhase(mgr()), "") << "after insertion";
+
+    // A BULLET box enters around an INTERACTIVE owner and moves like the rest.
+    eGroup* thrown = new eGroup(eString("thrown"), nullptr);
+    nodes.push_back(thrown);
+    const float anywhere[6] = {0, 0, 0, 1, 1, 1};
+    eCollisionMgr::createBulletBox(thrown, anywhere);
+    mgr().setBulletOwner(boxes[1]);
+    scene->attachChild(thrown, -1);
+    mgr().setBulletOwner(nullptr);
+    eALBox* bullet = thrown->getALBox();
+    const eALBox* owner = boxes[1];  // not listed by its bullet until they part
+    boxes.push_back(bullet);
+    r.hold(bullet, 1);
+    ASSERT_EQ(checkBroadPhase(mgr(), bullet, owner), "") << "after the bullet entered";
+
+    for (int32_t step = 0; step < 3000; ++step) {
+      const size_t i = r.pick(uint32_t(boxes.size()));
+      eALBox* box = boxes[i];
+      if (r.pick(50) == 0 && box->_kind != eALBox::BULLET) {
+        // Leave and re-enter: overlaps end, the index is freed and taken again.
+        scene->detachChild(nodes[i]);
+        ASSERT_EQ(checkBroadPhase(mgr(), bullet, owner), "") << "step " << step << ": after leaving";
+        scene->attachChild(nodes[i], -1);
+        if (box == owner) owner = nullptr;
+      } else {
+        const eBox3 next = r.place(box);
+        r.hold(box, -1);
+        box->setBox(next.min, next.max);
+        r.hold(box, 1);
+      }
+      if (owner && (eALBox::getPairBits(bullet, owner) & eALBox::OVERLAP_ALL) != eALBox::OVERLAP_ALL) owner = nullptr;
+      ASSERT_EQ(checkBroadPhase(mgr(), bullet, owner), "") << "step " << step;
+    }
+  }
+}
+
+// Ties on the x axis: box A is [0, 1] unless the case says otherwise; the
+// other boxes lie where the case puts them; y and z overlap everywhere.
+struct TieCase {
+  const char* what;
+  float a[2], b[2];
+  float c[2];  // a third box in between (none when c[0] == c[1])
+  enum { MOVE_B_MIN, MOVE_A_MAX, INSERT_B, MOVE_A_SAME } action;
+  float to;
+  bool overlapAfter;
+};
+
+TEST_F(CollisionTest, TiesFollowTheStepRules) {
+  const TieCase cases[] = {
+      {"a min moved left onto a max passes it", {0, 1}, {2, 3}, {1.5f, 10}, TieCase::MOVE_B_MIN, 1, true},
+      {"a min moved left onto the max next to it stays after it", {0, 1}, {2, 3}, {0, 0}, TieCase::MOVE_B_MIN, 1, false},
+      {"a max moved right onto a min stops before it", {0, 1}, {2, 3}, {1.2f, 1.8f}, TieCase::MOVE_A_MAX, 2, false},
+      {"an inserted min equal to another max does not overlap", {0, 1}, {1, 2}, {0, 0}, TieCase::INSERT_B, 0, false},
+      {"an inserted max equal to another min overlaps", {1, 2}, {0, 1}, {0, 0}, TieCase::INSERT_B, 0, true},
+      {"a move to the same value changes nothing", {0, 1}, {0.5f, 3}, {0, 0}, TieCase::MOVE_A_SAME, 1, true},
+  };
+  for (const TieCase& t : cases) {
+    SCOPED_TRACE(t.what);
+    scene = new eScene;
+    eGroup* na = new eGroup(eString("a"), scene);
+    eGroup* nb = new eGroup(eString("b"), scene);
+    if (t.c[0] != t.c[1]) boxAt(new eGroup(eString("c"), scene), t.c[0], t.c[1] - t.c[0]);
+    eALBox* b = t.action == TieCase::INSERT_B ? nullptr : boxAt(nb, t.b[0], t.b[1] - t.b[0]);
+    eALBox* a = boxAt(na, t.a[0], t.a[1] - t.a[0]);
+    const int32_t moves = eAABBCoord::moveCount, swaps = eAABBCoord::swapCount;
+    switch (t.action) {
+      case TieCase::MOVE_B_MIN:
+        b->setBounds(t.to, 0, 0, t.b[1], 1, 1);
+        break;
+      case TieCase::MOVE_A_MAX:
+        a->setBounds(t.a[0], 0, 0, t.to, 1, 1);
+        break;
+      case TieCase::INSERT_B:
+        b = boxAt(nb, t.b[0], t.b[1] - t.b[0]);
+        break;
+      case TieCase::MOVE_A_SAME:
+        a->setBounds(t.a[0], 0, 0, t.a[1], 1, 1);
+        EXPECT_EQ(eAABBCoord::moveCount, moves);
+        EXPECT_EQ(eAABBCoord::swapCount, swaps);
+        break;
+    }
+    EXPECT_EQ((eALBox::getPairBits(a, b) & eALBox::OVERLAP_X) != 0, t.overlapAfter);
+  }
+}
+
+TEST_F(CollisionTest, AMinPassingItsOwnMaxTogglesNothing) {
+  eALBox* a = boxAt(new eGroup(eString("a"), scene), 0);
+  eALBox* b = boxAt(new eGroup(eString("b"), scene), 10);
+  eALBox* c = boxAt(new eGroup(eString("c"), scene), 0.5f, 0.2f);
+  const uint8_t ab = eALBox::getPairBits(a, b), ac = eALBox::getPairBits(a, c);
+  const int32_t swaps = eAABBCoord::swapCount;
+  // The min passes c's min (no swap), c's max and a's own max (swaps), then
+  // the max passes a's own min: three swaps, but only c's pair changes.
+  a->setBounds(3, 0, 0, 4, 1, 1);
+  EXPECT_EQ(eAABBCoord::swapCount - swaps, 3);
+  EXPECT_EQ(eALBox::getPairBits(a, b), ab);
+  EXPECT_NE(eALBox::getPairBits(a, c), ac);
+  EXPECT_EQ(checkBroadPhase(mgr()), "");
+}
+
+TEST_F(CollisionTest, FindBoxWalksTheList) {
+  eALBox* a = boxAt(new eGroup(eString("a"), scene), 0);
+  eGroup* gone = new eGroup(eString("gone"), scene);
+  eALBox* b = boxAt(gone, 2);
+  EXPECT_EQ(mgr()._axes[1].findBox(a->_index), a);
+  EXPECT_EQ(mgr()._axes[2].findBox(b->_index), b);
+  const int32_t index = b->_index;
+  b->removeFromManager();
+  EXPECT_EQ(mgr()._axes[0].findBox(index), nullptr);
+  EXPECT_EQ(mgr()._axes[0].findBox(77), nullptr);
+}
+
+}  // namespace
