@@ -24,11 +24,6 @@ eObserver* (*getApplicationObserver)() = nullptr;
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.2957764f;
-// The guard band widens the frustum as far as a 2040-pixel clipping range
-// reaches beyond a 320 by 224 pixel half screen.
-constexpr float kGuardRange = 2040;
-constexpr float kGuardHalfWidth = 320;
-constexpr float kGuardHalfHeight = 224;
 
 eQuat binaryRotation(const ePoint3& axis, int32_t angle) { return eAxisAngle{axis, angle}.toQuat(); }
 }  // namespace
@@ -150,6 +145,10 @@ void eObserver::apply() {
   computePlanes();
 }
 
+float eObserver::halfVerticalAngle() const { return _fov * kDegreesToRadians * 0.5f; }
+
+float eObserver::halfHorizontalAngle() const { return std::atan(getAspectRatio() * std::tan(halfVerticalAngle())); }
+
 void eObserver::computePlanes() {
   const float aspect = getAspectRatio();
   ePlane* f = _frustum;
@@ -166,8 +165,7 @@ void eObserver::computePlanes() {
     g[P_LEFT] = {1, 0, 0, gh};
     g[P_RIGHT] = {-1, 0, 0, gh};
   } else {
-    const float v = _fov * kDegreesToRadians * 0.5f;
-    const float h = std::atan(aspect * std::tan(v));
+    const float v = halfVerticalAngle(), h = halfHorizontalAngle();
     const auto sides = [](ePlane* planes, float v, float h) {
       planes[P_BOTTOM] = {0, std::cos(v), -std::sin(v), 0};
       planes[P_TOP] = {0, -std::cos(v), -std::sin(v), 0};

@@ -18,6 +18,11 @@ class eObserver : public eTransform {
   enum Plane { P_BOTTOM, P_TOP, P_LEFT, P_RIGHT, P_NEAR, P_FAR };
   // Node flags: the cached rotations are valid.
   enum : uint32_t { NF_BILLBOARD_VALID = 0x10000, NF_FACING_VALID = 0x20000 };
+  // The guard band widens the frustum as far as a 2040-pixel clipping range
+  // reaches beyond a 320 by 224 pixel half screen.
+  static constexpr float kGuardRange = 2040;
+  static constexpr float kGuardHalfWidth = 320;
+  static constexpr float kGuardHalfHeight = 224;
 
   // A point p is inside a plane when n·p + d >= 0. Eye space, recomputed
   // every frame, never saved.
@@ -81,6 +86,9 @@ class eObserver : public eTransform {
   const eQuat& getFacingRotation();
 
  private:
+  // Half the vertical field of view and half the horizontal one, in radians.
+  float halfVerticalAngle() const;
+  float halfHorizontalAngle() const;
   void drawDebugView(eDrawContext& ctx);
   void drawOrthoGrid();
   void drawFrustum(float h, float v, const ePoint3& colour);

@@ -12,8 +12,6 @@
 #include "scene/DebugKeys.h"
 
 namespace {
-constexpr float kDegreesToRadians = 0.017453292f;
-
 void colour(int r, int g, int b) { glColor3ub(GLubyte(r), GLubyte(g), GLubyte(b)); }
 
 // Shapes in world space: the frame's view matrix, whatever node is loaded.
@@ -69,12 +67,11 @@ void eObserver::drawDebugView(eDrawContext& ctx) {
   colour(255, 255, 255);
   glutWireCube(10);
   drawSphere(ePoint3(), 1, false);
-  const float v = _fov * kDegreesToRadians * 0.5f;
-  const float h = std::atan(getAspectRatio() * std::tan(v));
+  const float v = halfVerticalAngle(), h = halfHorizontalAngle();
   drawFrustum(h, v, {150, 200, 250});
   if (!isDebugKeyOn('N')) {
-    const float gh = std::atan(std::tan(h) * 2040 / (float(getWindowWidth()) / 2));
-    const float gv = std::atan(std::tan(v) * 2040 / float(getWindowHeight()));
+    const float gh = std::atan(std::tan(h) * kGuardRange / (float(getWindowWidth()) / 2));
+    const float gv = std::atan(std::tan(v) * kGuardRange / float(getWindowHeight()));
     drawFrustum(gh, gv, {255, 255, 0});
   }
   for (int i = 0; i < 6; ++i)
