@@ -16,7 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eArchive ar;
     ar.openRead(eArchiveImage{data, int32_t(size)});
     readObserver(ar, *observer);
-    // What a loaded observer is used for next: turning it and its planes.
+    // What a loaded observer is used for next: the sprite rotations, turning
+    // it and its planes.
+    observer->getBillboardRotation();
+    observer->getFacingRotation();
     observer->turn(1, 1);
     observer->computePlanes();
   });

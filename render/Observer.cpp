@@ -183,7 +183,9 @@ void eObserver::computePlanes() {
 const eQuat& eObserver::getBillboardRotation() {
   if (!(_flags & NF_BILLBOARD_VALID)) {
     const ePoint3 r = _local.rotation.rotate({1, 0, 0});
-    const int32_t angle = int32_t(std::atan2(r.x, r.y) * kRadiansToBinary) + 16384;
+    // A rotation read from a damaged file may hold no number: no heading then.
+    const float heading = std::atan2(r.x, r.y);
+    const int32_t angle = (std::isnan(heading) ? 0 : int32_t(heading * kRadiansToBinary)) + 16384;
     _billboardRotation = binaryRotation({0, 0, 1}, angle);
     _flags |= NF_BILLBOARD_VALID;
   }

@@ -105,6 +105,25 @@ TEST(ObserverTest, LookAtKeepsTheDirectionAsGiven) {
   expectNear({0, 1, 0}, o->_forward, "zero direction");
 }
 
+TEST(ObserverTest, BillboardTurnsWithTheRightAxis) {
+  eRef<eObserver> o = new eObserver;
+  // A quarter turn past the right axis' heading: a sprite's X axis ends up
+  // along the observer's left, whatever the yaw and pitch.
+  for (float yaw : {0.0f, 90.0f, 200.0f, -45.0f}) {
+    o->setAngles(25, yaw);
+    expectNear(-1 * o->_right, o->getBillboardRotation().rotate({1, 0, 0}), "billboard", 1e-3f);
+    expectNear({0, 0, 1}, o->getBillboardRotation().rotate({0, 0, 1}), "upright", 1e-3f);
+  }
+  // Cached until the angles change.
+  const eQuat cached = o->getBillboardRotation();
+  o->_local.rotation = eQuat::identity();
+  EXPECT_EQ(cached, o->getBillboardRotation());
+  // A rotation read from a damaged file holds no number: no heading.
+  o->clearFlag(eObserver::NF_BILLBOARD_VALID);
+  o->_local.rotation = eQuat(NAN, NAN, NAN, NAN);
+  EXPECT_EQ(eAxisAngle({{0, 0, 1}, 16384}).toQuat(), o->getBillboardRotation());
+}
+
 // Counts its calls and can be cloned.
 class CountingCtrl : public eCameraCtrl {
  public:
