@@ -47,6 +47,10 @@ class eCtrl : public eCtrlBase {
 struct ePoint3;
 struct eQuat;
 struct eSRP;
+E_DECLARE_TEMPLATE_CLASS(eCtrl<eSRP>);
+E_DECLARE_TEMPLATE_CLASS(eCtrl<ePoint3>);
+E_DECLARE_TEMPLATE_CLASS(eCtrl<eQuat>);
+E_DECLARE_TEMPLATE_CLASS(eCtrl<float>);
 typedef eCtrl<float> eFloatCtrl;
 typedef eCtrl<ePoint3> ePoint3Ctrl;
 typedef eCtrl<eQuat> eRotationCtrl;
