@@ -283,7 +283,7 @@ TEST(ArchiveStringDeathTest, DamagedEntries) {
       {{INT32_MIN}, "invalid record tag -2147483648 at offset 12\\."},
       {{3}, "reference to entry 1 of 0 at offset 12\\."},
       {{0, 1000}, "count 1000 exceeds the data left at offset 20\\."},
-      {{0, -1}, "count -1 exceeds the data left at offset 20\\."},
+      {{0, -1}, "negative count -1 at offset 20\\."},
   };
   for (const Case& c : cases) {
     Bytes b = archiveHeader(137, 1);
