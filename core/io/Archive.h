@@ -105,6 +105,8 @@ class eArchive {
   // The finished archive after SaveClose.
   const uint8_t* data() const { return _saveBuffer; }
   int32_t length() const { return _length; }
+  // Bytes the save buffer holds room for; it grows to twice the need plus 64 KB.
+  uint32_t capacity() const { return _capacity; }
 
   // Both directions.
   void serializeBytes(void* p, int32_t n) {
