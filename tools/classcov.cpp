@@ -6,21 +6,11 @@
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
 
-// The registration of every library linked here, in subsystem order.
-void registerCoreClasses();
-void registerSceneClasses();
-void registerAnimClasses();
-void registerRenderClasses();
-void registerJixClasses();
-void registerCollisionClasses();
+// Generated from the registration list: every library, in subsystem order.
+void registerLinkedClasses();
 
 int main() {
-  registerCoreClasses();
-  registerSceneClasses();
-  registerAnimClasses();
-  registerRenderClasses();
-  registerJixClasses();
-  registerCollisionClasses();
+  registerLinkedClasses();
   TArray<eString> problems;
   const bool ok = checkRegisteredClasses(problems);
   for (const eString& p : problems) std::printf("%s\n", p.c_str());
