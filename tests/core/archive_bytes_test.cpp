@@ -80,10 +80,10 @@ TEST(ArchiveBytesTest, NonzeroBooleanByteReadsTrue) {
 TEST(ArchiveBytesTest, SaveBufferGrowsToTwiceTheNeedPlus64K) {
   eArchive out;
   out.beginSave(137, false);
-  EXPECT_EQ(out.capacity(), 2u * 12 + 65536);  // the header
+  EXPECT_EQ(out.capacity(), 2u * 4 + 65536);  // sized by the header's first field
   std::vector<uint8_t> block(100000, 0xAB);
   out.serializeBytes(block.data(), 1000);
-  EXPECT_EQ(out.capacity(), 2u * 12 + 65536);  // fits: no growth
+  EXPECT_EQ(out.capacity(), 2u * 4 + 65536);  // fits: no growth
   out.serializeBytes(block.data() + 1000, int32_t(block.size()) - 1000);
   EXPECT_EQ(out.capacity(), 2u * 100012 + 65536);
   out.SaveClose();
