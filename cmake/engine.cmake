@@ -9,21 +9,55 @@ function(engine_library name)
   target_link_libraries(${name} PUBLIC ${E_DEPS})
 endfunction()
 
-# engine_registration(FILE FUNCS...): writes a source defining
-# registerLinkedClasses(), which calls each subsystem's registration in the order given.
+# Every engine library with registered classes, in subsystem order, as
+# library:registration function. This is the one list of the registration
+# order: the test binaries, classcov, ardump and the fuzz targets all take it
+# from here, so a new library joins by adding its line here (and nowhere else).
+set(ENGINE_REGISTRATION
+  core:registerCoreClasses
+  scene:registerSceneClasses
+  anim:registerAnimClasses
+  render:registerRenderClasses
+  jix:registerJixClasses
+  collision:registerCollisionClasses)
+set(ENGINE_CLASS_LIBRARIES "")
+foreach(entry ${ENGINE_REGISTRATION})
+  string(REPLACE ":" ";" pair ${entry})
+  list(GET pair 0 lib)
+  list(APPEND ENGINE_CLASS_LIBRARIES ${lib})
+endforeach()
+
+# engine_registration(FILE LIBS...): writes a source defining
+# registerLinkedClasses(), which calls the registration of each named library
+# in subsystem order, whatever order they are named in. ALL names every library.
 function(engine_registration file)
+  set(wanted ${ARGN})
+  if("ALL" IN_LIST wanted)
+    set(wanted ${ENGINE_CLASS_LIBRARIES})
+  endif()
+  foreach(lib ${wanted})
+    if(NOT lib IN_LIST ENGINE_CLASS_LIBRARIES)
+      message(FATAL_ERROR "engine_registration: ${lib} is not in ENGINE_REGISTRATION")
+    endif()
+  endforeach()
   set(decls "")
   set(calls "")
-  foreach(f ${ARGN})
-    string(APPEND decls "void ${f}();\n")
-    string(APPEND calls "  ${f}();\n")
+  foreach(entry ${ENGINE_REGISTRATION})
+    string(REPLACE ":" ";" pair ${entry})
+    list(GET pair 0 lib)
+    list(GET pair 1 f)
+    if(lib IN_LIST wanted)
+      string(APPEND decls "void ${f}();\n")
+      string(APPEND calls "  ${f}();\n")
+    endif()
   endforeach()
   file(CONFIGURE OUTPUT ${file} CONTENT
     "// Generated: class registration in subsystem order.\n${decls}\nvoid registerLinkedClasses() {\n${calls}}\n")
 endfunction()
 
-# engine_tests(NAME DEPS... REGISTER funcs...): one GoogleTest binary per
-# tests/<folder>, each test case registered with CTest.
+# engine_tests(NAME DEPS... REGISTER libs...): one GoogleTest binary per
+# tests/<folder>, each test case registered with CTest; REGISTER names the
+# libraries whose classes it registers (see engine_registration).
 function(engine_tests name)
   cmake_parse_arguments(E "" "" "DEPS;REGISTER" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -250,9 +250,9 @@ void eALBox::dumpPairs() const {
 void eALBox::serialize(eArchive& ar) {
   const bool loading = ar.isLoading();
   eObject* scene = _scene;
-  ar.serializeObject(&scene);
+  ar.serializeObjectUncounted(&scene);
   eObject* node = _node;
-  ar.serializeObject(&node);
+  ar.serializeObjectUncounted(&node);
   int32_t reserved = 0;
   ar.serialize(reserved);
   ar.serialize(_index);
@@ -274,7 +274,7 @@ void eALBox::serialize(eArchive& ar) {
     }
     for (int32_t i = 0; i < count; ++i) {
       eObject* o = loading ? nullptr : _overlaps[i];
-      ar.serializeObject(&o);
+      ar.serializeObjectUncounted(&o);
       if (loading) {
         if (o && !o->isKindOf(&eNode::typeInfo)) E_ARCHIVE_FATAL("%s: a box overlaps no node.", ar.displayName());
         _overlaps.append(static_cast<eNode*>(o));

@@ -105,7 +105,7 @@ void eAABBCoord::serialize(eArchive& ar, eALBox* box) {
   } else {
     // The box is being read: no count may be taken on it here.
     eObject* stored = box;
-    ar.serializeObject(&stored);
+    ar.serializeObjectUncounted(&stored);
     if (ar.isLoading()) {
       eALBox* owning = eKindCast<eALBox>(stored);
       if (stored && !owning) E_ARCHIVE_FATAL("%s: an end point of no box.", ar.displayName());

@@ -8,6 +8,7 @@
 #include <streambuf>
 
 #include "platform/debugout.h"
+#include "platform/leakcheck.h"
 
 const char* errorFile = "";
 int errorLine = 0;
@@ -38,6 +39,19 @@ eDebugStreambuf g_debugStreambuf;
 const char* const kLogPath = "zib2.log";
 
 }  // namespace
+
+// A fatal error ends the process on purpose: what is alive then is no leak,
+// so the leak checker of a sanitizer build is told to stay quiet at that exit.
+#ifdef E_LEAK_CHECKER
+namespace {
+volatile int g_fatalExit = 0;
+}
+// Asked by the leak checker when the process ends.
+extern "C" int __lsan_is_turned_off() { return g_fatalExit; }
+static void quietLeakChecker() { g_fatalExit = 1; }
+#else
+static void quietLeakChecker() {}
+#endif
 
 const char* baseName(const char* path) {
   const char* base = path;
@@ -91,6 +105,7 @@ void errorf(const char* format, ...) {
   outputDebugString("\n");
   closeLogFile();
   showFatalBox(message, "ZIB2 Error");
+  quietLeakChecker();
   std::exit(1);
 }
 

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "core/error.h"
+#include "core/lang/Hooks.h"
 #include "core/lang/TypeInfo.h"
 #include "scene/Group.h"
 #include "scene/LateKind.h"
@@ -10,6 +11,15 @@
 namespace mbr {
 
 ScriptHooks theScriptHooks;
+
+void registerScriptHooks() {
+  static const eHookInfo hooks[] = {
+      E_HOOK(theScriptHooks.scriptName, "Actor"),         E_HOOK(theScriptHooks.walkActor, "Actor"),
+      E_HOOK(theScriptHooks.visitStatement, "VoidInstruction"), E_HOOK(theScriptHooks.stateFullName, "State"),
+      E_HOOK(theScriptHooks.printScript, "Actor"),
+  };
+  registerHooks(hooks);
+}
 
 bool isSelfOrAncestor(eNode* node, eNode* candidate) {
   for (eNode* n = node; n; n = n->_parent)

@@ -50,6 +50,9 @@ struct ScriptHooks {
 
 extern ScriptHooks theScriptHooks;
 
+// Records these hooks for the seam check; registerJixClasses calls it.
+void registerScriptHooks();
+
 class Enumerator : public eTraverseAction, public CodeAction {
  public:
   Enumerator() = default;

@@ -3,6 +3,7 @@
 #include "jix/EventSys.h"
 #include "jix/Gadget.h"
 #include "jix/ScriptHooks.h"
+#include "jix/mbr.h"
 
 void registerJixClasses() {
   const eTypeInfo* const classes[] = {
@@ -12,4 +13,5 @@ void registerJixClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installScriptHooks();
+  mbr::registerScriptHooks();
 }

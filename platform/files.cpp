@@ -10,6 +10,7 @@
 #include <ctime>
 #include <dirent.h>
 
+#include "platform/ascii.h"
 #include "platform/names.h"
 #include "platform/text16.h"
 
@@ -30,8 +31,7 @@ void syncFolder(const std::string& folder) {
 
 bool lessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    auto low = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-    return static_cast<unsigned char>(low(x)) < static_cast<unsigned char>(low(y));
+    return static_cast<unsigned char>(lowerAscii(x)) < static_cast<unsigned char>(lowerAscii(y));
   });
 }
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-namespace {
+#include "platform/ascii.h"
 
-char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+namespace {
 
 bool exists(const std::string& path) {
   struct stat st;

@@ -10,6 +10,7 @@
 #include "app/WindowServices.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
+#include "core/lang/Hooks.h"
 #include "core/math/AxisAngle.h"
 #include "platform/timer.h"
 #include "render/DebugDraw.h"
@@ -20,6 +21,11 @@ E_DEFINE_CLASS(eObserver, "eObserver", 0x00005000, &eTransform::typeInfo, plain,
 
 float cameraTime = 0;
 eObserver* (*getApplicationObserver)() = nullptr;
+
+void registerRenderHooks() {
+  static const eHookInfo hooks[] = {E_HOOK(getApplicationObserver, "eZib2Gamelet")};
+  registerHooks(hooks);
+}
 
 namespace {
 constexpr float kDegreesToRadians = 0.017453292f;

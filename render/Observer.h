@@ -102,3 +102,6 @@ extern float cameraTime;
 // The application's observer, which billboards turn towards; installed by the
 // application (none: billboards keep their own rotation).
 extern eObserver* (*getApplicationObserver)();
+
+// Records the hooks rendering declares, for the seam check; registerRenderClasses calls it.
+void registerRenderHooks();

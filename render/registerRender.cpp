@@ -46,4 +46,5 @@ void registerRenderClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installLevelPrepHooks();
+  registerRenderHooks();
 }

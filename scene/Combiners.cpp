@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/names.h"
 #include "render/Material.h"
 #include "scene/Geometry.h"
 
@@ -19,20 +20,6 @@ const PathPrefix kAuthoringPrefixes[] = {
     {"\\\\artserver\\world\\", "levels\\"},
     {"\\\\artserver\\worlds\\", "levels\\"},
 };
-
-char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool equalIgnoringCase(const char* a, const char* b) {
-  for (; *a && *b; ++a, ++b)
-    if (lowerAscii(*a) != lowerAscii(*b)) return false;
-  return *a == *b;
-}
-
-bool startsWithIgnoringCase(const char* text, const char* prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (lowerAscii(*text) != lowerAscii(*prefix)) return false;
-  return true;
-}
 
 const void* address(const void* p) { return p; }
 
@@ -178,7 +165,7 @@ int32_t eCombineAction::action(eNode* node) {
 eString normalizeBitmapPath(const eString& name) {
   if (name.isEmpty()) return name;
   for (const PathPrefix& p : kAuthoringPrefixes) {
-    if (!startsWithIgnoringCase(name.c_str(), p.prefix)) continue;
+    if (!startsWithNoCase(name.c_str(), p.prefix)) continue;
     const int32_t n = int32_t(strlen(p.prefix));
     return eString(p.replacement) + name.mid(n, name.length() - n);
   }
@@ -187,7 +174,7 @@ eString normalizeBitmapPath(const eString& name) {
 
 bool bitmapsEqual(const eBitmap* a, const eBitmap* b, bool verbose) {
   if (a == b) return true;
-  if (!a->_name.isEmpty() && !b->_name.isEmpty() && equalIgnoringCase(a->_name.c_str(), b->_name.c_str())) {
+  if (!a->_name.isEmpty() && !b->_name.isEmpty() && equalsNoCase(a->_name.c_str(), b->_name.c_str())) {
     // Equal names mean one file, whatever the pixels say.
     if (verbose) reportEqual("bitmap", a->_name, a, b->_name, b);
     return true;

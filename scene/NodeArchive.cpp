@@ -11,7 +11,7 @@ void eNode::serialize(eArchive& ar) {
   const int32_t v = ar.version();
   ar.serializeString(_name);
   eObject* parent = _parent;
-  ar.serializeObject(&parent);
+  ar.serializeObjectUncounted(&parent);
   if (loading) {
     if (parent && !parent->isKindOf(&eGroup::typeInfo))
       E_ARCHIVE_FATAL("%s: the parent of node \"%s\" is no group.", ar.displayName(), _name.c_str());

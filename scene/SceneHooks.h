@@ -32,3 +32,7 @@ struct eSceneHooks {
 };
 
 extern eSceneHooks theSceneHooks;
+
+// Records every hook the scene graph declares, with its owner, for the seam
+// check (core/lang/Hooks.h); registerSceneClasses calls it.
+void registerSceneHooks();

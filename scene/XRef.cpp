@@ -193,7 +193,7 @@ void eXRefProxy::updateBound() {
 void eXRefProxy::serialize(eArchive& ar) {
   eNode::serialize(ar);
   eObject* object = _target;
-  ar.serializeObject(&object);
+  ar.serializeObjectUncounted(&object);
   if (!ar.isLoading()) return;
   eXRefTarget* target = eKindCast<eXRefTarget>(object);
   if (object && !target)

@@ -25,4 +25,5 @@ void registerSceneClasses() {
     eGeometry* geometry = static_cast<eGeometry*>(node);
     geometry->setMaterial(geometry->getMaterial());
   };
+  registerSceneHooks();
 }

@@ -19,7 +19,7 @@ char* copyName(const char* text) {
 eArchive::eArchive() : _name(copyName("<untitled>")) {}
 
 eArchive::~eArchive() {
-  dropLoadTable();
+  dropLoadTable(false);
   closeSource();
   freeBuffers();
 }
@@ -35,7 +35,7 @@ void eArchive::freeBuffers() {
 }
 
 void eArchive::close() {
-  dropLoadTable();
+  dropLoadTable(false);
   _refs.free();
   closeSource();
   freeBuffers();
@@ -45,16 +45,20 @@ void eArchive::close() {
 
 // The load table holds one count of every shared block and of every counted
 // object it made, so that a back-reference never reaches something its first
-// holder has let go. They are given back at the end of the load, latest first,
-// so that a discarded record goes with everything made inside it.
-void eArchive::dropLoadTable() {
+// holder has let go. A finished load gives them back latest first: an object
+// that nothing else holds by then is freed, with what only it held, and the
+// outermost records are handed to the caller uncounted. A load abandoned
+// half-way (a fatal error turned into an exception) deletes nothing: its
+// objects may be half-read, so they are left to the process, and the leak
+// checker is told so.
+void eArchive::dropLoadTable(bool finished) {
   if (_mode != kLoading) return;
   for (int32_t i = _refs.count - 1; i >= 0; --i) {
     const eArchiveRefTable::Item* item = _refs.get(i);
     if (item->kind != &eArchiveRefTable::kObjectKind) {
       if (item->object) static_cast<const eSharedKind*>(item->kind)->drop(item->object);
     } else {
-      giveBack(*item);
+      giveBack(*item, finished);
     }
   }
   _refs.free();
@@ -90,7 +94,9 @@ bool eArchive::isAtEnd() const {
 void eArchive::failRead() const { E_ARCHIVE_FATAL("archive %s failed to read.", displayName()); }
 
 void eArchive::checkCount(int32_t n, int32_t elementSize) {
-  if (n < 0 || int64_t(n) * elementSize > remaining())
+  if (n < 0)
+    E_ARCHIVE_FATAL("archive %s: negative count %i at offset %lli.", displayName(), n, static_cast<long long>(offset()));
+  if (int64_t(n) * elementSize > remaining())
     E_ARCHIVE_FATAL("archive %s: count %i exceeds the data left at offset %lli.", displayName(), n,
             static_cast<long long>(offset()));
 }
@@ -163,7 +169,7 @@ void eArchive::beginLoad(int32_t minimum, int32_t current, bool quick) {
 }
 
 void eArchive::closeRead() {
-  dropLoadTable();
+  dropLoadTable(true);
   _mode = kClosed;
   closeSource();
 }
@@ -222,6 +228,10 @@ void eArchive::serializeShared(void** slot, const eSharedKind& kind) {
   int32_t tag = 0;
   const int64_t at = offset();
   serialize(tag);
+  // A tag is checked before the trace sees it, so a damaged one is reported
+  // by the reader's own message.
+  void* known = tag >= 2 ? entryOfTag(tag, &kind, "a shared block of this kind") : nullptr;
+  if (tag < 0) failEntry(tag, "a shared block of this kind");
   if (_trace) _trace->recordBegin(at, tag, 0, &kind);
   if (tag == 1) {
     *slot = nullptr;
@@ -232,9 +242,8 @@ void eArchive::serializeShared(void** slot, const eSharedKind& kind) {
     *slot = entry;
     if (_trace) _trace->recordEnd(offset());
   } else {
-    void* entry = entryOfTag(tag, &kind, "a shared block of this kind");
-    kind.share(entry);
-    *slot = entry;
+    kind.share(known);
+    *slot = known;
   }
 }
 

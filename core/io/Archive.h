@@ -105,6 +105,8 @@ class eArchive {
   // The finished archive after SaveClose.
   const uint8_t* data() const { return _saveBuffer; }
   int32_t length() const { return _length; }
+  // Bytes the save buffer holds room for; it grows to twice the need plus 64 KB.
+  uint32_t capacity() const { return _capacity; }
 
   // Both directions.
   void serializeBytes(void* p, int32_t n) {
@@ -131,7 +133,16 @@ class eArchive {
   // Scale first, then rotation x, y, z, w, then position (32 bytes).
   void serializeSRP(eSRP& srp);
 
+  // An object record. When loading, a record outside every other record is
+  // handed out uncounted at closeRead; one read inside another record is freed
+  // at the end of the load unless something holds it by then.
   void serializeObject(eObject** slot);
+  // The same, but a new record loads as loadAs whatever class id it names.
+  void serializeObjectAs(eObject** slot, const eTypeInfo& loadAs);
+  // A pointer that takes no count (a parent, a sender): the object it names is
+  // handed out uncounted like the outermost records, never freed by the load
+  // (one that nothing holds, a stored sender, is kept for the pointer's sake).
+  void serializeObjectUncounted(eObject** slot);
   // Reads one object record whose object is not wanted; it lives until the
   // load ends, so later back-references to it stay sound, and is released then.
   void discardObject();
@@ -208,13 +219,14 @@ class eArchive {
   void growSaveBuffer(int32_t needed);
   // beginLoad, one object record, closeRead.
   eObject* loadRoot(int32_t minimum, int32_t current);
-  void readObject(eObject** slot);
+  // The entry number of what was read; -1 for null.
+  int32_t readObject(eObject** slot, const eTypeInfo* loadAs = nullptr);
   eObject* readObjectOfKind(const eTypeInfo* kind);
   [[noreturn]] void failRead() const;
   [[noreturn]] void failEntry(int64_t tag, const char* what) const;
   void* entryOfTag(int32_t tag, const void* kind, const char* what) const;
-  void dropLoadTable();
-  static void giveBack(const eArchiveRefTable::Item& item);
+  void dropLoadTable(bool finished);
+  static void giveBack(const eArchiveRefTable::Item& item, bool finished);
   void freeBuffers();
 
   int32_t _mode = kClosed;

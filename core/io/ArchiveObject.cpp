@@ -4,6 +4,7 @@
 #include "core/error.h"
 #include "core/io/Archive.h"
 #include "core/lang/Object.h"
+#include "platform/leakcheck.h"
 
 void eArchive::serializeObject(eObject** slot) {
   if (isLoading()) {
@@ -24,53 +25,79 @@ void eArchive::serializeObject(eObject** slot) {
   object->serialize(*this);
 }
 
-void eArchive::readObject(eObject** slot) {
+void eArchive::serializeObjectAs(eObject** slot, const eTypeInfo& loadAs) {
+  if (isLoading())
+    readObject(slot, &loadAs);
+  else
+    serializeObject(slot);
+}
+
+void eArchive::serializeObjectUncounted(eObject** slot) {
+  if (!isLoading()) {
+    serializeObject(slot);
+    return;
+  }
+  eArchiveRefTable::Item* item = _refs.get(readObject(slot));
+  if (item && item->hold == eArchiveRefTable::kHoldRelease) item->hold = eArchiveRefTable::kHoldNamed;
+}
+
+int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs) {
   const int64_t at = offset();
   int32_t tag = 0;
   serialize(tag);
   if (tag != 0) {
+    // Checked before the trace sees it, so a damaged tag is reported by the
+    // reader's own message.
+    eObject* known = tag == 1 ? nullptr : referenceOfTag(tag);
     if (_trace) _trace->recordBegin(at, tag, 0, nullptr);
-    if (tag == 1) {
-      *slot = nullptr;
-      return;
-    }
-    *slot = referenceOfTag(tag);
-    return;
+    *slot = known;
+    return tag - 2;
   }
+  const int32_t entry = _refs.count;
   uint32_t id = 0;
   serialize(id);
   if (_trace) _trace->recordBegin(at, tag, id, nullptr);
-  const eTypeInfo* type = TypeInfo::getTypeInfo(id);
+  const eTypeInfo* type = loadAs ? loadAs : TypeInfo::getTypeInfo(id);
   eObject* object = type->factory ? type->factory() : nullptr;
   if (!object) E_ARCHIVE_FATAL("abstract object deserialization [TypeInfo: 0x%08X - %s].", id, type->name);
   *slot = object;
   // A C++ base test, not a registry kind test: only a counted object can be held.
   eRefCounter* counted = dynamic_cast<eRefCounter*>(object);
   if (counted) counted->addRef();
-  _refs.addItem(object, &eArchiveRefTable::kObjectKind,
-                counted ? eArchiveRefTable::kHoldKeep : eArchiveRefTable::kHoldNothing);
+  // A record outside every other record is handed to the caller; one inside
+  // another lives on only while something it was read into holds it.
+  const eArchiveRefTable::Hold hold =
+      !counted ? eArchiveRefTable::kHoldNothing
+               : (_depth == 0 ? eArchiveRefTable::kHoldHandOut : eArchiveRefTable::kHoldRelease);
+  _refs.addItem(object, &eArchiveRefTable::kObjectKind, hold);
   if (++_depth > kMaxDepth) E_ARCHIVE_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
   object->serialize(*this);
   --_depth;
   if (_trace) _trace->recordEnd(offset());
+  return entry;
 }
 
 void eArchive::discardObject() {
   const int32_t first = _refs.count;
   eObject* object = nullptr;
-  readObject(&object);
-  eArchiveRefTable::Item* item = _refs.get(first);
-  if (item && item->object == object && item->hold == eArchiveRefTable::kHoldKeep)
-    item->hold = eArchiveRefTable::kHoldRelease;
+  const int32_t entry = readObject(&object);
+  // Only a record made here goes; a back-reference names an object of others.
+  eArchiveRefTable::Item* item = entry >= first ? _refs.get(entry) : nullptr;
+  if (item && item->hold == eArchiveRefTable::kHoldHandOut) item->hold = eArchiveRefTable::kHoldRelease;
 }
 
-void eArchive::giveBack(const eArchiveRefTable::Item& item) {
+void eArchive::giveBack(const eArchiveRefTable::Item& item, bool finished) {
+  if (!finished) leakCheckAbandon(item.object);
   if (item.hold == eArchiveRefTable::kHoldNothing) return;
   auto* counted = static_cast<eRefCounter*>(static_cast<eObject*>(item.object));
-  if (item.hold == eArchiveRefTable::kHoldKeep)
-    counted->releaseKeep();
-  else
+  if (item.hold == eArchiveRefTable::kHoldRelease && finished) {
     counted->release();
+    return;
+  }
+  counted->releaseKeep();
+  // Kept only so that the uncounted pointers naming it stay sound (a stored
+  // message's sender that nothing else holds): deliberately never freed.
+  if (item.hold == eArchiveRefTable::kHoldNamed && counted->refCount() == 0) leakCheckAbandon(counted);
 }
 
 eObject* eArchive::readObjectOfKind(const eTypeInfo* kind) {

@@ -11,8 +11,9 @@ class eArchiveRefTable {
   // What the table gives back of an entry at the end of the load.
   enum Hold : uint8_t {
     kHoldNothing,  // not counted by the table
-    kHoldKeep,     // one count, returned without deleting at 0
-    kHoldRelease,  // one count, released (a record read to be discarded)
+    kHoldHandOut,  // one count; a finished load hands the object out uncounted
+    kHoldNamed,    // the same, for an object that uncounted pointers name
+    kHoldRelease,  // one count, released: what nobody else holds is freed
   };
   struct Item {
     void* object = nullptr;

@@ -11,6 +11,7 @@
 #include "core/io/PackFormat.h"
 #include "core/io/RawFile.h"
 #include "core/lang/String.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -112,10 +113,7 @@ bool exhausted() { return g_stream.available == 0 && g_stream.pending == 0; }
 bool sameNameNoCase(const char* stored, size_t storedLength, const char* name) {
   if (std::strlen(name) != storedLength) return false;
   for (size_t i = 0; i < storedLength; ++i) {
-    char a = stored[i], b = name[i];
-    if (a >= 'A' && a <= 'Z') a = char(a - 'A' + 'a');
-    if (b >= 'A' && b <= 'Z') b = char(b - 'A' + 'a');
-    if (a != b) return false;
+    if (lowerAscii(stored[i]) != lowerAscii(name[i])) return false;
   }
   return true;
 }

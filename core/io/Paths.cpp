@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace {
 
 eString g_mediaPath("./media/");
@@ -15,11 +17,7 @@ bool isAsciiAlnum(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-char caseAscii(char c, bool lower) {
-  if (lower && c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
-  if (!lower && c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
-  return c;
-}
+char caseAscii(char c, bool lower) { return lower ? lowerAscii(c) : upperAscii(c); }
 
 char base37(uint32_t v) {
   const uint32_t d = v % 37;

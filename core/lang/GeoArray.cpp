@@ -81,27 +81,13 @@ eObject* eGeoArray<T>::clone(eCloner& cloner) {
 eObject* e3fXArray::clone(eCloner& cloner) { return new (newZeroed(sizeof(e3fXArray))) e3fXArray(*this, cloner); }
 
 void e3fXArray::serializeRef(eArchive& ar, eRef<eGeoArray<ePoint4>>& ref) {
-  if (ar.isSaving()) {
-    eObject* p = ref.get();
-    ar.serializeObject(&p);
-    return;
-  }
-  int32_t tag = 0;
-  ar.serialize(tag);
-  if (tag == 1) {
-    ref = nullptr;
-  } else if (tag != 0) {
-    auto* array = eKindCast<eGeoArray<ePoint4>>(ar.referenceOfTag(tag));
-    if (!array) E_ARCHIVE_FATAL("archive %s: entry %i is not a four-float array.", ar.displayName(), tag - 2);
-    ref = array;
-  } else {
-    uint32_t ignoredId = 0;
-    ar.serialize(ignoredId);
-    e3fXArray* array = static_cast<e3fXArray*>(e3fXArray::typeInfo.factory());
-    ref = array;
-    ar.addReference(array);
-    array->serialize(ar);
-  }
+  eObject* object = ref.get();
+  ar.serializeObjectAs(&object, e3fXArray::typeInfo);
+  if (!ar.isLoading()) return;
+  auto* array = eKindCast<eGeoArray<ePoint4>>(object);
+  if (object && !array)
+    E_ARCHIVE_FATAL("archive %s: %s is not a four-float array.", ar.displayName(), object->getTypeInfo()->name);
+  ref = array;
 }
 
 template class eGeoArray<uint16_t>;

@@ -7,5 +7,5 @@ E_DEFINE_CLASS(eMsg, "eMsg", 0x1020F040, &eRefCounter::typeInfo, zeroFilled, noH
 void eMsg::serialize(eArchive& ar) {
   ar.serializeString(_name);
   ar.serialize(_tag);
-  ar.serializeObject(&_sender);
+  ar.serializeObjectUncounted(&_sender);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's growable array. Storage is raw memory; elements are moved by
 // copying their bytes, so only types that survive such a move may be stored.
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -68,7 +69,7 @@ class TArray {
     // relocate the copy into its slot by bytes like every other move here.
     alignas(T) unsigned char copy[sizeof(T)];
     new (copy) T(element);
-    grow(count + 1);
+    grow(int64_t(count) + 1);
     std::memcpy(static_cast<void*>(items + count), copy, sizeof(T));
     return count++;
   }
@@ -76,20 +77,20 @@ class TArray {
   int32_t appendRepeated(const T& value, int32_t n) {
     const int32_t first = count;
     T copy(value);
-    grow(count + n);
+    grow(int64_t(count) + n);
     for (int32_t i = 0; i < n; ++i) new (items + count++) T(copy);
     return first;
   }
 
   // Grows when full and hands out the next, unconstructed slot.
   T* addSlot() {
-    grow(count + 1);
+    grow(int64_t(count) + 1);
     return items + count++;
   }
 
   // Opens an unconstructed slot at index; the caller constructs the element.
   void insertSlot(int32_t index) {
-    grow(count + 1);
+    grow(int64_t(count) + 1);
     std::memmove(static_cast<void*>(items + index + 1), items + index, sizeof(T) * size_t(count - index));
     ++count;
   }
@@ -112,15 +113,13 @@ class TArray {
     return last;
   }
 
-  void reserve(int32_t n) {
-    if (count + n > max) setCapacity(3 * (count + n) + 32);
-  }
+  void reserve(int32_t n) { grow(int64_t(count) + n); }
 
   void setCapacity(int32_t newMax) {
     if (newMax == max) return;
     const int32_t oldCount = count;
     if (newMax < count) count = newMax;
-    T* fresh = newMax > 0 ? static_cast<T*>(memAlloc(storageBytes(newMax))) : nullptr;
+    T* fresh = newMax > 0 ? static_cast<T*>(memAllocChecked(uint64_t(newMax) * sizeof(T))) : nullptr;
     const int32_t keep = max < newMax ? max : newMax;
     if (keep > 0) std::memcpy(static_cast<void*>(fresh), items, sizeof(T) * size_t(keep < oldCount ? keep : oldCount));
     for (int32_t i = newMax; i < oldCount; ++i) items[i].~T();
@@ -143,12 +142,12 @@ class TArray {
   }
 
  private:
-  void grow(int32_t needed) {
-    if (needed > max) setCapacity(3 * needed + 32);
-  }
-  // A request that does not fit in 32 bits becomes one memAlloc cannot serve.
-  static size_t storageBytes(int32_t n) {
-    const uint64_t bytes = uint64_t(uint32_t(n)) * sizeof(T);
-    return bytes > 0xFFFFFFFFull ? size_t(0xFFFFFFFF) : size_t(bytes);
+  // Room for needed elements, three times that plus 32 when it grows. Counts
+  // are taken in 64 bits: one past the largest count is refused, never wrapped.
+  void grow(int64_t needed) {
+    if (needed <= max) return;
+    if (needed > INT32_MAX) failAllocation(uint64_t(needed) * sizeof(T));
+    const int64_t grown = 3 * needed + 32;
+    setCapacity(grown > INT32_MAX ? INT32_MAX : int32_t(grown));
   }
 };

@@ -8,9 +8,13 @@
 
 int32_t g_allocCount = 0;
 
+void failAllocation(uint64_t size) {
+  errorAt("platform/mem", __LINE__)("Failed to allocate %llu bytes\n", static_cast<unsigned long long>(size));
+}
+
 void* operator new(size_t size) {
   void* p = std::malloc(size ? size : 1);
-  if (!p) errorAt("platform/mem", __LINE__)("Failed to allocate %zu bytes\n", size);
+  if (!p) failAllocation(size);
   ++g_allocCount;
   return p;
 }
@@ -35,6 +39,13 @@ void operator delete[](void* p, size_t) noexcept { std::free(p); }
 void* memAlloc(size_t size) {
   ++g_allocCount;
   return std::malloc(size);
+}
+
+void* memAllocChecked(uint64_t size) {
+  void* p = size <= SIZE_MAX ? std::malloc(size_t(size ? size : 1)) : nullptr;
+  if (!p) failAllocation(size);
+  ++g_allocCount;
+  return p;
 }
 
 void memFree(void* p) {

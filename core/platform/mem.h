@@ -10,6 +10,11 @@ extern int32_t g_allocCount;
 // Raw allocation without a failure check: a failed request yields null.
 void* memAlloc(size_t size);
 void memFree(void* p);
+// Raw allocation that ends in the fatal "Failed to allocate" when the request
+// cannot be served; the size is taken in 64 bits, so no caller wraps it.
+void* memAllocChecked(uint64_t size);
+// The fatal end of an allocation that cannot be served.
+[[noreturn]] void failAllocation(uint64_t size);
 
 // Zero-filled memory from operator new (fatal when it cannot be served).
 void* newZeroed(size_t size);

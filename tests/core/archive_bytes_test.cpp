@@ -80,8 +80,12 @@ TEST(ArchiveBytesTest, NonzeroBooleanByteReadsTrue) {
 TEST(ArchiveBytesTest, SaveBufferGrowsToTwiceTheNeedPlus64K) {
   eArchive out;
   out.beginSave(137, false);
+  EXPECT_EQ(out.capacity(), 2u * 4 + 65536);  // sized by the header's first field
   std::vector<uint8_t> block(100000, 0xAB);
-  out.serializeBytes(block.data(), int32_t(block.size()));
+  out.serializeBytes(block.data(), 1000);
+  EXPECT_EQ(out.capacity(), 2u * 4 + 65536);  // fits: no growth
+  out.serializeBytes(block.data() + 1000, int32_t(block.size()) - 1000);
+  EXPECT_EQ(out.capacity(), 2u * 100012 + 65536);
   out.SaveClose();
   ASSERT_EQ(out.length(), 100012);
   EXPECT_EQ(out.data()[100011], 0xAB);
@@ -283,7 +287,7 @@ TEST(ArchiveStringDeathTest, DamagedEntries) {
       {{INT32_MIN}, "invalid record tag -2147483648 at offset 12\\."},
       {{3}, "reference to entry 1 of 0 at offset 12\\."},
       {{0, 1000}, "count 1000 exceeds the data left at offset 20\\."},
-      {{0, -1}, "count -1 exceeds the data left at offset 20\\."},
+      {{0, -1}, "negative count -1 at offset 20\\."},
   };
   for (const Case& c : cases) {
     Bytes b = archiveHeader(137, 1);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/lang/Msg.h"
 #include "tests/support/archive_bytes.h"
 #include "archive_test_classes.h"
 
@@ -212,7 +213,7 @@ namespace {
 
 class ArchiveHoldTest : public ::testing::Test {
  protected:
-  ScopedClasses classes{&TestLink::typeInfo, &TestSelf::typeInfo};
+  ScopedClasses classes{&TestLink::typeInfo, &TestSelf::typeInfo, &TestDrop::typeInfo};
 };
 
 // Root link 1 with a as a new link 2 (dropped by the reader below) and b a
@@ -253,6 +254,40 @@ TEST_F(ArchiveHoldTest, CountsAfterTheLoadAreTheHolders) {
   EXPECT_EQ(root->refCount(), 0);
   EXPECT_EQ(root->a->refCount(), 2);
   eRef<TestLink> hold = root;
+}
+
+// What a reader drops during the load is freed when the load ends, with what
+// only it held; the root stays, handed out uncounted.
+TEST_F(ArchiveHoldTest, RecordsDroppedDuringTheLoadAreFreedAtTheEnd) {
+  eRef<TestDrop> x = new TestDrop;
+  x->link = new TestLink(1);
+  x->link->a = new TestLink(2);
+  const Bytes b = saved(x);
+  const int32_t before = Object::IC;
+  eRef<TestDrop> back = eKindCast<TestDrop>(loaded(b));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(back->refCount(), 1);
+  EXPECT_EQ(Object::IC, before + 1);
+  back = nullptr;
+  EXPECT_EQ(Object::IC, before);
+}
+
+// An object that only an uncounted pointer names (a message's sender) is
+// handed out like the root: freeing it would leave the pointer dangling.
+TEST_F(ArchiveHoldTest, ObjectsNamedByUncountedPointersOutliveTheLoad) {
+  eRef<TestLink> sender = new TestLink(7);
+  eRef<eMsg> message = new eMsg(eString("go"));
+  message->_sender = sender;
+  const Bytes b = saved(message);
+  const int32_t before = Object::IC;
+  eRef<eMsg> back = eKindCast<eMsg>(loaded(b));
+  ASSERT_NE(back.get(), nullptr);
+  EXPECT_EQ(Object::IC, before + 2);
+  auto* backSender = eKindCast<TestLink>(back->_sender);
+  ASSERT_NE(backSender, nullptr);
+  EXPECT_EQ(backSender->value, 7);
+  EXPECT_EQ(backSender->refCount(), 0);
+  eRef<TestLink> owner = backSender;  // the test owns what it loaded
 }
 
 // A discarded record is released when the load ends, with what it holds.

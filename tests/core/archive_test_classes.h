@@ -48,6 +48,19 @@ class TestSelf : public eRefCounter {
   eObject* self = nullptr;
 };
 
+// Holds a link that its reader reads and lets go of at once, as readers of
+// older versions drop records they no longer use.
+class TestDrop : public eRefCounter {
+  E_DECLARE_CLASS(TestDrop);
+
+ public:
+  void serialize(eArchive& ar) override {
+    ar.serializeRef(link);
+    if (ar.isLoading()) link = nullptr;
+  }
+  eRef<TestLink> link;
+};
+
 // Registers records for one scope and takes them out of the registry again.
 class ScopedClasses {
  public:

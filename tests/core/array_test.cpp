@@ -5,6 +5,7 @@
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
+#include "tests/core/file_fixture.h"
 
 namespace {
 
@@ -119,6 +120,38 @@ TEST(TArrayTest, SetCapacityDropsReferencesThatNoLongerFit) {
   a.clear();
   EXPECT_EQ(deleted, 5);
   EXPECT_EQ(a.items, nullptr);
+}
+
+// An element so large that no count near the 32-bit limit can be served.
+struct Megabyte {
+  char bytes[1 << 20];
+};
+
+TEST(TArrayDeathTest, StorageThatCannotBeServedIsFatal) {
+  constexpr uint64_t kMB = 1 << 20;
+  const struct {
+    const char* what;
+    void (*grow)(TArray<Megabyte>& a);
+    uint64_t bytes;
+  } cases[] = {
+      {"capacity", [](TArray<Megabyte>& a) { a.setCapacity(INT32_MAX); }, uint64_t(INT32_MAX) * kMB},
+      // Three times the count plus 32 passes the 32-bit limit: the capacity
+      // stops at the limit instead of wrapping to a negative one.
+      {"growth", [](TArray<Megabyte>& a) { a.reserve(800000000); }, uint64_t(INT32_MAX) * kMB},
+      // One element past the largest count: refused before anything is sized.
+      {"count", [](TArray<Megabyte>& a) { a.reserve(INT32_MAX); }, (uint64_t(INT32_MAX) + 1) * kMB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_FATAL(
+        {
+          TArray<Megabyte> a;
+          a.setCapacity(1);
+          a.addSlot();
+          c.grow(a);
+        },
+        "Failed to allocate " + std::to_string(c.bytes) + " bytes\n");
+  }
 }
 
 TEST(RefTest, CountsAndSelfAssignment) {

@@ -132,7 +132,7 @@ TEST(GeoArrayDeathTest, DamagedArrays) {
   };
   const Case cases[] = {
       {{0, 0xEEEEEEE2, 0x10000000, 0}, "count 268435456 exceeds the data left at offset 24\\."},
-      {{0, 0xEEEEEEE4, 0xFFFFFFFF}, "count -1 exceeds the data left at offset 24\\."},
+      {{0, 0xEEEEEEE4, 0xFFFFFFFF}, "negative count -1 at offset 24\\."},
       {{0, 0xEEEEEEE0, 3, 0}, "count 3 exceeds the data left at offset 24\\."},
   };
   for (const Case& c : cases) {

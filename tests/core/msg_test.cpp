@@ -110,7 +110,7 @@ TEST(MsgArchiveTest, TypedArgumentsRoundTrip) {
   EXPECT_EQ(ri->_sender, nullptr);
 
   eRef<eFloatMsg> f = new eFloatMsg(eString("f"), 0.25f);
-  EXPECT_EQ(eKindCast<eFloatMsg>(loaded(saved(f.get())))->_arg, 0.25f);
+  EXPECT_EQ(loadedRef<eFloatMsg>(saved(f.get()))->_arg, 0.25f);
 
   eRef<eBoolMsg> b = static_cast<eBoolMsg*>(eBoolMsg::typeInfo.factory());
   b->_arg = true;
@@ -119,7 +119,7 @@ TEST(MsgArchiveTest, TypedArgumentsRoundTrip) {
 
   eRef<eStringMsg> s = static_cast<eStringMsg*>(eStringMsg::typeInfo.factory());
   s->_arg = "hello";
-  EXPECT_STREQ(eKindCast<eStringMsg>(loaded(saved(s.get())))->_arg.c_str(), "hello");
+  EXPECT_STREQ(loadedRef<eStringMsg>(saved(s.get()))->_arg.c_str(), "hello");
 
   eRef<eObjectMsg> o = new eObjectMsg(eString("parseOption"), new eString2(eString("-nomx")));
   eRef<eObjectMsg> ro = eKindCast<eObjectMsg>(loaded(saved(o.get())));
@@ -144,8 +144,8 @@ TEST(ValuesTest, BoxesShareTheStringAndCloneByValue) {
   eRef<eFloat> f = new eFloat(1.5f);
   eRef<eFloat> fc = eKindCast<eFloat>(cloner.clone(f.get()));
   EXPECT_EQ(fc->_value, 1.5f);
-  EXPECT_EQ(eKindCast<eFloat>(loaded(saved(f.get())))->_value, 1.5f);
-  EXPECT_STREQ(eKindCast<eString2>(loaded(saved(s.get())))->_value.c_str(), "levelA");
+  EXPECT_EQ(loadedRef<eFloat>(saved(f.get()))->_value, 1.5f);
+  EXPECT_STREQ(loadedRef<eString2>(saved(s.get()))->_value.c_str(), "levelA");
   // Messages are not cloned.
   eRef<eMsg> m = new eMsg(eString("x"));
   EXPECT_EQ(m->clone(cloner), nullptr);

@@ -266,7 +266,8 @@ TEST(GeoSetArchiveTest, Version98HasNoModeFields) {
   EXPECT_EQ(0, set->_texModes[1]);
 }
 
-// A box tree stored before version 121 is dropped and built again.
+// A box tree stored before version 121 is dropped and built again; the
+// stored tree is freed when the load ends.
 TEST(GeoSetArchiveTest, Version120RebuildsTheBoxTree) {
   static int builds;
   builds = 0;
@@ -276,12 +277,16 @@ TEST(GeoSetArchiveTest, Version120RebuildsTheBoxTree) {
   b.object(0xEEEEEEE4).put(1);
   for (int i = 0; i < 8; ++i) b.put(0);
   b.null();
+  const int32_t before = Object::IC;
   eRef<eGeoSet> set = eKindCast<eGeoSet>(b.load());
   eGeoSet::buildABBTreeHook = nullptr;
   ASSERT_NE(nullptr, set.get());
   EXPECT_EQ(nullptr, set->_boxTree.get());
   EXPECT_FALSE(set->_flags & eGeoSet::HAS_BOX_TREE);
   EXPECT_EQ(1, builds);
+  EXPECT_EQ(before + 1, Object::IC);  // the set alone
+  set = nullptr;
+  EXPECT_EQ(before, Object::IC);
 }
 
 using GeoSetArchiveDeathTest = ::testing::Test;

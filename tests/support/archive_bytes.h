@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/io/Archive.h"
+#include "core/lang/Object.h"
 
 using ArchiveBytes = std::vector<uint8_t>;
 
@@ -30,4 +31,10 @@ inline ArchiveBytes saved(eObject* root, int32_t version = 137, bool quick = fal
 
 inline eObject* loaded(const ArchiveBytes& b, int32_t minimum = 84, int32_t current = 137) {
   return eArchive::loadObject(eArchiveImage{b.data(), int32_t(b.size())}, minimum, current);
+}
+
+// The loaded root as T, owned by the returned reference (null when it is no T).
+template <class T>
+eRef<T> loadedRef(const ArchiveBytes& b, int32_t minimum = 84, int32_t current = 137) {
+  return eKindCast<T>(loaded(b, minimum, current));
 }

@@ -1,6 +1,8 @@
 #include "tests/support/gl/GlWindow.h"
 
 #include <GL/freeglut.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,9 +10,11 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "app/WindowServices.h"
+#include "platform/leakcheck.h"
 
 namespace glwin {
 namespace {
@@ -48,6 +52,19 @@ void initGlut() {
   glutInit(&argc, argv);
   glutInitErrorFunc(nullptr);
 }
+
+// The GL driver is unloaded when the display closes at exit, before the leak
+// checker looks: its caches would then look leaked. Kept loaded, they stay
+// reachable from its globals as they are.
+void keepDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
 }  // namespace
 
 void begin(int w, int h) {
@@ -56,10 +73,13 @@ void begin(int w, int h) {
     std::abort();
   }
   if (!window) {
+    // The window and its context live until the process ends.
+    eLeakCheckPause windowState;
     initGlut();
     glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
     glutInitWindowSize(kMaxWidth, kMaxHeight);
     window = glutCreateWindow("render_tests");
+    keepDriverLoaded();
     glutDisplayFunc(display);
   }
   glutSetWindow(window);
