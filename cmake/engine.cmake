@@ -55,18 +55,19 @@ function(engine_registration file)
     "// Generated: class registration in subsystem order.\n${decls}\nvoid registerLinkedClasses() {\n${calls}}\n")
 endfunction()
 
-# engine_tests(NAME DEPS... REGISTER libs...): one GoogleTest binary per
-# tests/<folder>, each test case registered with CTest; REGISTER names the
-# libraries whose classes it registers (see engine_registration).
+# engine_tests(NAME DEPS... REGISTER libs... [PROPERTIES ...]): one GoogleTest
+# binary per tests/<folder>, each test case registered with CTest; REGISTER
+# names the libraries whose classes it registers (see engine_registration);
+# PROPERTIES are extra CTest properties of every case.
 function(engine_tests name)
-  cmake_parse_arguments(E "" "" "DEPS;REGISTER" ${ARGN})
+  cmake_parse_arguments(E "" "" "DEPS;REGISTER;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(reg ${CMAKE_CURRENT_BINARY_DIR}/${name}_registration.cpp)
   engine_registration(${reg} ${E_REGISTER})
   add_executable(${name} ${srcs} ${reg})
   target_link_libraries(${name} PRIVATE ${E_DEPS} testsupport GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8")
+    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" ${E_PROPERTIES})
 endfunction()
 
 # engine_use_wx(TARGET COMPONENTS...): wxWidgets for this target's own sources
