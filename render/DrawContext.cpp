@@ -1,9 +1,10 @@
 #include "render/DrawContext.h"
 
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 
+#include "render/DebugDraw.h"
+#include "render/FogEnv.h"
 #include "render/Material.h"
 #include "scene/DebugKeys.h"
 
@@ -13,12 +14,27 @@ float currentAlpha = 1;
 float currentDiffuse[4] = {1, 1, 1, 1};
 int32_t infiniteLightsInUse = 0;
 int32_t textureBindCount = 0;
+int32_t multXforms = 0;
+int32_t multiLoadXforms = 0;
+int32_t environmentsTraversed = 0;
+int32_t lightsSetUp = 0;
+int32_t fogsApplied = 0;
+int32_t liveEnvironments = 0;
 
 namespace {
 // The remembered texture before the first bind: an address no texture has.
 const char kNoTextureYet = 0;
 const eTexture* noTextureYet() { return reinterpret_cast<const eTexture*>(&kNoTextureYet); }
 
+}  // namespace
+
+// Fog leaves alpha alone, so the fourth value does not matter.
+void sendFogColour(const ePoint3& colour) {
+  const float rgba[4] = {colour.x, colour.y, colour.z, 1};
+  glFogfv(GL_FOG_COLOR, rgba);
+}
+
+namespace {
 int32_t lightsSwitchedByState() { return infiniteLightsInUse < 3 ? infiniteLightsInUse : 3; }
 }  // namespace
 
@@ -36,8 +52,11 @@ eDrawContext::~eDrawContext() {
 void eDrawContext::resetStatistics() {
   _transformLoads = _materialCalls = _materialChanges = 0;
   _opaqueTriangles = _blendedTriangles = _vertices = _indices = 0;
+  for (int32_t& counter : _cullCounters) counter = 0;
   _visibleObjects = 0;
   textureBindCount = 0;
+  loadXforms = multXforms = multiLoadXforms = 0;
+  environmentsTraversed = lightsSetUp = fogsApplied = 0;
 }
 
 void eDrawContext::setMaterial(eMaterial* material, int32_t n) {
@@ -99,12 +118,17 @@ void eDrawContext::setMaterial(eMaterial* material, int32_t n) {
         glDisable(GL_BLEND);
         glDepthMask(opaqueDepthWrite ? GL_TRUE : GL_FALSE);
       }
-      if (mode == 1)
+      // Additive drawing must not add the fog colour a second time.
+      if (mode == 1) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-      else if (mode == 2)
+        if (_fog) sendFogColour(_fog->_colour);
+      } else if (mode == 2) {
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      else
+        if (_fog) sendFogColour(ePoint3(0, 0, 0));
+      } else {
+        if (_fog) sendFogColour(_fog->_colour);
         glBlendFunc(GL_ONE, GL_ZERO);
+      }
     }
     _flagBits = bits;
   }
@@ -172,7 +196,7 @@ void eDrawContext::enableDepthTest() {
 }
 
 void eDrawContext::disableDepthTest() {
-  printf(" WARNING: depth test is disabled.\n");
+  std::cout << " WARNING: depth test is disabled." << std::endl;
   std::clog << " WARNING: depth test is disabled." << std::endl;
   glDisable(GL_DEPTH_TEST);
   _depthTest = false;

@@ -14,7 +14,10 @@ class eMaterialState;
 class eTexture;
 class eTransform;
 class eEnvironment;
+class eFogEnv;
+class eIndentStream;
 class eObserver;
+class eTexTransform;
 struct eBox3;
 struct eSphere;
 
@@ -31,8 +34,25 @@ extern float currentDiffuse[4];
 // Infinite lights set up by the environments being drawn (0 outside them);
 // a material state's lighting switch turns the first three of them on or off.
 extern int32_t infiniteLightsInUse;
-// Draw statistics of the frame: bitmap binds.
+// Draw statistics of the frame, reset by resetStatistics: bitmap binds, the
+// two matrix counters nothing increases (glMultSRP counts loadXforms),
+// environments traversed, lights set up and fogs applied.
 extern int32_t textureBindCount;
+extern int32_t multXforms;
+extern int32_t multiLoadXforms;
+extern int32_t environmentsTraversed;
+extern int32_t lightsSetUp;
+extern int32_t fogsApplied;
+// Environments alive now (kept across frames).
+extern int32_t liveEnvironments;
+// Set once the first fog of the run has had its maximum checked.
+extern bool fogMaximumChecked;
+
+// The frame dump of the debug key '^', over the log stream.
+extern eIndentStream theFrameDump;
+
+// glFogfv of the colour (fog changes no alpha).
+void sendFogColour(const ePoint3& colour);
 
 class eDrawContext : public eRefCounter {
  public:
@@ -55,17 +75,21 @@ class eDrawContext : public eRefCounter {
   eTransform* _transform = nullptr;
   eTransform* _loadedTransform = nullptr;
   eEnvironment* _environment = nullptr;
+  eFogEnv* _fog = nullptr;
   int32_t _frustumClass = VF_ISECT;
   int32_t _textureFlags = 4;
   eObserver* _observer = nullptr;
   uint32_t _passMask = 0;
   float _animTime = 0;
+  eTexTransform* _texTransform = nullptr;
   eMatrixStack _stack;
   ePoint4 _ambient{0, 0, 0, 0};
   int32_t _opaqueTriangles = 0;
   int32_t _blendedTriangles = 0;
   int32_t _vertices = 0;
   int32_t _indices = 0;
+  // Reset every frame; printed by the game's benchmark output.
+  int32_t _cullCounters[4] = {0, 0, 0, 0};
   bool _wireframe = false;
   bool _axes = false;
   int32_t _visibleObjects = 0;
@@ -74,13 +98,22 @@ class eDrawContext : public eRefCounter {
   eDrawContext();
   ~eDrawContext() override;
 
+  // Brackets one scene draw: the observer's projection, its view at the
+  // stack bottom, material and texture matrix reset, counters zeroed. The end
+  // is fatal unless every transform popped what it pushed.
+  void beginFrame(eObserver* observer);
+  void endFrame();
   void resetStatistics();
 
   // Binds map n of the material (null: untextured, opaque, no state).
   void setMaterial(eMaterial* material, int32_t n);
   void setMaterialState(eMaterialState* state);
   void setAmbient(const ePoint4& colour);
+  // Linear fog, or none for null; the debug key 'f' keeps it from OpenGL.
+  void setFog(eFogEnv* fog);
   void setTextureFlags(int32_t flags);
+  // The texture matrix of the transform at the animation time (identity for null).
+  void setTexTransform(eTexTransform* transform);
   void setCullFace(GLenum face);
   void enableDepthTest();
   void disableDepthTest();
@@ -101,6 +134,11 @@ class eDrawContext : public eRefCounter {
   void endOrtho2D();
   void beginDebugDraw() { setMaterial(nullptr, 0); }
   void endDebugDraw() {}
+  // Every OpenGL texture in a grid over the screen (debug key 'T'; its press
+  // count picks blending and the grid size).
+  void showTextures();
+  // The three statistics lines of the frame on screen.
+  void printStatistics();
 
   // Frustum tests in eye space against the observer's planes (the matrix
   // stack's top places the volume). Without an observer nothing is culled.

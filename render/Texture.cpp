@@ -41,6 +41,7 @@ void eTexture::serialize(eArchive& ar) {
 void eTexture::bind(eDrawContext& context) {
   if (_bitmap) _bitmap->bind(context);
   context.setTextureFlags(_flags);
+  context.setTexTransform(_transform.get());
 }
 
 void eTexture::unload() {

@@ -2,6 +2,8 @@
 // the hooks the scene graph's level preparation calls on texture transforms.
 #include "render/Bitmap.h"
 #include "render/CameraCtrl.h"
+#include "render/Environment.h"
+#include "render/FogEnv.h"
 #include "render/GLInfo.h"
 #include "render/Light.h"
 #include "render/Material.h"
@@ -38,12 +40,13 @@ void installLevelPrepHooks() {
 
 void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
-      &eBitmap::typeInfo,        &eBitmapEvaluator::typeInfo, &eGLInfo::typeInfo,   &eLight::typeInfo,
-      &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eObserver::typeInfo, &eTexTransform::typeInfo,
+      &eBitmap::typeInfo,        &eBitmapEvaluator::typeInfo, &eDirectionalLight::typeInfo, &eEnvironment::typeInfo, &eFogEnv::typeInfo, &eGLInfo::typeInfo,   &eLight::typeInfo,
+      &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eObserver::typeInfo, &eOmniLight::typeInfo, &eTexTransform::typeInfo,
       &eTexture::typeInfo,
       // The cameras' controller base, with the observer that calls it.
       &eCameraCtrl::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installLevelPrepHooks();
+  installEnvironmentHooks();
 }

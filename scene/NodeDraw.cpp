@@ -5,6 +5,7 @@
 #include <GL/glut.h>
 
 #include "collision/ALBox.h"
+#include "core/io/IndentStream.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
 #include "render/MatrixStack.h"
@@ -27,8 +28,7 @@ void eNode::outerDraw(eDrawContext& ctx) {
   glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, currentDiffuse);
 }
 
-// Debug only: the bound sphere while ':' is on. The traces of '^' go to the
-// silenced log stream and are not written.
+// Debug only: the bound sphere while ':' is on.
 void eNode::innerDraw(eDrawContext& ctx) {
   if (isDebugKeyOn('J') && _albox) _albox->drawDebug(ctx);
   if (!isDebugKeyOn(':')) return;
@@ -98,6 +98,11 @@ void eTransform::applyTransform(eMatrixStack& stack) { stack.multiply(_local); }
 
 void eTransform::outerDraw(eDrawContext& ctx) {
   if (_local.scale == 0) return;
+  const bool trace = isDebugKeyOn('^');
+  if (trace) {
+    theFrameDump << "eTransform::outerDraw(): \"" << _name.c_str() << "\"" << eIndentStream::endl;
+    theFrameDump.indent(2);
+  }
   eTransform* saved = ctx.getTransform();
   ctx.setTransform(this);
   ctx._stack.push();
@@ -114,6 +119,7 @@ void eTransform::outerDraw(eDrawContext& ctx) {
   eNode::outerDraw(ctx);
   ctx._stack.pop();
   ctx.setTransform(saved);
+  if (trace) theFrameDump.indent(-2);
 }
 
 void ePivot::applyTransform(eMatrixStack& stack) {

@@ -2,5 +2,3 @@
 
 E_DEFINE_CLASS(TestEmitter, "eSndEmiter", 0x12345567, &eTransform::typeInfo, plain, eGroup::dispatcher)
 E_DEFINE_CLASS(TestActor, "Actor", 0x07EA0000, &ePivot::typeInfo, plain, ePivot::dispatcher)
-E_DEFINE_CLASS(TestEnvironment, "eEnvironment", 0x3F800001, &eGroup::typeInfo, plain, eGroup::dispatcher)
-E_DEFINE_CLASS(TestDirectional, "eDirectionalLight", 0x03454501, &eLight::typeInfo, plain, eNode::dispatcher)

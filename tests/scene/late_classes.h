@@ -1,8 +1,7 @@
 #pragma once
-// Stand-ins for classes of later subsystems (audio, scripts, rendering) that
+// Stand-ins for classes of later subsystems (audio, scripts) that
 // the scene graph tests by registry name. Register them only inside
 // death-test children: the real classes own these names.
-#include "render/Light.h"
 #include "scene/Pivot.h"
 
 class TestEmitter : public eTransform {
@@ -18,27 +17,3 @@ class TestActor : public ePivot {
  public:
   using ePivot::ePivot;
 };
-
-class TestEnvironment : public eGroup {
-  E_DECLARE_CLASS(TestEnvironment);
-
- public:
-  using eGroup::eGroup;
-};
-
-// A point light: an eLight of no registered class of its own.
-class TestLight : public eLight {
- public:
-  using eLight::eLight;
-  bool isInfinite() override { return false; }
-};
-
-class TestDirectional : public eLight {
-  E_DECLARE_CLASS(TestDirectional);
-
- public:
-  using eLight::eLight;
-  bool isInfinite() override { return true; }
-  eRef<eNode> aim;
-};
-

@@ -50,16 +50,19 @@ class ProxyTest : public LevelFileTest {
  protected:
   void SetUp() override {
     LevelFileTest::SetUp();
+    _savedHooks = theLevelHooks;
     theLevelHooks.loadActor = loadTestActor;
     theLevelHooks.collectActionTables = collectTestTables;
     s_actorLoads = 0;
     s_tables.clear();
   }
   void TearDown() override {
-    theLevelHooks = eLevelHooks();
+    // The hooks that the subsystems installed stay for the tests that follow.
+    theLevelHooks = _savedHooks;
     s_tables.clear();
     LevelFileTest::TearDown();
   }
+  eLevelHooks _savedHooks;
 };
 
 TEST_F(ProxyTest, LeadingBackslashesGoAndTheObjectTakesTheProxysPlace) {

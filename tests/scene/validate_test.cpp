@@ -218,14 +218,9 @@ TEST_F(Validation, ObserversAreUpdatedWithTheirSubtree) {
   EXPECT_FALSE(updated(still));
 }
 
-class TestLight : public eLight {
- public:
-  bool isInfinite() override { return true; }
-};
-
 TEST_F(Validation, LightsAreUpdatedOnlyWhenFading) {
-  eLight* lamp = make<TestLight>("lamp", root);
-  eLight* flicker = make<TestLight>("flicker", root);
+  eLight* lamp = make<eDirectionalLight>("lamp", root);
+  eLight* flicker = make<eOmniLight>("flicker", root);
   flicker->setAlphaCtrl(new FloatCtrl);
   validateEverything(root);
   EXPECT_FALSE(updated(lamp));

@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "render/DrawContext.h"
-#include "render/Light.h"
+#include "render/Environment.h"
 #include "scene/LateKind.h"
 #include "scene/LevelHooks.h"
 #include "scene/ProcGeo.h"
@@ -33,14 +33,17 @@ class XRefTest : public LevelFileTest {
     glwin::begin();
     context = new eDrawContext;
     level = new eScene;
+    _savedHooks = theLevelHooks;
     theLevelHooks.skinBoneCount = [](eModifier* m) { return static_cast<TestSkin*>(m)->bones; };
   }
   void TearDown() override {
     level = nullptr;
     Cache::clear();  // cached roots go before the proxies that show them
-    theLevelHooks = eLevelHooks();
+    // The hooks that the subsystems installed stay for the tests that follow.
+    theLevelHooks = _savedHooks;
     LevelFileTest::TearDown();
   }
+  eLevelHooks _savedHooks;
 
   // A scene file with one mesh, written while the level stays current.
   void writeMeshScene(const char* name) {
@@ -153,31 +156,30 @@ TEST_F(XRefTest, ArchivesKeepTargetsSharedBetweenManagerAndProxies) {
   eScene::setCurrent(level);
 }
 
-std::string s_lights;
-
 TEST_F(XRefTest, EnvironmentLightsAndTheLevelsFog) {
-  theLevelHooks.newEnvironment = []() { return new eGroup(eString("UntitledEnvironment"), nullptr); };
-  theLevelHooks.newDirectionalLight = [](const eString& name, eGroup* parent, const ePoint3& direction,
-                                         const ePoint4& diffuse, const ePoint4& ambient) {
-    eNode* light = new eNode(name, parent);
-    light->_color = uint32_t(diffuse.x * 10) | uint32_t(direction.z * 10) << 8 | uint32_t(ambient.w) << 16;
-    return light;
-  };
-  theLevelHooks.addLight = [](eNode*, eNode* light) { s_lights += std::string(light->getName().c_str()) + ";"; };
-  s_lights.clear();
-  eGroup* global = new eGroup(eString("global_env"), level);
-  global->setFlag(0x1000);
+  eEnvironment* global = new eEnvironment(eString("global_env"), level);
+  global->setFlag(eEnvironment::NF_HAS_FOG);
+  global->_fog = new eFogEnv;
 
-  eGroup* env = getXRefEnv();
+  eEnvironment* env = eKindCast<eEnvironment>(getXRefEnv());
+  ASSERT_TRUE(env);
   EXPECT_STREQ(env->getName().c_str(), "$XRefEnv");
   EXPECT_EQ(getXRefEnv(), env);
-  EXPECT_EQ(s_lights, "worldspace light #1;worldspace light #2;eyespace light;");
+  ASSERT_EQ(env->_lights.count, 3);
+  const char* names[] = {"worldspace light #1", "worldspace light #2", "eyespace light"};
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_STREQ(env->_lights[i]->getName().c_str(), names[i]);
+    EXPECT_TRUE(eKindCast<eDirectionalLight>(env->_lights[i]));
+    EXPECT_EQ(env->_lights[i]->_ambient, ePoint4(0, 0, 0, 1));
+  }
   ASSERT_EQ(env->childCount(), 3);
-  EXPECT_EQ(env->childAt(0)->_color, 7u | 3u << 8 | 1u << 16);
+  EXPECT_EQ(env->childAt(0), env->_lights[0].get());
+  EXPECT_EQ(env->_lights[0]->_diffuse, ePoint4(0.7f, 0.7f, 0.7f, 1));
+  EXPECT_EQ(static_cast<eDirectionalLight*>(env->_lights[1].get())->_direction, ePoint3(0, -1, 0.3f));
   eBillboard* billboard = eKindCast<eBillboard>(env->childAt(2));
   ASSERT_TRUE(billboard);
   EXPECT_EQ(billboard->_full, 1);
-  EXPECT_STREQ(billboard->childAt(0)->getName().c_str(), "eyespace light");
+  EXPECT_EQ(billboard->childAt(0), env->_lights[2].get());
 
   writeMeshScene("fog.ar");
   eRef<eNode> proxy = makeXRef(eString("fog.ar"));
@@ -186,6 +188,7 @@ TEST_F(XRefTest, EnvironmentLightsAndTheLevelsFog) {
   EXPECT_FALSE(env->hasFlag(0x1000));
   target->begin();
   EXPECT_TRUE(env->hasFlag(0x1000));
+  EXPECT_EQ(env->_fog, global->_fog) << "the level's fog itself";
 
   target->_idleDraws = 3;
   target->_lastFrame = 9;
@@ -217,26 +220,19 @@ std::string childNames(eGroup* g) {
 TEST_F(XRefTest, LightingGoesAndEnvironmentChildrenTakeItsPlace) {
   EXPECT_EXIT(
       {
-        for (const eTypeInfo* t : {&TestEnvironment::typeInfo, &TestDirectional::typeInfo})
-          Object::registerTypeInfo(t);
-        theLevelHooks.takeLightAim = [](eNode* light) {
-          eRef<eNode> aim = static_cast<TestDirectional*>(light)->aim;
-          static_cast<TestDirectional*>(light)->aim = nullptr;
-          return aim;
-        };
         eRef<eGroup> root = new eGroup(eString("root"), nullptr);
         new eNode(eString("a"), root);
-        eGroup* env = new TestEnvironment(eString("env"), root);
+        eGroup* env = new eEnvironment(eString("env"), root);
         new eNode(eString("b"), root);
         new eNode(eString("x"), env);
-        new TestLight(eString("omni"), env);
-        TestDirectional* sun = new TestDirectional(eString("sun"), env);
+        new eOmniLight(eString("omni"), env);
+        eDirectionalLight* sun = new eDirectionalLight(eString("sun"), env);
         eGroup* holder = new eGroup(eString("holder"), root);
-        sun->aim = new eNode(eString("target"), holder);
+        sun->_target = new eNode(eString("target"), holder);
         eGroup* shared = new eGroup(eString("shared"), root);
         eRef<eNode> used = new eNode(eString("used"), shared);
-        TestDirectional* moon = new TestDirectional(eString("moon"), root);
-        moon->aim = used;
+        eDirectionalLight* moon = new eDirectionalLight(eString("moon"), root);
+        moon->_target = used;
         removeLighting(root, eString("f.ar"));
         fprintf(stderr, "[%s][%s]\n", childNames(root).c_str(), childNames(shared).c_str());
         exit(0);
@@ -269,7 +265,7 @@ TEST_F(XRefDeathTest, TooManyBonesAndWrongNodesAreFatal) {
       ::testing::ExitedWithCode(1), "Error\\[XRef.cpp\\([0-9]+\\)\\]: skin39.ar: too many matrices for xref scene.");
 
   eRef<eScene> other = new eScene;
-  eGroup* env = new eGroup(eString("$XRefEnv"), other);
+  eGroup* env = new eEnvironment(eString("$XRefEnv"), other);
   new eNode(eString("$XRefManager"), env);
   EXPECT_EXIT(
       {
