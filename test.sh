@@ -13,6 +13,9 @@ jobs="${JOBS:-$(nproc)}"   # JOBS: fewer compilers when several builds share the
 cmake --build "$build" -j "$jobs"
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# One drawing thread in the software GL driver: the leak checker stops every
+# thread for its scan, and driver threads starting or ending under it crash it.
+export LP_NUM_THREADS=0
 export LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
