@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   g_dir = argv[1];
   eObserver* observer = new eObserver(ePoint3(10, -300, 50), 20);
   observer->addRef();
-  write("v20-perspective", current(*observer));
+  write("v20-fov-view", current(*observer));
   observer->setAngles(-15, 135);
   observer->setOrtho(-120, 120, -90, 90);
   observer->_orbit = true;
