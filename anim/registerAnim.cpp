@@ -3,7 +3,9 @@
 #include "anim/AnimState.h"
 #include "anim/ComponentCtrl.h"
 #include "anim/Ctrl.h"
+#include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
+#include "anim/LookAtCtrl.h"
 #include "anim/MultiCtrl.h"
 #include "anim/Track.h"
 #include "core/math/SRP.h"
@@ -52,9 +54,14 @@ void registerAnimClasses() {
       &eCtrl<eSRP>::typeInfo,
       &eCtrl<float>::typeInfo,
       &eCtrlBase::typeInfo,
+      &eExtraPosMultiCtrl::typeInfo,
+      &eExtraRotCtrl::typeInfo,
+      &eExtraRotMultiCtrl::typeInfo,
+      &eGiraffeNeck::typeInfo,
       &eLeafCtrl<eFloatKey>::typeInfo,
       &eLeafCtrl<ePoint3Key>::typeInfo,
       &eLeafCtrl<eRotationKey>::typeInfo,
+      &eLookAtCtrl::typeInfo,
       &eMultiCtrl<eFloatCtrl>::typeInfo,
       &eMultiCtrl<ePoint3Ctrl>::typeInfo,
       &eMultiCtrl<eRotationCtrl>::typeInfo,

@@ -9,6 +9,7 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "anim/ComponentCtrl.h"
+#include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "anim/MultiCtrl.h"
 #include "anim/Track.h"
@@ -240,6 +241,23 @@ int main(int argc, char** argv) {
     transformBlend->_ctrls.append(nullptr);
     transformBlend->_ctrls.append(new eSRPCombineCtrl);
     seed("blend-transform", transformBlend);
+
+    // The extra controllers keep no data in archives: each kind in a blend
+    // beside the keyed controller it wraps.
+    eRef<eMultiCtrl<eSRPCtrl>> extraRotMulti = new eMultiCtrl<eSRPCtrl>;
+    extraRotMulti->_ctrls.append(new eExtraRotMultiCtrl(combine.get()));
+    extraRotMulti->_ctrls.append(combine.get());
+    seed("extra-rotation-multi", extraRotMulti);
+    eRef<eMultiCtrl<eSRPCtrl>> extraPosMulti = new eMultiCtrl<eSRPCtrl>;
+    extraPosMulti->_ctrls.append(new eExtraPosMultiCtrl(combine.get()));
+    extraPosMulti->_ctrls.append(combine.get());
+    seed("extra-position-multi", extraPosMulti);
+    eRef<eExtraRotCtrl> extraRotation = new eExtraRotCtrl;
+    extraRotation->_inner = rotations.get();
+    eRef<eMultiCtrl<eRotationCtrl>> extraRotationBlend = new eMultiCtrl<eRotationCtrl>;
+    extraRotationBlend->_ctrls.append(extraRotation.get());
+    extraRotationBlend->_ctrls.append(rotations.get());
+    seed("extra-rotation", extraRotationBlend);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -1,0 +1,79 @@
+#pragma once
+// The gadgets that install extra controllers on bones of their actor: the
+// look gadget turns a bone (the base of every look controller), the neck
+// gadget raises one.
+#include <cstdint>
+
+#include "anim/ExtraCtrl.h"
+#include "core/lang/Ref.h"
+#include "jix/Gadget.h"
+
+class eNode;
+class eTransform;
+struct eQuat;
+
+// A bone of the owner found by name. The bone is counted unless it is the
+// owner itself: the owner holds its gadgets and outlives them, and a count
+// on it from one of them would be a cycle.
+class eBoneLink {
+ public:
+  void set(eTransform* bone, Actor* owner);
+  void clear() { set(nullptr, nullptr); }
+  eTransform* get() const { return _bone; }
+
+ private:
+  eTransform* _bone = nullptr;
+  eRef<eTransform> _count;
+};
+
+class eLookAtCtrl : public Gadget {
+  E_DECLARE_CLASS(eLookAtCtrl);
+
+ public:
+  // Declares the script interface on "enum"; answers -1 to every message.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Finds the bone and installs an eExtraRotMultiCtrl there, or shares the
+  // one already installed.
+  void begin(Actor* actor, State* state) override;
+  // Takes the controller out of the bone's chain.
+  void end(Actor* actor, State* state) override;
+  // While disabled, the extra rotation glides back to none.
+  void update(eAnimate& player) override;
+  void applyProperties(State* state) override;
+  void restart() override;
+
+  eRef<eExtraRotMultiCtrl> getController() const { return _ctrl; }
+  void setRotationIfEnabled(const eQuat& q);
+  // A turn by angle (65536 to the full turn) about the "axis" property's axis.
+  void setRotationAngle(int16_t angle);
+
+  eBoneLink _bone;
+  eRef<eExtraRotMultiCtrl> _ctrl;
+  int32_t _axis = 0;      // 0 x, 1 y, 2 z
+  int16_t _maxAngle = 0;  // 65536 to the full turn
+  bool _isPostRotated = false;
+  // Stored script properties, at their declared defaults.
+  bool _enabled = false;
+  float _interpolationFactor = 0.2f;
+  bool _applyInWorld = false;
+};
+
+// Raises its actor's neck: adds a world offset to the neck bone's position.
+class eGiraffeNeck : public Gadget {
+  E_DECLARE_CLASS(eGiraffeNeck);
+
+ public:
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  void begin(Actor* actor, State* state) override;
+  void end(Actor* actor, State* state) override;
+
+  // On: lifts the neck by what height lies above its parent transform's
+  // world z (never down). Off: no offset.
+  void setNeckHeight(float height, bool on);
+  float getNeckExtension() const;
+
+  eRef<eExtraPosMultiCtrl> _ctrl;
+  eBoneLink _neck;
+};
