@@ -1,12 +1,14 @@
 // Registration of the animation classes, in class-table order, and the
 // scene's level hooks that animation fills.
 #include "anim/AnimState.h"
+#include "anim/BezierSplineNode.h"
 #include "anim/ComponentCtrl.h"
 #include "anim/Ctrl.h"
 #include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "anim/LookAtCtrl.h"
 #include "anim/MultiCtrl.h"
+#include "anim/PathConstrainCtrl.h"
 #include "anim/Track.h"
 #include "core/math/SRP.h"
 #include "scene/LevelHooks.h"
@@ -49,6 +51,7 @@ void installLevelHooks() {
 void registerAnimClasses() {
   const eTypeInfo* const classes[] = {
       &eAnimState::typeInfo,
+      &eBezierSplineNode::typeInfo,
       &eCtrl<ePoint3>::typeInfo,
       &eCtrl<eQuat>::typeInfo,
       &eCtrl<eSRP>::typeInfo,
@@ -66,6 +69,8 @@ void registerAnimClasses() {
       &eMultiCtrl<ePoint3Ctrl>::typeInfo,
       &eMultiCtrl<eRotationCtrl>::typeInfo,
       &eMultiCtrl<eSRPCtrl>::typeInfo,
+      &ePathConstrainCtrl::typeInfo,
+      &eSpline3D::typeInfo,
       &eSRPCombineCtrl::typeInfo,
       &strangeController,
       &eTrack::typeInfo,

@@ -12,6 +12,7 @@
 #include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "anim/MultiCtrl.h"
+#include "anim/PathConstrainCtrl.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
@@ -258,6 +259,39 @@ int main(int argc, char** argv) {
     extraRotationBlend->_ctrls.append(extraRotation.get());
     extraRotationBlend->_ctrls.append(rotations.get());
     seed("extra-rotation", extraRotationBlend);
+  }
+
+  // Paths: splines of two and five knots with tags, a node holding two
+  // splines, a path constraint over it with a keyed percentage.
+  {
+    auto spline = [](int32_t knots) {
+      eRef<eSpline3D> s = new eSpline3D;
+      for (int32_t i = 0; i < knots; ++i) {
+        const ePoint3 p(float(10 * i), float(i * i), -1);
+        s->addKnot(p, p - ePoint3(3, 1, 0), p + ePoint3(3, 1, 0), eString(i % 2 ? "" : "knot"));
+      }
+      s->computeLength();
+      return s;
+    };
+    eRef<eSpline3D> two = spline(2), five = spline(5);
+    seed("spline-two", two);
+    seed("spline-five", five);
+    eRef<eBezierSplineNode> node = new eBezierSplineNode;
+    node->setName(eString("path"));
+    node->_splines.append(two);
+    node->_splines.append(five);
+    node->computeBound();
+    seed("spline-node", node);
+    eRef<ePathConstrainCtrl> path = new ePathConstrainCtrl(node);
+    eRef<eLeafCtrl<eFloatKey>> percent = new eLeafCtrl<eFloatKey>;
+    for (int32_t i = 0; i < 2; ++i) {
+      eFloatKey k;
+      k.time = float(30 * i);
+      k.value = float(i);
+      percent->_keys.append(k);
+    }
+    path->setPercentCtrl(percent);
+    seed("path-constraint", path);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -10,6 +10,7 @@
 #include "anim/MultiCtrl.h"
 #include "ctrl_fixtures.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/archive_death.h"
 
 using namespace ctrltest;
 
@@ -133,11 +134,7 @@ TEST(CtrlArchiveTest, OldKeysTakeAnEntryEach) {
 class CtrlArchiveDeathTest : public ::testing::Test {};
 
 TEST_F(CtrlArchiveDeathTest, DamagedControllers) {
-  struct Case {
-    std::vector<uint32_t> body;
-    const char* message;
-  };
-  const Case cases[] = {
+  expectLoadsDie({
       {{0, 0x01312445}, "abstract object deserialization \\[TypeInfo: 0x01312445 - eStrangeController\\]\\."},
       {{0, 0x00009006}, "abstract object deserialization \\[TypeInfo: 0x00009006 - eCtrl<float>\\]\\."},
       {{0, 0x9012, 1, 0, 0xA002, 0, 0, 0, 0, 0, 0},
@@ -145,18 +142,7 @@ TEST_F(CtrlArchiveDeathTest, DamagedControllers) {
       {{0, 0x9020, 1, 0, 0xA001, 0, 0, 0, 0},
        "archive <memory image>: object of class eLeafCtrl<eFloatKey> where eCtrl<eQuat> is expected\\."},
       {{0, 0xA003, 0, 0, 1000}, "archive <memory image>: count 1000 exceeds the data left at offset 32\\."},
-  };
-  for (const Case& c : cases) {
-    ArchiveBytes b = archiveHeader(137, 1);
-    for (uint32_t v : c.body) putInt(b, v);
-    EXPECT_EXIT(
-        {
-          dup2(2, 1);
-          errno = 0;
-          loaded(b);
-        },
-        ::testing::ExitedWithCode(1), c.message);
-  }
+  });
   // A back-reference to an old key's entry names no object.
   EXPECT_EXIT(
       {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/support/archive_bytes.h"
+#include "tests/support/archive_death.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/GeoArray.h"
@@ -126,26 +127,11 @@ TEST(GeoArrayTest, SRPIsWrittenScaleFirst) {
 }
 
 TEST(GeoArrayDeathTest, DamagedArrays) {
-  struct Case {
-    std::vector<uint32_t> body;
-    const char* message;
-  };
-  const Case cases[] = {
+  expectLoadsDie({
       {{0, 0xEEEEEEE2, 0x10000000, 0}, "count 268435456 exceeds the data left at offset 24\\."},
       {{0, 0xEEEEEEE4, 0xFFFFFFFF}, "negative count -1 at offset 24\\."},
       {{0, 0xEEEEEEE0, 3, 0}, "count 3 exceeds the data left at offset 24\\."},
-  };
-  for (const Case& c : cases) {
-    Bytes b = archiveHeader(137, 1);
-    for (uint32_t v : c.body) putInt(b, v);
-    EXPECT_EXIT(
-        {
-          dup2(2, 1);
-          errno = 0;
-          loaded(b);
-        },
-        ::testing::ExitedWithCode(1), c.message);
-  }
+  });
 }
 
 }  // namespace
