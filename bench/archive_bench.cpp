@@ -15,7 +15,7 @@
 #include "core/math/SRP.h"
 #include "core/platform/mem.h"
 
-void registerLinkedClasses();
+#include "core/lang/Startup.h"
 
 namespace {
 
@@ -84,7 +84,7 @@ double seconds(std::chrono::steady_clock::time_point since) {
 }  // namespace
 
 int main() {
-  registerLinkedClasses();
+  coreStartup();
   Object::registerTypeInfo(&BenchNode::typeInfo);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zib2-archive-bench";
   std::filesystem::create_directories(dir);

@@ -11,9 +11,8 @@
 
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
+#include "core/lang/Startup.h"
 #include "scene/Scene.h"
-
-void registerLinkedClasses();
 
 namespace {
 
@@ -142,7 +141,7 @@ void run(int n) {
 // broadphase_bench [N...]: box counts, 1000 5000 20000 by default.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  registerLinkedClasses();
+  coreStartup();
   std::printf("broad phase: %i sub-steps, moving boxes step up to %.0f units per axis\n", kSubSteps, double(kMaxStep));
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));

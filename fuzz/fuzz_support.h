@@ -3,7 +3,7 @@
 // here the fatal-box hook turns it into an exception that ends only the input.
 #include "platform/debugout.h"
 
-void registerLinkedClasses();
+#include "core/lang/Startup.h"
 
 struct eFuzzRejected {};
 
@@ -11,7 +11,7 @@ struct eFuzzRejected {};
 template <class F>
 int fuzzOneInput(F&& body) {
   static const bool ready = [] {
-    registerLinkedClasses();
+    coreStartup();
     setFatalBoxHook([](const char*, const char*) { throw eFuzzRejected{}; });
     return true;
   }();

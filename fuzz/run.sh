@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and fuzzes one reader for the given number
-# of seconds (default 60): fuzz/run.sh [seconds] [archive|text|lang|pack|ini|bmp|tga|observer]. New
+# of seconds (default 60): fuzz/run.sh [seconds] [archive|text|lang|pack|ini|bmp|tga|observer|config]. New
 # inputs go to a scratch corpus; crashing inputs are written into
 # fuzz/corpus/<name>/, which ./test.sh replays.
 set -euo pipefail
@@ -12,7 +12,7 @@ name=${2:-archive}
 build=build/fuzz
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DE_FUZZ=ON -DE_BUILD_TESTS=OFF -DE_BENCH=OFF >/dev/null
-cmake --build "$build" --target "${name}_fuzz"
+cmake --build "$build" ${JOBS:+-j"$JOBS"} --target "${name}_fuzz"
 scratch="$build/corpus/$name"
 mkdir -p "$scratch"
 # The sanitizer's own nothrow new meets the engine's replaced delete inside

@@ -15,7 +15,7 @@
 #include "core/lang/Object.h"
 #include "core/lang/TArray.h"
 
-void registerLinkedClasses();
+#include "core/lang/Startup.h"
 
 namespace {
 
@@ -133,7 +133,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ardump: cannot read %s\n", argv[1]);
     return 2;
   }
-  registerLinkedClasses();
+  coreStartup();
   eArchive ar;
   ar.openRead(eArchiveImage{bytes.data(), int32_t(bytes.size())});
   ar.beginLoad(INT_MIN, INT_MAX, false);

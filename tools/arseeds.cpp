@@ -16,6 +16,7 @@
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
+#include "render/Environment.h"
 #include "render/Material.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
@@ -23,7 +24,7 @@
 #include "scene/WSGroup.h"
 #include "scene/XRef.h"
 
-void registerLinkedClasses();
+#include "core/lang/Startup.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_dir = argv[1];
-  registerLinkedClasses();
+  coreStartup();
 
   seed("null", nullptr);
   eRef<eRefCounter> plain = new eRefCounter;
@@ -292,6 +293,24 @@ int main(int argc, char** argv) {
     }
     path->setPercentCtrl(percent);
     seed("path-constraint", path);
+  }
+
+  // Lighting: nested environments with both light kinds (one aimed), the
+  // outer fogged; the fog by reference, and embedded as before version 120.
+  {
+    eRef<eEnvironment> outer = new eEnvironment(eString("outer"));
+    outer->setFlag(eEnvironment::NF_HAS_FOG);
+    outer->_fog = new eFogEnv;
+    outer->_fog->_maximum = 0.5f;
+    eTransform* holder = new eTransform(eString("holder"), outer);
+    eDirectionalLight* sun = new eDirectionalLight(eString("sun"), holder);
+    sun->_target = new eTransform(eString("aim"), outer);
+    outer->_lights.append(sun);
+    eEnvironment* inner = new eEnvironment(eString("inner"), outer);
+    inner->_lights.append(new eOmniLight(eString("lamp"), inner));
+    seed("environments", outer);
+    seed("environments-v119", outer, 119);
+    seed("environments-v118", outer, 118);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -6,14 +6,12 @@
 
 #include "core/lang/ClassTable.h"
 #include "core/lang/Hooks.h"
+#include "core/lang/Startup.h"
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
 
-// Generated from the registration list: every library, in subsystem order.
-void registerLinkedClasses();
-
 int main() {
-  registerLinkedClasses();
+  coreStartup();
   TArray<eString> problems;
   const bool ok = checkRegisteredClasses(problems);
   for (const eString& p : problems) std::printf("%s\n", p.c_str());

@@ -10,7 +10,14 @@ ePoint2& ePoint2::normalize() {
 }
 
 ePoint3& ePoint3::normalize() {
-  const float sq = lengthSquared();
-  if (sq != 0) *this *= 1.0f / std::sqrt(sq);
+  normalizeLen();
   return *this;
+}
+
+float ePoint3::normalizeLen() {
+  const float sq = lengthSquared();
+  if (sq == 0) return 0;
+  const float l = std::sqrt(sq);
+  *this *= 1.0f / l;
+  return l;
 }

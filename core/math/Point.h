@@ -43,6 +43,8 @@ struct ePoint3 {
   float length() const { return std::sqrt(lengthSquared()); }
   // A vector of squared length 0 is left unchanged.
   ePoint3& normalize();
+  // Normalises and answers the length it had; a zero vector stays and gives 0.
+  float normalizeLen();
   ePoint3 normalized() const { return ePoint3(*this).normalize(); }
   // Each component within tolerance of b's.
   bool nearlyEquals(const ePoint3& b, float tolerance) const {

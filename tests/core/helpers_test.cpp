@@ -96,8 +96,8 @@ TEST(PlaneLineTest, ClosestPointOnLine) {
   EXPECT_FALSE(intersectLines2D(ePoint3(1, 1, 0), ePoint3(2, 2, 1), hit));
 }
 
+// The test binary's coreStartup filled the table.
 TEST(SinTableTest, QuarterAndFullTurn) {
-  initSinTable();
   EXPECT_EQ(sinTable[0], 0);
   EXPECT_EQ(sinTable[1024], 1);
   EXPECT_NEAR(sinTable[4096], 0, 1e-6f);

@@ -36,6 +36,11 @@ TEST(VectorTest, BasicOperations) {
   EXPECT_EQ(ePoint3(a).mulComponents(b), ePoint3(4, 10, 18));
   EXPECT_EQ(ePoint3().normalize(), ePoint3());
   EXPECT_FLOAT_EQ(ePoint3(3, 0, 4).normalized().z, 0.8f);
+  ePoint3 v(3, 0, 4), zero;
+  EXPECT_FLOAT_EQ(v.normalizeLen(), 5);
+  EXPECT_EQ(v, ePoint3(0.6f, 0, 0.8f));
+  EXPECT_EQ(zero.normalizeLen(), 0);
+  EXPECT_EQ(zero, ePoint3());
   EXPECT_TRUE(a.nearlyEquals(ePoint3(1.1f, 2, 2.9f), 0.11f));
   EXPECT_FALSE(a.nearlyEquals(ePoint3(1.2f, 2, 3), 0.11f));
   EXPECT_EQ(ePoint2().normalize(), ePoint2());

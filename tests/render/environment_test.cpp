@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -149,6 +150,106 @@ TEST_F(EnvironmentTest, TheFrameDumpIndentsTheSubtree) {
   draw(env);
   EXPECT_EQ("eEnvironment::outerDraw(): \"env\", fog: 0, 1 lights.\n  eTransform::outerDraw(): \"t\"\n", log.text());
   EXPECT_EQ(0, theFrameDump.getIndent());
+}
+
+// A white quad over the whole window facing +z at eye depth `depth`, with the
+// given diffuse and emissive colours.
+class Quad : public eNode {
+ public:
+  Quad(eGroup* parent, float depth, float diffuse, float emission)
+      : eNode(eString("quad"), parent), depth(depth), diffuse(diffuse), emission(emission) {}
+  void innerDraw(eDrawContext&) override {
+    const float d[4] = {diffuse, diffuse, diffuse, 1}, e[4] = {emission, emission, emission, 1}, none[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, d);
+    glMaterialfv(GL_FRONT, GL_AMBIENT, none);
+    glMaterialfv(GL_FRONT, GL_EMISSION, e);
+    glLoadIdentity();
+    glColor3f(1, 1, 1);
+    glNormal3f(0, 0, 1);
+    glBegin(GL_TRIANGLE_STRIP);
+    glVertex3f(-1, -1, -depth);
+    glVertex3f(1, -1, -depth);
+    glVertex3f(-1, 1, -depth);
+    glVertex3f(1, 1, -depth);
+    glEnd();
+  }
+  float depth, diffuse, emission;
+};
+
+// Channels of a read-back pixel within 3 of the expected ones.
+void expectColour(uint32_t rgb, int r, int g, int b) {
+  const int got[3] = {int(rgb >> 16 & 0xFF), int(rgb >> 8 & 0xFF), int(rgb & 0xFF)}, want[3] = {r, g, b};
+  for (int i = 0; i < 3; ++i) EXPECT_LE(std::abs(got[i] - want[i]), 3) << "channel " << i << ": " << got[i];
+}
+
+// Draws in an orthographic view along -z; the view matrix is the identity.
+class LightPixelTest : public EnvironmentTest {
+ protected:
+  void SetUp() override {
+    EnvironmentTest::SetUp();
+    context->_stack.reset();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, 1, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+  }
+  void TearDown() override {
+    EnvironmentTest::TearDown();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_DEPTH_TEST);
+  }
+  uint32_t drawn(eNode* root) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    root->outerDraw(*context);
+    return glwin::centre();
+  }
+};
+
+TEST_F(LightPixelTest, ADirectionalLightShadesByItsAngleAndFollowsItsTarget) {
+  context->setMaterialState(lit);
+  eRef<eEnvironment> env = new eEnvironment(eString("env"));
+  eTransform* owner = new eTransform(eString("owner"), env);
+  owner->_world.position = ePoint3(0, 0, 10);
+  eDirectionalLight* sun = new eDirectionalLight(eString("sun"), owner);
+  sun->_diffuse = ePoint4(0.5f, 0.5f, 0.5f, 1);
+  sun->_ambient = ePoint4(0, 0, 0, 1);
+  sun->_direction = ePoint3(0, 0, 1);  // from +z in the owner's frame
+  env->_lights.append(sun);
+  new Quad(env, 5, 1, 0);
+  expectColour(drawn(env), 128, 128, 128);
+
+  // Aimed at a target beside the quad the light comes in at 45 degrees.
+  eTransform* target = new eTransform(eString("target"), env);
+  target->_world.position = ePoint3(0, 0, 0);
+  sun->_target = target;
+  expectColour(drawn(env), 128, 128, 128);
+  target->_world.position = ePoint3(10, 0, 0);
+  expectColour(drawn(env), 90, 90, 90);
+  EXPECT_EQ(ePoint3(-10, 0, 10), sun->_direction) << "the aim is kept in the light";
+
+  // Unlit drawing leaves the set-up light off: only the emission shows.
+  context->setMaterialState(nullptr);
+  expectColour(drawn(env), 0, 0, 0);
+}
+
+TEST_F(LightPixelTest, LinearFogBlendsBetweenStartAndEnd) {
+  eRef<eEnvironment> env = new eEnvironment(eString("env"));
+  env->setFlag(eEnvironment::NF_HAS_FOG);
+  env->_fog = new eFogEnv;
+  env->_fog->_colour = ePoint3(0, 0, 1);
+  env->_fog->_start = 10;
+  env->_fog->_end = 20;
+  Quad* quad = new Quad(env, 15, 0, 1);
+  expectColour(drawn(env), 128, 128, 255);
+  quad->depth = 5;
+  expectColour(drawn(env), 255, 255, 255);
+  quad->depth = 25;
+  expectColour(drawn(env), 0, 0, 255);
+  EXPECT_FALSE(glIsEnabled(GL_FOG)) << "the fog ends with the subtree";
 }
 
 TEST(EnvironmentMessageTest, SetEmissiveColorTakesOneGrey) {
