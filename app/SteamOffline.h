@@ -1,0 +1,72 @@
+#pragma once
+// The program's own form of the game platform service, working without any
+// client: the language comes from the user's locale, achievements live in
+// "achievements.ini" of the save folder (getSaveDir: what each is called,
+// and whether it is earned), remote files in the folder "remote/" below it,
+// each written whole. Results arrive with the next run of callbacks, as from a
+// real service; the overlay never shows.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/lang/String.h"
+#include "platform/steam.h"
+
+// The platform language name of a locale ("de_DE.UTF-8" -> "german"): the
+// game's six languages by their two-letter code, anything else "english".
+const char* steamLanguageOfLocale(const char* locale);
+
+// The achievements file's name in the save folder.
+constexpr const char* kAchievementsFileName = "achievements.ini";
+
+class eSteamOffline final : public SteamService,
+                            public SteamApps,
+                            public SteamUserStats,
+                            public SteamRemoteStorage {
+ public:
+  struct Achievement {
+    eString apiName;
+    eString title;
+    eString description;
+    bool achieved = false;
+    bool stored = false;  // the achieved flag is in the file
+  };
+
+  eSteamOffline();
+
+  const std::vector<Achievement>& achievements() const { return _achievements; }
+  // The achievements file as the next store writes it.
+  eString formatAchievements() const;
+
+  bool init() override { return true; }
+  SteamApps* apps() override { return this; }
+  SteamUserStats* userStats() override { return this; }
+  SteamRemoteStorage* remoteStorage() override { return this; }
+  std::vector<SteamCallbackRecord> takeCallbacks() override;
+
+  // The locale of LC_ALL, else LC_MESSAGES, else LANG.
+  const char* GetCurrentGameLanguage() override;
+
+  // Reads the achievements file (once; its errors are fatal, with the reader's message).
+  bool RequestCurrentStats() override;
+  bool GetAchievement(const char* name, bool* achieved) override;
+  const char* GetAchievementDisplayAttribute(const char* name, const char* key) override;
+  bool SetAchievement(const char* name) override;
+  // Writes the achievements file; false before the statistics were requested.
+  bool StoreStats() override;
+
+  bool FileExists(const char* name) override;
+  int32_t GetFileSize(const char* name) override;
+  int32_t FileRead(const char* name, void* data, int32_t size) override;
+  bool FileWrite(const char* name, const void* data, int32_t size) override;
+
+ private:
+  Achievement* find(const char* apiName);
+  void readAchievements();
+  // The real path of a remote file; "" for a refused name.
+  std::string remotePath(const char* name) const;
+
+  std::vector<Achievement> _achievements;
+  bool _statsRead = false;
+  std::vector<SteamCallbackRecord> _due;
+};

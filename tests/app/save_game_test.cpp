@@ -1,0 +1,105 @@
+#include "app/SaveGame.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/steamFake.h"
+#include "tests/support/stream_capture.h"
+
+namespace {
+
+class SaveGameTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setSteamService(&fake);
+    ASSERT_TRUE(steamInit());
+  }
+  void TearDown() override { setSteamService(nullptr); }
+
+  void store(size_t size) { fake.files[kSaveGameName] = std::string(size, 'x'); }
+
+  eSteamFake fake;
+};
+
+TEST_F(SaveGameTest, StoredSizesDecideWhetherASaveExistsAndLoads) {
+  const struct {
+    size_t size;
+    bool exists;
+    const char* line;
+  } cases[] = {
+      {1, true, "Savegame Zib2.SG read okay\n"},
+      {2560, true, "Savegame Zib2.SG read okay\n"},
+      {2561, false, "Savegame Zib2.SG too large\n"},
+      {0, false, "Savegame Zib2.SG has zero size\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    store(c.size);
+    EXPECT_EQ(fileExist(), c.exists);
+    std::vector<uint8_t> buffer(kMaxSaveGameSize, 0);
+    StreamCapture log(std::clog);
+    EXPECT_EQ(steamReadSaveGame(buffer.data(), kMaxSaveGameSize), c.exists ? int32_t(c.size) : 0);
+    EXPECT_EQ(log.text(), c.line);
+    EXPECT_EQ(buffer[0], c.exists ? 'x' : 0);
+  }
+}
+
+TEST_F(SaveGameTest, MissingAndUnreadableSavesCountAsNone) {
+  std::vector<uint8_t> buffer(kMaxSaveGameSize);
+  {
+    StreamCapture log(std::clog);
+    EXPECT_FALSE(fileExist());
+    EXPECT_EQ(steamReadSaveGame(buffer.data(), kMaxSaveGameSize), 0);
+    EXPECT_EQ(log.text(), "Savegame Zib2.SG not exist\n");
+  }
+  store(100);
+  fake.shortReads = true;
+  StreamCapture log(std::clog);
+  EXPECT_FALSE(fileExist());
+  EXPECT_EQ(steamReadSaveGame(buffer.data(), kMaxSaveGameSize), 0);
+  EXPECT_EQ(log.text(), "Error reading file Zib2.SG\n");
+}
+
+TEST_F(SaveGameTest, WritesReplaceTheOneFile) {
+  const std::string first(2560, 'a'), second(7, 'b');
+  StreamCapture log(std::clog);
+  EXPECT_TRUE(steamWriteSaveGame(first.data(), int32_t(first.size())));
+  EXPECT_TRUE(steamWriteSaveGame(second.data(), int32_t(second.size())));
+  EXPECT_EQ(log.text(), "Savegame Zib2.SG saved okay.\nSavegame Zib2.SG saved okay.\n");
+  ASSERT_EQ(fake.files.size(), 1u);
+  EXPECT_EQ(fake.files[kSaveGameName], second);
+}
+
+// A record no read would accept is never stored; a failing write says so.
+TEST_F(SaveGameTest, RefusedAndFailedWritesReturnFalse) {
+  store(10);
+  const std::string record(2561, 'r');
+  {
+    StreamCapture log(std::clog);
+    EXPECT_FALSE(steamWriteSaveGame(record.data(), int32_t(record.size())));
+    EXPECT_EQ(log.text(), "Savegame Zib2.SG too large\n");
+  }
+  EXPECT_EQ(fake.countCalls("FileWrite"), 0);
+  fake.failWrites = true;
+  StreamCapture log(std::clog);
+  EXPECT_FALSE(steamWriteSaveGame(record.data(), 100));
+  EXPECT_EQ(log.text(), "Error writing Zib2.SG to the Steam userdata directory.\n");
+  EXPECT_EQ(fake.files[kSaveGameName], std::string(10, 'x'));
+}
+
+TEST_F(SaveGameTest, WithoutTheServiceEveryOperationFails) {
+  store(10);
+  setSteamService(&absentSteamService());
+  steamInit();
+  uint8_t buffer[16] = {};
+  StreamCapture log(std::clog);
+  EXPECT_FALSE(fileExist());
+  EXPECT_EQ(steamReadSaveGame(buffer, 16), 0);
+  EXPECT_FALSE(steamWriteSaveGame(buffer, 16));
+  const std::string line = "Error Steamworks not initialized.\n";
+  EXPECT_EQ(log.text(), line + line + line);
+}
+
+}  // namespace
