@@ -15,7 +15,7 @@
 #include "core/io/Directories.h"
 #include "core/io/FS.h"
 #include "core/platform/mem.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/search_folders.h"
 
 // The fatal routine's text for `message`, as a death-test pattern.
 inline std::string fatalText(const std::string& message) {
@@ -40,19 +40,11 @@ inline std::string fatalText(const std::string& message) {
 class FileLayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = makeTestFolder("zib2-files");
-    ASSERT_FALSE(root.empty());
-    std::filesystem::create_directories(root + "save");
-    std::filesystem::create_directories(root + "media");
-    oldSave = getSaveDir();
-    oldMedia = getMediaDir();
-    setSearchDirectories(eWString((root + "save/").c_str()), eWString((root + "media/").c_str()));
+    ASSERT_TRUE(folders.enter("zib2-files", "save/", "media/"));
+    root = folders.root();
   }
 
-  void TearDown() override {
-    setSearchDirectories(oldSave, oldMedia);
-    removeTestFolders();
-  }
+  void TearDown() override { folders.leave(); }
 
   // Writes root + rel, making its folders.
   void put(const std::string& rel, const std::string& content) {
@@ -82,6 +74,6 @@ class FileLayerTest : public ::testing::Test {
     return s.str();
   }
 
+  SearchFolders folders;
   std::string root;
-  eWString oldSave, oldMedia;
 };

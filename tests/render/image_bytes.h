@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/io/Directories.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/search_folders.h"
 
 using ImageBytes = std::vector<uint8_t>;
 
@@ -94,21 +94,15 @@ inline ImageBytes counting(size_t n, uint8_t first = 0) {
 class ImageFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    _root = makeTestFolder("zib2-images");
-    ASSERT_FALSE(_root.empty());
-    _oldSave = getSaveDir();
-    _oldMedia = getMediaDir();
-    setSearchDirectories(eWString(_root.c_str()), eWString(_root.c_str()));
+    ASSERT_TRUE(_folders.enter("zib2-images"));
+    _root = _folders.root();
   }
-  void TearDown() override {
-    setSearchDirectories(_oldSave, _oldMedia);
-    removeTestFolders();
-  }
+  void TearDown() override { _folders.leave(); }
   ImageBytes fileBytes(const std::string& name) {
     std::ifstream in(_root + name, std::ios::binary);
     return ImageBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
+  SearchFolders _folders;
   std::string _root;
-  eWString _oldSave, _oldMedia;
 };

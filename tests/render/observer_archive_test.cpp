@@ -11,7 +11,7 @@
 #include "render/Observer.h"
 #include "render/ObserverFile.h"
 #include "tests/support/archive_bytes.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/search_folders.h"
 #include "tools/ObserverForms.h"
 
 namespace {
@@ -59,18 +59,9 @@ void read(const ArchiveBytes& bytes, eObserver& o) {
 // and read where the application's observer keys write and read it.
 class ObserverFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const std::string root = makeTestFolder("zib2-observer");
-    ASSERT_FALSE(root.empty());
-    _oldSave = getSaveDir();
-    _oldMedia = getMediaDir();
-    setSearchDirectories(eWString(root.c_str()), eWString(root.c_str()));
-  }
-  void TearDown() override {
-    setSearchDirectories(_oldSave, _oldMedia);
-    removeTestFolders();
-  }
-  eWString _oldSave, _oldMedia;
+  void SetUp() override { ASSERT_TRUE(_folders.enter("zib2-observer")); }
+  void TearDown() override { _folders.leave(); }
+  SearchFolders _folders;
 };
 
 TEST_F(ObserverFileTest, RoundTripKeepsNearAndFar) {

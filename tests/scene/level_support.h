@@ -8,22 +8,18 @@
 #include "core/io/Directories.h"
 #include "scene/Cache.h"
 #include "scene_support.h"
-#include "tests/support/test_folder.h"
+#include "tests/support/search_folders.h"
 
 class LevelFileTest : public SceneTest {
  protected:
   void SetUp() override {
-    _root = makeTestFolder("zib2-level");
-    ASSERT_FALSE(_root.empty());
-    _oldSave = getSaveDir();
-    _oldMedia = getMediaDir();
-    setSearchDirectories(eWString(_root.c_str()), eWString(_root.c_str()));
+    ASSERT_TRUE(_folders.enter("zib2-level"));
+    _root = _folders.root();
     Cache::clear();
   }
   void TearDown() override {
     Cache::clear();
-    setSearchDirectories(_oldSave, _oldMedia);
-    removeTestFolders();
+    _folders.leave();
     SceneTest::TearDown();
   }
 
@@ -35,6 +31,6 @@ class LevelFileTest : public SceneTest {
         .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 
+  SearchFolders _folders;
   std::string _root;
-  eWString _oldSave, _oldMedia;
 };

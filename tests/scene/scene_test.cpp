@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/test_folder.h"
+#include "tests/support/search_folders.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "core/io/Directories.h"
@@ -273,15 +273,11 @@ TEST_F(CacheTest, NullResultsAreNotCached) {
 class XRefPivotTest : public SceneTest {
  protected:
   void SetUp() override {
-    _root = makeTestFolder("zib2-scene");
-    ASSERT_FALSE(_root.empty());
-    _oldSave = getSaveDir();
-    _oldMedia = getMediaDir();
-    setSearchDirectories(eWString(_root.c_str()), eWString(_root.c_str()));
+    ASSERT_TRUE(_folders.enter("zib2-scene"));
+    _root = _folders.root();
   }
   void TearDown() override {
-    setSearchDirectories(_oldSave, _oldMedia);
-    removeTestFolders();
+    _folders.leave();
     SceneTest::TearDown();
   }
 
@@ -303,8 +299,8 @@ class XRefPivotTest : public SceneTest {
     return name;
   }
 
+  SearchFolders _folders;
   std::string _root;
-  eWString _oldSave, _oldMedia;
 };
 
 TEST_F(XRefPivotTest, TakesTheXRefPivotOrTheFirstPivotAndRestoresTheCurrentScene) {
