@@ -18,6 +18,7 @@ set(ENGINE_REGISTRATION
   scene:registerSceneClasses
   anim:registerAnimClasses
   render:registerRenderClasses
+  app:registerAppClasses
   jix:registerJixClasses
   collision:registerCollisionClasses)
 set(ENGINE_CLASS_LIBRARIES "")

@@ -1,0 +1,3 @@
+#include "app/DeveloperMode.h"
+
+bool developerMode = false;

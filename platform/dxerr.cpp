@@ -1,0 +1,26 @@
+#include "platform/dxerr.h"
+
+const char* dxErrorName(HRESULT result) {
+  switch (result) {
+#define E_NAME(code) \
+  case code:         \
+    return #code;
+    E_NAME(DI_OK)
+    E_NAME(DI_NOEFFECT)
+    E_NAME(DIERR_OBJECTNOTFOUND)
+    E_NAME(DIERR_OTHERAPPHASPRIO)
+    E_NAME(DIERR_HANDLE)
+    E_NAME(DIERR_NOTACQUIRED)
+    E_NAME(DIERR_OUTOFMEMORY)
+    E_NAME(DIERR_NOTINITIALIZED)
+    E_NAME(DIERR_INPUTLOST)
+    E_NAME(DIERR_INVALIDPARAM)
+    E_NAME(DIERR_UNSUPPORTED)
+    E_NAME(DIERR_GENERIC)
+    E_NAME(DIERR_DEVICENOTREG)
+    E_NAME(DIERR_NOTEXCLUSIVEACQUIRED)
+    E_NAME(DIERR_UNPLUGGED)
+#undef E_NAME
+  }
+  return "Unknown";
+}

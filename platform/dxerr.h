@@ -1,0 +1,27 @@
+#pragma once
+// Result codes of the input calls, in the form and with the values the game's
+// Windows input interface returns, and their names for fatal messages.
+#include <cstdint>
+
+using HRESULT = int32_t;
+
+constexpr HRESULT DI_OK = 0;
+constexpr HRESULT DI_NOEFFECT = 1;  // success that changed nothing
+constexpr HRESULT DIERR_OBJECTNOTFOUND = HRESULT(0x80070002u);
+constexpr HRESULT DIERR_OTHERAPPHASPRIO = HRESULT(0x80070005u);
+constexpr HRESULT DIERR_HANDLE = HRESULT(0x80070006u);
+constexpr HRESULT DIERR_NOTACQUIRED = HRESULT(0x8007000Cu);
+constexpr HRESULT DIERR_OUTOFMEMORY = HRESULT(0x8007000Eu);
+constexpr HRESULT DIERR_NOTINITIALIZED = HRESULT(0x80070015u);
+constexpr HRESULT DIERR_INPUTLOST = HRESULT(0x8007001Eu);
+constexpr HRESULT DIERR_INVALIDPARAM = HRESULT(0x80070057u);
+constexpr HRESULT DIERR_UNSUPPORTED = HRESULT(0x80004001u);
+constexpr HRESULT DIERR_GENERIC = HRESULT(0x80004005u);
+constexpr HRESULT DIERR_DEVICENOTREG = HRESULT(0x80040154u);
+constexpr HRESULT DIERR_NOTEXCLUSIVEACQUIRED = HRESULT(0x80040205u);
+constexpr HRESULT DIERR_UNPLUGGED = HRESULT(0x80040209u);
+
+inline bool failed(HRESULT result) { return result < 0; }
+
+// The code's name ("DIERR_INPUTLOST"); "Unknown" for a code not listed above.
+const char* dxErrorName(HRESULT result);
