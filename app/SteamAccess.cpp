@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "app/AchievementWatcher.h"
 #include "app/SteamOffline.h"
 #include "core/Lang.h"
 
@@ -64,6 +65,7 @@ void eSteamAccess::registerCallbacks() {
 void eSteamAccess::update() {
   registerCallbacks();
   steamRunCallbacks();
+  theAchievementWatcher.check(*this);
   storeAchievements();
 }
 

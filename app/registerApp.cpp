@@ -1,5 +1,10 @@
 // Registration of the application library: no classes of its own yet, the
-// hooks through which it reaches the game flow, the menus and the HUD.
+// hooks through which it reaches the game flow, the menus, the HUD and the
+// level actors.
+#include "app/AchievementWatcher.h"
 #include "app/GameServices.h"
 
-void registerAppClasses() { registerAppHooks(); }
+void registerAppClasses() {
+  registerAppHooks();
+  registerAchievementHooks();
+}

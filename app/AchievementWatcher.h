@@ -1,0 +1,49 @@
+#pragma once
+// The nine achievements are earned by watching the game's state once per
+// frame: the collectable counts of the progress record, a no-damage fight
+// with the level's boss and a timed motor-boat race. Every condition that
+// holds unlocks its slot again (which only records it); the game flow sets
+// the watcher up per level, the hero's energy bar registers itself.
+#include <cstdint>
+
+#include "core/lang/String.h"
+
+class Actor;
+class Gadget;
+class eSteamAccess;
+
+// What the watcher needs of the level actors.
+struct eRaceHooks {
+  // The actor's motor-boat race opponent gadget, or null. Owner eMotorowki.
+  Gadget* (*findRaceOpponent)(Actor* actor) = nullptr;
+  // The opponent's race time, in 1/30 s. Owner eMotorowki.
+  float (*getRaceTime)(Gadget* opponent) = nullptr;
+};
+extern eRaceHooks theRaceHooks;
+
+// Records the hooks above with their owner (the application library's registration).
+void registerAchievementHooks();
+
+class eAchievementWatcher {
+ public:
+  // The per-frame test; what holds is unlocked in steam.
+  void check(eSteamAccess& steam);
+  // At the end of a level's loading, after its scene has started.
+  void beginLevel();
+  // When the current level restarts.
+  void clearHitFlag() { hit = false; }
+  // When a level is left.
+  void reset();
+  // The energy bar gadget attaching itself to the hero.
+  void setEnergyBar(Gadget* bar) { energyBar = bar; }
+
+  Gadget* energyBar = nullptr;  // its value is 100 while the hero is unhurt
+  bool hit = false;             // the hero lost energy during the watched fight
+  Actor* boss = nullptr;
+  eString bossName;
+  eString bossState;  // the state that ends the fight
+  int32_t bossAchievement = 0;
+  Gadget* race = nullptr;  // the race opponent
+};
+
+extern eAchievementWatcher theAchievementWatcher;
