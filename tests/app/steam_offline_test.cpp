@@ -12,9 +12,8 @@
 #include "app/SaveGame.h"
 #include "app/SteamAccess.h"
 #include "core/Lang.h"
-#include "core/io/Directories.h"
+#include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
-#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -22,15 +21,12 @@ namespace {
 class SteamOfflineTest : public testing::Test {
  protected:
   void SetUp() override {
-    _savedSave = getSaveDir();
-    _savedMedia = getMediaDir();
-    folder = makeTestFolder("steam-offline");
-    ASSERT_FALSE(folder.empty());
-    setSearchDirectories(eWString(folder.c_str()), eWString((folder + "media/").c_str()));
+    ASSERT_TRUE(_folders.enter("steam-offline"));
+    folder = _folders.root();
   }
   void TearDown() override {
     setSteamService(nullptr);
-    setSearchDirectories(_savedSave, _savedMedia);
+    _folders.leave();
   }
 
   void writeText(const std::string& name, const std::string& text) {
@@ -41,7 +37,7 @@ class SteamOfflineTest : public testing::Test {
   std::string folder;
 
  private:
-  eWString _savedSave, _savedMedia;
+  SearchFolders _folders;
 };
 
 class LocaleVariables {
