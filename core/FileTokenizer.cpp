@@ -24,18 +24,34 @@ const char* const kRule = " // -------------------------------------------------
 
 bool FileTokenizer::isIdentStart(unsigned char c) { return isLetter(c) || c == '_' || isPolishLetterByte(c); }
 
-FileTokenizer::FileTokenizer(const char* source) : _fileName(source) {
+FileTokenizer::FileTokenizer(const char* source) : _fileName(sourceName(source)) {
   if (source[0] == '?') {
     _data = const_cast<char*>(source + 1);
     _size = static_cast<int32_t>(std::strlen(source + 1));
     return;
   }
-  int32_t size = 0;
-  _data = reinterpret_cast<char*>(eFS::loadFile(source, &size, false));
-  _size = size;
+  _data = loadText(source, &_size);
   _ownsData = true;
+}
+
+FileTokenizer::FileTokenizer(const eString& name, const char* data, int32_t size)
+    : _size(size), _data(const_cast<char*>(data)), _fileName(name) {}
+
+char* FileTokenizer::loadText(const char* path, int32_t* size) {
+  *size = 0;
+  char* data = reinterpret_cast<char*>(eFS::loadFile(path, size, false));
   // A file taken from a pack is stored clear; only the disk copies are scrambled.
-  if (!eFS::isGroupOpen() && isScrambledFileName(source)) scrambleBytes(_data, _size);
+  if (!eFS::isGroupOpen() && isScrambledFileName(path)) scrambleBytes(data, *size);
+  return data;
+}
+
+eString FileTokenizer::sourceName(const char* source) {
+  if (source[0] != '?') return source;
+  std::string name = "?";
+  const char* p = source + 1;
+  for (; *p && int32_t(name.size()) <= kInlineNameLength; ++p) name += isBlank(*p) ? ' ' : *p;
+  if (*p) name += "...";
+  return eString(name.data(), int32_t(name.size()));
 }
 
 FileTokenizer::~FileTokenizer() {

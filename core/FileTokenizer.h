@@ -13,6 +13,8 @@ class FileTokenizer : public Tokenizer {
   // path, loaded whole through the file layer and descrambled when it is one
   // of the scrambled files read from disk.
   explicit FileTokenizer(const char* source);
+  // Reads a text held by someone else (an included file's one cached copy).
+  FileTokenizer(const eString& name, const char* data, int32_t size);
   ~FileTokenizer() override;
   FileTokenizer(const FileTokenizer&) = delete;
   FileTokenizer& operator=(const FileTokenizer&) = delete;
@@ -31,6 +33,15 @@ class FileTokenizer : public Tokenizer {
   bool isAtEnd() const { return _pushback == 0 && _pos == _size; }
   // ASCII letters, '_' and the 18 Polish letters of code page 1250.
   static bool isIdentStart(unsigned char c);
+  // A file whole, descrambled when it is one of the scrambled files read
+  // from disk; the caller frees it with memFree.
+  static char* loadText(const char* path, int32_t* size);
+  // The name messages and tokens give a source: a path as it stands, an
+  // inline text as '?' and its start (line ends as blanks, at most
+  // kInlineNameLength characters, "..." when cut), so that a message about a
+  // long inline text still shows its reason.
+  static eString sourceName(const char* source);
+  static constexpr int32_t kInlineNameLength = 40;
 
  private:
   eRef<Token> readToken(bool skipEol);

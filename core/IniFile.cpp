@@ -1,5 +1,8 @@
 #include "core/IniFile.h"
 
+#include <string>
+
+#include "core/FileTokenizer.h"
 #include "core/PPTokenizer.h"
 #include "core/TextNumber.h"
 #include "core/TextError.h"
@@ -27,16 +30,22 @@ bool isFloatText(const eString& text) {
   return i == n;
 }
 
+std::string indexKey(const eString& name) { return std::string(name.c_str(), size_t(name.length())); }
+
 }  // namespace
 
-void eIniSection::addPair(const eString& key, const eString& value) { _pairs.append(IniPair{key, value, false}); }
+bool eIniSection::addPair(const eString& key, const eString& value) {
+  if (!_index.emplace(indexKey(key), _pairs.count).second) return false;
+  _pairs.append(IniPair{key, value, false});
+  return true;
+}
 
 IniPair& eIniSection::findPair(const char* key) {
-  for (IniPair& p : _pairs) {
-    if (p.key.equalsText(key)) {
-      p.used = true;
-      return p;
-    }
+  const auto found = _index.find(key);
+  if (found != _index.end()) {
+    IniPair& p = _pairs[found->second];
+    p.used = true;
+    return p;
   }
   E_TEXT_FATAL("key <%s> not found in section <%s>.", key, _name.c_str());
 }
@@ -53,7 +62,7 @@ float eIniSection::getFloat(const char* key) {
   return static_cast<float>(textToDouble(value.c_str()));
 }
 
-eIniFile::eIniFile(const eString& path) : _fileName(path) {
+eIniFile::eIniFile(const eString& path) : _fileName(FileTokenizer::sourceName(path.c_str())) {
   PPTokenizer tokenizer(path.c_str());
   eIniSection* section = nullptr;
   for (;;) {
@@ -61,16 +70,17 @@ eIniFile::eIniFile(const eString& path) : _fileName(path) {
     if (t->isEof()) return;
     if (t->is("[")) {
       // The words and delimiters between the brackets, joined without blanks.
-      eString name;
+      std::string name;
       for (;;) {
         eRef<Token> part = tokenizer.next(true);
         if (part->is("]")) break;
         if (!part->isIdent() && !part->isSymbol()) tokenizer.error("identifier or delimiter expected", part);
-        name += part->getText();
+        name.append(part->getText().c_str(), size_t(part->getText().length()));
       }
-      if (name.isEmpty()) tokenizer.error("empty section name.", t);
-      if (findSection(name)) tokenizer.error(("section " + name + " already defined.").c_str(), t);
-      section = new eIniSection(name);
+      if (name.empty()) tokenizer.error("empty section name.", t);
+      if (!_index.emplace(name, _sections.count).second)
+        tokenizer.error(("section " + name + " already defined.").c_str(), t);
+      section = new eIniSection(eString(name.data(), int32_t(name.size())));
       _sections.append(eRef<eIniSection>(section));
       continue;
     }
@@ -79,16 +89,14 @@ eIniFile::eIniFile(const eString& path) : _fileName(path) {
     if (!equals->is("=")) tokenizer.error("= expected.", equals);
     eRef<Token> value = tokenizer.next(true);
     if (!section) tokenizer.error("Pair outside section.", t);
-    for (const IniPair& p : section->pairs())
-      if (p.key == t->getText()) tokenizer.error(("key " + t->getText() + " already defined.").c_str(), t);
-    section->addPair(t->getText(), value->getText());
+    if (!section->addPair(t->getText(), value->getText()))
+      tokenizer.error(("key " + t->getText() + " already defined.").c_str(), t);
   }
 }
 
 eIniSection* eIniFile::findSection(const eString& name) const {
-  for (const eRef<eIniSection>& s : _sections)
-    if (s->getName() == name) return s;
-  return nullptr;
+  const auto found = _index.find(indexKey(name));
+  return found == _index.end() ? nullptr : _sections[found->second].get();
 }
 
 eIniSection* eIniFile::getSection(const char* name) {

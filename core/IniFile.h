@@ -2,6 +2,8 @@
 // Sectioned INI files ("[section]" and key = value pairs) read through the
 // preprocessor, so comments, defines, includes and macros work in them.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
@@ -22,7 +24,8 @@ class eIniSection : public eRefCounter {
  public:
   explicit eIniSection(const eString& name) : _name(name) {}
 
-  void addPair(const eString& key, const eString& value);
+  // False, adding nothing, when the key is there already.
+  bool addPair(const eString& key, const eString& value);
   // The pair with exactly this key, marked used; fatal when there is none.
   IniPair& findPair(const char* key);
   eString getString(const char* key) { return findPair(key).value; }
@@ -37,6 +40,7 @@ class eIniSection : public eRefCounter {
  private:
   eString _name;
   TArray<IniPair> _pairs;
+  std::unordered_map<std::string, int32_t> _index;  // key -> place in _pairs
 };
 
 class eIniFile {
@@ -57,5 +61,6 @@ class eIniFile {
   eIniSection* findSection(const eString& name) const;
 
   TArray<eRef<eIniSection>> _sections;
+  std::unordered_map<std::string, int32_t> _index;  // name -> place in _sections
   eString _fileName;
 };

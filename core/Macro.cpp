@@ -1,8 +1,12 @@
 #include "core/Macro.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "core/PPTokenizer.h"
 
 eRef<Token> Macro::parse(Tokenizer& source) {
+  std::unordered_map<std::string, int32_t> params;
   eRef<Token> name = source.next(true);
   if (!name->isIdent()) source.error("must be identifier for macro name", name);
   _name = name->getText();
@@ -13,7 +17,7 @@ eRef<Token> Macro::parse(Tokenizer& source) {
     t = source.next(true);
     if (t->is(")")) break;
     if (!t->isIdent()) source.error("must be identifier for macro arg", t);
-    if (_params.indexOf(t->getText()) >= 0) source.error("argname duplicated", t);
+    if (!params.emplace(t->getText().c_str(), _params.count).second) source.error("argname duplicated", t);
     _params.append(t->getText());
     t = source.next(true);
     if (t->is(")")) break;
@@ -40,6 +44,10 @@ eRef<Token> Macro::parse(Tokenizer& source) {
       t = source.next(false);
     }
   }
+  for (const eRef<Token>& b : _body) {
+    const auto param = b->isIdent() ? params.find(b->getText().c_str()) : params.end();
+    _bodyParams.append(param == params.end() ? -1 : param->second);
+  }
   return name;
 }
 
@@ -52,16 +60,17 @@ namespace {
 // "name/n(", then " a, b " when there are items, then ")".
 template <class Item, class TextOf>
 eString callForm(const eString& name, const TArray<Item>& items, TextOf textOf) {
-  eString s = name + "/" + eString(items.count) + "(";
+  std::string s = std::string(name.c_str()) + "/" + std::to_string(items.count) + "(";
   if (items.count > 0) {
     s += " ";
     for (int32_t i = 0; i < items.count; ++i) {
       if (i > 0) s += ", ";
-      s += textOf(items[i]);
+      s += textOf(items[i]).c_str();
     }
     s += " ";
   }
-  return s + ")";
+  s += ")";
+  return eString(s.data(), int32_t(s.size()));
 }
 
 }  // namespace
@@ -85,23 +94,29 @@ void MacroExpandContext::parseArgs(PPTokenizer& pp) {
 
 eRef<Token> MacroExpandContext::nextToken(bool skipEol, PPTokenizer& pp) {
   const TArray<eRef<Token>>& body = _macro->_body;
+  // A paste "a ## b ## ..." collects its text here and makes one token at the
+  // end; the kind and place are the first token's.
   eRef<Token> a;
+  std::string pasted;
+  bool pasting = false;
   while (_pos < body.count) {
     eRef<Token> w = body[_pos];
     if (skipEol && w->isEol()) {
       ++_pos;
       continue;
     }
-    if (w->isIdent()) {
-      const int32_t param = _macro->_params.indexOf(w->getText());
-      if (param >= 0) w = _args[param];
-    }
+    const int32_t param = _macro->_bodyParams[_pos];
+    if (param >= 0) w = _args[param];
     if (!a) {
       a = w;
     } else {
-      if (!PPTokenizer::canConcatenate(*a, *w))
-        pp.error(("unable to concatenate " + a->toString() + " and " + w->toString()).c_str(), nullptr);
-      a = new Token(a->getFile(), a->getLine(), a->getKind(), a->getText() + w->getText());
+      if (!pasting) pasted.assign(a->getText().c_str(), size_t(a->getText().length()));
+      pasting = true;
+      if (!PPTokenizer::canConcatenate(*a, *w)) {
+        const Token joined(a->getFile(), a->getLine(), a->getKind(), eString(pasted.data(), int32_t(pasted.size())));
+        pp.error(("unable to concatenate " + joined.toString() + " and " + w->toString()).c_str(), nullptr);
+      }
+      pasted.append(w->getText().c_str(), size_t(w->getText().length()));
     }
     ++_pos;
     // "X ## Y": skip the two '#' and paste what follows onto a.
@@ -109,9 +124,10 @@ eRef<Token> MacroExpandContext::nextToken(bool skipEol, PPTokenizer& pp) {
       _pos += 2;
       continue;
     }
-    return a;
+    break;
   }
-  return a;
+  if (!pasting) return a;
+  return new Token(a->getFile(), a->getLine(), a->getKind(), eString(pasted.data(), int32_t(pasted.size())));
 }
 
 eString MacroExpandContext::toString() const {

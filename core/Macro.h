@@ -29,6 +29,9 @@ class Macro : public eRefCounter {
   eString _name;
   TArray<eString> _params;
   TArray<eRef<Token>> _body;
+  // For each body token, the parameter it names, or -1: found once here
+  // rather than at every expansion.
+  TArray<int32_t> _bodyParams;
 };
 
 class MacroExpandContext : public eRefCounter {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "core/TextError.h"
+#include "core/platform/mem.h"
 
 namespace {
 
@@ -21,7 +22,11 @@ struct NestingScope {
 PPTokenizer::PPTokenizer(const char* source) : _main(source), _current(&_main) {}
 
 PPTokenizer::~PPTokenizer() {
-  for (FileTokenizer* t : _includeCache) delete t;
+  if (_current != &_main) delete _current;
+  for (Tokenizer* t : _includeStack)
+    if (t != &_main) delete t;
+  for (auto& [path, file] : _includeCache)
+    if (file.data) memFree(file.data);
 }
 
 bool PPTokenizer::canConcatenate(const Token& a, const Token& b) {
@@ -48,10 +53,26 @@ eString PPTokenizer::resolveIncludePath(const eString& includingFile, const eStr
   return path.startsWith("?") ? "./" + path : path;
 }
 
+namespace {
+
+std::string key(const eString& name) { return std::string(name.c_str(), size_t(name.length())); }
+
+}  // namespace
+
 const DefineEntry* PPTokenizer::findDefine(const eString& name) const {
-  for (const DefineEntry& d : _defines)
-    if (d.name == name) return &d;
-  return nullptr;
+  const auto found = _defineIndex.find(key(name));
+  return found == _defineIndex.end() ? nullptr : &_defines[found->second];
+}
+
+const TArray<int32_t>* PPTokenizer::findMacro(const eString& name) const {
+  const auto found = _macroIndex.find(key(name));
+  return found == _macroIndex.end() ? nullptr : &found->second;
+}
+
+void PPTokenizer::spend(int64_t& used, int64_t limit, const char* what, const Token* token) {
+  if (++used <= limit) return;
+  const eString message = eString::format("too much preprocessor work: more than %lld %s", static_cast<long long>(limit), what);
+  error(message.c_str(), token);
 }
 
 eRef<Token> PPTokenizer::next(bool skipEol) {
@@ -61,6 +82,12 @@ eRef<Token> PPTokenizer::next(bool skipEol) {
     return t;
   }
   _ungetToken = nullptr;
+  eRef<Token> t = nextProcessed(skipEol);
+  spend(_used.tokens, _budget.tokens, "tokens", t);
+  return t;
+}
+
+eRef<Token> PPTokenizer::nextProcessed(bool skipEol) {
   // Directives and macro calls produce no token themselves: read on.
   for (;;) {
     eRef<Token> t;
@@ -74,15 +101,14 @@ eRef<Token> PPTokenizer::next(bool skipEol) {
       if (!t->isEof()) break;
       // Only the main file's end is returned; an included file's end resumes its includer.
       if (_current == &_main) return t;
+      delete _current;
       _current = _includeStack.pop();
       t = nullptr;
     }
     if (t->isIdent()) {
       if (const DefineEntry* d = findDefine(t->getText()))
         return eRef<Token>(new Token(t->getFile(), t->getLine(), d->value->getKind(), d->value->getText()));
-      bool isMacro = false;
-      for (const eRef<Macro>& m : _macros) isMacro = isMacro || m->getName() == t->getText();
-      if (!isMacro) return t;
+      if (!findMacro(t->getText())) return t;
       expandMacro(t);
     } else if (t->is("#")) {
       directive();
@@ -94,23 +120,20 @@ eRef<Token> PPTokenizer::next(bool skipEol) {
 
 void PPTokenizer::expandMacro(const eRef<Token>& t) {
   if (_expansions.count + _argumentNesting >= kMaxMacroNesting) error("macro nesting too deep", t);
+  spend(_used.expansions, _budget.expansions, "macro expansions", t);
   eRef<MacroExpandContext> context = new MacroExpandContext;
   {
     NestingScope scope(_argumentNesting);
     context->parseArgs(*this);
   }
   Macro* chosen = nullptr;
-  eString possibilities;
-  for (const eRef<Macro>& m : _macros) {
-    if (m->getName() != t->getText()) continue;
-    if (!chosen && m->arity() == context->argCount())
-      chosen = m;
-    else
-      possibilities += m->toString() + "\n";
-  }
+  const TArray<int32_t>& versions = *findMacro(t->getText());
+  for (int32_t i : versions)
+    if (_macros[i]->arity() == context->argCount()) chosen = _macros[i];
   if (!chosen) {
-    const eString message = "version of macro " + t->getText() + "/" + eString(context->argCount()) +
-                            " not found.\npossibilities:\n" + possibilities;
+    std::string message = std::string("version of macro ") + t->getText().c_str() + "/" +
+                          std::to_string(context->argCount()) + " not found.\npossibilities:\n";
+    for (int32_t i : versions) (message += _macros[i]->toString().c_str()) += "\n";
     error(message.c_str(), t);
   }
   // An empty body makes the call vanish.
@@ -124,33 +147,33 @@ void PPTokenizer::directive() {
   if (d->is("define")) {
     eRef<Token> name = _current->next(true);
     eRef<Token> value = _current->next(true);
-    if (findDefine(name->getText())) error("duplicated define", name);
+    if (!_defineIndex.emplace(key(name->getText()), _defines.count).second) error("duplicated define", name);
     _defines.append(DefineEntry{name->getText(), value});
   } else if (d->is("include")) {
-    eRef<Token> s = _current->next(true);
-    if (!s->isString()) error("string expected", s);
-    if (_includeStack.count >= kMaxIncludeDepth) error("include nesting too deep", s);
-    Tokenizer* included;
-    if (_includeCursor < _includeCache.count) {
-      included = _includeCache[_includeCursor];
-    } else {
-      const eString path = resolveIncludePath(_current->getFileName(), s->getText());
-      FileTokenizer* opened = new FileTokenizer(path.c_str());
-      _includeCache.append(opened);
-      included = opened;
-    }
-    _includeStack.append(_current);
-    _current = included;
-    ++_includeCursor;
+    include(_current->next(true));
   } else if (d->is("macro")) {
     eRef<Macro> macro = new Macro;
     eRef<Token> name = macro->parse(*_current);
-    for (const eRef<Macro>& m : _macros)
-      if (m->equals(*macro)) error(("macro redefinition: " + macro->toString()).c_str(), name);
+    TArray<int32_t>& versions = _macroIndex[key(macro->getName())];
+    for (int32_t i : versions)
+      if (_macros[i]->equals(*macro)) error(("macro redefinition: " + macro->toString()).c_str(), name);
+    versions.append(_macros.count);
     _macros.append(macro);
   } else {
     error("invalid preprocessor directive", d);
   }
+}
+
+void PPTokenizer::include(const eRef<Token>& name) {
+  if (!name->isString()) error("string expected", name);
+  if (_includeStack.count >= kMaxIncludeDepth) error("include nesting too deep", name);
+  spend(_used.includes, _budget.includes, "included files", name);
+  const eString path = resolveIncludePath(_current->getFileName(), name->getText());
+  // One copy per file, however often it is included.
+  CachedFile& file = _includeCache[key(path)];
+  if (!file.data) file.data = FileTokenizer::loadText(path.c_str(), &file.size);
+  _includeStack.append(_current);
+  _current = new FileTokenizer(path, file.data, file.size);
 }
 
 void PPTokenizer::ungetToken(const eRef<Token>& token) {
@@ -166,14 +189,18 @@ bool PPTokenizer::hasMoreTokens() {
 
 void PPTokenizer::reset() {
   _ungetToken = nullptr;
-  _main.reset();
-  _defines.clear();
+  if (_current != &_main) delete _current;
+  for (Tokenizer* t : _includeStack)
+    if (t != &_main) delete t;
   _includeStack.clear();
-  _macros.clear();
-  _expansions.clear();
-  for (FileTokenizer* t : _includeCache) t->reset();
-  _includeCursor = 0;
+  _main.reset();
   _current = &_main;
+  _defines.clear();
+  _defineIndex.clear();
+  _macros.clear();
+  _macroIndex.clear();
+  _expansions.clear();
+  _used = {0, 0, 0};
 }
 
 void PPTokenizer::error(const char* message, const Token* token) {

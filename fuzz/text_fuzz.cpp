@@ -11,8 +11,9 @@
 
 namespace {
 
-// Macros may multiply tokens exponentially; the run stops at this many.
-constexpr int kMaxTokens = 1 << 18;
+// Macros and includes may multiply work exponentially: the preprocessor's
+// budget ends such an input, here a smaller one, so that each run is quick.
+constexpr PPBudget kFuzzBudget{1 << 14, 1 << 8, 1 << 18};
 
 }  // namespace
 
@@ -25,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzzOneInput([&] {
     try {
       PPTokenizer pp(source.c_str());
+      pp.setBudget(kFuzzBudget);
       for (int pass = 0; pass < 2; ++pass) {
-        for (int n = 0; n < kMaxTokens; ++n) {
+        for (int n = 0;; ++n) {
           eRef<Token> t = pp.next(skipEol);
           if (t->isEof()) break;
           if (n % 7 == 3) pp.ungetToken(t);

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "core/IniFile.h"
 #include "tests/core/text_support.h"
+#include "tools/HostileText.h"
 
 using namespace text_test;
 
@@ -81,6 +85,29 @@ TEST_F(IniFileTest, CheckUnusedPassesOnceEveryPairWasRead) {
       ::testing::ExitedWithCode(1), "\\]: \\?\\[a\\] x = 1 \\[b\\] y = 2: \\[b\\] y = 2 not used\\.\n");
   ini.getString("b", "y");
   ini.checkUnused();
+}
+
+// Keys and sections are indexed: files of many names read in time linear in
+// their size (a scan per name took half a minute), with order and the
+// duplicate rules unchanged.
+TEST_F(IniFileTest, ManyNamesReadInLinearTime) {
+  using namespace hostile_text;
+  const int n = 60000;
+  const std::string pairs = "?" + manyPairs(n);
+  const std::string sections = "?" + manySections(n);
+  const std::string longName = "?" + longSectionName(n);
+  const auto started = std::chrono::steady_clock::now();
+  eIniFile manyPairs(pairs.c_str());
+  eIniFile manySections(sections.c_str());
+  eIniFile named(longName.c_str());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  const TArray<IniPair>& all = manyPairs.getSection("s")->pairs();
+  ASSERT_EQ(all.count, n);
+  EXPECT_EQ(all[n - 1].key, eString("k59999"));
+  EXPECT_EQ(manyPairs.getInt("s", "k27777"), 27777);
+  EXPECT_EQ(manySections.getInt("s59999", "k"), 59999);
+  EXPECT_FALSE(manySections.hasSection("s60000"));
+  EXPECT_TRUE(named.hasSection(longName.substr(2, longName.size() - 9).c_str()));
 }
 
 struct IniError {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <sstream>
+#include <string>
 
 #include "core/PPTokenizer.h"
 #include "tests/core/text_support.h"
+#include "tools/HostileText.h"
 
 using namespace text_test;
 
@@ -123,8 +126,8 @@ TEST_F(PreprocessorTest, DumpShowsExpansions) {
   std::ostringstream os;
   pp.dump(os);
   const std::string rule = " // " + std::string(75, '-') + "\n";
-  EXPECT_EQ(os.str(), rule + "PPTokenizer: file: ?#macro M(a) { a q }\nM(p)(2).\n" +
-                          "macro expand context: \n     -   M/1( p ): ?#macro M(a) { a q }\nM(p)(1): q\n" + rule);
+  EXPECT_EQ(os.str(), rule + "PPTokenizer: file: ?#macro M(a) { a q } M(p)(2).\n" +
+                          "macro expand context: \n     -   M/1( p ): ?#macro M(a) { a q } M(p)(1): q\n" + rule);
 }
 
 TEST_F(PreprocessorTest, DumpPreprocessedFile) {
@@ -172,6 +175,60 @@ TEST(PreprocessorDeathTest, ErrorsAreFatalWithTheirFrame) {
         ::testing::ExitedWithCode(1), c.pattern)
         << c.source;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Inputs under 1 KB that ask for billions of steps end at the budget, with
+// the file and line, however little or much they produce.
+TEST(PreprocessorDeathTest, WorkBeyondTheBudgetIsFatal) {
+  const std::string silent = "?" + hostile_text::doublingMacros(31, "");
+  const std::string loud = "?" + hostile_text::doublingMacros(31, "x");
+  ASSERT_LT(silent.size(), 1024u);
+  const struct {
+    const std::string source;
+    PPBudget budget;
+    const char* pattern;
+  } cases[] = {
+      {silent, PPTokenizer::kBudget, "PPTokenizer error: .*\\(32\\): too much preprocessor work: more than 1048576 macro expansions\n"},
+      {loud, {1 << 20, 1 << 14, 1000}, "PPTokenizer error: .*\\(32\\): too much preprocessor work: more than 1000 tokens\n"},
+      // A long body multiplies tokens with few expansions.
+      {"?#macro L() { a b c d e f g h }\nL() L()\nL()", {1 << 20, 1 << 14, 20},
+       "PPTokenizer error: .*\\(3\\): too much preprocessor work: more than 20 tokens\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          prepareToDie();
+          PPTokenizer pp(c.source.c_str());
+          pp.setBudget(c.budget);
+          for (;;)
+            if (pp.next(true)->isEof()) break;
+        },
+        ::testing::ExitedWithCode(1), c.pattern)
+        << c.source;
+  }
+}
+
+// Names are indexed: many defines, macro versions and parameters, and long
+// pastes read in time linear in their size (a scan per name took minutes).
+TEST_F(PreprocessorTest, ManyNamesReadInLinearTime) {
+  using namespace hostile_text;
+  const std::string defines = "?" + manyDefines(100000);
+  const std::string macros = "?" + manyMacros(20000);
+  // The reading helper stops at 10000 tokens.
+  const std::string params = "?" + manyParameters(5000);
+  const std::string paste = "?" + pasteChain(20000);
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_EQ(preprocess(defines.c_str()), (Texts{"0", "99999"}));
+  EXPECT_EQ(preprocess(macros.c_str()), (Texts{"x", "y"}));
+  EXPECT_EQ(preprocess(params.c_str()), Texts(5000, "a"));
+  const Texts pasted = preprocess(paste.c_str());
+  ASSERT_EQ(pasted.size(), 1u);
+  EXPECT_EQ(pasted[0].size(), 40002u);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
 }
 
 }  // namespace

@@ -91,6 +91,39 @@ TEST_F(TextFilesTest, IncludesResolveRelativeToTheIncluderAndComeFromTheCacheAft
   EXPECT_EQ(texts(pp), expected);
 }
 
+// A file is loaded at its first include and read from that one copy by
+// every later include of the same path.
+TEST_F(TextFilesTest, EachIncludedFileIsLoadedOnce) {
+  put("media/main.txt", "#include \"x.txt\" between\n#include \"x.txt\" #include \"./x.txt\" end");
+  put("media/x.txt", "x");
+  PPTokenizer pp("main.txt");
+  EXPECT_EQ(pp.next(true)->getText(), eString("x"));
+  EXPECT_EQ(pp.next(true)->getText(), eString("between"));
+  std::filesystem::remove(root + "media/x.txt");
+  EXPECT_EQ(pp.next(true)->getText(), eString("x"));
+  // Another spelling of the path is another entry: it is loaded, and gone.
+  EXPECT_THROW(pp.next(true), eFileNotFoundException);
+}
+
+// Thirty-one small files, each including the next twice: a billion
+// includes end at the budget instead of filling memory.
+TEST_F(TextFilesTest, IncludesBeyondTheBudgetAreFatal) {
+  for (int i = 0; i < 31; ++i) {
+    const std::string next = "f" + std::to_string(i + 1) + ".txt";
+    put("media/f" + std::to_string(i) + ".txt",
+        i == 30 ? "leaf" : "#include \"" + next + "\"\n#include \"" + next + "\"\n");
+  }
+  EXPECT_EXIT(
+      {
+        prepareToDie();
+        PPTokenizer pp("f0.txt");
+        for (;;)
+          if (pp.next(true)->isEof()) break;
+      },
+      ::testing::ExitedWithCode(1),
+      "PPTokenizer error: f[0-9]+\\.txt\\([12]\\): too much preprocessor work: more than 16384 included files\n");
+}
+
 TEST_F(TextFilesTest, AnIncludeNameStartingWithAQuestionMarkIsAFile) {
   put("media/?inc", "from file");
   PPTokenizer pp("?#include \"?inc\" after");

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "core/FileTokenizer.h"
+#include "core/IniFile.h"
+#include "core/PPTokenizer.h"
 #include "tests/core/text_support.h"
 
 using namespace text_test;
@@ -110,7 +112,7 @@ TEST_F(TokenizerTest, DumpShowsFileLineAndPushedBackToken) {
   std::ostringstream os;
   t.dump(os);
   const std::string rule = " // " + std::string(75, '-') + "\n";
-  EXPECT_EQ(os.str(), rule + "FileTokenizer: file: ?a\nb(2).\nungetToken: ?a\nb(2): b\n" + rule);
+  EXPECT_EQ(os.str(), rule + "FileTokenizer: file: ?a b(2).\nungetToken: ?a b(2): b\n" + rule);
 }
 
 struct LexError {
@@ -121,8 +123,8 @@ struct LexError {
 TEST(TokenizerDeathTest, LexicalErrorsNameFileAndLine) {
   const LexError cases[] = {
       {"?x \"abc", "FileTokenizer error: \\?x \"abc\\(1\\): open string\\.\n"},
-      {"?\n\"ab\ncd\"", "FileTokenizer error: \\?\n\"ab\ncd\"\\(2\\): new line on open string\\.\n"},
-      {"?a /* b\n", "FileTokenizer error: \\?a /\\* b\n\\(2\\): open comment '/\\*'\\.\\.\n"},
+      {"?\n\"ab\ncd\"", "FileTokenizer error: \\? \"ab cd\"\\(2\\): new line on open string\\.\n"},
+      {"?a /* b\n", "FileTokenizer error: \\?a /\\* b \\(2\\): open comment '/\\*'\\.\\.\n"},
   };
   for (const LexError& c : cases) {
     EXPECT_EXIT(
@@ -156,6 +158,40 @@ TEST(TokenizerDeathTest, ErrorWithTokenShowsIt) {
         t.error("bad key", k);
       },
       ::testing::ExitedWithCode(1), "\\]: FileTokenizer error: \\?key\\(1\\): bad key - token: \\?key\\(1\\): key\\.\n");
+}
+
+}  // namespace
+
+namespace {
+
+// An inline text is named by its start in messages, so the reason of an
+// error in a long one is never cut off the message buffer.
+TEST(TokenizerDeathTest, LongInlineTextsAreNamedBriefly) {
+  const std::string filler = "word word word word word word word word word\n// " + std::string(20000, 'x') + "\n";
+  const std::string name = "\\?word word word word word word word word \\.\\.\\.";
+  const struct {
+    std::string source;
+    std::string pattern;
+    int reader;  // 0: lexer, 1: preprocessor, 2: INI file
+  } cases[] = {
+      {"?" + filler + "\"open", "FileTokenizer error: " + name + "\\(3\\): open string\\.\n", 0},
+      {"?" + filler + "#pragma", "PPTokenizer error: " + name + "\\(3\\): invalid preprocessor directive\ntoken:\n" + name + "\\(3\\): pragma\n", 1},
+      {"?[a] k = 1 ; " + std::string(20000, 'x'), "\\]: \\?\\[a\\] k = 1 ; x{28}\\.\\.\\.: section <b> not found\\.\n", 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          prepareToDie();
+          if (c.reader == 2) eIniFile(c.source.c_str()).getSection("b");
+          FileTokenizer lexer(c.source.c_str());
+          PPTokenizer pp(c.source.c_str());
+          readAll(c.reader == 0 ? static_cast<Tokenizer&>(lexer) : pp, false);
+        },
+        ::testing::ExitedWithCode(1), c.pattern)
+        << c.pattern;
+  }
+  EXPECT_EQ(FileTokenizer::sourceName("?a\tb\nc"), eString("?a b c"));
+  EXPECT_EQ(FileTokenizer::sourceName("dir/file.txt"), eString("dir/file.txt"));
 }
 
 }  // namespace
