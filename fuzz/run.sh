@@ -17,8 +17,9 @@ cmake --build "$build" ${JOBS:+-j"$JOBS"} --target "${name}_fuzz"
 scratch="$build/corpus/$name"
 mkdir -p "$scratch"
 # The sanitizer's own nothrow new meets the engine's replaced delete inside
-# libFuzzer; that pairing is harmless and not the target's.
-export ASAN_OPTIONS=detect_leaks=0:alloc_dealloc_mismatch=0
+# libFuzzer; that pairing is harmless and not the target's. Rejected inputs
+# free what the readers built, so a leak counts as a crash.
+export ASAN_OPTIONS=detect_leaks=1:alloc_dealloc_mismatch=0
 # Undefined behaviour counts as a crash.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # The text targets have a dictionary of their syntax (fuzz/dict/NAME.dict).

@@ -25,8 +25,9 @@ class eLeakCheckPause {
   eLeakCheckPause& operator=(const eLeakCheckPause&) = delete;
 };
 
-// An allocation left behind on purpose (by a load abandoned half-way, whose
-// objects are not safe to delete): not reported, nor what it points to.
+// An allocation left behind on purpose (an object a load did not count, or
+// one it keeps for the uncounted pointers naming it): not reported, nor what
+// it points to.
 inline void leakCheckAbandon(const void* p) {
 #ifdef E_LEAK_CHECKER
   __lsan_ignore_object(p);

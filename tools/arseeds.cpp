@@ -23,6 +23,7 @@
 #include "scene/TriMesh.h"
 #include "scene/WSGroup.h"
 #include "scene/XRef.h"
+#include "tools/HostileArchives.h"
 
 #include "core/lang/Startup.h"
 
@@ -30,15 +31,19 @@ namespace {
 
 std::string g_dir;
 
-void writeArchive(const char* name, eArchive& ar) {
+void writeBytes(const char* name, const uint8_t* data, size_t size) {
   const std::string path = g_dir + "/" + name;
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f || std::fwrite(ar.data(), 1, size_t(ar.length()), f) != size_t(ar.length())) {
+  if (!f || std::fwrite(data, 1, size, f) != size) {
     std::fprintf(stderr, "arseeds: cannot write %s\n", path.c_str());
     std::exit(1);
   }
   std::fclose(f);
 }
+
+void writeArchive(const char* name, eArchive& ar) { writeBytes(name, ar.data(), size_t(ar.length())); }
+
+void writeBytes(const char* name, const hostile_archive::Bytes& bytes) { writeBytes(name, bytes.data(), bytes.size()); }
 
 void seed(const char* name, eObject* root, int32_t version = 137) {
   eArchive ar;
@@ -312,6 +317,14 @@ int main(int argc, char** argv) {
     seed("environments-v119", outer, 119);
     seed("environments-v118", outer, 118);
   }
+
+  // Shapes an attacker would build: a chain of messages each holding the one
+  // before, two boxes claiming one slot, a message holding itself, a stored
+  // sender that nothing holds.
+  writeBytes("chain", hostile_archive::messageChain(100));
+  writeBytes("two-boxes-one-slot", hostile_archive::twoBoxesOneSlot());
+  writeBytes("self-holder", hostile_archive::selfHolder());
+  writeBytes("lonely-sender", hostile_archive::lonelySender());
 
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;

@@ -48,11 +48,15 @@ void eArchive::close() {
 // holder has let go. A finished load gives them back latest first: an object
 // that nothing else holds by then is freed, with what only it held, and the
 // outermost records are handed to the caller uncounted. A load abandoned
-// half-way (a fatal error turned into an exception) deletes nothing: its
-// objects may be half-read, so they are left to the process, and the leak
-// checker is told so.
+// half-way (a fatal error turned into an exception, as in the fuzz targets)
+// releases the counts of the records it read whole, so what it built goes
+// with it; the half-read records it stopped in and the objects it did not
+// count are left to the process, and the leak checker is told so.
 void eArchive::dropLoadTable(bool finished) {
   if (_mode != kLoading) return;
+  if (finished) clearOrphanedWeakSlots();
+  _weakSlots.clear();
+  _reading = nullptr;
   for (int32_t i = _refs.count - 1; i >= 0; --i) {
     const eArchiveRefTable::Item* item = _refs.get(i);
     if (item->kind != &eArchiveRefTable::kObjectKind) {

@@ -143,6 +143,10 @@ class eArchive {
   // handed out uncounted like the outermost records, never freed by the load
   // (one that nothing holds, a stored sender, is kept for the pointer's sake).
   void serializeObjectUncounted(eObject** slot);
+  // An uncounted pointer the record can do without (a message's sender): the
+  // slot, a field of the counted object being read, is cleared at the end of
+  // the load if nothing else holds the object it names, and that object freed.
+  void serializeObjectWeak(eObject** slot);
   // Reads one object record whose object is not wanted; it lives until the
   // load ends, so later back-references to it stay sound, and is released then.
   void discardObject();
@@ -226,6 +230,9 @@ class eArchive {
   [[noreturn]] void failEntry(int64_t tag, const char* what) const;
   void* entryOfTag(int32_t tag, const void* kind, const char* what) const;
   void dropLoadTable(bool finished);
+  // Clears the weak slots naming objects that nothing but the table holds,
+  // and lets the table release those objects.
+  void clearOrphanedWeakSlots();
   static void giveBack(const eArchiveRefTable::Item& item, bool finished);
   void freeBuffers();
 
@@ -246,5 +253,11 @@ class eArchive {
   int32_t _fileSize = -1;
   int32_t _consumed = 0;
   int32_t _depth = 0;
+  eObject* _reading = nullptr;  // the object whose record body is being read
+  struct WeakSlot {
+    eObject** slot;
+    int32_t entry;
+  };
+  TArray<WeakSlot> _weakSlots;
   eArchiveTrace* _trace = nullptr;
 };

@@ -38,7 +38,20 @@ void eArchive::serializeObjectUncounted(eObject** slot) {
     return;
   }
   eArchiveRefTable::Item* item = _refs.get(readObject(slot));
-  if (item && item->hold == eArchiveRefTable::kHoldRelease) item->hold = eArchiveRefTable::kHoldNamed;
+  if (item && (item->hold == eArchiveRefTable::kHoldRelease || item->hold == eArchiveRefTable::kHoldWeak))
+    item->hold = eArchiveRefTable::kHoldNamed;
+}
+
+void eArchive::serializeObjectWeak(eObject** slot) {
+  if (!isLoading()) {
+    serializeObject(slot);
+    return;
+  }
+  const int32_t entry = readObject(slot);
+  eArchiveRefTable::Item* item = _refs.get(entry);
+  if (!item) return;
+  if (item->hold == eArchiveRefTable::kHoldRelease) item->hold = eArchiveRefTable::kHoldWeak;
+  _weakSlots.append(WeakSlot{slot, entry});
 }
 
 int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs) {
@@ -71,7 +84,11 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs) {
                : (_depth == 0 ? eArchiveRefTable::kHoldHandOut : eArchiveRefTable::kHoldRelease);
   _refs.addItem(object, &eArchiveRefTable::kObjectKind, hold);
   if (++_depth > kMaxDepth) E_ARCHIVE_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
+  eObject* const outer = _reading;
+  _reading = object;
   object->serialize(*this);
+  _reading = outer;
+  _refs.get(entry)->read = true;
   --_depth;
   if (_trace) _trace->recordEnd(offset());
   return entry;
@@ -86,23 +103,47 @@ void eArchive::discardObject() {
   if (item && item->hold == eArchiveRefTable::kHoldHandOut) item->hold = eArchiveRefTable::kHoldRelease;
 }
 
+void eArchive::clearOrphanedWeakSlots() {
+  // Counts only fall while the table gives its counts back, so an object that
+  // only the table holds now is held by nobody after the load.
+  auto orphaned = [this](int32_t entry) {
+    const eArchiveRefTable::Item* item = _refs.get(entry);
+    return item->hold == eArchiveRefTable::kHoldWeak &&
+           static_cast<eRefCounter*>(static_cast<eObject*>(item->object))->refCount() == 1;
+  };
+  for (const WeakSlot& weak : _weakSlots)
+    if (orphaned(weak.entry)) *weak.slot = nullptr;
+  for (const WeakSlot& weak : _weakSlots)
+    if (orphaned(weak.entry)) _refs.get(weak.entry)->hold = eArchiveRefTable::kHoldRelease;
+  _weakSlots.clear();
+}
+
 void eArchive::giveBack(const eArchiveRefTable::Item& item, bool finished) {
-  if (!finished) leakCheckAbandon(item.object);
-  if (item.hold == eArchiveRefTable::kHoldNothing) return;
+  // An abandoned load (a fatal error turned into an exception) gives back the
+  // counts of the records it read whole: what nothing else holds goes. The
+  // records it was inside when it stopped are half-read and unsafe to
+  // delete: they are left to the process, with what they hold.
+  if (item.hold == eArchiveRefTable::kHoldNothing || (!finished && !item.read)) {
+    if (!finished) leakCheckAbandon(item.object);
+    return;
+  }
   auto* counted = static_cast<eRefCounter*>(static_cast<eObject*>(item.object));
-  if (item.hold == eArchiveRefTable::kHoldRelease && finished) {
+  if (item.hold == eArchiveRefTable::kHoldRelease || !finished) {
     counted->release();
     return;
   }
   counted->releaseKeep();
-  // Kept only so that the uncounted pointers naming it stay sound (a stored
-  // message's sender that nothing else holds): deliberately never freed.
+  // Kept only so that the uncounted pointers naming it stay sound (a box's
+  // node that nothing else holds): deliberately never freed.
   if (item.hold == eArchiveRefTable::kHoldNamed && counted->refCount() == 0) leakCheckAbandon(counted);
 }
 
 eObject* eArchive::readObjectOfKind(const eTypeInfo* kind) {
   eObject* object = nullptr;
   readObject(&object);
+  // A count on itself would keep the object alive for ever.
+  if (object && object == _reading)
+    E_ARCHIVE_FATAL("archive %s: an object of class %s holds itself.", displayName(), object->getTypeInfo()->name);
   if (object && !object->isKindOf(kind))
     E_ARCHIVE_FATAL("archive %s: object of class %s where %s is expected.", displayName(), object->getTypeInfo()->name,
             kind->name);

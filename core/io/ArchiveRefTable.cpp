@@ -86,7 +86,7 @@ void eArchiveRefTable::addItem(void* object, const void* kind, Hold hold) {
     _items = items;
     size = grown;
   }
-  _items[count++] = {object, kind, hold};
+  _items[count++] = {object, kind, hold, false};
 }
 
 void eArchiveRefTable::free() {

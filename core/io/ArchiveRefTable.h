@@ -14,11 +14,13 @@ class eArchiveRefTable {
     kHoldHandOut,  // one count; a finished load hands the object out uncounted
     kHoldNamed,    // the same, for an object that uncounted pointers name
     kHoldRelease,  // one count, released: what nobody else holds is freed
+    kHoldWeak,     // one count; named only by weak slots, cleared if nobody holds it
   };
   struct Item {
     void* object = nullptr;
     const void* kind = nullptr;
     Hold hold = kHoldNothing;
+    bool read = false;  // an object record whose body has been read whole
   };
   static const char kObjectKind;
 

@@ -7,5 +7,6 @@ E_DEFINE_CLASS(eMsg, "eMsg", 0x1020F040, &eRefCounter::typeInfo, zeroFilled, noH
 void eMsg::serialize(eArchive& ar) {
   ar.serializeString(_name);
   ar.serialize(_tag);
-  ar.serializeObjectUncounted(&_sender);
+  // A stored sender that nothing else holds is not kept for the message.
+  ar.serializeObjectWeak(&_sender);
 }

@@ -18,7 +18,7 @@ class eMsg : public eRefCounter {
   eString getName() const { return _name; }
 
   // The name, the int field and the sender (written in full when the archive
-  // does not hold it yet).
+  // does not hold it yet; a loaded sender that nothing holds is dropped).
   void serialize(eArchive& ar) override;
 
   eString _name;

@@ -1,6 +1,7 @@
 #include "core/lang/Object.h"
 
 #include "core/lang/Msg.h"
+#include "core/lang/TArray.h"
 
 int32_t Object::IC = 0;
 int32_t eObject_SendCount = 0;
@@ -31,4 +32,26 @@ int32_t eObject::send(eObject* target, eMsg* message) {
   ++eObject_SendCount;
   message->_sender = this;
   return target->handleMessage(message);
+}
+
+namespace {
+
+thread_local int32_t t_deleteDepth = 0;
+thread_local TArray<eRefCounter*> t_waitingDeletes;
+
+}  // namespace
+
+void eRefCounter::destroy(eRefCounter* object) {
+  if (t_deleteDepth >= kMaxNestedDeletes) {
+    t_waitingDeletes.append(object);
+    return;
+  }
+  ++t_deleteDepth;
+  delete object;
+  if (t_deleteDepth == 1) {
+    // Each waiting object may add more; each is deleted at this depth.
+    while (t_waitingDeletes.count > 0) delete t_waitingDeletes.pop();
+    t_waitingDeletes.clear();
+  }
+  --t_deleteDepth;
 }

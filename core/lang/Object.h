@@ -80,7 +80,7 @@ class eRefCounter : public eObject {
   // The release that brings the count to 0 or below deletes the object, so an
   // object that was never referenced is deleted by its first release too.
   void release() {
-    if (--_count <= 0) delete this;
+    if (--_count <= 0) destroy(this);
   }
   int32_t refCount() const { return _count; }
   // Gives back a count without deleting at 0. An archive load holds one count
@@ -89,6 +89,14 @@ class eRefCounter : public eObject {
   // else counted is left as the load made it.
   void releaseKeep() { --_count; }
 
+  // Deletes nested deeper than this inside one outermost release wait in a
+  // list that the outermost release works off before it returns, so that a
+  // long chain of objects each holding the next is freed without recursing
+  // once per link.
+  static constexpr int32_t kMaxNestedDeletes = 128;
+
  private:
+  static void destroy(eRefCounter* object);
+
   int32_t _count = 0;
 };

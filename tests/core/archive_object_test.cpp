@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/lang/Msg.h"
+#include "core/lang/TypedMsg.h"
 #include "tests/support/archive_bytes.h"
 #include "archive_test_classes.h"
 
@@ -272,22 +273,46 @@ TEST_F(ArchiveHoldTest, RecordsDroppedDuringTheLoadAreFreedAtTheEnd) {
   EXPECT_EQ(Object::IC, before);
 }
 
-// An object that only an uncounted pointer names (a message's sender) is
-// handed out like the root: freeing it would leave the pointer dangling.
-TEST_F(ArchiveHoldTest, ObjectsNamedByUncountedPointersOutliveTheLoad) {
+// A stored sender that nothing else holds is freed at the end of the load and
+// the message's sender cleared; one that something holds stays named.
+TEST_F(ArchiveHoldTest, StoredSendersLiveOnlyWhileSomethingHoldsThem) {
   eRef<TestLink> sender = new TestLink(7);
-  eRef<eMsg> message = new eMsg(eString("go"));
+  eRef<eRefMsg> message = new eRefMsg(eString("go"), nullptr);
   message->_sender = sender;
-  const Bytes b = saved(message);
   const int32_t before = Object::IC;
-  eRef<eMsg> back = eKindCast<eMsg>(loaded(b));
-  ASSERT_NE(back.get(), nullptr);
-  EXPECT_EQ(Object::IC, before + 2);
-  auto* backSender = eKindCast<TestLink>(back->_sender);
-  ASSERT_NE(backSender, nullptr);
-  EXPECT_EQ(backSender->value, 7);
-  EXPECT_EQ(backSender->refCount(), 0);
-  eRef<TestLink> owner = backSender;  // the test owns what it loaded
+  {
+    eRef<eRefMsg> back = eKindCast<eRefMsg>(loaded(saved(message)));
+    ASSERT_NE(back.get(), nullptr);
+    EXPECT_EQ(back->_sender, nullptr);
+    EXPECT_EQ(Object::IC, before + 1);
+  }
+  message->_arg = sender.get();
+  {
+    eRef<eRefMsg> back = eKindCast<eRefMsg>(loaded(saved(message)));
+    ASSERT_NE(back.get(), nullptr);
+    auto* backSender = eKindCast<TestLink>(back->_sender);
+    ASSERT_NE(backSender, nullptr);
+    EXPECT_EQ(backSender, back->_arg.get());
+    EXPECT_EQ(backSender->value, 7);
+    EXPECT_EQ(backSender->refCount(), 1);
+    EXPECT_EQ(Object::IC, before + 2);
+  }
+  EXPECT_EQ(Object::IC, before);
+}
+
+// A long chain of objects, each holding the one before, is released without
+// recursing once per link.
+TEST_F(ArchiveHoldTest, AMillionLinkChainIsReleasedWithoutRecursion) {
+  const int32_t before = Object::IC;
+  {
+    eRef<TestLink> head = new TestLink(0);
+    for (int32_t i = 1; i < 1000000; ++i) {
+      eRef<TestLink> next = new TestLink(i);
+      next->a = head;
+      head = next;
+    }
+  }
+  EXPECT_EQ(Object::IC, before);
 }
 
 // A discarded record is released when the load ends, with what it holds.

@@ -91,14 +91,21 @@ TEST(MsgArchiveTest, PointMessageKeepsNameAndSenderButNotThePoint) {
   eRef<eFloat> sender = new eFloat(2.5f);
   eRef<ePoint3Msg> m = new ePoint3Msg(eString("setPos"), ePoint3(1, 2, 3));
   m->_sender = sender.get();
-  eRef<ePoint3Msg> read = eKindCast<ePoint3Msg>(loaded(saved(m.get())));
+  eRef<eRefMsg> holder = new eRefMsg(eString("hold"), sender);
+  holder->_sender = m.get();
+  eRef<eRefMsg> read = eKindCast<eRefMsg>(loaded(saved(holder.get())));
   ASSERT_NE(read.get(), nullptr);
-  EXPECT_TRUE(read->is("setPos"));
-  EXPECT_EQ(read->_arg, ePoint3(0, 0, 0));
-  // The sender is written in full and read back as a new object.
-  eRef<eFloat> readSender = eKindCast<eFloat>(read->_sender);
-  ASSERT_NE(readSender.get(), nullptr);
+  // The sender is written in full and read back as a new object; the point
+  // message, named only as a sender, is dropped with the load.
+  EXPECT_EQ(read->_sender, nullptr);
+  auto* readSender = eKindCast<eFloat>(read->_arg.get());
+  ASSERT_NE(readSender, nullptr);
   EXPECT_EQ(readSender->_value, 2.5f);
+  eRef<ePoint3Msg> point = eKindCast<ePoint3Msg>(loaded(saved(m.get())));
+  ASSERT_NE(point.get(), nullptr);
+  EXPECT_TRUE(point->is("setPos"));
+  EXPECT_EQ(point->_arg, ePoint3(0, 0, 0));
+  EXPECT_EQ(point->_sender, nullptr);
 }
 
 TEST(MsgArchiveTest, TypedArgumentsRoundTrip) {
