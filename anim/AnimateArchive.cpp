@@ -47,8 +47,13 @@ constexpr int32_t kMaxLinkDepth = 1000;
 
 struct LinkReader {
   eArchive& ar;
-  TArray<eAnimStateLink*> made;
+  TArray<eAnimStateLink*> made;  // until the player takes them over
   int32_t depth = 0;
+
+  // The links of a load that stopped go with the reader.
+  ~LinkReader() {
+    for (eAnimStateLink* link : made) delete link;
+  }
 
   eAnimStateLink* read() {
     int32_t tag = 0;
@@ -104,6 +109,7 @@ void eAnimate::serializeAnimate(eArchive& ar) {
       sound = ++n <= reader.made.count && l->state && (!l->next || l->next->prev == l) && (l->next || l == tail);
     }
     if (!sound || n != reader.made.count) E_ARCHIVE_FATAL("archive %s: broken animation state list.", ar.displayName());
+    reader.made.clear();
     _head = head;
     _tail = tail;
   } else {

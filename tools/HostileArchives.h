@@ -74,4 +74,13 @@ inline Bytes lonelySender() {
   return save(message);
 }
 
+// A message whose stored sender is an object without a count: nothing can
+// own it after the load.
+inline Bytes looseSender() {
+  eObject plain;
+  eRef<eRefMsg> message = new eRefMsg(eString("from"), nullptr);
+  message->_sender = &plain;
+  return save(message);
+}
+
 }  // namespace hostile_archive

@@ -325,6 +325,7 @@ int main(int argc, char** argv) {
   writeBytes("two-boxes-one-slot", hostile_archive::twoBoxesOneSlot());
   writeBytes("self-holder", hostile_archive::selfHolder());
   writeBytes("lonely-sender", hostile_archive::lonelySender());
+  writeBytes("loose-sender", hostile_archive::looseSender());
 
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;

@@ -38,8 +38,11 @@ void eArchive::serializeObjectUncounted(eObject** slot) {
     return;
   }
   eArchiveRefTable::Item* item = _refs.get(readObject(slot));
-  if (item && (item->hold == eArchiveRefTable::kHoldRelease || item->hold == eArchiveRefTable::kHoldWeak))
+  if (!item) return;
+  if (item->hold == eArchiveRefTable::kHoldRelease || item->hold == eArchiveRefTable::kHoldWeak)
     item->hold = eArchiveRefTable::kHoldNamed;
+  else if (item->hold == eArchiveRefTable::kHoldLoose)
+    item->hold = eArchiveRefTable::kHoldKept;
 }
 
 void eArchive::serializeObjectWeak(eObject** slot) {
@@ -79,8 +82,9 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs) {
   if (counted) counted->addRef();
   // A record outside every other record is handed to the caller; one inside
   // another lives on only while something it was read into holds it.
+  // An object without a count read inside another record has no owner.
   const eArchiveRefTable::Hold hold =
-      !counted ? eArchiveRefTable::kHoldNothing
+      !counted ? (_depth == 0 ? eArchiveRefTable::kHoldNothing : eArchiveRefTable::kHoldLoose)
                : (_depth == 0 ? eArchiveRefTable::kHoldHandOut : eArchiveRefTable::kHoldRelease);
   _refs.addItem(object, &eArchiveRefTable::kObjectKind, hold);
   if (++_depth > kMaxDepth) E_ARCHIVE_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
@@ -106,15 +110,19 @@ void eArchive::discardObject() {
 void eArchive::clearOrphanedWeakSlots() {
   // Counts only fall while the table gives its counts back, so an object that
   // only the table holds now is held by nobody after the load.
+  // An object without a count that only weak slots name goes too.
   auto orphaned = [this](int32_t entry) {
     const eArchiveRefTable::Item* item = _refs.get(entry);
-    return item->hold == eArchiveRefTable::kHoldWeak &&
-           static_cast<eRefCounter*>(static_cast<eObject*>(item->object))->refCount() == 1;
+    return item->hold == eArchiveRefTable::kHoldLoose ||
+           (item->hold == eArchiveRefTable::kHoldWeak &&
+            static_cast<eRefCounter*>(static_cast<eObject*>(item->object))->refCount() == 1);
   };
   for (const WeakSlot& weak : _weakSlots)
     if (orphaned(weak.entry)) *weak.slot = nullptr;
-  for (const WeakSlot& weak : _weakSlots)
-    if (orphaned(weak.entry)) _refs.get(weak.entry)->hold = eArchiveRefTable::kHoldRelease;
+  for (const WeakSlot& weak : _weakSlots) {
+    eArchiveRefTable::Item* item = _refs.get(weak.entry);
+    if (item->hold == eArchiveRefTable::kHoldWeak && orphaned(weak.entry)) item->hold = eArchiveRefTable::kHoldRelease;
+  }
   _weakSlots.clear();
 }
 
@@ -123,8 +131,13 @@ void eArchive::giveBack(const eArchiveRefTable::Item& item, bool finished) {
   // counts of the records it read whole: what nothing else holds goes. The
   // records it was inside when it stopped are half-read and unsafe to
   // delete: they are left to the process, with what they hold.
-  if (item.hold == eArchiveRefTable::kHoldNothing || (!finished && !item.read)) {
-    if (!finished) leakCheckAbandon(item.object);
+  if (item.hold == eArchiveRefTable::kHoldNothing || item.hold == eArchiveRefTable::kHoldKept ||
+      (!finished && !item.read)) {
+    if (!finished || item.hold == eArchiveRefTable::kHoldKept) leakCheckAbandon(item.object);
+    return;
+  }
+  if (item.hold == eArchiveRefTable::kHoldLoose) {
+    delete static_cast<eObject*>(item.object);
     return;
   }
   auto* counted = static_cast<eRefCounter*>(static_cast<eObject*>(item.object));

@@ -15,6 +15,8 @@ class eArchiveRefTable {
     kHoldNamed,    // the same, for an object that uncounted pointers name
     kHoldRelease,  // one count, released: what nobody else holds is freed
     kHoldWeak,     // one count; named only by weak slots, cleared if nobody holds it
+    kHoldLoose,    // not counted, made inside another record: nobody owns it, freed at the end
+    kHoldKept,     // the same, but an uncounted pointer names it: kept for that pointer
   };
   struct Item {
     void* object = nullptr;

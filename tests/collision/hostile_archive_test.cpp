@@ -53,14 +53,16 @@ TEST_F(HostileArchiveTest, DamagedShapesEndInTheReadersMessage) {
   }
 }
 
-// A stored sender that nothing holds goes with the load; the leak checker
-// of the test run sees the rest.
-TEST_F(HostileArchiveTest, ALonelySenderIsFreed) {
-  const int32_t before = Object::IC;
-  eRef<eRefMsg> message = loadedRef<eRefMsg>(hostile_archive::lonelySender());
-  ASSERT_TRUE(message);
-  EXPECT_EQ(message->_sender, nullptr);
-  EXPECT_EQ(Object::IC, before + 1);
+// A stored sender that nothing holds goes with the load, counted or not; the
+// leak checker of the test run sees the rest.
+TEST_F(HostileArchiveTest, SendersThatNothingHoldsAreFreed) {
+  for (const ArchiveBytes& bytes : {hostile_archive::lonelySender(), hostile_archive::looseSender()}) {
+    const int32_t before = Object::IC;
+    eRef<eRefMsg> message = loadedRef<eRefMsg>(bytes);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->_sender, nullptr);
+    EXPECT_EQ(Object::IC, before + 1);
+  }
 }
 
 }  // namespace
