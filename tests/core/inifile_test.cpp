@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <memory>
 #include <string>
 
 #include "core/IniFile.h"
@@ -96,11 +96,19 @@ TEST_F(IniFileTest, ManyNamesReadInLinearTime) {
   const std::string pairs = "?" + manyPairs(n);
   const std::string sections = "?" + manySections(n);
   const std::string longName = "?" + longSectionName(n);
-  const auto started = std::chrono::steady_clock::now();
-  eIniFile manyPairs(pairs.c_str());
-  eIniFile manySections(sections.c_str());
-  eIniFile named(longName.c_str());
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  // A scan per name made reading hundreds of times slower than lexing.
+  const double lexing = lexSeconds({&pairs, &sections, &longName});
+  eIniFile* files[3] = {};
+  const double reading = cpuSeconds([&] {
+    files[0] = new eIniFile(pairs.c_str());
+    files[1] = new eIniFile(sections.c_str());
+    files[2] = new eIniFile(longName.c_str());
+  });
+  const std::unique_ptr<eIniFile> manyPairsFile(files[0]), manySectionsFile(files[1]), namedFile(files[2]);
+  eIniFile& manyPairs = *files[0];
+  eIniFile& manySections = *files[1];
+  eIniFile& named = *files[2];
+  EXPECT_LT(reading, 20 * lexing + 1);
   const TArray<IniPair>& all = manyPairs.getSection("s")->pairs();
   ASSERT_EQ(all.count, n);
   EXPECT_EQ(all[n - 1].key, eString("k59999"));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <sstream>
 #include <string>
 
@@ -221,14 +220,18 @@ TEST_F(PreprocessorTest, ManyNamesReadInLinearTime) {
   // The reading helper stops at 10000 tokens.
   const std::string params = "?" + manyParameters(5000);
   const std::string paste = "?" + pasteChain(20000);
-  const auto started = std::chrono::steady_clock::now();
-  EXPECT_EQ(preprocess(defines.c_str()), (Texts{"0", "99999"}));
-  EXPECT_EQ(preprocess(macros.c_str()), (Texts{"x", "y"}));
-  EXPECT_EQ(preprocess(params.c_str()), Texts(5000, "a"));
-  const Texts pasted = preprocess(paste.c_str());
+  // A scan per name made reading hundreds of times slower than lexing.
+  const double lexing = lexSeconds({&defines, &macros, &params, &paste});
+  Texts pasted;
+  const double reading = cpuSeconds([&] {
+    EXPECT_EQ(preprocess(defines.c_str()), (Texts{"0", "99999"}));
+    EXPECT_EQ(preprocess(macros.c_str()), (Texts{"x", "y"}));
+    EXPECT_EQ(preprocess(params.c_str()), Texts(5000, "a"));
+    pasted = preprocess(paste.c_str());
+  });
   ASSERT_EQ(pasted.size(), 1u);
   EXPECT_EQ(pasted[0].size(), 40002u);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+  EXPECT_LT(reading, 20 * lexing + 1);
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 
 #include <cerrno>
 #include <clocale>
+#include <ctime>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "core/FileTokenizer.h"
 #include "core/Token.h"
 #include "core/Tokenizer.h"
 
@@ -40,6 +43,27 @@ inline std::vector<std::string> texts(Tokenizer& tokenizer, bool skipEol = true)
   for (const Tok& t : readAll(tokenizer, skipEol))
     if (t.kind != TOKEN_EOF) out.push_back(t.text);
   return out;
+}
+
+// Processor seconds that f takes: a busy machine stretches them less than
+// wall time.
+template <class F>
+double cpuSeconds(F f) {
+  const std::clock_t start = std::clock();
+  f();
+  return double(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// Processor seconds the lexer alone takes over the texts: the linear
+// baseline that the readers' times are held against.
+inline double lexSeconds(std::initializer_list<const std::string*> texts) {
+  return cpuSeconds([&] {
+    for (const std::string* text : texts) {
+      FileTokenizer lexer(text->c_str());
+      while (!lexer.next(false)->isEof()) {
+      }
+    }
+  });
 }
 
 // The process locale the desktop would set: a decimal comma and different

@@ -233,6 +233,7 @@ TEST(GroupDeathTest, ArchiveWhoseChildrenDoNotFormATreeIsRefused) {
       },
       ::testing::ExitedWithCode(1), "<memory image>: node \"a\" is no proper child of group \"g\"\\.");
   // A group that is its own parent and child: walking it would never end.
+  // The archive refuses the count it would take on itself first.
   EXPECT_EXIT(
       {
         stdoutToStderr();
@@ -241,7 +242,7 @@ TEST(GroupDeathTest, ArchiveWhoseChildrenDoNotFormATreeIsRefused) {
         g->_children.append(eRef<eNode>(g));
         loadArchive<eGroup>(saved(g, 137));
       },
-      ::testing::ExitedWithCode(1), "node \"g\" is no proper child of group \"g\"\\.");
+      ::testing::ExitedWithCode(1), "<memory image>: an object of class eGroup holds itself\\.");
 }
 
 TEST(GroupTest, CommitSkipsNoCommitChildrenAndResetReachesAll) {
