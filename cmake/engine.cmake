@@ -13,9 +13,12 @@ endfunction()
 # library:registration function. This is the one list of the registration
 # order: the test binaries, classcov, ardump and the fuzz targets all take it
 # from here, so a new library joins by adding its line here (and nowhere else).
+# The script system's inline classes take an early step: they share their id
+# with an animation class, and a lookup of that id must find Property.
 set(ENGINE_REGISTRATION
   core:registerCoreClasses
   scene:registerSceneClasses
+  jix:registerScriptInlineClasses
   anim:registerAnimClasses
   render:registerRenderClasses
   app:registerAppClasses
@@ -27,6 +30,7 @@ foreach(entry ${ENGINE_REGISTRATION})
   list(GET pair 0 lib)
   list(APPEND ENGINE_CLASS_LIBRARIES ${lib})
 endforeach()
+list(REMOVE_DUPLICATES ENGINE_CLASS_LIBRARIES)
 
 # engine_registration(FILE LIBS...): writes a source defining
 # registerLinkedClasses(), which calls the registration of each named library

@@ -18,7 +18,7 @@ class Actor : public ePivot {
   // Live instances (the statistics overlay prints it).
   static int32_t IC;
   // Script trees are at most this deep, the root included.
-  static constexpr int32_t kMaxPathDepth = 16;
+  static constexpr int32_t kMaxPathDepth = State::kMaxDepth;
 
   Actor();
   Actor(const eString& name, eGroup* parent);
@@ -28,6 +28,8 @@ class Actor : public ePivot {
   Gadget* gadgetAt(int32_t slot) const {
     return slot >= 0 && slot < _gadgets.count ? _gadgets[slot].get() : nullptr;
   }
+  // The node a node-reference slot resolved to; null for an empty or missing slot.
+  eNode* nodeAt(int32_t slot) const { return slot >= 0 && slot < _nodes.count ? _nodes[slot] : nullptr; }
   // The actor's gadget of the class or a derived one, over every state of the
   // script and the states each extends; the last match in walk order wins.
   Gadget* findGadget(const eTypeInfo* type);
@@ -41,6 +43,7 @@ class Actor : public ePivot {
   eRef<State> _script;  // the compiled script's root state; null without script
   eString _scriptName;  // as loaded: a ".def" file name or an inline "?" source
   TArray<eRef<Gadget>> _gadgets;  // entry k: the instance of gadget slot k
+  TArray<eNode*> _nodes;          // entry k: the node of node-reference slot k, not counted
   struct ActivePath {
     int32_t count = 0;
     State* states[kMaxPathDepth] = {};  // entry d: the active state of depth d

@@ -1,5 +1,9 @@
 #include "jix/Gadget.h"
 
+#include <iostream>
+
+#include "core/io/Archive.h"
+#include "core/lang/Cloner.h"
 #include "core/platform/mem.h"
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
@@ -32,6 +36,57 @@ void Gadget::error(const char* format, ...) {
   const eString text = formatContext(format, args);
   va_end(args);
   scriptFatal("Gadget", 190, "%s", text.c_str());
+}
+
+void Gadget::shiftParam(State*, State*, eObject*) {}
+
+namespace {
+
+// The framed report: the rule, the labelled text, the rule, on both streams.
+void frame(const char* label, const eString& text) {
+  for (std::ostream* os : {&std::cout, &std::cerr}) {
+    *os << " ------------------------ " << std::endl;
+    *os << label << text << std::endl;
+    *os << " ------------------------ " << std::endl;
+  }
+}
+
+}  // namespace
+
+void Gadget::info(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const eString text = formatContext(format, args);
+  va_end(args);
+  frame("INFO: ", text);
+}
+
+void Gadget::warning(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const eString text = formatContext(format, args);
+  va_end(args);
+  frame("WARNING: ", text);
+}
+
+eObject* Gadget::clone(eCloner& cloner) {
+  // The record of a gadget's class makes gadgets; an abstract one makes none.
+  Gadget* copy = static_cast<Gadget*>(getTypeInfo()->factory());
+  if (!copy) return nullptr;
+  cloner.addPair(this, copy);
+  copy->setName(_name);
+  return copy;
+}
+
+void Gadget::serialize(eArchive& ar) {
+  eObject* owner = _owner;
+  ar.serializeObjectUncounted(&owner);
+  if (ar.isLoading()) {
+    if (owner && !owner->isKindOf(&Actor::typeInfo))
+      E_ARCHIVE_FATAL("archive %s: gadget owner of class %s.", ar.displayName(), owner->getTypeInfo()->name);
+    _owner = static_cast<Actor*>(owner);
+  }
+  ar.serializeString(_name);
 }
 
 eString Gadget::formatContext(const char* format, va_list args) {

@@ -46,6 +46,8 @@ class Gadget : public eRefCounter {
   // left, for the gadgets of that state, of its inherited and of its
   // enclosing states.
   virtual void applyProperties(State*) {}
+  // During a shift that names this gadget, with the value written for it.
+  virtual void shiftParam(State* from, State* to, eObject* parameter);
   virtual void leaveState(State*) {}
   // The frame step: the actor's own player, whose _lastStep is this frame's
   // time in 1/30 s, already scaled by the playback rate.
@@ -54,8 +56,18 @@ class Gadget : public eRefCounter {
   virtual void restart() {}
   // Fatal error whose text carries the actor, script and gadget.
   [[noreturn]] virtual void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // The text with its context, framed, on the standard output and then the
+  // standard error stream.
+  virtual void info(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  virtual void warning(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The message followed by the context lines of the actor, script and gadget.
   virtual eString formatContext(const char* format, va_list args);
+
+  // A new instance of the gadget's class with the same name, no owner and
+  // the class's defaults; a class that shares one instance returns itself.
+  eObject* clone(eCloner& cloner) override;
+  // The owner (an object reference), then the name.
+  void serialize(eArchive& ar) override;
 
   void setName(const eString& name) { _name = name; }
   // The owner's gadget of this class (or a derived one) declared in state,

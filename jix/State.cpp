@@ -15,27 +15,9 @@ namespace StateStats {
 int32_t State_findProp_Count = 0;
 int32_t _strneq_Count = 0;
 int32_t _streq_Count = 0;
-void reset() { State_findProp_Count = _strneq_Count = _streq_Count = 0; }
+int32_t State_enter_Count = 0;
+void reset() { State_findProp_Count = _strneq_Count = _streq_Count = State_enter_Count = 0; }
 }  // namespace StateStats
-
-StringProperty* StringSection::find(const char* key) const {
-  for (StringProperty* item : _items) {
-    ++StateStats::_streq_Count;
-    if (item->_name.equalsText(key)) return item;
-  }
-  return nullptr;
-}
-
-bool StringSection::set(StringProperty* item) {
-  for (eRef<StringProperty>& existing : _items) {
-    if (existing->_name == item->_name) {
-      existing = item;
-      return false;
-    }
-  }
-  _items.append(item);
-  return true;
-}
 
 int32_t State::dispatcher(eObject* object, eMsg*) {
   if (!object) return -1;
@@ -64,6 +46,38 @@ State* State::findChild(const char* name) const {
   for (State* child : _children)
     if (child->_name.equalsText(name)) return child;
   return nullptr;
+}
+
+int32_t State::defaultChildIndex() const {
+  for (int32_t i = 0; i < _children.count; ++i)
+    if (_children[i]->_default) return i;
+  return -1;
+}
+
+bool State::isWithin(const State* state) const {
+  for (const State* s = this; s; s = s->_owner)
+    if (s == state) return true;
+  return false;
+}
+
+bool State::addProperty(Property* property) {
+  for (eRef<Property>& existing : _properties) {
+    if (existing->_slot == property->_slot && existing->_name == property->_name) {
+      existing = property;
+      return false;
+    }
+  }
+  _properties.append(property);
+  return true;
+}
+
+void State::applyProperties(Actor* actor) {
+  for (int32_t i = 0; i < _properties.count; ++i) _properties[i]->apply(actor);
+}
+
+void State::restoreProperties(Actor* actor) {
+  for (int32_t i = 0; i < _properties.count; ++i)
+    if (Property* restore = _properties[i]->_restore) restore->apply(actor);
 }
 
 eString State::getFullName() const {

@@ -4,49 +4,25 @@
 // when-clauses. States are shared by every actor bound to the script: nothing
 // per actor lives here.
 #include <cstdint>
+#include <iosfwd>
 
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
+#include "jix/ExecContext.h"
 #include "jix/Gadget.h"
+#include "jix/Instruction.h"
+#include "jix/NodeRef.h"
+#include "jix/Property.h"
 #include "jix/When.h"
 
+class Actor;
+class NodeRef;
 class StateAction;
-
-// One line of a prop section: a key and its value as written, with the value
-// converted once for the typed lookups.
-class StringProperty : public eRefCounter {
- public:
-  enum CacheKind : int32_t { CACHE_NONE = 0, CACHE_BOOL = 1, CACHE_FLOAT = 2, CACHE_INT = 3 };
-
-  StringProperty() = default;
-  StringProperty(const eString& name, const eString& text) : _name(name), _text(text) {}
-
-  eString _name;
-  eString _text;
-  int32_t _cacheKind = CACHE_NONE;
-  union {
-    bool b;
-    float f;
-    int32_t i;
-  } _cache = {};
-};
-
-// A named "prop" section; key names are unique within it.
-class StringSection : public eRefCounter {
- public:
-  StringSection() = default;
-  explicit StringSection(const eString& name) : _name(name) {}
-
-  // The first item whose name equals key, or null.
-  StringProperty* find(const char* key) const;
-  // Replaces the item of the same name (false) or appends it (true).
-  bool set(StringProperty* item);
-
-  eString _name;
-  TArray<eRef<StringProperty>> _items;
-};
+class VoidInstruction;
+class eAnimate;
+struct ShiftRequest;
 
 // A gadget declaration: the instance name, its class, the instance shared by
 // every actor when the class shares one, and the slot of each actor's
@@ -66,6 +42,7 @@ namespace StateStats {
 extern int32_t State_findProp_Count;  // prop lookups
 extern int32_t _strneq_Count;         // section-name comparisons of equal length
 extern int32_t _streq_Count;          // key comparisons
+extern int32_t State_enter_Count;     // states entered
 void reset();
 }  // namespace StateStats
 
@@ -80,15 +57,49 @@ class State : public eRefCounter {
   // (an actor's messages go through its routing, never to a state).
   static int32_t dispatcher(eObject* object, eMsg* message);
 
+  // Script trees are at most this deep, the root included.
+  static constexpr int32_t kMaxDepth = 16;
+
   State();
   State(const eString& name, State* owner);
+  // The copy extends its source; children, clauses, sections, properties and
+  // code are copied through the cloner; no gadget declarations or node
+  // references of its own.
+  State(const State& source, eCloner& cloner);
   State(const State&) = delete;
   State& operator=(const State&) = delete;
   ~State() override;
 
+  eObject* clone(eCloner& cloner) override;
+  void serialize(eArchive& ar) override;
+
+  // The state machine, for the actor of the context. Each answers whether a
+  // shift happened (update: whether the walk must stop).
+  // Enters the states from below scope down to this one, then the chain of
+  // default children.
+  virtual bool enterFrom(State* scope, ExecContext& context);
+  // Leaves the active states below this one, then this one and its enclosing
+  // states up to scope (none with a null scope).
+  virtual bool leaveTo(State* scope, ExecContext& context);
+  // The gadgets of this state's inherited chain, then the active child's
+  // update, else this state's update code.
+  virtual bool update(eAnimate& player, ExecContext& context);
   // The walk: preVisit, visit, each child's walk in order, postVisit. It does
   // not follow _extends.
   virtual void accept(StateAction* action);
+  // The state's text form, for the actor whose gadgets it names.
+  virtual void dump(Actor* actor, std::ostream& os, int32_t indent);
+  // Offers the message to this state's gadgets (its own declarations first),
+  // then to the active child, then to its when-clauses; -1 when none answers.
+  virtual int32_t route(eMsg* message, ExecContext& context);
+
+  // Enters or leaves this one state.
+  bool enter(ExecContext& context);
+  bool leave(ExecContext& context);
+  // Runs code; a shift it asks for is carried out from this state.
+  bool runCode(VoidInstruction* code, ExecContext& context);
+  // The shift from this state (the one whose code asked) to target.
+  bool shift(State* target, State* scope, ExecContext& context, ShiftRequest* request);
 
   // Appends child and makes this state its enclosing state.
   void addChild(State* child);
@@ -96,6 +107,18 @@ class State : public eRefCounter {
   State* findChild(const char* name) const;
   // The names from the root down to this state joined by "::".
   eString getFullName() const;
+  // The index of the first child marked default, or -1.
+  int32_t defaultChildIndex() const;
+  // Whether state is this state or encloses it.
+  bool isWithin(const State* state) const;
+
+  // Replaces the property of the same slot and name in place (false) or
+  // appends it (true).
+  bool addProperty(Property* property);
+  // Writes each property into its gadget, in list order.
+  void applyProperties(Actor* actor);
+  // Writes back the enclosing states' values of the properties that have one.
+  void restoreProperties(Actor* actor);
 
   // Finds or appends the section by name, then sets the item in it.
   void setStringProperty(const eString& section, StringProperty* item);
@@ -118,16 +141,31 @@ class State : public eRefCounter {
   float findFloat(const char* section, const char* key, float fallback) const;
   const char* findString(const char* section, const char* key, const char* fallback) const;
 
-  eString _name;              // the root's is the actor name
-  State* _owner = nullptr;    // the enclosing state, not counted; null at the root
+  bool _default = false;       // its enclosing state's default child
+  bool _terminal = false;      // an actor whose path holds it freezes
+  eString _name;               // the root's is the actor name
+  State* _owner = nullptr;     // the enclosing state, not counted; null at the root
   TArray<eRef<State>> _children;
-  eRef<State> _extends;       // its gadgets are this state's gadgets too
+  eRef<State> _extends;        // its gadgets are this state's gadgets too
   TArray<eRef<StringSection>> _sections;
-  TArray<eRef<When>> _whens;  // in declaration order
+  TArray<eRef<Property>> _properties;
+  eRef<VoidInstruction> _enter, _update, _leave;  // null when absent
+  TArray<eRef<When>> _whens;   // in declaration order
+  TArray<eRef<NodeRef>> _nodeRefs;
+  eString _animName;
+  int32_t _animTrack = -1;     // bound by the animation gadget
+  eString _animPrefix;
   TArray<GadgetDecl> _gadgets;
-  int32_t _depth = -1;        // enclosing states counted; the state's active-path entry
+  int32_t _depth = -1;         // enclosing states counted; the state's active-path entry
 
  private:
+  // Calls f on each gadget of this state's inherited chain, the most
+  // inherited state's declarations first.
+  template <class F>
+  void forInheritedGadgets(Actor* actor, F f);
+  // What a load must make sure of before the state machine runs the tree.
+  void checkLoaded(eArchive& ar, int32_t entry, int32_t depth);
+
   StringProperty* lookup(const char* name) const;
   StringProperty* lookup(const char* section, const char* key) const;
   bool toBool(StringProperty* item, const char* section, int32_t length, const char* key) const;

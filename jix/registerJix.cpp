@@ -2,14 +2,29 @@
 // the hooks it fills.
 #include "jix/EventSys.h"
 #include "jix/Gadget.h"
+#include "jix/Property.h"
 #include "jix/ScriptHooks.h"
+#include "jix/State.h"
 #include "jix/mbr.h"
+
+// The three classes that archives store inline share their id with
+// animation's eMultiBlockIndexCtrl, and a lookup of that id must find
+// Property: this step runs before animation registers.
+void registerScriptInlineClasses() {
+  const eTypeInfo* const classes[] = {
+      &Property::typeInfo,
+      &StringProperty::typeInfo,
+      &StringSection::typeInfo,
+  };
+  for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
+}
 
 void registerJixClasses() {
   const eTypeInfo* const classes[] = {
       &eActionTable::typeInfo,
       &eEventSys::typeInfo,
       &Gadget::typeInfo,
+      &State::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installScriptHooks();

@@ -69,6 +69,15 @@ class Printer : public eArchiveTrace {
     }
   }
 
+  void inlineRecordBegin(int64_t offset, const eTypeInfo& type) override {
+    data(offset);
+    indent();
+    std::printf("@%" PRId64 " #%i %s (inline)\n", offset, _ar.refTable().count, type.name);
+    _last = offset + 4;
+    _stack.push_back(nullptr);
+    ++_depth;
+  }
+
   void recordEnd(int64_t offset) override {
     const eSharedKind* kind = _stack.back();
     _stack.pop_back();

@@ -15,6 +15,7 @@
 #include "anim/PathConstrainCtrl.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
+#include "jix/State.h"
 #include "collision/CollisionMgr.h"
 #include "render/Environment.h"
 #include "render/Material.h"
@@ -326,6 +327,51 @@ int main(int argc, char** argv) {
   writeBytes("self-holder", hostile_archive::selfHolder());
   writeBytes("lonely-sender", hostile_archive::lonelySender());
   writeBytes("loose-sender", hostile_archive::looseSender());
+
+  // Script states: a root and its default child, which extends another root;
+  // prop sections sharing one line; typed properties, one restoring the
+  // other's value; gadget declarations; and the same before terminal states.
+  {
+    eRef<State> root = new State(eString("door"), nullptr);
+    eRef<State> base = new State(eString("base"), nullptr);
+    root->_depth = base->_depth = 0;
+    State* open = new State(eString("open"), nullptr);
+    root->addChild(open);
+    open->_depth = 1;
+    open->_default = open->_terminal = true;
+    open->_extends = base;
+    open->_animName = eString("swing");
+    eRef<StringProperty> mesh = new StringProperty(eString("mesh"), eString("door01"));
+    root->setStringProperty(eString("misc"), mesh);
+    open->setStringProperty(eString("misc"), mesh);
+    open->setStringProperty(eString("sound"), new StringProperty(eString("creak"), eString("on")));
+    Property* outer = new Property(eString("speed"));
+    outer->setFloat(1);
+    outer->_slot = 0;
+    root->addProperty(outer);
+    Property* inner = new Property(eString("speed"));
+    inner->setFloat(2);
+    inner->_slot = 0;
+    inner->_restore = outer;
+    open->addProperty(inner);
+    Property* label = new Property(eString("label"));
+    label->setString(eString("ajar"));
+    label->_slot = 1;
+    open->addProperty(label);
+    Property* partner = new Property(eString("partner"));
+    partner->setGadget(-1);
+    partner->_slot = 1;
+    open->addProperty(partner);
+    for (int32_t slot = 0; slot < 2; ++slot) {
+      GadgetDecl decl;
+      decl.name = eString(slot ? "hinge" : "lock");
+      decl.type = &Gadget::typeInfo;
+      decl.slot = slot;
+      (slot ? base : root)->_gadgets.append(decl);
+    }
+    seed("state-tree", root);
+    seed("state-tree-v122", root, 122);
+  }
 
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;

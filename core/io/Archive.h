@@ -55,6 +55,8 @@ class eArchiveTrace {
   // A record's tag has been read at offset; for tag 0 with the class id (objects)
   // or the kind (shared entries). Back-references and nulls have no end.
   virtual void recordBegin(int64_t offset, int32_t tag, uint32_t classId, const eSharedKind* kind) = 0;
+  // An inline record (a class stored without class id) begins at offset.
+  virtual void inlineRecordBegin(int64_t offset, const eTypeInfo& type) = 0;
   virtual void recordEnd(int64_t offset) = 0;
 };
 
@@ -150,6 +152,10 @@ class eArchive {
   // Reads one object record whose object is not wanted; it lives until the
   // load ends, so later back-references to it stay sound, and is released then.
   void discardObject();
+  // An inline record of a class that archives store without its id: tag 0
+  // and the body, 1 null, n + 2 a back-reference, which must name an object
+  // of that class. Loading holds and gives back counts as for object records.
+  void serializeInline(eObject** slot, const eTypeInfo& type);
   void serializeShared(void** slot, const eSharedKind& kind);
   void addReference(eObject* object);
   eObject* getReference(int32_t n);
@@ -170,6 +176,25 @@ class eArchive {
       eObject* p = ref.get();
       serializeObject(&p);
     }
+  }
+  template <class T>
+  void serializeInlineRef(eRef<T>& ref) {
+    eObject* p = ref.get();
+    serializeInline(&p, T::typeInfo);
+    if (isLoading()) ref = static_cast<T*>(p);
+  }
+  // int32 count, then one inline record per element.
+  template <class T>
+  void serializeInlineRefArray(TArray<eRef<T>>& array) {
+    int32_t n = array.count;
+    serialize(n);
+    if (isLoading()) {
+      array.clear();
+      checkCount(n, 4);
+      array.setCapacity(n);
+      for (int32_t i = 0; i < n; ++i) new (array.addSlot()) eRef<T>();
+    }
+    for (int32_t i = 0; i < n; ++i) serializeInlineRef(array.items[i]);
   }
   // int32 count, then one object record per element.
   template <class T>
@@ -223,8 +248,12 @@ class eArchive {
   void growSaveBuffer(int32_t needed);
   // beginLoad, one object record, closeRead.
   eObject* loadRoot(int32_t minimum, int32_t current);
+  // Writes an object record's tag (1 null, n + 2 written before, 0 new) and
+  // enters a new object; true when its body follows.
+  bool writeRecordTag(eObject* object);
   // The entry number of what was read; -1 for null.
-  int32_t readObject(eObject** slot, const eTypeInfo* loadAs = nullptr);
+  // inlineRecord: the record has no class id, loadAs is its class.
+  int32_t readObject(eObject** slot, const eTypeInfo* loadAs = nullptr, bool inlineRecord = false);
   eObject* readObjectOfKind(const eTypeInfo* kind);
   [[noreturn]] void failRead() const;
   [[noreturn]] void failEntry(int64_t tag, const char* what) const;

@@ -12,17 +12,33 @@ void eArchive::serializeObject(eObject** slot) {
     return;
   }
   eObject* object = *slot;
+  if (!writeRecordTag(object)) return;
+  uint32_t id = object->getTypeInfo()->id;
+  serialize(id);
+  object->serialize(*this);
+}
+
+bool eArchive::writeRecordTag(eObject* object) {
   int32_t tag = 1;
   if (object) {
     const int32_t n = _refs.find(object);
     tag = n >= 0 ? n + 2 : 0;
   }
   serialize(tag);
-  if (tag != 0) return;
-  uint32_t id = object->getTypeInfo()->id;
+  if (tag != 0) return false;
   _refs.add(object);
-  serialize(id);
-  object->serialize(*this);
+  return true;
+}
+
+void eArchive::serializeInline(eObject** slot, const eTypeInfo& type) {
+  if (isLoading()) {
+    const int32_t entry = readObject(slot, &type, true);
+    if (*slot && !(*slot)->isKindOf(&type))
+      E_ARCHIVE_FATAL("archive %s: entry %i of class %s where %s is expected.", displayName(), entry,
+                      (*slot)->getTypeInfo()->name, type.name);
+    return;
+  }
+  if (writeRecordTag(*slot)) (*slot)->serialize(*this);
 }
 
 void eArchive::serializeObjectAs(eObject** slot, const eTypeInfo& loadAs) {
@@ -57,7 +73,7 @@ void eArchive::serializeObjectWeak(eObject** slot) {
   _weakSlots.append(WeakSlot{slot, entry});
 }
 
-int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs) {
+int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs, bool inlineRecord) {
   const int64_t at = offset();
   int32_t tag = 0;
   serialize(tag);
@@ -71,8 +87,13 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs) {
   }
   const int32_t entry = _refs.count;
   uint32_t id = 0;
-  serialize(id);
-  if (_trace) _trace->recordBegin(at, tag, id, nullptr);
+  if (inlineRecord) {
+    id = loadAs->id;
+    if (_trace) _trace->inlineRecordBegin(at, *loadAs);
+  } else {
+    serialize(id);
+    if (_trace) _trace->recordBegin(at, tag, id, nullptr);
+  }
   const eTypeInfo* type = loadAs ? loadAs : TypeInfo::getTypeInfo(id);
   eObject* object = type->factory ? type->factory() : nullptr;
   if (!object) E_ARCHIVE_FATAL("abstract object deserialization [TypeInfo: 0x%08X - %s].", id, type->name);

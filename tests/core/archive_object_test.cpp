@@ -22,7 +22,7 @@ void dieQuietly() {
 
 class ArchiveObjectTest : public ::testing::Test {
  protected:
-  ScopedClasses classes{&TestLink::typeInfo, &TestSelf::typeInfo};
+  ScopedClasses classes{&TestLink::typeInfo, &TestSelf::typeInfo, &TestInline::typeInfo};
 };
 using ArchiveObjectDeathTest = ArchiveObjectTest;
 
@@ -168,6 +168,22 @@ Bytes chain(int32_t n) {
   return b;
 }
 
+TEST_F(ArchiveObjectTest, InlineRecordsHaveNoClassIdAndShareLikeObjects) {
+  eRef<TestInline> holder = new TestInline;
+  holder->first = new TestLink(7);
+  holder->second = holder->first;
+  const Bytes b = saved(holder);
+  // Holder: tag 0 at 12, its id at 16; the null reference at 20; the first
+  // link's tag 0 at 24 and, with no id, its value at 28.
+  ASSERT_GE(b.size(), 32u);
+  EXPECT_EQ(Bytes(b.begin() + 20, b.begin() + 32), (Bytes{1, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0}));
+  eRef<TestInline> back = eKindCast<TestInline>(loaded(b));
+  ASSERT_NE(back.get(), nullptr);
+  ASSERT_NE(back->first.get(), nullptr);
+  EXPECT_EQ(back->first->value, 7);
+  EXPECT_EQ(back->second.get(), back->first.get());
+}
+
 TEST_F(ArchiveObjectTest, DeepButBoundedNestingLoads) {
   eRef<TestLink> back = eKindCast<TestLink>(loaded(chain(eArchive::kMaxDepth)));
   ASSERT_NE(back.get(), nullptr);
@@ -189,6 +205,8 @@ TEST_F(ArchiveObjectDeathTest, DamagedRecords) {
       {{0, 0x7E570001, 0, 0, 0, 3}, "archive <memory image>: entry 1 is not an object\\."},
       {{0, 0x7E570001, 0, 1, 0, 0x200D}, "archive <memory image>: object of class eRefCounter where TestLink is expected\\."},
       {{0, 0x7E570001, 0, 1}, "archive <memory image> failed to read\\."},
+      // An inline link whose back-reference names another class's object.
+      {{0, 0x7E570004, 0, 0x200D, 1, 3}, "archive <memory image>: entry 1 of class eRefCounter where TestLink is expected\\."},
   };
   for (const Case& c : cases) {
     Bytes b = archiveHeader(137, 1);

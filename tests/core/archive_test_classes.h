@@ -61,6 +61,21 @@ class TestDrop : public eRefCounter {
   eRef<TestLink> link;
 };
 
+// An object reference, then two links stored inline (without class id).
+class TestInline : public eRefCounter {
+  E_DECLARE_CLASS(TestInline);
+
+ public:
+  void serialize(eArchive& ar) override {
+    ar.serializeRef(other);
+    ar.serializeInlineRef(first);
+    ar.serializeInlineRef(second);
+  }
+  eRef<eRefCounter> other;
+  eRef<TestLink> first;
+  eRef<TestLink> second;
+};
+
 // Registers records for one scope and takes them out of the registry again.
 class ScopedClasses {
  public:

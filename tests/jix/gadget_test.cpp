@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/lang/Cloner.h"
 
 #include "jix/Gadget.h"
 #include "script_fixtures.h"
@@ -62,13 +66,20 @@ TEST(GadgetDeathTest, UnknownStatusIsFatalThroughTheWholeChain) {
   EXPECT_DEATH(pinger->status(eString("bogus"), nullptr), "Undefined status bogus");
 }
 
-TEST(GadgetDeathTest, ErrorCarriesActorScriptAndGadget) {
-  eRef<eGroup> root = new eGroup(eString("level"), nullptr);
-  Actor* actor = new Actor(eString("door"), root);
-  actor->_scriptName = eString("door.def");
+// The gadget "hinge" of the actor level::door running "door.def".
+struct Reporter : ::testing::Test {
+  eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+  Actor* actor = new Actor(eString("door"), level);
   eRef<Probe> probe = new Probe;
-  probe->setName(eString("hinge"));
-  probe->begin(actor, nullptr);
+  Reporter() {
+    actor->_scriptName = eString("door.def");
+    probe->setName(eString("hinge"));
+    probe->begin(actor, nullptr);
+  }
+};
+using ReporterDeathTest = Reporter;
+
+TEST_F(ReporterDeathTest, ErrorCarriesActorScriptAndGadget) {
   EXPECT_DEATH(probe->error("stuck %d", 5),
                "stuck 5\n\nactor:  level::door\nscript: door.def\ngadget: Probe hinge");
   // A long message is kept whole, its context after it.
@@ -76,6 +87,33 @@ TEST(GadgetDeathTest, ErrorCarriesActorScriptAndGadget) {
   EXPECT_DEATH(probe->error("%s", longText.c_str()), longText + "\n\nactor:  level::door");
   probe->end(actor, nullptr);
   EXPECT_DEATH(probe->error("lost"), "lost\n\nactor:  <no actor>\nscript: \ngadget: Probe hinge");
+}
+
+struct Streams {
+  std::ostringstream out, err;
+  std::streambuf* savedOut = std::cout.rdbuf(out.rdbuf());
+  std::streambuf* savedErr = std::cerr.rdbuf(err.rdbuf());
+  ~Streams() {
+    std::cout.rdbuf(savedOut);
+    std::cerr.rdbuf(savedErr);
+  }
+};
+
+TEST_F(Reporter, InfoAndWarningFrameTheTextOnBothStreams) {
+  const std::string context = "\n\nactor:  level::door\nscript: door.def\ngadget: Probe hinge\n";
+  const std::string rule = " ------------------------ \n";
+  {
+    Streams s;
+    probe->info("open %d", 2);
+    EXPECT_EQ(s.out.str(), rule + "INFO: open 2" + context + rule);
+    EXPECT_EQ(s.err.str(), s.out.str());
+  }
+  {
+    Streams s;
+    probe->warning("%s", "");
+    EXPECT_EQ(s.out.str(), rule + "WARNING: " + context + rule);
+    EXPECT_EQ(s.err.str(), s.out.str());
+  }
 }
 
 // root (Probe in slot 0)
@@ -116,6 +154,37 @@ TEST_F(Partners, APartnerThatHasNotBegunIsFatal) {
   inherited->end(actor, nullptr);
   EXPECT_DEATH(asker->findGadgetInState(s, &Probe::typeInfo),
                "Gadget not initialize correctly. Check hierarchy! State: root::S  Gadget: Probe\\.");
+}
+
+}  // namespace
+
+namespace {
+
+// A class whose one instance serves every actor.
+class Sharing : public Probe {
+ public:
+  eObject* clone(eCloner&) override { return this; }
+};
+
+TEST(GadgetCloneTest, ACopyHasTheClassDefaultsTheNameAndNoOwner) {
+  eRef<Actor> actor = new Actor(eString("hero"), nullptr);
+  eRef<Spy> spy = new Spy;
+  spy->setName(eString("eye"));
+  spy->_speed = 4;
+  spy->_label = eString("x");
+  spy->begin(actor, nullptr);
+  eCloner cloner(1);
+  eRef<Gadget> copy = cloner.cloneAs<Gadget>(spy);
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy.get(), spy.get());
+  EXPECT_EQ(copy->getTypeInfo(), &Spy::typeInfo);
+  EXPECT_EQ(copy->_name, eString("eye"));
+  EXPECT_EQ(copy->_owner, nullptr);
+  EXPECT_EQ(static_cast<Spy*>(copy.get())->_speed, 0);
+  EXPECT_TRUE(static_cast<Spy*>(copy.get())->_label.isEmpty());
+  EXPECT_EQ(cloner.clone(spy), copy.get()) << "one copy per pass";
+  eRef<Sharing> shared = new Sharing;
+  EXPECT_EQ(cloner.clone(shared), shared.get());
 }
 
 }  // namespace

@@ -1,8 +1,50 @@
 #include "script_fixtures.h"
 
+#include "core/lang/TypedMsg.h"
+
 E_DEFINE_CLASS(Probe, "Probe", 0x7E5A0001, &Gadget::typeInfo, plain, Probe::dispatcher)
 E_DEFINE_CLASS(Pinger, "Pinger", 0x7E5A0002, &Probe::typeInfo, plain, Pinger::dispatcher)
 E_DEFINE_CLASS(Other, "Other", 0x7E5A0003, &Gadget::typeInfo, plain, noHandler)
+E_DEFINE_CLASS(Spy, "Spy", 0x7E5A0004, &Gadget::typeInfo, plain, Spy::dispatcher)
+
+std::string Spy::log;
+
+namespace {
+
+std::string at(const Gadget* g, const char* what, const State* s) {
+  return std::string(what) + ":" + g->_name.c_str() + "@" + s->_name.c_str() + " ";
+}
+
+}  // namespace
+
+int32_t Spy::dispatcher(eObject* object, eMsg* message) {
+  Spy* self = static_cast<Spy*>(object);
+  if (self && message->is("propChanged")) {
+    self->lastArgument = static_cast<eRefMsg*>(message)->_arg;
+    log += std::string("prop:") + self->_name.c_str() + " ";
+    return 1;
+  }
+  if (self && message->is("ask")) {
+    log += std::string("ask:") + self->_name.c_str() + " ";
+    if (self->answers) return 1;
+  }
+  return noHandler(object, message);
+}
+
+void Spy::applyProperties(State* state) { log += at(this, "apply", state); }
+
+void Spy::leaveState(State* state) { log += at(this, "leave", state); }
+
+void Spy::shiftParam(State* from, State* to, eObject* parameter) {
+  lastArgument = parameter;
+  log += std::string("param:") + _name.c_str() + ":" + from->_name.c_str() + ">" + to->_name.c_str() + " ";
+}
+
+void Spy::update(eAnimate& player) {
+  lastStep = player._lastStep;
+  log += std::string("update:") + _name.c_str() + " ";
+  if (onUpdate) onUpdate();
+}
 
 int32_t Probe::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) e->enumMessage("probe", nullptr);
@@ -42,6 +84,7 @@ void declare(State* state, Actor* actor, int32_t slot, Gadget* instance, const c
 State* child(State* parent, const char* name) {
   State* s = new State(eString(name), nullptr);
   parent->addChild(s);
+  s->_depth = parent->_depth + 1;
   return s;
 }
 

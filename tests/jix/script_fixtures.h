@@ -1,11 +1,13 @@
 #pragma once
 // Gadget classes and hand-built scripts for the script system's tests.
+#include <functional>
 #include <string>
 
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "jix/Actor.h"
 #include "jix/Gadget.h"
+#include "jix/Instruction.h"
 #include "jix/State.h"
 
 // A gadget that answers "probe" and declares it; its update notes the step.
@@ -37,10 +39,54 @@ class Other : public Gadget {
   E_DECLARE_CLASS(Other);
 };
 
+// Writes what the state machine tells it into one shared log, "what:name@state":
+// applyProperties "apply", leaveState "leave", update "update", shiftParam
+// "param", "propChanged" "prop"; "ask" is logged and answered when answers
+// is set. Its stored properties are members named by field tokens.
+class Spy : public Gadget {
+  E_DECLARE_CLASS(Spy);
+
+ public:
+  static std::string log;
+  static int32_t dispatcher(eObject* object, eMsg* message);
+  void applyProperties(State* state) override;
+  void leaveState(State* state) override;
+  void shiftParam(State* from, State* to, eObject* parameter) override;
+  void update(eAnimate& player) override;
+
+  bool answers = false;
+  float lastStep = 0;
+  std::function<void()> onUpdate;  // runs after the update is logged
+  eObject* lastArgument = nullptr;
+  bool _flag = false;
+  float _speed = 0;
+  int32_t _count = 0;
+  eString _label;
+  Gadget* _partner = nullptr;
+  eNode* _target = nullptr;
+};
+
+// A statement that logs its text and, with a target, asks for its shift.
+class TestCode : public VoidInstruction {
+ public:
+  explicit TestCode(const char* text, State* target = nullptr, State* scope = nullptr) : _text(text) {
+    _request.target = target;
+    _request.scope = scope;
+  }
+  ShiftRequest* execute(ExecContext&) override {
+    Spy::log += _text + " ";
+    return _request.target ? &_request : nullptr;
+  }
+  eString print(Actor*) override { return eString(_text.c_str()); }
+
+  std::string _text;
+  ShiftRequest _request;
+};
+
 // Declares a gadget of the instance's class in state, with the instance in
 // the actor's slot.
 void declare(State* state, Actor* actor, int32_t slot, Gadget* instance, const char* name = "g");
-// A new child state of parent.
+// A new child state of parent, one level deeper.
 State* child(State* parent, const char* name);
 // A prop line "section.key = text" in state.
 void prop(State* state, const char* section, const char* key, const char* text);

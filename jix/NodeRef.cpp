@@ -1,0 +1,12 @@
+#include "jix/NodeRef.h"
+
+#include "core/io/Archive.h"
+
+E_DEFINE_CLASS(NodeRef, "NodeRef", 0x07EA0002, &eRefCounter::typeInfo, zeroFilled, noHandler)
+
+void NodeRef::serialize(eArchive& ar) {
+  ar.serializeString(_name);
+  ar.serializeTypeInfo(_class);
+  ar.serialize(_slot);
+  if (ar.isLoading() && _slot < -1) E_ARCHIVE_FATAL("archive %s: node reference slot %i.", ar.displayName(), _slot);
+}

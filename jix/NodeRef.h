@@ -1,0 +1,23 @@
+#pragma once
+// A node reference of a script: its name, the class the node must have and
+// its slot in each actor's node table (the path text lives with the script).
+#include <cstdint>
+
+#include "core/lang/Object.h"
+#include "core/lang/String.h"
+
+class NodeRef : public eRefCounter {
+  E_DECLARE_CLASS(NodeRef);
+
+ public:
+  NodeRef() = default;
+  NodeRef(const eString& name, const eTypeInfo* requiredClass, int32_t slot)
+      : _name(name), _class(requiredClass), _slot(slot) {}
+
+  // Name, the class as its id, slot.
+  void serialize(eArchive& ar) override;
+
+  eString _name;
+  const eTypeInfo* _class = nullptr;
+  int32_t _slot = -1;
+};
