@@ -3,10 +3,29 @@
 // goes on) and never in a sanitizer report.
 #include <cstddef>
 #include <cstdint>
+#include <ostream>
 
 #include "core/io/Archive.h"
 #include "core/lang/Object.h"
 #include "fuzz/fuzz_support.h"
+#include "jix/Actor.h"
+#include "jix/State.h"
+
+namespace {
+
+// A script tree that loaded is one the state machine and the dump can walk:
+// run it for an actor without gadgets, then dump it.
+void runStates(State* root) {
+  eRef<Actor> actor = new Actor;
+  ExecContext context{actor};
+  root->enterFrom(nullptr, context);
+  root->update(*actor, context);
+  root->leaveTo(nullptr, context);
+  std::ostream nowhere(nullptr);
+  root->dump(actor, nowhere, 0);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0x7FFFFFFF) return 0;
@@ -15,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eObject* root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);
     if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
       eRef<eRefCounter> drop = counted;
+      if (State* states = eKindCast<State>(root)) runStates(states);
     } else {
       delete root;
     }

@@ -163,6 +163,7 @@ TEST(StateArchiveDeathTest, DamagedTreesEndInTheArchiveFatal) {
       {[](TreeData& t) { t.root->_gadgets[0].type = &State::typeInfo; }, "state door declares State, which is no gadget\\."},
       {[](TreeData& t) { t.a->_properties[0]->_slot = -2; }, "property speed names slot -2\\."},
       {[](TreeData& t) { t.root->_children.append(nullptr); }, "state door holds a null child\\."},
+      {[](TreeData& t) { t.root->_sections[0]->_items.append(nullptr); }, "section misc holds a null line\\."},
   };
   for (const Case& c : cases) {
     TreeData t;
