@@ -15,7 +15,7 @@
 class eNode;
 struct eTypeInfo;
 class State;
-class ShiftRequest;
+struct ShiftRequest;
 
 namespace mbr {
 
