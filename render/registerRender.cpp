@@ -10,6 +10,7 @@
 #include "render/MaterialState.h"
 #include "render/Observer.h"
 #include "render/Texture.h"
+#include "render/TrashShape.h"
 #include "scene/LevelPrep.h"
 
 namespace {
@@ -42,7 +43,8 @@ void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
       &eBitmap::typeInfo,        &eBitmapEvaluator::typeInfo, &eDirectionalLight::typeInfo, &eEnvironment::typeInfo, &eFogEnv::typeInfo, &eGLInfo::typeInfo,   &eLight::typeInfo,
       &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eObserver::typeInfo, &eOmniLight::typeInfo, &eTexTransform::typeInfo,
-      &eTexture::typeInfo,
+      &eTexture::typeInfo,       &eTrashBox::typeInfo,        &eTrashCylinder::typeInfo,    &eTrashLine::typeInfo,
+      &eTrashOBox::typeInfo,     &eTrashShape::typeInfo,      &eTrashSphere::typeInfo,      &eTrashText3D::typeInfo,
       // The cameras' controller base, with the observer that calls it.
       &eCameraCtrl::typeInfo,
   };

@@ -8,6 +8,7 @@
 #include "scene/Pivot.h"
 
 class eScene;
+class eObserver;
 
 // Called after every scene update. The scene does not own it: a callback
 // that dies takes itself out of the scene it is registered with, so the scene
@@ -64,6 +65,13 @@ class eScene : public ePivot {
   // the post-update callbacks (including those added during this step).
   void update(float dt, float time);
   using ePivot::update;
+
+  // One frame through the observer: ambient colour, frame begin, the passes
+  // inside one matrix push, the one-frame debug shapes in the view, frame end.
+  void draw(eDrawContext& ctx, eObserver* observer);
+  // Pass 1 (opaque), pass 2 (transparent), the debug pass 3 under 'w'; one
+  // traversal of every pass under '"'; disabled nodes too under 'v'.
+  void drawPasses(eDrawContext& ctx, eObserver* observer);
 
   void addPostUpdateCallback(ePostUpdateCallback* callback);
   void removePostUpdateCallback(ePostUpdateCallback* callback);

@@ -11,6 +11,7 @@
 #include "core/lang/GeoArray.h"
 #include "tests/support/archive_bytes.h"
 #include "scene/GeoSet.h"
+#include "scene/ProcGeo.h"
 
 namespace geotest {
 
@@ -72,6 +73,22 @@ inline std::vector<int> indexList(const eGeoSet& set) {
 inline void dieQuietly() {
   dup2(2, 1);
   errno = 0;
+}
+
+// A square of half size `half` facing z, moved by `offset`, in the colour of
+// its vertices.
+inline eTriMesh* colouredQuad(const char* name, eGroup* parent, eMaterial* material, float half,
+                              const ePoint3& offset, const ePoint4& colour) {
+  eTriMesh* t = new egeo::Plane(eString(name), parent, material, half, half, false, 1, 2);
+  eSRP moved = eSRP::identity();
+  moved.position = offset;
+  eGeoSet* set = t->getGeoSet();
+  set->transform(moved);
+  set->beginEdit(eGeoSet::HAS_COLORS);
+  for (int32_t i = 0; i < set->_colors->count; ++i) set->_colors->data[i] = colour;
+  set->endEdit();
+  t->invalidateBox();
+  return t;
 }
 
 }  // namespace geotest

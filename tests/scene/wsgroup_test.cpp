@@ -8,6 +8,7 @@
 #include "scene/prepare.h"
 #include "core/lang/Cloner.h"
 #include "collision/SurfaceInfo.h"
+#include "geometry_fixtures.h"
 #include "scene_support.h"
 #include "tests/support/gl/GlWindow.h"
 
@@ -193,16 +194,7 @@ TEST_F(WSDrawTest, GroupsFromFilesMayHoldAnything) {
 
 // A quarter-size plane moved along x, in the colour of its vertices.
 eTriMesh* quad(const char* name, eGroup* parent, eMaterial* m, float x, const ePoint4& colour) {
-  eTriMesh* t = new egeo::Plane(eString(name), parent, m, 0.25f, 0.25f, false, 1, 2);
-  eSRP moved = eSRP::identity();
-  moved.position = ePoint3(x, 0, 0);
-  eGeoSet* set = t->getGeoSet();
-  set->transform(moved);
-  set->beginEdit(eGeoSet::HAS_COLORS);
-  for (int32_t i = 0; i < set->_colors->count; ++i) set->_colors->data[i] = colour;
-  set->endEdit();
-  t->invalidateBox();
-  return t;
+  return geotest::colouredQuad(name, parent, m, 0.25f, ePoint3(x, 0, 0), colour);
 }
 
 const ePoint4 kGreen(0, 1, 0, 1), kRed(1, 0, 0, 1), kBlue(0, 0, 1, 1);

@@ -1,0 +1,37 @@
+#pragma once
+// Trash mode: the one list of one-frame debug shapes, drawn over the scene
+// after the draw passes. Debug key 'z' switches the mode; the press count of
+// 'Z' picks the one category of five that is drawn. In categories 0 to 2 the
+// list is emptied at every update, so a shape shows for one frame; in 3 and 4
+// shapes pile up while trash mode is on, until button 4 of pad 0 is held.
+// Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/TArray.h"
+#include "render/TrashShape.h"
+
+class eTrashManager {
+ public:
+  // Takes trash mode from 'z' and empties the list.
+  void beginFrame();
+  // The shapes of the chosen category, in the order queued; then, in trash
+  // mode, the mode line on screen. Leaves lighting off.
+  void draw();
+
+  // Queues a shape whose fields are set; the list holds a reference.
+  void add(eTrashShape* shape) { _shapes.append(eRef<eTrashShape>(shape)); }
+  const TArray<eRef<eTrashShape>>& getShapes() const { return _shapes; }
+
+  // Trash mode as last taken from 'z'; other code draws its own debug texts by it.
+  bool isEnabled() const { return _enabled; }
+  // The modulus of every category choice.
+  int32_t getCategoryCount() const { return _categoryCount; }
+
+ private:
+  bool _enabled = false;
+  int32_t _categoryCount = 5;
+  TArray<eRef<eTrashShape>> _shapes;
+};
+
+extern eTrashManager trashManager;
