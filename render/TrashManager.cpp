@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include "app/Pad.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
 #include "scene/DebugKeys.h"
@@ -11,6 +12,14 @@ eTrashManager trashManager;
 void eTrashManager::beginFrame() {
   _enabled = isDebugKeyOn('z');
   _shapes.clear();
+}
+
+// Categories 0 to 2 live one frame; 3 and 4 pile up in trash mode until
+// button 4 of pad 0 is held.
+void eTrashManager::update() {
+  if (getDebugKeyCount('Z') % _categoryCount < 3) beginFrame();
+  if (!isDebugKeyOn('z')) beginFrame();
+  if (isPadButtonDown(4)) beginFrame();
 }
 
 void eTrashManager::draw() {

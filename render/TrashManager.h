@@ -13,6 +13,8 @@
 
 class eTrashManager {
  public:
+  // Once per application update, after the input poll.
+  void update();
   // Takes trash mode from 'z' and empties the list.
   void beginFrame();
   // The shapes of the chosen category, in the order queued; then, in trash

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Pad.h"
 #include "core/math/AxisAngle.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
@@ -79,6 +80,35 @@ TEST_F(TrashTest, OnlyShapesOfTheCategoryChosenByZAreDrawnInListOrder) {
     EXPECT_EQ(log, c.drawn);
   }
   EXPECT_EQ(trashManager.getCategoryCount(), 5);
+}
+
+TEST_F(TrashTest, UpdatesEmptyTheListUnlessUpperCategoriesPileUpInTrashMode) {
+  const struct {
+    uint8_t z, Z;
+    bool button4;
+    bool kept;
+  } cases[] = {
+      {1, 0, false, false}, {1, 2, false, false}, {1, 5, false, false},  // one-frame categories
+      {0, 3, false, false}, {2, 4, false, false},                        // trash mode off
+      {1, 3, false, true},  {3, 4, false, true},  {1, 8, false, true},   // piling up
+      {1, 3, true, false},                                               // until button 4 is held
+  };
+  ePadDevice& pad = *getPad(0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "z " << int(c.z) << ", Z " << int(c.Z) << ", button " << c.button4);
+    DebugKeyScope trashMode('z', c.z), category('Z', c.Z);
+    pad.buttons[4] = c.button4;
+    trashManager.beginFrame();
+    trashManager.add(new CountingShape("a", c.Z % 5, &log));
+    trashManager.update();
+    trashManager.add(new CountingShape("b", c.Z % 5, &log));
+    trashManager.update();
+    pad.buttons[4] = 0;
+    EXPECT_EQ(trashManager.getShapes().count, c.kept ? 2 : 0);
+    log.clear();
+    trashManager.draw();
+    EXPECT_EQ(log, c.kept ? "a b " : "");
+  }
 }
 
 // A shape in green, and where it must show in pixel units.
