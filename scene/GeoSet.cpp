@@ -17,35 +17,13 @@ void (*eGeoSet::buildABBTreeHook)(eGeoSet* set) = nullptr;
 
 namespace {
 
-// The array itself when no one else holds it, else a private copy that
-// replaces it in this reference; other holders keep the original.
-template <class T>
-eGeoArray<T>* editable(eRef<eGeoArray<T>>& ref) {
-  if (ref && ref->refCount() >= 2) {
-    eCloner cloner(1);
-    ref = cloner.cloneAs(ref.get());
-  }
-  return ref;
-}
-
 // Resizes to n keeping the first elements, creating an A when absent.
 template <class A, class T>
 void sizeArray(eRef<eGeoArray<T>>& ref, int32_t n) {
   if (!ref)
     ref = new A(n);
   else if (ref->count != n)
-    editable(ref)->setCount(n);
-}
-
-// Element k of the new array is element indices[k] of the old one.
-template <class T>
-void gather(eRef<eGeoArray<T>>& ref, const eGeoArray<uint16_t>& indices) {
-  if (!ref) return;
-  eGeoArray<T>* array = editable(ref);
-  eGeoArray<T> old(array->count);
-  for (int32_t i = 0; i < array->count; ++i) old.data[i] = array->data[i];
-  array->setCount(indices.count);
-  for (int32_t k = 0; k < indices.count; ++k) array->data[k] = old.data[indices.data[k]];
+    editableArray(ref)->setCount(n);
 }
 
 template <class T>
@@ -221,13 +199,13 @@ bool eGeoSet::deindex() {
   if (!_indices) return false;
   beginEdit(0);
   const eGeoArray<uint16_t>& indices = *_indices;
-  if (_flags & HAS_POSITIONS) gather(_positions[0], indices);
-  if (_flags & HAS_NORMALS) gather(_normals[0], indices);
-  if (_flags & HAS_COLORS) gather(_colors, indices);
+  if (_flags & HAS_POSITIONS) gatherArray(_positions[0], indices);
+  if (_flags & HAS_NORMALS) gatherArray(_normals[0], indices);
+  if (_flags & HAS_COLORS) gatherArray(_colors, indices);
   if (_flags & HAS_TEXCOORDS)
-    for (int32_t i = 0; i < _texSetCount && i < kMaxTexSets; ++i) gather(_texCoords[i], indices);
+    for (int32_t i = 0; i < _texSetCount && i < kMaxTexSets; ++i) gatherArray(_texCoords[i], indices);
   _vertexCount = indices.count;
-  if (_modifier) _modifier->onDeindex(_indices);
+  if (_modifier) _modifier->deindex(_indices);
   _indices = nullptr;
   endEdit();
   return true;
@@ -236,7 +214,7 @@ bool eGeoSet::deindex() {
 void eGeoSet::flipWinding() {
   if (!_indices || _vertexCount == 0) return;
   if (_stripLengths) destripify();
-  eGeoArray<uint16_t>* indices = editable(_indices);
+  eGeoArray<uint16_t>* indices = editableArray(_indices);
   for (int32_t k = 0; k + 2 < indices->count; k += 3) {
     const uint16_t a = indices->data[k];
     indices->data[k] = indices->data[k + 2];

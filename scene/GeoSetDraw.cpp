@@ -74,7 +74,7 @@ void eGeoSet::drawArrays(int32_t i, bool debugColouring) {
 
 void eGeoSet::compileDisplayList(eTriMesh* mesh) {
   if (_listBase) return;
-  if (_modifier) _modifier->beginCompile(this);
+  if (_modifier) _modifier->beforeCompile(this);
   eMaterial* material = mesh->getMaterial();
   if (refCount() >= 3 && !_modifier) {
     _flags |= SHARED;
@@ -91,7 +91,7 @@ void eGeoSet::compileDisplayList(eTriMesh* mesh) {
     }
     _listBase = base;
   }
-  if (_modifier) _modifier->endCompile(this);
+  if (_modifier) _modifier->afterCompile(this);
 }
 
 void eGeoSet::deleteDisplayLists() {
@@ -101,7 +101,7 @@ void eGeoSet::deleteDisplayLists() {
 }
 
 void eGeoSet::applyModifier(eDrawContext&) {
-  if (_modifier) _modifier->update(this);
+  if (_modifier) _modifier->apply(this);
 }
 
 // Sphere mapping on the CPU: the normal turned into eye space picks the

@@ -6,6 +6,7 @@
 #include "core/math/Point.h"
 
 class eGeoSet;
+class eNode;
 template <class T>
 class eGeoArray;
 
@@ -19,14 +20,21 @@ class eModifier : public eRefCounter {
   eModifier() = default;
   eModifier(const eModifier& source, eCloner& cloner) : eRefCounter(source, cloner) {}
 
-  virtual void update(eGeoSet* set) = 0;
-  // The set has replaced its indexed data by plain vertex copies and is
-  // about to drop this index array.
-  virtual void onDeindex(eGeoArray<uint16_t>* indices) { (void)indices; }
-  virtual void beginCompile(eGeoSet* set) { (void)set; }
-  virtual void endCompile(eGeoSet* set) { (void)set; }
+  // Rewrites the set's current vertex arrays; called right before every draw.
+  virtual void apply(eGeoSet* set) = 0;
+  // The set has replaced its indexed data by plain vertex copies (new vertex
+  // k is old vertex indices[k]) and is about to drop this index array.
+  virtual void deindex(eGeoArray<uint16_t>* indices) { (void)indices; }
+  virtual void beforeCompile(eGeoSet* set) { (void)set; }
+  virtual void afterCompile(eGeoSet* set) { (void)set; }
   // Called by a triangle mesh after it drew all passes of the set.
   virtual void afterDraw(eGeoSet* set) { (void)set; }
+  // Called once the mesh has read the set from an archive: refuses (fatal,
+  // naming the mesh) data this modifier could not apply to the set.
+  virtual void checkLoaded(const eGeoSet* set, const eNode* mesh) const {
+    (void)set;
+    (void)mesh;
+  }
 };
 
 // The visitor of eGeoSet::forEachTriangle.

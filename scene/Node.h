@@ -7,6 +7,7 @@
 
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
+#include "core/lang/WeakLink.h"
 #include "scene/Primitive.h"
 
 class eAnimate;
@@ -122,6 +123,8 @@ class eNode : public ePrimitive {
   void setFlag(uint32_t bits) { _flags |= bits; }
   void clearFlag(uint32_t bits) { _flags &= ~bits; }
   bool hasFlag(uint32_t bits) const { return (_flags & bits) == bits; }
+  // The links that name this node without holding it; cleared when it dies.
+  eWeakLinks& weakLinks() { return _weakLinks; }
 
   eTransform* _parentTransform = nullptr;  // not owned; nearest ancestor transform
   uint32_t _color = 0x00FFFFFF;            // 0x00BBGGRR
@@ -133,4 +136,7 @@ class eNode : public ePrimitive {
   uint16_t _noCollide = 255;  // low byte: categories that ignore the node
   eRef<eCtrl<float>> _alphaCtrl;
   float _alpha = 1;
+
+ private:
+  eWeakLinks _weakLinks;
 };

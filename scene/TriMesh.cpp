@@ -57,7 +57,9 @@ void eTriMesh::serialize(eArchive& ar) {
   int32_t one = 1;
   ar.serialize(one);
   ar.serializeRef(_set);
-  if (ar.isLoading()) hideIfInvisible();
+  if (!ar.isLoading()) return;
+  if (_set && _set->_modifier) _set->_modifier->checkLoaded(_set, this);
+  hideIfInvisible();
 }
 
 // Meshes textured "invisible" are collision only.

@@ -149,6 +149,13 @@ class eArchive {
   // slot, a field of the counted object being read, is cleared at the end of
   // the load if nothing else holds the object it names, and that object freed.
   void serializeObjectWeak(eObject** slot);
+  // An uncounted pointer (as above); loading checks that the object is of kind T.
+  template <class T>
+  void serializePointer(T*& pointer) {
+    eObject* p = pointer;
+    serializeObjectUncounted(&p);
+    if (isLoading()) pointer = static_cast<T*>(checkKind(p, &T::typeInfo));
+  }
   // Reads one object record whose object is not wanted; it lives until the
   // load ends, so later back-references to it stay sound, and is released then.
   void discardObject();
@@ -255,6 +262,8 @@ class eArchive {
   // inlineRecord: the record has no class id, loadAs is its class.
   int32_t readObject(eObject** slot, const eTypeInfo* loadAs = nullptr, bool inlineRecord = false);
   eObject* readObjectOfKind(const eTypeInfo* kind);
+  // The object itself; fatal when it is not null and not of the kind.
+  eObject* checkKind(eObject* object, const eTypeInfo* kind) const;
   [[noreturn]] void failRead() const;
   [[noreturn]] void failEntry(int64_t tag, const char* what) const;
   void* entryOfTag(int32_t tag, const void* kind, const char* what) const;

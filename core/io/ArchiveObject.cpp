@@ -21,7 +21,7 @@ void eArchive::serializeObject(eObject** slot) {
 bool eArchive::writeRecordTag(eObject* object) {
   int32_t tag = 1;
   if (object) {
-    const int32_t n = _refs.find(object);
+    const int32_t n = ar.refTable().find(object);
     tag = n >= 0 ? n + 2 : 0;
   }
   serialize(tag);
@@ -178,9 +178,13 @@ eObject* eArchive::readObjectOfKind(const eTypeInfo* kind) {
   // A count on itself would keep the object alive for ever.
   if (object && object == _reading)
     E_ARCHIVE_FATAL("archive %s: an object of class %s holds itself.", displayName(), object->getTypeInfo()->name);
+  return checkKind(object, kind);
+}
+
+eObject* eArchive::checkKind(eObject* object, const eTypeInfo* kind) const {
   if (object && !object->isKindOf(kind))
     E_ARCHIVE_FATAL("archive %s: object of class %s where %s is expected.", displayName(), object->getTypeInfo()->name,
-            kind->name);
+                    kind->name);
   return object;
 }
 

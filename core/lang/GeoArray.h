@@ -2,7 +2,9 @@
 // Registered, reference-counted arrays of plain vertex data, shared between
 // geometry objects, stored as object records and copied in cloning passes.
 #include <cstdint>
+#include <cstdlib>
 
+#include "core/lang/Cloner.h"
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
@@ -66,6 +68,33 @@ class e3fXArray : public eGeoArray<ePoint4> {
   // e3fXArray, whatever class id it names.
   static void serializeRef(eArchive& ar, eRef<eGeoArray<ePoint4>>& ref);
 };
+
+// The array itself when no one else holds it, else a private copy that
+// replaces it in this reference; other holders keep the original.
+template <class T>
+eGeoArray<T>* editableArray(eRef<eGeoArray<T>>& ref) {
+  if (ref && ref->refCount() >= 2) {
+    eCloner cloner(1);
+    ref = cloner.cloneAs(ref.get());
+  }
+  return ref;
+}
+
+// De-indexing a per-vertex array: element k of the new array is old element
+// indices[k] (zero where that lies past the old elements), and the array
+// takes the index count. A shared array is copied first; null stays null.
+template <class T>
+void gatherArray(eRef<eGeoArray<T>>& ref, const eGeoArray<uint16_t>& indices) {
+  if (!ref) return;
+  eGeoArray<T>* array = editableArray(ref);
+  const int32_t oldCount = array->count;
+  T* old = array->data;
+  array->data = nullptr;
+  array->count = 0;
+  array->setCount(indices.count);
+  for (int32_t k = 0; k < indices.count; ++k) array->data[k] = indices.data[k] < oldCount ? old[indices.data[k]] : T{};
+  std::free(old);
+}
 
 E_DECLARE_TEMPLATE_CLASS(eGeoArray<uint16_t>);
 E_DECLARE_TEMPLATE_CLASS(eGeoArray<ePoint2>);

@@ -162,9 +162,9 @@ class CountingModifier : public eModifier {
   CountingModifier() = default;
   CountingModifier(const CountingModifier& source, eCloner& cloner) : eModifier(source, cloner) {}
   eObject* clone(eCloner& cloner) override { return new CountingModifier(*this, cloner); }
-  void update(eGeoSet*) override { ++updates; }
-  void onDeindex(eGeoArray<uint16_t>* indices) override { deindexed = indices; }
-  int updates = 0;
+  void apply(eGeoSet*) override { ++applies; }
+  void deindex(eGeoArray<uint16_t>* indices) override { deindexed = indices; }
+  int applies = 0;
   eGeoArray<uint16_t>* deindexed = nullptr;
 };
 

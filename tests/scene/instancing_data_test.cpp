@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/math/Random.h"
+#include "tests/scene/scene_support.h"
 
 namespace {
 
@@ -42,15 +43,6 @@ TEST(ProxyInstancingShade, BarycentricColourOfCornersEdgesAndCentre) {
     EXPECT_NEAR(got.w, k.colour.w, 1e-6f);
   }
 }
-
-class SeedScope {
- public:
-  explicit SeedScope(uint32_t seed) : _saved(g_randomSeed) { g_randomSeed = seed; }
-  ~SeedScope() { g_randomSeed = _saved; }
-
- private:
-  uint32_t _saved;
-};
 
 TEST(ProxyInstancingShade, GreyFromLumaPlusRandomLift) {
   SeedScope seed(18);

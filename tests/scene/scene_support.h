@@ -11,6 +11,7 @@
 #include "tests/support/archive_bytes.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "core/math/Random.h"
 #include "scene/DebugKeys.h"
 #include "scene/Scene.h"
 
@@ -31,6 +32,16 @@ class DebugKeyScope {
  private:
   int _key;
   uint8_t _saved;
+};
+
+// The engine's shared random seed, set for one scope and put back.
+class SeedScope {
+ public:
+  explicit SeedScope(uint32_t seed) : _saved(g_randomSeed) { g_randomSeed = seed; }
+  ~SeedScope() { g_randomSeed = _saved; }
+
+ private:
+  uint32_t _saved;
 };
 
 // A float controller with a value that the test sets.

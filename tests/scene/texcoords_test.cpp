@@ -215,7 +215,7 @@ eGeoSet* wideStrip(float last) {
 
 class TestModifier : public eModifier {
  public:
-  void update(eGeoSet*) override {}
+  void apply(eGeoSet*) override {}
 };
 
 TEST_F(TexCoordWork, StripsSpanningTooManyTexelsAreBroken) {

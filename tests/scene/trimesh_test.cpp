@@ -148,7 +148,7 @@ TEST_F(MeshDrawTest, DisplayListsDrawTheSame) {
 
 class StillModifier : public eModifier {
  public:
-  void update(eGeoSet*) override {}
+  void apply(eGeoSet*) override {}
 };
 
 // A set held three times or more, without a modifier, is shared when its

@@ -9,7 +9,7 @@
 #include "core/lang/Cloner.h"
 #include "collision/SurfaceInfo.h"
 #include "geometry_fixtures.h"
-#include "scene_support.h"
+#include "scene_draw_support.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -113,21 +113,7 @@ TEST(WSSortKeyTest, WaterTexturesAlphaTestAndMode) {
   EXPECT_EQ(wsSortKey(m), 1 << 30 | 5 << 17);
 }
 
-class WSDrawTest : public SceneTest {
- protected:
-  void SetUp() override {
-    glwin::begin();
-    context = new eDrawContext;
-    context->_frustumClass = VF_INSIDE;
-    scene = new eScene;
-  }
-  void TearDown() override {
-    scene = nullptr;
-    SceneTest::TearDown();
-  }
-  eRef<eDrawContext> context;
-  eRef<eScene> scene;
-};
+using WSDrawTest = SceneDrawTest;
 
 TEST_F(WSDrawTest, GroupsRegisterAndControllersDrawTheirLists) {
   eGroup* g = new eGroup(eString("g"), scene);
@@ -266,11 +252,11 @@ TEST_F(WSDrawTest, HiddenMeshesAreBatchedOnlyWithTheDebugKey) {
   EXPECT_EQ(glwin::pixel(kRight, kMiddle), 0xFF0000u);
 }
 
-// Counts the updates of its set.
+// Counts how often it is applied to its set.
 class CountingModifier : public eModifier {
  public:
-  void update(eGeoSet*) override { ++updates; }
-  int32_t updates = 0;
+  void apply(eGeoSet*) override { ++applies; }
+  int32_t applies = 0;
 };
 
 // Meshes of one multi-map material after each other are one run: each pass
@@ -297,7 +283,7 @@ TEST_F(WSDrawTest, RunsOfOneMultiMapMaterialBindEachPassOnce) {
     const int32_t before = context->_materialCalls;  // building the lists binds too
     drawFirstPass(*context, g);
     EXPECT_EQ(context->_materialCalls - before, c.binds) << c.binds;
-    EXPECT_EQ(modifier->updates, 1) << c.binds;
+    EXPECT_EQ(modifier->applies, 1) << c.binds;
     EXPECT_EQ(glwin::pixel(kLeft, kMiddle), 0x00FF00u) << c.binds;
     EXPECT_EQ(glwin::pixel(kRight, kMiddle), 0x0000FFu) << c.binds;
     g->detachFromParent();

@@ -22,7 +22,7 @@ namespace {
 class TestSkin : public eModifier {
  public:
   explicit TestSkin(int32_t bones) : bones(bones) {}
-  void update(eGeoSet*) override {}
+  void apply(eGeoSet*) override {}
   int32_t bones;
 };
 
