@@ -1,18 +1,22 @@
 // Registration of the animation classes, in class-table order, and the
-// scene's level hooks that animation fills.
+// scene's hooks that animation fills.
 #include "anim/AnimState.h"
 #include "anim/BezierSplineNode.h"
+#include "anim/BlockIndexCtrl.h"
 #include "anim/ComponentCtrl.h"
 #include "anim/Ctrl.h"
 #include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "anim/LookAtCtrl.h"
+#include "anim/MorpherMod.h"
 #include "anim/MultiCtrl.h"
 #include "anim/PathConstrainCtrl.h"
+#include "anim/PhyTriMesh.h"
 #include "anim/Track.h"
 #include "core/math/SRP.h"
 #include "scene/LevelHooks.h"
 #include "scene/LevelPrep.h"
+#include "scene/SceneHooks.h"
 
 namespace {
 
@@ -33,9 +37,14 @@ eRotationTrack* combinedRotationTrack(eCtrl<eSRP>* ctrl) {
   return combine ? eKindCast<eRotationTrack>(combine->getRotCtrl()) : nullptr;
 }
 
-void installLevelHooks() {
+void installHooks() {
   theLevelHooks.firstOfMultiSRPCtrl = firstOfMulti<eSRPCtrl>;
   theLevelHooks.firstOfMultiFloatCtrl = firstOfMulti<eFloatCtrl>;
+  theLevelHooks.skinBoneCount = [](eModifier* modifier) {
+    const ePhyTriMesh* skin = eKindCast<ePhyTriMesh>(modifier);
+    return skin ? skin->_bones.count : -1;
+  };
+  theSceneHooks.unrefPhysiqueBones = ePhyTriMesh::unrefPhysiqueBones;
   theLevelPrepHooks.combinedRotationKeyCount = [](eCtrl<eSRP>* ctrl) {
     const eRotationTrack* track = combinedRotationTrack(ctrl);
     return track ? track->_keys.count : -1;
@@ -52,6 +61,7 @@ void registerAnimClasses() {
   const eTypeInfo* const classes[] = {
       &eAnimState::typeInfo,
       &eBezierSplineNode::typeInfo,
+      &eBlockIndexCtrl::typeInfo,
       &eCtrl<ePoint3>::typeInfo,
       &eCtrl<eQuat>::typeInfo,
       &eCtrl<eSRP>::typeInfo,
@@ -65,11 +75,15 @@ void registerAnimClasses() {
       &eLeafCtrl<ePoint3Key>::typeInfo,
       &eLeafCtrl<eRotationKey>::typeInfo,
       &eLookAtCtrl::typeInfo,
+      &eMorpherMod::typeInfo,
+      &eMorpherTarget::typeInfo,
+      &eMultiBlockIndexCtrl::typeInfo,
       &eMultiCtrl<eFloatCtrl>::typeInfo,
       &eMultiCtrl<ePoint3Ctrl>::typeInfo,
       &eMultiCtrl<eRotationCtrl>::typeInfo,
       &eMultiCtrl<eSRPCtrl>::typeInfo,
       &ePathConstrainCtrl::typeInfo,
+      &ePhyTriMesh::typeInfo,
       &eSpline3D::typeInfo,
       &eSRPCombineCtrl::typeInfo,
       &strangeController,
@@ -78,5 +92,6 @@ void registerAnimClasses() {
       &eXYZPoint3Ctrl::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
-  installLevelHooks();
+  installHooks();
 }
+

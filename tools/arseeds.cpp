@@ -8,11 +8,14 @@
 #include "core/lang/GeoArray.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "anim/BlockIndexCtrl.h"
 #include "anim/ComponentCtrl.h"
 #include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
+#include "anim/MorpherMod.h"
 #include "anim/MultiCtrl.h"
 #include "anim/PathConstrainCtrl.h"
+#include "anim/PhyTriMesh.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "jix/State.h"
@@ -371,6 +374,86 @@ int main(int argc, char** argv) {
     }
     seed("state-tree", root);
     seed("state-tree-v122", root, 122);
+  }
+
+  // Deforming meshes: a morph of three targets driven by its pivot's track,
+  // a skin over a chained morph (and at version 122, which stores no chain),
+  // and two damaged skins: 41 bones, a vertex naming a bone it lacks.
+  {
+    auto target = [](float k) {
+      eRef<eMorpherTarget> t = new eMorpherTarget;
+      t->_positions = filled<e3fXArray>(3).get();
+      t->_normals = filled<e3fXArray>(3).get();
+      t->_positions->data[0].x = k;
+      return t;
+    };
+    auto meshUnder = [](eGroup* parent, const char* name) {
+      eTriMesh* mesh = new eTriMesh(eString(name), parent, nullptr, eBox3{{0, 0, 0}, {1, 1, 1}});
+      eGeoSet* set = new eGeoSet;
+      set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_NORMALS);
+      set->setVertexCount(3);
+      set->_positions[0] = filled<e3fXArray>(3).get();
+      set->_normals[0] = filled<e3fXArray>(3).get();
+      mesh->setGeoSet(set);
+      return mesh;
+    };
+    eRef<ePivot> face = new ePivot(eString("face"), nullptr);
+    face->_tracks.append(new eTrack(eString("talk"), 0, 30, LT_REPEAT));
+    face->play(0, 0, 0);
+    eRef<eBlockIndexCtrl> blocks = new eBlockIndexCtrl;
+    eIndexBlock block;
+    block.end = 10;
+    block.target = 1;
+    block.second = 7;
+    blocks->_blocks.append(block);
+    block.start = 20;
+    block.end = 30;
+    block.target = 2;
+    block.fifth = 0xFEEDu;
+    blocks->_blocks.append(block);
+    eRef<eMorpherMod> morph = new eMorpherMod;
+    for (int32_t k = 0; k < 3; ++k) morph->_targets.append(target(float(k)));
+    morph->_ctrl = new eMultiBlockIndexCtrl;
+    morph->_ctrl->_node = face.get();
+    morph->_ctrl->_tracks.append(blocks);
+    morph->_ctrl->_tracks.append(nullptr);
+    meshUnder(face, "lips")->getGeoSet()->setModifier(morph);
+    seed("morph", face);
+
+    auto skinned = [&](int32_t bones, bool chained) {
+      eRef<eTransform> root = new eTransform(eString("body"), nullptr);
+      eTriMesh* mesh = meshUnder(root, "skin");
+      eRef<ePhyTriMesh> skin = new ePhyTriMesh(mesh, mesh->getGeoSet());
+      for (int32_t v = 0; v < 3; ++v) {
+        ePhyVertex& pv = skin->_skinVertices->data[v];
+        pv = ePhyVertex();
+        pv.bone[0] = 0;
+        pv.bone[1] = v > 0 ? 1 : ePhyTriMesh::kNoBone;
+        pv.bone[2] = ePhyTriMesh::kNoBone;
+        pv.influences = v > 0 ? 2 : 1;
+        pv.weight[0] = v > 0 ? 0.5f : 1;
+        pv.weight[1] = v > 0 ? 0.5f : 0;
+      }
+      skin->_bindPositions = filled<e3fXArray>(3).get();
+      skin->_bindNormals = filled<e3fXArray>(3).get();
+      for (int32_t b = 0; b < bones; ++b)
+        skin->addBone(new eTransform(eString("bone"), root), eMatrix4::identityMatrix());
+      if (chained) {
+        eRef<eMorpherMod> front = new eMorpherMod;
+        front->_targets.append(target(0));
+        front->_targets.append(target(1));
+        skin->_chained = front.get();
+      }
+      mesh->getGeoSet()->setModifier(skin);
+      return root;
+    };
+    seed("skin-chained", skinned(2, true));
+    seed("skin-v122", skinned(2, true), 122);
+    seed("skin-41-bones", skinned(41, false));
+    eRef<eTransform> bad = skinned(2, false);
+    eTriMesh* mesh = static_cast<eTriMesh*>(bad->childAt(0));
+    static_cast<ePhyTriMesh*>(mesh->getGeoSet()->_modifier.get())->_skinVertices->data[2].bone[1] = 5;
+    seed("skin-bad-bone", bad);
   }
 
   // A class id that no class has: readers stop with the registry's message.
