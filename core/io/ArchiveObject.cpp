@@ -21,7 +21,7 @@ void eArchive::serializeObject(eObject** slot) {
 bool eArchive::writeRecordTag(eObject* object) {
   int32_t tag = 1;
   if (object) {
-    const int32_t n = ar.refTable().find(object);
+    const int32_t n = _refs.find(object);
     tag = n >= 0 ? n + 2 : 0;
   }
   serialize(tag);

@@ -355,7 +355,14 @@ TEST_F(SkinDeathTest, DamagedSkinsAreRefusedNamingTheMesh) {
        "skin: 3 skin vertices, more than the vertex arrays hold \\(2\\)\\."},
       {2, [](Skinned& s) { s.skin->_bindPositions->setCount(1); },
        "skin: 2 skin vertices, more than the vertex arrays hold \\(1\\)\\."},
-      {2, [](Skinned& s) { s.skin->_chained = s.skin; }, "skin: the skin is chained to itself\\."},
+      {2, [](Skinned& s) { s.skin->_chained = s.skin; }, "an object of class ePhyTriMesh holds itself\\."},
+      {2,
+       [](Skinned& s) {
+         ePhyTriMesh* other = new ePhyTriMesh(nullptr, nullptr);
+         other->_chained = s.skin;
+         s.skin->_chained = other;
+       },
+       "skin: the skin is chained to itself\\."},
   };
   for (const Case& c : cases) {
     eRef<eGroup> root = new eGroup;

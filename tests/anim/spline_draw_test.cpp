@@ -105,7 +105,9 @@ TEST_F(SplineDrawTest, CurveAndArrowsLightOnlyTheirOwnPixels) {
   };
   for (int k = 0; k <= 20; ++k) EXPECT_TRUE(litAround(arc->getPoint(k / 20.0f) + kOffset)) << "curve " << k;
   for (const ePoint3& tip : tips) {
-    if (tip.x < kSize - 2 && tip.y < kSize - 2) EXPECT_TRUE(litAround(tip)) << tip.x << ", " << tip.y;
+    if (tip.x < kSize - 2 && tip.y < kSize - 2) {
+      EXPECT_TRUE(litAround(tip)) << tip.x << ", " << tip.y;
+    }
   }
   // The curve in the node's colour, the arrows in white.
   EXPECT_GT(countColour(kGreen), 40);
