@@ -1,7 +1,9 @@
 // Registration of the application library: its classes in table order, the
 // hooks through which it reaches the game flow, the menus, the HUD and the
-// level actors.
+// level actors and sound; the application's observer for rendering.
 #include "app/AchievementWatcher.h"
+#include "app/Application.h"
+#include "app/AudioServices.h"
 #include "app/GameServices.h"
 #include "app/Vibrate.h"
 
@@ -9,4 +11,6 @@ void registerAppClasses() {
   Object::registerTypeInfo(&eVibrate::typeInfo);
   registerAppHooks();
   registerAchievementHooks();
+  registerAudioHooks();
+  installApplicationHooks();
 }

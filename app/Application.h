@@ -1,0 +1,146 @@
+#pragma once
+// The base of the one application object of the run. The window shell hands
+// it every GLUT callback and every frame; it owns the scene that is simulated
+// and drawn, the draw context and the observer, runs game time in sub-steps
+// of at most 1/25 s, draws the scene and the post-draw callbacks, offers the
+// command line to every class, loads scene archives and the observer file,
+// pauses, freezes and single-steps the game. The game application derives
+// from it. Main thread only.
+#include <cstdint>
+
+#include "core/lang/Object.h"
+#include "core/lang/Ref.h"
+#include "core/lang/String.h"
+#include "core/lang/TArray.h"
+
+class eDrawContext;
+class eNode;
+class eObserver;
+class eScene;
+
+// Called after each scene draw with the frame's draw context. The application
+// keeps plain pointers: a registered object removes itself before it dies.
+class ePostDrawCallback {
+ public:
+  virtual void postDraw(eDrawContext* context) = 0;
+
+ protected:
+  ~ePostDrawCallback() = default;
+};
+
+class eApplication : public eObject {
+ public:
+  // Live instances (the statistics overlay prints them).
+  static int32_t IC;
+
+  // Needs the game window (its GL context current): opens the draw context
+  // and the sound device.
+  eApplication();
+  ~eApplication() override;
+  eApplication(const eApplication&) = delete;
+  eApplication& operator=(const eApplication&) = delete;
+
+  // A new observer "$observer", the last child of the scene, at the preset.
+  virtual void createObserver();
+  // The debug keys arrive with the statistics overlay; nothing until then.
+  virtual void onKey(int32_t key);
+  virtual void onPassiveMotion(int32_t x, int32_t y);
+  // Zooms the observer: along its view axis, or the orthographic bounds.
+  virtual void onWheel(int32_t notches);
+  // Left button turns, right moves, middle pans the observer.
+  virtual void onMotion(int32_t x, int32_t y);
+  virtual void onButtonDown(int32_t button, int32_t x, int32_t y);
+  virtual void onButtonUp(int32_t button, int32_t x, int32_t y);
+  virtual void beginFrame();
+  // The frame: Steam, input, the sub-steps of dt (seconds), the draw.
+  virtual void update(float dt);
+  // The sound update with the current scene's clock, then the buffer swap.
+  virtual void present();
+  // Before the main loop: the input devices, then the scene's preparation.
+  virtual void openInput();
+  virtual void onQuit();
+  virtual void prepareDraw();
+  // One sub-step, both in seconds.
+  virtual void tick(float step, float time);
+  virtual void draw();
+  // "observer.ar" in the media folder.
+  virtual void loadObserver();
+  virtual void saveObserver();
+  virtual eObserver* getObserver();
+  // The application's own options come first; true takes the option.
+  virtual bool parseOwnOption(eString option);
+  // Offers argv[1..] to parseOwnOption, then to every registered class.
+  virtual void parseOptions(int argc, char** argv);
+  virtual bool init();
+  // Back to the start: one-frame shapes, static gadgets, game time, scene.
+  virtual void restart();
+  virtual void endFrame();
+  virtual eString getName();
+  // A scene archive below the build folder becomes the scene.
+  virtual void loadScene(const char* name);
+  virtual void beforeLoadScene();
+
+  // May add the same object twice; the list does not own it.
+  void addPostDrawCallback(ePostDrawCallback* callback);
+  // Removes the first entry equal to it; an empty list gives its storage back.
+  void removePostDrawCallback(ePostDrawCallback* callback);
+  const TArray<ePostDrawCallback*>& getPostDrawCallbacks() const { return _postDrawCallbacks; }
+
+  // Node pause of every node and the scene's player; pausing keeps game time running.
+  void pause();
+  void resume();
+  void togglePause();
+  // Freezing stops game time; single steps advance whole frames while frozen.
+  void toggleFreeze();
+
+  // The level loader's scene load: the observer and scene dropped, the
+  // archive loaded, its proxies resolved.
+  void loadLevelScene(const char* path, int32_t proxyDepth, bool proxyFlag);
+  void resetStatistics();
+
+  void makeObserverPerspective();
+  void makeObserverOrthographic();
+  void resetObserver();
+
+  eRef<eObserver> _observer;
+  eRef<eDrawContext> _drawContext;
+  eRef<eScene> _scene;
+  float _timeScale = 1;
+  bool _showBuild = false;
+  TArray<ePostDrawCallback*> _postDrawCallbacks;
+  float _minFps = 999, _maxFps = 0;
+  float _averageFps = 0;
+  int32_t _framesCounted = 0;
+  float _averageStart = 0;
+  float _wallTime = 0;
+  int32_t _profileSamples = 0;
+  float _gameTime = 0;
+  float _stepLength = 0;
+  int32_t _mouseButtons = 0;
+  int32_t _mouseY = 0, _mouseX = 0;
+  int32_t _passiveX = -1000, _passiveY = -1000;
+  bool _paused = false;
+  int32_t _singleSteps = 0;
+  bool _frozen = false;
+  int32_t _seconds = 0;
+
+ private:
+  // The observer follows the mouse only without a camera controller.
+  eObserver* freeObserver();
+};
+
+// The one application of the run, none outside its lifetime.
+extern eApplication* theApplication;
+
+// Releases the GL objects of every geometry below root and the textures of
+// its material (quit, device loss). A null root does nothing.
+void unloadMaterials(eNode* root);
+
+// Times of the last frame, in seconds: the frame time the update was given,
+// the last sub-step's scene update and the last draw (the profiler reads them).
+extern float lastFrameTime;
+extern float lastUpdateTime;
+extern float lastDrawTime;
+
+// Installs the observer seam of rendering: billboards face the application's observer.
+void installApplicationHooks();
