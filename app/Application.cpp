@@ -7,7 +7,6 @@
 #include "app/Pad.h"
 #include "app/WindowServices.h"
 #include "core/error.h"
-#include "core/io/Archive.h"
 #include "core/io/Paths.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -104,8 +103,8 @@ void eApplication::beforeLoadScene() {}
 void eApplication::loadScene(const char* name) {
   beforeLoadScene();
   const eString path = getBuildPath() + name;
-  eObject* loaded = eArchive::loadObject(path.c_str(), kOldestSceneFileVersion, kSceneFileVersion);
-  eScene* scene = eKindCast<eScene>(loaded);
+  const eRef<eRefCounter> loaded = loadSceneFile(path.c_str());
+  eScene* scene = eKindCast<eScene>(loaded.get());
   // The application draws and updates it as a scene: anything else is refused.
   if (!scene) E_FATAL("archive '%s' holds no scene", path.c_str());
   // Loading made the new scene current; the old one goes with its last reference.
