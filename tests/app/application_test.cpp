@@ -20,9 +20,12 @@
 #include "jix/StaticPool.h"
 #include "platform/inputFake.h"
 #include "platform/steamFake.h"
+#include "render/Bitmap.h"
 #include "render/CameraCtrl.h"
 #include "render/DrawContext.h"
+#include "render/Material.h"
 #include "render/Observer.h"
+#include "render/Texture.h"
 #include "render/TrashManager.h"
 #include "scene/Cache.h"
 #include "scene/ProcGeo.h"
@@ -263,15 +266,26 @@ TEST_F(ApplicationTest, FrozenFramesAdvanceOnlyBySingleStepsAndTheOverlayTakesOn
   EXPECT_EQ(app->draws, 8);
 }
 
-TEST_F(ApplicationTest, EachUpdatePollsTheInput) {
+TEST_F(ApplicationTest, TheLoopHooksOpenAndPollTheInputAndQuitGivesBackTextures) {
+  eRef<eBitmap> bitmap = new eBitmap(2, 2, eBitmap::RGBA8);
+  eRef<eMaterial> material = new eMaterial(nullptr);
+  material->addTexture(new eTexture(bitmap));
+  new egeo::Plane(eString("quad"), app->_scene, material, 1, 1, false, 1, 1);
   eFakeInput input;
   app->openInput();
+  app->prepareDraw();
+  ASSERT_TRUE(bitmap->_uploaded);
+
   const int32_t reads = input.count("keyboard getDeviceState");
   app->update(0.01f);
   app->update(0.01f);
   EXPECT_EQ(input.count("keyboard getDeviceState"), reads + 2);
+
   app->onQuit();
   EXPECT_EQ(input.count("keyboard unacquire"), 1);
+  EXPECT_FALSE(bitmap->_uploaded);
+  EXPECT_EQ(bitmap->_glName, 0u);
+  unloadMaterials(nullptr);
 }
 
 TEST_F(ApplicationTest, PauseReachesEveryNodeAndTheScenePlayerOnce) {
