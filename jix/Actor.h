@@ -1,14 +1,16 @@
 #pragma once
-// The scene node that runs a script: a pivot that holds the script's root
-// state, its own instances of the gadgets the script declares and its active
-// state path.
+// The scene node that runs a script: a pivot that holds the compiled script,
+// its own instances of the gadgets the script declares, the nodes its node
+// references resolved to and its active state path. Level loading begins it,
+// the scene's restart resets it, and every tick the pivot's update runs its
+// script. Messages to it go through its script first.
 #include <cstdint>
 
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
 #include "jix/Gadget.h"
-#include "jix/State.h"
+#include "jix/Namespace.h"
 #include "scene/Pivot.h"
 
 class Actor : public ePivot {
@@ -19,10 +21,31 @@ class Actor : public ePivot {
   static int32_t IC;
   // Script trees are at most this deep, the root included.
   static constexpr int32_t kMaxPathDepth = State::kMaxDepth;
+  // "-noxrefs": scripts that ask for an external mesh get their own copy.
+  static bool noXRefs;
+  // What dump writes: the pivot's subtree, the script tree.
+  static bool dumpSubtree;
+  static bool dumpNamespace;
+
+  // The script first, then "sleep", "awake", "test", then the pivot's
+  // messages; "parseOption" takes "-noxrefs".
+  static int32_t dispatcher(eObject* object, eMsg* message);
 
   Actor();
   Actor(const eString& name, eGroup* parent);
+  // Not begun, the same script, its own gadget copies, nodes to link again.
+  Actor(const Actor& source, eCloner& cloner);
   ~Actor() override;
+
+  // An actor from a script (a name with ".def", or an inline source starting
+  // with "?") or the object stored in an archive below the build path.
+  static eRef<eRefCounter> load(const char* name);
+
+  // Binds the script of _scriptName from the compiled-script cache.
+  void loadScript();
+  // Holds the script and makes its gadget instances; nothing when it is the
+  // current one.
+  void bindScript(Namespace* script);
 
   // The instance in a gadget slot; null for an empty or missing slot.
   Gadget* gadgetAt(int32_t slot) const {
@@ -36,16 +59,52 @@ class Actor : public ePivot {
   // Whether the state names joined by "::" are the active path below the
   // root, in full or as its beginning ("Walk" on root/Walk/Fast).
   bool isInState(const char* path) const;
-  // What a script without animation plays: one track "default" over (0, 0)
-  // with free-running time, started at once.
-  void playDefaultTrack();
+  // Whether the script, or one it extends, has the name.
+  bool isScript(const char* name) const;
+  bool isInTerminalState() const;
+  // The script's frame step, with the actor's own player.
+  void updateScript(eAnimate* player);
+  // Freezes, then handles the message.
+  int32_t freezeAndHandle(eMsg* message);
+  bool isBegun() const { return (_flags & NF_BEGUN) != 0; }
 
-  eRef<State> _script;  // the compiled script's root state; null without script
-  eString _scriptName;  // as loaded: a ".def" file name or an inline "?" source
+  void serialize(eArchive& ar) override;
+  eObject* clone(eCloner& cloner) override;
+  void dump(std::ostream& os, int32_t indent) override;
+  int32_t accept(eNodeVisitor* visitor) override;
+  // Binds the script if none is bound, makes the box the script's "misc"
+  // section asks for, begins the script's components once.
+  void begin() override;
+  void end() override;
+  // A frozen scripted actor keeps everything; otherwise the pivot restarts
+  // and the script enters its default states again.
+  void reset(eAnimate* ctx) override;
+  using ePivot::reset;
+  uint8_t collectNoCollideFlags() override;
+  // The script runs after the animation step, before the world transform.
+  void onUpdate(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;
+  void checkAnimationEnd() override;
+
+  eRef<Namespace> _script;  // null for an actor without script
+  eString _scriptName;      // as loaded: a ".def" file name or an inline "?" source
   TArray<eRef<Gadget>> _gadgets;  // entry k: the instance of gadget slot k
   TArray<eNode*> _nodes;          // entry k: the node of node-reference slot k, not counted
   struct ActivePath {
     int32_t count = 0;
     State* states[kMaxPathDepth] = {};  // entry d: the active state of depth d
   } _activePath;
+  Gadget* _collision = nullptr;  // the collision gadget, set by its begin; not counted
+
+ private:
+  // The box the script's "misc" section gives, around the world position.
+  void makeScriptBox();
+  // A loaded actor's tables have the sizes its script asks for.
+  void checkTables(eArchive& ar);
 };
+
+// What actors ask of the collision gadgets.
+struct eActorHooks {
+  // Whether the actor's collision gadget holds any collision gadget.
+  bool (*hasCollisionGadgets)(Gadget* actorCollision) = nullptr;
+};
+extern eActorHooks theActorHooks;

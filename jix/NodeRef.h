@@ -6,6 +6,8 @@
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
 
+class eNode;
+
 class NodeRef : public eRefCounter {
   E_DECLARE_CLASS(NodeRef);
 
@@ -13,6 +15,10 @@ class NodeRef : public eRefCounter {
   NodeRef() = default;
   NodeRef(const eString& name, const eTypeInfo* requiredClass, int32_t slot)
       : _name(name), _class(requiredClass), _slot(slot) {}
+
+  // The node the path names from the actor, in the scene whose root is
+  // given; null after the linker's report.
+  eNode* link(eNode* sceneRoot, eNode* actor, const eString& path);
 
   // Name, the class as its id, slot.
   void serialize(eArchive& ar) override;

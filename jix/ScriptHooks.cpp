@@ -1,8 +1,10 @@
-// What the scene graph and the hazard check ask of actors and states, as far
-// as the actors and states built so far can answer it.
+// What the scene graph and the hazard check ask of actors and states, and
+// the hooks the script system declares itself.
 #include "jix/ScriptHooks.h"
 
+#include "core/lang/Hooks.h"
 #include "jix/Actor.h"
+#include "jix/CompileScript.h"
 #include "jix/StateAction.h"
 #include "jix/mbr.h"
 #include "scene/LevelHooks.h"
@@ -42,13 +44,40 @@ eString scriptName(eNode* node) {
 
 eString stateFullName(State* state) { return state->getFullName(); }
 
+void printScript(eNode* node, std::ostream& os) {
+  Actor* actor = eKindCast<Actor>(node);
+  if (actor && actor->_script) actor->_script->dump(actor, os, 0);
+}
+
+eRef<eRefCounter> loadActor(const char* name) { return Actor::load(name); }
+
+void loadScriptIfMissing(eNode* node) {
+  Actor* actor = eKindCast<Actor>(node);
+  if (actor && !actor->_script) actor->loadScript();
+}
+
+void reloadActorScript(eNode* node) {
+  if (Actor* actor = eKindCast<Actor>(node)) actor->loadScript();
+}
+
+// The hooks the script system declares for later subsystems.
+const eHookInfo kScriptHooks[] = {
+    E_HOOK(theScriptCompiler, "Parser"),
+    E_HOOK(theActorHooks.hasCollisionGadgets, "eActorCollision"),
+};
+
 }  // namespace
 
 void installScriptHooks() {
   theSceneHooks.acceptActorScript = acceptActorScript;
   theSceneHooks.sendToStateGadgets = sendToStateGadgets;
+  theSceneHooks.reloadActorScript = reloadActorScript;
+  theLevelHooks.loadActor = loadActor;
+  theLevelHooks.loadScriptIfMissing = loadScriptIfMissing;
   theLevelHooks.clearScriptName = clearScriptName;
   theLevelPrepHooks.hasCompiledScript = hasCompiledScript;
   mbr::theScriptHooks.scriptName = scriptName;
   mbr::theScriptHooks.stateFullName = stateFullName;
+  mbr::theScriptHooks.printScript = printScript;
+  registerHooks(kScriptHooks);
 }

@@ -141,6 +141,19 @@ class State : public eRefCounter {
   float findFloat(const char* section, const char* key, float fallback) const;
   const char* findString(const char* section, const char* key, const char* fallback) const;
 
+  // Calls f on each state of this state's inherited chain, the most
+  // inherited first and this state last.
+  template <class F>
+  void forInheritedChain(F f) {
+    // Chains are short; no list is built.
+    for (State* last = nullptr; last != this;) {
+      State* s = this;
+      while (s->_extends.get() != last) s = s->_extends;
+      f(s);
+      last = s;
+    }
+  }
+
   bool _default = false;       // its enclosing state's default child
   bool _terminal = false;      // an actor whose path holds it freezes
   eString _name;               // the root's is the actor name

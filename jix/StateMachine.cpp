@@ -9,15 +9,10 @@
 
 template <class F>
 void State::forInheritedGadgets(Actor* actor, F f) {
-  // The chain is walked from its far end: the most inherited state's
-  // declarations come first. Chains are short; no list is built.
-  for (State* last = nullptr; last != this;) {
-    State* s = this;
-    while (s->_extends.get() != last) s = s->_extends;
+  forInheritedChain([actor, &f](State* s) {
     for (int32_t i = 0; i < s->_gadgets.count; ++i)
       if (Gadget* g = actor->gadgetAt(s->_gadgets[i].slot)) f(g);
-    last = s;
-  }
+  });
 }
 
 bool State::runCode(VoidInstruction* code, ExecContext& context) {

@@ -14,7 +14,7 @@ ScriptHooks theScriptHooks;
 
 void registerScriptHooks() {
   static const eHookInfo hooks[] = {
-      E_HOOK(theScriptHooks.scriptName, "Actor"),         E_HOOK(theScriptHooks.walkActor, "Actor"),
+      E_HOOK(theScriptHooks.scriptName, "Actor"),         E_HOOK(theScriptHooks.walkActor, "VoidInstruction"),
       E_HOOK(theScriptHooks.visitStatement, "VoidInstruction"), E_HOOK(theScriptHooks.stateFullName, "State"),
       E_HOOK(theScriptHooks.printScript, "Actor"),
   };

@@ -1,5 +1,6 @@
 // Registration of the script system's classes, in class-table order, and
 // the hooks it fills.
+#include "jix/Actor.h"
 #include "jix/EventSys.h"
 #include "jix/Gadget.h"
 #include "jix/Property.h"
@@ -21,9 +22,11 @@ void registerScriptInlineClasses() {
 
 void registerJixClasses() {
   const eTypeInfo* const classes[] = {
+      &Actor::typeInfo,
       &eActionTable::typeInfo,
       &eEventSys::typeInfo,
       &Gadget::typeInfo,
+      &Namespace::typeInfo,
       &State::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);

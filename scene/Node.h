@@ -30,6 +30,7 @@ enum eNodeFlags : uint32_t {
   NF_NO_VFC = 0x40,
   NF_BOUND_DIRTY = 0x80,
   NF_STATIC_BOUND = 0x100,
+  NF_BEGUN = 0x200,  // actors: the script's components have begun
   NF_UPDATED = 0x400,
   NF_NO_COMMIT = 0x800,
   NF_SRP_INHERITANCE = 0x1000,

@@ -38,6 +38,8 @@ eObject* ePivot::clone(eCloner& cloner) { return new ePivot(*this, cloner); }
 
 void ePivot::addObject(eRefCounter* object) { _objects.append(object); }
 
+int32_t ePivot::addTrack(eTrack* track) { return _tracks.append(track); }
+
 void ePivot::removeObject(eRefCounter* object) {
   const int32_t i = _objects.indexOf(object);
   if (i >= 0) _objects.remove(i);

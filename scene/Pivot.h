@@ -5,6 +5,8 @@
 #include "anim/Animate.h"
 #include "scene/Transform.h"
 
+class eTrack;
+
 class ePivot : public eTransform, public eAnimate {
   E_DECLARE_CLASS(ePivot);
 
@@ -44,6 +46,8 @@ class ePivot : public eTransform, public eAnimate {
   virtual void pauseAnimation() { eAnimate::pause(); }
   virtual void resumeAnimation() { eAnimate::resume(); }
   virtual void addObject(eRefCounter* object);
+  // Appends a track to the player's list; its index.
+  int32_t addTrack(eTrack* track);
   virtual void removeObject(eRefCounter* object);
 
   void setInitialSRP(const eSRP& srp) { _initial = srp; }

@@ -69,7 +69,7 @@ class AchievementWatcherTest : public testing::Test {
   // An actor of the scene whose script has the given child states of its root.
   Actor* addActor(const char* name, std::initializer_list<const char*> states) {
     Actor* actor = new Actor(eString(name), scene);
-    actor->_script = new State(eString(name), nullptr);
+    actor->_script = new Namespace(eString(name));
     for (const char* s : states) actor->_script->addChild(new State(eString(s), nullptr));
     enter(actor, -1);
     return actor;

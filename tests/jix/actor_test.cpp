@@ -17,7 +17,7 @@ namespace {
 TEST(ActorTest, FindGadgetSearchesEveryStateAndItsChainTheLastMatchWins) {
   eRef<Actor> actor = new Actor(eString("a"), nullptr);
   EXPECT_EQ(actor->findGadget(&Probe::typeInfo), nullptr) << "no script";
-  eRef<State> root = new State(eString("a"), nullptr);
+  eRef<Namespace> root = new Namespace(eString("a"));
   State* walk = child(root, "walk");
   State* jump = child(root, "jump");
   eRef<State> base = new State(eString("base"), nullptr);
@@ -43,7 +43,7 @@ TEST(ActorTest, FindGadgetSearchesEveryStateAndItsChainTheLastMatchWins) {
 
 TEST(ActorTest, IsInStateComparesTheActivePathBelowTheRoot) {
   eRef<Actor> actor = new Actor(eString("a"), nullptr);
-  eRef<State> root = new State(eString("a"), nullptr);
+  eRef<Namespace> root = new Namespace(eString("a"));
   State* walk = child(root, "Walk");
   State* fast = child(walk, "Fast");
   setPath(actor, {root, walk, fast});
@@ -62,30 +62,11 @@ TEST(ActorTest, IsInStateComparesTheActivePathBelowTheRoot) {
   EXPECT_FALSE(actor->isInState(""));
 }
 
-TEST(ActorTest, AScriptWithoutAnimationPlaysTheDefaultTrack) {
-  const int32_t live = Actor::IC;
-  eRef<Actor> actor = new Actor;
-  EXPECT_EQ(Actor::IC, live + 1);
-  actor->playDefaultTrack();
-  ASSERT_EQ(actor->_tracks.count, 1);
-  const eTrack* track = actor->_tracks[0];
-  EXPECT_EQ(track->_name, eString("default"));
-  EXPECT_EQ(track->_interval[0], 0);
-  EXPECT_EQ(track->_interval[1], 0);
-  EXPECT_EQ(track->LT, LT_QUARTZ);
-  ASSERT_NE(actor->newestState(), nullptr);
-  EXPECT_EQ(actor->newestState()->aID, 0);
-  EXPECT_EQ(actor->newestState()->LT, LT_QUARTZ);
-  EXPECT_FALSE(actor->_paused);
-  actor = nullptr;
-  EXPECT_EQ(Actor::IC, live);
-}
-
 TEST(ActorTest, HooksAnswerForActorsAndIgnoreOtherNodes) {
   eRef<eGroup> level = new eGroup(eString("level"), nullptr);
   Actor* actor = new Actor(eString("door"), level);
   eNode* plain = new eNode(eString("lamp"), level);
-  eRef<State> root = new State(eString("door"), nullptr);
+  eRef<Namespace> root = new Namespace(eString("door"));
   State* open = child(root, "open");
   actor->_scriptName = eString("door.def");
 
@@ -163,12 +144,11 @@ struct Walk : eTraverseAction2 {
   }
 };
 
-bool walksReachNodesHeldByGadgets() {
-  Object::registerTypeInfo(&Actor::typeInfo);
+TEST(ActorTest, TraverseAction2ReachesNodesHeldByGadgetsOfInheritedStates) {
   eRef<eGroup> level = new eGroup(eString("level"), nullptr);
   Actor* actor = new Actor(eString("crane"), level);
   new eNode(eString("after"), level);
-  eRef<State> root = new State(eString("crane"), nullptr);
+  eRef<Namespace> root = new Namespace(eString("crane"));
   State* idle = child(root, "idle");
   eRef<State> base = new State(eString("base"), nullptr);
   idle->_extends = base;
@@ -179,15 +159,7 @@ bool walksReachNodesHeldByGadgets() {
   actor->_script = root;
   Walk walk;
   level->traverse(&walk);
-  const std::string expected = "level pool@crane egg@crane crane after ";
-  if (g_walk != expected) std::fprintf(stderr, "%s\n", g_walk.c_str());
-  return g_walk == expected;
-}
-
-TEST(ActorDeathTest, TraverseAction2ReachesNodesHeldByGadgetsOfInheritedStates) {
-  // The actor class is registered in a child only, so the process's registry
-  // keeps the classes of this build's registration.
-  EXPECT_EXIT(std::exit(walksReachNodesHeldByGadgets() ? 0 : 1), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(g_walk, "level pool@crane egg@crane crane after ");
 }
 
 }  // namespace

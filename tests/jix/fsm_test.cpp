@@ -18,14 +18,13 @@ namespace {
 //   D [d]
 struct Machine : ::testing::Test {
   eRef<Actor> actor = new Actor(eString("hero"), nullptr);
-  eRef<State> root = new State(eString("root"), nullptr);
+  eRef<Namespace> root = new Namespace(eString("root"));
   eRef<State> e = new State(eString("E"), nullptr);
   State *a, *b, *c, *d;
   Spy *r = new Spy, *ga = new Spy, *gb = new Spy, *gc = new Spy, *gd = new Spy, *ge = new Spy;
   ExecContext context{actor};
 
   Machine() {
-    root->_depth = 0;
     a = child(root, "A");
     b = child(a, "B");
     c = child(a, "C");

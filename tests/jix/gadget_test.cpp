@@ -122,7 +122,7 @@ TEST_F(Reporter, InfoAndWarningFrameTheTextOnBothStreams) {
 //   T declares nothing
 struct Partners : ::testing::Test {
   eRef<Actor> actor = new Actor(eString("a"), nullptr);
-  eRef<State> root = new State(eString("root"), nullptr);
+  eRef<Namespace> root = new Namespace(eString("root"));
   State* s = child(root, "S");
   State* t = child(root, "T");
   eRef<State> e = new State(eString("E"), nullptr);

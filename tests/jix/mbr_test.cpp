@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/lang/Values.h"
+#include "jix/Actor.h"
 #include "scene/Group.h"
 
 namespace {
@@ -175,15 +176,6 @@ TEST(MbrReportDeathTest, WarningsEndTheProgram) {
       ::testing::ExitedWithCode(1), "^\nError\\[mbr\\(125\\)\\]: mbr: there are 2 warning\\(s\\)\\.\n");
 }
 
-// A stand-in for the script system's actor: only its class name matters here.
-class TestActor : public eGroup {
-  E_DECLARE_CLASS(TestActor);
-
- public:
-  TestActor(const char* name, eGroup* parent) : eGroup(eString(name), parent) {}
-};
-E_DEFINE_CLASS(TestActor, "Actor", 0x07EA0000, &eGroup::typeInfo, abstract, noHandler)
-
 // Actors named "bad..." produce one finding each.
 void walkActor(Enumerator* e, eNode* actor) {
   g_log.push_back(actor->getName().c_str());
@@ -192,7 +184,6 @@ void walkActor(Enumerator* e, eNode* actor) {
 
 // Five actors and a plain node; answers whether the walk went as expected.
 bool walkFiveActors() {
-  Object::registerTypeInfo(&TestActor::typeInfo);
   mbr::ScriptHooks h = reportHooks();
   h.walkActor = walkActor;
   HookScope hooks(h);
@@ -201,7 +192,7 @@ bool walkFiveActors() {
     const char* name;
     const char* script;
   } actors[] = {{"bad1", "s1"}, {"bad2", "s1"}, {"ok1", "s3"}, {"bad3", "s2"}, {"ok2", "s3"}};
-  for (const auto& a : actors) g_scripts[new TestActor(a.name, root)] = a.script;
+  for (const auto& a : actors) g_scripts[new Actor(eString(a.name), root)] = a.script;
   leaf(root, "plain");
   g_log.clear();
   Enumerator e;
@@ -212,15 +203,6 @@ bool walkFiveActors() {
          e._reportedScripts[0] == eString("s1") && e._reportedScripts[1] == eString("s2");
 }
 
-TEST(MbrWalkDeathTest, ScriptsThatReportedAreWalkedOnce) {
-  // The actor class record is registered in the child process only.
-  EXPECT_EXIT(
-      {
-        const bool good = walkFiveActors();
-        std::fprintf(stderr, good ? "walk ok\n" : "walk wrong\n");
-        std::exit(good ? 0 : 3);
-      },
-      ::testing::ExitedWithCode(0), "walk ok");
-}
+TEST(MbrWalkTest, ScriptsThatReportedAreWalkedOnce) { EXPECT_TRUE(walkFiveActors()); }
 
 }  // namespace

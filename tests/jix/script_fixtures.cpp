@@ -6,6 +6,10 @@ E_DEFINE_CLASS(Probe, "Probe", 0x7E5A0001, &Gadget::typeInfo, plain, Probe::disp
 E_DEFINE_CLASS(Pinger, "Pinger", 0x7E5A0002, &Probe::typeInfo, plain, Pinger::dispatcher)
 E_DEFINE_CLASS(Other, "Other", 0x7E5A0003, &Gadget::typeInfo, plain, noHandler)
 E_DEFINE_CLASS(Spy, "Spy", 0x7E5A0004, &Gadget::typeInfo, plain, Spy::dispatcher)
+E_DEFINE_CLASS(Solo, "Solo", 0x7E5A0005, &Gadget::typeInfo, plain, noHandler)
+E_DEFINE_CLASS(Abstract, "Abstract", 0x7E5A0006, &Gadget::typeInfo, abstract, noHandler)
+
+std::string Probe::begun;
 
 std::string Spy::log;
 
@@ -64,6 +68,17 @@ bool Probe::status(const eString& name, eObject* argument) {
 
 void Probe::update(eAnimate& player) { lastStep = player._lastStep; }
 
+void Probe::begin(Actor* actor, State* state) {
+  Gadget::begin(actor, state);
+  ++begins;
+  begun += std::string(_name.c_str()) + " ";
+}
+
+void Probe::end(Actor* actor, State* state) {
+  Gadget::end(actor, state);
+  ++ends;
+}
+
 int32_t Pinger::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) e->enumMessage("ping", nullptr);
   if (message->is("ping")) return 1;
@@ -79,6 +94,14 @@ void declare(State* state, Actor* actor, int32_t slot, Gadget* instance, const c
   instance->setName(eString(name));
   if (actor->_gadgets.count <= slot) actor->_gadgets.appendRepeated(eRef<Gadget>(), slot + 1 - actor->_gadgets.count);
   actor->_gadgets[slot] = instance;
+}
+
+void declareClass(State* state, int32_t slot, const eTypeInfo* type, const char* name) {
+  GadgetDecl decl;
+  decl.name = eString(name);
+  decl.type = type;
+  decl.slot = slot;
+  state->_gadgets.append(decl);
 }
 
 State* child(State* parent, const char* name) {

@@ -11,16 +11,22 @@
 #include "jix/State.h"
 
 // A gadget that answers "probe" and declares it; its update notes the step.
+// Begins are also noted, in order, in one shared log.
 class Probe : public Gadget {
   E_DECLARE_CLASS(Probe);
 
  public:
+  static std::string begun;
   static int32_t dispatcher(eObject* object, eMsg* message);
+  void begin(Actor* actor, State* state) override;
+  void end(Actor* actor, State* state) override;
   bool status(const eString& name, eObject* argument) override;
   void update(eAnimate& player) override;
   void restart() override { ++restarts; }
 
   float lastStep = 0;
+  int32_t begins = 0;
+  int32_t ends = 0;
   int32_t restarts = 0;
   int32_t traverses = 0;
   eObject* lastSender = nullptr;
@@ -37,6 +43,19 @@ class Pinger : public Probe {
 // Another class, unrelated to Probe.
 class Other : public Gadget {
   E_DECLARE_CLASS(Other);
+};
+
+// A class with one instance for every actor: its copy is itself.
+class Solo : public Gadget {
+  E_DECLARE_CLASS(Solo);
+
+ public:
+  eObject* clone(eCloner&) override { return this; }
+};
+
+// A gadget class whose factory makes nothing.
+class Abstract : public Gadget {
+  E_DECLARE_CLASS(Abstract);
 };
 
 // Writes what the state machine tells it into one shared log, "what:name@state":
@@ -86,6 +105,8 @@ class TestCode : public VoidInstruction {
 // Declares a gadget of the instance's class in state, with the instance in
 // the actor's slot.
 void declare(State* state, Actor* actor, int32_t slot, Gadget* instance, const char* name = "g");
+// Declares a gadget of the class in state, for slot, without any instance.
+void declareClass(State* state, int32_t slot, const eTypeInfo* type, const char* name);
 // A new child state of parent, one level deeper.
 State* child(State* parent, const char* name);
 // A prop line "section.key = text" in state.

@@ -1,0 +1,13 @@
+#pragma once
+// The compiled-script cache's loader: a script source file, or an inline
+// source beginning with "?", compiled into its namespace.
+#include "core/lang/Ref.h"
+
+class Namespace;
+class eRefCounter;
+
+// Fatal "<path>: no script compiler." while no compiler is installed.
+eRef<eRefCounter> compileScript(const char* path);
+
+// The compiler's entry, installed when the compiler registers.
+extern eRef<Namespace> (*theScriptCompiler)(const char* path);
