@@ -1,12 +1,13 @@
-// The scene's handling of script actors, with a stand-in class registered
-// under the actor's name inside death-test children only, so that the
-// process's registry stays clean for the real class.
+// The scene's handling of script actors. The walks run with hooks of the
+// test's own, in death-test children, so the process keeps the script
+// system's.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
 #include "core/lang/Exception.h"
+#include "jix/Actor.h"
 #include "scene/SceneHooks.h"
 #include "scene/TraverseAction2.h"
 #include "scene/actions.h"
@@ -14,34 +15,15 @@
 
 namespace {
 
-class StandInActor : public ePivot {
-  E_DECLARE_CLASS(StandInActor);
-
- public:
-  using ePivot::ePivot;
-};
-
-}  // namespace
-
-E_DEFINE_CLASS(StandInActor, "Actor", 0x07EA0000, &ePivot::typeInfo, plain, ePivot::dispatcher)
-
-namespace {
-
-// Runs body in a child with the stand-in registered; the child's exit code is
-// 0 when every check in body held.
-#define EXPECT_IN_ACTOR_CHILD(body)                         \
-  EXPECT_EXIT(                                              \
-      {                                                     \
-        Object::registerTypeInfo(&StandInActor::typeInfo);  \
-        std::exit((body) ? 0 : 1);                          \
-      },                                                    \
-      ::testing::ExitedWithCode(0), "")
+// Runs body in a child; the child's exit code is 0 when every check in body
+// held.
+#define EXPECT_IN_ACTOR_CHILD(body) EXPECT_EXIT(std::exit((body) ? 0 : 1), ::testing::ExitedWithCode(0), "")
 
 bool actorsFollowSceneMembership() {
   eRef<eScene> scene = new eScene;
   eRef<eGroup> outside = new eGroup(eString("g"), nullptr);
-  StandInActor* a = new StandInActor(eString("a"), outside);
-  StandInActor* b = new StandInActor(eString("b"), outside);
+  Actor* a = new Actor(eString("a"), outside);
+  Actor* b = new Actor(eString("b"), outside);
   bool ok = scene->_actors.count == 0;
   scene->attachChild(outside, -1);
   ok = ok && scene->_actors.count == 2 && scene->_actors[0].get() == a;
@@ -76,10 +58,10 @@ void sendToGadgets(State*, eNode* actor, eMsg* m) {
 
 bool gadgetsAreReachedWithTheCurrentActor() {
   eRef<eGroup> root = new eGroup(eString("root"), nullptr);
-  new StandInActor(eString("a"), root);
+  new Actor(eString("a"), root);
   new eNode(eString("n"), root);
   eRef<eGroup> held = new eGroup(eString("held"), nullptr);
-  new StandInActor(eString("inner"), held);
+  new Actor(eString("inner"), held);
   g_held = held;
   theSceneHooks.acceptActorScript = acceptScript;
   theSceneHooks.sendToStateGadgets = sendToGadgets;
@@ -106,8 +88,8 @@ void reload(eNode* actor) {
 
 bool reloadGoesOnAfterAFailure() {
   eRef<eGroup> root = new eGroup(eString("root"), nullptr);
-  new StandInActor(eString("bad"), root);
-  new StandInActor(eString("good"), root);
+  new Actor(eString("bad"), root);
+  new Actor(eString("good"), root);
   theSceneHooks.reloadActorScript = reload;
   reloadScripts(root);
   return g_reloads == 2;

@@ -1,4 +1,3 @@
 #include "late_classes.h"
 
 E_DEFINE_CLASS(TestEmitter, "eSndEmiter", 0x12345567, &eTransform::typeInfo, plain, eGroup::dispatcher)
-E_DEFINE_CLASS(TestActor, "Actor", 0x07EA0000, &ePivot::typeInfo, plain, ePivot::dispatcher)

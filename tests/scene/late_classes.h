@@ -1,7 +1,7 @@
 #pragma once
-// Stand-ins for classes of later subsystems (audio, scripts) that
-// the scene graph tests by registry name. Register them only inside
-// death-test children: the real classes own these names.
+// Stand-ins for classes of later subsystems (audio) that the scene graph
+// tests by registry name. Register them only inside death-test children: the
+// real classes own these names.
 #include "scene/Pivot.h"
 
 class TestEmitter : public eTransform {
@@ -9,11 +9,4 @@ class TestEmitter : public eTransform {
 
  public:
   using eTransform::eTransform;
-};
-
-class TestActor : public ePivot {
-  E_DECLARE_CLASS(TestActor);
-
- public:
-  using ePivot::ePivot;
 };

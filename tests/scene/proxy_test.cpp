@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "jix/Action.h"
+#include "jix/Actor.h"
 #include "scene/LevelHooks.h"
 #include "scene/Proxy.h"
 #include "scene/actions.h"
@@ -354,14 +355,13 @@ using ProxyDeathTest = ProxyTest;
 TEST_F(ProxyDeathTest, ActorsStartWhereTheyStandAndEmittersKeepTheirProxies) {
   EXPECT_EXIT(
       {
-        Object::registerTypeInfo(&TestActor::typeInfo);
         Object::registerTypeInfo(&TestEmitter::typeInfo);
         static int scripts = 0;
         static int samples = 0;
         theLevelHooks.loadScriptIfMissing = [](eNode*) { ++scripts; };
         theLevelHooks.fetchEmitterSamples = [](eNode*) { ++samples; };
         eRef<eGroup> level = new eGroup(eString("level"), nullptr);
-        TestActor* actor = new TestActor(eString("npc"), level);
+        Actor* actor = new Actor(eString("npc"), level);
         actor->setLocal(placed(4));
         TestEmitter* emitter = new TestEmitter(eString("sound"), level);
         makeProxy(emitter, "direct", "enemy.def", eProxy::ENEMY);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "render/DrawContext.h"
+#include "jix/Actor.h"
 #include "render/Environment.h"
 #include "scene/LateKind.h"
 #include "scene/LevelHooks.h"
@@ -281,7 +282,6 @@ TEST_F(XRefDeathTest, ExternalScenesLoseSoundEmittersAndTheirActorsScript) {
   EXPECT_EXIT(
       {
         Object::registerTypeInfo(&TestEmitter::typeInfo);
-        Object::registerTypeInfo(&TestActor::typeInfo);
         static int cleared = 0;
         theLevelHooks.clearScriptName = [](eNode*) { ++cleared; };
         eRef<eScene> file = new eScene;
@@ -291,7 +291,7 @@ TEST_F(XRefDeathTest, ExternalScenesLoseSoundEmittersAndTheirActorsScript) {
         new TestEmitter(eString("s3"), g);
         writeFile("noisy.ar", file);
         eRef<eScene> single = new eScene;
-        new TestActor(eString("npc"), single);
+        new Actor(eString("npc"), single);
         writeFile("actor.ar", single);
         eScene::setCurrent(level);
         eRef<eNode> p = makeXRef(eString("noisy.ar"));

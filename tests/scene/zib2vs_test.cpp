@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "jix/Action.h"
+#include "jix/Actor.h"
 #include "scene/Group.h"
 #include "scene/Proxy.h"
 #include "scene/ZoneHooks.h"
@@ -211,18 +212,8 @@ TEST_F(VisibilitySwitchingDeathTest, UnknownItemsAreFatal) {
   }
 }
 
-// A stand-in for the script system's actor: only its class name matters.
-class TestActor : public eGroup {
-  E_DECLARE_CLASS(TestActor);
-
- public:
-  TestActor(const char* name, eGroup* parent) : eGroup(eString(name), parent) {}
-};
-E_DEFINE_CLASS(TestActor, "Actor", 0x07EA0000, &eGroup::typeInfo, abstract, noHandler)
-
 bool actorIsWrapped(eGroup* parts, TestZone* start) {
-  Object::registerTypeInfo(&TestActor::typeInfo);
-  eNode* guard = new TestActor("VS-guard", nullptr);
+  eNode* guard = new Actor(eString("VS-guard"), nullptr);
   parts->attachChild(guard, 1);
   createVS(parts->getParent());
   eGroup* wrapper = guard->getParent();
@@ -233,7 +224,7 @@ bool actorIsWrapped(eGroup* parts, TestZone* start) {
 
 TEST_F(VisibilitySwitchingDeathTest, ActorsAreWrappedAndAddressedThroughTheWrapper) {
   TestZone* start = zone("ZS:guard");
-  // The actor class record is registered in the child process only.
+  // The level is rebuilt in a child process.
   EXPECT_EXIT(
       {
         const bool good = actorIsWrapped(parts, start);
