@@ -6,10 +6,12 @@
 #include <ostream>
 
 #include "core/io/Archive.h"
+#include "core/lang/Msg.h"
 #include "core/lang/Object.h"
 #include "fuzz/fuzz_support.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
+#include "scene/TraverseAction.h"
 
 namespace {
 
@@ -25,6 +27,37 @@ void runStates(State* root) {
   root->dump(actor, nowhere, 0);
 }
 
+// An actor that loaded can begin, restart, run its script, take messages
+// and end; a loaded script can be bound to a new actor and do the same.
+void runActor(Actor* actor) {
+  actor->begin();
+  actor->reset(nullptr);
+  actor->updateScript(actor->player());
+  eRef<eMsg> message = new eMsg(eString("sleep"));
+  actor->handleMessage(message);
+  actor->end();
+}
+
+void runActors(eObject* root) {
+  if (Namespace* script = eKindCast<Namespace>(root)) {
+    eRef<Actor> actor = new Actor;
+    actor->bindScript(script);
+    runActor(actor);
+    return;
+  }
+  eNode* node = eKindCast<eNode>(root);
+  if (!node) return;
+  struct Collect : eTraverseAction {
+    TArray<eRef<Actor>> actors;
+    int32_t action(eNode* n) override {
+      if (Actor* actor = eKindCast<Actor>(n)) actors.append(actor);
+      return TR_CONTINUE;
+    }
+  } collect;
+  node->traverse(&collect);
+  for (Actor* actor : collect.actors) runActor(actor);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -35,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
       eRef<eRefCounter> drop = counted;
       if (State* states = eKindCast<State>(root)) runStates(states);
+      runActors(root);
     } else {
       delete root;
     }

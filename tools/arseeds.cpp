@@ -12,12 +12,14 @@
 #include "anim/ComponentCtrl.h"
 #include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
+#include "anim/LookAtCtrl.h"
 #include "anim/MorpherMod.h"
 #include "anim/MultiCtrl.h"
 #include "anim/PathConstrainCtrl.h"
 #include "anim/PhyTriMesh.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
+#include "jix/Actor.h"
 #include "jix/State.h"
 #include "collision/CollisionMgr.h"
 #include "render/Environment.h"
@@ -454,6 +456,48 @@ int main(int argc, char** argv) {
     eTriMesh* mesh = static_cast<eTriMesh*>(bad->childAt(0));
     static_cast<ePhyTriMesh*>(mesh->getGeoSet()->_modifier.get())->_skinVertices->data[2].bone[1] = 5;
     seed("skin-bad-bone", bad);
+  }
+
+  {
+    // Two actors of one persistent script that extends another; each links
+    // the lamp and turns its own bone with a look-at gadget.
+    eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+    eNode* lamp = new eNode(eString("lamp"), level);
+    eRef<Namespace> door = new Namespace(eString("Door"));
+    door->_super = new Namespace(eString("Base"));
+    door->_persistent = true;
+    State* open = new State(eString("Open"), nullptr);
+    door->addChild(open);
+    open->_depth = 1;
+    open->_default = true;
+    GadgetDecl decl;
+    decl.name = eString("look");
+    decl.type = &eLookAtCtrl::typeInfo;
+    decl.slot = 0;
+    door->_gadgets.append(decl);
+    Property* blend = new Property(eString("interpolationFactor"));
+    blend->setFloat(0.5f);
+    blend->_slot = 0;
+    open->addProperty(blend);
+    door->_gadgetSlots = 1;
+    door->_nodeRefSlots = 1;
+    door->_masks.append(eString("../lamp"));
+    for (const char* name : {"door1", "door2"}) {
+      Actor* actor = new Actor(eString(name), level);
+      actor->_script = door;
+      actor->_scriptName = eString("door.def");
+      new eTransform(eString("Dummy01"), actor);
+      eLookAtCtrl* look = new eLookAtCtrl;
+      look->setName(decl.name);
+      actor->_gadgets.append(look);
+      actor->_nodes.append(lamp);
+    }
+    seed("actors", level);
+    seed("namespace", door);
+    // Older scenes name the script and carry no tables.
+    eRef<Actor> named = new Actor(eString("door3"), nullptr);
+    named->_scriptName = eString("door.def");
+    seed("actor-v136", named, 136);
   }
 
   // A class id that no class has: readers stop with the registry's message.
