@@ -113,6 +113,10 @@ int main() {
             if (g->handleMessage(hit) != -1) break;
   });
 
+  // Both ways delivered every message to its target.
+  const int32_t hits = static_cast<Worker*>(actors[0]->gadgetAt(gadgets - 1))->hits;
+  if (hits != 2 * 5 * kSteps * kMessages) std::printf("the target took %i messages\n", hits);
+
   const double updates = double(kSteps) * kActors * gadgets;
   const double routes = double(kSteps) * kActors * kMessages;
   std::printf("gadget update: %7.2f ns through the script, %7.2f ns flat (%.2fx)\n", scriptUpdate / updates * 1e9,
@@ -120,5 +124,5 @@ int main() {
   std::printf("routed message: %7.2f ns through the script, %7.2f ns flat (%.2fx)\n", scriptRoute / routes * 1e9,
               flatRoute / routes * 1e9, scriptRoute / flatRoute);
   std::printf("allocations in %i steady sub-steps: %i\n", 5 * 2 * kSteps, allocated);
-  return allocated == 0 ? 0 : 1;
+  return allocated == 0 && hits == 2 * 5 * kSteps * kMessages ? 0 : 1;
 }

@@ -75,13 +75,6 @@ void eActionTable::reset() {
 }
 
 void eActionTable::serialize(eArchive& ar) {
-  int32_t n = _actions.count;
-  ar.serialize(n);
-  if (ar.isLoading()) {
-    _actions.clear();
-    ar.checkCount(n, 4);
-    _actions.setCapacity(n);
-    for (int32_t i = 0; i < n; ++i) new (_actions.addSlot()) eAction();
-  }
+  const int32_t n = ar.serializeCount(_actions, 4);
   for (int32_t i = 0; i < n; ++i) _actions[i].serialize(ar);
 }

@@ -62,13 +62,7 @@ void Actor::serialize(eArchive& ar) {
     }
     return;
   }
-  int32_t n = _nodes.count;
-  ar.serialize(n);
-  if (ar.isLoading()) {
-    _nodes.clear();
-    ar.checkCount(n, 4);
-    _nodes.appendRepeated(nullptr, n);
-  }
+  const int32_t n = ar.serializeCount(_nodes, 4);
   for (int32_t i = 0; i < n; ++i) {
     eObject* node = _nodes[i];
     ar.serializeObjectUncounted(&node);

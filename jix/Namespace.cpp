@@ -36,14 +36,7 @@ void Namespace::serialize(eArchive& ar) {
   ar.serialize(_persistent);
   ar.serialize(_gadgetSlots);
   ar.serialize(_nodeRefSlots);
-  int32_t n = _masks.count;
-  ar.serialize(n);
-  if (ar.isLoading()) {
-    _masks.clear();
-    ar.checkCount(n, 4);
-    _masks.setCapacity(n);
-    for (int32_t i = 0; i < n; ++i) new (_masks.addSlot()) eString();
-  }
+  const int32_t n = ar.serializeCount(_masks, 4);
   for (int32_t i = 0; i < n; ++i) ar.serializeString(_masks[i]);
   if (ar.isLoading()) {
     _sourceName = eString();

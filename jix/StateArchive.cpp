@@ -50,14 +50,8 @@ void State::serialize(eArchive& ar) {
   int32_t depth = _depth;
   ar.serialize(depth);
   ar.serializeRef(_extends);
-  int32_t n = _gadgets.count;
-  ar.serialize(n);
-  if (ar.isLoading()) {
-    _gadgets.clear();
-    ar.checkCount(n, 16);  // class id, name, instance and slot take at least 16 bytes
-    _gadgets.setCapacity(n);
-    for (int32_t i = 0; i < n; ++i) new (_gadgets.addSlot()) GadgetDecl();
-  }
+  // Class id, name, instance and slot take at least 16 bytes.
+  const int32_t n = ar.serializeCount(_gadgets, 16);
   for (int32_t i = 0; i < n; ++i) {
     GadgetDecl& decl = _gadgets[i];
     ar.serializeTypeInfo(decl.type);

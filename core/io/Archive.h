@@ -190,17 +190,25 @@ class eArchive {
     serializeInline(&p, T::typeInfo);
     if (isLoading()) ref = static_cast<T*>(p);
   }
-  // int32 count, then one inline record per element.
+  // An array's int32 count. Loading checks it against the data left (each
+  // element takes at least elementSize bytes) and refills the array with that
+  // many default elements, which the caller then reads one by one.
   template <class T>
-  void serializeInlineRefArray(TArray<eRef<T>>& array) {
+  int32_t serializeCount(TArray<T>& array, int32_t elementSize) {
     int32_t n = array.count;
     serialize(n);
     if (isLoading()) {
       array.clear();
-      checkCount(n, 4);
+      checkCount(n, elementSize);
       array.setCapacity(n);
-      for (int32_t i = 0; i < n; ++i) new (array.addSlot()) eRef<T>();
+      for (int32_t i = 0; i < n; ++i) new (array.addSlot()) T();
     }
+    return n;
+  }
+  // int32 count, then one inline record per element.
+  template <class T>
+  void serializeInlineRefArray(TArray<eRef<T>>& array) {
+    const int32_t n = serializeCount(array, 4);
     for (int32_t i = 0; i < n; ++i) serializeInlineRef(array.items[i]);
   }
   // int32 count, then one object record per element.

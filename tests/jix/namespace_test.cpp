@@ -151,6 +151,48 @@ TEST_F(Script, ACopyIsNotBegunSharesTheScriptAndLinksItsNodesAgain) {
   EXPECT_EQ(copy->_nodes[0], copy.get());
 }
 
+TEST_F(Script, DumpFollowsItsSwitches) {
+  const bool subtree = Actor::dumpSubtree, tree = Actor::dumpNamespace;
+  Actor::dumpSubtree = false;
+  Actor* a = actor("a");
+  a->_scriptName = eString("door.def");
+  a->reset(nullptr);
+  eRef<Actor> empty = new Actor(eString("e"), nullptr);
+  std::ostringstream os, withTree, emptyText;
+  std::string out;
+  {
+    StreamCapture capture(std::cout);
+    Actor::dumpNamespace = false;
+    a->dump(os, 1);
+    Actor::dumpNamespace = true;
+    a->dump(withTree, 0);
+    empty->dump(emptyText, 0);
+    out = capture.text();
+  }
+  Actor::dumpSubtree = subtree;
+  Actor::dumpNamespace = tree;
+  EXPECT_EQ(os.str(),
+            " & Actor[Actor]: a, script: door.def\n"
+            "   ---- dump subtree is disabled ----  \n"
+            "   ---- dump namespace is disabled ----  \n"
+            "TODO: dump active path\n");
+  const std::string text = withTree.str();
+  EXPECT_EQ(text.rfind("& Actor[Actor]: a, script: door.def\n"
+                       "   ---- dump subtree is disabled ----  \n"
+                       "  activePath( 3 item(s) ): door::Open::Fast\n"
+                       "  state door  /* no owner */\n",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("    default state Open  /* owner state: door */\n"), std::string::npos) << text;
+  EXPECT_EQ(emptyText.str(),
+            "& Actor[Actor]: e, script: \n"
+            "   ---- dump subtree is disabled ----  \n"
+            "          empty actor, no namespace, no states.\n"
+            "TODO: dump active path\n");
+  EXPECT_EQ(out, "TODO: dump active path\nTODO: dump active path\nTODO: dump active path\n");
+}
+
 TEST_F(Script, PersistentOrTerminalActorsFreezeAtTheirFirstRestart) {
   for (bool persistent : {true, false}) {
     SCOPED_TRACE(persistent ? "persistent" : "terminal");
@@ -216,6 +258,37 @@ TEST_F(Script, BeginMakesTheBoxTheMiscSectionAsksFor) {
     }
     EXPECT_EQ(below->_albox.get(), nullptr) << "the actor's box stands for its subtree";
   }
+}
+
+// A stand-in for the trigger zone class, registered in a child only.
+class StandInZone : public eNode {
+  E_DECLARE_CLASS(StandInZone);
+
+ public:
+  using eNode::eNode;
+};
+
+}  // namespace
+
+E_DEFINE_CLASS(StandInZone, "eZone", 0x7E5A0021, &eNode::typeInfo, plain, noHandler)
+
+namespace {
+
+TEST(ActorBoxDeathTest, ZonesBelowKeepTheirBoxes) {
+  EXPECT_EXIT(
+      {
+        Object::registerTypeInfo(&StandInZone::typeInfo);
+        eRef<Namespace> s = new Namespace(eString("box"));
+        prop(s, "misc", "sphere.radius", "1");
+        eRef<Actor> a = new Actor(eString("a"), nullptr);
+        eNode* zone = new StandInZone(eString("zone"), a);
+        eNode* plain = new eNode(eString("plain"), a);
+        for (eNode* n : {zone, plain}) new eALBox(n, eBox3{ePoint3(0, 0, 0), ePoint3(1, 1, 1)});
+        a->bindScript(s);
+        a->begin();
+        std::exit(zone->_albox && !plain->_albox ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A gadget that takes every message while `takes` is set.
