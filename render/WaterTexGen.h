@@ -24,7 +24,8 @@ class eWaterTexGen : public eModifier {
   eWaterTexGen() = default;
   // Marks the set as modified, gives it normals (0, 0, 1) when it has none and
   // white colours, keeps copies of what it rewrites and samples the moments.
-  // Does not make itself the set's modifier.
+  // Does not make itself the set's modifier. Without a mesh the moments are
+  // sampled in the set's own space.
   eWaterTexGen(eTriMesh* mesh, eGeoSet* set, int32_t texSet);
 
   // Works on the set given at construction.

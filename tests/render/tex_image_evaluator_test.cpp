@@ -383,6 +383,11 @@ TEST(TexImageEvaluatorTest, SwapChannelsExchangesBytesOfPixelsOrPaletteEntries) 
   swapChannels(pal, 1, 3);
   EXPECT_EQ(0, memcmp(pal->_palette + 4 * 255, "\x01\x04\x03\x02", 4));
   EXPECT_EQ(pal->_pixels[0], 9);
+  // Half-byte blocks have no channels: nothing is read past them.
+  eRef<eBitmap> packed = new eBitmap(4, 4, eBitmap::CMPR);
+  memset(packed->_pixels, 0x12, 8);
+  swapChannels(packed, 0, 3);
+  EXPECT_EQ(packed->_pixels[0], 0x12);
 }
 
 // Archives keep the class only; a loaded evaluator comes back with its
