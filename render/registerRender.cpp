@@ -9,8 +9,10 @@
 #include "render/Material.h"
 #include "render/MaterialState.h"
 #include "render/Observer.h"
+#include "render/TexImageEvaluator.h"
 #include "render/Texture.h"
 #include "render/TrashShape.h"
+#include "render/WaterTexGen.h"
 #include "scene/LevelPrep.h"
 
 namespace {
@@ -45,6 +47,11 @@ void registerRenderClasses() {
       &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eObserver::typeInfo, &eOmniLight::typeInfo, &eTexTransform::typeInfo,
       &eTexture::typeInfo,       &eTrashBox::typeInfo,        &eTrashCylinder::typeInfo,    &eTrashLine::typeInfo,
       &eTrashOBox::typeInfo,     &eTrashShape::typeInfo,      &eTrashSphere::typeInfo,      &eTrashText3D::typeInfo,
+      // Procedural images and the water surface.
+      &eHiperUnknownAlphaRotateTexEvaluator::typeInfo, &eHiperUnknownHybridTexEvaluator::typeInfo,
+      &eHiperUnknownTexEvaluator::typeInfo, &eImageMoverAlphaGradientEvaluator::typeInfo,
+      &eImageMoverEvaluator::typeInfo, &eMotionBlurCombiner::typeInfo, &eSineImageEvaluator::typeInfo,
+      &eTexImageDeformer::typeInfo, &eWaterTexGen::typeInfo,
       // The cameras' controller base, with the observer that calls it.
       &eCameraCtrl::typeInfo,
   };

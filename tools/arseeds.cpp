@@ -24,6 +24,9 @@
 #include "collision/CollisionMgr.h"
 #include "render/Environment.h"
 #include "render/Material.h"
+#include "render/TexImageEvaluator.h"
+#include "render/WaterTexGen.h"
+#include "scene/ProcGeo.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
@@ -498,6 +501,30 @@ int main(int argc, char** argv) {
     eRef<Actor> named = new Actor(eString("door3"), nullptr);
     named->_scriptName = eString("door.def");
     seed("actor-v136", named, 136);
+  }
+
+  // Moving images and water: a bitmap for each evaluator class (their records
+  // are empty) and a water mesh whose set names its generator.
+  {
+    const eTypeInfo* evaluators[] = {
+        &eSineImageEvaluator::typeInfo,           &eImageMoverEvaluator::typeInfo,
+        &eMotionBlurCombiner::typeInfo,           &eImageMoverAlphaGradientEvaluator::typeInfo,
+        &eHiperUnknownTexEvaluator::typeInfo,     &eHiperUnknownAlphaRotateTexEvaluator::typeInfo,
+        &eHiperUnknownHybridTexEvaluator::typeInfo,
+    };
+    eRef<eMaterial> water = new eMaterial(nullptr);
+    water->_surface.pp = PP_WATER | 1;
+    for (const eTypeInfo* kind : evaluators) {
+      eBitmap* image = new eBitmap(4, 4, eBitmap::RGBA8);
+      std::memset(image->_pixels, 0x5A, size_t(image->getDataSize()));
+      image->_evaluator = eKindCast<eBitmapEvaluator>(kind->factory());
+      water->addTexture(new eTexture(image));
+    }
+    seed("image-evaluators", water);
+    eRef<eTransform> pond = new eTransform(eString("pond"), nullptr);
+    eTriMesh* lake = new egeo::Plane(eString("lake"), pond, water, 2, 2, false, 1, 2);
+    lake->getGeoSet()->setModifier(new eWaterTexGen);
+    seed("water", pond);
   }
 
   // A class id that no class has: readers stop with the registry's message.
