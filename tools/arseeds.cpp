@@ -20,6 +20,7 @@
 #include "collision/ALBox.h"
 #include "jix/State.h"
 #include "collision/CollisionMgr.h"
+#include "collision/Shapes.h"
 #include "render/Environment.h"
 #include "render/Material.h"
 #include "scene/Proxy.h"
@@ -454,6 +455,19 @@ int main(int argc, char** argv) {
     eTriMesh* mesh = static_cast<eTriMesh*>(bad->childAt(0));
     static_cast<ePhyTriMesh*>(mesh->getGeoSet()->_modifier.get())->_skinVertices->data[2].bone[1] = 5;
     seed("skin-bad-bone", bad);
+  }
+
+  // The collision shapes.
+  {
+    eRef<eCylinderShape> cylinder = new eCylinderShape(3, 8, ePoint3(1, 2, 3));
+    seed("shape-cylinder", cylinder);
+    eRef<eOBoxShape> box = new eOBoxShape;
+    box->_size = ePoint3(2, 4, 6);
+    box->_rotation = eQuat(0, 0, 0.6f, 0.8f);
+    seed("shape-obox", box);
+    eRef<eSphereShape> sphere = new eSphereShape;
+    sphere->_radius = 5;
+    seed("shape-sphere", sphere);
   }
 
   // A class id that no class has: readers stop with the registry's message.
