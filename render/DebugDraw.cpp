@@ -89,7 +89,7 @@ void drawSphere(const ePoint3& centre, float radius, bool solid) {
   glPopMatrix();
 }
 
-void drawCylinder(const eCylinderShape& c) {
+void drawCylinder(const eWireCylinder& c) {
   glPushMatrix();
   GLUquadric* quadric = gluNewQuadric();
   glTranslatef(c.x, c.y, c.z - c.height / 2);

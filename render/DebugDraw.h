@@ -26,11 +26,11 @@ void drawBox(const eBox3& box, bool solid);
 // A sphere of 12 slices and 12 stacks.
 void drawSphere(const ePoint3& centre, float radius, bool solid);
 // An upright cylinder around its centre.
-struct eCylinderShape {
+struct eWireCylinder {
   float x, y, z;
   float height, radius;
 };
-void drawCylinder(const eCylinderShape& cylinder);
+void drawCylinder(const eWireCylinder& cylinder);
 void drawLine(const ePoint3& a, const ePoint3& b);
 // A line with a four-line head at `to`; equal ends draw only a solid sphere of radius 1.
 void drawArrow(const ePoint3& from, const ePoint3& to);

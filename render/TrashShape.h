@@ -67,7 +67,7 @@ class eTrashCylinder : public eTrashShape {
 
  public:
   void draw() override;
-  eCylinderShape _cylinder{0, 0, 0, 0, 0};
+  eWireCylinder _cylinder{0, 0, 0, 0, 0};
 };
 
 // Drawn whether trash mode is on or not.

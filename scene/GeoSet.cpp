@@ -161,6 +161,26 @@ int32_t eGeoSet::getTriangleCount() const {
   return entries / 3;
 }
 
+eRef<eGeoArray<uint32_t>> eGeoSet::getTriangleList() const {
+  if (!_stripLengths) {
+    const int32_t n = getTriangleCount();
+    eRef<eGeoArray<uint32_t>> list = new eGeoArray<uint32_t>(n);
+    for (int32_t i = 0; i < n; ++i) list->data[i] = uint32_t(3 * i);
+    return list;
+  }
+  int32_t n = 0;
+  for (int32_t s = 0; s < _stripLengths->count; ++s) n += _stripLengths->data[s] > 2 ? _stripLengths->data[s] - 2 : 0;
+  eRef<eGeoArray<uint32_t>> list = new eGeoArray<uint32_t>(n);
+  uint32_t base = 0;
+  int32_t out = 0;
+  for (int32_t s = 0; s < _stripLengths->count; ++s) {
+    const uint32_t length = _stripLengths->data[s];
+    for (uint32_t k = 2; k < length; ++k) list->data[out++] = (base + k - 2) | (k & 1 ? eABB::kReversed : 0);
+    base += length;
+  }
+  return list;
+}
+
 void eGeoSet::setModifier(eModifier* modifier) {
   _modifier = modifier;
   _flags |= HAS_MODIFIER;

@@ -46,6 +46,9 @@ class eGeoSet : public eRefCounter {
   // Builds the collision box tree over the set's triangles; installed by the
   // collision library. Without it no tree is built.
   static void (*buildABBTreeHook)(eGeoSet* set);
+  // The collision walk keeps one stack entry per tree level: deeper trees are
+  // never built and refused on load.
+  static constexpr int32_t kMaxABBDepth = 2000;
 
   uint32_t _flags = 0;
   int32_t _vertexCount = 0;
@@ -97,6 +100,11 @@ class eGeoSet : public eRefCounter {
   void applyModifier(eDrawContext& context);
 
   int32_t getTriangleCount() const;
+  // One reference per triangle, in order (see eABB): with strips, the k-th
+  // triangle of a strip (k from 0) starts at its k-th entry and every second
+  // one is reversed; else triangle i starts at 3i. Strips shorter than three
+  // entries add none.
+  eRef<eGeoArray<uint32_t>> getTriangleList() const;
   int32_t getPrimitiveKind() const { return (_stripLengths ? 2 : 1) | (_indices ? 16 : 0); }
   // The box tree's root box, else the box of the current positions; an
   // empty box for a set without vertices.
@@ -110,6 +118,8 @@ class eGeoSet : public eRefCounter {
   void setLit(bool lit);
   void truncateTexCoordSets(int32_t k);
 
+  // Entry k of the index array, or k itself for a set without indices.
+  int32_t entry(int32_t k) const { return _indices ? _indices->data[k] : k; }
   eGeoArray<ePoint4>* positions() const { return _positions[_activeBuffer]; }
   eGeoArray<ePoint4>* normals() const { return _normals[_activeBuffer]; }
   int32_t indexCount() const { return _indices ? _indices->count : 0; }
@@ -127,8 +137,8 @@ class eGeoSet : public eRefCounter {
   void dump(std::ostream& os, int32_t indent);
 
  private:
-  // Entry k of the index array, or k itself for a set without indices.
-  int32_t entry(int32_t k) const { return _indices ? _indices->data[k] : k; }
   // Checks what drawing and the triangle walks will read.
   void validateLoaded(eArchive& ar) const;
+  // Why the held box tree cannot be walked, or null.
+  const char* checkBoxTree() const;
 };

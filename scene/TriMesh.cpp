@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
+#include "core/lang/TArray.h"
 #include "render/DrawContext.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
@@ -236,5 +237,38 @@ void eGeoSet::validateLoaded(eArchive& ar) const {
     for (int32_t s = 0; s < _stripLengths->count; ++s) sum += _stripLengths->data[s];
     if (sum > (_indices ? _indices->count : _vertexCount)) why = "strips longer than their entries";
   }
-  if (why) E_FATAL("%s: damaged geometry set (%s).", ar.displayName(), why);
+  // Trees of older archives are rebuilt, not read.
+  if (!why && _boxTree && ar.version() >= 121) why = checkBoxTree();
+  if (why) E_ARCHIVE_FATAL("%s: damaged geometry set (%s).", ar.displayName(), why);
+}
+
+// The collision walk follows child indices and reads triangles without checks:
+// it needs a proper tree, in pre-order, within the depth its stack allows.
+const char* eGeoSet::checkBoxTree() const {
+  const eGeoArray<eABB>& tree = *_boxTree;
+  const eGeoArray<ePoint4>* p = positions();
+  if (!p || p->count < _vertexCount) return "box tree without positions";
+  if (tree.count < 1 || tree.count != getTriangleList()->count - 1) return "box tree size differs from the triangles";
+  const int64_t entries = _indices ? _indices->count : _vertexCount;
+  TArray<int32_t> depth;  // inner nodes from the root down to node i; 0: not reached
+  depth.setCount(tree.count);
+  depth[0] = 1;
+  for (int32_t i = 0; i < tree.count; ++i) {
+    if (!depth[i]) return "box tree node without parent";
+    for (const int32_t child : {tree.data[i].first, tree.data[i].second}) {
+      const uint32_t c = uint32_t(child);
+      if (c & eABB::kLeaf) {
+        if (int64_t(c & ~(eABB::kLeaf | eABB::kReversed)) + 2 >= entries) return "box tree triangle beyond the vertices";
+      } else if (child <= i || child >= tree.count) {
+        return "box tree child out of order";
+      } else if (depth[child]) {
+        return "box tree node with two parents";
+      } else if (depth[i] >= kMaxABBDepth) {
+        return "box tree too deep";
+      } else {
+        depth[child] = depth[i] + 1;
+      }
+    }
+  }
+  return nullptr;
 }

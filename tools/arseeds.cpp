@@ -22,6 +22,7 @@
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "collision/CollisionMgr.h"
+#include "collision/Shapes.h"
 #include "render/Environment.h"
 #include "render/Material.h"
 #include "render/TexImageEvaluator.h"
@@ -539,6 +540,19 @@ int main(int argc, char** argv) {
     eTriMesh* lake = new egeo::Plane(eString("lake"), pond, water, 2, 2, false, 1, 2);
     lake->getGeoSet()->setModifier(new eWaterTexGen);
     seed("water", pond);
+  }
+
+  // The collision shapes.
+  {
+    eRef<eCylinderShape> cylinder = new eCylinderShape(3, 8, ePoint3(1, 2, 3));
+    seed("shape-cylinder", cylinder);
+    eRef<eOBoxShape> box = new eOBoxShape;
+    box->_size = ePoint3(2, 4, 6);
+    box->_rotation = eQuat(0, 0, 0.6f, 0.8f);
+    seed("shape-obox", box);
+    eRef<eSphereShape> sphere = new eSphereShape;
+    sphere->_radius = 5;
+    seed("shape-sphere", sphere);
   }
 
   // A class id that no class has: readers stop with the registry's message.

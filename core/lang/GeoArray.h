@@ -12,6 +12,10 @@
 // Element layouts that the collision box trees and the skinned meshes keep in
 // core arrays; they are the same in memory and in archives.
 struct eABB {
+  // A child reference with kLeaf set is a triangle reference: the position of
+  // the triangle's first vertex, kReversed marking a reversed winding.
+  static constexpr uint32_t kLeaf = 0x80000000u;
+  static constexpr uint32_t kReversed = 0x40000000u;
   ePoint3 min;
   int32_t first = 0;  // child reference of the first half
   ePoint3 max;

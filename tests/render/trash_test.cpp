@@ -157,7 +157,7 @@ TEST_F(TrashTest, EachKindDrawsItsGeometryInItsColourOnlyInTrashMode) {
        [] {
          // Upright: seen from above, its two rims.
          auto* s = new eTrashCylinder;
-         s->_cylinder = eCylinderShape{32, 32, 0, 10, 8};
+         s->_cylinder = eWireCylinder{32, 32, 0, 10, 8};
          return s;
        },
        {24, 24, 40, 40}},

@@ -82,9 +82,10 @@ TEST(ProceduralMeshTest, BoxReportsItsBox) {
   EXPECT_EQ(36, set._vertexCount);
   EXPECT_EQ(12, set.getTriangleCount());
   EXPECT_EQ(nullptr, set._normals[0].get());
+  // The collision tree's root box: two units larger on every side.
   const eBox3 b = box->getGeoSet()->getBox();
-  EXPECT_EQ(ePoint3(0, 0, 0), b.min);
-  EXPECT_EQ(ePoint3(1, 2, 3), b.max);
+  EXPECT_EQ(ePoint3(-2, -2, -2), b.min);
+  EXPECT_EQ(ePoint3(3, 4, 5), b.max);
   // Triangles 0-1 lie in y = max, 2-3 in y = min.
   for (int v = 0; v < 6; ++v) EXPECT_FLOAT_EQ(2, set._positions[0]->data[v].y);
   for (int v = 6; v < 12; ++v) EXPECT_FLOAT_EQ(0, set._positions[0]->data[v].y);
@@ -354,15 +355,16 @@ TEST(BillboardTest, PlacementOnTheMatrixStack) {
   stack.pop();
 }
 
-// The collision box follows the world box of the geometry.
+// The collision box follows the world box of the geometry (the collision
+// tree's root box, two units larger than the cube on every side).
 TEST(GeometryTest, UpdateRefitsTheCollisionBox) {
   eRef<eTransform> parent = new eTransform;
   parent->_local = parent->_world = eSRP{eQuat::identity(), ePoint3(10, 0, 0), 2};
   eRef<egeo::Box> box = new egeo::Box("b", parent, nullptr, {{0, 0, 0}, {1, 1, 1}});
   box->update(nullptr, 1, 0, &parent->_world, true);
   EXPECT_FALSE(box->hasFlag(NF_WORLD_CHANGED));
-  EXPECT_EQ(ePoint3(10, 0, 0), box->getALBox()->getMin());
-  EXPECT_EQ(ePoint3(12, 2, 2), box->getALBox()->getMax());
+  EXPECT_EQ(ePoint3(6, -4, -4), box->getALBox()->getMin());
+  EXPECT_EQ(ePoint3(16, 6, 6), box->getALBox()->getMax());
 }
 
 // With the double-quote key the box line comes first, on a line of its own.

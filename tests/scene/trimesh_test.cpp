@@ -188,6 +188,9 @@ TEST_F(MeshDrawTest, WireframeDrawsOnlyTheEdges) {
 // The debug box of the double-quote key: a hidden mesh shows only its box.
 TEST_F(MeshDrawTest, DebugBoxFollowsTheDoubleQuoteKey) {
   eRef<eTriMesh> mesh = square();
+  // The box of the positions: the collision tree's box reaches past the view.
+  mesh->getGeoSet()->setBoxTree(nullptr);
+  mesh->invalidateBox();
   mesh->setHidden(true);
   mesh->innerDraw(*context);
   EXPECT_EQ(0, glwin::litPixels());
