@@ -1,5 +1,11 @@
 #include "app/KeyBindings.h"
 
+#include <ostream>
+#include <string>
+
+#include "app/Pad.h"
+#include "core/IniFile.h"
+
 namespace {
 
 struct Default {
@@ -74,3 +80,46 @@ const char* padAxisName(int32_t padCode) {
   const int32_t i = padCode - PAD_AXIS_FIRST;
   return i >= 0 && i < PAD_AXIS_COUNT ? padAxisNames[i] : nullptr;
 }
+
+namespace {
+
+// The three fields of a binding with their key suffixes, as the file names and orders them.
+struct Field {
+  int32_t eKeyBinding::*member;
+  const char* suffix;  // read as the key's end
+  const char* prefix;  // written before the value: the suffix and its aligned " = "
+};
+constexpr Field kFields[3] = {
+    {&eKeyBinding::key, "_key", "_key   = "},
+    {&eKeyBinding::pad, "_pad", "_pad   = "},
+    {&eKeyBinding::mouse, "_mouse", "_mouse = "},
+};
+
+}  // namespace
+
+void loadKeyBindings(eIniFile& ini) {
+  if (ini.hasSection("qwerty")) {
+    eIniSection* section = ini.getSection("qwerty");
+    for (int32_t i = 0; i < KF_COUNT; ++i)
+      for (const Field& f : kFields)
+        keyBindings[i].*f.member = section->getInt((std::string(keyFunctionNames[i]) + f.suffix).c_str());
+  }
+  if (ini.hasSection("mouse")) useMouse = ini.getInt("mouse", "useMouse") != 0;
+}
+
+void writeKeyBindings(std::ostream& out) {
+  out << "[qwerty]\n";
+  for (int32_t i = 0; i < KF_COUNT; ++i)
+    for (const Field& f : kFields)  // std::to_string: plain decimal whatever the stream's locale
+      out << keyFunctionNames[i] << f.prefix << std::to_string(keyBindings[i].*f.member) << '\n';
+  out << "[mouse]\nuseMouse = " << (useMouse ? "1" : "0") << '\n';
+}
+
+eString getKeyName(int32_t scanCode) {
+  const eKeyboardObjectList& list = getKeyboardObjects();
+  for (int32_t i = 0; i < list.count; ++i)
+    if (int64_t(list.records[i].offset) == scanCode) return eString(list.records[i].name);
+  return eString("???");
+}
+
+void keyConfigOnPause() {}

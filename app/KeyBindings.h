@@ -1,9 +1,13 @@
 #pragma once
 // The bindings of the 26 game actions to a keyboard key, a pad button or
-// stick direction and a mouse button, with their built-in defaults.
+// stick direction and a mouse button, with their built-in defaults, their
+// sections of the key bindings file and the keys' display names.
 #include <cstdint>
+#include <iosfwd>
 
 #include "core/lang/String.h"
+
+class eIniFile;
 
 // The game actions, in the order of the key bindings file.
 enum eKeyFunction : int32_t {
@@ -58,3 +62,17 @@ extern const char* const padAxisNames[PAD_AXIS_COUNT];
 void setDefaultKeyBindings();
 // The display name of an axis pad code; null for any other code.
 const char* padAxisName(int32_t padCode);
+
+// Fills the table from the section "qwerty" of a parsed key bindings file
+// (all 78 integers, each action's key, pad and mouse; a missing key or a value
+// that is no integer is fatal) and useMouse from the section "mouse"; a
+// missing section leaves its values alone. Codes are stored as read: one no
+// device has never presses its action.
+void loadKeyBindings(eIniFile& ini);
+// The sections "qwerty" and "mouse" in the file's layout, each line ended by '\n'.
+void writeKeyBindings(std::ostream& out);
+// The display name of a key in the keyboard's layout, "???" for a scan code
+// the keyboard has no key for (also before the input devices are open).
+eString getKeyName(int32_t scanCode);
+// Called by the game application when the game pauses; the bindings need nothing then.
+void keyConfigOnPause();

@@ -1,5 +1,6 @@
 #pragma once
-// Shared set-up of the offline game service's fuzz targets: a scratch save
+// Shared set-up of the fuzz targets of files in the user's save folder (the
+// offline game service's, the key bindings file): a scratch save
 // folder of this process (removed at exit) as the search path's first folder,
 // and a way to lay an input down as one of its files.
 #include <stdlib.h>

@@ -141,6 +141,14 @@ TEST_F(PadDevicesTest, KeyboardObjectsCarryTheLayoutsNames) {
   EXPECT_STRNE("", space->name);
 }
 
+// The key-configuration menu's names: the layout's symbol of the key.
+TEST_F(PadDevicesTest, KeyNamesFromTheLayout) {
+  initInputDevices();
+  EXPECT_STREQ(getKeyName(57).c_str(), XKeysymToString(XK_space));
+  EXPECT_STREQ(getKeyName(17).c_str(), XKeysymToString(XK_w));
+  EXPECT_STREQ(getKeyName(300).c_str(), "???");
+}
+
 TEST_F(PadDevicesTest, PadAxesThroughRangeAndDeadZone) {
   SDL_Joystick* joystick = plugPad();
   initInputDevices();

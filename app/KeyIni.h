@@ -1,0 +1,12 @@
+#pragma once
+// The player's key bindings file ("key.ini"): the bindings, the mouse switch
+// and the master music and effect volumes. The game application reads it once
+// at start-up and writes it back when the player changed something.
+
+// Reads the file through the search path (save folder, then media folder):
+// the bindings, then the section "music" into the master volumes. No such
+// file: nothing changes and nothing is printed. Malformed contents are fatal.
+void readKeyIni(const char* name);
+// Writes the bindings, then "[music]" with both master volumes, to the file
+// below the save folder, replacing it whole once the new one is complete.
+void saveKeyIni(const char* name);
