@@ -25,13 +25,11 @@
 #include "collision/Shapes.h"
 #include "render/Environment.h"
 #include "render/Material.h"
+#include "render/ShadowPass.h"
+#include "render/ShadowVolume.h"
 #include "render/TexImageEvaluator.h"
 #include "render/WaterTexGen.h"
 #include "scene/ProcGeo.h"
-  }
-
-#include "render/ShadowPass.h"
-#include "render/ShadowVolume.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
