@@ -9,6 +9,8 @@
 #include "render/Material.h"
 #include "render/MaterialState.h"
 #include "render/Observer.h"
+#include "render/ShadowPass.h"
+#include "render/ShadowVolume.h"
 #include "render/Texture.h"
 #include "render/TrashShape.h"
 #include "scene/LevelPrep.h"
@@ -42,7 +44,8 @@ void installLevelPrepHooks() {
 void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
       &eBitmap::typeInfo,        &eBitmapEvaluator::typeInfo, &eDirectionalLight::typeInfo, &eEnvironment::typeInfo, &eFogEnv::typeInfo, &eGLInfo::typeInfo,   &eLight::typeInfo,
-      &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eObserver::typeInfo, &eOmniLight::typeInfo, &eTexTransform::typeInfo,
+      &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eObserver::typeInfo, &eOmniLight::typeInfo,
+      &eShadowCtrl::typeInfo,    &eShadowVolume::typeInfo,    &eSimpleShadow::typeInfo,     &eTexTransform::typeInfo,
       &eTexture::typeInfo,       &eTrashBox::typeInfo,        &eTrashCylinder::typeInfo,    &eTrashLine::typeInfo,
       &eTrashOBox::typeInfo,     &eTrashShape::typeInfo,      &eTrashSphere::typeInfo,      &eTrashText3D::typeInfo,
       // The cameras' controller base, with the observer that calls it.

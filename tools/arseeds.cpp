@@ -22,6 +22,8 @@
 #include "collision/CollisionMgr.h"
 #include "render/Environment.h"
 #include "render/Material.h"
+#include "render/ShadowPass.h"
+#include "render/ShadowVolume.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
@@ -320,6 +322,16 @@ int main(int argc, char** argv) {
     seed("environments", outer);
     seed("environments-v119", outer, 119);
     seed("environments-v118", outer, 118);
+  }
+
+  // The shadow pass: both markers around a cone and a mesh volume (stored
+  // as plain nodes: read back, the volume has no mesh and the markers end).
+  {
+    eRef<eGroup> pass = new eGroup(eString("shadows"), nullptr);
+    for (eNode* node : {static_cast<eNode*>(new eShadowCtrl(true)), static_cast<eNode*>(new eSimpleShadow),
+                        static_cast<eNode*>(new eShadowVolume), static_cast<eNode*>(new eShadowCtrl(false))})
+      node->attachTo(pass, -1);
+    seed("shadow-pass", pass);
   }
 
   // Shapes an attacker would build: a chain of messages each holding the one

@@ -14,7 +14,8 @@ constexpr int kMaxWidth = 640;
 constexpr int kMaxHeight = 480;
 
 // Makes the test window's context current, sets a default state (identity
-// matrices, no lighting, depth test on) and clears to black. The drawing area
+// matrices, no lighting, depth test on, no stencil test) and clears to black
+// (the 8-bit stencil buffer to 0). The drawing area
 // is the bottom-left width by height pixels, reported to the window services
 // as the window's size.
 void begin(int width = kSize, int height = kSize);
