@@ -151,21 +151,24 @@ eShadowVolume::eShadowVolume(eTriMesh* mesh, const char* name) : eSimpleShadow(n
 
 void eShadowVolume::computeBound() { _sphere = {{0, 0, 0}, 1000000000}; }
 
+bool eShadowVolume::hasMeshData() const { return _mesh && _set && _set->positions() && !_edges.empty(); }
+
+// A skin reads its mesh node: only a live mesh's set is deformed.
 void eShadowVolume::beginVolume(eDrawContext&) {
-  if (_set && _set->_modifier) _set->_modifier->apply(_set);
+  if (hasMeshData() && _set->_modifier) _set->_modifier->apply(_set);
   glPushMatrix();
   glLoadIdentity();
 }
 
 void eShadowVolume::endVolume(eDrawContext&) {
-  if (_set && _set->_modifier) _set->_modifier->afterDraw(_set);
+  if (hasMeshData() && _set->_modifier) _set->_modifier->afterDraw(_set);
   glPopMatrix();
 }
 
 void eShadowVolume::drawVolume(eDrawContext& ctx) {
   // A volume without mesh data (made by the class factory, or whose mesh is
   // gone) draws nothing.
-  if (!_mesh || !_set || !_set->positions() || _edges.empty()) return;
+  if (!hasMeshData()) return;
   eTransform* space = _mesh->getParentTransform();
   const eMatrix4 world = space ? space->getWorld().getMatrix() : eMatrix4::identityMatrix();
   _modelview = ctx._stack.baseEntry().matrix * world;

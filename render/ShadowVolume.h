@@ -62,6 +62,8 @@ class eShadowVolume : public eSimpleShadow, public eTriAction {
   std::vector<eShadowEdge> _edges;
 
  private:
+  // A live mesh, its set's positions and edge records.
+  bool hasMeshData() const;
   void drawSilhouette();
   void drawOpenEdges();
   // The side quad p, q, r, s of one edge of triangle self, drawn when it lies

@@ -184,8 +184,16 @@ TEST_F(ShadowPassTest, PassWithoutVolumesLeavesTheFloor) {
 TEST_F(ShadowPassTest, VolumeWithoutMeshDrawsNothing) {
   eRef<eShadowVolume> empty = eKindCast<eShadowVolume>(eShadowVolume::typeInfo.factory());
   ASSERT_TRUE(empty);
+  // A skinned mesh that died after its volume was made: the volume still
+  // holds the set, whose skin names the dead mesh.
+  eTransform* place = new eTransform(eString("place"), root);
+  eTriMesh* mesh = meshOf(boxSet(ePoint3(), 80), place);
+  rigidSkin(mesh)->addBone(new eTransform(eString("bone"), root), eMatrix4::identityMatrix());
+  eRef<eShadowVolume> orphan = new eShadowVolume(mesh);
+  place->detachFromParent();
+  ASSERT_EQ(nullptr, orphan->_mesh.get());
   beginFrame();
-  shadowPass({empty});
+  shadowPass({empty, orphan});
   EXPECT_TRUE(isFloor(floorColour(0, 0)));
   for (uint8_t v : stencil()) ASSERT_EQ(0, v);
   endFrame();
