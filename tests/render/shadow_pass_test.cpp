@@ -139,6 +139,9 @@ class ShadowPassTest : public ::testing::Test {
 };
 
 TEST_F(ShadowPassTest, FloorUnderAClosedBoxIsDarkenedOnceInItsShaftOnly) {
+  GLint stencilBits = 0;
+  glGetIntegerv(GL_STENCIL_BITS, &stencilBits);
+  EXPECT_GE(stencilBits, 8);
   eRef<eShadowVolume> box = caster(boxSet(ePoint3(), 80), ePoint3(0, 0, 100));
   eRef<eShadowVolume> beside = caster(boxSet(ePoint3(), 80), ePoint3(60, 0, 100));
   beginFrame();
