@@ -45,8 +45,6 @@ eApplication::~eApplication() {
   _observer = nullptr;
 }
 
-void eApplication::onKey(int32_t) {}
-
 void eApplication::onPassiveMotion(int32_t x, int32_t y) {
   _passiveX = x;
   _passiveY = y;

@@ -42,7 +42,8 @@ class eApplication : public eObject {
 
   // A new observer "$observer", the last child of the scene, at the preset.
   virtual void createObserver();
-  // The debug keys arrive with the statistics overlay; nothing until then.
+  // A character code, or 4096 plus a GLUT special key. Codes below 4096
+  // count in the debug-key table; the base's own debug keys act.
   virtual void onKey(int32_t key);
   virtual void onPassiveMotion(int32_t x, int32_t y);
   // Zooms the observer: along its view axis, or the orthographic bounds.
@@ -141,6 +142,9 @@ void unloadMaterials(eNode* root);
 extern float lastFrameTime;
 extern float lastUpdateTime;
 extern float lastDrawTime;
+
+// The scene dump of the debug key 'j', in the save folder.
+inline constexpr const char* kSceneDumpFileName = "scene_dump.esd";
 
 // Installs the observer seam of rendering: billboards face the application's observer.
 void installApplicationHooks();

@@ -1,13 +1,16 @@
 #include "jix/NodeRefLinker.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
 #include "jix/Wildcard.h"
+#include "render/SceneDump.h"
 #include "scene/Group.h"
+#include "scene/Scene.h"
 
 E_DEFINE_CLASS(NodeRefLinker, "NodeRefLinker", 0x07EA0022, &eObject::typeInfo, zeroFilled,
                NodeRefLinker::dispatcher)
@@ -145,6 +148,8 @@ void NodeRefLinker::report(const char* reason, const eString* context) {
     text += ">.";
   }
   if (reportMode == REPORT_FATAL) {
+    // The scene as it stood, for finding what the path missed.
+    if (eScene* scene = eScene::getCurrent()) dumpScene(scene, std::clog);
     scriptFatal("NodeRef", 282, "%s", text.c_str());
   }
   std::printf(" ------------------------------------------------\nWARNING: %s\n ------------------------------------------------\n",

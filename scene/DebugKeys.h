@@ -8,3 +8,5 @@ uint8_t getDebugKeyCount(int key);
 bool isDebugKeyOn(int key);
 void pressDebugKey(int key);
 void setDebugKeyCount(int key, uint8_t count);
+// The same for counts from anywhere: only the low byte is kept.
+void setDebugKey(int key, int count);

@@ -22,6 +22,11 @@ struct eSRP;
 template <class T>
 class eCtrl;
 
+struct eNamedActionTable {
+  const char* name;
+  eActionTable* table;
+};
+
 struct eLevelHooks {
   // Script system: loads an actor description file (a scene-cache loader).
   eRef<eRefCounter> (*loadActor)(const char* fileName) = nullptr;
@@ -33,6 +38,12 @@ struct eLevelHooks {
   // Collision: appends the action tables of a trigger zone (enter, leave) or
   // of a touch sensor (its four tables); other nodes add nothing.
   void (*collectActionTables)(eNode* node, TArray<eActionTable*>& tables) = nullptr;
+  // Collision, for the scene dump: the same tables with their list names
+  // ("enter", "leave"; "touch", "untouch", "tovik_stepped_onto",
+  // "tovik_stepped_out"), and whether the node is a trigger zone with the
+  // class name of the actors it reacts to.
+  void (*collectNamedActionTables)(eNode* node, TArray<eNamedActionTable>& tables) = nullptr;
+  bool (*zoneActorClass)(eNode* node, eString& className) = nullptr;
 
   // Audio: lets every sound-key controller of the emitter fetch its samples.
   void (*fetchEmitterSamples)(eNode* emitter) = nullptr;

@@ -26,6 +26,8 @@ const eHookInfo kLevelHooks[] = {
     E_HOOK(theLevelHooks.loadScriptIfMissing, "Actor"),
     E_HOOK(theLevelHooks.clearScriptName, "Actor"),
     E_HOOK(theLevelHooks.collectActionTables, "eZone"),
+    E_HOOK(theLevelHooks.collectNamedActionTables, "eZone"),
+    E_HOOK(theLevelHooks.zoneActorClass, "eZone"),
     E_HOOK(theLevelHooks.fetchEmitterSamples, "eSndEmiter"),
     E_HOOK(theLevelHooks.hasOmniLight, "eOmniLight"),
     E_HOOK(theLevelHooks.lightCount, "eEnvironment"),

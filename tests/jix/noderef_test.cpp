@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "core/lang/Values.h"
 #include "jix/NodeRefLinker.h"
 #include "jix/Wildcard.h"
+#include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "script_fixtures.h"
 
@@ -140,6 +142,19 @@ TEST_F(Links, StrictModeAndMalformedPathsAreFatal) {
   NodeRefLinker::reportMode = NodeRefLinker::REPORT_SILENT;
   EXPECT_DEATH(link("..//door", &eNode::typeInfo), "reason: confused with \"/\"\\..*linker context: </door>\\.");
   EXPECT_DEATH(link("*/*/door", &eNode::typeInfo), "reason: confused with '\\*/\\*/'\\.");
+}
+
+// The scene as it stood goes to the log before the fatal error.
+TEST_F(Links, AStrictFailureDumpsTheCurrentSceneFirst) {
+  eKeepCurrentScene keep;
+  eRef<eScene> scene = new eScene;
+  eScene::setCurrent(scene);
+  EXPECT_DEATH(
+      {
+        std::clog.rdbuf(std::cerr.rdbuf());
+        link("nowhere", &eNode::typeInfo);
+      },
+      "\\.esd\\..*eScene \"Scene Root\".*/\\* 3V! \\*/\n.*Failed to link: eNode ref");
 }
 
 TEST(NodeRefLinkerTest, OptionsSetTheReportMode) {

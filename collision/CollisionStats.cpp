@@ -1,0 +1,12 @@
+#include "collision/CollisionStats.h"
+
+#include "collision/ABStat.h"
+#include "collision/AxisList.h"
+
+eCollisionCounters collisionCounters;
+
+void resetCollisionCounters() {
+  collisionCounters = eCollisionCounters();
+  iterateCollidersCalls = 0;
+  eAABBCoord::swapCount = 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Query counters of the collision code that the profiler's collision mode
+// plots and clears at every sample, beside iterateColliders' own count.
+#include <cstdint>
+
+struct eCollisionCounters {
+  int32_t colliders = 0;     // colliders the collider iterations visited
+  int32_t sphNodeTests = 0;  // sphere-node intersection tests
+  int32_t cylNodeTests = 0;  // cylinder-node intersection tests
+  int32_t meshTests = 0;     // mesh intersection tests
+};
+extern eCollisionCounters collisionCounters;
+
+// Clears the query counters, the collider-iteration count and the
+// box-coordinate swap count.
+void resetCollisionCounters();
