@@ -98,6 +98,13 @@ class eApplication : public eObject {
   // archive loaded, its proxies resolved.
   void loadLevelScene(const char* path, int32_t proxyDepth, bool proxyFlag);
   void resetStatistics();
+  // Each frame: one profiler sample unless frozen, and the frame-rate statistics.
+  void profilerSample(float dt);
+  // The graph of the profiler series over the frame (debug key 'F').
+  void drawProfiler(eDrawContext* context);
+  // The statistics overlay after the post-draw callbacks: 'F' picks graph,
+  // geometry block, graph with counters or nothing; time scale, build, 'T'.
+  void drawOverlay();
 
   void makeObserverPerspective();
   void makeObserverOrthographic();

@@ -26,6 +26,7 @@ void eApplication::update(float dt) {
   lastFrameTime = dt;
   theSteamAccess.update();
   pollInputDevices();
+  profilerSample(dt);
 
   // Frozen, or the overlay shown: time stands still unless a single step is due.
   const bool standsStill = _frozen || theSteamAccess.overlayActive;
@@ -60,6 +61,7 @@ void eApplication::draw() {
   _scene->draw(*_drawContext, getObserver());
   // By index: a callback may take itself out of the list while it runs.
   for (int32_t i = 0; i < _postDrawCallbacks.count; ++i) _postDrawCallbacks[i]->postDraw(_drawContext);
+  drawOverlay();
   lastDrawTime = getElapsedSeconds(start);
 }
 

@@ -4,6 +4,7 @@
 #include "collision/AxisList.h"
 
 eCollisionCounters collisionCounters;
+int32_t zoneIC = 0;
 
 void resetCollisionCounters() {
   collisionCounters = eCollisionCounters();

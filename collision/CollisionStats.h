@@ -11,6 +11,10 @@ struct eCollisionCounters {
 };
 extern eCollisionCounters collisionCounters;
 
+// Live trigger zones: the zone class counts itself in its constructor and
+// destructor (the statistics overlay prints it).
+extern int32_t zoneIC;
+
 // Clears the query counters, the collider-iteration count and the
 // box-coordinate swap count.
 void resetCollisionCounters();

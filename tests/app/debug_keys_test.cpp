@@ -1,15 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "anim/Track.h"
 #include "app/Application.h"
+#include "app/Profiler.h"
 #include "app/WindowServices.h"
+#include "collision/ABStat.h"
+#include "collision/AxisList.h"
 #include "collision/BoxTree.h"
-#include "render/CameraCtrl.h"
+#include "collision/CollisionStats.h"
+#include "core/lang/Object.h"
+#include "jix/State.h"
+#include "render/DebugDraw.h"
 #include "render/DrawContext.h"
 #include "render/Observer.h"
 #include "scene/DebugKeys.h"
+#include "scene/Node.h"
 #include "scene/Pivot.h"
 #include "scene/Scene.h"
 #include "tests/support/gl/GlWindow.h"
@@ -182,6 +190,187 @@ TEST_F(DebugKeysTest, FunctionKeysSaveAndLoadTheObserverAndJWritesTheSceneDump) 
     EXPECT_NE(log.text().find("$observer"), std::string::npos);
   }
   folders.leave();
+}
+
+// The overlay's screen texts as (x, y, text) lines.
+std::vector<std::string> overlayLines;
+void recordOverlayText(int32_t x, int32_t y, const char* text) {
+  overlayLines.push_back(std::to_string(x) + " " + std::to_string(y) + " " + text);
+}
+
+class OverlayTest : public DebugKeysTest {
+ protected:
+  void SetUp() override {
+    DebugKeysTest::SetUp();
+    resetProfiler();
+    overlayText = recordOverlayText;
+    overlayLines.clear();
+    setDebugKeyCount('F', 0);
+    setDebugKeyCount('\\', 0);
+    setDebugKeyCount('d', 0);
+    setDebugKeyCount('T', 0);
+  }
+  void TearDown() override {
+    overlayText = drawScreenText;
+    resetProfiler();
+    resetCollisionCounters();
+    cameraTime = 0;
+    lastUpdateTime = lastDrawTime = 0;
+    DebugKeysTest::TearDown();
+  }
+  std::vector<std::string> overlayFor(int32_t presses) {
+    setDebugKeyCount('F', uint8_t(presses));
+    overlayLines.clear();
+    app->drawOverlay();
+    return overlayLines;
+  }
+};
+
+TEST_F(OverlayTest, FPicksTheGraphTheGeometryBlockTheCountersOrNothing) {
+  app->profilerSample(0.02f);
+  eDrawContext* context = app->_drawContext;
+  context->_opaqueTriangles = 1500;
+  context->_blendedTriangles = 500;
+  context->_vertices = 2600;
+  context->_indices = 1200;
+  context->_visibleObjects = 4;
+  textureBindCount = 7;
+  app->_averageFps = 50;
+
+  EXPECT_TRUE(overlayFor(1).empty()) << "the graph alone writes no text";
+  EXPECT_EQ(overlayFor(2), (std::vector<std::string>{
+                               "10 44          # triangles:   2,000",
+                               "10 14           # vertices:   2,600",
+                               "10 -6            # indices:   1,200",
+                               "10 -26            # objects:   4",
+                               "10 -46      # texture binds:   7",
+                               "10 -76 stripification (i:t):   1.30 normal",
+                               "10 -106 triangles per object: 500.00",
+                               "10 -136   average frame rate:  50.00",
+                           }));
+  const std::vector<std::string> counters = overlayFor(3);
+  ASSERT_EQ(counters.size(), 17u);
+  EXPECT_EQ(counters[0], "0 4 Time:   0.00 ||  50.00 |   0.100000 mtps  | [tpf:     2000  25.00% transparent] ");
+  EXPECT_EQ(counters[1].rfind("0 360     State::IC: ", 0), 0u) << counters[1];
+  EXPECT_EQ(counters[9], "0 200      Node::IC: " + std::to_string(eNode::IC));
+  EXPECT_EQ(counters[16].rfind("0 60    Gadget::IC: ", 0), 0u) << counters[16];
+  EXPECT_TRUE(overlayFor(4).empty());
+
+  // The rating of indices (or vertices) per triangle.
+  struct Rating {
+    int32_t vertices;
+    const char* line;
+  } ratings[] = {{1000, "   0.50 <someting is wrong>"}, {2000, "   1.00 excelent"}, {2200, "   1.10 good"},
+                 {2999, "   1.50 normal"},              {3000, "   1.50 lame"}};
+  context->_indices = 0;
+  for (const Rating& r : ratings) {
+    context->_vertices = r.vertices;
+    EXPECT_EQ(overlayFor(2)[5], std::string("10 -76 stripification (i:t):") + r.line) << r.vertices;
+  }
+  context->_opaqueTriangles = context->_blendedTriangles = 0;
+  EXPECT_TRUE(overlayFor(2).empty()) << "a frame without triangles";
+}
+
+TEST_F(OverlayTest, TheTimeScaleAndBuildLines) {
+  struct Case {
+    float scale;
+    const char* line;
+  } cases[] = {{0.25f, "0 30 AnimSpeed x 1/4"}, {3, "0 30 AnimSpeed x 3"}, {1.5f, "0 30 AnimSpeed x   1.50"},
+               {0.3f, "0 30 AnimSpeed x   0.30"}, {0, "0 30 AnimSpeed x   0.00"}, {1, nullptr}};
+  for (const Case& c : cases) {
+    app->_timeScale = c.scale;
+    const std::vector<std::string> lines = overlayFor(0);
+    EXPECT_EQ(lines, c.line ? std::vector<std::string>{c.line} : std::vector<std::string>{}) << c.scale;
+  }
+  app->_timeScale = 1;
+  app->_showBuild = true;
+  EXPECT_EQ(overlayFor(0), std::vector<std::string>{"0 60 Build: Version: 84/137"});
+}
+
+TEST_F(OverlayTest, FrozenFramesTakeNoSampleButTheAverageFrameRateMoves) {
+  app->_frozen = true;
+  for (int i = 0; i < 9; ++i) app->profilerSample(0.125f);
+  EXPECT_EQ(app->_profileSamples, 0);
+  EXPECT_FLOAT_EQ(app->_averageFps, 8);
+  EXPECT_EQ(app->_seconds, 1);
+  EXPECT_EQ(app->_framesCounted, 0);
+  EXPECT_FLOAT_EQ(app->_minFps, 8);
+  app->_frozen = false;
+  padTrailInput[2] = ePoint2(0.5f, -0.5f);
+  app->profilerSample(0.05f);
+  EXPECT_EQ(app->_profileSamples, 1);
+  EXPECT_NEAR(app->_maxFps, 20, 1e-3);
+  EXPECT_EQ(padTrails[2][0], ePoint2(0.5f, -0.5f));
+}
+
+// Each mode fills the six named series from its own sources and clears them.
+TEST_F(OverlayTest, TheProfilerModesSampleTimesCountersOrProbes) {
+  auto sampleAt = [](int32_t series, int32_t slot) { return profilerSeries[series].values[slot]; };
+  lastDrawTime = 0.004f;
+  lastUpdateTime = 0.01f;
+  actorsTime = 0.004f;
+  heroScriptTime = 0.001f;
+  cameraTime = 0.002f;
+  app->profilerSample(0.02f);
+  const float timing[] = {50, 20, 20, 5, 15, 10};
+  const char* timingNames[] = {"fps", "draw", "update", "tovik", "actors", "camera"};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_NEAR(sampleAt(i, 0), timing[i], 1e-3) << i;
+    EXPECT_STREQ(profilerSeries[i].name, timingNames[i]);
+  }
+  EXPECT_EQ(profilerSeries[6].name, nullptr) << "cyan is not written";
+  EXPECT_EQ(actorsTime, 0);
+  EXPECT_EQ(heroScriptTime, 0);
+
+  setDebugKeyCount('\\', 10);
+  iterateCollidersCalls = 3;
+  collisionCounters = {7, 12, 2, 4};
+  eAABBCoord::swapCount = 125;
+  app->profilerSample(0.02f);
+  const float collision[] = {31, 32, 30, 14, 2, 7};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(sampleAt(i, 1), collision[i]) << i;
+  EXPECT_STREQ(profilerSeries[1].name, "30+d isectSphNode/5");
+  EXPECT_EQ(collisionCounters.meshTests, 0);
+  EXPECT_EQ(iterateCollidersCalls, 0);
+  EXPECT_EQ(eAABBCoord::swapCount, 0);
+
+  setDebugKeyCount('\\', 9);
+  StateStats::State_enter_Count = 2;
+  eObject_SendCount = 10;
+  StateStats::State_findProp_Count = 30;
+  StateStats::_strneq_Count = 200;
+  StateStats::_streq_Count = 500;
+  app->profilerSample(0.02f);
+  const float script[] = {20, 40, 8, 27, 50, 20};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(sampleAt(i, 2), script[i]) << i;
+  EXPECT_STREQ(profilerSeries[0].name, " 0 + State_enter_Count * 10.0");
+  EXPECT_EQ(eObject_SendCount, 0);
+  EXPECT_EQ(StateStats::_streq_Count, 0);
+
+  setDebugKeyCount('\\', 13 + 5);  // mode 5: the probes
+  for (int i = 0; i < 7; ++i) profilerProbes[i] = float(i + 1);
+  app->profilerSample(0.02f);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(sampleAt(i, 3), float(i + 1));
+    EXPECT_EQ(profilerProbes[i], 0);
+  }
+  EXPECT_STREQ(profilerSeries[0].name, " 0 + State_enter_Count * 10.0") << "the names stay";
+}
+
+// The graph in a 640 by 480 window: its white outline and the green scale.
+TEST_F(OverlayTest, TheGraphIsDrawnAtItsPlaceOnScreen) {
+  glwin::begin(640, 480);
+  app->profilerSample(0.02f);
+  setDebugKeyCount('F', 1);
+  app->drawOverlay();
+  constexpr uint32_t kWhite = 0xFFFFFF, kGreen = 0x00FF00;
+  for (int x : {39, 140, 240}) EXPECT_EQ(glwin::pixel(x, 441), kWhite) << x;
+  for (int y : {340, 400, 440}) EXPECT_EQ(glwin::pixel(241, y), kWhite) << y;
+  EXPECT_EQ(glwin::pixel(140, 442), 0u);
+  EXPECT_EQ(glwin::pixel(242, 400), 0u);
+  EXPECT_EQ(glwin::pixel(70, 360), kGreen);
+  EXPECT_EQ(glwin::pixel(70, 350), 0u) << "short marks between the long ones";
+  EXPECT_EQ(glwin::pixel(55, 350), kGreen);
 }
 
 }  // namespace
