@@ -10,13 +10,13 @@
 
 #include <cmath>
 
+#include "app/ProductTitle.h"
 #include "core/Lang.h"
 #include "platform/config.h"
 #include "platform/text16.h"
 
 namespace {
 
-const char kTitle[] = "Zib - Quenby 2";
 const char kConfigName[] = "Zib2";
 
 wxString wxText(const eWString& text) { return wxString::FromUTF8(utf16ToUtf8(text.c_str())); }
@@ -83,7 +83,7 @@ wxBEGIN_EVENT_TABLE(eResolutionSelectorDialogBase, wxDialog)
 wxEND_EVENT_TABLE()
 
 eResolutionSelectorDialogBase::eResolutionSelectorDialogBase(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, kTitle, wxDefaultPosition, wxDefaultSize,
+    : wxDialog(parent, wxID_ANY, kProductTitle, wxDefaultPosition, wxDefaultSize,
                wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER | wxTAB_TRAVERSAL) {
   auto* column = new wxBoxSizer(wxVERTICAL);
   column->AddSpacer(10);

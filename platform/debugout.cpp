@@ -12,6 +12,7 @@ void outputDebugString(const char* text) {
 }
 
 void setFatalBoxHook(FatalBoxHook hook) { g_fatalBox = hook; }
+FatalBoxHook fatalBoxHook() { return g_fatalBox; }
 
 void showFatalBox(const char* text, const char* title) {
   if (g_fatalBox) g_fatalBox(text, title);

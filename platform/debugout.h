@@ -8,4 +8,5 @@ void outputDebugString(const char* text);
 // when a display exists); by default there is none, so tests never block.
 using FatalBoxHook = void (*)(const char* text, const char* title);
 void setFatalBoxHook(FatalBoxHook hook);
+FatalBoxHook fatalBoxHook();
 void showFatalBox(const char* text, const char* title);

@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <X11/extensions/xf86vmode.h>
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +15,7 @@ class XConnection {
  public:
   XConnection() : _display(XOpenDisplay(nullptr)) {
     if (_display) _previous = XSetErrorHandler(&XConnection::ignore);
+    errorSeen = false;
   }
   ~XConnection() {
     if (!_display) return;
@@ -34,10 +36,24 @@ class XConnection {
     return hasRandr() && XRRQueryVersion(_display, &major, &minor) &&
            (major > 1 || (major == 1 && minor >= 2));
   }
+  bool hasVidMode() const {
+    int event = 0, error = 0;
+    return _display && XF86VidModeQueryExtension(_display, &event, &error);
+  }
   Window root() const { return DefaultRootWindow(_display); }
+  int screen() const { return DefaultScreen(_display); }
+  // Whether a request sent so far was refused with an error.
+  bool refused() const {
+    XSync(_display, False);
+    return errorSeen;
+  }
 
  private:
-  static int ignore(Display*, XErrorEvent*) { return 0; }
+  static inline bool errorSeen = false;
+  static int ignore(Display*, XErrorEvent*) {
+    errorSeen = true;
+    return 0;
+  }
   Display* _display;
   XErrorHandler _previous = nullptr;
 };
@@ -173,6 +189,76 @@ class XDisplay final : public DisplayService {
     if (known) out = {sizes[current].width, sizes[current].height, bits, XRRConfigCurrentRate(config)};
     XRRFreeScreenConfigInfo(config);
     return known;
+  }
+
+  // The whole screen's size and rate (the bits per pixel of an X screen stay).
+  bool changeMode(const DisplaySetting& mode) override {
+    XConnection x;
+    if (!x.hasRandr()) return false;
+    XRRScreenConfiguration* config = XRRGetScreenInfo(x.get(), x.root());
+    if (!config) return false;
+    Rotation rotation = 0;
+    XRRConfigCurrentConfiguration(config, &rotation);
+    int sizeCount = 0;
+    const XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
+    bool changed = false;
+    for (int s = 0; s < sizeCount && !changed; ++s) {
+      if (sizes[s].width != mode.width || sizes[s].height != mode.height) continue;
+      int rateCount = 0;
+      const short* rates = XRRConfigRates(config, s, &rateCount);
+      for (int r = 0; r < rateCount && !changed; ++r)
+        if (mode.refreshRate == 0 || rates[r] == mode.refreshRate)
+          changed = XRRSetScreenConfigAndRate(x.get(), config, x.root(), s, rotation, rates[r], CurrentTime) ==
+                    RRSetConfigSuccess;
+    }
+    XRRFreeScreenConfigInfo(config);
+    return changed && !x.refused();
+  }
+
+  // The server's ramp may have another length than 256: it is sampled.
+  bool gammaRamp(GammaRamp& out) override {
+    XConnection x;
+    std::vector<unsigned short> r, g, b;
+    if (!readRamp(x, r, g, b)) return false;
+    const size_t last = r.size() - 1;
+    for (size_t i = 0; i < 256; ++i) {
+      const size_t j = (i * last + 127) / 255;
+      out.red[i] = r[j];
+      out.green[i] = g[j];
+      out.blue[i] = b[j];
+    }
+    return true;
+  }
+
+  // A server ramp of another length is filled by linear interpolation.
+  bool setGammaRamp(const GammaRamp& ramp) override {
+    XConnection x;
+    std::vector<unsigned short> r, g, b;
+    if (!readRamp(x, r, g, b)) return false;
+    const size_t last = r.size() - 1;
+    for (size_t j = 0; j <= last; ++j) {
+      const double at = double(j) * 255.0 / double(last);
+      const size_t i = std::min<size_t>(size_t(at), 254);
+      const double f = at - double(i);
+      const auto mix = [&](const uint16_t* c) { return (unsigned short)std::lround(c[i] + (c[i + 1] - c[i]) * f); };
+      r[j] = mix(ramp.red);
+      g[j] = mix(ramp.green);
+      b[j] = mix(ramp.blue);
+    }
+    return XF86VidModeSetGammaRamp(x.get(), x.screen(), int(r.size()), r.data(), g.data(), b.data()) &&
+           !x.refused();
+  }
+
+ private:
+  static bool readRamp(const XConnection& x, std::vector<unsigned short>& r, std::vector<unsigned short>& g,
+                       std::vector<unsigned short>& b) {
+    int size = 0;
+    if (!x.hasVidMode() || !XF86VidModeGetGammaRampSize(x.get(), x.screen(), &size) || size < 2 || x.refused())
+      return false;
+    r.resize(size_t(size));
+    g.resize(size_t(size));
+    b.resize(size_t(size));
+    return XF86VidModeGetGammaRamp(x.get(), x.screen(), size, r.data(), g.data(), b.data()) && !x.refused();
   }
 };
 

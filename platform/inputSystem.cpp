@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/inputDevices.h"
+#include "platform/window.h"
 
 namespace {
 
@@ -47,43 +48,13 @@ int32_t scanCodeOfLinuxKey(int32_t code) {
   return -1;
 }
 
-// Whether inner is outer or lies inside it.
-bool isWithin(Display* display, Window inner, Window outer) {
-  for (Window w = inner; w != None;) {
-    if (w == outer) return true;
-    Window root = None, parent = None;
-    Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return false;
-    if (children) XFree(children);
-    if (w == root) return false;
-    w = parent;
-  }
-  return false;
-}
-
-// Whether keys typed now reach the window.
-bool windowHasFocus(Display* display, Window window) {
-  Window focus = None;
-  int revert = 0;
-  XGetInputFocus(display, &focus, &revert);
-  if (focus == None) return false;
-  if (focus != PointerRoot) return isWithin(display, focus, window);
-  // Keys go to the top-level window under the pointer.
-  Window root = None, child = None;
-  int rootX, rootY, x, y;
-  unsigned int mask;
-  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask)) return false;
-  return child != None && isWithin(display, window, child);
-}
-
 // A device of the game window's display: it may read while keys typed reach the window.
 class eWindowDevice : public eFocusDevice {
  public:
   explicit eWindowDevice(Display* display) : _display(display) {}
 
  protected:
-  bool windowFocused(uintptr_t window) override { return windowHasFocus(_display, Window(window)); }
+  bool windowFocused(uintptr_t window) override { return windowHasFocus(_display, window); }
   Display* _display;
 };
 

@@ -65,7 +65,34 @@ TEST(DisplayTest, NoServerNoModes) {
   EXPECT_FALSE(displayService().desktopMode(desktop));
   EXPECT_EQ(desktop.width, 1);
   EXPECT_TRUE(displayService().modes().empty());
+  EXPECT_FALSE(displayService().changeMode({640, 480, 32, 60}));
+  GammaRamp ramp;
+  EXPECT_FALSE(displayService().gammaRamp(ramp));
+  EXPECT_FALSE(displayService().setGammaRamp(ramp));
   setenv("DISPLAY", saved.c_str(), 1);
+}
+
+TEST(DisplayTest, TheScreenSwitchesOnlyToAModeOfItsOwn) {
+  DisplaySetting desktop;
+  ASSERT_TRUE(askAgain([&] { return displayService().desktopMode(desktop); }));
+  EXPECT_FALSE(displayService().changeMode({desktop.width + 3, desktop.height + 1, 32, 0}));
+  // The mode it is in is one of its own, at any rate or at its own.
+  EXPECT_TRUE(askAgain([&] { return displayService().changeMode({desktop.width, desktop.height, 32, 0}); }));
+  EXPECT_TRUE(askAgain([&] { return displayService().changeMode(desktop); }));
+  DisplaySetting after;
+  ASSERT_TRUE(askAgain([&] { return displayService().desktopMode(after); }));
+  EXPECT_EQ(after.width, desktop.width);
+  EXPECT_EQ(after.height, desktop.height);
+}
+
+TEST(DisplayTest, TheRampIsSetOnlyWhereTheServerGivesOne) {
+  // A virtual server has no ramp; a real one takes back the ramp it gave.
+  GammaRamp ramp;
+  if (displayService().gammaRamp(ramp)) {
+    EXPECT_TRUE(displayService().setGammaRamp(ramp));
+  } else {
+    EXPECT_FALSE(displayService().setGammaRamp(ramp));
+  }
 }
 
 TEST(DisplayTest, InstalledServiceIsAnsweredUntilRemoved) {

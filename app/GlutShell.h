@@ -1,0 +1,138 @@
+#pragma once
+// The window shell: opens the game window (or the full-screen game mode) with
+// GLUT, forwards every GLUT callback to the application, runs frames until
+// quit in its own event loop, follows the window's activation (gamma ramp,
+// input, the full-screen display mode) and puts the desktop back on every
+// way out: shut-down, exit and the fatal-error routine. Main thread only.
+#include <cstdint>
+#include <string>
+
+#include "core/lang/Exception.h"
+#include "platform/display.h"
+
+class eApplication;
+
+// Numbers the command line left unset.
+inline constexpr int32_t kUnsetOption = 0x8000;
+
+// The shell's options on the command line.
+struct eWindowOptions {
+  bool fullScreen = false;
+  int32_t width = kUnsetOption;
+  int32_t height = kUnsetOption;
+  int32_t x = kUnsetOption;
+  int32_t y = kUnsetOption;
+  bool center = false;
+  int32_t bitsPerPixel = kUnsetOption;
+  int32_t rate = kUnsetOption;
+  bool continuousRedraw = false;
+  float gamma = 1;
+  int32_t brightness = 0;
+};
+
+// Reads argv[1 .. argc-1]: "-pal" clears ntscTiming and stays; every other
+// option taken is overwritten with "-fluffy", so later readers skip it.
+void parseWindowOptions(int argc, char** argv, eWindowOptions& options);
+
+// 60 frames a second for the game's timed screens; "-pal" gives 50.
+extern bool ntscTiming;
+
+// The full-screen mode as GLUT reads it: the rate is the "-rate=" option,
+// the desktop's when unset, 85 for 0; "WxH:B@R" for a rate above 0, else "WxH:B".
+std::string gameModeString(int32_t width, int32_t height, int32_t bits, int32_t rateOption, int32_t desktopRate);
+
+// The game's ramp, the same for the three channels. Gamma is held to
+// 0.1 .. 10 and brightness to -128 .. 128, both stored back.
+void makeGammaRamp(float& gamma, int32_t& brightness, GammaRamp& ramp);
+
+// Seconds since the frame timer's start, held to 0.0001 .. 0.1; the next
+// frame starts now.
+float measureFrameTime();
+
+// Told when the game window loses the focus and when it regains it.
+class eFocusCallback {
+ public:
+  virtual void focusLost() = 0;
+  virtual void focusRegained() = 0;
+
+ protected:
+  ~eFocusCallback() = default;
+};
+
+// The shell's state for the run.
+struct eGlutShellState {
+  int32_t window = -1;  // the GLUT window, -1 when there is none
+  bool gameModeEntered = false;  // GLUT's game mode (not a full-screen window) holds the screen
+  bool stickyKeysChanged = false;
+  bool keyboardHook = false;
+  bool loopRunning = false;
+  bool windowActive = true;
+  bool focused = true;  // the X focus as last seen
+  bool fullScreen = false;
+  bool inGameMode = false;
+  bool gameModeSaved = false;
+  DisplaySetting savedGameMode;
+  DisplaySetting desktop;  // read at start-up
+  bool desktopKnown = false;
+  bool modeChanged = false;  // the screen is not in the desktop mode
+  GammaRamp desktopRamp;  // saved at the first activation
+  bool rampRead = false;
+  bool desktopRampKnown = false;
+  bool rampChanged = false;
+  float gamma = 1;
+  int32_t brightness = 0;
+  bool continuousRedraw = false;
+  int32_t width = 0;  // the chosen mode
+  int32_t height = 0;
+  eFocusCallback* focusListener = nullptr;
+};
+extern eGlutShellState glutShell;
+
+// What displayFrame throws when the quit flag is set; ends the main loop.
+class GLUTBreakMainLoopException : public eException {
+ public:
+  eString message() const override;
+};
+
+// Options, GLUT, the window or the game mode with the start-up dialog's
+// choice, the callbacks. A second running instance ends the process here
+// (exit code 1, no message, no window).
+void initGlutShell(int* argc, char** argv);
+// Frames until the quit flag ends them; then the window (not the game mode)
+// is destroyed. Any other eException destroys the window too and goes on to
+// the caller. Returns 0.
+int32_t runMainLoop(eApplication* application);
+// Leaves the game mode, puts back what the shell changed, removes the key hook.
+void shutdownGlutShell();
+// Puts back the desktop's gamma ramp and display mode where the shell changed them.
+void restoreDesktop();
+
+// Destroys the window unless it is full screen.
+void destroyGameWindow();
+// One frame (the GLUT display callback); throws GLUTBreakMainLoopException
+// once the quit flag is set, after the application's onQuit.
+void displayFrame();
+void onIdle();
+// Activation (1) and deactivation (0) of the window: input, gamma ramp, the
+// full-screen display mode and the focus listener.
+void onActivate(int32_t state);
+void installKeyboardHook();
+void removeKeyboardHook();
+// Full screen only: brings the game window to the front.
+void activateGameWindow();
+void postRedisplay();
+// Colour material on the front faces' emission, white diffuse and ambient
+// material, black current colour, light 0 white without ambient.
+void setDefaultGLState();
+
+// One listener or none.
+void setFocusListener(eFocusCallback* listener);
+// The full-screen overlay drawing, one or none.
+using eScreenOverlay = void (*)();
+void setScreenOverlay(eScreenOverlay overlay);
+void callScreenOverlay();
+// The active motion-blur effect, stored only.
+void setMotionBlurOverlay(eObject* overlay);
+eObject* getMotionBlurOverlay();
+// Called before the legal screens; nothing to do on this system.
+void onSplashScreens();

@@ -1,0 +1,100 @@
+#include "platform/window.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+WindowCallRecorder recorder = nullptr;
+
+void record(eWindowCall call) {
+  if (recorder) recorder(call);
+}
+
+// Whether inner is outer or lies inside it.
+bool isWithin(Display* display, Window inner, Window outer) {
+  for (Window w = inner; w != None;) {
+    if (w == outer) return true;
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, w, &root, &parent, &children, &count)) return false;
+    if (children) XFree(children);
+    if (w == root) return false;
+    w = parent;
+  }
+  return false;
+}
+
+struct CloseRequest {
+  Window window;
+  Atom protocols, deleteWindow;
+};
+
+Bool isCloseRequest(Display*, XEvent* event, XPointer arg) {
+  const auto* want = reinterpret_cast<const CloseRequest*>(arg);
+  const XClientMessageEvent& m = event->xclient;
+  return event->type == ClientMessage && m.window == want->window && m.message_type == want->protocols &&
+         m.format == 32 && Atom(m.data.l[0]) == want->deleteWindow;
+}
+}  // namespace
+
+bool lockSingleInstance(const std::string& path) {
+  // Kept open on purpose: the lock goes with the process.
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  int result;
+  do result = flock(fd, LOCK_EX | LOCK_NB);
+  while (result != 0 && errno == EINTR);
+  if (result == 0) return true;
+  const bool held = errno == EWOULDBLOCK;
+  close(fd);
+  return !held;
+}
+
+void setWindowCallRecorder(WindowCallRecorder r) { recorder = r; }
+
+bool switchStickyKeysOff() {
+  record(eWindowCall::stickyKeysOff);
+  return true;
+}
+
+bool restoreStickyKeys() {
+  record(eWindowCall::stickyKeysRestored);
+  return true;
+}
+
+void installWindowsKeyHook() { record(eWindowCall::keyHookInstalled); }
+void removeWindowsKeyHook() { record(eWindowCall::keyHookRemoved); }
+
+bool windowHasFocus(void* x, uintptr_t target) {
+  auto* display = static_cast<Display*>(x);
+  const auto window = Window(target);
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  if (focus == None) return false;
+  if (focus != PointerRoot) return isWithin(display, focus, window);
+  // Keys go to the top-level window under the pointer.
+  Window root = None, child = None;
+  int rootX, rootY, px, py;
+  unsigned int mask;
+  if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &px, &py, &mask))
+    return false;
+  return child != None && isWithin(display, window, child);
+}
+
+bool takeCloseRequests(void* x, uintptr_t window) {
+  auto* display = static_cast<Display*>(x);
+  CloseRequest want{Window(window), XInternAtom(display, "WM_PROTOCOLS", False),
+                    XInternAtom(display, "WM_DELETE_WINDOW", False)};
+  XEventsQueued(display, QueuedAfterReading);
+  bool taken = false;
+  XEvent event;
+  while (XCheckIfEvent(display, &event, isCloseRequest, reinterpret_cast<XPointer>(&want))) taken = true;
+  return taken;
+}

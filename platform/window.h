@@ -1,0 +1,33 @@
+#pragma once
+// The game window's side of the system. The Windows build switches the
+// sticky-keys setting off and hooks the Windows keys for the whole desktop;
+// on this system nothing of the user's settings changes: those calls are only
+// reported to a recorder (tests). The X side of the window (focus, close
+// requests) and the single-instance lock live here too.
+#include <cstdint>
+#include <string>
+
+// Takes an exclusive lock on the file at path, held until the process ends.
+// False only when another process holds it; a file that cannot be opened
+// (no such folder) locks nothing and answers true.
+bool lockSingleInstance(const std::string& path);
+
+enum class eWindowCall { stickyKeysOff, stickyKeysRestored, keyHookInstalled, keyHookRemoved };
+using WindowCallRecorder = void (*)(eWindowCall call);
+// Null: calls go unrecorded.
+void setWindowCallRecorder(WindowCallRecorder recorder);
+
+// True: the setting counts as switched off, to be restored at the end.
+bool switchStickyKeysOff();
+// True: restored.
+bool restoreStickyKeys();
+void installWindowsKeyHook();
+void removeWindowsKeyHook();
+
+// display is the X display (Display*) of the window's GL context, window its X window.
+// Whether keys typed now reach the window.
+bool windowHasFocus(void* display, uintptr_t window);
+// Takes the window manager's close requests for the window out of the event
+// queue before the GLUT event loop sees them (GLUT would destroy the window);
+// true when there was one.
+bool takeCloseRequests(void* display, uintptr_t window);

@@ -1,0 +1,492 @@
+#include "app/GlutShell.h"
+
+#include <GL/freeglut.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/Application.h"
+#include "app/ProductTitle.h"
+#include "app/StartupDialog.h"
+#include "app/WindowServices.h"
+#include "core/error.h"
+#include "platform/input.h"
+#include "platform/steamFake.h"
+#include "platform/timer.h"
+#include "platform/window.h"
+#include "scene/Scene.h"
+#include "tests/support/test_folder.h"
+
+// Last: the X headers define words such as None and Bool.
+#include <GL/glx.h>
+
+namespace {
+
+// -------------------------------------------------------------------------
+// The pure parts: options, game-mode text, gamma ramp, frame time.
+
+TEST(WindowOptionsTest, OptionsMatchWholeOrAsPrefixAndAreConsumed) {
+  char prog[] = "zib2", pal[] = "-pal", fs[] = "-fs", fsx[] = "-fsx", w[] = "-w=1024", h[] = "-h=77",
+       centre[] = "-center", centreX[] = "-centerx", bpp[] = "-bpp=16", rate[] = "-rate=75", fcr[] = "-fcr",
+       gamma[] = "-gamma=2.5", bright[] = "-brightness=-20.7", other[] = "-nosv";
+  char* argv[] = {prog, pal, fs, fsx, w, h, centre, centreX, bpp, rate, fcr, gamma, bright, other, nullptr};
+  const int argc = 14;
+  ntscTiming = true;
+  eWindowOptions o;
+  parseWindowOptions(argc, argv, o);
+  ntscTiming = true;
+
+  EXPECT_TRUE(o.fullScreen);
+  EXPECT_EQ(o.width, 1024);
+  EXPECT_EQ(o.height, 77);
+  EXPECT_TRUE(o.center);
+  EXPECT_EQ(o.bitsPerPixel, 16);
+  EXPECT_EQ(o.rate, 75);
+  EXPECT_TRUE(o.continuousRedraw);
+  EXPECT_FLOAT_EQ(o.gamma, 2.5f);
+  EXPECT_EQ(o.brightness, -20);  // read as a number, kept truncated
+  // Unset numbers keep their marker.
+  EXPECT_EQ(o.x, 0x8000);
+  EXPECT_EQ(o.y, 0x8000);
+
+  const std::vector<std::string> left(argv + 1, argv + argc);
+  EXPECT_EQ(left, (std::vector<std::string>{"-pal", "-fluffy", "-fsx", "-fluffy", "-fluffy", "-fluffy", "-centerx",
+                                            "-fluffy", "-fluffy", "-fluffy", "-fluffy", "-fluffy", "-nosv"}));
+}
+
+TEST(WindowOptionsTest, PalStaysInTheArgumentsAndSwitchesToFiftyHertz) {
+  char prog[] = "zib2", pal[] = "-pal", win[] = "-win";
+  char* argv[] = {prog, pal, win, nullptr};
+  ntscTiming = true;
+  eWindowOptions o;
+  o.fullScreen = true;
+  parseWindowOptions(3, argv, o);
+  EXPECT_FALSE(ntscTiming);
+  ntscTiming = true;
+  EXPECT_FALSE(o.fullScreen);
+  EXPECT_STREQ(argv[1], "-pal");
+  EXPECT_STREQ(argv[2], "-fluffy");
+}
+
+TEST(WindowOptionsTest, HugeBrightnessIsHeldToTheIntegerRange) {
+  char prog[] = "zib2", big[] = "-brightness=1e30", small[] = "-brightness=-1e30";
+  char* argv[] = {prog, big, nullptr};
+  eWindowOptions o;
+  parseWindowOptions(2, argv, o);
+  EXPECT_EQ(o.brightness, INT32_MAX);
+  argv[1] = small;
+  parseWindowOptions(2, argv, o);
+  EXPECT_EQ(o.brightness, INT32_MIN);
+}
+
+TEST(GameModeTest, TheRateComesFromTheOptionTheDesktopOrEightyFive) {
+  const struct {
+    int32_t option, desktop;
+    const char* text;
+  } cases[] = {
+      {0, 60, "800x600:32@85"},
+      {75, 60, "800x600:32@75"},
+      {-1, 60, "800x600:32"},
+      {kUnsetOption, 60, "800x600:32@60"},
+      {kUnsetOption, 0, "800x600:32@85"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(gameModeString(800, 600, 32, c.option, c.desktop), c.text) << c.option;
+}
+
+uint16_t rampEntry(int32_t level, float gamma) {
+  return uint16_t(65535.0f * std::pow(float(level) / 255.0f, 1.0f / gamma));
+}
+
+TEST(GammaRampTest, GammaAndBrightnessAreHeldAndStoredBack) {
+  const struct {
+    float gamma;
+    int32_t brightness;
+    float usedGamma;
+    int32_t usedBrightness;
+  } cases[] = {
+      {1.0f, 0, 1.0f, 0}, {1.0f, 200, 1.0f, 128}, {0.0f, 0, 0.1f, 0}, {2.2f, -300, 2.2f, -128}, {50.0f, 5, 10.0f, 5},
+  };
+  for (const auto& c : cases) {
+    float gamma = c.gamma;
+    int32_t brightness = c.brightness;
+    GammaRamp ramp;
+    makeGammaRamp(gamma, brightness, ramp);
+    EXPECT_FLOAT_EQ(gamma, c.usedGamma);
+    EXPECT_EQ(brightness, c.usedBrightness);
+    for (int32_t i : {0, 1, 100, 128, 200, 255}) {
+      const int32_t level = std::clamp(i + c.usedBrightness, 0, 255);
+      EXPECT_EQ(ramp.red[i], rampEntry(level, c.usedGamma)) << c.gamma << " " << c.brightness << " at " << i;
+      EXPECT_EQ(ramp.green[i], ramp.red[i]);
+      EXPECT_EQ(ramp.blue[i], ramp.red[i]);
+    }
+  }
+  // The values that matter to the eye: black stays black, brightness 128 lifts it halfway.
+  float gamma = 1;
+  int32_t brightness = 200;
+  GammaRamp ramp;
+  makeGammaRamp(gamma, brightness, ramp);
+  EXPECT_EQ(ramp.red[0], rampEntry(128, 1));
+  EXPECT_EQ(ramp.red[200], 65535);
+  gamma = 0;
+  brightness = 0;
+  makeGammaRamp(gamma, brightness, ramp);
+  EXPECT_EQ(ramp.red[0], 0);
+  EXPECT_EQ(ramp.red[128], rampEntry(128, 0.1f));
+  EXPECT_LT(ramp.red[128], 100);  // gamma 0.1 darkens the middle almost to black
+  EXPECT_EQ(ramp.red[255], 65535);
+}
+
+int64_t fakeNow = 0;
+int64_t fakeClock() { return fakeNow; }
+
+TEST(FrameTimeTest, FrameTimeIsHeldBetweenATenThousandthAndATenthOfASecond) {
+  setClockSource(fakeClock);
+  fakeNow = 1000;
+  resetFrameTimer();
+  const struct {
+    int64_t ticks;
+    float seconds;
+  } frames[] = {
+      {5 * kCounterFrequency, 0.1f},  // a 5 s stall
+      {0, 0.0001f},                   // two frames in one tick
+      {200000, 0.02f},
+      {1, 0.0001f},
+  };
+  for (const auto& f : frames) {
+    fakeNow += f.ticks;
+    EXPECT_FLOAT_EQ(measureFrameTime(), f.seconds) << f.ticks;
+  }
+  // The next frame is measured from the last one.
+  EXPECT_EQ(getFrameStartTime(), fakeNow);
+  setClockSource(nullptr);
+}
+
+// -------------------------------------------------------------------------
+// The activation cycle against a scripted display, without a window.
+
+std::vector<std::string> events;
+
+void recordWindowCall(eWindowCall call) {
+  static const char* const names[] = {"sticky off", "sticky back", "hook on", "hook off"};
+  events.push_back(names[int(call)]);
+}
+
+std::string modeText(const DisplaySetting& m) { return std::to_string(m.width) + "x" + std::to_string(m.height); }
+
+class LoggingDisplay : public ScriptedDisplay {
+ public:
+  bool changeMode(const DisplaySetting& mode) override {
+    events.push_back("mode " + modeText(mode));
+    return ScriptedDisplay::changeMode(mode);
+  }
+  bool setGammaRamp(const GammaRamp& set) override {
+    events.push_back(set.red[255] == desktopRamp.red[255] ? "ramp desktop" : "ramp game");
+    return ScriptedDisplay::setGammaRamp(set);
+  }
+  GammaRamp desktopRamp;
+};
+
+class FocusLog : public eFocusCallback {
+ public:
+  void focusLost() override { events.push_back("lost"); }
+  void focusRegained() override { events.push_back("regained"); }
+};
+
+class ShellFocusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    events.clear();
+    for (int i = 0; i < 256; ++i)
+      display.desktopRamp.red[i] = display.desktopRamp.green[i] = display.desktopRamp.blue[i] = uint16_t(i * 200);
+    display.ramp = display.desktopRamp;
+    display.desktop = {640, 480, 32, 75};  // the game's mode holds the screen
+    setDisplayService(&display);
+    setWindowCallRecorder(recordWindowCall);
+    glutShell = eGlutShellState();
+    glutShell.desktop = {1920, 1080, 32, 60};
+    glutShell.desktopKnown = true;
+    glutShell.gamma = 2;
+    glutShell.width = 640;
+    glutShell.height = 480;
+    glutShell.loopRunning = true;
+    glutShell.keyboardHook = true;
+    setFocusListener(&listener);
+  }
+  void TearDown() override {
+    glutShell = eGlutShellState();
+    setWindowCallRecorder(nullptr);
+    setDisplayService(nullptr);
+    quitFlag = false;
+  }
+  LoggingDisplay display;
+  FocusLog listener;
+};
+
+TEST_F(ShellFocusTest, FullScreenLeavesForTheDesktopAndComesBackToTheGameMode) {
+  glutShell.fullScreen = true;
+  glutShell.inGameMode = true;
+  glutShell.modeChanged = true;
+  onActivate(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"ramp desktop", "lost", "hook off", "mode 1920x1080"}));
+  EXPECT_FALSE(glutShell.inGameMode);
+  EXPECT_FALSE(glutShell.modeChanged);
+  EXPECT_FALSE(glutShell.windowActive);
+  EXPECT_EQ(modeText(glutShell.savedGameMode), "640x480");
+
+  // Leaving twice does nothing more to the screen.
+  events.clear();
+  onActivate(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"ramp desktop"}));
+
+  events.clear();
+  onActivate(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"ramp game", "mode 640x480", "regained", "hook on"}));
+  EXPECT_TRUE(glutShell.inGameMode);
+  EXPECT_TRUE(glutShell.modeChanged);
+  EXPECT_EQ(getWindowWidth(), 640);
+
+  // The game's ramp is the one its gamma makes.
+  GammaRamp expected;
+  float gamma = 2;
+  int32_t brightness = 0;
+  makeGammaRamp(gamma, brightness, expected);
+  EXPECT_EQ(std::vector<uint16_t>(display.ramp.red, display.ramp.red + 256),
+            std::vector<uint16_t>(expected.red, expected.red + 256));
+
+  // Shut-down puts the desktop back as it was found.
+  events.clear();
+  shutdownGlutShell();
+  EXPECT_EQ(events, (std::vector<std::string>{"ramp desktop", "mode 1920x1080", "hook off"}));
+  EXPECT_EQ(display.ramp.red[255], display.desktopRamp.red[255]);
+}
+
+TEST_F(ShellFocusTest, WindowedOnlyTheHookAndTheListenerMove) {
+  onActivate(0);
+  onActivate(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"ramp desktop", "lost", "hook off", "ramp game", "regained", "hook on"}));
+  EXPECT_TRUE(display.changes.empty());
+}
+
+TEST_F(ShellFocusTest, WhileQuittingAFullScreenGameKeepsItsMode) {
+  glutShell.fullScreen = true;
+  glutShell.inGameMode = true;
+  quitFlag = true;
+  onActivate(0);
+  EXPECT_EQ(events, (std::vector<std::string>{"ramp desktop", "lost", "hook off"}));
+  EXPECT_TRUE(glutShell.inGameMode);
+}
+
+TEST_F(ShellFocusTest, NothingHappensBeforeTheLoopRuns) {
+  glutShell.loopRunning = false;
+  onActivate(0);
+  EXPECT_TRUE(events.empty());
+  EXPECT_FALSE(glutShell.windowActive);
+}
+
+TEST_F(ShellFocusTest, ARampThatCannotBeSavedIsNeverChanged) {
+  display.hasRamp = false;
+  testing::internal::CaptureStdout();
+  onActivate(1);
+  onActivate(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "Unable to set gamma ramp.\nUnable to set gamma ramp.\n");
+  EXPECT_TRUE(display.rampsSet.empty());
+}
+
+TEST_F(ShellFocusTest, ARefusedRampOrModeIsReportedAndPlayGoesOn) {
+  glutShell.fullScreen = true;
+  glutShell.inGameMode = true;
+  display.acceptsModes = false;
+  testing::internal::CaptureStdout();
+  onActivate(0);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out, "ChangeDisplaySettings( null );\nUnable to change the display mode.\n");
+  EXPECT_FALSE(glutShell.inGameMode);
+  EXPECT_EQ(events.back(), "mode 1920x1080");
+}
+
+// -------------------------------------------------------------------------
+// The real window under Xvfb, one process per run: a child runs the shell
+// and reports on standard error (the console's lines go there too).
+
+class ShellWindowTest : public ::testing::Test {
+ protected:
+  // The child runs the test again from its start: it takes its parent's folder.
+  void SetUp() override {
+    const char* inherited = std::getenv("XDG_RUNTIME_DIR");
+    if (inherited && std::strstr(inherited, "/glutshell-")) {
+      folder = std::string(inherited) + "/";
+      return;
+    }
+    if (inherited) saved = inherited;
+    folder = makeTestFolder("glutshell");
+    ASSERT_FALSE(folder.empty());
+    setenv("XDG_RUNTIME_DIR", folder.substr(0, folder.size() - 1).c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved.empty())
+      unsetenv("XDG_RUNTIME_DIR");
+    else
+      setenv("XDG_RUNTIME_DIR", saved.c_str(), 1);
+  }
+  std::string folder;
+  std::string saved;
+};
+
+// The console to standard error, input and the game service as in a headless run.
+void prepareChild() {
+  dup2(2, 1);
+  setInputSystemMaker(makeNoInput);
+  static eSteamFake steam;
+  setSteamService(&steam);
+  steamInit();
+}
+
+void openShell(bool fullScreen, std::vector<std::string> arguments) {
+  startupChoice = {320, 240, 32, fullScreen};
+  static std::vector<std::string> texts;
+  static std::vector<char*> argv;
+  texts = std::move(arguments);
+  texts.insert(texts.begin(), "zib2");
+  argv.clear();
+  for (std::string& t : texts) argv.push_back(t.data());
+  argv.push_back(nullptr);
+  int argc = int(texts.size());
+  initGlutShell(&argc, argv.data());
+  for (int i = 1; i < argc; ++i) std::fprintf(stderr, "arg %s\n", argv[i]);
+  // Keys go to the window under the pointer, which is the centred window: the
+  // window has the focus whatever tests before left it on.
+  Display* display = glXGetCurrentDisplay();
+  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, 512, 384);
+  XFlush(display);
+}
+
+// Asks the window to close the way a window manager does.
+void sendCloseRequest() {
+  Display* display = glXGetCurrentDisplay();
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = Window(getWindowHandle());
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+// Reads the back buffer after the scene's draw; asks to close after three frames.
+class ProbeApplication : public eApplication, public ePostDrawCallback {
+ public:
+  ProbeApplication() { addPostDrawCallback(this); }
+  ~ProbeApplication() override { removePostDrawCallback(this); }
+  void postDraw(eDrawContext*) override {
+    if (++frames == 1) {
+      unsigned char rgb[3] = {};
+      glFinish();
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadBuffer(GL_BACK);
+      glReadPixels(5, 5, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, rgb);
+      std::fprintf(stderr, "background %i %i %i\n", rgb[0], rgb[1], rgb[2]);
+      GLint viewport[4];
+      glGetIntegerv(GL_VIEWPORT, viewport);
+      GLint stencil = 0;
+      glGetIntegerv(GL_STENCIL_BITS, &stencil);
+      std::fprintf(stderr, "viewport %i %i stencil %s\n", viewport[2], viewport[3], stencil > 0 ? "yes" : "no");
+    }
+    if (frames == 3) sendCloseRequest();
+    // A close request is no quit yet: frames go on until the next display.
+    if (frames > 3) std::fprintf(stderr, "frame after close\n");
+  }
+  void onQuit() override {
+    std::fprintf(stderr, "onQuit after %i frames, window %s\n", frames, glutShell.window >= 0 ? "open" : "gone");
+    eApplication::onQuit();
+  }
+  int frames = 0;
+};
+
+void runWindowedGame() {
+  prepareChild();
+  openShell(false, {"-w=1024", "-pal", "-fs"});
+  auto* app = new ProbeApplication;
+  app->_scene->_bgColor = ePoint3(0.2f, 0.4f, 0.6f);
+  const int32_t result = runMainLoop(app);
+  std::fprintf(stderr, "loop returned %i, window %i, glut initialised %i\n", result, glutShell.window,
+               glutGet(GLUT_INIT_STATE));
+  delete app;
+  shutdownGlutShell();
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, AWindowRunsFramesUntilItIsAskedToClose) {
+  EXPECT_EXIT(runWindowedGame(), testing::ExitedWithCode(0),
+              "window; 320 x 240  @\\(352, 264\\)\n"
+              "arg -fluffy\narg -pal\narg -fluffy\n"
+              "(.|\n)*background 51 102 153\n"
+              "viewport 320 240 stencil yes\n"
+              "(.|\n)*onQuit after 3 frames, window open\n"
+              "loop returned 0, window -1, glut initialised 1\n");
+}
+
+void startSecondInstance() {
+  prepareChild();
+  openShell(false, {});
+  std::fprintf(stderr, "second window opened\n");
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, ASecondInstanceEndsBeforeItsWindowOpens) {
+  // This process holds the lock as a running game would (in the child, which
+  // runs this line again, the parent already has it).
+  lockSingleInstance(folder + kProductTitle + ".lock");
+  EXPECT_EXIT(startSecondInstance(), testing::ExitedWithCode(1), "^window; 320 x 240  @\\(352, 264\\)\n$");
+}
+
+// Reports each ramp it is given by the ramp's top entry.
+class ReportingDisplay : public ScriptedDisplay {
+ public:
+  bool setGammaRamp(const GammaRamp& set) override {
+    std::fprintf(stderr, "ramp top %i\n", set.red[255]);
+    return ScriptedDisplay::setGammaRamp(set);
+  }
+};
+
+void changeRampThenFail() {
+  prepareChild();
+  static ReportingDisplay display;
+  display.desktop = {1024, 768, 32, 60};
+  for (int i = 0; i < 256; ++i) display.ramp.red[i] = uint16_t(i * 100);
+  setDisplayService(&display);
+  openShell(false, {});
+  glutShell.loopRunning = true;
+  onActivate(1);
+  E_FATAL("the game stopped here");
+}
+
+TEST_F(ShellWindowTest, AFatalErrorPutsTheDesktopRampBack) {
+  EXPECT_EXIT(changeRampThenFail(), testing::ExitedWithCode(1),
+              "ramp top 65535\n(.|\n)*the game stopped here\nramp top 25500\n");
+}
+
+void openFullScreen() {
+  prepareChild();
+  openShell(true, {"-rate=0"});
+  std::fprintf(stderr, "window %s, in game mode %i\n", glutShell.window >= 0 ? "open" : "none", glutShell.inGameMode);
+  shutdownGlutShell();
+  std::fprintf(stderr, "after shut-down %i\n", glutShell.window);
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, FullScreenAsksForTheGameModeAndFallsBackToAWindowCoveringTheScreen) {
+  EXPECT_EXIT(openFullScreen(), testing::ExitedWithCode(0),
+              "game mode: 320x240:32@85\n(.|\n)*window open, in game mode 1\nafter shut-down -1\n");
+}
+
+}  // namespace
