@@ -38,8 +38,8 @@ eObject* motionBlurOverlay = nullptr;
 // The X side of the window, for its focus and close requests.
 Display* xDisplay = nullptr;
 uintptr_t xWindow = 0;
-// What a callback threw, handed on by the loop once GLUT has returned: an
-// exception never unwinds through GLUT's own frames.
+// What a callback threw first, handed on by the loop once GLUT has returned:
+// an exception never unwinds through GLUT's own frames.
 std::exception_ptr pendingException;
 FatalBoxHook previousFatalBox = nullptr;
 
@@ -101,13 +101,17 @@ std::string lockPath() {
   return folder + kProductTitle + ".lock";
 }
 
-void onDisplay() {
+// Runs a callback's work; what it throws waits for the loop.
+template <class Work>
+void guarded(Work work) {
   try {
-    displayFrame();
+    work();
   } catch (...) {
-    pendingException = std::current_exception();
+    if (!pendingException) pendingException = std::current_exception();
   }
 }
+
+void onDisplay() { guarded(displayFrame); }
 
 void onClose() {
   // GLUT destroys the window after this: the loop runs the quit frame itself.
@@ -116,26 +120,30 @@ void onClose() {
 }
 
 void onKeyboard(unsigned char key, int, int) {
-  if (shellApplication) shellApplication->onKey(key & 0xff);
+  if (shellApplication) guarded([=] { shellApplication->onKey(key & 0xff); });
 }
 void onSpecialKey(int key, int, int) {
-  if (shellApplication) shellApplication->onKey(key + 4096);
+  if (shellApplication) guarded([=] { shellApplication->onKey(key + 4096); });
 }
 void onMouse(int button, int state, int x, int y) {
   if (!shellApplication) return;
-  if (state == GLUT_DOWN) shellApplication->onButtonDown(button, x, y);
-  if (state == GLUT_UP) shellApplication->onButtonUp(button, x, y);
+  guarded([=] {
+    if (state == GLUT_DOWN) shellApplication->onButtonDown(button, x, y);
+    if (state == GLUT_UP) shellApplication->onButtonUp(button, x, y);
+  });
 }
 void onMotionCallback(int x, int y) {
-  if (shellApplication) shellApplication->onMotion(x, y);
+  if (shellApplication) guarded([=] { shellApplication->onMotion(x, y); });
 }
 void onPassiveMotionCallback(int x, int y) {
-  if (shellApplication) shellApplication->onPassiveMotion(x, y);
+  if (shellApplication) guarded([=] { shellApplication->onPassiveMotion(x, y); });
 }
 void onMouseWheel(int, int direction, int, int) {
-  if (shellApplication) shellApplication->onWheel(direction);
+  if (shellApplication) guarded([=] { shellApplication->onWheel(direction); });
 }
-void onVisibility(int state) { onActivate(state == GLUT_VISIBLE ? 1 : 0); }
+void onVisibility(int state) {
+  guarded([=] { onActivate(state == GLUT_VISIBLE ? 1 : 0); });
+}
 
 // One pass of the event loop: close requests and focus changes of the X
 // window, then GLUT's events (and the frame, when one is due).
@@ -527,5 +535,4 @@ void callScreenOverlay() {
   if (screenOverlay) screenOverlay();
 }
 void setMotionBlurOverlay(eObject* overlay) { motionBlurOverlay = overlay; }
-eObject* getMotionBlurOverlay() { return motionBlurOverlay; }
 void onSplashScreens() {}

@@ -133,6 +133,5 @@ void setScreenOverlay(eScreenOverlay overlay);
 void callScreenOverlay();
 // The active motion-blur effect, stored only.
 void setMotionBlurOverlay(eObject* overlay);
-eObject* getMotionBlurOverlay();
 // Called before the legal screens; nothing to do on this system.
 void onSplashScreens();

@@ -435,6 +435,39 @@ TEST_F(ShellWindowTest, AWindowRunsFramesUntilItIsAskedToClose) {
               "loop returned 0, window -1, glut initialised 1\n");
 }
 
+// A failure inside a frame (a file missing on the way) leaves the loop.
+class FailingApplication : public eApplication, public ePostDrawCallback {
+ public:
+  FailingApplication() { addPostDrawCallback(this); }
+  ~FailingApplication() override { removePostDrawCallback(this); }
+  void postDraw(eDrawContext*) override {
+    if (++frames == 2) throw eFileNotFoundException(eString("levels/lost.ar"));
+  }
+  int frames = 0;
+};
+
+void failInsideAFrame() {
+  prepareChild();
+  openShell(false, {});
+  auto* app = new FailingApplication;
+  try {
+    runMainLoop(app);
+  } catch (const eException& e) {
+    std::fprintf(stderr, "caught \"%s\" after %i frames, window %i, application %s, glut initialised %i\n",
+                 e.message().c_str(), app->frames, glutShell.window, getApplication() ? "set" : "none",
+                 glutGet(GLUT_INIT_STATE));
+  }
+  delete app;
+  shutdownGlutShell();
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, AFailureInsideAFrameDestroysTheWindowAndReachesTheCaller) {
+  EXPECT_EXIT(failInsideAFrame(), testing::ExitedWithCode(0),
+              "caught \"File not found: levels/lost.ar\" after 2 frames, window -1, application none, glut "
+              "initialised 1\n");
+}
+
 void startSecondInstance() {
   prepareChild();
   openShell(false, {});
