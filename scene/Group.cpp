@@ -203,13 +203,16 @@ void eGroup::serialize(eArchive& ar) {
   // aggregates; no attach logic runs. The rule for damaged files: a node
   // belongs to at most one group, so a child whose record names another
   // group as its parent is refused (fatal), as is one that is this group or
-  // above it (the tree would be a circle).
+  // above it (the tree would be a circle), or an empty slot (every walk takes
+  // its children as present).
   ar.serializeRefArray(_children);
   if (!ar.isLoading()) return;
-  for (eNode* child : _children)
-    if (child && (child->_parent != this || closesACircle(child, this)))
+  for (eNode* child : _children) {
+    if (!child) E_ARCHIVE_FATAL("%s: group \"%s\" holds an empty child slot.", ar.displayName(), _name.c_str());
+    if (child->_parent != this || closesACircle(child, this))
       E_ARCHIVE_FATAL("%s: node \"%s\" is no proper child of group \"%s\".", ar.displayName(), child->_name.c_str(),
                       _name.c_str());
+  }
 }
 
 int32_t eGroup::dispatcher(eObject* object, eMsg* m) {

@@ -232,6 +232,15 @@ TEST(GroupDeathTest, ArchiveWhoseChildrenDoNotFormATreeIsRefused) {
         loadArchive<eGroup>(saved(g, 137));
       },
       ::testing::ExitedWithCode(1), "<memory image>: node \"a\" is no proper child of group \"g\"\\.");
+  // An empty child slot: every walk takes its children as present.
+  EXPECT_EXIT(
+      {
+        stdoutToStderr();
+        eRef<eGroup> g = new eGroup(eString("g"), nullptr);
+        g->_children.append(eRef<eNode>());
+        loadArchive<eGroup>(saved(g, 137));
+      },
+      ::testing::ExitedWithCode(1), "<memory image>: group \"g\" holds an empty child slot\\.");
   // A group that is its own parent and child: walking it would never end.
   // The archive refuses the count it would take on itself first.
   EXPECT_EXIT(
