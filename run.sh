@@ -9,7 +9,4 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DE_BUILD_TESTS=OFF \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 cmake --build "$build" -j "$(nproc)"
-if [ -x "$build/zib2/zib2" ]; then
-  exec "$build/zib2/zib2" "$@"
-fi
-echo "The engine libraries are built; the game program is not built yet."
+exec "$build/zib2/zib2" "$@"

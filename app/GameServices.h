@@ -7,6 +7,7 @@
 // sends "disableUI" and "enableUI" to the node "UserInterfaceGadget".
 #include <cstdint>
 
+class eApplication;
 class eGroup;
 class eNode;
 class eObject;
@@ -17,8 +18,8 @@ struct eGameFlowHooks {
   bool (*isMenuActive)() = nullptr;
   // The application's hero actor, or null. Owner eZib2Gamelet.
   eNode* (*getHero)() = nullptr;
-  // The application factory of the program entry. Owner eZib2Gamelet.
-  eObject* (*createApplication)() = nullptr;
+  // The application factory of the program entry (null: none). Owner eZib2Gamelet.
+  eApplication* (*createApplication)() = nullptr;
   // The game progress record; kinds 0 medals, 1 crystals, 2 stars. Owner eZib2Gamelet.
   int32_t (*getCounter)(int32_t kind) = nullptr;
   int32_t (*sumItems)(int32_t kind) = nullptr;  // total of the kind over all levels

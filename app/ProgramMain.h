@@ -1,0 +1,22 @@
+#pragma once
+// The program's entry: prepares the process (directories, the game service,
+// the language table, developer mode), shows the start-up dialog, then opens
+// the window, creates the application through the game flow's factory, runs
+// it and shuts everything down. Main thread only.
+#include "core/lang/Object.h"
+#include "core/lang/Ref.h"
+
+// 0 at the normal end and when the dialog is cancelled. Fatal errors and a
+// second running instance end the process with exit code 1 instead.
+// Options it takes itself (overwritten with "-fluffy"): "-developer"
+// (developer mode), "-dialog=accept" (the dialog presses OK by itself) and the
+// first "-nopcf" in any letter case (no argument file "dorvanex2.ini").
+int program_main(int argc, char** argv);
+
+// Kept for the order of start-up: the system scales windows by itself.
+void setDpiAware();
+
+// The default font: the archive image the HUD provides, read once; later
+// calls keep the first object. Without an image it stays empty.
+void loadDefaultFont();
+extern eRef<eRefCounter> defaultFont;

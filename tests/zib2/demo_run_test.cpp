@@ -1,0 +1,154 @@
+// The program run as a player starts it, headless under the test display: the
+// start-up dialog confirms the stored mode by itself, the window shows the
+// demo scene, and the last frame is kept as a picture.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/lang/Ref.h"
+#include "render/Bitmap.h"
+#include "render/bmpio.h"
+#include "tests/support/search_folders.h"
+
+// Last: the X headers define words such as None and Bool.
+#include <X11/Xlib.h>
+
+namespace {
+
+// What a window manager does for a new window: keys and focus go to the
+// window under the pointer, which is at the centre of the screen, where the
+// program's window opens.
+void pointAtTheScreenCentre() {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const int screen = DefaultScreen(display);
+  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
+  XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, DisplayWidth(display, screen) / 2,
+               DisplayHeight(display, screen) / 2);
+  XCloseDisplay(display);
+}
+
+class DemoProgramRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(folders.enter("demo-run"));
+    root = folders.root();
+    // A new player: home, settings, data and the run-time folder of their own.
+    setenv("HOME", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "settings").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "run").c_str(), 1);
+    // No accessibility bridge for the dialog: its state is never freed.
+    setenv("NO_AT_BRIDGE", "1", 1);
+    std::filesystem::create_directories(root + "settings");
+    std::filesystem::create_directories(root + "run");
+    // The dialog's stored choice: 800 x 600 in a window.
+    std::ofstream(root + "settings/Zib2.conf")
+        << "languageID=en\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
+  }
+  void TearDown() override { folders.leave(); }
+
+  // Starts the program with its standard output in root/name.
+  pid_t start(const std::vector<std::string>& arguments, const std::string& name) {
+    std::vector<std::string> texts = arguments;
+    texts.insert(texts.begin(), ZIB2_PROGRAM);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int out = open((root + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      std::vector<char*> argv;
+      for (std::string& t : texts) argv.push_back(t.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+    return pid;
+  }
+  // Its exit code, or -1 when it did not exit normally. The start-up
+  // dialog takes the focus while it is shown; once the program's window is
+  // being made, the focus is given back to the window under the pointer.
+  int finish(pid_t pid, const std::string& name) {
+    int status = 0;
+    for (;;) {
+      const pid_t ended = waitpid(pid, &status, WNOHANG);
+      if (ended == pid) break;
+      if (ended < 0) return -1;
+      if (output(name).find("window;") != std::string::npos) pointAtTheScreenCentre();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  int run(const std::vector<std::string>& arguments, const std::string& name) {
+    return finish(start(arguments, name), name);
+  }
+  std::string output(const std::string& name) { return readTestFile(root + name); }
+
+  // The screenshot as the engine reads it: from the search path.
+  eRef<eBitmap> shot(const std::string& name) { return tgaLoad(name.c_str()); }
+
+  SearchFolders folders;
+  std::string root;
+};
+
+uint32_t pixel(const eBitmap* b, int32_t x, int32_t y) {
+  uint32_t c = 0;
+  std::memcpy(&c, b->_pixels + (size_t(y) * size_t(b->_paddedWidth) + size_t(x)) * 4, 4);
+  return c & 0xFFFFFF;
+}
+int channel(uint32_t c, int k) { return int(c >> (8 * k) & 0xFF); }
+
+TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
+  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga"}, "out30"), 0) << output("out30");
+  const std::string text = output("out30");
+  EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
+  ASSERT_GE(text.size(), 9u);
+  EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
+
+  eRef<eBitmap> first = shot("shot30.tga");
+  ASSERT_EQ(first->_width, 800);
+  ASSERT_EQ(first->_height, 600);
+  const uint32_t corner = pixel(first, 0, 0);
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(channel(corner, k), 127, 2) << std::hex << corner;
+  // The centre is the box: lit and textured in warm colours, never grey.
+  const uint32_t centre = pixel(first, 400, 300);
+  EXPECT_GT(channel(centre, 0) - channel(centre, 2), 40) << std::hex << centre;
+
+  ASSERT_EQ(run({"-dialog=accept", "-frames=120", "-shot=" + root + "shot120.tga"}, "out120"), 0) << output("out120");
+  eRef<eBitmap> later = shot("shot120.tga");
+  ASSERT_EQ(later->_width, 800);
+  // The box has turned: its outline and its squares moved.
+  int changed = 0;
+  for (int32_t y = 200; y < 400; ++y)
+    for (int32_t x = 250; x < 550; ++x) changed += pixel(first, x, y) != pixel(later, x, y);
+  EXPECT_GT(changed, 500);
+}
+
+TEST_F(DemoProgramRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
+  const pid_t first = start({"-dialog=accept", "-frames=100000"}, "first");
+  // The first holds the single-instance lock once its window is being made.
+  const std::string lock = root + "run/Zib - Quenby 2.lock";
+  for (int i = 0; i < 600 && output("first").find("window;") == std::string::npos; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  pointAtTheScreenCentre();
+  ASSERT_TRUE(std::filesystem::exists(lock));
+
+  EXPECT_EQ(run({"-dialog=accept"}, "second"), 1);
+  const std::string second = output("second");
+  EXPECT_EQ(second.find("the End."), std::string::npos) << second;
+  kill(first, SIGKILL);
+  waitpid(first, nullptr, 0);
+}
+
+}  // namespace

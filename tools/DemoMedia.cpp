@@ -1,0 +1,206 @@
+#include "tools/DemoMedia.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "anim/ComponentCtrl.h"
+#include "anim/LeafCtrl.h"
+#include "anim/Track.h"
+#include "core/Scramble.h"
+#include "core/io/Archive.h"
+#include "render/Checkerboard.h"
+#include "render/Environment.h"
+#include "render/Material.h"
+#include "scene/Cache.h"
+#include "scene/Pivot.h"
+#include "scene/ProcGeo.h"
+#include "scene/Scene.h"
+
+namespace demo {
+namespace {
+
+// Packed colours: red in the lowest byte.
+constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+
+eMaterial* litMaterial(const char* name, eBitmap* bitmap) {
+  eMaterial* material = new eMaterial(bitmap);
+  material->_name = eString(name);
+  material->_state = new eMaterialState;
+  material->_state->setLighting(true);
+  return material;
+}
+
+// A closed box of the given half extents standing on the parent's origin,
+// each face with its own normal and the whole texture.
+eTriMesh* litBox(const char* name, eGroup* parent, eMaterial* material, const ePoint3& half) {
+  const eBox3 bounds{ePoint3(-half.x, -half.y, 0), ePoint3(half.x, half.y, 2 * half.z)};
+  eTriMesh* mesh = new eTriMesh(eString(name), parent, material, bounds);
+  eGeoSet* set = new eGeoSet;
+  mesh->setGeoSet(set);
+  set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_NORMALS | eGeoSet::HAS_TEXCOORDS | eGeoSet::HAS_BOX_TREE);
+  set->setVertexCount(24);
+  set->setTriangleCount(12);
+  static const ePoint2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const float extent[3] = {half.x, half.y, half.z};
+  const ePoint3 centre(0, 0, half.z);
+  int32_t v = 0, i = 0;
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    for (const float side : {1.0f, -1.0f}) {
+      // u, v and the normal follow each other cyclically, so the corners
+      // below run counter-clockwise seen from outside.
+      float n[3] = {}, u[3] = {}, w[3] = {};
+      n[axis] = side;
+      u[(axis + 1) % 3] = extent[(axis + 1) % 3];
+      w[(axis + 2) % 3] = extent[(axis + 2) % 3];
+      const int32_t first = v;
+      for (int32_t c = 0; c < 4; ++c) {
+        const ePoint2 t = corners[side > 0 ? c : 3 - c];
+        const float a = 2 * t.x - 1, b = 2 * t.y - 1;
+        const ePoint3 p(centre.x + n[0] * extent[0] + a * u[0] + b * w[0],
+                        centre.y + n[1] * extent[1] + a * u[1] + b * w[1],
+                        centre.z + n[2] * extent[2] + a * u[2] + b * w[2]);
+        set->_positions[0]->data[v] = ePoint4(p, 1);
+        set->_normals[0]->data[v] = ePoint4(n[0], n[1], n[2], 0);
+        set->_texCoords[0]->data[v] = t;
+        ++v;
+      }
+      for (const int32_t k : {0, 1, 2, 0, 2, 3}) set->_indices->data[i++] = uint16_t(first + k);
+    }
+  }
+  set->endEdit();
+  return mesh;
+}
+
+// One full turn about Z in four quarter-turn keys; the track cycles, and the
+// player's looping track keeps the time inside one turn.
+eSRPCombineCtrl* turning() {
+  eRotationTrack* track = new eRotationTrack;
+  track->_outOfRangeBefore = track->_outOfRangeAfter = ORT_CYCLE;
+  for (int32_t k = 0; k <= 4; ++k) {
+    const float half = float(M_PI) / 4 * float(k);  // half the angle of k quarter turns
+    eRotationKey key;
+    key.time = kTurnFrames / 4 * float(k);
+    key.value = key.inTangent = key.outTangent = eQuat(0, 0, std::sin(half), std::cos(half));
+    track->_keys.append(key);
+  }
+  eSRPCombineCtrl* ctrl = new eSRPCombineCtrl;
+  ctrl->setRotCtrl(track);
+  return ctrl;
+}
+
+std::u16string utf16(const char* utf8) {
+  std::u16string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
+    char32_t c = *p++;
+    if (c >= 0xE0) {
+      c = (c & 0x0F) << 12 | (p[0] & 0x3Fu) << 6 | (p[1] & 0x3Fu);
+      p += 2;
+    } else if (c >= 0xC0) {
+      c = (c & 0x1F) << 6 | (p[0] & 0x3Fu);
+      p += 1;
+    }
+    out += char16_t(c);
+  }
+  return out;
+}
+
+}  // namespace
+
+eScene* buildScene() {
+  eScene* scene = new eScene;
+  scene->setName(eString("demo"));
+  scene->_description = eString("The demo: a turning box on a ground plane.");
+  scene->_bgColor = ePoint3(0.5f, 0.5f, 0.5f);
+  const float ambient[4] = {0.3f, 0.3f, 0.3f, 1};
+  for (int32_t i = 0; i < 4; ++i) scene->_ambient[i] = ambient[i];
+
+  eEnvironment* sunlit = new eEnvironment(eString("sunlit"), scene);
+  eDirectionalLight* sun = new eDirectionalLight(eString("sun"), sunlit);
+  sun->_direction = ePoint3(0.4f, -0.6f, 0.7f);  // towards the light: front right, above
+  sun->_diffuse = ePoint4(0.8f, 0.76f, 0.68f, 1);
+  sun->_ambient = ePoint4(0, 0, 0, 1);
+  sunlit->_lights.append(sun);
+
+  eRef<eMaterial> ground = litMaterial("meadow", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
+                                                                   rgb(90, 150, 70), rgb(60, 115, 50)));
+  new egeo::Plane(eString("ground"), sunlit, ground, 150, 150, false, 1, 2);
+
+  ePivot* turner = new ePivot(eString("turner"), sunlit);
+  turner->_flags &= ~NF_CTRL_AS_CHANGE;  // the track gives the whole transform
+  turner->_tracks.append(new eTrack(eString("turn"), 0, kTurnFrames, LT_REPEAT));
+  turner->setSRPCtrl(turning());
+  turner->play(0, 0, 0);
+  // Wider than deep: only a half turn brings it back to the same outline.
+  eRef<eMaterial> crate = litMaterial("checker", new eCheckerboard(64, 64, 8, 8, eBitmap::RGBA8,
+                                                                   rgb(235, 120, 35), rgb(250, 225, 185)));
+  litBox("box", turner, crate, ePoint3(70, 40, 45));
+  return scene;
+}
+
+Bytes sceneArchive() {
+  eScene* previous = eScene::getCurrent();
+  eRef<eScene> scene = buildScene();
+  eArchive ar;
+  ar.beginSave(kSceneFileVersion, false);
+  eObject* root = scene.get();
+  ar.serializeObject(&root);
+  ar.SaveClose();
+  eScene::setCurrent(previous);
+  return Bytes(ar.data(), ar.data() + ar.length());
+}
+
+Bytes languageFile() {
+  static const char* const kText =
+      "// The start-up dialog's texts.\n"
+      "[lang/settings]\ncount = 6\nlang1 = en\nlang2 = pl\nlang3 = fr\nlang4 = de\nlang5 = it\nlang6 = es\n"
+      "[pc_language_name]\nen = \"English\"\npl = \"Polski\"\nfr = \"Français\"\nde = \"Deutsch\"\n"
+      "it = \"Italiano\"\nes = \"Español\"\n"
+      "[pc_chooseResolution]\nen = \"CHOOSE RESOLUTION:\"\npl = \"WYBIERZ ROZDZIELCZOŚĆ:\"\n"
+      "fr = \"CHOISISSEZ LA RÉSOLUTION :\"\nde = \"AUFLÖSUNG WÄHLEN:\"\nit = \"SCEGLI LA RISOLUZIONE:\"\n"
+      "es = \"ELIGE LA RESOLUCIÓN:\"\n"
+      "[pc_resolution]\nen = \"Resolution\"\npl = \"Rozdzielczość\"\nfr = \"Résolution\"\nde = \"Auflösung\"\n"
+      "it = \"Risoluzione\"\nes = \"Resolución\"\n"
+      "[pc_mode]\nen = \"Mode\"\npl = \"Tryb\"\nfr = \"Mode\"\nde = \"Modus\"\nit = \"Modalità\"\nes = \"Modo\"\n"
+      "[pc_fullscreen]\nen = \"Full screen\"\npl = \"Pełny ekran\"\nfr = \"Plein écran\"\nde = \"Vollbild\"\n"
+      "it = \"Schermo intero\"\nes = \"Pantalla completa\"\n"
+      "[pc_windowed]\nen = \"Window\"\npl = \"Okno\"\nfr = \"Fenêtre\"\nde = \"Fenster\"\nit = \"Finestra\"\n"
+      "es = \"Ventana\"\n";
+  std::u16string text = u"\uFEFF";
+  for (char16_t c : utf16(kText)) text += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
+  Bytes bytes;
+  for (char16_t c : text) {
+    bytes.push_back(uint8_t(c & 0xFF));
+    bytes.push_back(uint8_t(c >> 8));
+  }
+  return bytes;
+}
+
+Bytes argumentFile(const std::string& text) {
+  Bytes bytes(text.begin(), text.end());
+  scrambleBytes(reinterpret_cast<char*>(bytes.data()), int32_t(bytes.size()));
+  return bytes;
+}
+
+Bytes defaultArgumentFile() {
+  return argumentFile(
+      "// Options read before those of the command line, one a line, for example:\n"
+      "// -nosv\n");
+}
+
+bool writeMediaFile(const std::string& folder, const char* name, const Bytes& bytes) {
+  const std::filesystem::path path = std::filesystem::path(folder) / name;
+  std::error_code error;
+  std::filesystem::create_directories(path.parent_path(), error);
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+  return std::fclose(f) == 0 && written;
+}
+
+bool writeDemoMedia(const std::string& folder) {
+  return writeMediaFile(folder, kSceneFile, sceneArchive()) && writeMediaFile(folder, kLanguageFile, languageFile()) &&
+         writeMediaFile(folder, kArgumentFile, defaultArgumentFile());
+}
+
+}  // namespace demo

@@ -1,0 +1,48 @@
+#pragma once
+// The demo's media, made by the project's own writers: the scene the program
+// shows until the game exists, the language file of the start-up dialog and
+// an argument file. mkdemo writes them at build time; the tests make the same
+// files for runs of their own.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class eScene;
+
+namespace demo {
+
+using Bytes = std::vector<uint8_t>;
+
+// Where the program finds each file, relative to its media folder.
+inline constexpr const char* kSceneFile = "build/win32/demo.ar";
+inline constexpr const char* kLanguageFile = "misc/localize/lang_pc.ini";
+inline constexpr const char* kArgumentFile = "dorvanex2.ini";
+
+// Animation frames (1/30 s) of one full turn of the box: slow enough that
+// two pictures of it a few seconds apart never show it in the same pose.
+inline constexpr float kTurnFrames = 600;
+
+// A grey background, one environment with a directional light, a lit ground
+// plane and a lit box with a checkerboard texture made in code, turned about
+// the vertical axis by a looping keyframe track. Constructing a scene makes
+// it current: the caller puts the previous current scene back.
+eScene* buildScene();
+// The scene as an archive of the current version.
+Bytes sceneArchive();
+
+// The language file: UTF-16LE with CR LF line ends, English and Polish, the
+// languages' own names and the start-up dialog's texts.
+Bytes languageFile();
+
+// An argument file, scrambled as it lies on disk; each line of text becomes
+// one argument.
+Bytes argumentFile(const std::string& text);
+// The demo's own argument file: comments only, so it adds no argument.
+Bytes defaultArgumentFile();
+
+// Writes bytes to folder/name, making the folders on the way; false on failure.
+bool writeMediaFile(const std::string& folder, const char* name, const Bytes& bytes);
+// The three files below folder; false on failure.
+bool writeDemoMedia(const std::string& folder);
+
+}  // namespace demo

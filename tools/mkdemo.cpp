@@ -1,0 +1,19 @@
+// mkdemo DIR: writes the demo's media below DIR (the media folder beside the
+// program): the demo scene, the language file and the argument file.
+#include <cstdio>
+
+#include "core/lang/Startup.h"
+#include "tools/DemoMedia.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mkdemo DIR\n");
+    return 2;
+  }
+  coreStartup();
+  if (!demo::writeDemoMedia(argv[1])) {
+    std::fprintf(stderr, "mkdemo: cannot write below %s\n", argv[1]);
+    return 1;
+  }
+  return 0;
+}
