@@ -1,11 +1,22 @@
 // Registration of the collision classes, in class-table order (the box
 // request's row stands with the hero movement's classes); the box tree
-// builder fills the geometry sets' hook.
+// builder fills the geometry sets' hook; the queries' hook waits for the
+// collision gadgets.
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "collision/CollisionMgr.h"
+#include "collision/IsectAction.h"
 #include "collision/Shapes.h"
+#include "core/lang/Hooks.h"
 #include "scene/GeoSet.h"
+
+namespace {
+
+const eHookInfo kCollisionHooks[] = {
+    E_HOOK(eIsectAction::acceptCollisionsHook, "eActorCollision"),
+};
+
+}  // namespace
 
 void registerCollisionClasses() {
   const eTypeInfo* const classes[] = {
@@ -18,4 +29,5 @@ void registerCollisionClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   eGeoSet::buildABBTreeHook = buildABBTree;
+  registerHooks(kCollisionHooks);
 }
