@@ -81,8 +81,10 @@ int32_t eIsectAction::iterateColliders(eALBox* box) {
   }
   // Touch handlers may end overlaps: the list is read by index.
   for (int32_t i = 0; i < box->_overlaps.count; ++i) {
+    eNode* node = box->_overlaps[i];
+    if (!colliderMatters(node)) continue;
     _hitNow = false;
-    const int32_t r = box->_overlaps[i]->accept(this);
+    const int32_t r = node->accept(this);
     if (_hitNow) _hit = true;
     if ((_hitNow || r == 2) && !_findAll) break;
   }

@@ -112,6 +112,10 @@ class eIsectAction : public eTraverseAction, public eNodeVisitor {
   eNode* _ignored = nullptr;  // never visited
   Actor* _currentActor = nullptr;
 
+ protected:
+  // Whether iterateColliders visits a node of the overlap list at all.
+  virtual bool colliderMatters(eNode*) { return true; }
+
  private:
   // The nearest transform ancestor's world transform, then the local box.
   void enterSpaceOf(eNode* node);
