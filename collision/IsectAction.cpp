@@ -50,6 +50,25 @@ int32_t eIsectAction::visitTransform(eTransform* transform) { return visitGroup(
 
 int32_t eIsectAction::visitPivot(ePivot* pivot) { return visitTransform(pivot); }
 
+int32_t (*eIsectAction::acceptCollisionsHook)(Gadget*, eIsectAction*) = nullptr;
+
+int32_t eIsectAction::visitActor(ePivot* pivot) {
+  Actor* actor = static_cast<Actor*>(pivot);
+  if (const int32_t r = skipActor(actor)) return r;
+  Actor* const enclosing = _currentActor;
+  _currentActor = actor;
+  // An actor with a box of its own reports only its own contact: an earlier
+  // hit of the query is held back until its report is made.
+  const bool earlierHit = _hitNow && actor->getALBox();
+  if (earlierHit) _hitNow = false;
+  int32_t r = acceptCollisionsHook ? acceptCollisionsHook(actor->_collision, this) : 0;
+  if (r == 0) r = visitPivot(actor);
+  reportTouch(actor);
+  if (earlierHit) _hitNow = true;
+  _currentActor = enclosing;
+  return r;
+}
+
 int32_t eIsectAction::visitItemNode(eQueryGadget* gadget) { return walkBoxTree(gadget->getMesh()); }
 
 int32_t eIsectAction::iterateColliders(eALBox* box) {
@@ -62,8 +81,10 @@ int32_t eIsectAction::iterateColliders(eALBox* box) {
   }
   // Touch handlers may end overlaps: the list is read by index.
   for (int32_t i = 0; i < box->_overlaps.count; ++i) {
+    eNode* node = box->_overlaps[i];
+    if (!colliderMatters(node)) continue;
     _hitNow = false;
-    const int32_t r = box->_overlaps[i]->accept(this);
+    const int32_t r = node->accept(this);
     if (_hitNow) _hit = true;
     if ((_hitNow || r == 2) && !_findAll) break;
   }

@@ -16,6 +16,7 @@
 #include "scene/TraverseAction.h"
 
 class Actor;
+class Gadget;
 class eALBox;
 class eGeometry;
 
@@ -57,6 +58,10 @@ class eIsectAction : public eTraverseAction, public eNodeVisitor {
   int32_t visitGroup(eGroup* group) override;
   int32_t visitTransform(eTransform* transform) override;
   int32_t visitPivot(ePivot* pivot) override;
+  // An actor that has its collision gadget (only Actor::accept calls it): its
+  // active collision gadgets answer first, then, when none stopped the visit,
+  // its subtree as a pivot's; the owner hears of the actor as one node.
+  int32_t visitActor(ePivot* actor) override;
   virtual int32_t visitCollisionCylinder(eQueryGadget*) { return 0; }
   virtual int32_t visitCollisionSphere(eQueryGadget*) { return 0; }
   virtual int32_t visitItemNode(eQueryGadget* gadget);
@@ -91,6 +96,12 @@ class eIsectAction : public eTraverseAction, public eNodeVisitor {
   // only the actor itself reports.
   void reportTouch(eNode* node);
 
+  // Runs the query over the collision gadgets that an actor's collision
+  // gadget holds: each active one answers its visit, and 1 or 2 ends the
+  // list with that answer; 0 otherwise. Installed by the collision gadgets;
+  // until then an actor has no gadget list and is visited as a pivot.
+  static int32_t (*acceptCollisionsHook)(Gadget* actorCollision, eIsectAction* query);
+
   int32_t _findAll = 0;  // nonzero: keep going after a hit
   bool _hit = false;     // some node hit during the query
   bool _hitNow = false;  // the node being visited hit
@@ -100,6 +111,10 @@ class eIsectAction : public eTraverseAction, public eNodeVisitor {
   int32_t _skipFlags = 0;
   eNode* _ignored = nullptr;  // never visited
   Actor* _currentActor = nullptr;
+
+ protected:
+  // Whether iterateColliders visits a node of the overlap list at all.
+  virtual bool colliderMatters(eNode*) { return true; }
 
  private:
   // The nearest transform ancestor's world transform, then the local box.

@@ -14,6 +14,7 @@ enum : uint32_t {
   PP_HURTS = 0x20000000,
   PP_SWAMP = 0x40000000,
   PP_DESTROYABLE = 0x80000000,
+  PP_CLIMB = 2,  // the whole PP of a climbable surface
 };
 
 struct eSurfaceInfo {

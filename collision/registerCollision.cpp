@@ -1,11 +1,24 @@
 // Registration of the collision classes, in class-table order (the box
 // request's row stands with the hero movement's classes); the box tree
-// builder fills the geometry sets' hook.
+// builder fills the geometry sets' hook and the vertical trace the level
+// preparation's; the queries' hook waits for the collision gadgets.
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "collision/CollisionMgr.h"
+#include "collision/FreeDirTrace.h"
+#include "collision/IsectAction.h"
 #include "collision/Shapes.h"
+#include "core/lang/Hooks.h"
 #include "scene/GeoSet.h"
+#include "scene/LevelPrep.h"
+
+namespace {
+
+const eHookInfo kCollisionHooks[] = {
+    E_HOOK(eIsectAction::acceptCollisionsHook, "eActorCollision"),
+};
+
+}  // namespace
 
 void registerCollisionClasses() {
   const eTypeInfo* const classes[] = {
@@ -18,4 +31,6 @@ void registerCollisionClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   eGeoSet::buildABBTreeHook = buildABBTree;
+  theLevelPrepHooks.traceVertical = traceVerticalNoCollision;
+  registerHooks(kCollisionHooks);
 }

@@ -20,6 +20,9 @@ class eLeakCheckPause {
 #ifdef E_LEAK_CHECKER
   eLeakCheckPause() { __lsan_disable(); }
   ~eLeakCheckPause() { __lsan_enable(); }
+#else
+  // Not defaulted: a pause is made to be held, never read.
+  eLeakCheckPause() {}
 #endif
   eLeakCheckPause(const eLeakCheckPause&) = delete;
   eLeakCheckPause& operator=(const eLeakCheckPause&) = delete;

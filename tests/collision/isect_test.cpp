@@ -1,6 +1,7 @@
 // The query framework: overlap-list walks and their stops, node filters,
 // groups, mesh walks in the mesh's space against brute force, touch reports,
-// segment clipping, statistics and the collider listing.
+// segment clipping, statistics and the collider listing, actors with their
+// collision gadgets.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "collision/IsectAction.h"
 #include "core/math/Matrix4.h"
 #include "jix/Actor.h"
+#include "jix/Gadget.h"
 #include "scene/Pivot.h"
 #include "scene/TriMesh.h"
 #include "tests/collision/boxtree_fixture.h"
@@ -45,6 +47,9 @@ class BoxQuery : public eIsectAction {
     if (it->second.first) eIsectAction::onHit(ePoint3());
     return it->second.second;
   }
+  int32_t visitCollisionCylinder(eQueryGadget* gadget) override { return visitGadget("cyl:", gadget); }
+  int32_t visitCollisionSphere(eQueryGadget* gadget) override { return visitGadget("sph:", gadget); }
+  int32_t visitGadget(const char* kind, eQueryGadget* gadget);
 
   eBox3 box;
   std::vector<int32_t> tested;
@@ -52,6 +57,68 @@ class BoxQuery : public eIsectAction {
   int32_t onHit = 0;
   std::vector<std::string> visited;
   std::map<eNode*, std::pair<bool, int32_t>> answers;  // hit, answer
+  std::map<std::string, std::pair<bool, int32_t>> gadgetAnswers;  // by gadget name
+};
+
+// A collision gadget as the queries see it; hits are marked as the hero's
+// queries mark them.
+class QueryGadgetDouble : public eQueryGadget {
+ public:
+  QueryGadgetDouble(const char* name, char kind, eTriMesh* mesh = nullptr) : name(name), kind(kind), mesh(mesh) {}
+  void getPosition(ePoint3& out) override { out = ePoint3(); }
+  float getRadius() override { return 1; }
+  float getHeight() override { return 2; }
+  bool getHeroResponse() override { return true; }
+  bool canStandOn() override { return false; }
+  void markHit(int32_t bits) override { hits |= bits; }
+  eTriMesh* getMesh() override { return mesh; }
+
+  std::string name;
+  char kind;  // 'c' cylinder, 's' sphere, 'm' mesh
+  eTriMesh* mesh;
+  int32_t hits = 0;
+};
+
+int32_t BoxQuery::visitGadget(const char* kind, eQueryGadget* gadget) {
+  const std::string name = static_cast<QueryGadgetDouble*>(gadget)->name;
+  visited.push_back(kind + name);
+  const auto it = gadgetAnswers.find(name);
+  if (it == gadgetAnswers.end()) return 0;
+  if (it->second.first) {
+    eIsectAction::onHit(ePoint3());
+    gadget->markHit(1);
+  }
+  return it->second.second;
+}
+
+// An actor's collision gadget holding its collision gadgets, and the query
+// hook the collision gadgets install, run over it.
+class ActorCollisionDouble : public Gadget {
+ public:
+  std::vector<QueryGadgetDouble*> gadgets;
+};
+
+int32_t acceptGadgetList(Gadget* actorCollision, eIsectAction* query) {
+  for (QueryGadgetDouble* gadget : static_cast<ActorCollisionDouble*>(actorCollision)->gadgets) {
+    const int32_t r = gadget->kind == 'c'   ? query->visitCollisionCylinder(gadget)
+                      : gadget->kind == 's' ? query->visitCollisionSphere(gadget)
+                                            : query->visitItemNode(gadget);
+    if (r == 1 || r == 2) return r;
+  }
+  return 0;
+}
+
+// Installs the gadget list hook for one test.
+class ActorQueryTest : public CollisionTest {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    eIsectAction::acceptCollisionsHook = acceptGadgetList;
+  }
+  void TearDown() override {
+    eIsectAction::acceptCollisionsHook = nullptr;
+    CollisionTest::TearDown();
+  }
 };
 
 eNode* plainNode(const char* name, eGroup* parent) {
@@ -296,6 +363,81 @@ TEST_F(CollisionTest, TouchesAreReportedToTheOwnersBox) {
   EXPECT_EQ(nullptr, query._currentActor);
   EXPECT_FALSE(query.hasHit());
   EXPECT_FALSE(query._hitNow);
+}
+
+// An actor reached through Actor::accept: its active collision gadgets answer
+// first (the mesh gadget walks its own mesh), and only when none hit or
+// stopped is its subtree visited as a pivot's.
+TEST_F(ActorQueryTest, ActorsAnswerThroughTheirCollisionGadgetsFirst) {
+  struct Case {
+    const char* what;
+    bool hooked;
+    std::map<std::string, std::pair<bool, int32_t>> answers;
+    uint16_t noCollide;
+    std::vector<std::string> visited;
+    size_t tested;  // triangles of the shell (gadget) and the body (subtree)
+    int32_t result;
+  };
+  const Case cases[] = {
+      {"no gadget list: the subtree as a pivot's", false, {}, 0, {"tail"}, 2, 0},
+      {"gadgets answer 0: then the subtree", true, {}, 0, {"cyl:c1", "sph:s1", "tail"}, 4, 0},
+      {"a hit ends the list and the visit", true, {{"c1", {true, 1}}}, 0, {"cyl:c1"}, 0, 1},
+      {"answer 2 ends the list and the visit", true, {{"s1", {false, 2}}}, 0, {"cyl:c1", "sph:s1"}, 0, 2},
+      {"a skipped actor is not visited", true, {}, 255, {}, 0, 1},
+  };
+  eRef<eTriMesh> shell = meshOf("shell", nullptr, triangleSet({kUnit, kUnit}));
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.what);
+    eIsectAction::acceptCollisionsHook = t.hooked ? acceptGadgetList : nullptr;
+    Actor* actor = new Actor(eString("actor"), scene);
+    meshOf("body", actor, triangleSet({kUnit, kUnit}));
+    plainNode("tail", actor);
+    actor->_noCollide = t.noCollide;
+    QueryGadgetDouble c1("c1", 'c'), s1("s1", 's'), m1("m1", 'm', shell);
+    eRef<ActorCollisionDouble> collision = new ActorCollisionDouble;
+    collision->gadgets = {&c1, &s1, &m1};
+    BoxQuery query(eBox3{{-1, -1, -1}, {2, 2, 1}});
+    query.gadgetAnswers = t.answers;
+    query._findAll = 1;
+    EXPECT_EQ(0, actor->accept(&query)) << "no collision gadget: no visit";
+    EXPECT_TRUE(query.visited.empty());
+    actor->_collision = collision;
+    EXPECT_EQ(t.result, actor->accept(&query));
+    EXPECT_EQ(t.visited, query.visited);
+    EXPECT_EQ(t.tested, query.tested.size());
+    EXPECT_EQ(t.answers.count("c1") ? 1 : 0, c1.hits);
+    EXPECT_EQ(nullptr, query._currentActor);
+    actor->_collision = nullptr;
+    scene->detachChild(actor);
+  }
+}
+
+// The owner hears of an actor as one node, never of the meshes inside it; an
+// actor with a box of its own reports only its own contact, whatever hit
+// before it, and the earlier hit stands again after its report.
+TEST_F(ActorQueryTest, ActorsReportTouchesAsOneNode) {
+  Listener* hero = new Listener(eString("hero"), scene);
+  boxAt(hero, 0);
+  Actor* actor = new Actor(eString("actor"), scene);
+  boxAt(actor, 0.5f);
+  meshOf("face", actor, triangleSet({kUnit, kUnit}));
+  eRef<ActorCollisionDouble> collision = new ActorCollisionDouble;
+  actor->_collision = collision;
+  eRef<Actor> outer = new Actor;
+  BoxQuery query(eBox3{{-1, -1, -1}, {2, 2, 1}});
+  query.setOwner(hero);
+  query.hits = {0};
+  query._currentActor = outer;
+  EXPECT_EQ(0, actor->accept(&query));
+  EXPECT_TRUE(query._hitNow);
+  EXPECT_EQ(outer.get(), query._currentActor) << "the enclosing actor comes back";
+  EXPECT_EQ((std::vector<std::string>{"touch:actor:actor"}), hero->heard);
+  query.hits.clear();
+  query._hitNow = true;
+  EXPECT_EQ(0, actor->accept(&query));
+  EXPECT_TRUE(query._hitNow);
+  EXPECT_EQ((std::vector<std::string>{"touch:actor:actor", "untouch:actor:actor"}), hero->heard);
+  actor->_collision = nullptr;
 }
 
 TEST(IsectActionTest, ListingAndStatistics) {

@@ -1,0 +1,199 @@
+// Ray casts against a level-sized mesh: a 256 x 256 height field with walls
+// and boxes standing on it, in one geometry set. The engine's box tree and
+// tracers beside Bullet's quantized BVH over the same vertices and indices:
+// build times, rays per second for vertical ground probes and for random
+// segments, and how many rays' nearest hits differ between the two. Exits
+// non-zero when more than 0.01% of the rays disagree.
+#include <btBulletCollisionCommon.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "collision/ABStat.h"
+#include "collision/BoxTree.h"
+#include "collision/FreeDirTrace.h"
+#include "core/lang/Startup.h"
+#include "scene/GeoSet.h"
+#include "scene/TriMesh.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+constexpr int kGrid = 256;     // vertices per side of the height field
+constexpr float kCell = 4;     // units per cell
+constexpr float kTop = 200;    // probes start here
+constexpr float kBottom = -100;  // and end here
+constexpr int kRays = 200000;  // per set
+
+float heightAt(float x, float y) {
+  return 20 * std::sin(x * 0.013f) * std::cos(y * 0.017f) + 8 * std::sin(x * 0.05f + y * 0.03f);
+}
+
+// The triangles as a plain list of corners.
+std::vector<ePoint3> buildLevel() {
+  std::vector<ePoint3> corners;
+  auto triangle = [&](const ePoint3& a, const ePoint3& b, const ePoint3& c) {
+    corners.push_back(a);
+    corners.push_back(b);
+    corners.push_back(c);
+  };
+  auto at = [](int i, int j) {
+    const float x = float(i) * kCell, y = float(j) * kCell;
+    return ePoint3(x, y, heightAt(x, y));
+  };
+  for (int j = 0; j + 1 < kGrid; ++j)
+    for (int i = 0; i + 1 < kGrid; ++i) {
+      triangle(at(i, j), at(i + 1, j), at(i, j + 1));
+      triangle(at(i + 1, j), at(i + 1, j + 1), at(i, j + 1));
+    }
+  // Boxes and long thin walls standing on the ground, twelve triangles each.
+  std::mt19937 random(7);
+  const float extent = float(kGrid - 1) * kCell;
+  std::uniform_real_distribution<float> where(20, extent - 60), size(4, 30), tall(10, 60), thin(1, 2), long_(40, 120);
+  for (int k = 0; k < 400; ++k) {
+    const bool wall = k % 4 == 0;
+    const float x = where(random), y = where(random);
+    const float sx = wall ? long_(random) : size(random), sy = wall ? thin(random) : size(random);
+    const float z = heightAt(x, y) - 5, h = tall(random);
+    ePoint3 c[8];
+    for (int n = 0; n < 8; ++n) c[n] = ePoint3(x + (n & 1 ? sx : 0), y + (n & 2 ? sy : 0), z + (n & 4 ? h : 0));
+    const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+      triangle(c[f[0]], c[f[1]], c[f[2]]);
+      triangle(c[f[0]], c[f[2]], c[f[3]]);
+    }
+  }
+  return corners;
+}
+
+// The nearest crossing of a segment, as a fraction of its length.
+class NearestTracer : public eTracer {
+ public:
+  int32_t onTriHit(const ePoint3& point, eNode*, int32_t, const float*) override {
+    const ePoint3 d = _to - _from;
+    const float t = dot(toWorld(point) - _from, d) / dot(d, d);
+    if (t < nearest) nearest = t;
+    return 0;
+  }
+  float nearest = 2;
+};
+
+class BulletNearest : public btTriangleRaycastCallback {
+ public:
+  using btTriangleRaycastCallback::btTriangleRaycastCallback;
+  // The returned fraction becomes the limit for later triangles.
+  btScalar reportHit(const btVector3&, btScalar fraction, int, int) override { return fraction; }
+};
+
+struct Segment {
+  ePoint3 from, to;
+};
+
+// Nearest hit fractions (above 1: none).
+using Engine = float (*)(eTriMesh* mesh, const Segment& s);
+
+float engineProbe(eTriMesh* mesh, const Segment& s) {
+  eVerticalTrace probe;
+  probe._groundLimit = probe._ceilingLimit = kTop + 1;
+  probe.traceScene(mesh, s.from, s.to);
+  return probe.hasGround() ? (s.from.z - probe._groundPoint.z) / (s.from.z - s.to.z) : 2;
+}
+
+float engineSegment(eTriMesh* mesh, const Segment& s) {
+  NearestTracer tracer;
+  tracer.traceScene(mesh, s.from, s.to);
+  return tracer.nearest;
+}
+
+float bulletRay(btBvhTriangleMeshShape& shape, const Segment& s) {
+  const btVector3 from(s.from.x, s.from.y, s.from.z), to(s.to.x, s.to.y, s.to.z);
+  BulletNearest callback(from, to);
+  shape.performRaycast(&callback, from, to);
+  return callback.m_hitFraction < 1 ? float(callback.m_hitFraction) : 2;
+}
+
+// Runs one set through both; false when too many rays disagree.
+bool compare(const char* what, eTriMesh* mesh, btBvhTriangleMeshShape& shape, const std::vector<Segment>& rays,
+             Engine engine) {
+  std::vector<float> mine(rays.size()), theirs(rays.size());
+  resetABStats();
+  Clock::time_point t = Clock::now();
+  for (size_t i = 0; i < rays.size(); ++i) mine[i] = engine(mesh, rays[i]);
+  const double engineSeconds = secondsSince(t);
+  t = Clock::now();
+  for (size_t i = 0; i < rays.size(); ++i) theirs[i] = bulletRay(shape, rays[i]);
+  const double bulletSeconds = secondsSince(t);
+  int hits = 0, differ = 0;
+  for (size_t i = 0; i < rays.size(); ++i) {
+    hits += mine[i] <= 1;
+    const bool same = (mine[i] > 1 && theirs[i] > 1) || (mine[i] <= 1 && theirs[i] <= 1 && std::fabs(mine[i] - theirs[i]) <= 1e-3f);
+    differ += !same;
+  }
+  const double n = double(rays.size());
+  std::printf("%s: %zu rays, %d hit\n", what, rays.size(), hits);
+  std::printf("  engine %12.0f rays/s   bullet %12.0f rays/s   ratio %.2f\n", n / engineSeconds, n / bulletSeconds,
+              bulletSeconds / engineSeconds);
+  std::printf("  per ray: %.1f tree nodes entered, %.1f triangles tested, %.1f rejected by their box\n",
+              theABStat.isectABBox / n, theABStat.triBoxCountS / n, theABStat.triBoxCountF / n);
+  std::printf("  nearest hits differing by more than 1e-3 of the length: %d\n", differ);
+  return differ <= int(n * 1e-4);
+}
+
+}  // namespace
+
+int main() {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  coreStartup();
+  const std::vector<ePoint3> corners = buildLevel();
+  const int32_t count = int32_t(corners.size());
+  eRef<eGeoSet> set = new eGeoSet;
+  set->beginEdit(eGeoSet::HAS_POSITIONS);
+  set->setVertexCount(count);
+  for (int32_t i = 0; i < count; ++i) set->_positions[0]->data[i] = ePoint4(corners[size_t(i)], 1);
+  Clock::time_point t = Clock::now();
+  buildABBTree(set);
+  const double engineBuild = secondsSince(t);
+  eRef<eTriMesh> mesh = new eTriMesh;
+  mesh->setGeoSet(set);
+
+  std::vector<int> indices(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) indices[size_t(i)] = i;
+  btIndexedMesh part;
+  part.m_numTriangles = count / 3;
+  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
+  part.m_triangleIndexStride = 3 * sizeof(int);
+  part.m_numVertices = count;
+  part.m_vertexBase = reinterpret_cast<const unsigned char*>(set->_positions[0]->data);
+  part.m_vertexStride = sizeof(ePoint4);
+  part.m_vertexType = PHY_FLOAT;
+  btTriangleIndexVertexArray array;
+  array.addIndexedMesh(part, PHY_INTEGER);
+  t = Clock::now();
+  btBvhTriangleMeshShape shape(&array, true, true);
+  const double bulletBuild = secondsSince(t);
+  std::printf("level: %d triangles\nbuild: engine %.1f ms   bullet %.1f ms\n", count / 3, engineBuild * 1e3,
+              bulletBuild * 1e3);
+
+  std::mt19937 random(11);
+  const float extent = float(kGrid - 1) * kCell;
+  std::uniform_real_distribution<float> across(0, extent), height(-50, 150), reach(-150, 150);
+  std::vector<Segment> probes(kRays), segments(kRays);
+  for (Segment& s : probes) {
+    const float x = across(random), y = across(random);
+    s = {ePoint3(x, y, kTop), ePoint3(x, y, kBottom)};
+  }
+  for (Segment& s : segments) {
+    s.from = ePoint3(across(random), across(random), height(random));
+    s.to = s.from + ePoint3(reach(random), reach(random), reach(random));
+  }
+  const bool probesAgree = compare("vertical ground probes", mesh, shape, probes, engineProbe);
+  const bool segmentsAgree = compare("random segments", mesh, shape, segments, engineSegment);
+  return probesAgree && segmentsAgree ? 0 : 1;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The highest ground a segment crosses, water left out; equal heights keep
+// the first crossing. The enemies' probe never sees its own actor and skips
+// what does not collide with others' movement.
+#include "collision/Tracer.h"
+
+class eCheckGround : public eTracer {
+ public:
+  int32_t onTriHit(const ePoint3& point, eNode* node, int32_t tri, const float* normal) override;
+
+  bool _found = false;
+  ePoint3 _point;   // world
+  ePoint3 _normal;  // world
+};
+
+class eEnemyCheckGround : public eCheckGround {
+ public:
+  eEnemyCheckGround() { setSkipFlags(NO_COLLIDE); }
+  int32_t visitActor(ePivot* actor) override;
+
+  Actor* _self = nullptr;  // the enemy that owns the probe
+};

@@ -1,0 +1,513 @@
+// Segment queries: the triangle crossing in every orientation, shape nodes,
+// the ceiling and ground traces with their limits, filters and collider
+// walk, the vertical fast box test, the ground checks, the climbable wall,
+// the statistics line and the level preparation's ground probe.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "collision/CheckGround.h"
+#include "collision/ClimbWallChecker.h"
+#include "collision/FreeDirTrace.h"
+#include "core/math/AxisAngle.h"
+#include "core/math/Random.h"
+#include "jix/Actor.h"
+#include "jix/Gadget.h"
+#include "render/DrawContext.h"
+#include "render/Material.h"
+#include "scene/LevelPrep.h"
+#include "scene/MultiTransform.h"
+#include "scene/ProxyInstancing.h"
+#include "scene/Proxy.h"
+#include "scene/ShapeNodes.h"
+#include "scene/TriMesh.h"
+#include "tests/collision/boxtree_fixture.h"
+#include "tests/collision/collision_fixture.h"
+#include "tests/scene/geometry_fixtures.h"
+#include "tests/support/gl/GlWindow.h"
+
+namespace {
+
+struct Crossing {
+  std::string node;
+  int32_t tri;
+  ePoint3 at;
+  ePoint3 normal;
+};
+
+// A tracer that records every crossing and answers as told.
+class Recorder : public eTracer {
+ public:
+  int32_t onTriHit(const ePoint3& at, eNode* node, int32_t tri, const float* n) override {
+    crossings.push_back({node->getName().c_str(), tri, at, ePoint3(n[0], n[1], n[2])});
+    return answer;
+  }
+  std::vector<Crossing> crossings;
+  int32_t answer = 0;
+};
+
+eMaterial* surface(uint32_t pp, uint16_t sound = 0) {
+  eMaterial* material = new eMaterial(nullptr);
+  material->_surface.pp = pp;
+  material->_surface.soundTag = sound;
+  return material;
+}
+
+eTriMesh* meshOf(const char* name, eGroup* parent, eGeoSet* set, eMaterial* material = nullptr) {
+  eTriMesh* mesh = new eTriMesh;
+  mesh->setName(eString(name));
+  mesh->setGeoSet(set);
+  if (material) mesh->setMaterial(material);
+  if (parent) parent->attachChild(mesh, -1);
+  return mesh;
+}
+
+// A 100 by 100 square at height z facing up, split along its diagonal from
+// (50, -50) to (-50, 50).
+eTriMesh* floorAt(const char* name, eGroup* parent, float z, eMaterial* material = nullptr) {
+  const ePoint3 a(-50, -50, z), b(50, -50, z), c(-50, 50, z), d(50, 50, z);
+  return meshOf(name, parent, triangleSet({{a, b, c}, {b, d, c}}), material);
+}
+
+void expectNear(const ePoint3& expected, const ePoint3& actual) {
+  EXPECT_NEAR(expected.x, actual.x, 1e-4f);
+  EXPECT_NEAR(expected.y, actual.y, 1e-4f);
+  EXPECT_NEAR(expected.z, actual.z, 1e-4f);
+}
+
+// The triangle (0, 0), (10, 0), (0, 10) laid into the plane across each axis
+// with either winding, crossed along that axis at (u, v): the plane crossing
+// must be strict and the inside test must hold edges, whatever the
+// orientation.
+TEST(TracerTest, TrianglesAreCrossedStrictlyWithEdgesInsideInEveryOrientation) {
+  struct Case {
+    const char* what;
+    float u, v, from, to;
+    bool hits;
+  };
+  const Case cases[] = {
+      {"through the inside", 2, 2, -5, 5, true},     {"from the other face", 2, 2, 5, -5, true},
+      {"on the long edge", 5, 5, -5, 5, true},       {"on a short edge", 0, 3, -5, 5, true},
+      {"past the long edge", 6, 6, -5, 5, false},    {"beside a short edge", -0.5f, 2, -5, 5, false},
+      {"ending on the plane", 2, 2, -5, 0, false},   {"starting on the plane", 2, 2, 0, 5, false},
+      {"lying in the plane", 2, 2, 0, 0, false},
+  };
+  // Coordinates of axis k and of the two axes it projects on.
+  auto place = [](int axis, float w, float u, float v) {
+    return axis == 0 ? ePoint3(w, u, v) : axis == 1 ? ePoint3(v, w, u) : ePoint3(u, v, w);
+  };
+  for (int axis = 0; axis < 3; ++axis)
+    for (const bool swapped : {false, true}) {
+      Triangle t{place(axis, 0, 0, 0), place(axis, 0, 10, 0), place(axis, 0, 0, 10)};
+      if (swapped) std::swap(t[1], t[2]);
+      eRef<eTriMesh> mesh = meshOf("tri", nullptr, triangleSet({t}));
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "axis " << axis << (swapped ? " swapped: " : ": ") << c.what);
+        Recorder tracer;
+        const ePoint3 from = place(axis, c.from, c.u, c.v);
+        // The in-plane case runs along u.
+        const ePoint3 to = c.from == c.to ? place(axis, 0, c.u + 3, c.v) : place(axis, c.to, c.u, c.v);
+        EXPECT_EQ(0, tracer.traceScene(mesh, from, to));
+        ASSERT_EQ(c.hits ? 1u : 0u, tracer.crossings.size());
+        if (!c.hits) continue;
+        expectNear(place(axis, 0, c.u, c.v), tracer.crossings[0].at);
+        EXPECT_EQ(0, tracer.crossings[0].tri);
+        const float sign = swapped ? -1 : 1;
+        expectNear(place(axis, sign, 0, 0), tracer.crossings[0].normal);
+      }
+    }
+}
+
+// Both triangles of a shared edge report; a mirrored strip triangle reports
+// its reference without the mirror bit; answers end the walk.
+TEST(TracerTest, SharedEdgesMirroredTrianglesAndAnswers) {
+  eRef<eTriMesh> square = floorAt("square", nullptr, 0);
+  Recorder tracer;
+  tracer.traceScene(square, {10, -10, 5}, {10, -10, -5});
+  ASSERT_EQ(2u, tracer.crossings.size());
+  EXPECT_EQ(0, tracer.crossings[0].tri + tracer.crossings[1].tri - 3);
+  EXPECT_EQ(1, tracer._traces);
+
+  eRef<eGeoSet> strip = geotest::lineSet(4, nullptr, geotest::indices({4}));
+  const ePoint4 corners[4] = {{0, 0, 0, 1}, {10, 0, 0, 1}, {0, 10, 0, 1}, {10, 10, 0, 1}};
+  for (int i = 0; i < 4; ++i) strip->_positions[0]->data[i] = corners[i];
+  buildABBTree(strip);
+  eRef<eTriMesh> mesh = meshOf("strip", nullptr, strip);
+  Recorder mirrored;
+  mirrored.traceScene(mesh, {8, 8, 5}, {8, 8, -5});
+  ASSERT_EQ(1u, mirrored.crossings.size());
+  EXPECT_EQ(1, mirrored.crossings[0].tri);
+  expectNear({0, 0, 1}, mirrored.crossings[0].normal);
+
+  for (const int32_t answer : {1, 2}) {
+    Recorder stopping;
+    stopping.answer = answer;
+    EXPECT_EQ(answer, stopping.traceScene(square, {10, -10, 5}, {10, -10, -5}));
+    EXPECT_EQ(1u, stopping.crossings.size());
+  }
+}
+
+// A cylinder of radius 2 and height 6 and a sphere of radius 3, both placed
+// at (10, 0, 0): crossings in the node's space with their outward normals,
+// in the order the roots come.
+TEST(TracerTest, ShapeNodesAreCrossedAnalytically) {
+  eRef<eTransform> place = new eTransform(eString("place"), nullptr);
+  place->_world = eSRP{eQuat::identity(), ePoint3(10, 0, 0), 1};
+  eCylNode* cylinder = new eCylNode;
+  cylinder->setName(eString("cyl"));
+  cylinder->_radius = 2;
+  cylinder->_height = 6;
+  cylinder->_noCollide = 0;
+  place->attachChild(cylinder, -1);
+  eSphNode* sphere = new eSphNode;
+  sphere->setName(eString("sph"));
+  sphere->_radius = 3;
+  sphere->_noCollide = 0;
+  eRef<eTransform> ball = new eTransform(eString("ball"), nullptr);
+  ball->_world = place->_world;
+  ball->attachChild(sphere, -1);
+  struct Case {
+    const char* what;
+    eNode* root;
+    ePoint3 from, to;
+    std::vector<std::pair<ePoint3, ePoint3>> crossings;  // local point, normal
+  };
+  const Case cases[] = {
+      {"down the axis: the two caps only", place, {10, 0, 20}, {10, 0, -20}, {{{0, 0, 6}, {0, 0, 1}}, {{0, 0, 0}, {0, 0, -1}}}},
+      {"across the side, far side first", place, {0, 0, 3}, {20, 0, 3}, {{{2, 0, 3}, {1, 0, 0}}, {{-2, 0, 3}, {-1, 0, 0}}}},
+      {"across the top cap's plane outside", place, {13, 0, 10}, {13, 0, -10}, {}},
+      {"above the cylinder", place, {0, 0, 7}, {20, 0, 7}, {}},
+      {"starting inside: the exit", place, {10, 0, 3}, {20, 0, 3}, {{{2, 0, 3}, {1, 0, 0}}}},
+      {"through the sphere, far side first", ball, {0, 0, 0}, {20, 0, 0}, {{{3, 0, 0}, {1, 0, 0}}, {{-3, 0, 0}, {-1, 0, 0}}}},
+      {"past the sphere", ball, {0, 0, 4}, {20, 0, 4}, {}},
+      {"no length", ball, {10, 0, 0}, {10, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder tracer;
+    tracer.traceScene(c.root, c.from, c.to);
+    ASSERT_EQ(c.crossings.size(), tracer.crossings.size());
+    for (size_t i = 0; i < c.crossings.size(); ++i) {
+      expectNear(c.crossings[i].first, tracer.crossings[i].at);
+      expectNear(c.crossings[i].second, tracer.crossings[i].normal);
+      EXPECT_EQ(-1, tracer.crossings[i].tri);
+    }
+  }
+}
+
+// Floor at 0 and ceiling at 50 (turned and moved for the second probe kind),
+// traced from 100 down to -100.
+TEST(TracerTest, CeilingAndGroundHonourLimitsAndSurfaceFilters) {
+  struct Case {
+    const char* what;
+    float ceilingLimit, groundLimit;
+    uint32_t middlePP;  // a surface at 10 with this PP; 0: none there
+    bool skipWater, skipHurt;
+    const char* ground;
+    const char* ceiling;
+  };
+  const Case cases[] = {
+      {"the ceiling lies between the limits", 60, 40, 0, false, false, "floor", nullptr},
+      {"both found", 25, 25, 0, false, false, "floor", "ceiling"},
+      {"nothing below the ground limit", 60, -10, 0, false, false, nullptr, nullptr},
+      {"water above the floor wins", 60, 40, PP_WATER, false, false, "middle", nullptr},
+      {"water skipped", 60, 40, 0x1000000a, true, false, "floor", nullptr},
+      {"hurting ground wins", 60, 40, PP_HURTS | 6, true, false, "middle", nullptr},
+      {"hurting ground skipped", 60, 40, PP_HURTS | 6, false, true, "floor", nullptr},
+  };
+  for (const bool vertical : {false, true}) {
+    eRef<eTransform> world = new eTransform(eString("world"), nullptr);
+    if (vertical) world->_world = eSRP{eQuat(0, 0, std::sin(0.4f), std::cos(0.4f)), ePoint3(3, -2, 0), 1};
+    eTriMesh* floor = floorAt("floor", world, 0, surface(0, 7));
+    floorAt("ceiling", world, 50, surface(1));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (vertical ? "vertical: " : "free: ") << c.what);
+      eTriMesh* middle = c.middlePP ? floorAt("middle", world, 10, surface(c.middlePP)) : nullptr;
+      eVerticalTrace probe;
+      eFreeDirTrace freeDir;
+      eFreeDirTrace& trace = vertical ? probe : freeDir;
+      trace._ceilingLimit = c.ceilingLimit;
+      trace._groundLimit = c.groundLimit;
+      trace._skipWater = c.skipWater;
+      trace._skipHurt = c.skipHurt;
+      EXPECT_EQ(0, trace.traceScene(world, {5, 5, 100}, {5, 5, -100}));
+      EXPECT_FALSE(trace._hitNow);
+      EXPECT_EQ(c.ground != nullptr, trace.hasGround());
+      EXPECT_EQ(c.ceiling != nullptr, trace.hasCeiling());
+      if (c.ground && trace.hasGround()) {
+        EXPECT_STREQ(c.ground, trace._groundNode->getName().c_str());
+        eTriMesh* ground = static_cast<eTriMesh*>(trace._groundNode);
+        EXPECT_EQ(int32_t(ground->getMaterial()->_surface.pp), trace._groundType);
+        EXPECT_EQ(ground == floor ? 7 : 0, trace._groundSound);
+        expectNear({5, 5, ground == floor ? 0.0f : 10.0f}, trace._groundPoint);
+        expectNear({0, 0, 1}, trace._groundNormal);
+        EXPECT_TRUE(trace._groundTri == 0 || trace._groundTri == 3);
+      }
+      if (c.ceiling && trace.hasCeiling()) {
+        EXPECT_STREQ(c.ceiling, trace._ceilingNode->getName().c_str());
+        EXPECT_EQ(1, trace._ceilingType);
+        EXPECT_EQ(50, trace._ceilingPoint.z);
+      }
+      trace.clearResults();
+      EXPECT_FALSE(trace.hasGround() || trace.hasCeiling());
+      EXPECT_EQ(nullptr, trace._groundNode);
+      if (middle) world->detachChild(middle);
+    }
+    // Equal heights keep the first crossing.
+    floorAt("twin", world, 0, surface(3));
+    eFreeDirTrace trace;
+    trace._ceilingLimit = trace._groundLimit = 25;
+    trace.traceScene(world, {5, 5, 100}, {5, 5, -100});
+    EXPECT_EQ(floor, trace._groundNode);
+  }
+}
+
+// A free-direction trace walks a collider only when its box reaches below
+// the ground limit or above the ceiling limit, or could beat what is
+// recorded.
+class CountingTrace : public eFreeDirTrace {
+ public:
+  int32_t visitTriMesh(eTriMesh* mesh) override {
+    visited.push_back(mesh->getName().c_str());
+    return eFreeDirTrace::visitTriMesh(mesh);
+  }
+  std::vector<std::string> visited;
+};
+
+TEST_F(CollisionTest, FreeDirectionCollidersAreFilteredByHeight) {
+  eGroup* level = new eGroup(eString("level"), scene);
+  auto boxed = [&](const char* name, float z) {
+    eTriMesh* mesh = floorAt(name, level, z);
+    new eALBox(mesh, eBox3{{-51, -51, z - 1}, {51, 51, z + 1}});
+    return mesh;
+  };
+  eRef<eALBox> box = new eALBox;
+  box->_overlaps.append(boxed("between", 20));
+  box->_overlaps.append(boxed("low", 0));
+  box->_overlaps.append(boxed("between again", 20));
+  box->_overlaps.append(boxed("high", 50));
+  CountingTrace trace;
+  trace._groundLimit = 10;
+  trace._ceilingLimit = 30;
+  trace._from = {0, 5, 100};
+  trace._to = {0, 5, -100};
+  EXPECT_EQ(0, trace.iterateColliders(box));
+  // Once a ground lies below a box, the box may hold a higher one.
+  EXPECT_EQ((std::vector<std::string>{"low", "between again", "high"}), trace.visited);
+  EXPECT_EQ(0, trace._groundPoint.z);
+  EXPECT_EQ(50, trace._ceilingPoint.z);
+  box->_overlaps.clear();
+}
+
+// Meshes in world space are entered by the plain vertical box test, which
+// reads only the start's x and y and the z range, edges included.
+TEST(TracerTest, VerticalTracesTestWorldSpaceBoxesPlainly) {
+  eRef<eGroup> plain = new eGroup(eString("plain"), nullptr);
+  eTriMesh* inWorld = floorAt("in world", plain, 0);
+  eRef<eTransform> moved = new eTransform(eString("moved"), nullptr);
+  moved->_world = eSRP{eQuat::identity(), ePoint3(0, 0, 1), 1};
+  eTriMesh* placed = floorAt("placed", moved, 0);
+  eVerticalTrace trace;
+  trace._groundLimit = 10;
+  trace._ceilingLimit = 50;
+  for (eTriMesh* mesh : {inWorld, placed}) {
+    trace.traceScene(mesh, {0, 5, 100}, {0, 5, -100});
+    EXPECT_EQ(mesh == inWorld, trace._fastBoxTest);
+    EXPECT_TRUE(trace.hasGround());
+    trace.clearResults();
+  }
+  const eABB node{{0, 0, 0}, 0, {10, 10, 10}, 0};
+  struct Case {
+    const char* what;
+    ePoint3 from, to;
+    bool fast, clipped;
+  };
+  const Case cases[] = {
+      {"down through", {5, 5, 20}, {5, 5, -20}, true, true},
+      {"on the corner edge", {10, 10, 20}, {10, 10, 5}, true, true},
+      {"ending on the top", {5, 5, 20}, {5, 5, 10}, true, true},
+      {"above", {5, 5, 20}, {5, 5, 10.5f}, false, false},
+      {"beside", {10.5f, 5, 20}, {10.5f, 5, -20}, false, false},
+      {"slanting away: only the start counts", {5, 5, 20}, {50, 5, -20}, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    trace._from = trace._localFrom = c.from;
+    trace._to = trace._localTo = c.to;
+    trace._fastBoxTest = true;
+    EXPECT_EQ(c.fast, trace.testBox(node));
+    trace._fastBoxTest = false;
+    EXPECT_EQ(c.clipped, trace.testBox(node));
+  }
+}
+
+// An actor's collision gadget as the collision gadgets will make it.
+class ActorCollisionDouble : public Gadget {};
+
+// The highest ground, water left out; the enemies' probe passes over its own
+// actor and over what does not collide with others' movement.
+TEST_F(CollisionTest, GroundChecksKeepTheHighestGround) {
+  eGroup* level = new eGroup(eString("level"), scene);
+  floorAt("floor", level, 0, surface(0));
+  floorAt("ledge", level, 5);
+  floorAt("water", level, 10, surface(0x1000000a));
+  Actor* enemy = new Actor(eString("enemy"), level);
+  floorAt("back", enemy, 20);
+  eRef<ActorCollisionDouble> collision = new ActorCollisionDouble;
+  enemy->_collision = collision;
+  eCheckGround check;
+  check.traceScene(level, {5, 5, 100}, {5, 5, -100});
+  EXPECT_TRUE(check._found);
+  expectNear({5, 5, 20}, check._point);
+  expectNear({0, 0, 1}, check._normal);
+  eEnemyCheckGround own;
+  own._self = enemy;
+  own.traceScene(level, {5, 5, 100}, {5, 5, -100});
+  expectNear({5, 5, 5}, own._point);
+  level->childAt(1)->_noCollide = eIsectAction::NO_COLLIDE;
+  eEnemyCheckGround other;
+  other.traceScene(level, {5, 5, 100}, {5, 5, -100});
+  expectNear({5, 5, 20}, other._point);
+  eEnemyCheckGround masked;
+  masked._self = enemy;
+  masked.traceScene(level, {5, 5, 100}, {5, 5, -100});
+  expectNear({5, 5, 0}, masked._point);
+  eCheckGround none;
+  none.traceScene(level, {100, 100, 100}, {100, 100, -100});
+  EXPECT_FALSE(none._found);
+  enemy->_collision = nullptr;
+}
+
+// Walls across the path of a tracer running along -x; the facing turns to
+// look into the nearest one.
+TEST(TracerTest, ClimbWallCheckerFindsTheNearestWallAndItsFacing) {
+  auto wall = [](const char* name, eGroup* parent, float x, bool flipped, eMaterial* material) {
+    Triangle t{ePoint3(x, -10, -10), ePoint3(x, 10, -10), ePoint3(x, 0, 10)};
+    if (flipped) std::swap(t[1], t[2]);
+    return meshOf(name, parent, triangleSet({t}), material);
+  };
+  const eQuat quarter = eAxisAngle{ePoint3(0, 0, 1), 16384}.toQuat();
+  for (const bool flipped : {false, true}) {
+    SCOPED_TRACE(flipped);
+    eRef<eGroup> walls = new eGroup(eString("walls"), nullptr);
+    wall("far", walls, 5, flipped, surface(PP_CLIMB));
+    wall("bare", walls, 12, flipped, nullptr);
+    wall("near", walls, 10, !flipped, surface(0));
+    eClimbWallChecker checker;
+    checker.traceScene(walls, {20, 0, 0}, {0, 0, 0});
+    EXPECT_TRUE(checker._found);
+    expectNear({10, 0, 0}, checker._point);
+    EXPECT_EQ(quarter, checker._facing);
+    eClimbWallChecker climbOnly;
+    climbOnly._climbOnly = true;
+    climbOnly.traceScene(walls, {20, 0, 0}, {0, 0, 0});
+    expectNear({5, 0, 0}, climbOnly._point);
+    EXPECT_EQ(quarter, climbOnly._facing);
+  }
+  // A horizontal surface is a wall without a facing.
+  eRef<eTriMesh> ground = floorAt("ground", nullptr, 0, surface(0));
+  eClimbWallChecker checker;
+  checker.traceScene(ground, {0, 5, 10}, {0, 5, -10});
+  EXPECT_TRUE(checker._found);
+  EXPECT_EQ(eQuat(), checker._facing);
+  // Heading (0, -1): half a turn.
+  eRef<eTriMesh> south = meshOf("south", nullptr, triangleSet({{ePoint3(-10, 0, -10), ePoint3(10, 0, -10), ePoint3(0, 0, 10)}}), surface(0));
+  eClimbWallChecker back;
+  back.traceScene(south, {0, -10, 0}, {0, 10, 0});
+  EXPECT_EQ((eAxisAngle{ePoint3(0, 0, 1), 32768}.toQuat()), back._facing);
+}
+
+// As a traversal action only plain meshes that collide are visited and
+// counted; an answer of 2 ends the walk. The statistics line and its
+// drawing; the three-point test only warns.
+TEST(TracerTest, TraversalStatisticsAndWarning) {
+  eRef<eGroup> root = new eGroup(eString("root"), nullptr);
+  floorAt("first", root, 0);
+  floorAt("ignored", root, 5)->_noCollide = eIsectAction::NO_COLLISION;
+  eCylNode* shape = new eCylNode;
+  shape->_radius = 100;
+  shape->_height = 100;
+  root->attachChild(shape, -1);
+  floorAt("second", root, 10);
+  floorAt("third", root, 20);
+  Recorder tracer;
+  tracer._from = {5, 5, 100};
+  tracer._to = {5, 5, -100};
+  root->traverse(&tracer);
+  EXPECT_EQ(3, tracer._objects);
+  EXPECT_EQ(3u, tracer.crossings.size());
+  Recorder stopping;
+  stopping.answer = 2;
+  stopping._from = tracer._from;
+  stopping._to = tracer._to;
+  root->traverse(&stopping);
+  EXPECT_EQ(1, stopping._objects);
+
+  tracer.resetStats();
+  EXPECT_STREQ("no traces", tracer.statsText().c_str());
+  tracer.traceScene(root, {5, 5, 100}, {5, 5, -100});
+  tracer.traceScene(root, {5, 5, 100}, {5, 5, -100});
+  tracer._objects = 3;
+  EXPECT_STREQ("2 traces, 3 objects [  1.50 o/t], 0 tris [  0.00 t/t], 0 abb nodes [  0.00 n/t]",
+               tracer.statsText().c_str());
+  glwin::begin();
+  eRef<eDrawContext> context = new eDrawContext;
+  tracer.drawStats(2, 2);
+  EXPECT_GT(glwin::litPixels(), 50);
+
+  std::ostringstream out;
+  std::streambuf* saved = std::cout.rdbuf(out.rdbuf());
+  EXPECT_EQ(0, tracer.processTriPoints({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+  std::cout.rdbuf(saved);
+  EXPECT_EQ("WARNING : eTracer::processTri(ePoint3,ePoint3,ePoint3) - nie powiniens tu byc....\n", out.str());
+}
+
+// The level preparation's ground probe is installed: it finds drawn ground
+// without collision, skips hidden meshes, and proxy instances take their
+// shade from the ground's vertex colours instead of white.
+TEST_F(CollisionTest, LevelPreparationProbesRealGround) {
+  ASSERT_EQ(traceVerticalNoCollision, theLevelPrepHooks.traceVertical);
+  eGroup* level = new eGroup(eString("level"), scene);
+  eRef<eGeoSet> set = new eGeoSet;
+  set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_COLORS);
+  set->setVertexCount(3);
+  const ePoint4 corners[3] = {{-50, -50, 0, 1}, {50, -50, 0, 1}, {0, 50, 0, 1}};
+  for (int32_t i = 0; i < 3; ++i) {
+    set->_positions[0]->data[i] = corners[i];
+    set->_colors->data[i] = {0.5f, 0.5f, 0.5f, 1};
+  }
+  eTriMesh* ground = meshOf("ground", level, set);
+  ground->setFlag(NF_FROZEN);
+  new eALBox(ground, eBox3{{-51, -51, -1}, {51, 51, 1}});
+  eTriMesh* hidden = floorAt("hidden", level, 2);
+  hidden->setHidden(true);
+  new eALBox(hidden, eBox3{{-51, -51, 1}, {51, 51, 3}});
+  ePivot* owner = new ePivot(eString("owner"), level);
+  eALBox* query = boxOfKind(owner, eALBox::INTERACTIVE, {{-10, -10, -500}, {10, 10, 500}});
+  ASSERT_EQ(2, query->_overlaps.count);
+
+  eGroundHit hit, ceiling;
+  traceVerticalNoCollision(query, {0, 0, -500}, {0, 0, 500}, 100, hit, ceiling);
+  EXPECT_EQ(ground, hit.mesh);
+  EXPECT_EQ(0, hit.triangle);
+  EXPECT_EQ(nullptr, ceiling.mesh);
+
+  eProxy* barrel = new eProxy;
+  barrel->setName(eString("barrel"));
+  barrel->_fileName = eString("barrel.ar");
+  new eGroup(eString("object"), barrel);
+  barrel->setFlag(eProxy::NF_PROXY_LOADED);
+  level->attachChild(barrel, -1);
+  const uint32_t seed = g_randomSeed;
+  g_randomSeed = 18;
+  convertProxyToPX_OCC(level, query, "barrel.ar");
+  g_randomSeed = seed;
+  eMultiTransform* mx = nullptr;
+  for (int32_t i = 0; i < level->childCount() && !mx; ++i) mx = eKindCast<eMultiTransform>(level->childAt(i));
+  ASSERT_NE(nullptr, mx);
+  EXPECT_EQ(0x7A7A7Au, mx->getInstanceColor(0));
+}
+
+}  // namespace
