@@ -1,7 +1,7 @@
 #pragma once
-// Archive records of code. While an instruction reads its record it is on a
-// list: a part that names one of them would hold its own ancestor, a tree
-// that could never be freed nor run to its end.
+// Archive records of code. A part that names a record still being read
+// would hold one of its own holders: a tree that could never be freed nor
+// run to its end.
 #include <cstdint>
 
 #include "core/io/Archive.h"
@@ -10,12 +10,9 @@
 class CodeRecord {
  public:
   CodeRecord(eArchive& ar, BaseInstruction* instruction);
-  ~CodeRecord();
-  CodeRecord(const CodeRecord&) = delete;
-  CodeRecord& operator=(const CodeRecord&) = delete;
 
-  // A counted part (child or argument). Loading refuses code that holds
-  // itself and, when what names a required part, a null.
+  // A counted part (child or argument). Loading refuses a holder of the
+  // instruction and, when what names a required part, a null.
   template <class T>
   void part(eRef<T>& ref, const char* what = nullptr) {
     _ar.serializeRef(ref);

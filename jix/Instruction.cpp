@@ -24,19 +24,7 @@ int32_t BoolInstruction::accept(CodeAction* visitor) { return visitor->visitBool
 eString EmptyVoidInstruction::print(Actor*) { return eString("<empty>"); }
 eString EmptyBoolInstruction::print(Actor*) { return eString("<empty>"); }
 
-namespace {
-// The instructions reading their records, outermost first.
-TArray<BaseInstruction*> s_reading;
-}  // namespace
-
-CodeRecord::CodeRecord(eArchive& ar, BaseInstruction* instruction) : _ar(ar), _instruction(instruction) {
-  if (_ar.isLoading()) s_reading.append(instruction);
-}
-
-CodeRecord::~CodeRecord() {
-  // A fatal error may leave through here with records of several levels open.
-  if (_ar.isLoading()) s_reading.remove(s_reading.count - 1);
-}
+CodeRecord::CodeRecord(eArchive& ar, BaseInstruction* instruction) : _ar(ar), _instruction(instruction) {}
 
 void CodeRecord::check(eRefCounter* part, const char* what) {
   const char* file = _ar.displayName();
@@ -45,8 +33,8 @@ void CodeRecord::check(eRefCounter* part, const char* what) {
     if (what) E_ARCHIVE_FATAL("archive %s: %s without %s.", file, holder, what);
     return;
   }
-  for (BaseInstruction* reading : s_reading)
-    if (reading == part) E_ARCHIVE_FATAL("archive %s: code of class %s holds itself.", file, part->getTypeInfo()->name);
+  if (_ar.isBeingRead(part))
+    E_ARCHIVE_FATAL("archive %s: %s holds %s, which holds it.", file, holder, part->getTypeInfo()->name);
 }
 
 void CodeRecord::slot(int32_t& slot) {

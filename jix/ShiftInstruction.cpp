@@ -46,6 +46,8 @@ eObject* ShiftInstruction::clone(eCloner& cloner) { return new ShiftInstruction(
 void ShiftInstruction::serialize(eArchive& ar) {
   CodeRecord record(ar, this);
   ar.serializePointer(_request.target);
+  // The state machine shifts to the target: a stored shift always has one.
+  if (ar.isLoading() && !_request.target) E_ARCHIVE_FATAL("archive %s: ShiftInstruction without a target.", ar.displayName());
   ar.serializePointer(_request.scope);
   TArray<ShiftParam>& params = _request.params;
   if (ar.version() < 112) {

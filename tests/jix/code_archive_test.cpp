@@ -139,13 +139,22 @@ TEST(CodeArchive, DamagedRecordsAreFatal) {
            "archive <memory image>: NotInstruction without an operand\\.");
   loadDies(new MsgInstruction(-2, eString("m"), nullptr), "archive <memory image>: MsgInstruction names slot -2\\.");
   loadDies(new TestCode("abstract"), "abstract object deserialization \\[TypeInfo: 0x00022001 - VoidInstruction\\]\\.");
-  // Code that holds its own ancestor.
+  loadDies(new ShiftInstruction(nullptr, nullptr), "archive <memory image>: ShiftInstruction without a target\\.");
+  // Code that holds one of its holders: code, or the state it belongs to.
   eRef<BlockInstruction> block = new BlockInstruction;
   IfInstruction* inner = new IfInstruction(new EmptyBoolInstruction, block);
   block->append(inner);
   const ArchiveBytes bytes = saved(block);
   inner->_body = new EmptyVoidInstruction;
-  EXPECT_DEATH(loadedRef<BlockInstruction>(bytes), "archive <memory image>: code of class BlockInstruction holds itself\\.");
+  EXPECT_DEATH(loadedRef<BlockInstruction>(bytes),
+               "archive <memory image>: IfInstruction holds BlockInstruction, which holds it\\.");
+  eRef<State> state = new State(eString("s"), nullptr);
+  state->_depth = 0;
+  MsgInstruction* send = msg(0, "m", state);
+  state->_enter = send;
+  const ArchiveBytes stateBytes = saved(state);
+  send->_argument = nullptr;
+  EXPECT_DEATH(loadedRef<State>(stateBytes), "archive <memory image>: MsgInstruction holds State, which holds it\\.");
 }
 
 // The static gadget classes must be registered for archives to name them.
