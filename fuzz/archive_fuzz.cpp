@@ -11,6 +11,7 @@
 #include "fuzz/fuzz_support.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
+#include "scene/Scene.h"
 #include "scene/TraverseAction.h"
 
 namespace {
@@ -33,6 +34,8 @@ void runActor(Actor* actor) {
   actor->begin();
   actor->reset(nullptr);
   actor->updateScript(actor->player());
+  // What its code left waiting comes due.
+  eScene::getCurrent()->getEventSys().update(1000);
   eRef<eMsg> message = new eMsg(eString("sleep"));
   actor->handleMessage(message);
   actor->end();
@@ -67,6 +70,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eObject* root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);
     if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
       eRef<eRefCounter> drop = counted;
+      // Delayed script code waits in the current scene's event system.
+      eKeepCurrentScene keep;
+      eRef<eScene> stage = new eScene;
       if (State* states = eKindCast<State>(root)) runStates(states);
       runActors(root);
     } else {

@@ -58,6 +58,10 @@ eActionTable::eActionTable(const eActionTable& source, eCloner& cloner) : eRefCo
   for (const eAction& a : source._actions) new (_actions.addSlot()) eAction(a, cloner);
 }
 
+eActionTable::~eActionTable() {
+  for (const eAction& a : _actions) eEventSys::cancelExecutable(&a);
+}
+
 int32_t eActionTable::add(const eAction& action) { return _actions.append(action); }
 
 int32_t eActionTable::add(eRefCounter* target, const eString& message, eRefCounter* argument, float delay,

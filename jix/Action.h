@@ -51,6 +51,8 @@ class eActionTable : public eRefCounter {
  public:
   eActionTable() = default;
   eActionTable(const eActionTable& source, eCloner& cloner);
+  // Its actions still queued will not run.
+  ~eActionTable() override;
 
   void serialize(eArchive& ar) override;
   virtual void reset();

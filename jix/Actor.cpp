@@ -7,6 +7,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "jix/EventSys.h"
 #include "jix/StateAction.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
@@ -26,6 +27,8 @@ Actor::Actor(const eString& name, eGroup* parent) : ePivot(name, parent) { ++IC;
 
 Actor::~Actor() {
   Actor::end();
+  // Delayed code queued for it must not run for a dead actor.
+  eEventSys::cancelSender(this);
   --IC;
 }
 

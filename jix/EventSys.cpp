@@ -14,7 +14,28 @@ int32_t eEventSys::dispatcher(eObject* object, eMsg* m) {
   return noHandler(object, m);
 }
 
-eEventSys::~eEventSys() { _queue.clear(); }
+eEventSys* eEventSys::s_first = nullptr;
+
+eEventSys::eEventSys() : _next(s_first) { s_first = this; }
+
+eEventSys::~eEventSys() {
+  eEventSys** link = &s_first;
+  while (*link != this) link = &(*link)->_next;
+  *link = _next;
+  _queue.clear();
+}
+
+void eEventSys::cancelExecutable(const eExecable* executable) {
+  for (eEventSys* es = s_first; es; es = es->_next)
+    for (LatentAction& entry : es->_queue)
+      if (entry.executable == executable) entry.executable = nullptr;
+}
+
+void eEventSys::cancelSender(const eObject* sender) {
+  for (eEventSys* es = s_first; es; es = es->_next)
+    for (LatentAction& entry : es->_queue)
+      if (entry.sender == sender) entry.executable = nullptr;
+}
 
 void eEventSys::schedule(eExecable* executable, eObject* sender, float delay) {
   if (!(delay > 0)) {
@@ -33,15 +54,22 @@ void eEventSys::update(float dt) {
   while (_queue.count > 0) {
     const LatentAction& top = _queue[0];
     if (!(top.due < _clock)) break;
-    top.executable->execute(top.sender);
-    // The execution may have emptied the queue (a scene reset from inside a
-    // delivered message); then there is nothing left to remove.
-    if (_queue.count == 0) break;
+    if (eExecable* executable = top.executable) {
+      const uint32_t resets = _resets;
+      // The execution may schedule more: the array may move.
+      executable->execute(top.sender);
+      // A reset inside it (a scene reset from a delivered message) removed
+      // this entry with all others; what it scheduled since then stays.
+      if (_resets != resets) continue;
+    }
+    // Entries scheduled during the execution come due later, so the entry
+    // that ran is still the top.
     get();
   }
 }
 
 void eEventSys::reset() {
+  ++_resets;
   _clock = 0;
   _queue.clear();
 }

@@ -6,10 +6,12 @@
 #include "jix/Action.h"
 
 // One queue entry of the event system; its own action fields stay unused.
+// An entry whose executable or sender died is dead: it keeps its place in
+// the heap and is dropped unrun when it comes due.
 struct eLatentAction : eAction {
   float due = 0;
   eObject* sender = nullptr;        // not owned
-  eExecable* executable = nullptr;  // not owned
+  eExecable* executable = nullptr;  // not owned; null once dead
 };
 
 template <>
@@ -23,7 +25,7 @@ class eEventSys : public eObject {
 
   static int32_t dispatcher(eObject* object, eMsg* message);
 
-  eEventSys() = default;
+  eEventSys();
   eEventSys(const eEventSys&) = delete;
   eEventSys& operator=(const eEventSys&) = delete;
   ~eEventSys() override;
@@ -34,6 +36,12 @@ class eEventSys : public eObject {
   // Advances the clock and runs, in heap order, every entry due before it.
   void update(float dt);
   void reset();
+
+  // Marks dead the entries of every event system that would run the
+  // executable, or run anything for the sender: the owners of queued work
+  // call these as they die (after instructions, action tables, actors).
+  static void cancelExecutable(const eExecable* executable);
+  static void cancelSender(const eObject* sender);
 
   float clock() const { return _clock; }
   int32_t pending() const { return _queue.count; }
@@ -46,4 +54,9 @@ class eEventSys : public eObject {
 
   float _clock = 0;
   TArray<LatentAction> _queue;  // heap position p lives at element p - 1
+  // Counts the resets: an update knows whether the entry it ran is still there.
+  uint32_t _resets = 0;
+  // Every live event system, for the cancels.
+  eEventSys* _next = nullptr;
+  static eEventSys* s_first;
 };

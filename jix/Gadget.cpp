@@ -7,6 +7,7 @@
 #include "core/platform/mem.h"
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
+#include "jix/ScriptWarnings.h"
 #include "jix/State.h"
 
 // Its dispatcher answers -1 to everything and declares nothing.
@@ -62,6 +63,7 @@ void Gadget::info(const char* format, ...) {
 }
 
 void Gadget::warning(const char* format, ...) {
+  countScriptWarning();
   va_list args;
   va_start(args, format);
   const eString text = formatContext(format, args);

@@ -1,8 +1,9 @@
 #pragma once
-// The base of compiled statements. A statement runs for the actor of an
-// execution context and either finishes (null) or asks the state that ran it
-// for a shift; the request lives inside the statement that made it. One
-// tree serves every actor of the script: nothing per actor is kept here.
+// The compiled form of script code: a tree of small counted objects.
+// Statements run for the actor of an execution context and either finish
+// (null) or ask the state that ran them for a shift; the request lives inside
+// the statement that made it. Conditions answer true or false. One tree
+// serves every actor of the script: nothing per actor is kept here.
 #include <cstdint>
 #include <iosfwd>
 
@@ -15,6 +16,7 @@
 class Actor;
 class CodeAction;
 class State;
+class eArchive;
 
 // One value a shift hands to the actor's gadget in a slot.
 struct ShiftParam {
@@ -33,7 +35,22 @@ struct ShiftRequest {
   TArray<ShiftParam> params;
 };
 
-class VoidInstruction : public eRefCounter {
+// What statements and conditions share; it has no class record of its own.
+class BaseInstruction : public eRefCounter {
+ public:
+  BaseInstruction() = default;
+  BaseInstruction(const BaseInstruction& source, eCloner& cloner) : eRefCounter(source, cloner) {}
+  BaseInstruction(const BaseInstruction&) = delete;
+  BaseInstruction& operator=(const BaseInstruction&) = delete;
+
+  // The code visitor's answer for this instruction and its parts: 0 go on,
+  // 1 (only from a leaf) the parent skips its remaining parts, 2 stop.
+  virtual int32_t accept(CodeAction* visitor) = 0;
+  // The instruction as script-like text; the actor names its gadgets.
+  virtual eString print(Actor* actor) = 0;
+};
+
+class VoidInstruction : public BaseInstruction {
   E_DECLARE_CLASS(VoidInstruction);
 
  public:
@@ -41,9 +58,7 @@ class VoidInstruction : public eRefCounter {
   static int32_t IC;
 
   VoidInstruction() { ++IC; }
-  VoidInstruction(const VoidInstruction& source, eCloner& cloner) : eRefCounter(source, cloner) { ++IC; }
-  VoidInstruction(const VoidInstruction&) = delete;
-  VoidInstruction& operator=(const VoidInstruction&) = delete;
+  VoidInstruction(const VoidInstruction& source, eCloner& cloner) : BaseInstruction(source, cloner) { ++IC; }
   ~VoidInstruction() override { --IC; }
 
   // One line: indent blanks, print's text; a block writes its statements
@@ -51,8 +66,42 @@ class VoidInstruction : public eRefCounter {
   virtual void dump(Actor* actor, std::ostream& os, int32_t indent);
   // Runs the statement; a shift request asks the running state to shift.
   virtual ShiftRequest* execute(ExecContext& context) = 0;
-  // The statement as script-like text; the actor names its gadgets.
-  virtual eString print(Actor* actor) = 0;
-  // The code visitor's answer for this statement (0, 1 or 2).
-  virtual int32_t accept(CodeAction* visitor);
+  // The visitor's statement visit, its answer unchanged.
+  int32_t accept(CodeAction* visitor) override;
+};
+
+class BoolInstruction : public BaseInstruction {
+  E_DECLARE_CLASS(BoolInstruction);
+
+ public:
+  // Live conditions (the instance-count report prints it).
+  static int32_t IC;
+
+  BoolInstruction() { ++IC; }
+  BoolInstruction(const BoolInstruction& source, eCloner& cloner) : BaseInstruction(source, cloner) { ++IC; }
+  ~BoolInstruction() override { --IC; }
+
+  virtual bool evaluate(ExecContext& context) = 0;
+  // The visitor's condition visit, its answer unchanged.
+  int32_t accept(CodeAction* visitor) override;
+};
+
+// The statement of an empty list: does nothing. Copies share it.
+class EmptyVoidInstruction : public VoidInstruction {
+  E_DECLARE_CLASS(EmptyVoidInstruction);
+
+ public:
+  ShiftRequest* execute(ExecContext&) override { return nullptr; }
+  eString print(Actor*) override;
+  eObject* clone(eCloner&) override { return this; }
+};
+
+// The condition that always holds. Copies share it.
+class EmptyBoolInstruction : public BoolInstruction {
+  E_DECLARE_CLASS(EmptyBoolInstruction);
+
+ public:
+  bool evaluate(ExecContext&) override { return true; }
+  eString print(Actor*) override;
+  eObject* clone(eCloner&) override { return this; }
 };

@@ -4,6 +4,7 @@
 #include "core/lang/Cloner.h"
 #include "jix/Actor.h"
 #include "jix/AutomationFixer.h"
+#include "jix/CodeSlotCheck.h"
 #include "jix/ScriptError.h"
 #include "scene/Scene.h"
 
@@ -62,6 +63,7 @@ void Namespace::checkLoaded(eArchive& ar) {
   struct SlotCheck : StateAction {
     const Namespace* script;
     const char* file;
+    CodeSlotCheck* code;
     void visit(State* state) override {
       state->forInheritedChain([this](State* s) {
         if (s->_depth < 0) return;
@@ -78,11 +80,15 @@ void Namespace::checkLoaded(eArchive& ar) {
           if (r->_slot < 0 || r->_slot >= script->_nodeRefSlots)
             E_ARCHIVE_FATAL("archive %s: state %s names node slot %i of %i.", file, name, r->_slot,
                             script->_nodeRefSlots);
+        for (VoidInstruction* c : {s->_enter.get(), s->_update.get(), s->_leave.get()}) code->check(c, name);
+        for (const When* w : s->_whens) code->check(w->_code, name);
       });
     }
   } check;
+  CodeSlotCheck code(ar, _gadgetSlots, _nodeRefSlots);
   check.script = this;
   check.file = file;
+  check.code = &code;
   accept(&check);
 }
 

@@ -7,6 +7,7 @@
 #include "jix/CompileScript.h"
 #include "jix/StateAction.h"
 #include "jix/mbr.h"
+#include "jix/mbrWalk.h"
 #include "scene/LevelHooks.h"
 #include "scene/LevelPrep.h"
 #include "scene/SceneHooks.h"
@@ -77,6 +78,8 @@ void installScriptHooks() {
   theLevelHooks.clearScriptName = clearScriptName;
   theLevelPrepHooks.hasCompiledScript = hasCompiledScript;
   mbr::theScriptHooks.scriptName = scriptName;
+  mbr::theScriptHooks.walkActor = mbr::walkActor;
+  mbr::theScriptHooks.visitStatement = mbr::visitStatement;
   mbr::theScriptHooks.stateFullName = stateFullName;
   mbr::theScriptHooks.printScript = printScript;
   registerHooks(kScriptHooks);

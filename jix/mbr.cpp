@@ -38,7 +38,7 @@ int32_t Enumerator::action(eNode* node) {
   return TR_CONTINUE;
 }
 
-int32_t Enumerator::visitStatement(VoidInstruction* statement) {
+int32_t Enumerator::visitVoid(VoidInstruction* statement) {
   return theScriptHooks.visitStatement ? theScriptHooks.visitStatement(this, statement) : 0;
 }
 

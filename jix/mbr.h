@@ -62,7 +62,7 @@ class Enumerator : public eTraverseAction, public CodeAction {
   // Walks every actor whose script has not produced a report yet; answers 0
   // everywhere, so the whole scene is visited.
   int32_t action(eNode* node) override;
-  int32_t visitStatement(VoidInstruction* statement) override;
+  int32_t visitVoid(VoidInstruction* statement) override;
 
   // argumentClass is null when the message has no argument.
   static int32_t classify(eNode* sender, eNode* target, const eString& message, const eTypeInfo* argumentClass);

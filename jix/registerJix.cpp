@@ -1,10 +1,13 @@
 // Registration of the script system's classes, in class-table order, and
 // the hooks it fills.
 #include "jix/Actor.h"
+#include "jix/ControlInstructions.h"
 #include "jix/EventSys.h"
+#include "jix/GadgetInstructions.h"
 #include "jix/Gadget.h"
 #include "jix/Property.h"
 #include "jix/ScriptHooks.h"
+#include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/mbr.h"
 
@@ -23,11 +26,32 @@ void registerScriptInlineClasses() {
 void registerJixClasses() {
   const eTypeInfo* const classes[] = {
       &Actor::typeInfo,
+      &AfterInstruction::typeInfo,
+      &AndInstruction::typeInfo,
+      &BaseMsgInstruction::typeInfo,
+      &BaseStatusInstruction::typeInfo,
+      &BlockInstruction::typeInfo,
+      &BoolInstruction::typeInfo,
       &eActionTable::typeInfo,
       &eEventSys::typeInfo,
+      &EmptyBoolInstruction::typeInfo,
+      &EmptyVoidInstruction::typeInfo,
       &Gadget::typeInfo,
+      &GadgetRef::typeInfo,
+      &IfElseInstruction::typeInfo,
+      &IfInstruction::typeInfo,
+      &MsgInstruction::typeInfo,
       &Namespace::typeInfo,
+      &NotInstruction::typeInfo,
+      &OwnerInstruction::typeInfo,
+      &OwnerUpdateInstruction::typeInfo,
+      &ShiftInstruction::typeInfo,
       &State::typeInfo,
+      &StaticMsgInstruction::typeInfo,
+      &StaticStatusInstruction::typeInfo,
+      &StatusInstruction::typeInfo,
+      &SuperInstruction::typeInfo,
+      &VoidInstruction::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installScriptHooks();

@@ -20,6 +20,9 @@
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "jix/Actor.h"
+#include "jix/ControlInstructions.h"
+#include "jix/GadgetInstructions.h"
+#include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "collision/CollisionMgr.h"
 #include "collision/Shapes.h"
@@ -70,6 +73,19 @@ eRef<T> filled(int32_t n) {
   eRef<T> array = new T(n);
   std::memset(static_cast<void*>(array->data), 0x3F, size_t(n) * sizeof(*array->data));
   return array;
+}
+
+// An actor of the "door.def" script in level whose look-at gadget (the
+// script's declaration decl) turns its bone "Dummy01".
+Actor* lookingActor(const char* name, eGroup* level, Namespace* script, const GadgetDecl& decl) {
+  Actor* actor = new Actor(eString(name), level);
+  actor->_script = script;
+  actor->_scriptName = eString("door.def");
+  new eTransform(eString("Dummy01"), actor);
+  eLookAtCtrl* look = new eLookAtCtrl;
+  look->setName(decl.name);
+  actor->_gadgets.append(look);
+  return actor;
 }
 
 }  // namespace
@@ -498,22 +514,67 @@ int main(int argc, char** argv) {
     door->_gadgetSlots = 1;
     door->_nodeRefSlots = 1;
     door->_masks.append(eString("../lamp"));
-    for (const char* name : {"door1", "door2"}) {
-      Actor* actor = new Actor(eString(name), level);
-      actor->_script = door;
-      actor->_scriptName = eString("door.def");
-      new eTransform(eString("Dummy01"), actor);
-      eLookAtCtrl* look = new eLookAtCtrl;
-      look->setName(decl.name);
-      actor->_gadgets.append(look);
-      actor->_nodes.append(lamp);
-    }
+    for (const char* name : {"door1", "door2"}) lookingActor(name, level, door, decl)->_nodes.append(lamp);
     seed("actors", level);
     seed("namespace", door);
     // Older scenes name the script and carry no tables.
     eRef<Actor> named = new Actor(eString("door3"), nullptr);
     named->_scriptName = eString("door.def");
     seed("actor-v136", named, 136);
+  }
+
+  {
+    // Script code: every instruction class in one script whose actors turn a
+    // look-at gadget (slot 0); slot 1 has no instance. The same code in a
+    // plain state tree at version 111, whose shifts have no parameters.
+    auto msg = [](const char* name, eRefCounter* argument = nullptr) {
+      return new MsgInstruction(0, eString(name), argument);
+    };
+    auto status = [](eRefCounter* argument) { return new StatusInstruction(1, eString("isOn"), argument); };
+    auto addCode = [&](State* root) {
+      State* open = new State(eString("Open"), nullptr);
+      State* shut = new State(eString("Shut"), nullptr);
+      for (State* s : {open, shut}) {
+        root->addChild(s);
+        s->_depth = 1;
+      }
+      open->_default = true;
+      BlockInstruction* enter = new BlockInstruction;
+      enter->append(new IfInstruction(
+          new AndInstruction(status(new eFloat(1)), new NotInstruction(new EmptyBoolInstruction)),
+          msg("ping", new GadgetRef(0))));
+      enter->append(
+          new IfElseInstruction(status(nullptr), new ShiftInstruction(shut, root), msg("pong", new eString2(eString("p")))));
+      enter->append(new AfterInstruction(0, msg("now")));
+      enter->append(new AfterInstruction(5, msg("later")));
+      enter->append(new SuperInstruction(msg("up")));
+      OwnerInstruction* owner = new OwnerInstruction;
+      owner->_code = new EmptyVoidInstruction;
+      enter->append(owner);
+      root->_enter = enter;
+      root->_update = msg("tick");
+      open->_update = new OwnerUpdateInstruction(open);
+      ShiftInstruction* back = new ShiftInstruction(open, root);
+      back->_request.params.append(ShiftParam{0, new eFloat(2)});
+      shut->_enter = back;
+      shut->_leave = new SuperInstruction(new EmptyVoidInstruction);
+    };
+    eRef<Namespace> door = new Namespace(eString("Door"));
+    addCode(door);
+    GadgetDecl decl;
+    decl.name = eString("look");
+    decl.type = &eLookAtCtrl::typeInfo;
+    decl.slot = 0;
+    door->_gadgets.append(decl);
+    door->_gadgetSlots = 2;
+    seed("code", door);
+    eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+    lookingActor("door1", level, door, decl)->_gadgets.append(nullptr);
+    seed("code-actor", level);
+    eRef<State> plain = new State(eString("plain"), nullptr);
+    plain->_depth = 0;
+    addCode(plain);
+    seed("code-v111", plain, 111);
   }
 
   // Moving images and water: a bitmap for each evaluator class (their records

@@ -57,6 +57,7 @@ void eArchive::dropLoadTable(bool finished) {
   if (finished) clearOrphanedWeakSlots();
   _weakSlots.clear();
   _reading = nullptr;
+  _readingChain = nullptr;
   for (int32_t i = _refs.count - 1; i >= 0; --i) {
     const eArchiveRefTable::Item* item = _refs.get(i);
     if (item->kind != &eArchiveRefTable::kObjectKind) {

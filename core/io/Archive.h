@@ -169,6 +169,9 @@ class eArchive {
   // The object a back-reference tag (entry tag - 2) names; fatal unless the
   // tag is at least 2 and names an object read before.
   eObject* referenceOfTag(int32_t tag);
+  // Whether the object's record body is being read: a count taken on it
+  // from inside would hold one of its own holders.
+  bool isBeingRead(const eObject* object) const;
   void serializeString(eString& s);
   void serializeWString(eWString& s);
   // A class pointer as its id, 0 for none.
@@ -300,6 +303,12 @@ class eArchive {
   int32_t _consumed = 0;
   int32_t _depth = 0;
   eObject* _reading = nullptr;  // the object whose record body is being read
+  // Every record whose body is being read, innermost first.
+  struct ReadingLink {
+    const eObject* object;
+    const ReadingLink* outer;
+  };
+  const ReadingLink* _readingChain = nullptr;
   struct WeakSlot {
     eObject** slot;
     int32_t entry;

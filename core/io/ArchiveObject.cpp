@@ -111,7 +111,10 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs, bool inlin
   if (++_depth > kMaxDepth) E_ARCHIVE_FATAL("archive %s: objects nested deeper than %i.", displayName(), kMaxDepth);
   eObject* const outer = _reading;
   _reading = object;
+  const ReadingLink link{object, _readingChain};
+  _readingChain = &link;
   object->serialize(*this);
+  _readingChain = link.outer;
   _reading = outer;
   _refs.get(entry)->read = true;
   --_depth;
@@ -179,6 +182,12 @@ eObject* eArchive::readObjectOfKind(const eTypeInfo* kind) {
   if (object && object == _reading)
     E_ARCHIVE_FATAL("archive %s: an object of class %s holds itself.", displayName(), object->getTypeInfo()->name);
   return checkKind(object, kind);
+}
+
+bool eArchive::isBeingRead(const eObject* object) const {
+  for (const ReadingLink* link = _readingChain; link; link = link->outer)
+    if (link->object == object) return true;
+  return false;
 }
 
 eObject* eArchive::checkKind(eObject* object, const eTypeInfo* kind) const {

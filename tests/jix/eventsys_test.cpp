@@ -98,6 +98,55 @@ TEST(EventSysTest, ResetFromInsideAnEntry) {
   EXPECT_EQ(es.clock(), 0);
 }
 
+// Resets the event system from inside a delivered entry, then schedules anew
+// (a restart whose enter code waits).
+struct Restarter : eExecable {
+  void execute(eObject*) override {
+    es->reset();
+    es->schedule(next, nullptr, 2);
+  }
+  eEventSys* es = nullptr;
+  eExecable* next = nullptr;
+};
+
+TEST(EventSysTest, WhatAResetEntrySchedulesStaysQueued) {
+  eEventSys es;
+  std::string log;
+  Mark fresh(&log, 'f');
+  Restarter r;
+  r.es = &es;
+  r.next = &fresh;
+  es.schedule(&r, nullptr, 1);
+  es.update(5);
+  EXPECT_EQ(es.pending(), 1);
+  es.update(1.5f);
+  EXPECT_EQ(log, "") << "due at 2";
+  es.update(1);
+  EXPECT_EQ(log, "f");
+}
+
+TEST(EventSysTest, EntriesOfTheDeadAreSkippedInTheirPlace) {
+  eEventSys es;
+  eEventSys other;
+  std::string log;
+  Mark a(&log, 'A'), b(&log, 'B'), c(&log, 'C'), d(&log, 'D');
+  eRef<eRefCounter> sender = new eRefCounter;
+  es.schedule(&a, nullptr, 1);
+  es.schedule(&b, sender, 1);
+  es.schedule(&c, nullptr, 1);
+  es.schedule(&d, nullptr, 3);
+  other.schedule(&c, nullptr, 1);
+  eEventSys::cancelSender(sender);
+  eEventSys::cancelExecutable(&c);
+  EXPECT_EQ(es.pending(), 4) << "dead entries keep their place";
+  es.update(2);
+  other.update(2);
+  EXPECT_EQ(log, "A");
+  EXPECT_EQ(es.pending(), 1);
+  es.update(2);
+  EXPECT_EQ(log, "AD");
+}
+
 TEST(EventSysTest, TakesTheNoEslogOption) {
   eRef<eRefMsg> m = new eRefMsg(eString("parseOption"), new eString2(eString("-noeslog")));
   EXPECT_EQ(eEventSys::typeInfo.dispatcher(nullptr, m), 1);
@@ -151,6 +200,21 @@ TEST_F(ActionTest, TablesFireOnceActionsOnceUntilReset) {
   table->reset();
   table->fire(scene, nullptr);
   EXPECT_EQ(target->count, 5) << "reset enables every action again";
+}
+
+TEST_F(ActionTest, ADestroyedTableDeliversNothing) {
+  eRef<eScene> scene = new eScene;
+  eRef<Target> target = new Target;
+  eRef<eActionTable> table = new eActionTable;
+  table->add(target, eString("late"), nullptr, 3, false);
+  eRef<eActionTable> kept = new eActionTable;
+  kept->add(target, eString("kept"), nullptr, 3, false);
+  table->fire(scene, nullptr);
+  kept->fire(scene, nullptr);
+  table = nullptr;
+  scene->update(4, 0);
+  EXPECT_EQ(target->count, 1);
+  EXPECT_STREQ(target->last.c_str(), "kept");
 }
 
 TEST_F(ActionTest, ArchiveAndClone) {

@@ -8,6 +8,7 @@ E_DEFINE_CLASS(Other, "Other", 0x7E5A0003, &Gadget::typeInfo, plain, noHandler)
 E_DEFINE_CLASS(Spy, "Spy", 0x7E5A0004, &Gadget::typeInfo, plain, Spy::dispatcher)
 E_DEFINE_CLASS(Solo, "Solo", 0x7E5A0005, &Gadget::typeInfo, plain, noHandler)
 E_DEFINE_CLASS(Abstract, "Abstract", 0x7E5A0006, &Gadget::typeInfo, abstract, noHandler)
+E_DEFINE_CLASS(Teller, "Teller", 0x7E5A0007, &Gadget::typeInfo, plain, Teller::dispatcher)
 
 std::string Probe::begun;
 
@@ -83,6 +84,24 @@ int32_t Pinger::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) e->enumMessage("ping", nullptr);
   if (message->is("ping")) return 1;
   return Probe::dispatcher(object, message);
+}
+
+int32_t Teller::dispatcher(eObject* object, eMsg* message) {
+  Teller* self = static_cast<Teller*>(object);
+  if (!self) return noHandler(object, message);
+  eRefMsg* withArgument = eKindCast<eRefMsg>(message);
+  self->lastArgument = withArgument ? withArgument->_arg.get() : nullptr;
+  self->lastSender = message->_sender;
+  self->heard += std::string(message->_name.c_str()) + "(" +
+                 (self->lastArgument ? self->lastArgument->getTypeInfo()->name : "") + ") ";
+  return 1;
+}
+
+bool Teller::status(const eString& name, eObject* argument) {
+  if (!name.equalsText("isOn")) return Gadget::status(name, argument);
+  ++asked;
+  lastArgument = argument;
+  return on;
 }
 
 void declare(State* state, Actor* actor, int32_t slot, Gadget* instance, const char* name) {

@@ -85,6 +85,22 @@ class Spy : public Gadget {
   eNode* _target = nullptr;
 };
 
+// Answers the status "isOn" with on, counting the questions; notes each
+// message it gets as "name(argument class) " with the last argument and sender.
+class Teller : public Gadget {
+  E_DECLARE_CLASS(Teller);
+
+ public:
+  static int32_t dispatcher(eObject* object, eMsg* message);
+  bool status(const eString& name, eObject* argument) override;
+
+  bool on = false;
+  int32_t asked = 0;
+  std::string heard;
+  eObject* lastArgument = nullptr;
+  eObject* lastSender = nullptr;
+};
+
 // A statement that logs its text and, with a target, asks for its shift.
 class TestCode : public VoidInstruction {
  public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "jix/ScriptWarnings.h"
 #include "jix/StaticPool.h"
 #include "script_fixtures.h"
 
@@ -29,6 +30,26 @@ TEST_F(Pool, RestartAllRestartsEachGadgetOnce) {
   EXPECT_EQ(rnd->restarts, 1);
   StaticPool::restartAll();
   EXPECT_EQ(log->restarts, 2);
+}
+
+TEST_F(Pool, BeginEndAndSearchesGoInSlotOrder) {
+  eRef<Pinger> rnd = named(new Pinger, "rnd");
+  StaticPool::add(log);
+  StaticPool::add(key);
+  StaticPool::add(rnd);
+  Probe::begun.clear();
+  StaticPool::beginAll();
+  EXPECT_EQ(Probe::begun, "log rnd ");
+  EXPECT_EQ(log->_owner, nullptr);
+  StaticPool::endAll();
+  EXPECT_EQ(log->ends, 1);
+  EXPECT_EQ(rnd->ends, 1);
+  EXPECT_EQ(StaticPool::indexOf(rnd), 2);
+  EXPECT_EQ(StaticPool::indexOfName("key"), 1);
+  EXPECT_EQ(StaticPool::indexOfName("Key"), -1);
+  // A class is the gadget's own: Pinger derives from Probe, yet is apart.
+  EXPECT_EQ(StaticPool::indexOfType(&Pinger::typeInfo), 2);
+  EXPECT_EQ(StaticPool::indexOfType(&Gadget::typeInfo), -1);
 }
 
 TEST_F(Pool, DuplicatesAndOverflowAreFatal) {
@@ -63,6 +84,20 @@ TEST_F(Pool, TheSeventeenthGadgetIsFatal) {
   for (int i = 0; i < StaticPool::MAX_INSTANCES; ++i) EXPECT_EQ(StaticPool::add(gadgets[i]), i);
   EXPECT_DEATH(StaticPool::add(gadgets[StaticPool::MAX_INSTANCES]),
                "StaticPool: too many gadgets in pool \\[increase MAX_INSTANCES\\(16\\)\\]; gadget: g16 \\[c16\\]");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScriptWarnings, GadgetWarningsCountAndTheLimitStops) {
+  scriptWarningCount = 0;
+  checkScriptWarnings();
+  eRef<Probe> probe = new Probe;
+  probe->warning("%s", "");
+  EXPECT_EQ(scriptWarningCount, 1);
+  EXPECT_DEATH(checkScriptWarnings(), "Too many warnings, 1\\.");
+  scriptWarningCount = 0;
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// Archive records of code. A part that names a record still being read
+// would hold one of its own holders: a tree that could never be freed nor
+// run to its end.
+#include <cstdint>
+
+#include "core/io/Archive.h"
+#include "jix/Instruction.h"
+
+class CodeRecord {
+ public:
+  CodeRecord(eArchive& ar, BaseInstruction* instruction);
+
+  // A counted part (child or argument). Loading refuses a holder of the
+  // instruction and, when what names a required part, a null.
+  template <class T>
+  void part(eRef<T>& ref, const char* what = nullptr) {
+    _ar.serializeRef(ref);
+    if (_ar.isLoading()) check(ref.get(), what);
+  }
+  // A gadget or node slot: -1 (none) or above when read.
+  void slot(int32_t& slot);
+
+ private:
+  void check(eRefCounter* part, const char* what);
+
+  eArchive& _ar;
+  BaseInstruction* _instruction;
+};

@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/archive_bytes.h"
+#include "core/lang/Values.h"
+#include "jix/CodeSlotCheck.h"
+#include "jix/ControlInstructions.h"
+#include "jix/GadgetInstructions.h"
+#include "jix/Namespace.h"
+#include "jix/NodeRef.h"
+#include "jix/ShiftInstruction.h"
+#include "jix/StaticPool.h"
+#include "script_fixtures.h"
+
+namespace {
+
+MsgInstruction* msg(int32_t slot, const char* name, eRefCounter* argument = nullptr) {
+  return new MsgInstruction(slot, eString(name), argument);
+}
+StatusInstruction* status(int32_t slot, eRefCounter* argument = nullptr) {
+  return new StatusInstruction(slot, eString("isOn"), argument);
+}
+
+// root (two gadget slots, one node slot)
+//   A: enter code holding every kind of instruction, one message twice
+struct CodeScript : ::testing::Test {
+  eRef<Namespace> root = new Namespace(eString("root"));
+  State* a = child(root, "A");
+  eRef<Actor> actor = new Actor(eString("hero"), nullptr);
+  MsgInstruction* twice = msg(1, "inc", new GadgetRef(0));
+
+  CodeScript() {
+    root->_gadgetSlots = 2;
+    root->_nodeRefSlots = 1;
+    root->_masks.append(eString("door"));
+    // The printing actor's gadgets; the script declares none (its classes
+    // are no registered ones).
+    for (const char* name : {"anim", "counter"}) {
+      Teller* g = new Teller;
+      g->setName(eString(name));
+      actor->_gadgets.append(g);
+    }
+    root->_update = msg(0, "tick");
+    BlockInstruction* code = new BlockInstruction;
+    code->append(new IfInstruction(new AndInstruction(status(0, new eFloat(2)), new NotInstruction(new EmptyBoolInstruction)),
+                                   twice));
+    code->append(twice);
+    code->append(new IfElseInstruction(status(1, new eString2(eString("door"))), msg(0, "a"),
+                                       new EmptyVoidInstruction));
+    code->append(new SuperInstruction(msg(0, "up")));
+    OwnerInstruction* owner = new OwnerInstruction;
+    owner->_code = msg(1, "own");
+    code->append(owner);
+    code->append(new OwnerUpdateInstruction(a));
+    ShiftInstruction* shift = new ShiftInstruction(a, root);
+    shift->_request.params.append(ShiftParam{1, new eFloat(7)});
+    code->append(shift);
+    code->append(new AfterInstruction(2.5f, msg(0, "late")));
+    a->_enter = code;
+  }
+};
+
+TEST_F(CodeScript, CodeRoundTrips) {
+  eRef<Namespace> back = loadedRef<Namespace>(saved(root));
+  ASSERT_NE(back, nullptr);
+  State* backA = back->_children[0];
+  ASSERT_NE(backA->_enter, nullptr);
+  EXPECT_EQ(std::string(backA->_enter->print(actor).c_str()), a->_enter->print(actor).c_str());
+  auto* block = static_cast<BlockInstruction*>(backA->_enter.get());
+  ASSERT_EQ(block->_statements.count, 8);
+  // What was shared stays shared; states are the loaded ones.
+  EXPECT_EQ(static_cast<IfInstruction*>(block->_statements[0].get())->_body.get(), block->_statements[1].get());
+  auto* shift = eKindCast<ShiftInstruction>(block->_statements[6]);
+  ASSERT_NE(shift, nullptr);
+  EXPECT_EQ(shift->_request.target, backA);
+  EXPECT_EQ(shift->_request.scope, back.get());
+  ASSERT_EQ(shift->_request.params.count, 1);
+  EXPECT_EQ(shift->_request.params[0].slot, 1);
+  EXPECT_EQ(eKindCast<OwnerUpdateInstruction>(block->_statements[5])->_state, backA);
+  EXPECT_EQ(eKindCast<AfterInstruction>(block->_statements[7])->_delay, 2.5f);
+  EXPECT_EQ(eKindCast<MsgInstruction>(block->_statements[1])->_slot, 1);
+  EXPECT_NE(eKindCast<OwnerInstruction>(block->_statements[4]), nullptr);
+}
+
+TEST(CodeArchive, ShiftParametersCameWithVersion112) {
+  eRef<State> root = new State(eString("p"), nullptr);
+  root->_depth = 0;
+  ShiftInstruction* shift = new ShiftInstruction(root, nullptr);
+  shift->_request.params.append(ShiftParam{0, new eFloat(1)});
+  root->_enter = shift;
+  for (int32_t version : {111, 112}) {
+    eRef<State> back = loadedRef<State>(saved(root, version));
+    auto* loaded = eKindCast<ShiftInstruction>(back->_enter);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->_request.target, back.get());
+    EXPECT_EQ(loaded->_request.params.count, version >= 112 ? 1 : 0) << version;
+  }
+}
+
+TEST_F(CodeScript, SlotsOutsideTheTablesAreRefused) {
+  const struct {
+    VoidInstruction* code;
+    const char* message;
+  } cases[] = {
+      {msg(2, "far"), "archive <memory image>: code of state A names gadget slot 2 of 2\\."},
+      {new IfInstruction(status(0, new GadgetRef(5)), msg(0, "x")),
+       "archive <memory image>: code of state A names gadget slot 5 of 2\\."},
+      {new SuperInstruction(msg(3, "x")), "archive <memory image>: code of state A names gadget slot 3 of 2\\."},
+  };
+  for (const auto& c : cases) {
+    a->_enter = c.code;
+    const ArchiveBytes bytes = saved(root);
+    EXPECT_DEATH(loadedRef<Namespace>(bytes), c.message);
+  }
+}
+
+TEST(CodeArchive, NodeSlotsOutsideTheTableAreRefused) {
+  eArchive ar;
+  CodeSlotCheck check(ar, 2, 1);
+  eRef<VoidInstruction> inside = msg(0, "x", new NodeRef(eString("n"), nullptr, 0));
+  check.check(inside, "A");
+  eRef<VoidInstruction> outside = new SuperInstruction(msg(1, "x", new NodeRef(eString("n"), nullptr, 1)));
+  EXPECT_DEATH(check.check(outside, "A"), "archive .*: code of state A names node slot 1 of 1\\.");
+}
+
+// Saves code, then loads it back; the loading dies.
+void loadDies(VoidInstruction* code, const char* message) {
+  eRef<VoidInstruction> hold = code;
+  const ArchiveBytes bytes = saved(code);
+  EXPECT_DEATH(loadedRef<VoidInstruction>(bytes), message);
+}
+
+TEST(CodeArchive, DamagedRecordsAreFatal) {
+  loadDies(new IfInstruction(nullptr, new EmptyVoidInstruction),
+           "archive <memory image>: IfInstruction without a condition\\.");
+  loadDies(new IfInstruction(new NotInstruction(nullptr), new EmptyVoidInstruction),
+           "archive <memory image>: NotInstruction without an operand\\.");
+  loadDies(new MsgInstruction(-2, eString("m"), nullptr), "archive <memory image>: MsgInstruction names slot -2\\.");
+  loadDies(new TestCode("abstract"), "abstract object deserialization \\[TypeInfo: 0x00022001 - VoidInstruction\\]\\.");
+  loadDies(new ShiftInstruction(nullptr, nullptr), "archive <memory image>: ShiftInstruction without a target\\.");
+  // Code that holds one of its holders: code, or the state it belongs to.
+  eRef<BlockInstruction> block = new BlockInstruction;
+  IfInstruction* inner = new IfInstruction(new EmptyBoolInstruction, block);
+  block->append(inner);
+  const ArchiveBytes bytes = saved(block);
+  inner->_body = new EmptyVoidInstruction;
+  EXPECT_DEATH(loadedRef<BlockInstruction>(bytes),
+               "archive <memory image>: IfInstruction holds BlockInstruction, which holds it\\.");
+  eRef<State> state = new State(eString("s"), nullptr);
+  state->_depth = 0;
+  MsgInstruction* send = msg(0, "m", state);
+  state->_enter = send;
+  const ArchiveBytes stateBytes = saved(state);
+  send->_argument = nullptr;
+  EXPECT_DEATH(loadedRef<State>(stateBytes), "archive <memory image>: MsgInstruction holds State, which holds it\\.");
+}
+
+// The static gadget classes must be registered for archives to name them.
+TEST(CodeArchiveDeathTest, StaticInstructionsNameTheirGadgetByClass) {
+  EXPECT_EXIT(
+      {
+        Object::registerTypeInfo(&Teller::typeInfo);
+        StaticPool::clear();
+        eRef<Teller> log = new Teller;
+        log->setName(eString("log"));
+        StaticPool::add(log);
+        eRef<BlockInstruction> code = new BlockInstruction;
+        code->append(new StaticMsgInstruction(log, eString("print"), new eFloat(1)));
+        code->append(new IfInstruction(new StaticStatusInstruction(log, eString("isOn"), nullptr), new EmptyVoidInstruction));
+        const ArchiveBytes bytes = saved(code);
+        eRef<BlockInstruction> back = loadedRef<BlockInstruction>(bytes);
+        auto* toLog = eKindCast<StaticMsgInstruction>(back->_statements[0]);
+        auto* ask = eKindCast<StaticStatusInstruction>(static_cast<IfInstruction*>(back->_statements[1].get())->_condition);
+        const bool ok = toLog && toLog->_gadget == log.get() && toLog->_name == eString("print") &&
+                        eKindCast<eFloat>(toLog->_argument) && ask && ask->_gadget == log.get();
+        fprintf(stderr, ok ? "resolved\n" : "wrong\n");
+        // Without the gadget in the pool the archive cannot be read.
+        StaticPool::clear();
+        loadedRef<BlockInstruction>(bytes);
+      },
+      ::testing::ExitedWithCode(1), "resolved\n(.|\n)*StaticPool: <memory image>: static gadget \"Teller\" not found\\.");
+}
+
+}  // namespace
