@@ -4,6 +4,7 @@
 #include "core/lang/Cloner.h"
 #include "jix/Actor.h"
 #include "jix/AutomationFixer.h"
+#include "jix/PropertyCompleter.h"
 #include "jix/ScriptError.h"
 #include "scene/Scene.h"
 
@@ -90,6 +91,8 @@ void Namespace::begin(Actor* actor) {
   if (_needsFixup) {
     ejix_automation_fixer::AutomationFixer fixer;
     accept(&fixer);
+    ejix_parser::PropertyCompleter completer;
+    accept(&completer);
     _needsFixup = false;
   }
   NotifyComponentsAction notify(actor, NotifyComponentsAction::BEGIN);

@@ -4,6 +4,7 @@
 #include "jix/EventSys.h"
 #include "jix/Gadget.h"
 #include "jix/Property.h"
+#include "jix/PropertyCompleter.h"
 #include "jix/ScriptHooks.h"
 #include "jix/State.h"
 #include "jix/mbr.h"
@@ -27,6 +28,7 @@ void registerJixClasses() {
       &eEventSys::typeInfo,
       &Gadget::typeInfo,
       &Namespace::typeInfo,
+      &ejix_parser::PropertyCompleter::typeInfo,
       &State::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
