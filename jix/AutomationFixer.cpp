@@ -15,8 +15,8 @@ void AutomationFixer::visit(State* state) {
   }
 }
 
-void PropFixEnumMsg::fix(const char* name, int32_t token, uint8_t type) {
-  FixProp fixer(name, token, _slot, type);
+void PropFixEnumMsg::enumTyped(const TypedDecl& decl) {
+  FixProp fixer(decl.name, decl.token, _slot, decl.type);
   _state->accept(&fixer);
 }
 

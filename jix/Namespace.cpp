@@ -5,6 +5,7 @@
 #include "jix/Actor.h"
 #include "jix/AutomationFixer.h"
 #include "jix/CodeSlotCheck.h"
+#include "jix/PropertyCompleter.h"
 #include "jix/ScriptError.h"
 #include "scene/Scene.h"
 
@@ -96,6 +97,8 @@ void Namespace::begin(Actor* actor) {
   if (_needsFixup) {
     ejix_automation_fixer::AutomationFixer fixer;
     accept(&fixer);
+    ejix_parser::PropertyCompleter completer;
+    accept(&completer);
     _needsFixup = false;
   }
   NotifyComponentsAction notify(actor, NotifyComponentsAction::BEGIN);

@@ -31,8 +31,9 @@ class Namespace : public State {
   // property tokens for refilling at the first begin.
   void serialize(eArchive& ar) override;
 
-  // Refills the property tokens when the script came from an archive, then
-  // begins the actor's gadgets in tree order and links its node references.
+  // When the script came from an archive, refills the property tokens and
+  // adds the missing default properties; then begins the actor's gadgets in
+  // tree order and links its node references.
   void begin(Actor* actor);
   // Ends the actor's gadgets and unlinks its node references.
   void end(Actor* actor);

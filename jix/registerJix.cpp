@@ -6,6 +6,7 @@
 #include "jix/GadgetInstructions.h"
 #include "jix/Gadget.h"
 #include "jix/Property.h"
+#include "jix/PropertyCompleter.h"
 #include "jix/ScriptHooks.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
@@ -45,6 +46,7 @@ void registerJixClasses() {
       &NotInstruction::typeInfo,
       &OwnerInstruction::typeInfo,
       &OwnerUpdateInstruction::typeInfo,
+      &ejix_parser::PropertyCompleter::typeInfo,
       &ShiftInstruction::typeInfo,
       &State::typeInfo,
       &StaticMsgInstruction::typeInfo,

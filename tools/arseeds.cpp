@@ -133,6 +133,10 @@ int main(int argc, char** argv) {
   eRef<eFloat> box = new eFloat(1.5f);
   number->_sender = box;
   seed("intmsg", number);
+  eRef<eFloatPair> pairValue = new eFloatPair(0.5f, 10);
+  seed("floatpair", pairValue);
+  eRef<eRefMsg> shiftTo = new eRefMsg(eString("shift"), new eFloatTriple(1, -2, 3));
+  seed("floattriple-msg", shiftTo);
   eRef<eRefMsg> holder = new eRefMsg(eString("geo"), filled<e3fXArray>(2));
   seed("refmsg-array", holder);
 

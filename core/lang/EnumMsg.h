@@ -44,3 +44,9 @@ class eEnumMsg : public eMsg {
   // A class of value accepted as a shift parameter.
   virtual void enumShiftParam(const eTypeInfo*) {}
 };
+
+// The headings of the reference pages, by category: 0 typed properties with a
+// default (bool, float, int, text; stored or not), 1 string properties,
+// 2 events, 3 messages, 4 names, 5 statuses, 6 constants. Node and gadget
+// references and shift parameters have none.
+extern const char* const kEnumItemCategoryNames[7];

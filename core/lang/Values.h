@@ -1,8 +1,11 @@
 #pragma once
 // Reference-counted boxes for one value, carried as eRefMsg arguments
-// ("parseOption" carries an eString2) and as script message arguments.
+// ("parseOption" carries an eString2) and as script message arguments; two
+// and three numbers are script arguments and shift parameters. Their class
+// records are also the argument classes that "enum" answers declare.
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
+#include "core/math/Point.h"
 
 class eString2 : public eRefCounter {
   E_DECLARE_CLASS(eString2);
@@ -34,4 +37,40 @@ class eFloat : public eRefCounter {
   eObject* clone(eCloner& cloner) override;
 
   float _value = 0;
+};
+
+class eFloatPair : public eRefCounter {
+  E_DECLARE_CLASS(eFloatPair);
+
+ public:
+  eFloatPair() = default;
+  eFloatPair(float first, float second) : _first(first), _second(second) {}
+  eFloatPair(const eFloatPair& source, eCloner& cloner)
+      : eRefCounter(source, cloner), _first(source._first), _second(source._second) {}
+
+  // 4 bytes first, 4 bytes second.
+  void serialize(eArchive& ar) override;
+  eObject* clone(eCloner& cloner) override;
+
+  float _first = 0;
+  float _second = 0;
+};
+
+class eFloatTriple : public eRefCounter {
+  E_DECLARE_CLASS(eFloatTriple);
+
+ public:
+  eFloatTriple() = default;
+  eFloatTriple(float x, float y, float z) : _x(x), _y(y), _z(z) {}
+  eFloatTriple(const eFloatTriple& source, eCloner& cloner)
+      : eRefCounter(source, cloner), _x(source._x), _y(source._y), _z(source._z) {}
+
+  // 4 bytes each: x, y, z.
+  void serialize(eArchive& ar) override;
+  eObject* clone(eCloner& cloner) override;
+  virtual ePoint3 getPoint() const { return ePoint3(_x, _y, _z); }
+
+  float _x = 0;
+  float _y = 0;
+  float _z = 0;
 };

@@ -36,6 +36,8 @@ void registerCoreClasses() {
       &eStringMsg::typeInfo,
       // Classes of the script system's rows that the core itself needs.
       &eEnumMsg::typeInfo,
+      &eFloatPair::typeInfo,
+      &eFloatTriple::typeInfo,
       &eString2::typeInfo,
       // The first row of the scene graph's table: the position and normal
       // array class lives with the other geometry arrays.

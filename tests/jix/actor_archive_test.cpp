@@ -53,7 +53,7 @@ Property* property(State* state, const char* name, Property::Type type, float va
 }
 
 // door: t (Typed, slot 0); speed 2, count 3, loud
-//   Open (default): speed 5
+//   Open (default): speed 5, count 3, loud (complete, as compiled states are)
 eRef<Namespace> typedScript(Property::Type speedType) {
   eRef<Namespace> script = new Namespace(eString("door"));
   State* open = child(script, "Open");
@@ -63,6 +63,8 @@ eRef<Namespace> typedScript(Property::Type speedType) {
   property(script, "count", Property::T_INT, 3);
   property(script, "loud", Property::T_BOOL, 1);
   property(open, "speed", Property::T_FLOAT, 5);
+  property(open, "count", Property::T_INT, 3);
+  property(open, "loud", Property::T_BOOL, 1);
   script->_gadgetSlots = 1;
   return script;
 }
@@ -87,13 +89,14 @@ std::string roundTripFixesTokensOnce() {
   Typed::enums = 0;
   first->begin();
   const int32_t speed = eField<&Typed::_speed>().id, count = eField<&Typed::_count>().id;
-  if (Typed::enums != 1) return "enum asked " + std::to_string(Typed::enums) + " times";
+  // Once for the tokens, once for the missing defaults.
+  if (Typed::enums != 2) return "enum asked " + std::to_string(Typed::enums) + " times";
   if (s->_properties[0]->_offset != speed || s->_properties[1]->_offset != count || s->_properties[2]->_offset != -1 ||
       s->_children[0]->_properties[0]->_offset != speed)
     return "tokens not refilled";
   if (static_cast<Typed*>(first->gadgetAt(0))->_count != 3) return "count not written";
   second->begin();
-  if (Typed::enums != 1 || s->_needsFixup) return "fixed twice";
+  if (Typed::enums != 2 || s->_needsFixup) return "fixed twice";
   return "";
 }
 

@@ -1,0 +1,126 @@
+#include "jix/InterfaceQueries.h"
+
+#include <cstring>
+
+#include "core/Token.h"
+#include "core/lang/Values.h"
+#include "jix/Actor.h"
+#include "jix/ScriptError.h"
+#include "jix/State.h"
+
+namespace ejix_parser {
+
+template <class Visit>
+bool InterfaceQueries::walkScope(State* state, bool withAbstract, Visit visit) const {
+  for (State* e = state; e; e = e->_owner) {
+    for (State* t = e; t; t = t->_extends)
+      for (const GadgetDecl& decl : t->_gadgets)
+        if (decl.type && visit(decl.name.c_str(), decl.type, decl.slot)) return true;
+    if (!withAbstract) continue;
+    const int32_t n = abstractGadgetCount(e);
+    for (int32_t i = 0; i < n; ++i)
+      if (const eTypeInfo* type = abstractGadgetClass(e, i))
+        if (visit("", type, -1)) return true;
+  }
+  return false;
+}
+
+PropertyTypeEnum InterfaceQueries::findConst(eString& name, const eTypeInfo* gadgetClass) {
+  ConstEnumMsg query(name, gadgetClass);
+  gadgetClass->dispatcher(nullptr, &query);
+  if (query._type != PT_NONE) name = query._text;
+  return query._type;
+}
+
+bool InterfaceQueries::isPropEnumerated(PropertyDesc& desc, const char* fullKey, const char* section, const char* key,
+                                        State* state) {
+  desc.isString = false;
+  PropEnumMsg query(desc, fullKey, section, key);
+  return walkScope(state, true, [&](const char* name, const eTypeInfo* type, int32_t slot) {
+    query._match = std::strcmp(section, name) == 0;
+    desc.slot = slot;
+    desc.gadgetClass = type;
+    type->dispatcher(nullptr, &query);
+    return query._found;
+  });
+}
+
+void InterfaceQueries::findGadgetByEvent(const eTypeInfo*& gadgetClass, int32_t& slot, const char* gadgetName,
+                                         const char* eventName, State* state) {
+  EventEnumMsg query(gadgetName, eventName);
+  walkScope(state, true, [&](const char* name, const eTypeInfo* type, int32_t offered) {
+    const eTypeInfo* known = query._resultClass;
+    if (known && (type == known || !type->isKindOf(known))) return false;
+    query._currentClass = type;
+    query._currentSlot = offered;
+    query._currentName = eString(name);
+    query._named = false;
+    type->dispatcher(nullptr, &query);
+    return false;
+  });
+  gadgetClass = query._resultClass;
+  slot = query._resultSlot;
+}
+
+void InterfaceQueries::findGadgetsByStatusOrMsg(StatusDesc& desc, const Token* prefix, const char* name, State* state,
+                                                EnumItemType kind) {
+  const char* text = prefix->getText().c_str();
+  if (!*text) scriptFatal("Parser", 0, "if ( _prefix ==  )");
+  const int32_t before = desc.matches.count;
+  StatusEnumMsg query(desc, text, name, kind);
+  walkScope(state, false, [&](const char* instance, const eTypeInfo* type, int32_t slot) {
+    query._staticGadget = nullptr;
+    query._match = std::strcmp(text, instance) == 0;
+    query._isStatic = false;
+    query._slot = slot;
+    type->dispatcher(nullptr, &query);
+    return false;
+  });
+  if (desc.matches.count > before) return;
+  const eString message = eString(kind == EIT_STATUS ? "status " : "msg ") + text + "." + name +
+                          " not exported by any gadget.";
+  error(message.c_str(), prefix);
+}
+
+void InterfaceQueries::enumShifts(StatusDesc& desc, State* state) {
+  ShiftEnumMsg query(desc);
+  walkScope(state, false, [&](const char*, const eTypeInfo* type, int32_t slot) {
+    query._slot = slot;
+    type->dispatcher(nullptr, &query);
+    return false;
+  });
+}
+
+int32_t InterfaceQueries::findGadgetByName(const char* name, const eTypeInfo* required, State* state) {
+  FindGadgetEnumMsg query(name, required);
+  walkScope(state, false, [&](const char* instance, const eTypeInfo* type, int32_t slot) {
+    query._slot = slot;
+    query._class = type;
+    query.test(instance);
+    type->dispatcher(nullptr, &query);
+    return false;
+  });
+  return query._result;
+}
+
+void InterfaceQueries::enumNodeMsgParams(StatusDesc& desc, const Token* message, const eTypeInfo* nodeClass) {
+  const char* name = message->getText().c_str();
+  const int32_t before = desc.matches.count;
+  EnumNodeMsg query(desc, name);
+  nodeClass->dispatcher(nullptr, &query);
+  if (desc.matches.count > before) return;
+  if (nodeClass == &Actor::typeInfo) {
+    for (const eTypeInfo* argClass :
+         {(const eTypeInfo*)nullptr, &eNode::typeInfo, &Gadget::typeInfo, &eString2::typeInfo, &eFloat::typeInfo})
+      desc.matches.append(StatusMatch{nullptr, StatusMatch::kFallbackSlot, argClass, false});
+    return;
+  }
+  const eString text = eString("msg ") + name + " not exported by " + nodeClass->name + ".";
+  error(text.c_str(), message);
+}
+
+void InterfaceQueries::error(const char* message, const Token* token) {
+  scriptFatal("Parser", 422, "ParserError: %s\n%s", message, token ? token->toString().c_str() : "no token");
+}
+
+}  // namespace ejix_parser
