@@ -5,9 +5,11 @@
 #include "app/Application.h"
 #include "app/AudioServices.h"
 #include "app/GameServices.h"
+#include "app/PadGadget.h"
 #include "app/Vibrate.h"
 
 void registerAppClasses() {
+  Object::registerTypeInfo(&ePadGadget::typeInfo);
   Object::registerTypeInfo(&eVibrate::typeInfo);
   registerAppHooks();
   registerAchievementHooks();

@@ -1,12 +1,17 @@
 #include "core/math/Point.h"
 
 ePoint2& ePoint2::normalize() {
+  normalizeLen();
+  return *this;
+}
+
+float ePoint2::normalizeLen() {
   const float l = length();
   if (l != 0) {
     x /= l;
     y /= l;
   }
-  return *this;
+  return l;
 }
 
 ePoint3& ePoint3::normalize() {

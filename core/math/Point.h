@@ -13,6 +13,8 @@ struct ePoint2 {
   float length() const { return std::sqrt(x * x + y * y); }
   // A vector of length 0 is left unchanged.
   ePoint2& normalize();
+  // Normalises and answers the length it had; a zero vector stays and gives 0.
+  float normalizeLen();
   bool operator==(const ePoint2&) const = default;
 };
 

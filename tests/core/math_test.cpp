@@ -44,6 +44,11 @@ TEST(VectorTest, BasicOperations) {
   EXPECT_TRUE(a.nearlyEquals(ePoint3(1.1f, 2, 2.9f), 0.11f));
   EXPECT_FALSE(a.nearlyEquals(ePoint3(1.2f, 2, 3), 0.11f));
   EXPECT_EQ(ePoint2().normalize(), ePoint2());
+  ePoint2 flat(0, -4), none;
+  EXPECT_FLOAT_EQ(flat.normalizeLen(), 4);
+  EXPECT_EQ(flat, ePoint2(0, -1));
+  EXPECT_EQ(none.normalizeLen(), 0);
+  EXPECT_EQ(none, ePoint2());
   ePlane plane;
   plane.setPlane(ePoint3(0, 0, 1), ePoint3(5, 5, 2));
   EXPECT_FLOAT_EQ(plane.w, -2);
