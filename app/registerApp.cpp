@@ -6,10 +6,12 @@
 #include "app/AudioServices.h"
 #include "app/GameServices.h"
 #include "app/PadGadget.h"
+#include "app/PadGadgetSim.h"
 #include "app/Vibrate.h"
 
 void registerAppClasses() {
   Object::registerTypeInfo(&ePadGadget::typeInfo);
+  Object::registerTypeInfo(&ePadGadgetSim::typeInfo);
   Object::registerTypeInfo(&eVibrate::typeInfo);
   registerAppHooks();
   registerAchievementHooks();
