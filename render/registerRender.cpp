@@ -9,6 +9,8 @@
 #include "render/Material.h"
 #include "render/MaterialState.h"
 #include "render/Observer.h"
+#include "render/ShadowCaster.h"
+#include "render/ShadowManager.h"
 #include "render/ShadowPass.h"
 #include "render/ShadowVolume.h"
 #include "render/TexImageEvaluator.h"
@@ -47,7 +49,8 @@ void registerRenderClasses() {
   const eTypeInfo* const classes[] = {
       &eBitmap::typeInfo,        &eBitmapEvaluator::typeInfo, &eDirectionalLight::typeInfo, &eEnvironment::typeInfo, &eFogEnv::typeInfo, &eGLInfo::typeInfo,   &eLight::typeInfo,
       &eMaterial::typeInfo,      &eMaterialState::typeInfo,   &eObserver::typeInfo, &eOmniLight::typeInfo,
-      &eShadowCtrl::typeInfo,    &eShadowVolume::typeInfo,    &eSimpleShadow::typeInfo,     &eTexTransform::typeInfo,
+      &eShadowCaster::typeInfo,  &eShadowCtrl::typeInfo,      &eShadowManager::typeInfo,    &eShadowVolume::typeInfo,
+      &eSimpleShadow::typeInfo,  &eTexTransform::typeInfo,
       &eTexture::typeInfo,       &eTrashBox::typeInfo,        &eTrashCylinder::typeInfo,    &eTrashLine::typeInfo,
       &eTrashOBox::typeInfo,     &eTrashShape::typeInfo,      &eTrashSphere::typeInfo,      &eTrashText3D::typeInfo,
       // Procedural images and the water surface.

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <GL/glu.h>
-
 #include <cstdlib>
 #include <vector>
 
@@ -11,6 +9,7 @@
 #include "render/ShadowPass.h"
 #include "render/ShadowVolume.h"
 #include "scene/Transform.h"
+#include "tests/render/shadow_readback.h"
 #include "tests/render/shadow_support.h"
 #include "tests/scene/scene_support.h"
 #include "tests/support/archive_bytes.h"
@@ -19,24 +18,6 @@
 using namespace shadowtest;
 
 namespace {
-
-// The floor's colour.
-constexpr uint8_t kR = 200, kG = 120, kB = 60;
-
-struct Pixel {
-  int x, y;
-};
-
-int channel(uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
-
-::testing::AssertionResult near(uint32_t rgb, int r, int g, int b) {
-  if (std::abs(channel(rgb, 16) - r) <= 2 && std::abs(channel(rgb, 8) - g) <= 2 && std::abs(channel(rgb, 0) - b) <= 2)
-    return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel " << channel(rgb, 16) << ", " << channel(rgb, 8) << ", "
-                                       << channel(rgb, 0) << " is not " << r << ", " << g << ", " << b;
-}
-::testing::AssertionResult isFloor(uint32_t rgb) { return near(rgb, kR, kG, kB); }
-::testing::AssertionResult isShadowed(uint32_t rgb) { return near(rgb, kR / 2, kG / 2, kB / 2); }
 
 // A camera 400 above the floor looking straight down, the light above both;
 // casters hang under transforms 100 above the floor.
@@ -89,40 +70,7 @@ class ShadowPassTest : public ::testing::Test {
     end->innerDraw(*context);
   }
 
-  // The window pixel of a floor point (the frame's view and projection).
-  Pixel floorPixel(float x, float y) const {
-    GLdouble model[16], projection[16], wx, wy, wz;
-    GLint viewport[4];
-    for (int i = 0; i < 16; ++i) model[i] = context->_stack.baseEntry().matrix.m[i];
-    glGetDoublev(GL_PROJECTION_MATRIX, projection);
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    gluProject(x, y, 0, model, projection, viewport, &wx, &wy, &wz);
-    return {int(wx), int(wy)};
-  }
-  uint32_t floorColour(float x, float y) const {
-    const Pixel p = floorPixel(x, y);
-    return glwin::pixel(p.x, p.y);
-  }
-  // The drawing area's colours (0xRRGGBB), row by row from the bottom.
-  static std::vector<uint32_t> colours() {
-    const size_t n = size_t(glwin::width()) * size_t(glwin::height());
-    std::vector<uint8_t> rgb(3 * n);
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, glwin::width(), glwin::height(), GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-    std::vector<uint32_t> out(n);
-    for (size_t i = 0; i < n; ++i) out[i] = uint32_t(rgb[3 * i]) << 16 | uint32_t(rgb[3 * i + 1]) << 8 | rgb[3 * i + 2];
-    return out;
-  }
-  // Stencil values of the drawing area, row by row from the bottom.
-  static std::vector<uint8_t> stencil() {
-    std::vector<uint8_t> values(size_t(glwin::width()) * size_t(glwin::height()));
-    glFinish();
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, glwin::width(), glwin::height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, values.data());
-    return values;
-  }
+  uint32_t floorColour(float x, float y) const { return shadowtest::floorColour(*context, x, y); }
   // White pixels where the edge-count line is written.
   static int textPixels() {
     const std::vector<uint32_t> all = colours();
