@@ -320,7 +320,10 @@ TEST_F(ShadowCasterTest, CastersJoinTheOneManagerInOrderAndLeaveIt) {
   eRef<eNode> made = eKindCast<eNode>(eShadowManager::typeInfo.factory());
   ASSERT_TRUE(made);
   EXPECT_EQ(made.get(), currentShadowManager) << "a manager read from a file becomes the current one";
+  eRef<eNode> newer = eKindCast<eNode>(eShadowManager::typeInfo.factory());
   made = nullptr;
+  EXPECT_EQ(newer.get(), currentShadowManager) << "an older manager's end leaves the current one";
+  newer = nullptr;
   EXPECT_FALSE(currentShadowManager);
   unregisterShadowCaster(first);  // no manager: nothing
 }
@@ -554,8 +557,14 @@ TEST_F(ShadowDrawTest, CasterDrawsOnlyWhenShownFarEnoughAndNearTheView) {
   eGroup* room = new eGroup(eString("VS-room"), scene);
   Actor* hero = actor("hero", room);
   eShadowCaster* caster = cast(hero);
-  caster->_visibilityGroup = room;
   EXPECT_EQ(VF_INSIDE, currentShadowManager->frustumTest(*context)) << "the manager is never culled";
+  // Before the set-up the manager has no markers to draw the pass with.
+  context->beginFrame(observer);
+  currentShadowManager->innerDraw(*context);
+  context->endFrame();
+  EXPECT_FALSE(shadowPassOpen);
+  for (uint8_t v : stencil()) ASSERT_EQ(0, v);
+  caster->_visibilityGroup = room;
   eRef<eShadowCtrl> begin = new eShadowCtrl(true), end = new eShadowCtrl(false);
   // The caster's centre is 50 along y from the actor.
   const struct {
