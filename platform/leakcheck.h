@@ -20,6 +20,9 @@ class eLeakCheckPause {
 #ifdef E_LEAK_CHECKER
   eLeakCheckPause() { __lsan_disable(); }
   ~eLeakCheckPause() { __lsan_enable(); }
+#else
+  // Not trivial, so a pause held for its scope alone is no unused variable.
+  eLeakCheckPause() {}
 #endif
   eLeakCheckPause(const eLeakCheckPause&) = delete;
   eLeakCheckPause& operator=(const eLeakCheckPause&) = delete;
