@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/DeveloperMode.h"
 #include "app/GameServices.h"
+#include "core/Lang.h"
 #include "core/io/Archive.h"
 #include "core/lang/Exception.h"
 #include "core/lang/TypeInfo.h"
@@ -60,6 +61,22 @@ TEST(DefaultFontTest, TheImageIsReadOnceAndNothingWithoutOne) {
 
   thePresentationHooks.defaultFontImage = nullptr;
   defaultFont = nullptr;
+}
+
+// The demo's language file has the dialog's texts in every language the game
+// service may report: the table refuses to load without the reported one.
+TEST(DemoLanguageFileTest, EveryLanguageStartUpMayReportHasTheDialogsTexts) {
+  const demo::Bytes file = demo::languageFile();
+  const eString before = theLang.getLanguage();
+  for (const char* code : {"en", "pl", "fr", "de", "it", "es"}) {
+    theLang.setLanguage(code);
+    theLang.loadMemory("lang_pc.ini", file.data(), int32_t(file.size()));
+    for (const char* id :
+         {"pc_language_name", "pc_chooseResolution", "pc_resolution", "pc_mode", "pc_fullscreen", "pc_windowed"})
+      EXPECT_GT(theLang.convert(id).length(), 0) << code << " " << id;
+  }
+  EXPECT_EQ(theLang.languages().count, 6);
+  theLang.setLanguage(before);
 }
 
 // -------------------------------------------------------------------------
