@@ -186,10 +186,11 @@ bool ePadGadget::status(const eString& name, eObject* argument) {
     uint32_t bit;
   };
   static const Bit bits[] = {
-      {"stick", kPadStick},   {"stickRight", kPadStickRight}, {"stickLeft", kPadStickLeft}, {"stickUp", kPadStickUp},
-      {"stickDown", kPadStickDown}, {"circle", kPadCircle}, {"tri", kPadTri},     {"quad", kPadQuad},
-      {"L1", kPadL1},         {"L2", kPadL2},                 {"R1", kPadR1},               {"R2", kPadR2},
-      {"sb1", kPadSb1},       {"sb2", kPadSb2},               {"start", kPadStart},
+      {"stick", kPadStick},         {"stickRight", kPadStickRight}, {"stickLeft", kPadStickLeft},
+      {"stickUp", kPadStickUp},     {"stickDown", kPadStickDown},   {"circle", kPadCircle},
+      {"tri", kPadTri},             {"quad", kPadQuad},             {"L1", kPadL1},
+      {"L2", kPadL2},               {"R1", kPadR1},                 {"R2", kPadR2},
+      {"sb1", kPadSb1},             {"sb2", kPadSb2},               {"start", kPadStart},
   };
   for (const Bit& b : bits)
     if (name.equalsText(b.name)) return (_buttons & b.bit) != 0;

@@ -11,6 +11,7 @@
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "jix/Property.h"
+#include "tests/app/input_session.h"
 #include "tests/app/pad_gadget_fixture.h"
 #include "tests/support/stream_capture.h"
 
@@ -48,6 +49,39 @@ TEST_F(PadGadgetTest, TheLeftStickIsShapedWithDeadZoneAndSaturation) {
   step();
   EXPECT_FLOAT_EQ(pad->getStick().y, 1);
   EXPECT_EQ(padPlotStick, ePoint2(0, -1));
+}
+
+// Through the input devices: a pad's axis and the jump key's binding.
+TEST_F(PadGadgetTest, ThePolledPadDrivesTheGadget) {
+  InputSession input;
+  eJoyState2& state = input.fake.pads[0].state;
+  listen(root, "cross");
+  listen(root, "circle");
+  begin();
+  const uint32_t kSpace = 0x39;  // KF_JUMP's key
+  auto frame = [&] {
+    pollInputDevices();
+    step();
+  };
+  state.lX = 150;
+  frame();
+  input.fake.press(kSpace);
+  frame();
+  EXPECT_TRUE(status("noStick"));
+  EXPECT_EQ(pad->getStickLength(), 0);
+  EXPECT_EQ(actor->take(), "cross ");
+  // Held across the restart: nothing until pressed again.
+  pad->restart();
+  frame();
+  EXPECT_FALSE(status("cross"));
+  input.fake.press(kSpace, false);
+  frame();
+  input.fake.press(kSpace);
+  state.lX = 910;
+  frame();
+  EXPECT_TRUE(status("cross"));
+  EXPECT_NEAR(pad->getStickLength(), 1, 1e-6f);
+  EXPECT_EQ(actor->take(), "cross ");
 }
 
 TEST_F(PadGadgetTest, TimeInTheDeadZoneGrowsWithTheSceneStepAndAPushEndsIt) {
