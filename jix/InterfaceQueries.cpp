@@ -7,6 +7,7 @@
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
 #include "jix/State.h"
+#include "jix/StaticPool.h"
 
 namespace ejix_parser {
 
@@ -76,6 +77,15 @@ void InterfaceQueries::findGadgetsByStatusOrMsg(StatusDesc& desc, const Token* p
     type->dispatcher(nullptr, &query);
     return false;
   });
+  // Then the program-wide gadgets, each asked as itself.
+  for (int32_t i = 0; i < StaticPool::count(); ++i) {
+    Gadget* g = StaticPool::at(i);
+    query._staticGadget = g;
+    query._match = g->_name.equalsText(text);
+    query._isStatic = true;
+    query._slot = StatusMatch::kStaticSlot;
+    g->handleMessage(&query);
+  }
   if (desc.matches.count > before) return;
   const eString message = eString(kind == EIT_STATUS ? "status " : "msg ") + text + "." + name +
                           " not exported by any gadget.";

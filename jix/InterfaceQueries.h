@@ -34,8 +34,9 @@ class InterfaceQueries {
   // the nearer one's.
   void findGadgetByEvent(const eTypeInfo*& gadgetClass, int32_t& slot, const char* gadgetName, const char* eventName,
                          State* state);
-  // Appends every visible gadget, nearest first, that exports the status or
-  // message under prefix. An empty prefix is fatal; no match is a compile
+  // Appends every visible gadget, nearest first, then every gadget of the
+  // static pool (asked as an instance), that exports the status or message
+  // under prefix. An empty prefix is fatal; no match is a compile
   // error at the prefix token.
   void findGadgetsByStatusOrMsg(StatusDesc& desc, const Token* prefix, const char* name, State* state,
                                 EnumItemType kind);

@@ -11,6 +11,7 @@
 #include "core/lang/Field.h"
 #include "core/lang/Values.h"
 #include "jix/Actor.h"
+#include "jix/StaticPool.h"
 #include "script_fixtures.h"
 
 using namespace ejix_parser;
@@ -114,6 +115,17 @@ class Siren : public Gadget {
   }
 };
 
+// Declares its status only when asked as an instance.
+class Watcher : public Gadget {
+  E_DECLARE_CLASS(Watcher);
+
+ public:
+  static int32_t dispatcher(eObject* object, eMsg* message) {
+    if (eEnumMsg* e = eKindCast<eEnumMsg>(message); e && object) e->enumStatus("isSeen", &eFloat::typeInfo);
+    return noHandler(object, message);
+  }
+};
+
 // "NO_COLLIDE" twice: the first value counts.
 class Flags : public Gadget {
   E_DECLARE_CLASS(Flags);
@@ -153,6 +165,7 @@ E_DEFINE_CLASS(SlidingDoor, "SlidingDoor", 0x7E5A0043, &Door::typeInfo, plain, D
 E_DEFINE_CLASS(Bell, "Bell", 0x7E5A0044, &Gadget::typeInfo, plain, Bell::dispatcher)
 E_DEFINE_CLASS(Siren, "Siren", 0x7E5A0045, &Gadget::typeInfo, plain, Siren::dispatcher)
 E_DEFINE_CLASS(Flags, "Flags", 0x7E5A0046, &Gadget::typeInfo, plain, Flags::dispatcher)
+E_DEFINE_CLASS(Watcher, "Watcher", 0x7E5A004A, &Gadget::typeInfo, plain, Watcher::dispatcher)
 E_DEFINE_CLASS(BadFlags, "BadFlags", 0x7E5A0047, &Gadget::typeInfo, plain, BadFlags::dispatcher)
 
 namespace {
@@ -364,6 +377,26 @@ TEST_F(Scope, StatusesAndMessagesNearestFirstByKind) {
                             miss.second.second + " not exported by any gadget. @ door.def(3): " + miss.second.first);
     }
   }
+}
+
+TEST_F(Scope, StaticGadgetsAreAskedAsInstancesAfterTheWalk) {
+  // The pool holds no counts: the test keeps its gadgets and empties the pool.
+  struct PoolGuard {
+    PoolGuard() { StaticPool::clear(); }
+    ~PoolGuard() { StaticPool::clear(); }
+  } guard;
+  eRef<FastMover> cam = new FastMover;
+  cam->setName(eString("m"));
+  eRef<Watcher> eye = new Watcher;
+  eye->setName(eString("eye"));
+  StaticPool::add(cam);
+  StaticPool::add(eye);
+  StatusDesc moving;
+  queries.findGadgetsByStatusOrMsg(moving, word("m"), "isMoving", inner, EIT_STATUS);
+  EXPECT_EQ(matches(moving), "[1 -] [-1 eFloat m static] [-1 - m static] ");
+  StatusDesc seen;
+  queries.findGadgetsByStatusOrMsg(seen, word("eye"), "isSeen", root, EIT_STATUS);
+  EXPECT_EQ(matches(seen), "[-1 eFloat eye static] ");
 }
 
 TEST_F(Scope, NinetySixStatusesFromOneReusedBuffer) {
