@@ -148,6 +148,9 @@ void Property::serialize(eArchive& ar) {
   ar.serialize(offset);
   if (!ar.isLoading()) return;
   _offset = -1;
+  // A restore link back into the properties being read would hold its holder.
+  if (_restore && ar.isBeingRead(_restore))
+    E_ARCHIVE_FATAL("archive %s: property %s restores a property that holds it.", ar.displayName(), _name.c_str());
   if (_slot < -1 || ((_type == T_GADGET || _type == T_NODE) && _value.i < -1))
     E_ARCHIVE_FATAL("archive %s: property %s names slot %i.", ar.displayName(), _name.c_str(),
                     _slot < -1 ? int32_t(_slot) : _value.i);

@@ -162,6 +162,8 @@ TEST(StateArchiveDeathTest, DamagedTreesEndInTheArchiveFatal) {
       {[](TreeData& t) { t.root->_gadgets[0].slot = -2; }, "state door declares gadget slot -2\\."},
       {[](TreeData& t) { t.root->_gadgets[0].type = &State::typeInfo; }, "state door declares State, which is no gadget\\."},
       {[](TreeData& t) { t.a->_properties[0]->_slot = -2; }, "property speed names slot -2\\."},
+      {[](TreeData& t) { t.a->_properties[0]->_restore = t.a->_properties[0]; },
+       "property speed restores a property that holds it\\."},
       {[](TreeData& t) { t.root->_children.append(nullptr); }, "state door holds a null child\\."},
       {[](TreeData& t) { t.root->_sections[0]->_items.append(nullptr); }, "section misc holds a null line\\."},
   };
@@ -169,7 +171,9 @@ TEST(StateArchiveDeathTest, DamagedTreesEndInTheArchiveFatal) {
     TreeData t;
     c.damage(t);
     const std::vector<uint8_t> bytes = save(t.root);
-    t.base->_extends = nullptr;  // the inheritance cycle of one case holds itself
+    // The inheritance and restore cycles of two cases hold themselves.
+    t.base->_extends = nullptr;
+    t.a->_properties[0]->_restore = nullptr;
     EXPECT_DEATH(load(bytes), std::string("archive <memory image>: ") + c.message);
   }
 }
