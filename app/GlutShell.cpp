@@ -17,6 +17,7 @@
 #include "app/WindowServices.h"
 #include "core/TextNumber.h"
 #include "core/io/Directories.h"
+#include "core/math/Helpers.h"
 #include "platform/debugout.h"
 #include "platform/leakcheck.h"
 #include "platform/text16.h"
@@ -51,13 +52,6 @@ bool startsWith(const char* text, const char* prefix, const char** rest) {
   if (std::strncmp(text, prefix, n) != 0) return false;
   *rest = text + n;
   return true;
-}
-
-// Held to the integer range before the conversion truncates.
-int32_t truncateToInt(double value) {
-  if (!(value > -2147483648.0)) return value != value ? 0 : INT32_MIN;
-  if (value >= 2147483647.0) return INT32_MAX;
-  return int32_t(value);
 }
 
 void printLine(const char* text) {

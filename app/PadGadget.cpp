@@ -257,7 +257,7 @@ void ePadGadget::update(eAnimate&) {
   if (_stickLength < deadZone) {
     _stick = ePoint3();
     _stickLength = 0;
-    _inDeadZoneTime += padSceneStep();
+    _inDeadZoneTime += eScene::currentStep();
   } else {
     _inDeadZoneTime = 0;
   }

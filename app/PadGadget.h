@@ -56,9 +56,6 @@ extern ePoint2& padPlotStick;
 extern ePoint2& padPlotEyeDirection;
 extern ePoint2& padPlotHeading;
 
-// The step of the current scene's player, in frames; 0 without a scene.
-float padSceneStep();
-
 class ePadGadget : public Gadget {
   E_DECLARE_CLASS(ePadGadget);
 

@@ -4,6 +4,7 @@
 
 #include "anim/Animate.h"
 #include "core/lang/EnumMsg.h"
+#include "scene/Scene.h"
 
 E_DEFINE_CLASS(ePadGadgetSim, "ePadGadgetSim", 0x0002EBAD, &ePadGadget::typeInfo, plain, ePadGadgetSim::dispatcher)
 
@@ -48,7 +49,7 @@ void ePadGadgetSim::readNextElement() {
 }
 
 void ePadGadgetSim::update(eAnimate& player) {
-  const float sceneDt = padSceneStep();
+  const float sceneDt = eScene::currentStep();
   if (!stickOnly) {
     // An element of n frames holds for n + 1 updates of one frame.
     if (_timeLeft <= 0)

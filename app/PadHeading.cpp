@@ -28,11 +28,6 @@ float headingOf(const ePoint3& d) { return float(std::atan2(-d.x, -d.y) * kDegre
 
 }  // namespace
 
-float padSceneStep() {
-  const eScene* scene = eScene::getCurrent();
-  return scene ? scene->_lastStep : 0;
-}
-
 eQuat ePadGadget::getCameraYaw() {
   eObserver* observer = theApplication ? theApplication->getObserver() : nullptr;
   // Without an observer the view is that of a fresh one, along +y.
@@ -58,7 +53,7 @@ eQuat ePadGadget::getStickHeading(float x, float y, float) {
 }
 
 void ePadGadget::trackDirection(float len, ePoint3 v) {
-  const float dt = padSceneStep();
+  const float dt = eScene::currentStep();
   if (invertRotation) v = -v;
   float w0 = 0.3f;
   float weights[5] = {0.2f, 0.15f, 0.15f, 0.1f, 0.1f};

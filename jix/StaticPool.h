@@ -37,3 +37,16 @@ class StaticPool {
   static Gadget* s_slots[MAX_INSTANCES];
   static int32_t s_count;
 };
+
+// The one instance of a static gadget class (Log, Key, Rnd), made at its
+// first use. It holds a count of its own, so no holder's release ends it: it
+// lives for the whole program.
+template <class T>
+T* staticInstance() {
+  static T* const instance = [] {
+    T* gadget = new T;
+    gadget->addRef();
+    return gadget;
+  }();
+  return instance;
+}

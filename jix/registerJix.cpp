@@ -3,13 +3,18 @@
 #include "jix/Actor.h"
 #include "jix/ControlInstructions.h"
 #include "jix/EventSys.h"
+#include "jix/Float.h"
 #include "jix/GadgetInstructions.h"
 #include "jix/Gadget.h"
+#include "jix/Key.h"
+#include "jix/Log.h"
 #include "jix/Property.h"
 #include "jix/PropertyCompleter.h"
+#include "jix/Rnd.h"
 #include "jix/ScriptHooks.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
+#include "jix/Timer.h"
 #include "jix/mbr.h"
 
 // The three classes that archives store inline share their id with
@@ -37,22 +42,28 @@ void registerJixClasses() {
       &eEventSys::typeInfo,
       &EmptyBoolInstruction::typeInfo,
       &EmptyVoidInstruction::typeInfo,
+      &Float::typeInfo,
       &Gadget::typeInfo,
       &GadgetRef::typeInfo,
       &IfElseInstruction::typeInfo,
       &IfInstruction::typeInfo,
+      &Key::typeInfo,
+      &Log::typeInfo,
       &MsgInstruction::typeInfo,
       &Namespace::typeInfo,
       &NotInstruction::typeInfo,
       &OwnerInstruction::typeInfo,
       &OwnerUpdateInstruction::typeInfo,
       &ejix_parser::PropertyCompleter::typeInfo,
+      &Rnd::typeInfo,
+      &SessionFloat::typeInfo,
       &ShiftInstruction::typeInfo,
       &State::typeInfo,
       &StaticMsgInstruction::typeInfo,
       &StaticStatusInstruction::typeInfo,
       &StatusInstruction::typeInfo,
       &SuperInstruction::typeInfo,
+      &Timer::typeInfo,
       &VoidInstruction::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);

@@ -29,6 +29,7 @@ eCommitable::~eCommitable() {
 
 eScene* eScene::getCurrent() { return s_current; }
 void eScene::setCurrent(eScene* scene) { s_current = scene; }
+float eScene::currentStep() { return s_current ? s_current->_lastStep : 0; }
 
 eScene::eScene() {
   setCurrent(this);

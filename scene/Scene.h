@@ -50,6 +50,8 @@ class eScene : public ePivot {
  public:
   static eScene* getCurrent();
   static void setCurrent(eScene* scene);
+  // The current scene's last step, in 1/30 s; 0 without a scene.
+  static float currentStep();
 
   eScene();
   ~eScene() override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/io/Archive.h"
 #include "core/lang/GeoArray.h"
@@ -21,9 +22,11 @@
 #include "collision/ALBox.h"
 #include "jix/Actor.h"
 #include "jix/ControlInstructions.h"
+#include "jix/Float.h"
 #include "jix/GadgetInstructions.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
+#include "jix/Timer.h"
 #include "collision/CollisionMgr.h"
 #include "collision/Shapes.h"
 #include "render/Environment.h"
@@ -525,6 +528,35 @@ int main(int argc, char** argv) {
     eRef<Actor> named = new Actor(eString("door3"), nullptr);
     named->_scriptName = eString("door.def");
     seed("actor-v136", named, 136);
+  }
+
+  {
+    // The script variables of an actor: a running timer, a Float and a
+    // SessionFloat with values.
+    eRef<Namespace> counter = new Namespace(eString("Counter"));
+    eRef<Actor> actor = new Actor(eString("counter1"), nullptr);
+    actor->_script = counter;
+    actor->_scriptName = eString("counter.def");
+    Timer* timer = new Timer;
+    timer->_running = true;
+    timer->_elapsed = 12.5f;
+    Float* hits = new Float;
+    hits->_value = 3;
+    SessionFloat* score = new SessionFloat;
+    score->_value = -1;
+    const std::pair<const char*, Gadget*> variables[] = {{"timer", timer}, {"hits", hits}, {"score", score}};
+    for (const auto& [name, gadget] : variables) {
+      GadgetDecl decl;
+      decl.name = eString(name);
+      decl.type = gadget->getTypeInfo();
+      decl.slot = counter->_gadgets.count;
+      counter->_gadgets.append(decl);
+      gadget->setName(decl.name);
+      gadget->_owner = actor;
+      actor->_gadgets.append(gadget);
+    }
+    counter->_gadgetSlots = counter->_gadgets.count;
+    seed("script-variables", actor);
   }
 
   {

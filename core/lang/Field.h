@@ -85,31 +85,52 @@ constexpr const eTypeInfo* pointeeOf() {
 template <class T>
 using TokenFor = eFieldToken<std::conditional_t<std::is_pointer_v<T>, eObject*, T>>;
 
+// The storage a token names: a member of the class, or a member of a record
+// the class holds by value.
+template <auto... Path>
+struct Access;
 template <auto Member>
+struct Access<Member> {
+  typedef typename MemberOf<decltype(Member)>::Class Class;
+  typedef typename MemberOf<decltype(Member)>::Type Type;
+  static Type& of(Class& object) { return object.*Member; }
+};
+template <auto Outer, auto Inner>
+struct Access<Outer, Inner> {
+  typedef typename MemberOf<decltype(Outer)>::Class Class;
+  typedef typename MemberOf<decltype(Inner)>::Type Type;
+  static_assert(std::is_same_v<typename MemberOf<decltype(Outer)>::Type, typename MemberOf<decltype(Inner)>::Class>,
+                "the inner member belongs to the outer member's record");
+  static Type& of(Class& object) { return object.*Outer.*Inner; }
+};
+
+template <auto... Path>
 void assign(eObject* object, const void* value) {
-  typedef typename MemberOf<decltype(Member)>::Class C;
-  typedef typename MemberOf<decltype(Member)>::Type T;
-  C* target = static_cast<C*>(object);
+  typedef Access<Path...> A;
+  typedef typename A::Type T;
+  T& target = A::of(*static_cast<typename A::Class*>(object));
   if constexpr (std::is_pointer_v<T>)
-    target->*Member = static_cast<T>(*static_cast<eObject* const*>(value));
+    target = static_cast<T>(*static_cast<eObject* const*>(value));
   else
-    target->*Member = *static_cast<const T*>(value);
+    target = *static_cast<const T*>(value);
 }
 }  // namespace eFieldDetail
 
 // The token of a member: eField<&ePadGadget::_deadZone>(). The member is a
-// bool, float, int32_t, eString or a plain pointer to an engine class.
-template <auto Member>
-eFieldDetail::TokenFor<typename eFieldDetail::MemberOf<decltype(Member)>::Type> eField() {
-  typedef typename eFieldDetail::MemberOf<decltype(Member)>::Class C;
-  typedef typename eFieldDetail::MemberOf<decltype(Member)>::Type T;
+// bool, float, int32_t, eString or a plain pointer to an engine class. A
+// member of an embedded record is named by both member pointers:
+// eField<&eCamera::_fov, &FloatValue::_blendTime>() is a field of eCamera.
+template <auto... Path>
+eFieldDetail::TokenFor<typename eFieldDetail::Access<Path...>::Type> eField() {
+  typedef typename eFieldDetail::Access<Path...>::Class C;
+  typedef typename eFieldDetail::Access<Path...>::Type T;
   static_assert(!std::is_pointer_v<T> || std::is_base_of_v<eObject, std::remove_pointer_t<T>>,
                 "pointer fields hold engine objects");
   static_assert(std::is_pointer_v<T> || std::is_same_v<T, bool> || std::is_same_v<T, float> ||
                     std::is_same_v<T, int32_t> || std::is_same_v<T, eString>,
                 "stored properties are bool, float, int32_t, eString or object pointers");
   static const eFieldInfo info{&C::typeInfo, eFieldDetail::kindOf<T>(), eFieldDetail::pointeeOf<T>(),
-                               &eFieldDetail::assign<Member>};
+                               &eFieldDetail::assign<Path...>};
   static const int32_t id = eFields::enter(&info);
   return {id};
 }

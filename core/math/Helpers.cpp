@@ -25,6 +25,18 @@ float deadZone(float v, float zone) {
 
 float easedLerp(float from, float to, float t) { return from + (to - from) * easeInOut(t, 0.5f, 0.5f); }
 
+float clamp(float x, float low, float high) {
+  if (low > x) return low;
+  if (high < x) return high;
+  return x;
+}
+
+int32_t truncateToInt(double value) {
+  if (!(value > -2147483648.0)) return value != value ? 0 : INT32_MIN;
+  if (value >= 2147483647.0) return INT32_MAX;
+  return int32_t(value);
+}
+
 float wrapAngle(float angle) {
   const float pi = 3.1415927f, twoPi = 6.2831855f;
   if (angle < -pi) return angle + twoPi;

@@ -1,6 +1,8 @@
 #pragma once
 // Scalar and horizontal-plane helpers shared by gameplay, cameras, animation
 // and rendering. x and y are the horizontal axes, z the vertical one.
+#include <cstdint>
+
 #include "core/math/Point.h"
 
 // Eased position for progress t in [0, 1] with acceleration fraction a and
@@ -9,6 +11,11 @@ float easeInOut(float t, float a, float d);
 // 0 inside the zone; outside it rescaled so that ±1 stays ±1.
 float deadZone(float v, float zone);
 float easedLerp(float from, float to, float t);
+// low when x is below it, else high when x is above that, else x: with
+// low > high the lower bound wins.
+float clamp(float x, float low, float high);
+// Truncated toward zero after being held to the int32 range; NaN gives 0.
+int32_t truncateToInt(double value);
 // One turn added below -π or taken away from π on: [-π, π) for inputs within one extra turn.
 float wrapAngle(float angle);
 // a·s + b·t = c and d·s + e·t = f by Cramer's rule; false when nearly singular.

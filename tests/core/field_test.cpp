@@ -29,6 +29,20 @@ class FieldOwner : public Padding, public eRefCounter {
   eFloat* target = nullptr;
 };
 
+// A record held by value, whose members are fields of each holder.
+struct Tuning {
+  float gain = 0;
+  float bias = 0;
+};
+
+class TuningOwner : public Padding, public eRefCounter {
+  E_DECLARE_CLASS(TuningOwner);
+
+ public:
+  float before = 0;
+  Tuning first, second;
+};
+
 class OtherOwner : public eRefCounter {
   E_DECLARE_CLASS(OtherOwner);
 
@@ -48,6 +62,7 @@ int32_t FieldOwner::dispatcher(eObject* object, eMsg* message) {
 
 E_DEFINE_CLASS(FieldOwner, "FieldOwner", 0x7E5F0001, &eRefCounter::typeInfo, plain, FieldOwner::dispatcher)
 E_DEFINE_CLASS(OtherOwner, "OtherOwner", 0x7E5F0002, &eRefCounter::typeInfo, plain, noHandler)
+E_DEFINE_CLASS(TuningOwner, "TuningOwner", 0x7E5F0003, &eRefCounter::typeInfo, plain, noHandler)
 
 namespace {
 
@@ -93,6 +108,25 @@ TEST(FieldTest, TokensWriteTheirMember) {
   EXPECT_EQ(info->pointee, &eFloat::typeInfo);
   EXPECT_EQ(eFields::find(0), nullptr);
   EXPECT_EQ(eFields::find(1 << 30), nullptr);
+}
+
+TEST(FieldDeathTest, MembersOfAnEmbeddedRecordAreFieldsOfTheHolder) {
+  const int32_t firstBias = eField<&TuningOwner::first, &Tuning::bias>().id;
+  const int32_t secondBias = eField<&TuningOwner::second, &Tuning::bias>().id;
+  EXPECT_NE(firstBias, secondBias);
+  EXPECT_EQ((eField<&TuningOwner::first, &Tuning::bias>().id), firstBias);
+  EXPECT_EQ(eFields::find(secondBias)->owner, &TuningOwner::typeInfo);
+  eRef<TuningOwner> owner = new TuningOwner;
+  eFieldWrite(owner, firstBias, 2.0f);
+  eFieldWrite(owner, secondBias, 3.0f);
+  eFieldWrite(owner, eField<&TuningOwner::second, &Tuning::gain>().id, 4.0f);
+  EXPECT_EQ(owner->before, 0);
+  EXPECT_EQ(owner->first.gain, 0);
+  EXPECT_EQ(owner->first.bias, 2);
+  EXPECT_EQ(owner->second.gain, 4);
+  EXPECT_EQ(owner->second.bias, 3);
+  eRef<OtherOwner> other = new OtherOwner;
+  EXPECT_DEATH(eFieldWrite(other, firstBias, 1.0f), "a field of TuningOwner written into OtherOwner\\.");
 }
 
 TEST(FieldDeathTest, WritesThatDoNotFitTheFieldAreFatal) {

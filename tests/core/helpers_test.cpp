@@ -23,6 +23,21 @@ TEST(ScalarHelpersTest, EaseInOut) {
   EXPECT_FLOAT_EQ(easedLerp(10, 20, 0.25f), 11.25f);
 }
 
+TEST(ScalarHelpersTest, ClampAndTruncateToInt) {
+  struct Case {
+    float x, low, high, result;
+  } cases[] = {
+      {5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10},
+      // Bounds the wrong way round: the lower one is tested first.
+      {-1, 10, 0, 10}, {5, 10, 0, 10}, {20, 10, 0, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(clamp(c.x, c.low, c.high), c.result) << c.x << " in " << c.low << ".." << c.high;
+  EXPECT_EQ(truncateToInt(-2.9), -2);
+  EXPECT_EQ(truncateToInt(1e12), INT32_MAX);
+  EXPECT_EQ(truncateToInt(-1e12), INT32_MIN);
+  EXPECT_EQ(truncateToInt(std::nan("")), 0);
+}
+
 TEST(ScalarHelpersTest, DeadZoneAndWrapAngle) {
   EXPECT_EQ(deadZone(0.1f, 0.2f), 0);
   EXPECT_FLOAT_EQ(deadZone(0.6f, 0.2f), 0.5f);
@@ -107,10 +122,14 @@ TEST(SinTableTest, QuarterAndFullTurn) {
 
 TEST(RandomTest, SequenceFromTheStartSeed) {
   g_randomSeed = 18;
-  EXPECT_EQ(nextRandom(), float(6383245 / 4294967296.0));
-  EXPECT_EQ(g_randomSeed, 6383245u);
-  const uint32_t next = 6383245u * 214013u + 2531011u;
-  EXPECT_EQ(nextRandom(), float(next / 4294967296.0));
+  const struct {
+    uint32_t state;
+    float value;
+  } sequence[] = {{6383245u, 0.00148621504f}, {300343068u, 0.0699290708f}, {3137958255u, 0.730612814f}};
+  for (const auto& step : sequence) {
+    EXPECT_EQ(nextRandom(), step.value);
+    EXPECT_EQ(g_randomSeed, step.state);
+  }
   // A seed just below 2^32 still gives a value below 1.
   g_randomSeed = 0xE7BDC4EC;  // the step from it gives 0xFFFFFFFF
   EXPECT_LT(nextRandom(), 1.0f);
