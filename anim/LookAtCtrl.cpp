@@ -112,12 +112,19 @@ void eLookAtCtrl::setRotationIfEnabled(const eQuat& q) {
   if (_ctrl && _enabled) _ctrl->setRotation(q);
 }
 
-void eLookAtCtrl::setRotationAngle(int16_t angle) {
-  if (_axis < 0 || _axis > 2) error("axis %d is none of 0 (x), 1 (y), 2 (z)", _axis);
+void eLookAtCtrl::setRotationAngle(int16_t angle) { setRotationIfEnabled(axisTurn("axis", _axis, angle)); }
+
+eQuat eLookAtCtrl::axisTurn(const char* property, int32_t axis, int32_t angle) {
+  if (axis < 0 || axis > 2) error("%s %d is none of 0 (x), 1 (y), 2 (z)", property, axis);
   eAxisAngle turn;
-  turn.axis = ePoint3(_axis == 0, _axis == 1, _axis == 2);
+  turn.axis = ePoint3(axis == 0, axis == 1, axis == 2);
   turn.angle = angle;
-  setRotationIfEnabled(turn.toQuat());
+  return turn.toQuat();
+}
+
+eQuat eLookAtCtrl::twoAxisTurn(int32_t first, int32_t secondAxis, int32_t second) {
+  eQuat q;
+  return q.setProduct(axisTurn("secondAxis", secondAxis, second), axisTurn("axis", _axis, first));
 }
 
 int32_t eGiraffeNeck::dispatcher(eObject* object, eMsg* message) {

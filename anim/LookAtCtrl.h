@@ -47,6 +47,11 @@ class eLookAtCtrl : public Gadget {
   void setRotationIfEnabled(const eQuat& q);
   // A turn by angle (65536 to the full turn) about the "axis" property's axis.
   void setRotationAngle(int16_t angle);
+  // The turn by angle about axis number `axis` (0 x, 1 y, 2 z); any other
+  // number is a gadget error naming the property that gave it.
+  eQuat axisTurn(const char* property, int32_t axis, int32_t angle);
+  // Q2 x Q1: Q1 turns by first about "axis", Q2 by second about secondAxis.
+  eQuat twoAxisTurn(int32_t first, int32_t secondAxis, int32_t second);
 
   eBoneLink _bone;
   eRef<eExtraRotMultiCtrl> _ctrl;

@@ -112,6 +112,8 @@ eRef<eBitmap> eBitmap::load(const char* name) {
   E_FATAL("eBitmap::load: invalid bitmap name \"%s\".", name);
 }
 
+eRef<eRefCounter> eBitmap::loadShared(const char* name) { return load(name).get(); }
+
 bool eBitmap::isPowerOfTwo(int32_t n) { return n >= 1 && n <= 2048 && (n & (n - 1)) == 0; }
 
 bool eBitmap::isValid() const { return isPowerOfTwo(_width) && isPowerOfTwo(_height) && _pixels; }

@@ -65,6 +65,9 @@ class eBitmap : public eRefCounter {
   // Reads a ".tga" or ".bmp" file (the last three letters decide, in any
   // case); any other name is fatal.
   static eRef<eBitmap> load(const char* name);
+  // The scene cache's bitmap loader (Cache::getShared(name, eBitmap::loadShared)
+  // reads each file once).
+  static eRef<eRefCounter> loadShared(const char* name);
 
   // 1, 2, 4 ... 2048: the sides OpenGL is given.
   static bool isPowerOfTwo(int32_t n);
