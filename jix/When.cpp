@@ -29,8 +29,12 @@ When::When(const When& source, eCloner& cloner)
 void When::dump(Actor* actor, std::ostream& os, int32_t indent) {
   const eString blanks(' ', indent);
   os << blanks << "when " << printFilter(actor) << "." << _message << std::endl;
+  if (!_code) {
+    os << blanks << "{ }" << std::endl;
+    return;
+  }
   os << blanks << "{" << std::endl;
-  if (_code) _code->dump(actor, os, indent);
+  _code->dump(actor, os, indent);
   os << blanks << "}" << std::endl;
 }
 

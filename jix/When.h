@@ -24,7 +24,7 @@ class When : public eRefCounter {
   When(const When& source, eCloner& cloner);
 
   // "when <filter>.<message>", "{", the code at the same indent, "}"; a
-  // clause without code shows empty braces.
+  // clause without code has "{ }" after its first line.
   void dump(Actor* actor, std::ostream& os, int32_t indent);
   // Whether other is a clause of this one's class with the same message and
   // filter: a state takes one of each.

@@ -112,12 +112,12 @@ TEST_F(Clauses, DumpsShowFilterMessageAndCode) {
     const char* text;
   } cases[] = {
       {new MeWhen(eString("open"), code), "  when me.open\n  {\n      own.open()\n      bcast( opened )\n  }\n"},
-      {new WorldWhen(eString("reset")), "  when world.reset\n  {\n  }\n"},
-      {new GadgetClassWhen(&Probe::typeInfo, eString("hit")), "  when Probe.hit\n  {\n  }\n"},
-      {new GadgetInstanceWhen(0, eString("hit")), "  when own.hit\n  {\n  }\n"},
-      {new GadgetInstanceWhen(1, eString("hit")), "  when <null>.hit\n  {\n  }\n"},
-      {new ActorClassWhen(eString("Door"), eString("hit")), "  when <actor Door>.hit\n  {\n  }\n"},
-      {new ActorInstanceWhen(eString("Door"), eString("hit")), "  when \"Door\".hit\n  {\n  }\n"},
+      {new WorldWhen(eString("reset")), "  when world.reset\n  { }\n"},
+      {new GadgetClassWhen(&Probe::typeInfo, eString("hit")), "  when Probe.hit\n  { }\n"},
+      {new GadgetInstanceWhen(0, eString("hit")), "  when own.hit\n  { }\n"},
+      {new GadgetInstanceWhen(1, eString("hit")), "  when <null>.hit\n  { }\n"},
+      {new ActorClassWhen(eString("Door"), eString("hit")), "  when <actor Door>.hit\n  { }\n"},
+      {new ActorInstanceWhen(eString("Door"), eString("hit")), "  when \"Door\".hit\n  { }\n"},
   };
   for (const Case& c : cases) {
     eRef<When> when = c.when;
