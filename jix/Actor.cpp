@@ -8,6 +8,7 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "jix/EventSys.h"
+#include "jix/OptionText.h"
 #include "jix/StateAction.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
@@ -33,14 +34,6 @@ Actor::~Actor() {
 }
 
 namespace {
-
-// The option text of a "parseOption" message; null for anything else.
-const eString* optionText(eMsg* message) {
-  if (!message->is("parseOption")) return nullptr;
-  const eRefMsg* option = eKindCast<eRefMsg>(message);
-  const eString2* text = option ? eKindCast<eString2>(option->_arg.get()) : nullptr;
-  return text ? &text->_value : nullptr;
-}
 
 // "XXX: /path/ [address].test()", with the node path or gadget name of the
 // message's object between the parentheses.

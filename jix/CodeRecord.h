@@ -1,7 +1,7 @@
 #pragma once
-// Archive records of code. A part that names a record still being read
-// would hold one of its own holders: a tree that could never be freed nor
-// run to its end.
+// Archive records of code and of what holds code (when-clauses). A part that
+// names a record still being read would hold one of its own holders: a tree
+// that could never be freed nor run to its end.
 #include <cstdint>
 
 #include "core/io/Archive.h"
@@ -9,10 +9,10 @@
 
 class CodeRecord {
  public:
-  CodeRecord(eArchive& ar, BaseInstruction* instruction);
+  CodeRecord(eArchive& ar, const eObject* holder);
 
-  // A counted part (child or argument). Loading refuses a holder of the
-  // instruction and, when what names a required part, a null.
+  // A counted part (child, argument or code). Loading refuses a holder of the
+  // record and, when what names a required part, a null.
   template <class T>
   void part(eRef<T>& ref, const char* what = nullptr) {
     _ar.serializeRef(ref);
@@ -25,5 +25,5 @@ class CodeRecord {
   void check(eRefCounter* part, const char* what);
 
   eArchive& _ar;
-  BaseInstruction* _instruction;
+  const eObject* _holder;
 };

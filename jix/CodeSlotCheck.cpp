@@ -4,6 +4,7 @@
 #include "jix/ControlInstructions.h"
 #include "jix/GadgetInstructions.h"
 #include "jix/NodeRef.h"
+#include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
 
 void CodeSlotCheck::check(BaseInstruction* code, const char* state) {
@@ -18,18 +19,25 @@ void CodeSlotCheck::gadgetSlot(int32_t slot) {
                     _gadgetSlots);
 }
 
+void CodeSlotCheck::nodeSlot(int32_t slot) {
+  if (slot < -1 || slot >= _nodeSlots)
+    E_ARCHIVE_FATAL("archive %s: code of state %s names node slot %i of %i.", _ar.displayName(), _state, slot,
+                    _nodeSlots);
+}
+
 void CodeSlotCheck::argument(eRefCounter* argument) {
   if (!argument) return;
   if (const GadgetRef* ref = eKindCast<GadgetRef>(argument)) gadgetSlot(ref->_slot);
-  if (const NodeRef* ref = eKindCast<NodeRef>(argument))
-    if (ref->_slot < -1 || ref->_slot >= _nodeSlots)
-      E_ARCHIVE_FATAL("archive %s: code of state %s names node slot %i of %i.", _ar.displayName(), _state, ref->_slot,
-                      _nodeSlots);
+  if (const NodeRef* ref = eKindCast<NodeRef>(argument)) nodeSlot(ref->_slot);
 }
 
 int32_t CodeSlotCheck::visitVoid(VoidInstruction* statement) {
   if (MsgInstruction* msg = eKindCast<MsgInstruction>(statement)) gadgetSlot(msg->_slot);
   if (BaseMsgInstruction* msg = eKindCast<BaseMsgInstruction>(statement)) argument(msg->_argument);
+  if (NodeRefSendInstruction* send = eKindCast<NodeRefSendInstruction>(statement)) {
+    nodeSlot(send->_reference->_slot);
+    argument(send->_argument);
+  }
   if (ShiftInstruction* shift = eKindCast<ShiftInstruction>(statement))
     for (const ShiftParam& param : shift->_request.params) {
       gadgetSlot(param.slot);

@@ -24,6 +24,7 @@ class CodeSlotCheck : public CodeAction {
 
  private:
   void gadgetSlot(int32_t slot);
+  void nodeSlot(int32_t slot);
   void argument(eRefCounter* argument);
 
   eArchive& _ar;

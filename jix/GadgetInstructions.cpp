@@ -32,6 +32,18 @@ bool resolveArgument(eRefCounter* argument, Actor* actor, eRefCounter*& object) 
   return object != nullptr;
 }
 
+void sendWithArgument(Actor* sender, eObject* target, const eString& name, eRefCounter* argument) {
+  if (!argument) {
+    eMsg message(name);
+    sender->send(target, &message);
+    return;
+  }
+  eRefCounter* object = nullptr;
+  if (!resolveArgument(argument, sender, object)) return;
+  eRefMsg message(name, object);
+  sender->send(target, &message);
+}
+
 eString printCall(Gadget* gadget, const eString& name, eRefCounter* argument) {
   eString text = (gadget ? gadget->_name : eString("<null>")) + "." + name;
   text += argument ? eString::format("( %s )", argument->getTypeInfo()->name) : eString("()");
@@ -90,17 +102,7 @@ BaseMsgInstruction::BaseMsgInstruction(const BaseMsgInstruction& source, eCloner
 
 ShiftRequest* BaseMsgInstruction::execute(ExecContext& context) {
   Actor* actor = context.actor;
-  Gadget* gadget = getGadget(actor);
-  if (!gadget) return nullptr;
-  if (!_argument) {
-    eMsg message(_name);
-    actor->send(gadget, &message);
-    return nullptr;
-  }
-  eRefCounter* object = nullptr;
-  if (!resolveArgument(_argument, actor, object)) return nullptr;
-  eRefMsg message(_name, object);
-  actor->send(gadget, &message);
+  if (Gadget* gadget = getGadget(actor)) sendWithArgument(actor, gadget, _name, _argument);
   return nullptr;
 }
 

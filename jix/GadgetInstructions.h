@@ -26,6 +26,10 @@ class GadgetRef : public eRefCounter {
 // itself. False when a reference names an empty (or missing) entry: the
 // call is then not made.
 bool resolveArgument(eRefCounter* argument, Actor* actor, eRefCounter*& object);
+// Sends the message name from the actor to target, with the argument's
+// object when there is an argument; nothing when its entry is missing. The
+// message lives on the stack and shares the name: a send allocates nothing.
+void sendWithArgument(Actor* sender, eObject* target, const eString& name, eRefCounter* argument);
 // A status or message as script text: the gadget's name ("<null>" for
 // none), ".", the name, then "( class )" of the argument or "()".
 eString printCall(Gadget* gadget, const eString& name, eRefCounter* argument);
@@ -95,8 +99,7 @@ class BaseMsgInstruction : public VoidInstruction {
 
   virtual Gadget* getGadget(Actor* actor) = 0;
   // Sends the message from the actor to the gadget; nothing when it or the
-  // argument's entry is missing. The message lives on the stack and shares
-  // the name: a send allocates nothing.
+  // argument's entry is missing.
   ShiftRequest* execute(ExecContext& context) override;
   eString print(Actor* actor) override;
   void serialize(eArchive& ar) override;

@@ -24,11 +24,11 @@ int32_t BoolInstruction::accept(CodeAction* visitor) { return visitor->visitBool
 eString EmptyVoidInstruction::print(Actor*) { return eString("<empty>"); }
 eString EmptyBoolInstruction::print(Actor*) { return eString("<empty>"); }
 
-CodeRecord::CodeRecord(eArchive& ar, BaseInstruction* instruction) : _ar(ar), _instruction(instruction) {}
+CodeRecord::CodeRecord(eArchive& ar, const eObject* holder) : _ar(ar), _holder(holder) {}
 
 void CodeRecord::check(eRefCounter* part, const char* what) {
   const char* file = _ar.displayName();
-  const char* holder = _instruction->getTypeInfo()->name;
+  const char* holder = _holder->getTypeInfo()->name;
   if (!part) {
     if (what) E_ARCHIVE_FATAL("archive %s: %s without %s.", file, holder, what);
     return;
@@ -40,5 +40,5 @@ void CodeRecord::check(eRefCounter* part, const char* what) {
 void CodeRecord::slot(int32_t& slot) {
   _ar.serialize(slot);
   if (_ar.isLoading() && slot < -1)
-    E_ARCHIVE_FATAL("archive %s: %s names slot %i.", _ar.displayName(), _instruction->getTypeInfo()->name, slot);
+    E_ARCHIVE_FATAL("archive %s: %s names slot %i.", _ar.displayName(), _holder->getTypeInfo()->name, slot);
 }

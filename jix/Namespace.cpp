@@ -82,7 +82,12 @@ void Namespace::checkLoaded(eArchive& ar) {
             E_ARCHIVE_FATAL("archive %s: state %s names node slot %i of %i.", file, name, r->_slot,
                             script->_nodeRefSlots);
         for (VoidInstruction* c : {s->_enter.get(), s->_update.get(), s->_leave.get()}) code->check(c, name);
-        for (const When* w : s->_whens) code->check(w->_code, name);
+        for (When* w : s->_whens) {
+          if (GadgetInstanceWhen* g = eKindCast<GadgetInstanceWhen>(w); g && g->_slot >= script->_gadgetSlots)
+            E_ARCHIVE_FATAL("archive %s: state %s hears gadget slot %i of %i.", file, name, g->_slot,
+                            script->_gadgetSlots);
+          code->check(w->_code, name);
+        }
       });
     }
   } check;

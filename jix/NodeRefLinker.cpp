@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "core/lang/TypedMsg.h"
-#include "core/lang/Values.h"
+#include "core/lang/Msg.h"
 #include "jix/Actor.h"
+#include "jix/OptionText.h"
 #include "jix/ScriptError.h"
 #include "jix/Wildcard.h"
 #include "render/SceneDump.h"
@@ -19,15 +19,14 @@ int32_t NodeRefLinker::reportMode = NodeRefLinker::REPORT_FATAL;
 
 int32_t NodeRefLinker::dispatcher(eObject* object, eMsg* message) {
   if (message->is("parseOption")) {
-    const eRefMsg* option = eKindCast<eRefMsg>(message);
-    const eString2* text = option ? eKindCast<eString2>(option->_arg.get()) : nullptr;
+    const eString* text = optionText(message);
     if (!text) return -1;
     static const struct {
       const char* option;
       int32_t mode;
     } kOptions[] = {{"-bonrl", REPORT_FATAL}, {"-lnrl", REPORT_WARN}, {"-snrl", REPORT_SILENT}};
     for (const auto& o : kOptions) {
-      if (text->_value.equalsText(o.option)) {
+      if (text->equalsText(o.option)) {
         reportMode = o.mode;
         return 1;
       }

@@ -54,6 +54,10 @@ void State::dump(Actor* actor, std::ostream& os, int32_t indent) {
     line(os, inner, counted(_whens.count, "whens"));
     for (When* when : _whens) when->dump(actor, os, inner);
   }
+  if (_nodeRefs.count > 0) {
+    line(os, inner, counted(_nodeRefs.count, "noderefs"));
+    for (NodeRef* ref : _nodeRefs) ref->dump(actor, os, inner);
+  }
   dumpCode(actor, os, inner, "enter", _enter, inner);
   dumpCode(actor, os, inner, "loop", _update, inner);
   dumpCode(actor, os, inner, "leave", _leave, indent + 8);

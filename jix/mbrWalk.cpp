@@ -6,6 +6,9 @@
 #include <iostream>
 
 #include "jix/Actor.h"
+#include "jix/GadgetInstructions.h"
+#include "jix/NodeRef.h"
+#include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/mbr.h"
@@ -88,6 +91,16 @@ void walkActor(Enumerator* e, eNode* node) {
 }
 
 int32_t visitStatement(Enumerator* e, VoidInstruction* statement) {
+  if (NodeRefSendInstruction* send = eKindCast<NodeRefSendInstruction>(statement)) {
+    Actor* actor = eKindCast<Actor>(e->_actor);
+    eNode* target = actor ? actor->nodeAt(send->_reference->_slot) : nullptr;
+    eRefCounter* object = nullptr;
+    if (!target || !resolveArgument(send->_argument, actor, object)) return 0;
+    const eTypeInfo* argumentClass = object ? object->getTypeInfo() : nullptr;
+    const int32_t kind = Enumerator::classify(actor, target, send->_message, argumentClass);
+    if (kind != MBR_NONE) e->addWarning(send->_reference->_name, send->_message, argumentClass, kind);
+    return 0;
+  }
   if (ShiftInstruction* shift = eKindCast<ShiftInstruction>(statement)) {
     if (e->_pendingShifts) e->_pendingShifts->append(&shift->_request);
     return 0;

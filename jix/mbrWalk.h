@@ -11,7 +11,8 @@ namespace mbr {
 class Enumerator;
 
 void walkActor(Enumerator* e, eNode* actor);
-// Shifts are recorded in the step's pending list, delayed code is skipped.
+// Sends through node references are classified and reported, shifts are
+// recorded in the step's pending list, delayed code is skipped.
 int32_t visitStatement(Enumerator* e, VoidInstruction* statement);
 
 }  // namespace mbr

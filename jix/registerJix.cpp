@@ -8,10 +8,12 @@
 #include "jix/Gadget.h"
 #include "jix/Key.h"
 #include "jix/Log.h"
+#include "jix/NodeRefLinker.h"
 #include "jix/Property.h"
 #include "jix/PropertyCompleter.h"
 #include "jix/Rnd.h"
 #include "jix/ScriptHooks.h"
+#include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
@@ -32,10 +34,13 @@ void registerScriptInlineClasses() {
 void registerJixClasses() {
   const eTypeInfo* const classes[] = {
       &Actor::typeInfo,
+      &ActorClassWhen::typeInfo,
+      &ActorInstanceWhen::typeInfo,
       &AfterInstruction::typeInfo,
       &AndInstruction::typeInfo,
       &BaseMsgInstruction::typeInfo,
       &BaseStatusInstruction::typeInfo,
+      &BcastInstruction::typeInfo,
       &BlockInstruction::typeInfo,
       &BoolInstruction::typeInfo,
       &eActionTable::typeInfo,
@@ -44,18 +49,28 @@ void registerJixClasses() {
       &EmptyVoidInstruction::typeInfo,
       &Float::typeInfo,
       &Gadget::typeInfo,
+      &GadgetClassWhen::typeInfo,
+      &GadgetInstanceWhen::typeInfo,
       &GadgetRef::typeInfo,
       &IfElseInstruction::typeInfo,
       &IfInstruction::typeInfo,
       &Key::typeInfo,
       &Log::typeInfo,
+      &McastClassInstruction::typeInfo,
+      &McastInstanceInstruction::typeInfo,
+      &MeWhen::typeInfo,
       &MsgInstruction::typeInfo,
       &Namespace::typeInfo,
+      &NodeRef::typeInfo,
+      &NodeRefLinker::typeInfo,
+      &NodeRefSendInstruction::typeInfo,
       &NotInstruction::typeInfo,
       &OwnerInstruction::typeInfo,
       &OwnerUpdateInstruction::typeInfo,
       &ejix_parser::PropertyCompleter::typeInfo,
       &Rnd::typeInfo,
+      &SendInstanceInstruction::typeInfo,
+      &SendInstruction::typeInfo,
       &SessionFloat::typeInfo,
       &ShiftInstruction::typeInfo,
       &State::typeInfo,
@@ -65,6 +80,8 @@ void registerJixClasses() {
       &SuperInstruction::typeInfo,
       &Timer::typeInfo,
       &VoidInstruction::typeInfo,
+      &When::typeInfo,
+      &WorldWhen::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installScriptHooks();

@@ -87,9 +87,10 @@ void eScene::removeCommitable(eCommitable* commitable) {
 void eScene::addActor(ePivot* actor) { _actors.append(actor); }
 
 void eScene::removeActor(ePivot* actor) {
+  // In place: broadcasts follow the list in the order of the scene tree.
   for (int32_t i = 0; i < _actors.count; ++i)
     if (_actors[i].get() == actor) {
-      _actors.removeSwap(i);
+      _actors.remove(i);
       return;
     }
 }

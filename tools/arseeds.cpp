@@ -24,6 +24,7 @@
 #include "jix/ControlInstructions.h"
 #include "jix/Float.h"
 #include "jix/GadgetInstructions.h"
+#include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
@@ -613,6 +614,45 @@ int main(int argc, char** argv) {
     plain->_depth = 0;
     addCode(plain);
     seed("code-v111", plain, 111);
+  }
+
+  {
+    // Sends and when-clauses: a script with node references ("me" and the
+    // lamp), a clause of every kind, code sending through the references
+    // (with a node, gadget and plain argument) and to the scene's actors;
+    // one clause's code is shared, and an actor of the script in a level.
+    eRef<Namespace> door = new Namespace(eString("Door"));
+    door->_gadgetSlots = 1;
+    door->_nodeRefSlots = 2;
+    door->_masks.append(eString("."));
+    door->_masks.append(eString("../lamp"));
+    NodeRef* me = new NodeRef(eString("me"), &Actor::typeInfo, 0);
+    NodeRef* lamp = new NodeRef(eString("lamp"), &eNode::typeInfo, 1);
+    door->_nodeRefs.append(me);
+    door->_nodeRefs.append(lamp);
+    BlockInstruction* code = new BlockInstruction;
+    code->append(new NodeRefSendInstruction(lamp, eString("on"), me));
+    code->append(new NodeRefSendInstruction(lamp, eString("set"), new GadgetRef(0)));
+    code->append(new NodeRefSendInstruction(me, eString("open"), new eFloat(2)));
+    code->append(new BcastInstruction(eString("reset")));
+    code->append(new McastInstanceInstruction(eString("door"), eString("shut")));
+    code->append(new McastClassInstruction(eString("Door"), eString("lock")));
+    code->append(new SendInstanceInstruction(eString("lamp"), eString("off")));
+    door->_whens.append(new WorldWhen(eString("a"), code));
+    door->_whens.append(new MeWhen(eString("b")));
+    door->_whens.append(new GadgetClassWhen(&Gadget::typeInfo, eString("c"), code));
+    door->_whens.append(new GadgetInstanceWhen(0, eString("d"), new BcastInstruction(eString("e"))));
+    door->_whens.append(new ActorClassWhen(eString("Door"), eString("f")));
+    door->_whens.append(new ActorInstanceWhen(eString("lamp"), eString("g")));
+    seed("sends", door);
+    eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+    Actor* actor = new Actor(eString("door1"), level);
+    actor->_script = door;
+    actor->_scriptName = eString("door.def");
+    actor->_gadgets.append(nullptr);
+    actor->_nodes.append(actor);
+    actor->_nodes.append(new eNode(eString("lamp"), level));
+    seed("sends-actor", level);
   }
 
   // Moving images and water: a bitmap for each evaluator class (their records

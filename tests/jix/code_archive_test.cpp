@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "jix/GadgetInstructions.h"
 #include "jix/Namespace.h"
 #include "jix/NodeRef.h"
+#include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/StaticPool.h"
 #include "script_fixtures.h"
@@ -155,6 +158,101 @@ TEST(CodeArchive, DamagedRecordsAreFatal) {
   const ArchiveBytes stateBytes = saved(state);
   send->_argument = nullptr;
   EXPECT_DEATH(loadedRef<State>(stateBytes), "archive <memory image>: MsgInstruction holds State, which holds it\\.");
+}
+
+// A script whose actors send and listen: node references, every kind of
+// clause, every send statement.
+struct SendScript : ::testing::Test {
+  eRef<Namespace> root = new Namespace(eString("door"));
+  eRef<Actor> actor = new Actor(eString("door1"), nullptr);
+  eRef<NodeRef> lamp = new NodeRef(eString("lamp"), &Actor::typeInfo, 1);
+
+  SendScript() {
+    root->_gadgetSlots = 1;
+    root->_nodeRefSlots = 2;
+    root->_masks.append(eString("."));
+    root->_masks.append(eString("../lamp"));
+    root->_nodeRefs.append(new NodeRef(eString("me"), &Actor::typeInfo, 0));
+    root->_nodeRefs.append(lamp);
+    BlockInstruction* code = new BlockInstruction;
+    code->append(new NodeRefSendInstruction(lamp, eString("on"), new NodeRef(eString("me"), nullptr, 0)));
+    code->append(new NodeRefSendInstruction(lamp, eString("off"), nullptr));
+    code->append(new BcastInstruction(eString("all")));
+    code->append(new McastInstanceInstruction(eString("door"), eString("doors")));
+    code->append(new McastClassInstruction(eString("Door"), eString("scripts")));
+    code->append(new SendInstanceInstruction(eString("lamp"), eString("one")));
+    root->_whens.append(new WorldWhen(eString("a"), code));
+    root->_whens.append(new MeWhen(eString("b")));
+    root->_whens.append(new GadgetClassWhen(&Gadget::typeInfo, eString("c"), code));
+    root->_whens.append(new GadgetInstanceWhen(0, eString("d")));
+    root->_whens.append(new ActorClassWhen(eString("Door"), eString("e")));
+    root->_whens.append(new ActorInstanceWhen(eString("lamp"), eString("f")));
+    Teller* g = new Teller;
+    g->setName(eString("bell"));
+    actor->_gadgets.append(g);
+    actor->_script = root;
+  }
+  std::string dump(State* state) {
+    std::ostringstream os;
+    state->dump(actor, os, 0);
+    return os.str();
+  }
+};
+
+TEST_F(SendScript, SendsClausesAndReferencesRoundTrip) {
+  eRef<Namespace> back = loadedRef<Namespace>(saved(root));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(dump(back), dump(root));
+  EXPECT_NE(dump(root).find("bcast( all )"), std::string::npos);
+  ASSERT_EQ(back->_nodeRefs.count, 2);
+  EXPECT_EQ(back->_nodeRefs[1]->_class, &Actor::typeInfo);
+  EXPECT_EQ(back->_nodeRefs[1]->_slot, 1);
+  // Shared parts stay shared: the clauses' code, the send's reference.
+  EXPECT_EQ(back->_whens[0]->_code.get(), back->_whens[2]->_code.get());
+  auto* send = eKindCast<NodeRefSendInstruction>(static_cast<BlockInstruction*>(back->_whens[0]->_code.get())->_statements[0]);
+  ASSERT_NE(send, nullptr);
+  EXPECT_EQ(send->_reference.get(), back->_nodeRefs[1].get());
+  EXPECT_NE(eKindCast<NodeRef>(send->_argument), nullptr);
+}
+
+TEST_F(SendScript, DamagedSendsAndClausesAreRefused) {
+  const struct {
+    std::function<void()> damage;
+    const char* message;
+  } cases[] = {
+      {[this] { root->_enter = new NodeRefSendInstruction(new NodeRef(eString("far"), nullptr, 2), eString("x"), nullptr); },
+       "archive <memory image>: code of state door names node slot 2 of 2\\."},
+      {[this] { root->_enter = new NodeRefSendInstruction(lamp, eString("x"), new NodeRef(eString("n"), nullptr, 5)); },
+       "archive <memory image>: code of state door names node slot 5 of 2\\."},
+      {[this] { root->_enter = new NodeRefSendInstruction(lamp, eString("x"), new GadgetRef(1)); },
+       "archive <memory image>: code of state door names gadget slot 1 of 1\\."},
+      {[this] { root->_whens.append(new GadgetInstanceWhen(1, eString("x"))); },
+       "archive <memory image>: state door hears gadget slot 1 of 1\\."},
+      {[this] { root->_whens.append(new GadgetInstanceWhen(-2, eString("x"))); },
+       "archive <memory image>: GadgetInstanceWhen names slot -2\\."},
+      {[this] { root->_enter = new NodeRefSendInstruction(nullptr, eString("x"), nullptr); },
+       "archive <memory image>: NodeRefSendInstruction without a node reference\\."},
+  };
+  const int32_t whens = root->_whens.count;
+  for (const auto& c : cases) {
+    c.damage();
+    const ArchiveBytes bytes = saved(root);
+    EXPECT_DEATH(loadedRef<Namespace>(bytes), c.message);
+    root->_enter = nullptr;
+    while (root->_whens.count > whens) root->_whens.remove(root->_whens.count - 1);
+  }
+}
+
+// A clause whose code sends the clause itself along would hold itself.
+TEST(CodeArchive, AClauseHoldingItsOwnCodeHolderIsRefused) {
+  eRef<BlockInstruction> block = new BlockInstruction;
+  eRef<When> when = new WorldWhen(eString("w"), block);
+  NodeRefSendInstruction* send = new NodeRefSendInstruction(new NodeRef(eString("n"), nullptr, 0), eString("m"), when);
+  block->append(send);
+  const ArchiveBytes bytes = saved(block);
+  send->_argument = nullptr;
+  EXPECT_DEATH(loadedRef<BlockInstruction>(bytes),
+               "archive <memory image>: WorldWhen holds BlockInstruction, which holds it\\.");
 }
 
 // The static gadget classes must be registered for archives to name them.

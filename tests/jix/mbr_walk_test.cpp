@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <string>
+
+#include "core/lang/Values.h"
 #include "jix/ControlInstructions.h"
+#include "jix/NodeRef.h"
+#include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
 #include "jix/mbr.h"
 #include "script_fixtures.h"
+#include "tests/support/stream_capture.h"
 
 namespace {
 
@@ -33,6 +40,35 @@ TEST(MbrWalk, StartUpCodeAndItsShiftsAreVisitedOnce) {
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(e._visitedCode[i], expected[i]) << i;
   EXPECT_EQ(e._depth, 0);
   EXPECT_EQ(e._pendingShifts, nullptr);
+}
+
+// level: door (enter: sends through lamp, me and an unlinked reference), lamp.
+TEST(MbrWalk, SendsThroughReferencesAreClassifiedWithTheirArgument) {
+  eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+  Actor* door = new Actor(eString("door"), level);
+  eNode* lamp = new eNode(eString("lamp"), level);
+  eRef<Namespace> root = new Namespace(eString("door"));
+  NodeRef* me = new NodeRef(eString("me"), nullptr, 0);
+  NodeRef* toLamp = new NodeRef(eString("lamp"), nullptr, 1);
+  NodeRef* gone = new NodeRef(eString("gone"), nullptr, 2);
+  BlockInstruction* enter = new BlockInstruction;
+  enter->append(new NodeRefSendInstruction(toLamp, eString("on"), new eFloat(1)));
+  enter->append(new NodeRefSendInstruction(toLamp, eString("show"), nullptr));      // answered by the node itself
+  enter->append(new NodeRefSendInstruction(toLamp, eString("dim"), new NodeRef(eString("gone"), nullptr, 2)));
+  enter->append(new NodeRefSendInstruction(me, eString("on"), nullptr));
+  enter->append(new NodeRefSendInstruction(gone, eString("on"), nullptr));
+  root->_enter = enter;
+  door->_script = root;
+  door->_nodes.append(door);
+  door->_nodes.append(lamp);
+  door->_nodes.append(nullptr);
+  mbr::Enumerator e;
+  e._actor = door;
+  StreamCapture capture(std::cout);
+  mbr::theScriptHooks.walkActor(&e, door);
+  const std::string out = capture.text();
+  EXPECT_EQ(e._warnings, 1);
+  EXPECT_NE(out.find("WARNING: MBR: PROBLEM: lamp.on( eFloat )\n"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ TEST(WildcardTest, Patterns) {
 //         arm: hand
 //         door
 //     doorway
+//     dor
 struct Links : ::testing::Test {
   eRef<eGroup> world = new eGroup(eString("world"), nullptr);
   eGroup* level = new eGroup(eString("level"), world);
@@ -51,6 +53,7 @@ struct Links : ::testing::Test {
   eNode* hand = new eNode(eString("hand"), arm);
   eNode* innerDoor = new eNode(eString("door"), actor);
   eNode* doorway = new eNode(eString("doorway"), level);
+  eNode* dor = new eNode(eString("dor"), level);
 
   Links() { actor->_scriptName = eString("crane.def"); }
   ~Links() override { NodeRefLinker::reportMode = NodeRefLinker::REPORT_FATAL; }
@@ -86,6 +89,8 @@ TEST_F(Links, PathsResolve) {
       {"*/door", &eNode::typeInfo, nullptr, innerDoor},
       {"../../door*", &eNode::typeInfo, nullptr, door},
       {"../../doorw?y", &eNode::typeInfo, nullptr, doorway},
+      {"../../d?or", &eNode::typeInfo, nullptr, door},  // never "dor"
+      {"../../do?", &eNode::typeInfo, nullptr, dor},
       {"door", &eNode::typeInfo, nullptr, innerDoor},
       {"level/rig/actor/arm/hand", &eNode::typeInfo, world, hand},
   };
@@ -107,6 +112,11 @@ TEST_F(Links, FailuresAreReportedByTheModeAndGiveNone) {
        {std::string("Failed to link: Actor ref(\"..\").\n\nreason: node is not a Actor.") + kActor +
             "\nlinker context: <..>.",
         std::string("Failed to link: Actor ref(\"..\").\n\nreason: node not found.") + kActor}},
+      {"..", &eTransform::typeInfo, hand,
+       {"Failed to link: eTransform ref(\"..\").\n\nreason: node is not a eTransform.\n\nactor:  "
+        "world::level::rig::actor::arm::hand\nscript: \nlinker context: <..>.",
+        "Failed to link: eTransform ref(\"..\").\n\nreason: node not found.\n\nactor:  "
+        "world::level::rig::actor::arm::hand\nscript: "}},
       {"..*", &Actor::typeInfo, nullptr,
        {std::string("Failed to link: Actor ref(\"..*\").\n\nreason: no parent found.") + kActor,
         std::string("Failed to link: Actor ref(\"..*\").\n\nreason: node not found.") + kActor}},
@@ -129,10 +139,42 @@ TEST_F(Links, FailuresAreReportedByTheModeAndGiveNone) {
     for (const std::string& r : c.reports) expected += rule + "WARNING: " + r + "\n" + rule;
     EXPECT_EQ(testing::internal::GetCapturedStdout(), expected) << c.path;
   }
+  // A report longer than any fixed buffer comes out whole.
+  const std::string longPath = "../" + std::string(3000, 'x');
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(link(longPath.c_str(), &eNode::typeInfo), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            rule + "WARNING: Failed to link: eNode ref(\"" + longPath + "\").\n\nreason: node not found." + kActor +
+                "\n" + rule);
   NodeRefLinker::reportMode = NodeRefLinker::REPORT_SILENT;
   testing::internal::CaptureStdout();
   EXPECT_EQ(link("nowhere", &eNode::typeInfo), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+// The state dump lists the references with the script's path texts and
+// what each slot is linked to.
+TEST_F(Links, StatesDumpTheirReferences) {
+  eRef<Namespace> script = new Namespace(eString("crane"));
+  script->_depth = 0;
+  script->_nodeRefSlots = 2;
+  script->_masks.append(eString("../../lamp"));
+  script->_masks.append(eString("../gone"));
+  script->_nodeRefs.append(new NodeRef(eString("lamp"), &eNode::typeInfo, 0));
+  script->_nodeRefs.append(new NodeRef(eString("gone"), &eNode::typeInfo, 1));
+  actor->_script = script;
+  actor->_nodes.append(lamp);
+  actor->_nodes.append(nullptr);
+  std::ostringstream os;
+  script->dump(actor, os, 0);
+  EXPECT_EQ(os.str(),
+            "state crane  /* no owner */\n"
+            "anim: \"\"_\"\"\n"
+            "{\n"
+            "    /* 2 noderefs */\n"
+            "    node lamp[\"../../lamp\"] = world::level::#ws::lamp\n"
+            "    node gone[\"../gone\"] = <not linked>\n"
+            "}\n");
 }
 
 TEST_F(Links, StrictModeAndMalformedPathsAreFatal) {

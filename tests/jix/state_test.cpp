@@ -104,16 +104,10 @@ struct Log : StateAction {
   std::string text;
 };
 
-// A clause that takes any sender.
-struct AnyWhen : When {
-  using When::When;
-  eString printFilter(Actor*) override { return eString("world"); }
-};
-
 TEST_F(Props, TheWalkVisitsEachStateAroundItsChildren) {
   child(root, "jump");
   root->_whens.append(new GadgetClassWhen(&Probe::typeInfo, eString("hit")));
-  root->_whens.append(new AnyWhen(eString("open")));
+  root->_whens.append(new WorldWhen(eString("open")));
   eRef<State> inherited = new State(eString("base"), nullptr);
   walk->_extends = inherited;  // not followed
   Log log;

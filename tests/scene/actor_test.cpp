@@ -24,11 +24,12 @@ bool actorsFollowSceneMembership() {
   eRef<eGroup> outside = new eGroup(eString("g"), nullptr);
   Actor* a = new Actor(eString("a"), outside);
   Actor* b = new Actor(eString("b"), outside);
+  Actor* c = new Actor(eString("c"), outside);
   bool ok = scene->_actors.count == 0;
   scene->attachChild(outside, -1);
-  ok = ok && scene->_actors.count == 2 && scene->_actors[0].get() == a;
-  outside->detachChild(a);  // a dies with its last reference
-  ok = ok && scene->_actors.count == 1 && scene->_actors[0].get() == b;
+  ok = ok && scene->_actors.count == 3 && scene->_actors[0].get() == a;
+  outside->detachChild(a);  // a dies with its last reference; the rest keep their order
+  ok = ok && scene->_actors.count == 2 && scene->_actors[0].get() == b && scene->_actors[1].get() == c;
   scene->detachAll();
   return ok && scene->_actors.count == 0;
 }
