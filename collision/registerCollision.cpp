@@ -1,13 +1,15 @@
 // Registration of the collision classes, in class-table order (the box
 // request's row stands with the hero movement's classes); the box tree
-// builder fills the geometry sets' hook and the vertical trace the level
-// preparation's; the queries' hook waits for the collision gadgets.
+// builder and its tight copy fill the geometry sets' hooks and the vertical
+// trace the level preparation's; the queries' hook waits for the collision
+// gadgets.
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "collision/CollisionMgr.h"
 #include "collision/FreeDirTrace.h"
 #include "collision/IsectAction.h"
 #include "collision/Shapes.h"
+#include "collision/TightTree.h"
 #include "core/lang/Hooks.h"
 #include "scene/GeoSet.h"
 #include "scene/LevelPrep.h"
@@ -31,6 +33,7 @@ void registerCollisionClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   eGeoSet::buildABBTreeHook = buildABBTree;
+  eGeoSet::boxTreeSetHook = deriveTightTree;
   theLevelPrepHooks.traceVertical = traceVerticalNoCollision;
   registerHooks(kCollisionHooks);
 }
