@@ -2,8 +2,9 @@
 // and boxes standing on it, in one geometry set. The engine's box tree and
 // tracers beside Bullet's quantized BVH over the same vertices and indices:
 // build times, rays per second for vertical ground probes and for random
-// segments, and how many rays' nearest hits differ between the two. Exits
-// non-zero when more than 0.01% of the rays disagree.
+// segments (the best of several runs of each), and how many rays' nearest
+// hits differ between the two. Exits non-zero when more than 0.01% of the
+// rays disagree.
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -13,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "collision/ABStat.h"
 #include "collision/BoxTree.h"
 #include "collision/FreeDirTrace.h"
@@ -31,6 +33,7 @@ constexpr float kCell = 4;     // units per cell
 constexpr float kTop = 200;    // probes start here
 constexpr float kBottom = -100;  // and end here
 constexpr int kRays = 200000;  // per set
+constexpr int kRuns = 5;       // timed runs of each side: the best counts
 
 float heightAt(float x, float y) {
   return 20 * std::sin(x * 0.013f) * std::cos(y * 0.017f) + 8 * std::sin(x * 0.05f + y * 0.03f);
@@ -124,12 +127,14 @@ bool compare(const char* what, eTriMesh* mesh, btBvhTriangleMeshShape& shape, co
              Engine engine) {
   std::vector<float> mine(rays.size()), theirs(rays.size());
   resetABStats();
-  Clock::time_point t = Clock::now();
   for (size_t i = 0; i < rays.size(); ++i) mine[i] = engine(mesh, rays[i]);
-  const double engineSeconds = secondsSince(t);
-  t = Clock::now();
-  for (size_t i = 0; i < rays.size(); ++i) theirs[i] = bulletRay(shape, rays[i]);
-  const double bulletSeconds = secondsSince(t);
+  const ABStat walked = theABStat;
+  const double engineSeconds = bestOf(kRuns, [&] {
+    for (size_t i = 0; i < rays.size(); ++i) mine[i] = engine(mesh, rays[i]);
+  });
+  const double bulletSeconds = bestOf(kRuns, [&] {
+    for (size_t i = 0; i < rays.size(); ++i) theirs[i] = bulletRay(shape, rays[i]);
+  });
   int hits = 0, differ = 0;
   for (size_t i = 0; i < rays.size(); ++i) {
     hits += mine[i] <= 1;
@@ -141,7 +146,7 @@ bool compare(const char* what, eTriMesh* mesh, btBvhTriangleMeshShape& shape, co
   std::printf("  engine %12.0f rays/s   bullet %12.0f rays/s   ratio %.2f\n", n / engineSeconds, n / bulletSeconds,
               bulletSeconds / engineSeconds);
   std::printf("  per ray: %.1f tree nodes entered, %.1f triangles tested, %.1f rejected by their box\n",
-              theABStat.isectABBox / n, theABStat.triBoxCountS / n, theABStat.triBoxCountF / n);
+              walked.isectABBox / n, walked.triBoxCountS / n, walked.triBoxCountF / n);
   std::printf("  nearest hits differing by more than 1e-3 of the length: %d\n", differ);
   return differ <= int(n * 1e-4);
 }

@@ -52,7 +52,7 @@ bool eFreeDirTrace::colliderMatters(eNode* node) {
 int32_t eVerticalTrace::walkBoxTree(eTriMesh* mesh) {
   const eTransform* parent = mesh->getParentTransform();
   _fastBoxTest = !parent || parent->getWorld() == eSRP::identity();
-  return eFreeDirTrace::walkBoxTree(mesh);
+  return walkSegment(mesh, _fastBoxTest);
 }
 
 bool eVerticalTrace::testBox(const eABB& node) {

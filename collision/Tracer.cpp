@@ -1,12 +1,16 @@
 #include "collision/Tracer.h"
 
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
+#include "collision/ABStat.h"
 #include "collision/BoxTree.h"
+#include "collision/TightTree.h"
 #include "core/math/Matrix4.h"
 #include "render/DebugDraw.h"
 #include "render/Material.h"
+#include "scene/GeoSet.h"
 #include "scene/Scene.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
@@ -31,6 +35,106 @@ bool insideEdge(const Projected& p, const Projected& x, const Projected& y) {
 
 bool inUnit(float t) { return t >= 0 && t <= 1; }
 
+// The two walk tests on the grid of a tight tree (TightTree.h): a point p
+// lies at (p - origin) * scale there.
+float toGrid(const eTightTree& tight, float c, int32_t axis) {
+  return axis == 0   ? (c - tight.origin.x) * tight.scale.x
+         : axis == 1 ? (c - tight.origin.y) * tight.scale.y
+                     : (c - tight.origin.z) * tight.scale.z;
+}
+
+// The four slots of a tight node at once, in vector registers.
+using Floats = float __attribute__((vector_size(16)));
+using Masks = int32_t __attribute__((vector_size(16)));
+using Steps = uint16_t __attribute__((vector_size(8)));
+
+Floats slots(const uint16_t (&steps)[4]) {
+  Steps v;
+  std::memcpy(&v, steps, sizeof v);
+  return __builtin_convertvector(v, Floats);
+}
+
+Floats pick(Masks which, Floats yes, Floats no) {
+  return Floats((Masks(yes) & which) | (Masks(no) & ~which));
+}
+
+uint32_t bits(Masks m) { return uint32_t(m[0] & 1) | uint32_t(m[1] & 2) | uint32_t(m[2] & 4) | uint32_t(m[3] & 8); }
+
+// Whether the segment meets each slot's box (a bit per slot), by the parts
+// of the segment between each pair of axis planes. The boxes are taken a
+// little wider, by a millionth of the segment's coordinates and a hundredth
+// of a step, so that rounding never loses a point of the segment that lies
+// on a box.
+class SegmentMeets {
+ public:
+  SegmentMeets(const eTightTree& tight, const ePoint3& from, const ePoint3& to) {
+    float size = 1;
+    for (const float c : {from.x, from.y, from.z, to.x, to.y, to.z}) size = std::fmax(size, std::fabs(c));
+    const float f[3] = {from.x, from.y, from.z}, t[3] = {to.x, to.y, to.z};
+    const float scale[3] = {tight.scale.x, tight.scale.y, tight.scale.z};
+    for (int32_t axis = 0; axis < 3; ++axis) {
+      const float a = toGrid(tight, f[axis], axis), b = toGrid(tight, t[axis], axis);
+      const float room = size * 1e-6f * scale[axis] + std::fabs(a) * 1e-6f + 0.01f;
+      _fromBelowLow[axis] = a + room;
+      _fromAboveHigh[axis] = a - room;
+      _inverse[axis] = inverse(b - a);
+    }
+  }
+
+  uint32_t operator()(const eTightNode& node) const {
+    Floats near = {0, 0, 0, 0}, far = {1, 1, 1, 1};
+    for (int32_t axis = 0; axis < 3; ++axis) {
+      const Floats a = (slots(node.low[axis]) - _fromBelowLow[axis]) * _inverse[axis];
+      const Floats b = (slots(node.high[axis]) - _fromAboveHigh[axis]) * _inverse[axis];
+      const Masks aFirst = a < b;
+      const Floats enter = pick(aFirst, a, b), leave = pick(aFirst, b, a);
+      near = pick(near < enter, enter, near);
+      far = pick(leave < far, leave, far);
+    }
+    return bits(near <= far);
+  }
+
+ private:
+  // Finite, so that a start on a plane of an axis the segment does not
+  // move along gives 0 instead of a NaN.
+  static float inverse(float d) {
+    constexpr float kHuge = 1e30f;
+    const float i = 1 / d;
+    return std::fabs(i) <= kHuge ? i : kHuge;
+  }
+
+  float _fromBelowLow[3], _fromAboveHigh[3], _inverse[3];
+};
+
+// eVerticalTrace's plain test: the start's x and y inside the box's x-y
+// rectangle and the z range of the segment overlapping the box's.
+class VerticalMeets {
+ public:
+  VerticalMeets(const eTightTree& tight, const ePoint3& from, const ePoint3& to)
+      : _x(toGrid(tight, from.x, 0)), _y(toGrid(tight, from.y, 1)) {
+    const float a = toGrid(tight, from.z, 2), b = toGrid(tight, to.z, 2);
+    _low = a < b ? a : b;
+    _high = a < b ? b : a;
+  }
+
+  uint32_t operator()(const eTightNode& node) const {
+    return bits((_x >= slots(node.low[0])) & (_x <= slots(node.high[0])) & (_y >= slots(node.low[1])) &
+                (_y <= slots(node.high[1])) & (_high >= slots(node.low[2])) & (_low <= slots(node.high[2])));
+  }
+
+ private:
+  float _x, _y, _low, _high;
+};
+
+// Its first corner's entry, or the corner itself in a set without indices.
+void prefetchTriangle(const eGeoSet& set, uint32_t ref) {
+  const uint32_t a = ref & ~(eABB::kLeaf | eABB::kReversed);
+  if (set._indices)
+    __builtin_prefetch(&set._indices->data[a]);
+  else
+    __builtin_prefetch(&set.positions()->data[a]);
+}
+
 }  // namespace
 
 int32_t eTracer::action(eNode* node) {
@@ -52,6 +156,76 @@ void eTracer::computeLocalBox() {
 bool eTracer::testBox(const eABB& node) {
   ePoint3 entry;
   return clipSegmentToBox(_localFrom, _localTo, eBox3{node.min, node.max}, entry);
+}
+
+int32_t eTracer::walkBoxTree(eTriMesh* mesh) { return walkSegment(mesh, false); }
+
+int32_t eTracer::walkSegment(eTriMesh* mesh, bool vertical) {
+  const eGeoSet* set = mesh->getGeoSet();
+  const eTightTree* tight = set ? currentTightTree(*set) : nullptr;
+  if (!tight) return eIsectAction::walkBoxTree(mesh);
+  if (const int32_t r = skipMesh(mesh)) return r;
+  enterSpaceOf(mesh);
+  return vertical ? walkTight(mesh, *tight, VerticalMeets(*tight, _from, _to))
+                  : walkTight(mesh, *tight, SegmentMeets(*tight, _localFrom, _localTo));
+}
+
+// As the stored tree's walk: the same triangles in the same order, less
+// those whose tight boxes the segment misses.
+template <class Meets>
+int32_t eTracer::walkTight(eTriMesh* mesh, const eTightTree& tight, const Meets& meets) {
+  const eGeoSet* set = mesh->getGeoSet();
+  ABStatPerMesh* meshStat = currentMeshStat();
+  ABStat none;
+  ABStat& perMesh = meshStat ? *meshStat : none;
+  uint32_t stack[eTightTree::kMaxStack];
+  int32_t top = 0;
+  // The whole grid is the root's box.
+  eTightNode all{};
+  for (int32_t axis = 0; axis < 3; ++axis) all.high[axis][0] = 65535;
+  if (!(meets(all) & 1)) return 0;
+  uint32_t current = 0;
+  for (;;) {
+    if (current & eABB::kLeaf) {
+      ++theABStat.triBoxCountS;
+      ++perMesh.triBoxCountS;
+      const int32_t t = int32_t(current & ~eABB::kLeaf);
+      const int32_t r = processTri(mesh, t, t + 1, t + 2);
+      if (r == 1 || r == 2) return r;
+    } else {
+      ++theABStat.isectABBox;
+      ++perMesh.isectABBox;
+      const eTightNode& node = tight.nodes[current];
+      // The children are read next: their fetch overlaps the tests.
+      for (const uint32_t c : node.child)
+        if (c != eTightNode::kNone && !(c & eABB::kLeaf)) __builtin_prefetch(&tight.nodes[c]);
+      const uint32_t hits = meets(node);
+      // The triangles met are tested next: their fetches overlap too.
+      for (int32_t s = 0; s < 4; ++s)
+        if ((hits >> s & 1) && (node.child[s] & eABB::kLeaf)) prefetchTriangle(*set, node.child[s]);
+      // Later slots wait on the stack, the first one met is next.
+      int32_t next = -1;
+      for (int32_t s = 3; s >= 0; --s) {
+        const uint32_t c = node.child[s];
+        if (c == eTightNode::kNone) continue;
+        if (!(hits >> s & 1)) {
+          if (c & eABB::kLeaf) {
+            ++theABStat.triBoxCountF;
+            ++perMesh.triBoxCountF;
+          }
+          continue;
+        }
+        if (next >= 0) stack[top++] = node.child[next];
+        next = s;
+      }
+      if (next >= 0) {
+        current = node.child[next];
+        continue;
+      }
+    }
+    if (top == 0) return 0;
+    current = stack[--top];
+  }
 }
 
 int32_t eTracer::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_t) {

@@ -12,6 +12,7 @@
 #include "core/lang/String.h"
 
 struct eSurfaceInfo;
+struct eTightTree;
 
 class eTracer : public eIsectAction {
  public:
@@ -30,6 +31,11 @@ class eTracer : public eIsectAction {
   int32_t processTri(eTriMesh* mesh, int32_t a, int32_t b, int32_t c) override;
   // A tree node is entered when the local segment meets its box.
   bool testBox(const eABB& node) override;
+  // Reads the set's tight boxes (TightTree.h) when it has current ones,
+  // meeting the same triangles in the same order as the stored tree's walk
+  // with testBox; else that walk. A subclass that changes testBox overrides
+  // this as well.
+  int32_t walkBoxTree(eTriMesh* mesh) override;
   // The segment in the space of _nodeSRP, and its box.
   void computeLocalBox() override;
 
@@ -56,6 +62,9 @@ class eTracer : public eIsectAction {
   ePoint3 _localFrom, _localTo;
 
  protected:
+  // walkBoxTree; with vertical set the boxes are tested as eVerticalTrace's
+  // plain test does.
+  int32_t walkSegment(eTriMesh* mesh, bool vertical);
   // onTriHit for a crossing of a shape node at the local point p with the
   // plane of normal n through it; nonzero answers end the node's test.
   int32_t reportShapeHit(const ePoint3& p, eNode* node, const ePoint3& n);
@@ -64,4 +73,8 @@ class eTracer : public eIsectAction {
   ePoint3 normalToWorld(const float* normal) const;
   // The surface of a geometry node's material; null without one.
   static const eSurfaceInfo* surfaceOf(eNode* node);
+
+ private:
+  template <class Meets>
+  int32_t walkTight(eTriMesh* mesh, const eTightTree& tight, const Meets& meets);
 };

@@ -1,14 +1,16 @@
 // Registration of the collision classes, in class-table order (the box
 // request's row stands with the hero movement's classes); the box tree
-// builder fills the geometry sets' hook and the vertical trace the level
-// preparation's, the zones those of level preparation, the proxy walk and the
-// scene dump; the queries' hook waits for the collision gadgets.
+// builder and its tight copy fill the geometry sets' hooks and the vertical
+// trace the level preparation's, the zones those of level preparation, the
+// proxy walk and the scene dump; the queries' hook waits for the collision
+// gadgets.
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "collision/CollisionMgr.h"
 #include "collision/FreeDirTrace.h"
 #include "collision/IsectAction.h"
 #include "collision/Shapes.h"
+#include "collision/TightTree.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
 #include "core/lang/Hooks.h"
@@ -40,6 +42,7 @@ void registerCollisionClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   eGeoSet::buildABBTreeHook = buildABBTree;
+  eGeoSet::boxTreeSetHook = deriveTightTree;
   theLevelPrepHooks.traceVertical = traceVerticalNoCollision;
   installZoneHooks();
   registerHooks(kCollisionHooks);

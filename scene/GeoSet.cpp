@@ -14,6 +14,7 @@ E_DEFINE_CLASS(eModifier, "eModifier", 0x00004004, &eRefCounter::typeInfo, abstr
 
 int32_t eGeoSet::IC = 0;
 void (*eGeoSet::buildABBTreeHook)(eGeoSet* set) = nullptr;
+void (*eGeoSet::boxTreeSetHook)(eGeoSet* set) = nullptr;
 
 namespace {
 
@@ -51,7 +52,8 @@ eGeoSet::eGeoSet(const eGeoSet& source, eCloner& cloner)
       _stripLengths(source._stripLengths),
       _indices(source._indices),
       _colors(source._colors),
-      _boxTree(source._boxTree) {
+      _boxTree(source._boxTree),
+      _tightTree(source._tightTree) {
   ++IC;
   for (int32_t i = 0; i < kMaxTexSets; ++i) {
     _texCoords[i] = source._texCoords[i];
@@ -129,6 +131,8 @@ void eGeoSet::buildABBTree() {
 
 void eGeoSet::setBoxTree(eGeoArray<eABB>* tree) {
   _boxTree = tree;
+  _tightTree.reset();
+  if (tree && boxTreeSetHook) boxTreeSetHook(this);
   if (tree)
     _flags |= HAS_BOX_TREE;
   else

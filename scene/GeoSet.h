@@ -5,6 +5,7 @@
 // collision box tree. Sets are shared between meshes and arrays between sets;
 // an edit copies an array only when another holder shares it.
 #include <cstdint>
+#include <memory>
 #include <ostream>
 
 #include "core/lang/GeoArray.h"
@@ -18,6 +19,7 @@ class eDrawContext;
 class eMaterial;
 class eTriMesh;
 struct eSRP;
+struct eTightTree;
 
 class eGeoSet : public eRefCounter {
   E_DECLARE_CLASS(eGeoSet);
@@ -46,6 +48,9 @@ class eGeoSet : public eRefCounter {
   // Builds the collision box tree over the set's triangles; installed by the
   // collision library. Without it no tree is built.
   static void (*buildABBTreeHook)(eGeoSet* set);
+  // Derives _tightTree from a tree just set or loaded; installed by the
+  // collision library. Without it the walks read the tree alone.
+  static void (*boxTreeSetHook)(eGeoSet* set);
   // The collision walk keeps one stack entry per tree level: deeper trees are
   // never built and refused on load.
   static constexpr int32_t kMaxABBDepth = 2000;
@@ -64,6 +69,8 @@ class eGeoSet : public eRefCounter {
   int32_t _activeBuffer = 0;
   eRef<eModifier> _modifier;
   eRef<eGeoArray<eABB>> _boxTree;
+  // Tight boxes of _boxTree for the segment walk, never stored; shared by clones.
+  std::shared_ptr<const eTightTree> _tightTree;
 
   eGeoSet();
   eGeoSet(const eGeoSet& source, eCloner& cloner);

@@ -19,6 +19,7 @@ const eHookInfo kSceneHooks[] = {
     E_HOOK(theSceneHooks.newAmbientSoundEmitter, "eSndEmiterAmb"),
     E_HOOK(theSceneHooks.unrefPhysiqueBones, "ePhyTriMesh"),
     E_HOOK(eGeoSet::buildABBTreeHook, "eCollisionMesh"),
+    E_HOOK(eGeoSet::boxTreeSetHook, "eCollisionMesh"),
 };
 
 const eHookInfo kLevelHooks[] = {

@@ -213,6 +213,8 @@ void eGeoSet::serialize(eArchive& ar) {
   if (ar.version() < 121 && _boxTree) {
     setBoxTree(nullptr);
     buildABBTree();
+  } else if (_boxTree && boxTreeSetHook) {
+    boxTreeSetHook(this);
   }
 }
 

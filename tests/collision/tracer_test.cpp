@@ -11,6 +11,7 @@
 #include "collision/CheckGround.h"
 #include "collision/ClimbWallChecker.h"
 #include "collision/FreeDirTrace.h"
+#include "collision/TightTree.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Random.h"
 #include "jix/Actor.h"
@@ -26,6 +27,7 @@
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
 #include "tests/scene/geometry_fixtures.h"
+#include "tests/support/archive_bytes.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -35,10 +37,12 @@ struct Crossing {
   int32_t tri;
   ePoint3 at;
   ePoint3 normal;
+  bool operator==(const Crossing&) const = default;
 };
 
 // A tracer that records every crossing and answers as told.
-class Recorder : public eTracer {
+template <class Base>
+class Recording : public Base {
  public:
   int32_t onTriHit(const ePoint3& at, eNode* node, int32_t tri, const float* n) override {
     crossings.push_back({node->getName().c_str(), tri, at, ePoint3(n[0], n[1], n[2])});
@@ -47,6 +51,7 @@ class Recorder : public eTracer {
   std::vector<Crossing> crossings;
   int32_t answer = 0;
 };
+using Recorder = Recording<eTracer>;
 
 eMaterial* surface(uint32_t pp, uint16_t sound = 0) {
   eMaterial* material = new eMaterial(nullptr);
@@ -417,6 +422,142 @@ TEST(TracerTest, ClimbWallCheckerFindsTheNearestWallAndItsFacing) {
   eClimbWallChecker back;
   back.traceScene(south, {0, -10, 0}, {0, 10, 0});
   EXPECT_EQ((eAxisAngle{ePoint3(0, 0, 1), 32768}.toQuat()), back._facing);
+}
+
+// Rolling ground of w by w cells of 10 over shared vertices, made into
+// strips (so half its triangles are mirrored), with its tree.
+eGeoSet* hillStrips(int w) {
+  eGeoSet* set = new eGeoSet;
+  set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_BOX_TREE);
+  const int n = w + 1;
+  set->setVertexCount(n * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x)
+      set->_positions[0]->data[y * n + x] =
+          ePoint4(10.0f * float(x), 10.0f * float(y), 4 * std::sin(0.7f * float(x)) * std::cos(0.5f * float(y)), 1);
+  set->setTriangleCount(2 * w * w);
+  uint16_t* out = set->_indices->data;
+  for (int y = 0; y < w; ++y)
+    for (int x = 0; x < w; ++x) {
+      const auto a = uint16_t(y * n + x), b = uint16_t(a + 1), c = uint16_t(a + n), d = uint16_t(c + 1);
+      for (const uint16_t v : {a, b, c, b, d, c}) *out++ = v;
+    }
+  set->stripify(nullptr);
+  return set;
+}
+
+// The tracers walk a copy of the tree with tight boxes. It must meet what
+// the stored tree's walk meets, in the same order, for segments of every
+// kind: random ones, vertical ones (tested plainly in world space) at random
+// points, on grid lines and through shared corners, flat ones at a corner's
+// height, and ones of no length; in meshes in world space and moved ones.
+TEST(TracerTest, TightBoxesMeetWhatTheStoredTreeMeets) {
+  eRef<eGeoSet> hills = hillStrips(24);
+  eRef<eGeoSet> rubble = triangleSet(soup(600, 5));
+  ASSERT_NE(nullptr, hills->_stripLengths.get());
+  eRef<eGroup> world = new eGroup(eString("world"), nullptr);
+  meshOf("hills", world, hills);
+  meshOf("rubble", world, rubble);
+  eRef<eTransform> moved = new eTransform(eString("moved"), nullptr);
+  moved->_world = eSRP{eQuat(0, std::sin(0.2f), 0, std::cos(0.2f)), ePoint3(3, -7, 2), 1.5f};
+  meshOf("moved hills", moved, hills);
+  meshOf("moved rubble", moved, rubble);
+  for (eGeoSet* set : {hills.get(), rubble.get()}) ASSERT_NE(nullptr, currentTightTree(*set));
+
+  struct Segment {
+    ePoint3 from, to;
+    bool vertical;
+  };
+  std::vector<Segment> segments;
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> across(-520, 520), ground(-5, 245);
+  for (int i = 0; i < 400; ++i) {
+    segments.push_back({{across(random), across(random), across(random)},
+                        {across(random), across(random), across(random)}, false});
+    const float x = ground(random), y = ground(random);
+    segments.push_back({{x, y, 60}, {x, y, -60}, true});
+  }
+  for (int i = 0; i <= 24; i += 3)
+    for (int j = 0; j <= 24; j += 4) {
+      const ePoint3 corner = hills->_positions[0]->data[j * 25 + i].xyz();
+      segments.push_back({corner + ePoint3(0, 0, 9), corner - ePoint3(0, 0, 9), true});
+      segments.push_back({{corner.x, ground(random), 50}, {corner.x, ground(random), -50}, false});
+      segments.push_back({{-5, corner.y, corner.z}, {250, corner.y, corner.z}, false});
+      segments.push_back({corner, corner, true});
+    }
+
+  // Every crossing of every trace, run plainly and as a vertical trace.
+  auto traceAll = [&] {
+    std::vector<std::vector<Crossing>> all;
+    for (eNode* root : {static_cast<eNode*>(world.get()), static_cast<eNode*>(moved.get())})
+      for (const Segment& s : segments) {
+        Recorder plain;
+        plain.traceScene(root, s.from, s.to);
+        all.push_back(plain.crossings);
+        if (!s.vertical) continue;
+        Recording<eVerticalTrace> vertical;
+        vertical.traceScene(root, s.from, s.to);
+        all.push_back(vertical.crossings);
+      }
+    return all;
+  };
+  const std::vector<std::vector<Crossing>> tight = traceAll();
+  for (eGeoSet* set : {hills.get(), rubble.get()}) set->_tightTree.reset();
+  const std::vector<std::vector<Crossing>> stored = traceAll();
+  ASSERT_EQ(stored.size(), tight.size());
+  size_t crossings = 0;
+  for (size_t i = 0; i < stored.size(); ++i) {
+    EXPECT_EQ(stored[i], tight[i]) << "trace " << i;
+    crossings += stored[i].size();
+  }
+  EXPECT_GT(crossings, 2000u);
+}
+
+// The copy serves only while its set keeps the arrays it was made from and
+// no modifier moves the vertices; until then the stored tree, whose boxes
+// have room, still finds ground moved a little. Loaded sets and clones have
+// it; a tree deeper than the walk allows has none, one just within it is
+// walked to its last triangle.
+TEST(TracerTest, TightBoxesServeOnlyTheirSet) {
+  eRef<eTriMesh> square = floorAt("square", nullptr, 0);
+  eGeoSet* set = square->getGeoSet();
+  ASSERT_NE(nullptr, currentTightTree(*set));
+  auto groundAt = [&square] {
+    Recorder probe;
+    probe.traceScene(square, {5, 5, 10}, {5, 5, 0.25f});
+    return probe.crossings.empty() ? -1.0f : probe.crossings[0].at.z;
+  };
+  eRef<eGeoArray<ePoint4>> original = set->_positions[0];
+  eRef<eGeoArray<ePoint4>> raised = new e3fXArray(original->count);
+  for (int32_t i = 0; i < original->count; ++i) raised->data[i] = ePoint4(original->data[i].xyz() + ePoint3(0, 0, 0.5f), 1);
+  set->_positions[0] = raised;
+  EXPECT_EQ(nullptr, currentTightTree(*set));
+  EXPECT_NEAR(0.5f, groundAt(), 1e-5f);
+  set->_positions[0] = original;
+  ASSERT_NE(nullptr, currentTightTree(*set));
+  EXPECT_EQ(-1.0f, groundAt());
+  set->_flags |= eGeoSet::HAS_MODIFIER;
+  for (int32_t i = 0; i < original->count; ++i) original->data[i].z = 0.5f;
+  EXPECT_EQ(nullptr, currentTightTree(*set));
+  EXPECT_NEAR(0.5f, groundAt(), 1e-5f);
+
+  eRef<eGeoSet> hills = hillStrips(4);
+  eRef<eGeoSet> loaded = loadedRef<eGeoSet>(saved(hills));
+  ASSERT_NE(nullptr, loaded.get());
+  EXPECT_NE(nullptr, currentTightTree(*loaded));
+  eCloner cloner(1);
+  eRef<eGeoSet> clone = cloner.cloneAs(hills.get());
+  EXPECT_EQ(currentTightTree(*hills), currentTightTree(*clone));
+
+  eRef<eGeoSet> tooDeep = chainSet(eGeoSet::kMaxABBDepth + 2);
+  EXPECT_EQ(nullptr, tooDeep->_tightTree.get());
+  eRef<eTriMesh> deepest = meshOf("deepest", nullptr, chainSet(eGeoSet::kMaxABBDepth + 1));
+  ASSERT_NE(nullptr, currentTightTree(*deepest->getGeoSet()));
+  Recorder through;
+  through.traceScene(deepest, {0.2f, 0.2f, 1}, {0.2f, 0.2f, -1});
+  ASSERT_EQ(size_t(eGeoSet::kMaxABBDepth + 1), through.crossings.size());
+  EXPECT_EQ(3 * eGeoSet::kMaxABBDepth, through.crossings.front().tri);
+  EXPECT_EQ(0, through.crossings.back().tri);
 }
 
 // As a traversal action only plain meshes that collide are visited and

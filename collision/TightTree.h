@@ -1,0 +1,45 @@
+#pragma once
+// Tight boxes of a geometry set's box tree for the tracers' walk. The stored
+// tree's boxes are padded (BoxTree.h) and a leaf's box has to be made from
+// its vertices; this copy keeps the boxes around the vertices as they were
+// when the tree was set or loaded. Each node stands for a stored node and
+// its inner children: it holds up to four children (the grandchildren, or a
+// child that is a triangle) with their boxes in 16-bit steps of a grid over
+// the whole tree, rounded outwards, in one cache line. The walk meets the
+// triangles in the stored tree's order.
+#include <cstdint>
+#include <vector>
+
+#include "core/lang/GeoArray.h"
+#include "core/math/Box3.h"
+#include "scene/GeoSet.h"
+
+struct alignas(64) eTightNode {
+  static constexpr uint32_t kNone = 0;  // an unused slot (the root is nobody's child)
+  uint16_t low[3][4];   // per axis, the lower bound of each slot's box
+  uint16_t high[3][4];  // and the upper one
+  uint32_t child[4];    // a triangle reference (with eABB::kLeaf), a node, or kNone
+};
+
+struct eTightTree {
+  // A node covers two levels of a stored tree no deeper than the walk allows
+  // and pushes at most three slots.
+  static constexpr int32_t kMaxStack = 3 * (eGeoSet::kMaxABBDepth / 2 + 1);
+  // A point p of the set lies at (p - origin) * scale on the grid, whose
+  // steps run from 0 to 65535 across the tree.
+  ePoint3 origin, scale;
+  std::vector<eTightNode> nodes;  // node 0 stands for the stored root
+  // What the boxes were made from: the copy serves only while the set holds
+  // these very arrays.
+  eRef<eGeoArray<eABB>> tree;
+  eRef<eGeoArray<ePoint4>> positions;
+  eRef<eGeoArray<uint16_t>> indices;
+};
+
+// eGeoSet::boxTreeSetHook: derives the set's tight tree, or leaves none when
+// the tree does not fit its vertices or the walk's depth (the walks then
+// read the stored tree alone).
+void deriveTightTree(eGeoSet* set);
+// The set's tight tree when it still matches the set and the set's vertices
+// stay put (no modifier rewrites them); else null.
+const eTightTree* currentTightTree(const eGeoSet& set);
