@@ -115,10 +115,10 @@ class eIsectAction : public eTraverseAction, public eNodeVisitor {
  protected:
   // Whether iterateColliders visits a node of the overlap list at all.
   virtual bool colliderMatters(eNode*) { return true; }
-
- private:
   // The nearest transform ancestor's world transform, then the local box.
   void enterSpaceOf(eNode* node);
+
+ private:
   int32_t skipShapeNode(eGeometry* node);
 };
 

@@ -6,6 +6,7 @@
 #include "collision/BoxTree.h"
 #include "collision/CollisionMgr.h"
 #include "collision/FreeDirTrace.h"
+#include "collision/GroundTest.h"
 #include "collision/IsectAction.h"
 #include "collision/Shapes.h"
 #include "core/lang/Hooks.h"
@@ -25,6 +26,7 @@ void registerCollisionClasses() {
       &eALBox::typeInfo,
       &eCollisionMgr::typeInfo,
       &eCylinderShape::typeInfo,
+      &eGroundTest::typeInfo,
       &eOBoxShape::typeInfo,
       &eSphereShape::typeInfo,
       &AxisListEntryRequest::typeInfo,
