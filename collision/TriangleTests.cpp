@@ -315,21 +315,15 @@ bool sphereVsTriangle(eIsectAction& query, float radius, const ePoint3& centre, 
   // Outside two edges: the corner they share. Where that corner's angle is
   // obtuse the region also holds points nearest to the inside of either
   // edge, which the corner alone would miss.
-  const PlaneEdge* pair[2] = {nullptr, nullptr};
-  const ePoint3* corner = nullptr;
-  if (in01) {
-    pair[0] = &e20, pair[1] = &e12, corner = &t[2];
-  } else if (in12) {
-    pair[0] = &e01, pair[1] = &e20, corner = &t[0];
-  } else if (in20) {
-    pair[0] = &e01, pair[1] = &e12, corner = &t[1];
-  } else {
-    return false;
-  }
-  if (z > (p - *corner).length()) return report(*corner);
-  for (const PlaneEdge* e : pair)
-    if (touchesEdge(*e)) return report(onEdge);
-  return false;
+  struct Region {
+    const PlaneEdge *first, *second;
+    const ePoint3* corner;
+  };
+  const Region region = in01 ? Region{&e20, &e12, &t[2]} : in12 ? Region{&e01, &e20, &t[0]}
+                        : in20 ? Region{&e01, &e12, &t[1]} : Region{nullptr, nullptr, nullptr};
+  if (!region.corner) return false;
+  if (z > (p - *region.corner).length()) return report(*region.corner);
+  return (touchesEdge(*region.first) || touchesEdge(*region.second)) && report(onEdge);
 }
 
 int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotation, const ePoint3& centre,
