@@ -6,6 +6,7 @@
 
 #include "collision/ABStat.h"
 #include "collision/BoxTree.h"
+#include "collision/ShapeTests.h"
 #include "collision/TightTree.h"
 #include "core/math/Matrix4.h"
 #include "render/DebugDraw.h"
@@ -16,8 +17,6 @@
 #include "scene/TriMesh.h"
 
 namespace {
-
-constexpr float kTiny = 1e-6f;
 
 // The two coordinates left when the dominant axis is dropped: x gives (y, z),
 // y gives (z, x), z gives (x, y).
@@ -270,37 +269,7 @@ const eSurfaceInfo* eTracer::surfaceOf(eNode* node) {
 
 int32_t eTracer::visitCylNode(eCylNode* node) {
   if (const int32_t r = skipCylNode(node)) return r;
-  const float radius = node->_radius, height = node->_height;
-  const ePoint3 p = _localFrom, d = _localTo - _localFrom;
-  const float a = d.x * d.x + d.y * d.y, b = 2 * (p.x * d.x + p.y * d.y), c = p.x * p.x + p.y * p.y - radius * radius;
-  float candidates[2];
-  int32_t count = 0;
-  if (std::fabs(a) < kTiny) {
-    if (std::fabs(b) > kTiny) candidates[count++] = -c / b;
-  } else if (const float disc = b * b - 4 * a * c; disc >= 0) {
-    candidates[count++] = (std::sqrt(disc) - b) / (2 * a);
-    candidates[count++] = (-std::sqrt(disc) - b) / (2 * a);
-  }
-  for (int32_t i = 0; i < count; ++i) {
-    if (!inUnit(candidates[i])) continue;
-    const ePoint3 q = p + d * candidates[i];
-    if (q.z < 0 || q.z > height) continue;
-    if (const int32_t r = reportShapeHit(q, node, ePoint3(q.x, q.y, 0).normalized())) return r;
-  }
-  const ePoint3 dir = d.normalized();
-  const struct {
-    ePoint3 normal;
-    float offset;
-  } caps[2] = {{{0, 0, 1}, -height}, {{0, 0, -1}, 0}};
-  for (const auto& cap : caps) {
-    const float along = dot(dir, cap.normal);
-    const float from = dot(cap.normal, _localFrom) + cap.offset, to = dot(cap.normal, _localTo) + cap.offset;
-    if (std::fabs(along) <= kTiny || from * to > 0) continue;
-    const ePoint3 q = _localFrom - dir * (from / along);
-    if (radius * radius <= q.x * q.x + q.y * q.y) continue;
-    if (const int32_t r = reportShapeHit(q, node, cap.normal)) return r;
-  }
-  return 0;
+  return crossLocalCylinder(*this, _localFrom, _localTo, node->_radius, node->_height, node);
 }
 
 int32_t eTracer::visitSphNode(eSphNode* node) {

@@ -8,6 +8,7 @@
 #include "collision/BoxTree.h"
 #include "collision/CollisionMgr.h"
 #include "collision/FreeDirTrace.h"
+#include "collision/GroundTest.h"
 #include "collision/IsectAction.h"
 #include "collision/Shapes.h"
 #include "collision/TightTree.h"
@@ -33,6 +34,7 @@ void registerCollisionClasses() {
       &eCollisionMgr::typeInfo,
       &eCylinderShape::typeInfo,
       &eCylinderZone::typeInfo,
+      &eGroundTest::typeInfo,
       &eOBoxShape::typeInfo,
       &eSphereShape::typeInfo,
       &eSphereZone::typeInfo,

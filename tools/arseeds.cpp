@@ -29,6 +29,7 @@
 #include "jix/State.h"
 #include "jix/Timer.h"
 #include "collision/CollisionMgr.h"
+#include "collision/GroundTest.h"
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
@@ -690,6 +691,19 @@ int main(int argc, char** argv) {
     eRef<eSphereShape> sphere = new eSphereShape;
     sphere->_radius = 5;
     seed("shape-sphere", sphere);
+    // Ground probes: one alone, two sharing one shape, one without a shape.
+    eRef<eGroundTest> probe = new eGroundTest(eString("probe"), 4, 12);
+    probe->setPosition(1, 2, 3);
+    seed("ground-test", probe);
+    eRef<eGroup> npcs = new eGroup(eString("npcs"), nullptr);
+    eGroundTest* first = new eGroundTest(eString("first"), 2, 2);
+    npcs->attachChild(first, -1);
+    eGroundTest* second = new eGroundTest(eString("second"), 3, 3);
+    second->_shape = first->_shape;
+    npcs->attachChild(second, -1);
+    seed("ground-test-shared", npcs);
+    probe->_shape = nullptr;
+    seed("ground-test-no-shape", probe);
   }
 
   // Trigger zones of the three shapes under a transform, one listing the
