@@ -29,6 +29,8 @@
 #include "jix/Timer.h"
 #include "collision/CollisionMgr.h"
 #include "collision/Shapes.h"
+#include "collision/TouchSensor.h"
+#include "collision/Zone.h"
 #include "render/Environment.h"
 #include "render/Material.h"
 #include "render/ShadowPass.h"
@@ -648,6 +650,44 @@ int main(int argc, char** argv) {
     eRef<eSphereShape> sphere = new eSphereShape;
     sphere->_radius = 5;
     seed("shape-sphere", sphere);
+  }
+
+  // Trigger zones of the three shapes under a transform, one listing the
+  // actor inside it (and naming it in its inside list), with enter and leave
+  // actions; a touch sensor over a mesh with its four tables. Before version
+  // 117 sensors store no collider name (and actors no script: no actor then).
+  for (const int32_t version : {137, 116}) {
+    eRef<eScene> scene = new eScene;
+    eTransform* place = new eTransform(eString("place"), scene);
+    place->_local.position = ePoint3(0, 0, 10);
+    eNode* door = new eNode(eString("door"), scene);
+    eBoxZone* box = new eBoxZone({{-10, -10, -10}, {10, 10, 10}});
+    static_cast<eALZoneSensor*>(box->getALBox())->_colliderName = "Hero";
+    place->attachChild(box, -1);
+    box->addEnterAction(eAction(door, eString("open"), nullptr, 0, false));
+    box->addLeaveAction(eAction(nullptr, eString("close"), new eFloat(2), 1.5f, true));
+    box->_leaveActions._actions[0]._targetName = "door";
+    eSphereZone* sphere = new eSphereZone;
+    sphere->_centre = ePoint3(1, 2, 3);
+    sphere->_radius = 4;
+    place->attachChild(sphere, -1);
+    eCylinderZone* cylinder = new eCylinderZone;
+    cylinder->_height = 8;
+    cylinder->_radius = 3;
+    place->attachChild(cylinder, -1);
+    if (version >= 137) {
+      Actor* hero = new Actor(eString("hero"), scene);
+      hero->_script = new Namespace(eString("Hero"));
+      hero->_local.position = ePoint3(0, 0, -40);
+      new eALBox(hero, eBox3{{-1, -1, -100}, {1, 1, 100}});
+    }
+    scene->update(1, 0);
+    eTouchSensor* sensor = new eTouchSensor;
+    scene->attachChild(sensor, -1);
+    new eALBox(new eGroup(eString("plank"), sensor), eBox3{{20, 20, 0}, {21, 21, 1}});
+    sensor->_tables[0].add(door, eString("creak"), nullptr, 0, false);
+    sensor->_tables[3].add(door, eString("shut"), nullptr, 0.5f, true);
+    seed(version >= 137 ? "zones" : "zones-v116", scene, version);
   }
 
   // A class id that no class has: readers stop with the registry's message.

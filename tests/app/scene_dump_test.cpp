@@ -52,11 +52,12 @@ eGroup* group(const char* name, eGroup* parent, uint32_t flags = NF_DEFAULT | NF
 
 class SceneDumpTest : public SceneTest {
  protected:
+  // Tests put their own zone hooks in place of the collision subsystem's.
   void TearDown() override {
-    theLevelHooks.collectNamedActionTables = nullptr;
-    theLevelHooks.zoneActorClass = nullptr;
+    theLevelHooks = _savedHooks;
     SceneTest::TearDown();
   }
+  eLevelHooks _savedHooks = theLevelHooks;
 };
 
 // The whole dump of a small level: header with the note, statistics, node

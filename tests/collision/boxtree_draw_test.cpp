@@ -7,13 +7,7 @@
 
 namespace {
 
-// Whether a pixel of the colour lies within one pixel of (x, y).
-bool colourNear(int x, int y, uint32_t rgb) {
-  for (int dy = -1; dy <= 1; ++dy)
-    for (int dx = -1; dx <= 1; ++dx)
-      if (glwin::pixel(x + dx, y + dy) == rgb) return true;
-  return false;
-}
+using glwin::colourNear;
 
 // Two triangles make a root whose box is red and whose leaves' triangle
 // boxes are green; no level below the root has nodes.

@@ -116,6 +116,13 @@ uint32_t pixel(int x, int y) {
   return uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
 }
 
+bool colourNear(int x, int y, uint32_t rgb) {
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (pixel(x + dx, y + dy) == rgb) return true;
+  return false;
+}
+
 int width() { return areaWidth; }
 int height() { return areaHeight; }
 

@@ -25,6 +25,9 @@ int height();
 // RGB of the back-buffer pixel at (x, y), y counted from the bottom.
 uint32_t pixel(int x, int y);
 inline uint32_t centre() { return pixel(kSize / 2, kSize / 2); }
+// Whether a pixel of the colour lies within one pixel of (x, y): lines on a
+// pixel boundary may land on either side.
+bool colourNear(int x, int y, uint32_t rgb);
 
 // Number of back-buffer pixels of the drawing area that are not black.
 int litPixels();
