@@ -174,6 +174,15 @@ TEST_F(ZoneTest, SensorsListActorsOfTheColliderScriptOrOneExtendingIt) {
   foe->_script = hero;
   moveTo(foe, {1000, 0, 0});
   EXPECT_EQ(names(enemies->getALBox()->_overlaps), "");
+  // So does one dying with its box registered: by then it is no actor.
+  {
+    eRef<Actor> loose = new Actor(eString("loose"), nullptr);
+    loose->_script = hero;
+    new eALBox(loose, eBox3{{-1, -1, -1}, {1, 1, 1}});
+    EXPECT_EQ(names(heroes->getALBox()->_overlaps), "hero boss loose ");
+  }
+  EXPECT_EQ(names(heroes->getALBox()->_overlaps), "hero boss ");
+  update(heroes);
   EXPECT_EQ(checkBroadPhase(mgr()).find("overlap bits"), std::string::npos);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "collision/ALBox.h"
+#include "collision/Zone.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
@@ -260,35 +261,19 @@ TEST_F(Script, BeginMakesTheBoxTheMiscSectionAsksFor) {
   }
 }
 
-// A stand-in for the trigger zone class, registered in a child only.
-class StandInZone : public eNode {
-  E_DECLARE_CLASS(StandInZone);
-
- public:
-  using eNode::eNode;
-};
-
-}  // namespace
-
-E_DEFINE_CLASS(StandInZone, "eZone", 0x7E5A0021, &eNode::typeInfo, plain, noHandler)
-
-namespace {
-
-TEST(ActorBoxDeathTest, ZonesBelowKeepTheirBoxes) {
-  EXPECT_EXIT(
-      {
-        Object::registerTypeInfo(&StandInZone::typeInfo);
-        eRef<Namespace> s = new Namespace(eString("box"));
-        prop(s, "misc", "sphere.radius", "1");
-        eRef<Actor> a = new Actor(eString("a"), nullptr);
-        eNode* zone = new StandInZone(eString("zone"), a);
-        eNode* plain = new eNode(eString("plain"), a);
-        for (eNode* n : {zone, plain}) new eALBox(n, eBox3{ePoint3(0, 0, 0), ePoint3(1, 1, 1)});
-        a->bindScript(s);
-        a->begin();
-        std::exit(zone->_albox && !plain->_albox ? 0 : 3);
-      },
-      ::testing::ExitedWithCode(0), "");
+TEST_F(Script, ZonesBelowKeepTheirBoxes) {
+  eRef<Namespace> s = new Namespace(eString("box"));
+  prop(s, "misc", "sphere.radius", "1");
+  eRef<Actor> a = new Actor(eString("a"), nullptr);
+  eBoxZone* zone = new eBoxZone;
+  a->attachChild(zone, -1);
+  eALBox* sensor = zone->getALBox();
+  eNode* plain = new eNode(eString("plain"), a);
+  new eALBox(plain, eBox3{ePoint3(0, 0, 0), ePoint3(1, 1, 1)});
+  a->bindScript(s);
+  a->begin();
+  EXPECT_EQ(zone->getALBox(), sensor);
+  EXPECT_EQ(plain->getALBox(), nullptr);
 }
 
 // A gadget that takes every message while `takes` is set.
