@@ -3,7 +3,9 @@
 // goes on) and never in a sanitizer report.
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <ostream>
+#include <vector>
 
 #include "core/io/Archive.h"
 #include "core/lang/Msg.h"
@@ -11,15 +13,40 @@
 #include "fuzz/fuzz_support.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
+#include "platform/leakcheck.h"
 #include "scene/Scene.h"
 #include "scene/TraverseAction.h"
 
 namespace {
 
+// Holds what one run uses. A run ended by a fatal error is where the program
+// would have stopped: taking its half-run objects apart can reach the same
+// error again inside a destructor, so they are left to the process.
+class RunHold {
+ public:
+  template <class T>
+  T* keep(T* object) {
+    object->addRef();
+    _held.push_back(object);
+    return object;
+  }
+  ~RunHold() {
+    const bool failed = std::uncaught_exceptions() > 0;
+    for (auto it = _held.rbegin(); it != _held.rend(); ++it)
+      if (failed)
+        leakCheckAbandon(*it);
+      else
+        (*it)->release();
+  }
+
+ private:
+  std::vector<eRefCounter*> _held;
+};
+
 // A script tree that loaded is one the state machine and the dump can walk:
 // run it for an actor without gadgets, then dump it.
-void runStates(State* root) {
-  eRef<Actor> actor = new Actor;
+void runStates(State* root, RunHold& hold) {
+  Actor* actor = hold.keep(new Actor);
   ExecContext context{actor};
   root->enterFrom(nullptr, context);
   root->update(*actor, context);
@@ -41,9 +68,9 @@ void runActor(Actor* actor) {
   actor->end();
 }
 
-void runActors(eObject* root) {
+void runActors(eObject* root, RunHold& hold) {
   if (Namespace* script = eKindCast<Namespace>(root)) {
-    eRef<Actor> actor = new Actor;
+    Actor* actor = hold.keep(new Actor);
     actor->bindScript(script);
     runActor(actor);
     return;
@@ -51,12 +78,14 @@ void runActors(eObject* root) {
   eNode* node = eKindCast<eNode>(root);
   if (!node) return;
   struct Collect : eTraverseAction {
-    TArray<eRef<Actor>> actors;
+    RunHold* hold = nullptr;
+    TArray<Actor*> actors;
     int32_t action(eNode* n) override {
-      if (Actor* actor = eKindCast<Actor>(n)) actors.append(actor);
+      if (Actor* actor = eKindCast<Actor>(n)) actors.append(hold->keep(actor));
       return TR_CONTINUE;
     }
   } collect;
+  collect.hold = &hold;
   node->traverse(&collect);
   for (Actor* actor : collect.actors) runActor(actor);
 }
@@ -69,12 +98,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The widest reader range in use: observer files (6) to scenes (137).
     eObject* root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);
     if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
-      eRef<eRefCounter> drop = counted;
       // Delayed script code waits in the current scene's event system.
       eKeepCurrentScene keep;
-      eRef<eScene> stage = new eScene;
-      if (State* states = eKindCast<State>(root)) runStates(states);
-      runActors(root);
+      RunHold hold;
+      hold.keep(counted);
+      hold.keep(new eScene);
+      if (State* states = eKindCast<State>(root)) runStates(states, hold);
+      runActors(root, hold);
     } else {
       delete root;
     }
