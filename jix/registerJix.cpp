@@ -12,6 +12,7 @@
 #include "jix/Property.h"
 #include "jix/PropertyCompleter.h"
 #include "jix/Rnd.h"
+#include "jix/ScriptLibrary.h"
 #include "jix/ScriptHooks.h"
 #include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
@@ -86,4 +87,5 @@ void registerJixClasses() {
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installScriptHooks();
   mbr::registerScriptHooks();
+  linkScriptLibrary();
 }

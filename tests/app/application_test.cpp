@@ -17,6 +17,7 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "jix/Gadget.h"
+#include "jix/ScriptLibrary.h"
 #include "jix/StaticPool.h"
 #include "platform/inputFake.h"
 #include "platform/steamFake.h"
@@ -333,6 +334,7 @@ TEST_F(ApplicationTest, RestartEmptiesTheShapesRestartsStaticGadgetsAndResetsThe
   EXPECT_EQ(app->_gameTime, 0);
   EXPECT_EQ(app->_scene->_time, 0);
   StaticPool::clear();
+  linkScriptLibrary();
   delete gadget;
 }
 

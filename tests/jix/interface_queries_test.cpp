@@ -11,6 +11,7 @@
 #include "core/lang/Field.h"
 #include "core/lang/Values.h"
 #include "jix/Actor.h"
+#include "jix/ScriptLibrary.h"
 #include "jix/StaticPool.h"
 #include "script_fixtures.h"
 
@@ -380,10 +381,14 @@ TEST_F(Scope, StatusesAndMessagesNearestFirstByKind) {
 }
 
 TEST_F(Scope, StaticGadgetsAreAskedAsInstancesAfterTheWalk) {
-  // The pool holds no counts: the test keeps its gadgets and empties the pool.
+  // The pool holds no counts: the test keeps its gadgets and empties the
+  // pool, then puts the start-up gadgets back.
   struct PoolGuard {
     PoolGuard() { StaticPool::clear(); }
-    ~PoolGuard() { StaticPool::clear(); }
+    ~PoolGuard() {
+      StaticPool::clear();
+      linkScriptLibrary();
+    }
   } guard;
   eRef<FastMover> cam = new FastMover;
   cam->setName(eString("m"));
@@ -405,7 +410,8 @@ TEST_F(Scope, NinetySixStatusesFromOneReusedBuffer) {
     const char name[2] = {char(c), 0};
     StatusDesc desc;
     queries.findGadgetsByStatusOrMsg(desc, word("key"), name, inner, EIT_STATUS);
-    ASSERT_EQ(matches(desc), "[3 -] ") << c;
+    // The pooled Key gadget declares the same statuses after the walk.
+    ASSERT_EQ(matches(desc), "[3 -] [-1 - key static] ") << c;
   }
 }
 

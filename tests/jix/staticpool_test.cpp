@@ -1,15 +1,34 @@
 #include <gtest/gtest.h>
 
+#include "jix/Key.h"
+#include "jix/Log.h"
+#include "jix/Rnd.h"
+#include "jix/ScriptLibrary.h"
 #include "jix/ScriptWarnings.h"
 #include "jix/StaticPool.h"
 #include "script_fixtures.h"
 
 namespace {
 
-// The pool holds no counts: the test keeps its gadgets and empties the pool.
+// Registration at start-up fills the first slots with the script library's
+// static gadgets, in this order.
+TEST(StaticPoolStartup, LogKeyAndRndTakeTheFirstSlots) {
+  EXPECT_EQ(StaticPool::count(), 3);
+  EXPECT_EQ(StaticPool::at(0), staticInstance<Log>());
+  EXPECT_EQ(StaticPool::at(1), staticInstance<Key>());
+  EXPECT_EQ(StaticPool::at(2), staticInstance<Rnd>());
+  EXPECT_EQ(StaticPool::indexOfType(&Rnd::typeInfo), 2);
+  EXPECT_EQ(StaticPool::indexOfName("key"), 1);
+}
+
+// The pool holds no counts: the test keeps its gadgets and empties the pool,
+// then puts the start-up gadgets back.
 struct Pool : ::testing::Test {
   Pool() { StaticPool::clear(); }
-  ~Pool() override { StaticPool::clear(); }
+  ~Pool() override {
+    StaticPool::clear();
+    linkScriptLibrary();
+  }
   eRef<Probe> log = named(new Probe, "log");
   eRef<Other> key = named(new Other, "key");
 
