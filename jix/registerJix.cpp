@@ -2,6 +2,7 @@
 // the hooks it fills.
 #include "jix/Actor.h"
 #include "jix/ControlInstructions.h"
+#include "jix/Dumpers.h"
 #include "jix/EventSys.h"
 #include "jix/Float.h"
 #include "jix/GadgetInstructions.h"
@@ -39,6 +40,7 @@ void registerJixClasses() {
       &ActorInstanceWhen::typeInfo,
       &AfterInstruction::typeInfo,
       &AndInstruction::typeInfo,
+      &AnimDumper::typeInfo,
       &BaseMsgInstruction::typeInfo,
       &BaseStatusInstruction::typeInfo,
       &BcastInstruction::typeInfo,
@@ -60,6 +62,7 @@ void registerJixClasses() {
       &McastClassInstruction::typeInfo,
       &McastInstanceInstruction::typeInfo,
       &MeWhen::typeInfo,
+      &MsgDumper::typeInfo,
       &MsgInstruction::typeInfo,
       &Namespace::typeInfo,
       &NodeRef::typeInfo,
@@ -75,6 +78,7 @@ void registerJixClasses() {
       &SessionFloat::typeInfo,
       &ShiftInstruction::typeInfo,
       &State::typeInfo,
+      &StateDumper::typeInfo,
       &StaticMsgInstruction::typeInfo,
       &StaticStatusInstruction::typeInfo,
       &StatusInstruction::typeInfo,

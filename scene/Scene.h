@@ -16,6 +16,8 @@ class eObserver;
 class ePostUpdateCallback {
  public:
   virtual void postUpdate() = 0;
+  // The scene it is registered with, null when none.
+  eScene* registeredIn() const { return _registeredIn; }
 
  protected:
   ePostUpdateCallback() = default;
