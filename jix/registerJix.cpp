@@ -1,6 +1,7 @@
 // Registration of the script system's classes, in class-table order, and
 // the hooks it fills.
 #include "jix/Actor.h"
+#include "jix/Anim.h"
 #include "jix/ControlInstructions.h"
 #include "jix/Dumpers.h"
 #include "jix/EventSys.h"
@@ -40,6 +41,7 @@ void registerJixClasses() {
       &ActorInstanceWhen::typeInfo,
       &AfterInstruction::typeInfo,
       &AndInstruction::typeInfo,
+      &Anim::typeInfo,
       &AnimDumper::typeInfo,
       &BaseMsgInstruction::typeInfo,
       &BaseStatusInstruction::typeInfo,

@@ -21,6 +21,7 @@
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "jix/Actor.h"
+#include "jix/Anim.h"
 #include "jix/ControlInstructions.h"
 #include "jix/Float.h"
 #include "jix/GadgetInstructions.h"
@@ -561,6 +562,17 @@ int main(int argc, char** argv) {
     }
     counter->_gadgetSlots = counter->_gadgets.count;
     seed("script-variables", actor);
+  }
+
+  {
+    // The animation gadget after a repeating track's second cycle; older
+    // archives carry no cycle count.
+    eRef<Anim> anim = new Anim;
+    anim->_latency = 0.5f;
+    anim->_finished = true;
+    anim->_cycleCount = 3;
+    seed("anim", anim);
+    seed("anim-v63", anim, 63);
   }
 
   {

@@ -1,0 +1,66 @@
+#pragma once
+// The "anim" gadget every actor script declares in its root state: it binds
+// the script's states to the owner's animation tracks by name, starts a
+// state's track (blending from the playing one) when the actor enters it,
+// and reports the end of the newest track as the event "finished".
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "jix/Gadget.h"
+
+class eAnimate;
+class eFloatMsg;
+
+class Anim : public Gadget {
+  E_DECLARE_CLASS(Anim);
+
+ public:
+  Anim();
+  ~Anim() override;
+
+  // "pause", "resume" and "setRate" (an eFloatPair: rate and blend time; an
+  // eFloat: the rate at once); declares the properties, constants, event,
+  // statuses and shift parameter classes.
+  static int32_t dispatch(eObject* object, eMsg* message);
+
+  // Gadget's, then every state of the owner's script bound to its track.
+  void begin(Actor* actor, State* state) override;
+  void end(Actor* actor, State* state) override;
+  // "isFinished", and "isFinishedN" (x): more than x cycles counted.
+  bool status(const eString& name, eObject* argument) override;
+  // Starts the entered state's track unless it is unbound or already playing.
+  void applyProperties(State* state) override;
+  // Keeps the parameter for the next state entry that switches tracks.
+  void shiftParam(State* from, State* to, eObject* parameter) override;
+  // Watches the newest playing state for its end.
+  void update(eAnimate& player) override;
+  void restart() override;
+  // Gadget's record, then latency, finished and (version 64 on) the cycle count.
+  void serialize(eArchive& ar) override;
+
+  // Sets the state's track index from its animation name and prefix, found
+  // up its enclosing states; a name without track is warned about.
+  void bindStateAnimation(State* state);
+  void play(int32_t track, float transition, float latency, float easeFrom, float easeTo);
+  void sendFinished(const eAnimate& player);
+
+  bool _finished = false;
+  float _latency = 0;
+  float _cycleCount = 1;
+  bool _useRandomFrame = false;
+  float _startFrame = 0;
+  eRef<eFloatMsg> _finishedMsg;
+  bool _sendFinishedInLooping = false;
+  int32_t _currentTrack = -1;
+  bool _allowLatencyTrackingSingle = false;
+  bool _allowLatencyTrackingRepeat = false;
+  float _lastTransition = 0;
+  float _lastEaseFrom = 0;
+  float _lastEaseTo = 0;
+  float _blendEaseFrom = 0;
+  float _blendEaseTo = 0;
+  float _blendTime = 0;
+  // Held until used, or until the gadget ends, restarts or binds again.
+  eRef<eRefCounter> _pendingParam;
+  int32_t _loopType = -1;
+};
