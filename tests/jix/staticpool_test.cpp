@@ -19,6 +19,9 @@ TEST(StaticPoolStartup, LogKeyAndRndTakeTheFirstSlots) {
   EXPECT_EQ(StaticPool::at(2), staticInstance<Rnd>());
   EXPECT_EQ(StaticPool::indexOfType(&Rnd::typeInfo), 2);
   EXPECT_EQ(StaticPool::indexOfName("key"), 1);
+  // A second start-up in one process (the program's entry in a test) adds nothing.
+  linkScriptLibrary();
+  EXPECT_EQ(StaticPool::count(), 3);
 }
 
 // The pool holds no counts: the test keeps its gadgets and empties the pool,
