@@ -13,6 +13,7 @@
 #include "jix/Anim.h"
 #include "jix/Namespace.h"
 #include "jix/ScriptWarnings.h"
+#include "scene/DebugKeys.h"
 #include "script_fixtures.h"
 #include "tests/support/stream_capture.h"
 
@@ -167,6 +168,42 @@ TEST_F(AnimFixture, StartFrameRandomFrameAndLoopType) {
   EXPECT_GE(newest()->time, 0);
   EXPECT_LT(newest()->time, 10);
   EXPECT_EQ(newest()->LT, LT_REPEAT) << "DEFAULT keeps the track's own mode";
+}
+
+// The binding lives in the script's states: the actor that begins last binds
+// them for every actor of the script. An index the actor's own tracks lack
+// starts nothing.
+TEST_F(AnimFixture, AnIndexBoundForAnotherActorBeyondTheTracksStartsNothing) {
+  eRef<Actor> extra = new Actor(eString("extra"), nullptr);
+  extra->_script = root;
+  extra->addTrack(new eTrack(eString("run"), 0, 10, LT_SINGLE));
+  eRef<Anim> other = new Anim;
+  {
+    StreamCapture out(std::cout);
+    const int32_t warnings = scriptWarningCount;
+    other->begin(extra, root);
+    EXPECT_EQ(scriptWarningCount, warnings + 2) << "Move and Inner name npc_walk";
+    scriptWarningCount = warnings;
+  }
+  EXPECT_EQ(run->_animTrack, 0) << "bound again by the last actor to begin";
+  anim->begin(hero, root);
+  EXPECT_EQ(run->_animTrack, 2);
+  setDebugKey('I', 1);
+  other->applyProperties(run);
+  setDebugKey('I', 0);
+  EXPECT_EQ(extra->newestState(), nullptr);
+  EXPECT_EQ(other->_currentTrack, -1);
+}
+
+TEST_F(AnimFixture, DebugKeyIDumpsThePlayerAroundASwitch) {
+  anim->applyProperties(move);
+  setDebugKey('I', 1);
+  StreamCapture out(std::cout);
+  anim->applyProperties(run);
+  setDebugKey('I', 0);
+  const std::string text = out.text();
+  EXPECT_EQ(text.rfind("[run / latency: 0]\n BEFORE: Animate: ", 0), 0u) << text;
+  EXPECT_NE(text.find(" AFTER: Animate: "), std::string::npos) << text;
 }
 
 TEST_F(AnimFixture, ASingleTrackFinishesOnceAndTheNextStartsByItsLatency) {
