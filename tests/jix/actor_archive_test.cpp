@@ -2,8 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -11,6 +9,7 @@
 #include "jix/Actor.h"
 #include "script_fixtures.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/child_check.h"
 #include "tests/support/stream_capture.h"
 
 namespace {
@@ -101,13 +100,7 @@ std::string roundTripFixesTokensOnce() {
 }
 
 TEST(ActorArchiveDeathTest, ARoundTripRefillsTokensAtTheFirstBeginOnly) {
-  EXPECT_EXIT(
-      {
-        const std::string failure = roundTripFixesTokensOnce();
-        std::fprintf(stderr, "%s\n", failure.empty() ? "round trip ok" : failure.c_str());
-        std::exit(failure.empty() ? 0 : 3);
-      },
-      ::testing::ExitedWithCode(0), "round trip ok");
+  expectCheckInChild(roundTripFixesTokensOnce, "round trip ok");
 }
 
 TEST(ActorArchiveDeathTest, AStoredTypeTheClassNoLongerDeclaresIsFatal) {

@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "core/lang/Field.h"
 #include "jix/Actor.h"
 #include "script_fixtures.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/child_check.h"
 
 using ejix_parser::PropertyCompleter;
 
@@ -161,13 +160,7 @@ std::string completedOnceAfterALoad() {
 }
 
 TEST(PropertyCompleterDeathTest, AScriptReadFromAnArchiveIsCompletedAtItsFirstBegin) {
-  EXPECT_EXIT(
-      {
-        const std::string failure = completedOnceAfterALoad();
-        std::fprintf(stderr, "%s\n", failure.empty() ? "completed once" : failure.c_str());
-        std::exit(failure.empty() ? 0 : 3);
-      },
-      ::testing::ExitedWithCode(0), "completed once");
+  expectCheckInChild(completedOnceAfterALoad, "completed once");
 }
 
 }  // namespace
