@@ -2,11 +2,15 @@
 // request's row stands with the hero movement's classes); the box tree
 // builder and its tight copy fill the geometry sets' hooks and the vertical
 // trace the level preparation's, the zones those of level preparation, the
-// proxy walk and the scene dump; the queries' hook waits for the collision
-// gadgets.
+// proxy walk and the scene dump; the collision gadgets the queries' actor
+// visit and the actors' no-collide question.
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
+#include "collision/CollisionFlags.h"
+#include "collision/CollisionGadget.h"
+#include "collision/CollisionMesh.h"
 #include "collision/CollisionMgr.h"
+#include "collision/CollisionPrimitive.h"
 #include "collision/FreeDirTrace.h"
 #include "collision/GroundTest.h"
 #include "collision/IsectAction.h"
@@ -28,17 +32,25 @@ const eHookInfo kCollisionHooks[] = {
 
 void registerCollisionClasses() {
   const eTypeInfo* const classes[] = {
+      &eActorCollision::typeInfo,
       &eALBox::typeInfo,
       &eALZoneSensor::typeInfo,
       &eBoxZone::typeInfo,
+      &eCollision::typeInfo,
+      &eCollisionCylinder::typeInfo,
+      &eCollisionMesh::typeInfo,
       &eCollisionMgr::typeInfo,
+      &eCollisionPrimitive::typeInfo,
+      &eCollisionSphere::typeInfo,
       &eCylinderShape::typeInfo,
       &eCylinderZone::typeInfo,
       &eGroundTest::typeInfo,
       &eOBoxShape::typeInfo,
+      &eSetCollisionFlags::typeInfo,
       &eSphereShape::typeInfo,
       &eSphereZone::typeInfo,
       &eTouchSensor::typeInfo,
+      &eTurnCollisionOff::typeInfo,
       &eZone::typeInfo,
       &AxisListEntryRequest::typeInfo,
   };
@@ -47,5 +59,6 @@ void registerCollisionClasses() {
   eGeoSet::boxTreeSetHook = deriveTightTree;
   theLevelPrepHooks.traceVertical = traceVerticalNoCollision;
   installZoneHooks();
+  installCollisionGadgetHooks();
   registerHooks(kCollisionHooks);
 }

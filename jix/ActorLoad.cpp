@@ -72,6 +72,8 @@ void Actor::loadScript() {
 
 void Actor::bindScript(Namespace* script) {
   if (script == _script) return;
+  // The collision gadget goes with the other instances.
+  _collision = nullptr;
   _gadgets.clear();
   _nodes.clear();
   _script = script;

@@ -108,7 +108,7 @@ int32_t acceptGadgetList(Gadget* actorCollision, eIsectAction* query) {
   return 0;
 }
 
-// Installs the gadget list hook for one test.
+// Installs the gadget list hook for one test, then puts the installed one back.
 class ActorQueryTest : public CollisionTest {
  protected:
   void SetUp() override {
@@ -116,9 +116,10 @@ class ActorQueryTest : public CollisionTest {
     eIsectAction::acceptCollisionsHook = acceptGadgetList;
   }
   void TearDown() override {
-    eIsectAction::acceptCollisionsHook = nullptr;
+    eIsectAction::acceptCollisionsHook = _installed;
     CollisionTest::TearDown();
   }
+  int32_t (*const _installed)(Gadget*, eIsectAction*) = eIsectAction::acceptCollisionsHook;
 };
 
 eNode* plainNode(const char* name, eGroup* parent) {
