@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/io/Archive.h"
 #include "core/lang/GeoArray.h"
@@ -20,6 +21,9 @@
 #include "anim/PhyTriMesh.h"
 #include "anim/Track.h"
 #include "collision/ALBox.h"
+#include "collision/CollisionFlags.h"
+#include "collision/CollisionMesh.h"
+#include "collision/CollisionPrimitive.h"
 #include "jix/Actor.h"
 #include "jix/Anim.h"
 #include "jix/ControlInstructions.h"
@@ -81,6 +85,22 @@ eRef<T> filled(int32_t n) {
   eRef<T> array = new T(n);
   std::memset(static_cast<void*>(array->data), 0x3F, size_t(n) * sizeof(*array->data));
   return array;
+}
+
+// Declares each gadget in the script's root state, one slot each in order,
+// with the actor holding the instances.
+void declareInRoot(Namespace* script, Actor* actor, const std::vector<std::pair<const char*, Gadget*>>& gadgets) {
+  for (const auto& [name, gadget] : gadgets) {
+    GadgetDecl decl;
+    decl.name = eString(name);
+    decl.type = gadget->getTypeInfo();
+    decl.slot = script->_gadgets.count;
+    script->_gadgets.append(decl);
+    gadget->setName(decl.name);
+    gadget->_owner = actor;
+    actor->_gadgets.append(gadget);
+  }
+  script->_gadgetSlots = script->_gadgets.count;
 }
 
 // An actor of the "door.def" script in level whose look-at gadget (the
@@ -549,18 +569,8 @@ int main(int argc, char** argv) {
     hits->_value = 3;
     SessionFloat* score = new SessionFloat;
     score->_value = -1;
-    const std::pair<const char*, Gadget*> variables[] = {{"timer", timer}, {"hits", hits}, {"score", score}};
-    for (const auto& [name, gadget] : variables) {
-      GadgetDecl decl;
-      decl.name = eString(name);
-      decl.type = gadget->getTypeInfo();
-      decl.slot = counter->_gadgets.count;
-      counter->_gadgets.append(decl);
-      gadget->setName(decl.name);
-      gadget->_owner = actor;
-      actor->_gadgets.append(gadget);
-    }
-    counter->_gadgetSlots = counter->_gadgets.count;
+    const std::vector<std::pair<const char*, Gadget*>> variables = {{"timer", timer}, {"hits", hits}, {"score", score}};
+    declareInRoot(counter, actor, variables);
     seed("script-variables", actor);
   }
 
@@ -573,6 +583,24 @@ int main(int argc, char** argv) {
     anim->_cycleCount = 3;
     seed("anim", anim);
     seed("anim-v63", anim, 63);
+  }
+
+  {
+    // An actor's collision gadgets: its list, a sphere and a cylinder on a
+    // bone, a mesh, and the two flag gadgets; one state declares them all.
+    eRef<Namespace> crate = new Namespace(eString("Crate"));
+    eRef<Actor> actor = new Actor(eString("crate1"), nullptr);
+    new eTransform(eString("Kolizja"), actor);
+    actor->_script = crate;
+    actor->_scriptName = eString("crate.def");
+    declareInRoot(crate, actor,
+                  {{"collision", new eActorCollision},
+                   {"ball", new eCollisionSphere},
+                   {"post", new eCollisionCylinder},
+                   {"shell", new eCollisionMesh},
+                   {"off", new eTurnCollisionOff},
+                   {"flags", new eSetCollisionFlags}});
+    seed("collision-gadgets", actor);
   }
 
   {

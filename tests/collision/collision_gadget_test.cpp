@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "app/GameServices.h"
 #include "collision/CollisionFlags.h"
@@ -19,6 +20,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "jix/Property.h"
 #include "scene/TriMesh.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/gadget_fixture.h"
@@ -181,6 +183,50 @@ TEST_F(CollisionEventTest, HitHeroTellsTheHeroHowWhereAndHowMuch) {
   EXPECT_EQ(hero->heard, "death_type=0 decrease_energy_position=1,2,7 decrease_energy=-2 ") << "toward zero";
   theGameFlowHooks.getHero = installed;
   theHero = nullptr;
+}
+
+// The stored properties a state declares reach their gadgets' members when
+// the state is entered (the field tokens come from the classes' "enum").
+TEST_F(GadgetTest, StatePropertiesReachTheGadgetsMembers) {
+  const int32_t ball = add(&eCollisionSphere::typeInfo, "ball");
+  const int32_t post = add(&eCollisionCylinder::typeInfo, "post");
+  const int32_t flags = add(&eSetCollisionFlags::typeInfo, "flags", script);
+  auto property = [](State* state, int32_t slot, const char* name, auto value) {
+    Property* p = new Property(eString(name));
+    if constexpr (std::is_same_v<decltype(value), bool>)
+      p->setBool(value);
+    else if constexpr (std::is_same_v<decltype(value), int32_t>)
+      p->setInt(value);
+    else
+      p->setFloat(value);
+    p->_slot = int16_t(slot);
+    state->addProperty(p);
+  };
+  property(idle, ball, "heroResponse", true);
+  property(idle, ball, "canStandOn", true);
+  property(idle, ball, "r", 4.0f);
+  property(idle, ball, "offsetZ", 2.0f);
+  property(idle, ball, "offsetInLocal", true);
+  property(idle, ball, "useScaling", true);
+  property(idle, post, "h", 6.0f);
+  property(idle, post, "offsetX", -1.0f);
+  property(script, flags, "flags", int32_t(eIsectAction::NO_CAMERA));
+  script->_needsFixup = true;
+  Actor* actor = makeActor();
+  start(actor);
+  eCollisionSphere* sphere = at<eCollisionSphere>(actor, ball);
+  EXPECT_TRUE(sphere->getHeroResponse());
+  EXPECT_TRUE(sphere->canStandOn());
+  EXPECT_EQ(sphere->_r, 4);
+  EXPECT_EQ(sphere->_offsetZ, 2);
+  EXPECT_TRUE(sphere->_offsetInLocal);
+  EXPECT_TRUE(sphere->_useScaling);
+  eCollisionCylinder* cylinder = at<eCollisionCylinder>(actor, post);
+  EXPECT_EQ(cylinder->_r, 10) << "the default";
+  EXPECT_EQ(cylinder->_h, 6);
+  EXPECT_EQ(cylinder->_offsetX, -1);
+  EXPECT_FALSE(cylinder->getHeroResponse());
+  EXPECT_EQ(actor->_noCollide, eIsectAction::NO_CAMERA);
 }
 
 using PrimitiveTest = GadgetTest;

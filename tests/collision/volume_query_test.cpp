@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "collision/CollisionPrimitive.h"
 #include "collision/CollisionStats.h"
 #include "collision/EdgeIsectAction.h"
 #include "collision/ShapeTests.h"
@@ -20,6 +21,7 @@
 #include "scene/TriMesh.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
+#include "tests/collision/gadget_fixture.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -191,6 +193,40 @@ TEST(VolumeQueryTest, SphereQueryGatesGadgetsAndCountsSphereTests) {
     EXPECT_EQ(c.tested ? 1 : 0, query.visitCollisionCylinder(&post));
     EXPECT_EQ(c.tested, query._hitNow);
     EXPECT_EQ(before + (c.tested ? 1 : 0), collisionCounters.sphNodeTests);
+  }
+}
+
+// The same through an actor with real gadgets: a ball of radius 1 at
+// (1.5, 0, 0) and a post of radius 2 and height 4 at (0, 2.5, 0), met only
+// while their state is entered.
+using RealGadgetQueryTest = GadgetTest;
+TEST_F(RealGadgetQueryTest, VolumeQueriesMeetTheGadgetsOfAnEnteredState) {
+  const int32_t ball = add(&eCollisionSphere::typeInfo, "ball");
+  const int32_t post = add(&eCollisionCylinder::typeInfo, "post");
+  Actor* actor = makeActor();
+  start(actor);
+  eCollisionSphere* sphere = at<eCollisionSphere>(actor, ball);
+  eCollisionCylinder* cylinder = at<eCollisionCylinder>(actor, post);
+  sphere->_r = 1;
+  sphere->_offsetX = 1.5f;
+  cylinder->_r = 2;
+  cylinder->_h = 4;
+  cylinder->_offsetY = 2.5f;
+  const struct {
+    bool heroResponse, allGadgets, entered;
+    int32_t sphereQuery, cylinderQuery;
+  } cases[] = {
+      {false, false, true, 0, 1}, {true, false, true, 1, 1}, {false, true, true, 1, 1}, {true, true, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.heroResponse << c.allGadgets << c.entered);
+    if (!c.entered) shiftTo(actor, away);
+    sphere->_heroResponse = cylinder->_heroResponse = c.heroResponse;
+    eSphereIsectAction bySphere(1, 0, 0, 0);
+    bySphere._allGadgets = c.allGadgets;
+    EXPECT_EQ(c.sphereQuery, actor->accept(&bySphere));
+    eCylinderIsectAction byCylinder(1, 2, 0, 0, 0);
+    EXPECT_EQ(c.cylinderQuery, actor->accept(&byCylinder));
   }
 }
 
