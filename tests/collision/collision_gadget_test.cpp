@@ -350,18 +350,36 @@ TEST_F(GadgetTest, TurnCollisionOffSilencesEverythingBelowTheActorButZones) {
   EXPECT_NE(zone->getALBox(), nullptr);
 }
 
-// An actor whose script changes loses its collision gadget with the other
-// instances: queries no longer reach the old one.
+// The list goes at end; an actor whose script changes loses its collision
+// gadget with the other instances: queries no longer reach the old one.
 TEST_F(GadgetTest, ANewScriptDropsTheActorsCollisionGadget) {
   add(&eCollisionSphere::typeInfo, "ball");
   Actor* actor = makeActor();
   start(actor);
   ASSERT_EQ(actor->_collision, actor->gadgetAt(0));
+  const eActorCollision* list = at<eActorCollision>(actor, 0);
+  EXPECT_EQ(list->getCollisions().count, 1);
   actor->end();
+  EXPECT_EQ(list->getCollisions().count, 0) << "end lets go of the list";
   actor->bindScript(new Namespace(eString("other")));
   EXPECT_EQ(actor->_collision, nullptr);
   eSphereIsectAction query(5, 0, 0, 0);
   EXPECT_EQ(0, actor->accept(&query));
+}
+
+// A script without the actor's collision gadget: its collision gadgets
+// begin, but no query reaches them.
+TEST_F(GadgetTest, WithoutTheActorsCollisionGadgetNoQueryReachesTheOthers) {
+  script->_gadgets.remove(0);
+  const int32_t slot = add(&eCollisionSphere::typeInfo, "ball");
+  Actor* actor = makeActor();
+  start(actor);
+  EXPECT_EQ(actor->_collision, nullptr);
+  EXPECT_TRUE(at<eCollision>(actor, slot)->isActive());
+  eSphereIsectAction query(20, 0, 0, 0);
+  query._allGadgets = true;
+  EXPECT_EQ(0, actor->accept(&query));
+  EXPECT_FALSE(query._hitNow);
 }
 
 using MeshGadgetTest = GadgetTest;
