@@ -289,6 +289,12 @@ TEST_F(PrimitiveTest, TheDefaultBoneFallsBackToTheActorAnyOtherMustExist) {
   ePoint3 p;
   at<eCollisionPrimitive>(withDummy, slot)->getPosition(p);
   EXPECT_EQ(p, ePoint3(0, 5, 0)) << "a plain node is placed by its transform";
+  // A bone that goes away leaves the shape at its actor.
+  withDummy->_world.position = ePoint3(7, 0, 0);
+  withDummy->detachChild(group);
+  EXPECT_EQ(at<eCollisionPrimitive>(withDummy, slot)->_bone.get(), nullptr);
+  at<eCollisionPrimitive>(withDummy, slot)->getPosition(p);
+  EXPECT_EQ(p, ePoint3(7, 0, 0));
 
   prop(idle, "ball", "bone", "Foot");
   Actor* missing = makeActor("missing");
