@@ -60,6 +60,11 @@ bool orientedCylinderVsCylinder(eIsectAction& query, const eSRP& a, float radius
 bool sphereVsLocalCylinder(eIsectAction& query, const eSRP& cylinder, float radius, float height,
                            const ePoint3& sphereCentre, float sphereRadius);
 
+// Whether p seen from above lies in the triangle t (edges included), its
+// winding read from the sign of the normal's z; never for a triangle seen
+// edge-on (|n.z| < 1e-6).
+bool pointInTriangleXY(const ePoint3& p, const ePoint3 t[3], const ePoint3& n);
+
 // A vertical cylinder against a triangle: every contact of the clipped
 // triangle's corners, its edges' crossings of the rim and, failing those,
 // the plane's point on the axis or rim, in world space. Callback answers do
