@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 #include <limits>
 
 #include "collision/CollisionStats.h"
@@ -169,7 +169,7 @@ bool eTovikIA::acceptContact(eHeroContact& contact) {
 
 void eTovikIA::appendPrimitiveContact(const eHeroContact& contact) {
   if (_primitiveCount >= kPrimitiveSize) {
-    std::cout << "overrun" << std::endl;
+    std::fputs("overrun\n", stdout);
     return;
   }
   heroContacts[kPrimitiveStart + _primitiveCount++] = contact;
