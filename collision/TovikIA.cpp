@@ -126,10 +126,8 @@ int32_t eTovikIA::visitTriMesh(eTriMesh* mesh) {
 }
 
 int32_t eTovikIA::visitItemNode(eQueryGadget* gadget) {
-  eTriMesh* mesh = gadget->getMesh();
-  if (!mesh) return 0;
   _meshSolid = gadget->getHeroResponse();
-  const int32_t r = visitTriMesh(mesh);
+  const int32_t r = visitTriMesh(gadget->getMesh());
   if (_hitNow) gadget->markHit(1);
   _meshSolid = true;
   return r;
