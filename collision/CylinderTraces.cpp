@@ -3,6 +3,28 @@
 #include <cmath>
 
 #include "collision/ShapeTests.h"
+#include "collision/TovikIA.h"
+#include "core/lang/Msg.h"
+#include "scene/Node.h"
+
+eTIACyilinderTrace::eTIACyilinderTrace(const ePoint3& from, const ePoint3& to, eTovikIA* target, float x, float y,
+                                       float z, bool destroyMode)
+    : _target(target), _position(x, y, z), _destroyMode(destroyMode) {
+  _from = from;
+  _to = to;
+  _findAll = 1;
+}
+
+int32_t eTIACyilinderTrace::onTriHit(const ePoint3& point, eNode* node, int32_t, const float* normal) {
+  const ePoint3 relative = toWorld(point) - _position;
+  if (!_destroyMode) {
+    _target->classifyProbePoint(relative, normalToWorld(normal).normalized(), node);
+  } else if (relative.z < 1) {
+    eRef<eMsg> destroy = new eMsg(eString("destroy"));
+    _owner->send(node, destroy);
+  }
+  return 0;
+}
 
 void eTraceCylinderAndGetClosest::setTransform(const eSRP& world) {
   world.fillMatrix(_toWorld);

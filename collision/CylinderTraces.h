@@ -1,10 +1,32 @@
 #pragma once
-// Segments traced through upright cylinders: the hero query's sweeps of its
-// hull against a cylinder node keep the hit nearest to a reference point.
+// Segments traced through upright cylinders: the hero query's vertical
+// probe through a cylinder node, and the sweeps of its hull against one,
+// which keep the hit nearest to a reference point.
 #include <cstdint>
 
+#include "collision/Tracer.h"
 #include "core/math/Matrix4.h"
 #include "core/math/SRP.h"
+
+class eTovikIA;
+
+// The hero query's probe through a cylinder node (the query calls
+// visitCylNode with the node). Every crossing is a probe point of the
+// target query, sorted into ground, step or ceiling by its height above the
+// position. In destroy mode a crossing less than 1 above the position sends
+// the node "destroy" through the owner instead, and the others are ignored.
+class eTIACyilinderTrace : public eTracer {
+ public:
+  eTIACyilinderTrace(const ePoint3& from, const ePoint3& to, eTovikIA* target, float x, float y, float z,
+                     bool destroyMode);
+
+  // Answers 0: the trace goes on.
+  int32_t onTriHit(const ePoint3& point, eNode* node, int32_t tri, const float* normal) override;
+
+  eTovikIA* _target;  // not owned
+  ePoint3 _position;  // world; the crossings' heights are measured from it
+  bool _destroyMode;
+};
 
 // Intersects world segments with one cylinder, given by its node's world
 // transform: in the node's space it stands on z = 0 along +z. Of all hits

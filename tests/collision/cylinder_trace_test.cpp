@@ -1,10 +1,16 @@
-// Segments through upright cylinders: the crossings in the cylinder's space,
-// the hit kept nearest to the reference point in x and y.
+// Segments through upright cylinders: the hero query's probe through a
+// cylinder node, with its destroy mode; the crossings in the cylinder's
+// space and the hit kept nearest to the reference point in x and y.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "collision/CylinderTraces.h"
+#include "collision/TovikIA.h"
+#include "core/lang/Msg.h"
+#include "scene/ShapeNodes.h"
+#include "scene/Transform.h"
 
 namespace {
 
@@ -24,6 +30,93 @@ class Listing : public eTraceCylinderAndGetClosest {
   }
   std::vector<std::pair<ePoint3, ePoint3>> hits;
 };
+
+// A cylinder node that lists the messages it gets with their senders.
+class Post : public eCylNode {
+ public:
+  int32_t handleMessage(eMsg* m) override {
+    heard.push_back(std::string(m->getName().c_str()) + " from " + eNode::nodeName(m->_sender));
+    return 1;
+  }
+  std::vector<std::string> heard;
+};
+
+// A post of radius 10 from z0 to z1 standing at (100, 0, z0), turned a
+// quarter about z and scaled 2 (so 5 and (z1 - z0) / 2 in its own units).
+struct PlacedPost {
+  PlacedPost(float z0, float z1) {
+    place->_world = eSRP{eQuat(0, 0, 0.70710678f, 0.70710678f), ePoint3(100, 0, z0), 2};
+    post->setName(eString("post"));
+    post->_radius = 5;
+    post->_height = (z1 - z0) / 2;
+    post->_noCollide = 0;
+    place->attachChild(post, -1);
+  }
+  eRef<eTransform> place = new eTransform(eString("place"), nullptr);
+  Post* post = new Post;
+};
+
+// The hero stands at (103, 0, 0); the probe runs from 100 below to 200 above.
+void probe(eTIACyilinderTrace& trace, eNode* post) { trace.visitCylNode(static_cast<eCylNode*>(post)); }
+
+TEST(CylinderProbeTest, CrossingsAreTheHeroQuerysProbePoints) {
+  const ePoint3 hero(103, 0, 0);
+  {
+    // Standing on a post whose top is 20 above the feet: its top is the
+    // ground, facing up; its base, lower, does not replace it.
+    PlacedPost below(-30, 20);
+    eTovikIA query;
+    eTIACyilinderTrace trace(hero + ePoint3(0, 0, -100), hero + ePoint3(0, 0, 200), &query, hero.x, hero.y, hero.z,
+                             false);
+    probe(trace, below.post);
+    EXPECT_EQ(eTovikIA::FLAT, query._groundKind);
+    expectNear(ePoint3(0, 0, 20), query._groundPoint);
+    expectNear(ePoint3(0, 0, 1), query._groundNormal);
+    EXPECT_EQ(below.post, query._groundNode);
+    EXPECT_FALSE(query._ceilingFound);
+  }
+  {
+    // Under a post from 70 to 90: its base is the ceiling, facing down.
+    PlacedPost above(70, 90);
+    eTovikIA query;
+    eTIACyilinderTrace trace(hero + ePoint3(0, 0, -100), hero + ePoint3(0, 0, 200), &query, hero.x, hero.y, hero.z,
+                             false);
+    probe(trace, above.post);
+    EXPECT_TRUE(query._ceilingFound);
+    expectNear(ePoint3(0, 0, 70), query._ceilingPoint);
+    expectNear(ePoint3(0, 0, -1), query._ceilingNormal);
+    EXPECT_EQ(eTovikIA::NONE, query._groundKind);
+  }
+}
+
+// In destroy mode every crossing less than 1 above the hero's position
+// sends the post "destroy" through the owner, and nothing is classified.
+TEST(CylinderProbeTest, DestroyModeDestroysWhatLiesUnderTheHerosFeet) {
+  const ePoint3 hero(103, 0, 0);
+  eRef<eGroup> owner = new eGroup(eString("hero"), nullptr);
+  const struct {
+    const char* what;
+    float z0, z1;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"top half a unit above the feet", -10, 0.5f, {"destroy from hero", "destroy from hero"}},
+      {"top well below", -30, -20, {"destroy from hero", "destroy from hero"}},
+      {"through the feet, top high", -10, 50, {"destroy from hero"}},
+      {"wholly more than 1 above", 1.5f, 10, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PlacedPost placed(c.z0, c.z1);
+    eTovikIA query;
+    eTIACyilinderTrace trace(hero + ePoint3(0, 0, -100), hero + ePoint3(0, 0, 200), &query, hero.x, hero.y, hero.z,
+                             true);
+    trace.setOwner(owner);
+    probe(trace, placed.post);
+    EXPECT_EQ(c.heard, placed.post->heard);
+    EXPECT_EQ(eTovikIA::NONE, query._groundKind);
+    EXPECT_FALSE(query._ceilingFound);
+  }
+}
 
 // A cylinder of radius 10 and height 20 standing at (100, 0, 0).
 TEST(CylinderTraceTest, SegmentsCrossTheSideAndFacesInTheCylindersSpace) {
