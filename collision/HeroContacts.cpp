@@ -24,3 +24,8 @@ float eHeroContact::lineDistance(const ePoint3& p) const {
   const float length = std::sqrt(ex * ex + ey * ey);
   return ((p0.x - p.x) * ey - (p0.y - p.y) * ex) / length;
 }
+
+ePoint3 eHeroContact::wallDirection(const ePoint3& v) const {
+  const ePoint3 normal = ePoint3(p1.y - p0.y, p0.x - p1.x, 0).normalized();
+  return (v.x - closestX) * normal.x + (v.y - closestY) * normal.y > 0 ? -normal : normal;
+}

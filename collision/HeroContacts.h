@@ -28,6 +28,10 @@ struct eHeroContact {
   // absolute value is p's distance from the line (NaN for an edge of no
   // length).
   float lineDistance(const ePoint3& p) const;
+  // The unit normal of the edge's line in x and y, pointing from v's side
+  // towards the line (v's side read against the closest point of the last
+  // project).
+  ePoint3 wallDirection(const ePoint3& v) const;
 };
 
 namespace eHeroContactTable {

@@ -75,6 +75,24 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   bool isBlocked() const { return _cornerResolved && _blocked; }
   int32_t getContactCount() const { return _contactCount; }
 
+  // The contact solver (HeroSolver.cpp), run after endQuery. solve turns
+  // the gathered contacts into a horizontal correction that starts at
+  // (x, y): a first pass that may block and start over from one contact,
+  // then, unless two walls met in a corner, one or two more passes with
+  // the contacts still active. The position and z are not used.
+  void solve(const ePoint3& position, float x, float y, float z);
+  // The snap onto the ground or step below position (mode -1 jumping, 1
+  // falling, 0 otherwise; the snap distance reaches flat ground in mode -1),
+  // or a slide down a steep slope; a steep step or slope sets the ground
+  // type TOO_STEEP.
+  void computeGroundSnap(const ePoint3& position, float verticalSpeed, int32_t mode, float snapDistance);
+  // The push down from a ceiling (or a flat step high above) into which a
+  // hull of the height at position reaches; the hull's own by default.
+  void computeCeilingPush(const ePoint3& position);
+  void computeCeilingPush(const ePoint3& position, float height);
+  // The mean direction from the position towards the contacts.
+  ePoint3 averageContactNormal(ePoint3& out) const;
+
   int32_t visitTriMesh(eTriMesh* mesh) override;
   int32_t visitActor(ePivot* actor) override;
   // A collision mesh gadget: solid for the hero as its heroResponse says.
@@ -123,6 +141,8 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   float _waterBandTop = 0;
   float _waterBandBottom = 0;
 
+  // The solver's unit push direction of each gathered contact.
+  ePoint3 _contactDirections[eHeroContactTable::kSize];
   int32_t _sectionCounts[3] = {};
   int32_t _contactCount = 0;  // gathered by endQuery
   int32_t _sliceStart = 0;
@@ -156,4 +176,9 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   // The contact of a clipped edge of section s (relative to its base) with
   // the section, or false.
   bool edgeContact(int32_t s, const ePoint3& p, const ePoint3& q, float& radius) const;
+  void solvePass();
+  // The push of contact k away from its edge, from _position + _correction.
+  ePoint3 contactPush(const eHeroContact& contact) const;
+  // The unit direction along two walls that face each other.
+  ePoint3 cornerPush(eHeroContact& first, eHeroContact& second) const;
 };
