@@ -1,7 +1,8 @@
 // The hero's collision query walking a corridor with a flight of stairs up
 // and one down (about 22 thousand triangles in four meshes): the hull follows
 // a fixed weaving path along the floor and steps for 10 thousand sub-steps,
-// each a whole query from beginQuery to endQuery. Beside it, in the same
+// each a whole query from beginQuery to endQuery followed by the contact
+// solver, the ground snap and the ceiling push. Beside it, in the same
 // run, a plain box query (every triangle near the hull's box, find-all)
 // over the same colliders at the same positions. Prints microseconds per
 // query for both, the contacts gathered and the triangles the hull tested;
@@ -148,6 +149,9 @@ int main() {
       mostContacts = std::max(mostContacts, query.getContactCount());
       tested += query._trianglesTested;
       groundless += query.getGroundType() < 0;
+      query.solve(p, 0, 0, 0);
+      query.computeGroundSnap(p, 0, 0, 0.1f);
+      query.computeCeilingPush(p);
     }
   });
 
@@ -166,9 +170,9 @@ int main() {
   colliders->_overlaps.clear();
 
   const double us = 1e6 / kSteps;
-  std::printf("  hero query %8.2f us per sub-step   contacts %.2f on average, at most %d   hull triangles %.1f\n",
+  std::printf("  hero query and solver %8.2f us per sub-step   contacts %.2f on average, at most %d   hull triangles %.1f\n",
               hullSeconds * us, double(contacts) / kSteps, mostContacts, double(tested) / kSteps);
-  std::printf("  box query  %8.2f us per sub-step   triangles tested %.1f   hero query / box query %.2f\n",
+  std::printf("  box query             %8.2f us per sub-step   triangles tested %.1f   hero query / box query %.2f\n",
               boxSeconds * us, double(boxTriangles) / kSteps, hullSeconds / boxSeconds);
   std::printf("  sub-steps without ground: %d\n", groundless);
   return groundless == 0 ? 0 : 1;

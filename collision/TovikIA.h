@@ -95,6 +95,18 @@ class eTovikIA : public eIsectAction, public eMaterialService {
 
   int32_t visitTriMesh(eTriMesh* mesh) override;
   int32_t visitActor(ePivot* actor) override;
+  // Collision primitives (HeroPrimitives.cpp): synthetic wall edges in the
+  // primitive slice, and probe points where the hero stands over them.
+  // Cylinder nodes: the hull swept against the cylinder, and the probe
+  // through it, which destroys a destroyable one under a jump attack.
+  int32_t visitCylNode(eCylNode* node) override;
+  // Sphere nodes against the hull's two cones and its straight section.
+  int32_t visitSphNode(eSphNode* node) override;
+  // Collision gadgets against the hull's straight section; marked hit on
+  // overlap, walls only when they answer the hero, ground or ceiling only
+  // when they can be stood on as well.
+  int32_t visitCollisionCylinder(eQueryGadget* gadget) override;
+  int32_t visitCollisionSphere(eQueryGadget* gadget) override;
   // A collision mesh gadget: solid for the hero as its heroResponse says.
   int32_t visitItemNode(eQueryGadget* gadget) override;
   void getWorldBox(eBox3& out) override;
@@ -176,6 +188,15 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   // The contact of a clipped edge of section s (relative to its base) with
   // the section, or false.
   bool edgeContact(int32_t s, const ePoint3& p, const ePoint3& q, float& radius) const;
+  // The centre of the hull's straight section.
+  ePoint3 middleCentre() const;
+  // A contact through the acceptance test into the primitive slice.
+  void offerPrimitiveContact(const eHeroContact& contact);
+  void hullAgainstCylinder(eCylNode* node);
+  void sweepCylinder(const ePoint3& v, eCylNode* node, const ePoint3& topRim, const ePoint3& bottomRim);
+  // A sphere against a cone of the hull from its apex height to its wide
+  // end (height, radius); false when they do not meet.
+  bool sphereCone(const ePoint3& centre, float radius, float apex, float wide, float wideRadius);
   void solvePass();
   // The push of contact k away from its edge, from _position + _correction.
   ePoint3 contactPush(const eHeroContact& contact) const;

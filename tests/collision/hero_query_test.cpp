@@ -3,6 +3,7 @@
 // the surface kinds touched, the attack state, and the query's guards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,9 +18,12 @@
 #include "render/DrawContext.h"
 #include "render/TrashManager.h"
 #include "scene/DebugKeys.h"
+#include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
+#include "tests/support/child_check.h"
+#include "tests/support/stream_capture.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -519,6 +523,265 @@ TEST_F(HeroQueryTest, TheStatisticsLineShowsUnderItsKeys) {
   setDebugKeyCount('z', savedZ);
   setDebugKeyCount('X', savedX);
   trashManager.beginFrame();
+}
+
+// ---- collision primitives
+
+// A collision cylinder or sphere as the query sees it.
+class PrimitiveGadget : public eQueryGadget {
+ public:
+  PrimitiveGadget(const ePoint3& at, float radius, float height = 0) : at(at), radius(radius), height(height) {}
+  void getPosition(ePoint3& out) override { out = at; }
+  float getRadius() override { return radius; }
+  float getHeight() override { return height; }
+  bool getHeroResponse() override { return heroResponse; }
+  bool canStandOn() override { return standOn; }
+  void markHit(int32_t bits) override { hits += bits; }
+  eTriMesh* getMesh() override { return nullptr; }
+  ePoint3 at;
+  float radius, height;
+  bool heroResponse = true, standOn = false;
+  int32_t hits = 0;
+};
+
+// A query at the hero's position that meets only the gadget.
+void visitGadget(eTovikIA& query, const ePoint3& at, PrimitiveGadget& gadget, bool sphere) {
+  query.setPosition(at.x, at.y, at.z);
+  query.beginQuery();
+  if (sphere)
+    query.visitCollisionSphere(&gadget);
+  else
+    query.visitCollisionCylinder(&gadget);
+  query.endQuery();
+}
+
+// A gadget 30 to the side of the hull's straight section (radius 20) with
+// radius 15: marked hit; a wall 15 from the axis only when it answers the
+// hero, which the solver leaves 20 away.
+TEST_F(HeroQueryTest, CollisionGadgetsBesideTheHullAreWallsWhenTheyAnswerTheHero) {
+  for (const bool sphere : {false, true}) {
+    for (const bool response : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (sphere ? "sphere" : "cylinder") << " " << response);
+      PrimitiveGadget gadget(at + ePoint3(30, 0, 50), 15, 40);
+      gadget.heroResponse = response;
+      eTovikIA query;
+      query.attach(hero);
+      visitGadget(query, at, gadget, sphere);
+      EXPECT_EQ(1, gadget.hits);
+      ASSERT_EQ(response ? 1 : 0, query.getContactCount());
+      if (!response) continue;
+      EXPECT_EQ(eHeroContact::ACTIVE | eHeroContact::MIDDLE, heroContacts[0].flags);
+      EXPECT_NEAR(15, heroContacts[0].p0.x - at.x, 1e-4f);
+      EXPECT_NEAR(15, heroContacts[0].p1.x - at.x, 1e-4f);
+      EXPECT_NEAR(100, (heroContacts[0].p1 - heroContacts[0].p0).length(), 1e-3f);
+      query.solve(at, 0, 0, 0);
+      EXPECT_NEAR(-5, query.getCorrection().x, 1e-4f);
+    }
+  }
+  PrimitiveGadget clear(at + ePoint3(36, 0, 50), 15, 40);
+  eTovikIA query;
+  query.attach(hero);
+  visitGadget(query, at, clear, false);
+  EXPECT_EQ(0, clear.hits);
+}
+
+// Standing within a gadget that can be stood on: its top and bottom (a
+// cylinder) or its surface above the hero (a sphere) are probe points.
+TEST_F(HeroQueryTest, GadgetsThatCanBeStoodOnAreGroundOrSteps) {
+  const struct {
+    const char* what;
+    bool sphere, standOn;
+    ePoint3 centre;
+    float radius, height;
+    int32_t groundKind, stepKind;
+    float groundZ;
+  } cases[] = {
+      {"a cylinder top 20 up", false, true, {0, 0, 15}, 30, 10, eTovikIA::FLAT, 0, 20},
+      {"a cylinder top 45 up", false, true, {0, 0, 40}, 30, 10, 0, eTovikIA::FLAT, 0},
+      {"a cylinder top 20 up, not to stand on", false, false, {0, 0, 15}, 30, 10, 0, 0, 0},
+      {"a cylinder top 20 up, the hero outside it", false, true, {31, 0, 15}, 30, 10, 0, 0, 0},
+      {"a sphere's top", true, true, {5, 0, 0}, 25, 0, eTovikIA::FLAT, 0, std::sqrt(600.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrimitiveGadget gadget(at + c.centre, c.radius, c.height);
+    gadget.standOn = c.standOn;
+    eTovikIA query;
+    query.attach(hero);
+    visitGadget(query, at, gadget, c.sphere);
+    EXPECT_EQ(c.groundKind, query._groundKind);
+    EXPECT_EQ(c.stepKind, query._stepKind);
+    if (c.groundKind) {
+      EXPECT_NEAR(c.groundZ, query._groundPoint.z - at.z, 1e-3f);
+    }
+  }
+}
+
+// A cylinder node in a transform under a group that hears what bubbles up.
+struct PostIn {
+  PostIn(eGroup* level, const ePoint3& base, float radius, float height, uint32_t pp = 0) {
+    crate = new Listener(eString("crate"), level);
+    eTransform* place = new eTransform(eString("place"), crate);
+    place->_world = eSRP{eQuat::identity(), base, 1};
+    post = new eCylNode;
+    post->setName(eString("post"));
+    post->_radius = radius;
+    post->_height = height;
+    post->_noCollide = 0;
+    eMaterial* material = new eMaterial(nullptr);
+    material->_surface.pp = pp;
+    post->setMaterial(material);
+    place->attachChild(post, -1);
+  }
+  Listener* crate;
+  eCylNode* post;
+};
+
+// A post of radius 10 whose side is 15 from the hero's axis: the hull's
+// straight section and its lower cone meet it, and the solver leaves the
+// hero 20 away. Under a roll attack a destroyable post pushes nothing and is
+// destroyed. A post under the feet is the ground.
+TEST_F(HeroQueryTest, CylinderNodesAreWallsGroundAndGiveWayToAttacks) {
+  AttackDouble attack;
+  const struct {
+    const char* what;
+    uint32_t pp;
+    bool roll;
+    bool walls;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"a post", 0, false, true, {}},
+      {"a destroyable post", PP_DESTROYABLE, false, true, {}},
+      {"a destroyable post under a roll attack", PP_DESTROYABLE, true, false, {"destroy:<unknown>:hero"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    box->_overlaps.clear();
+    PostIn beside(level, at + ePoint3(25, 0, -10), 10, 100, c.pp);
+    box->_overlaps.append(beside.crate);
+    attack.roll = c.roll;
+    theAttack = &attack;
+    eTovikIA query;
+    query.attach(hero);
+    run(query);
+    std::vector<uint32_t> flags = contactFlags(0, query.getContactCount());
+    const uint32_t lower = eHeroContact::ACTIVE | eHeroContact::LOWER;
+    const uint32_t middle = eHeroContact::ACTIVE | eHeroContact::MIDDLE;
+    EXPECT_EQ(c.walls, std::count(flags.begin(), flags.end(), lower) > 0);
+    EXPECT_EQ(c.walls, std::count(flags.begin(), flags.end(), middle) > 0);
+    EXPECT_EQ(c.heard, beside.crate->heard);
+    query.solve(at, 0, 0, 0);
+    EXPECT_NEAR(c.walls ? -5 : 0, query.getCorrection().x, 1e-3f);
+    EXPECT_TRUE(query.isTouched(c.pp));
+    beside.crate->detachFromParent();
+  }
+  theAttack = nullptr;
+  box->_overlaps.clear();
+  PostIn below(level, at + ePoint3(0, 0, -10), 10, 30);
+  box->_overlaps.append(below.crate);
+  eTovikIA query;
+  query.attach(hero);
+  run(query);
+  EXPECT_EQ(eTovikIA::FLAT, query._groundKind);
+  EXPECT_EQ(at + ePoint3(0, 0, 20), query._groundPoint);
+  EXPECT_EQ(below.post, query.getGroundNode());
+  EXPECT_EQ(0, query.getContactCount());
+}
+
+// Sphere nodes against the hull: beside its lower cone (a contact with the
+// cone's radius at the contact's height), across the upper cone's wide end,
+// inside the straight band, under the feet, and in no case the cones know.
+TEST_F(HeroQueryTest, SphereNodesMeetTheHullsConesAndStraightSection) {
+  auto sphereAt = [this](const ePoint3& centre, float radius, uint32_t pp = 0) {
+    eTransform* place = new eTransform(eString("ball place"), level);
+    place->_world = eSRP{eQuat::identity(), at + centre, 1};
+    eSphNode* ball = new eSphNode;
+    ball->setName(eString("ball"));
+    ball->_radius = radius;
+    ball->_noCollide = 0;
+    eMaterial* material = new eMaterial(nullptr);
+    material->_surface.pp = pp;
+    ball->setMaterial(material);
+    place->attachChild(ball, -1);
+    box->_overlaps.append(place);
+    return ball;
+  };
+  const struct {
+    const char* what;
+    ePoint3 centre;
+    float radius;
+    float edgeX, contactRadius;  // edgeX NAN: no contact
+    const char* printed;
+  } cases[] = {
+      {"resting beside the lower cone", {14, 0, 10}, 10, 14 - std::sqrt(51.0f), 7, ""},
+      {"across the upper cone's wide end", {25, 0, 70}, 10, 15, 20, ""},
+      {"beyond the lower cone's wide end", {31, 0, 30}, 10, NAN, 0,
+       " --- unknown sphere cone case ---\n top Sphere : 40\n bot Sphere : 20\n center.z   : 30\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    box->_overlaps.clear();
+    sphereAt(c.centre, c.radius);
+    eTovikIA query;
+    query.attach(hero);
+    StreamCapture out(std::cout);
+    run(query);
+    EXPECT_EQ(c.printed, out.text().substr(0, std::string(c.printed).size()));
+    if (std::isnan(c.edgeX)) {
+      EXPECT_EQ(0, query.getContactCount());
+      continue;
+    }
+    ASSERT_EQ(1, query.getContactCount());
+    EXPECT_EQ(eHeroContact::ACTIVE | eHeroContact::MIDDLE, heroContacts[0].flags);
+    EXPECT_NEAR(c.edgeX, heroContacts[0].p0.x - at.x, 1e-3f);
+    EXPECT_NEAR(c.edgeX, heroContacts[0].p1.x - at.x, 1e-3f);
+    EXPECT_NEAR(c.contactRadius, heroContacts[0].radius, 1e-3f);
+  }
+  // Inside the straight section's band: one contact, from the section's base.
+  box->_overlaps.clear();
+  sphereAt({25, 0, 50}, 10);
+  eTovikIA band;
+  band.attach(hero);
+  run(band);
+  EXPECT_EQ(1, band.getContactCount());
+  // Under the feet: its top is the ground.
+  box->_overlaps.clear();
+  eSphNode* under = sphereAt({3, 0, -5}, 20);
+  eTovikIA standing;
+  standing.attach(hero);
+  run(standing);
+  EXPECT_EQ(under, standing.getGroundNode());
+  EXPECT_NEAR(15 - (20 - std::sqrt(391.0f)), standing._groundPoint.z - at.z, 1e-3f);
+}
+
+// The warning about destroyable sphere nodes comes once in a run.
+TEST_F(HeroQueryTest, DestroyableSphereNodesAreReportedOncePerRun) {
+  for (const float x : {25.0f, -25.0f}) {
+    eTransform* place = new eTransform(eString("place"), level);
+    place->_world = eSRP{eQuat::identity(), at + ePoint3(x, 0, 70), 1};
+    eSphNode* ball = new eSphNode;
+    ball->setName(eString(x > 0 ? "right" : "left"));
+    ball->_radius = 10;
+    ball->_noCollide = 0;
+    eMaterial* material = new eMaterial(nullptr);
+    material->_surface.pp = PP_DESTROYABLE;
+    ball->setMaterial(material);
+    place->attachChild(ball, -1);
+    box->_overlaps.append(place);
+  }
+  expectCheckInChild(
+      [this]() -> std::string {
+        StreamCapture out(std::cout);
+        for (int32_t i = 0; i < 2; ++i) {
+          eTovikIA query;
+          query.attach(hero);
+          run(query);
+        }
+        const std::string expected =
+            "WARNING : destroyable material on eSphNode[right]\n          some artifacts may ocurre...\n";
+        return out.text() == expected ? "" : "printed: " + out.text();
+      },
+      "warned once");
 }
 
 }  // namespace

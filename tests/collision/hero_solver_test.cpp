@@ -81,7 +81,8 @@ TEST(HeroSolverTest, OneEdgePushesTheHullOffItsLineOrItsEnd) {
 // unit direction along them towards where they part, the second wall's ends
 // turned to lead that way.
 TEST(HeroSolverTest, FacingWallsMakeACornerAlongThem) {
-  Solver s({{{-50, 20, 0}, {50, 20, 0}, 30, eHeroContact::LOWER}, {{50, -25, 0}, {-50, -15, 0}, 30, eHeroContact::UPPER}});
+  Solver s({{{-50, 20, 0}, {50, 20, 0}, 30, eHeroContact::LOWER},
+            {{50, -25, 0}, {-50, -15, 0}, 30, eHeroContact::UPPER}});
   s.query.solve(ePoint3(), 0, 0, 0);
   EXPECT_TRUE(s.query.hasContacts());
   EXPECT_FALSE(s.query.isBlocked());

@@ -86,7 +86,8 @@ TEST(SphereResponseTest, ATriangleIsMetByItsFaceAnEdgeOrACorner) {
   } cases[] = {
       {"15 over the face", {20, 20, 15}, eSphereResponseIA::CUT_TRI, 5},
       {"10 over, 10 beyond an edge", {50, -10, 10}, eSphereResponseIA::CUT_EDGE, std::sqrt(300.0f) - 10},
-      {"beyond the hypotenuse", {60, 60, 10}, eSphereResponseIA::CUT_EDGE, std::sqrt(400 - 1.4142136f * 1.4142136f * 100) - 10},
+      // 14.14 beyond the hypotenuse in the plane.
+      {"beyond the hypotenuse", {60, 60, 10}, eSphereResponseIA::CUT_EDGE, std::sqrt(200.0f) - 10},
       {"beyond a corner", {-5, -5, 10}, eSphereResponseIA::V_INSIDE, std::sqrt(350.0f) - 10},
       {"beyond an edge, one end inside", {5, -10, 10}, eSphereResponseIA::CUT_EDGE, std::sqrt(300.0f) - 10},
       {"beyond two edges near a corner", {-15, -5, 10}, eSphereResponseIA::V_INSIDE, std::sqrt(150.0f) - 10},
