@@ -4,10 +4,10 @@
 #include <cstdint>
 
 struct eCollisionCounters {
-  int32_t colliders = 0;     // colliders the collider iterations visited
+  int32_t colliders = 0;     // collider walks of the hero query
   int32_t sphNodeTests = 0;  // sphere-node intersection tests
   int32_t cylNodeTests = 0;  // cylinder-node intersection tests
-  int32_t meshTests = 0;     // mesh intersection tests
+  int32_t meshTests = 0;     // meshes the hero query tested
 };
 extern eCollisionCounters collisionCounters;
 

@@ -57,13 +57,9 @@ bool cylinderVsCylinder(eIsectAction& query, float radius1, float height1, const
   return true;
 }
 
-int32_t crossLocalCylinder(eIsectAction& query, const ePoint3& from, const ePoint3& to, float radius, float height,
-                           eNode* node) {
+int32_t crossLocalCylinder(eCylinderCrossings& out, const ePoint3& from, const ePoint3& to, float radius,
+                           float height) {
   const ePoint3 d = to - from;
-  auto report = [&](const ePoint3& at, const ePoint3& normal) {
-    const float plane[4] = {normal.x, normal.y, normal.z, -dot(normal, at)};
-    return query.onTriHit(at, node, -1, plane);
-  };
   // The side. A segment along the axis has no quadratic: it meets the side
   // at most where its linear term says.
   const float a = d.x * d.x + d.y * d.y, b = 2 * (from.x * d.x + from.y * d.y);
@@ -80,7 +76,7 @@ int32_t crossLocalCylinder(eIsectAction& query, const ePoint3& from, const ePoin
     if (roots[i] < 0 || roots[i] > 1) continue;
     const ePoint3 q = from + d * roots[i];
     if (q.z < 0 || q.z > height) continue;
-    if (const int32_t r = report(q, ePoint3(q.x, q.y, 0).normalized())) return r;
+    if (const int32_t r = out.crossing(q, ePoint3(q.x, q.y, 0).normalized())) return r;
   }
   // The caps: top, then bottom.
   const ePoint3 dir = d.normalized();
@@ -94,9 +90,23 @@ int32_t crossLocalCylinder(eIsectAction& query, const ePoint3& from, const ePoin
     if (std::fabs(along) <= kTiny || start * end > 0) continue;
     const ePoint3 q = from - dir * (start / along);
     if (!(radius * radius > q.x * q.x + q.y * q.y)) continue;
-    if (const int32_t r = report(q, cap.normal)) return r;
+    if (const int32_t r = out.crossing(q, cap.normal)) return r;
   }
   return 0;
+}
+
+int32_t crossLocalCylinder(eIsectAction& query, const ePoint3& from, const ePoint3& to, float radius, float height,
+                           eNode* node) {
+  struct ToQuery final : eCylinderCrossings {
+    eIsectAction& query;
+    eNode* node;
+    ToQuery(eIsectAction& q, eNode* n) : query(q), node(n) {}
+    int32_t crossing(const ePoint3& at, const ePoint3& normal) override {
+      const float plane[4] = {normal.x, normal.y, normal.z, -dot(normal, at)};
+      return query.onTriHit(at, node, -1, plane);
+    }
+  } toQuery(query, node);
+  return crossLocalCylinder(toQuery, from, to, radius, height);
 }
 
 bool segmentVsLocalCylinder(eIsectAction& query, const ePoint3& start, const ePoint3& end, const eSRP& cylinder,

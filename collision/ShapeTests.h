@@ -36,11 +36,24 @@ bool cylinderVsSphere(eIsectAction& query, float radius, float height, const ePo
 // centre; true on contact.
 bool cylinderVsCylinder(eIsectAction& query, float radius1, float height1, const ePoint3& centre1, float radius2,
                         float height2, const ePoint3& centre2);
+// What hears of the crossings of a segment with a cylinder.
+class eCylinderCrossings {
+ public:
+  // A crossing at the point, with the cylinder's outward normal there;
+  // nonzero ends the test.
+  virtual int32_t crossing(const ePoint3& at, const ePoint3& normal) = 0;
+
+ protected:
+  ~eCylinderCrossings() = default;
+};
 // The segment from-to, in the space of a cylinder standing on the origin
 // (z from 0 to height), against it: the side crossings (the larger root
-// first), then the top and bottom caps, each reported with onTriHit with
-// triangle -1 and the plane through the point. The first nonzero answer ends
-// the test and is returned; else 0.
+// first), then the top and bottom caps. The first nonzero answer ends the
+// test and is returned; else 0.
+int32_t crossLocalCylinder(eCylinderCrossings& out, const ePoint3& from, const ePoint3& to, float radius,
+                           float height);
+// The same, each crossing reported with onTriHit with triangle -1 and the
+// plane through the point.
 int32_t crossLocalCylinder(eIsectAction& query, const ePoint3& from, const ePoint3& to, float radius, float height,
                            eNode* node);
 // A world segment against a local cylinder: the side crossings (the larger
@@ -59,6 +72,11 @@ bool orientedCylinderVsCylinder(eIsectAction& query, const eSRP& a, float radius
 // the cylinder's space; true on contact.
 bool sphereVsLocalCylinder(eIsectAction& query, const eSRP& cylinder, float radius, float height,
                            const ePoint3& sphereCentre, float sphereRadius);
+
+// Whether p seen from above lies in the triangle t (edges included), its
+// winding read from the sign of the normal's z; never for a triangle seen
+// edge-on (|n.z| < 1e-6).
+bool pointInTriangleXY(const ePoint3& p, const ePoint3 t[3], const ePoint3& n);
 
 // A vertical cylinder against a triangle: every contact of the clipped
 // triangle's corners, its edges' crossings of the rim and, failing those,

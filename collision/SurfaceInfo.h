@@ -15,6 +15,10 @@ enum : uint32_t {
   PP_SWAMP = 0x40000000,
   PP_DESTROYABLE = 0x80000000,
   PP_CLIMB = 2,  // the whole PP of a climbable surface
+  PP_HURT_GROUND = 0x20000006,
+  PP_HURT_OBJECT = 0x20000007,
+  PP_KILL_WATER = 0x30000009,
+  PP_GIRAFFE_WATER = 0x1000000A,
 };
 
 struct eSurfaceInfo {

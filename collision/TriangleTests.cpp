@@ -42,17 +42,6 @@ bool fetchInFrame(eTriMesh* mesh, const eSRP& meshWorld, int32_t tri, ToFrame to
   return true;
 }
 
-// Whether P projected on x-y lies in the triangle (edges included); never for
-// a triangle seen edge-on from above.
-bool pointInTriangleXY(const ePoint3& p, const FrameTriangle& tri) {
-  const float nz = tri.n.z;
-  if (std::fabs(nz) < kTiny) return false;
-  auto e = [&p](const ePoint3& x, const ePoint3& y) { return (p.y - x.y) * (x.x - y.x) - (p.x - x.x) * (x.y - y.y); };
-  const ePoint3* t = tri.t;
-  if (nz < 0) return e(t[0], t[1]) >= 0 && e(t[1], t[2]) >= 0 && e(t[2], t[0]) >= 0;
-  return e(t[2], t[1]) >= 0 && e(t[1], t[0]) >= 0 && e(t[0], t[2]) >= 0;
-}
-
 // ---- cylinders
 
 // A cylinder of the radius spanning z = lo .. hi in its working frame;
@@ -189,7 +178,7 @@ bool cylinderVsFrameTriangle(eIsectAction& query, const Slab& slab, const FrameT
   const float r = slab.radius;
   const ePoint3 candidate = m < kBand ? ePoint3(0, 0, axisZ)
                                       : ePoint3(-r * nrm.z * nrm.x / m, -r * nrm.z * nrm.y / m, axisZ + m * r);
-  if (pointInTriangleXY(candidate, tri) && slab.inCylinderBand(candidate)) report(candidate);
+  if (pointInTriangleXY(candidate, tri.t, tri.n) && slab.inCylinderBand(candidate)) report(candidate);
   return reported;
 }
 
@@ -248,6 +237,13 @@ bool pointInHalfExtents(const ePoint3& p, const ePoint3& h) {
 }
 
 }  // namespace
+
+bool pointInTriangleXY(const ePoint3& p, const ePoint3 t[3], const ePoint3& n) {
+  if (std::fabs(n.z) < kTiny) return false;
+  auto e = [&p](const ePoint3& x, const ePoint3& y) { return (p.y - x.y) * (x.x - y.x) - (p.x - x.x) * (x.y - y.y); };
+  if (n.z < 0) return e(t[0], t[1]) >= 0 && e(t[1], t[2]) >= 0 && e(t[2], t[0]) >= 0;
+  return e(t[2], t[1]) >= 0 && e(t[1], t[0]) >= 0 && e(t[0], t[2]) >= 0;
+}
 
 bool cylinderVsTriangle(eIsectAction& query, float radius, float height, const ePoint3& centre, eTriMesh* mesh,
                         const eSRP& meshWorld, int32_t tri) {
@@ -346,7 +342,7 @@ int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotati
   ePoint3 p;
   for (const auto& e : edges) {
     if (!edgeVsPlane(corners[e.from], corners[e.to], e.length, ft.n, ft.offset, p)) continue;
-    if (!pointInHalfExtents(p, h) || !pointInTriangleXY(p, ft)) continue;
+    if (!pointInHalfExtents(p, h) || !pointInTriangleXY(p, ft.t, ft.n)) continue;
     if (const int32_t r = query.onTriHit(p, mesh, tri, plane)) return r;
   }
 

@@ -3,7 +3,8 @@
 // builder and its tight copy fill the geometry sets' hooks and the vertical
 // trace the level preparation's, the zones those of level preparation, the
 // proxy walk and the scene dump; the collision gadgets the queries' actor
-// visit and the actors' no-collide question.
+// visit and the actors' no-collide question; the hero query's hooks wait for
+// the hero's gadgets.
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "collision/CollisionFlags.h"
@@ -13,6 +14,8 @@
 #include "collision/CollisionPrimitive.h"
 #include "collision/FreeDirTrace.h"
 #include "collision/GroundTest.h"
+#include "collision/HeroServices.h"
+#include "collision/HullShapes.h"
 #include "collision/IsectAction.h"
 #include "collision/Shapes.h"
 #include "collision/TightTree.h"
@@ -26,6 +29,8 @@ namespace {
 
 const eHookInfo kCollisionHooks[] = {
     E_HOOK(eIsectAction::acceptCollisionsHook, "eActorCollision"),
+    E_HOOK(theHeroQueryHooks.findHullSettings, "eHistory"),
+    E_HOOK(theHeroQueryHooks.findAttackState, "eEnemyKiller"),
 };
 
 }  // namespace
@@ -45,7 +50,9 @@ void registerCollisionClasses() {
       &eCylinderShape::typeInfo,
       &eCylinderZone::typeInfo,
       &eGroundTest::typeInfo,
+      &eHShape::typeInfo,
       &eOBoxShape::typeInfo,
+      &eSCylinder::typeInfo,
       &eSetCollisionFlags::typeInfo,
       &eSphereShape::typeInfo,
       &eSphereZone::typeInfo,

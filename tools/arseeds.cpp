@@ -35,6 +35,7 @@
 #include "jix/Timer.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
+#include "collision/HullShapes.h"
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
@@ -744,6 +745,18 @@ int main(int argc, char** argv) {
     seed("ground-test-shared", npcs);
     probe->_shape = nullptr;
     seed("ground-test-no-shape", probe);
+    // The hero's hull and an upright cylinder store only their geometry part.
+    eRef<eTransform> hero = new eTransform(eString("hero"), nullptr);
+    eHShape* hull = new eHShape;
+    hull->beginEdit();
+    hull->setBottom(10, 0);
+    for (int32_t i = 0; i < 3; ++i) hull->setSection(i, i == 2 ? 0 : 20, 25);
+    hull->endEdit();
+    hero->attachChild(hull, -1);
+    eSCylinder* post = new eSCylinder;
+    post->setSize(5, 40);
+    hero->attachChild(post, -1);
+    seed("hull-shapes", hero);
   }
 
   // Trigger zones of the three shapes under a transform, one listing the
