@@ -106,6 +106,14 @@ ShiftRequest* NodeRefSendInstruction::execute(ExecContext& context) {
   return nullptr;
 }
 
+bool NodeRefSendInstruction::resolve(Actor* actor, eNode*& target, const eTypeInfo*& argumentClass) const {
+  target = actor ? actor->nodeAt(_reference->_slot) : nullptr;
+  eRefCounter* object = nullptr;
+  if (!target || !resolveArgument(_argument, actor, object)) return false;
+  argumentClass = object ? object->getTypeInfo() : nullptr;
+  return true;
+}
+
 eString NodeRefSendInstruction::print(Actor*) { return "send " + _reference->_name + "." + _message; }
 
 eObject* NodeRefSendInstruction::clone(eCloner& cloner) { return new NodeRefSendInstruction(*this, cloner); }

@@ -118,6 +118,10 @@ class NodeRefSendInstruction : public VoidInstruction {
   NodeRefSendInstruction(const NodeRefSendInstruction& source, eCloner& cloner);
 
   ShiftRequest* execute(ExecContext& context) override;
+  // What a send by actor would reach: the node of the reference's slot and
+  // the class of the resolved argument (null without one). False when the
+  // target or a referenced argument is missing: no send is made then.
+  bool resolve(Actor* actor, eNode*& target, const eTypeInfo*& argumentClass) const;
   // "send reference.message" (the argument is not shown).
   eString print(Actor* actor) override;
   eObject* clone(eCloner& cloner) override;

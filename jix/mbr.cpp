@@ -56,33 +56,43 @@ int32_t Enumerator::classify(eNode* sender, eNode* target, const eString& messag
       if (b->_parent != a->_parent) continue;
       eGroup* g = a->_parent;
       // Nodes of two different trees meet only at their roots: no group
-      // orders them, so there is nothing to report.
-      if (!g) return MBR_NONE;
+      // orders them, and nothing else says which updates first either.
+      if (!g) return MBR_PROBLEM;
       return g->indexOfChild(b) < g->indexOfChild(a) ? MBR_HAZARD : MBR_PROBLEM;
     }
   }
   return MBR_NONE;
 }
 
-void Enumerator::report(std::ostream& os, const eString& referenceName, const eString& message,
-                        const eTypeInfo* argumentClass, int32_t kind) {
+void writeFinding(std::ostream& os, const eString& headline, const eString& stateName, eNode* actor,
+                  const eString& scriptName) {
   static const char kRule[] = "-----------------------------------------------";
   os << kRule << std::endl;
-  os << "WARNING: MBR: " << (kind == MBR_HAZARD ? "HAZARD" : "PROBLEM") << ": " << referenceName.c_str() << "."
-     << message.c_str() << "(";
-  if (argumentClass) os << " " << argumentClass->name << " ";
-  os << ")" << std::endl;
-  os << "state:        " << theScriptHooks.stateFullName(_state).c_str() << std::endl;
-  os << "actor name:   " << _actor->getPath().c_str() << std::endl;
-  os << "actor script: " << theScriptHooks.scriptName(_actor).c_str() << std::endl;
+  os << headline.c_str() << std::endl;
+  os << "state:        " << stateName.c_str() << std::endl;
+  os << "actor name:   " << actor->getPath().c_str() << std::endl;
+  os << "actor script: " << scriptName.c_str() << std::endl;
   os << kRule << std::endl;
+}
+
+eString describeSend(const eString& referenceName, const eString& message, const eTypeInfo* argumentClass) {
+  eString text = referenceName + "." + message + "(";
+  if (argumentClass) text += eString(" ") + argumentClass->name + " ";
+  return text + ")";
+}
+
+void Enumerator::report(std::ostream& os, const eString& referenceName, const eString& message,
+                        const eTypeInfo* argumentClass, int32_t kind) {
+  const eString headline = eString("WARNING: MBR: ") + (kind == MBR_HAZARD ? "HAZARD" : "PROBLEM") + ": " +
+                           describeSend(referenceName, message, argumentClass);
+  writeFinding(os, headline, theScriptHooks.stateFullName(_state), _actor, theScriptHooks.scriptName(_actor));
 }
 
 void Enumerator::addWarning(const eString& referenceName, const eString& message, const eTypeInfo* argumentClass,
                             int32_t kind) {
   report(std::cout, referenceName, message, argumentClass, kind);
-  report(std::clog, referenceName, message, argumentClass, kind);
-  theScriptHooks.printScript(_actor, std::clog);
+  report(std::cerr, referenceName, message, argumentClass, kind);
+  theScriptHooks.printScript(_actor, std::cerr);
   ++_warnings;
 }
 
@@ -93,3 +103,9 @@ void Enumerator::notify() {
 }
 
 }  // namespace mbr
+
+void checkUpdateOrder(eNode* root) {
+  mbr::Enumerator check;
+  root->traverse(&check);
+  check.notify();
+}

@@ -28,6 +28,14 @@ enum eClassification : int32_t {
 // True when candidate is node or one of its ancestors; false for a null node.
 bool isSelfOrAncestor(eNode* node, eNode* candidate);
 
+// The framed block of one finding of the script checks: the headline, then
+// the state, the actor's path and its script, between dashed lines.
+void writeFinding(std::ostream& os, const eString& headline, const eString& stateName, eNode* actor,
+                  const eString& scriptName);
+// A send as findings name it: "reference.message()", or with the argument's
+// class "reference.message( eFloat )".
+eString describeSend(const eString& referenceName, const eString& message, const eTypeInfo* argumentClass);
+
 class Enumerator;
 
 // What the check needs of script actors, states and statements. The script
@@ -70,8 +78,8 @@ class Enumerator : public eTraverseAction, public CodeAction {
   // The report block of one finding.
   void report(std::ostream& os, const eString& referenceName, const eString& message,
               const eTypeInfo* argumentClass, int32_t kind);
-  // Records a finding: the block on the output and log streams, the actor's
-  // script on the log stream, one more warning.
+  // Records a finding: the block on standard output and standard error, the
+  // actor's script on standard error, one more warning.
   void addWarning(const eString& referenceName, const eString& message, const eTypeInfo* argumentClass,
                   int32_t kind);
   // Ends the program when the check found anything.
@@ -88,3 +96,7 @@ class Enumerator : public eTraverseAction, public CodeAction {
 };
 
 }  // namespace mbr
+
+// The update-order check over every actor of the scene; ends the program when
+// it finds anything.
+void checkUpdateOrder(eNode* root);

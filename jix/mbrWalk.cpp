@@ -6,7 +6,6 @@
 #include <iostream>
 
 #include "jix/Actor.h"
-#include "jix/GadgetInstructions.h"
 #include "jix/NodeRef.h"
 #include "jix/SendInstructions.h"
 #include "jix/ShiftInstruction.h"
@@ -93,10 +92,9 @@ void walkActor(Enumerator* e, eNode* node) {
 int32_t visitStatement(Enumerator* e, VoidInstruction* statement) {
   if (NodeRefSendInstruction* send = eKindCast<NodeRefSendInstruction>(statement)) {
     Actor* actor = eKindCast<Actor>(e->_actor);
-    eNode* target = actor ? actor->nodeAt(send->_reference->_slot) : nullptr;
-    eRefCounter* object = nullptr;
-    if (!target || !resolveArgument(send->_argument, actor, object)) return 0;
-    const eTypeInfo* argumentClass = object ? object->getTypeInfo() : nullptr;
+    eNode* target = nullptr;
+    const eTypeInfo* argumentClass = nullptr;
+    if (!send->resolve(actor, target, argumentClass)) return 0;
     const int32_t kind = Enumerator::classify(actor, target, send->_message, argumentClass);
     if (kind != MBR_NONE) e->addWarning(send->_reference->_name, send->_message, argumentClass, kind);
     return 0;

@@ -9,6 +9,7 @@
 #include "core/TextNumber.h"
 #include "core/math/Box3.h"
 #include "core/platform/mem.h"
+#include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
 #include "render/Observer.h"
 #include "render/bmpio.h"
@@ -52,6 +53,8 @@ bool eViewerApplication::parseOwnOption(eString option) {
     _frameLimit = textToInt(value.c_str());
   } else if (takeValue(option, "-shot=", value)) {
     _shotPath = value;
+  } else if (option.equalsText("-gd")) {
+    writeGadgetReference();
   } else {
     return eApplication::parseOwnOption(option);
   }

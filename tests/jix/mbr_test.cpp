@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/lang/Values.h"
 #include "jix/Actor.h"
 #include "scene/Group.h"
+#include "tests/support/stream_capture.h"
 
 namespace {
 
@@ -87,9 +89,9 @@ TEST(MbrClassify, Table) {
       {"Show (case)", t.actor, t.cousin, "Show", nullptr, mbr::MBR_HAZARD},
       {"enable", t.cousin, t.actor, "enable", nullptr, mbr::MBR_PROBLEM},
       {"disable", t.actor, t.cousin, "disable", nullptr, mbr::MBR_HAZARD},
-      // No group orders nodes of two trees: nothing to report.
-      {"other tree", t.actor, t.stranger, "go", nullptr, mbr::MBR_NONE},
-      {"other root", t.otherRoot, t.root, "go", nullptr, mbr::MBR_NONE},
+      // No group orders nodes of two trees: reported all the same.
+      {"other tree", t.actor, t.stranger, "go", nullptr, mbr::MBR_PROBLEM},
+      {"other root", t.otherRoot, t.root, "go", nullptr, mbr::MBR_PROBLEM},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Enumerator::classify(c.sender, c.target, eString(c.message), c.argument), c.expected) << c.what;
@@ -163,8 +165,12 @@ TEST(MbrReportDeathTest, WarningsEndTheProgram) {
   g_log.clear();
   Enumerator e;
   e._actor = t.actor;
-  e.addWarning(eString("door"), eString("open"), nullptr, mbr::MBR_PROBLEM);
-  e.addWarning(eString("lift"), eString("up"), nullptr, mbr::MBR_HAZARD);
+  {
+    StreamCapture err(std::cerr);
+    e.addWarning(eString("door"), eString("open"), nullptr, mbr::MBR_PROBLEM);
+    e.addWarning(eString("lift"), eString("up"), nullptr, mbr::MBR_HAZARD);
+    EXPECT_NE(err.text().find("WARNING: MBR: HAZARD: lift.up()\n"), std::string::npos) << err.text();
+  }
   EXPECT_EQ(e._warnings, 2);
   EXPECT_EQ(g_log, (std::vector<std::string>{"print actor", "print actor"}));
   EXPECT_EXIT(

@@ -109,9 +109,17 @@ uint32_t pixel(const eBitmap* b, int32_t x, int32_t y) {
 int channel(uint32_t c, int k) { return int(c >> (8 * k) & 0xFF); }
 
 TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
-  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga"}, "out30"), 0) << output("out30");
+  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga", "-gd"}, "out30"), 0)
+      << output("out30");
   const std::string text = output("out30");
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
+  // "-gd": the gadget reference page in the player's save folder.
+  const std::string reference = root + "data/Zib - Quenby 2/dare.htm";
+  EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text;
+  const std::string page = readTestFile(reference);
+  EXPECT_NE(page.find("<A NAME=\"Timer\"></A>Timer</B></P>"), std::string::npos);
+  ASSERT_GE(page.size(), 8u);
+  EXPECT_EQ(page.substr(page.size() - 8), "</HTML>\n");
   ASSERT_GE(text.size(), 9u);
   EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
 
