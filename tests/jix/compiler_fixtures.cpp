@@ -1,14 +1,12 @@
 #include "compiler_fixtures.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Field.h"
 #include "core/lang/Values.h"
 #include "jix/CompileScript.h"
 #include "jix/Float.h"
 #include "scene/Group.h"
+#include "tests/support/child_check.h"
 
 E_DEFINE_CLASS(Lever, "Lever", 0x7E5A0060, &Gadget::typeInfo, plain, Lever::dispatcher)
 
@@ -57,12 +55,10 @@ std::string compileErrorPattern(const std::string& message, const char* token) {
 }
 
 void inChild(const std::function<std::string()>& check) {
-  EXPECT_EXIT(
-      {
+  expectCheckInChild(
+      [&] {
         Object::registerTypeInfo(&Lever::typeInfo);
-        const std::string failure = check();
-        std::fprintf(stderr, "%s\n", failure.empty() ? "child ok" : failure.c_str());
-        std::exit(failure.empty() ? 0 : 3);
+        return check();
       },
-      ::testing::ExitedWithCode(0), "child ok");
+      "child ok");
 }
