@@ -249,14 +249,16 @@ eRef<Namespace> Parser::createActor() {
   return script;
 }
 
-eRef<Namespace> compileScriptSource(const char* path) {
+eRef<Namespace> compileScriptSource(const char* path, const PPBudget& budget) {
   CompileInProgress listed(path);
   PPTokenizer tokenizer(path);
+  tokenizer.setBudget(budget);
   eRef<Namespace> script;
   {
     Parser parser;
     script = parser.parse(&tokenizer);
   }
+  // Every state gets its gadgets' declared defaults, then what it restores.
   PropertyCompleter completer;
   script->accept(&completer);
   linkRestores(script);

@@ -7,6 +7,7 @@
 // first pass declared. Every error is fatal, at the token that caused it.
 #include <cstdint>
 
+#include "core/PPTokenizer.h"
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
@@ -197,7 +198,8 @@ class Parser final : public eObject, public InterfaceQueries {
 };
 
 // Compiles the script source (a path, or "?" and inline text) into its
-// namespace, with every state's default properties and restore links.
-eRef<Namespace> compileScriptSource(const char* path);
+// namespace, with every state's default properties and restore links. The
+// budget bounds the preprocessor's work on this file.
+eRef<Namespace> compileScriptSource(const char* path, const PPBudget& budget = PPTokenizer::kBudget);
 
 }  // namespace ejix_parser

@@ -98,7 +98,7 @@ void registerJixClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installScriptHooks();
-  theScriptCompiler = ejix_parser::compileScriptSource;
+  theScriptCompiler = [](const char* path) { return ejix_parser::compileScriptSource(path); };
   mbr::registerScriptHooks();
   linkScriptLibrary();
 }
