@@ -100,13 +100,13 @@ void Parser::error(const char* message, const Token* token) {
 void Parser::notImplemented(const char* message) { scriptFatal("Parser", 439, "NOT IMPLEMENTED: %s", message); }
 
 StateInfo* Parser::findStateInfo(const State* state) const {
-  for (const StateInfoEntry& e : _stateInfos)
-    if (e.state == state) return e.info;
-  return nullptr;
+  const auto found = _stateInfoIndex.find(state);
+  return found == _stateInfoIndex.end() ? nullptr : _stateInfos[found->second].info.get();
 }
 
 StateInfo* Parser::getStateInfo(State* state) {
   if (StateInfo* info = findStateInfo(state)) return info;
+  _stateInfoIndex.emplace(state, _stateInfos.count);
   StateInfoEntry* e = _stateInfos.addSlot();
   new (e) StateInfoEntry{state, new StateInfo};
   return e->info;

@@ -6,6 +6,7 @@
 // code, when-clauses and "super"/"owner" statements, which need what the
 // first pass declared. Every error is fatal, at the token that caused it.
 #include <cstdint>
+#include <unordered_map>
 
 #include "core/PPTokenizer.h"
 #include "core/lang/Object.h"
@@ -190,6 +191,8 @@ class Parser final : public eObject, public InterfaceQueries {
   int32_t _bodyDepth = 0;
   int32_t _pass = 0;
   TArray<StateInfoEntry> _stateInfos;
+  // Where each state's record is in _stateInfos: scripts touch thousands.
+  std::unordered_map<const State*, int32_t> _stateInfoIndex;
   int32_t _codeContext = -1;  // 0 enter, 1 update, 2 leave, -1 other code
   int32_t _codeDepth = 0;
   int32_t _gadgetCount = 0;
