@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/io/Archive.h"
+#include "core/lang/Exception.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Object.h"
 #include "fuzz/fuzz_support.h"
@@ -103,8 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       RunHold hold;
       hold.keep(counted);
       hold.keep(new eScene);
-      if (State* states = eKindCast<State>(root)) runStates(states, hold);
-      runActors(root, hold);
+      try {
+        if (State* states = eKindCast<State>(root)) runStates(states, hold);
+        runActors(root, hold);
+      } catch (const eFileNotFoundException&) {
+        // An actor names a script file that is not there.
+      }
     } else {
       delete root;
     }

@@ -59,7 +59,7 @@ void Property::setNodeRef(int32_t slot) {
   setType(T_NODE);
 }
 
-Gadget* Property::getGadget(Actor* actor) const { return actor->gadgetAt(_slot); }
+Gadget* Property::getGadget(Actor* actor) const { return actor ? actor->gadgetAt(_slot) : nullptr; }
 
 void Property::apply(Actor* actor) {
   Gadget* g = getGadget(actor);
@@ -110,11 +110,11 @@ eString Property::toString(Actor* actor) const {
     case T_STRING:
       return text + _text;
     case T_GADGET: {
-      const Gadget* target = actor->gadgetAt(_value.i);
+      const Gadget* target = actor ? actor->gadgetAt(_value.i) : nullptr;
       return text + (target ? target->_name : kNull);
     }
     case T_NODE: {
-      eNode* node = actor->nodeAt(_value.i);
+      eNode* node = actor ? actor->nodeAt(_value.i) : nullptr;
       return text + (node ? node->getName() : kNull);
     }
     default:

@@ -32,12 +32,14 @@ class Property : public eRefCounter {
   void setGadget(int32_t slot);
   void setNodeRef(int32_t slot);
 
-  // The actor's instance of the gadget whose property this is.
+  // The actor's instance of the gadget whose property this is; null without
+  // an actor.
   Gadget* getGadget(Actor* actor) const;
   // Writes the value into the gadget: through its field token when _offset
   // is above 0, else as the message "propChanged" carrying this property.
   void apply(Actor* actor);
-  // "[Class]name[ao: N].prop = value", for dumps.
+  // "[Class]name[ao: N].prop = value", for dumps ("<null>" for what only an
+  // actor has, without one).
   eString toString(Actor* actor) const;
 
   eObject* clone(eCloner& cloner) override;

@@ -21,6 +21,15 @@ eString valueText(Format... format) {
 
 }  // namespace
 
+eString StatusDesc::paramTypesText() const {
+  eString text;
+  for (int32_t i = 0; i < matches.count; ++i) {
+    if (i > 0) text += "/";
+    text += matches[i].argClass ? matches[i].argClass->name : "< no param >";
+  }
+  return text;
+}
+
 bool ConstEnumMsg::matches(const char* name) {
   if (!_text.equalsText(name)) return false;
   if (_type != PT_NONE) scriptFatal("Parser", 0, "const %s already enumerated in %s.", name, _class->name);

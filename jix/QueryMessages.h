@@ -53,6 +53,10 @@ struct StatusMatch {
 // The matches in the order found, and whether the one the caller chose is a
 // static gadget's.
 struct StatusDesc {
+  // The argument classes of the matches in order, separated by "/": each
+  // class's registered name, "< no param >" for a match without argument.
+  eString paramTypesText() const;
+
   TArray<StatusMatch> matches;
   bool isStatic = false;
 };

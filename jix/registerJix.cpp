@@ -2,6 +2,7 @@
 // the hooks it fills.
 #include "jix/Actor.h"
 #include "jix/Anim.h"
+#include "jix/CompileScript.h"
 #include "jix/ControlInstructions.h"
 #include "jix/Dumpers.h"
 #include "jix/EventSys.h"
@@ -11,6 +12,7 @@
 #include "jix/Key.h"
 #include "jix/Log.h"
 #include "jix/NodeRefLinker.h"
+#include "jix/Parser.h"
 #include "jix/Property.h"
 #include "jix/PropertyCompleter.h"
 #include "jix/Rnd.h"
@@ -36,6 +38,7 @@ void registerScriptInlineClasses() {
 
 void registerJixClasses() {
   const eTypeInfo* const classes[] = {
+      &ejix_parser::AbstractGadget::typeInfo,
       &Actor::typeInfo,
       &ActorClassWhen::typeInfo,
       &ActorInstanceWhen::typeInfo,
@@ -44,6 +47,7 @@ void registerJixClasses() {
       &Anim::typeInfo,
       &AnimDumper::typeInfo,
       &BaseMsgInstruction::typeInfo,
+      &ejix_parser::BaseState::typeInfo,
       &BaseStatusInstruction::typeInfo,
       &BcastInstruction::typeInfo,
       &BlockInstruction::typeInfo,
@@ -73,6 +77,7 @@ void registerJixClasses() {
       &NotInstruction::typeInfo,
       &OwnerInstruction::typeInfo,
       &OwnerUpdateInstruction::typeInfo,
+      &ejix_parser::Parser::typeInfo,
       &ejix_parser::PropertyCompleter::typeInfo,
       &Rnd::typeInfo,
       &SendInstanceInstruction::typeInfo,
@@ -81,6 +86,7 @@ void registerJixClasses() {
       &ShiftInstruction::typeInfo,
       &State::typeInfo,
       &StateDumper::typeInfo,
+      &ejix_parser::StateInfo::typeInfo,
       &StaticMsgInstruction::typeInfo,
       &StaticStatusInstruction::typeInfo,
       &StatusInstruction::typeInfo,
@@ -92,6 +98,7 @@ void registerJixClasses() {
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
   installScriptHooks();
+  theScriptCompiler = [](const char* path) { return ejix_parser::compileScriptSource(path); };
   mbr::registerScriptHooks();
   linkScriptLibrary();
 }

@@ -73,7 +73,12 @@ TEST_F(ActorLoad, AMeshWithAFolderNamesTheActorsOwnArchive) {
 
 TEST_F(ActorLoad, MissingArchivesAndCompilersAreFatal) {
   EXPECT_DEATH(Actor::load("nothing"), "nothing: actor not found");
-  EXPECT_DEATH(Actor::load("?state door {}"), "\\?state door \\{\\}: no script compiler\\.");
+  EXPECT_DEATH(
+      {
+        theScriptCompiler = nullptr;
+        Actor::load("?state door {}");
+      },
+      "\\?state door \\{\\}: no script compiler\\.");
 }
 
 // Counts the states an actor's script shows the walk.

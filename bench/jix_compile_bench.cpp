@@ -1,0 +1,70 @@
+// jix_compile_bench: a generated script of more than 1 MB compiled whole (two
+// passes, the interface queries of every property, call and clause, the
+// default properties and restore links), beside the preprocessor alone
+// reading the same text in the same run.
+#include <cstdio>
+#include <string>
+
+#include "bench_timing.h"
+#include "core/PPTokenizer.h"
+#include "core/lang/Startup.h"
+#include "jix/Namespace.h"
+#include "jix/Parser.h"
+
+namespace {
+
+// 100 groups of 50 states, each state with a gadget, properties, code and a
+// when-clause, as level scripts are written, only more of them.
+std::string makeScript() {
+  std::string s = "?#define LIMIT 4\nactor Big {\n  gadget Float total\n  node Actor gate (\"../gate\")\n";
+  s += "  prop misc.mesh = \"big/body\"\n  prop anim.loopType = REPEAT\n";
+  for (int g = 0; g < 100; ++g) {
+    const std::string group = "group" + std::to_string(g);
+    s += "  " + std::string(g == 0 ? "default " : "") + "state " + group + " {\n";
+    s += "    gadget Float count" + std::to_string(g) + "\n";
+    for (int i = 0; i < 50; ++i) {
+      const std::string n = std::to_string(i);
+      const std::string next = "s" + std::to_string((i + 1) % 50);
+      s += "    " + std::string(i == 0 ? "default " : "") + "state s" + n + " [\"" + group + "\"] (\"walk" + n +
+           "\") {\n";
+      s += "      gadget Float f" + n + "\n";
+      s += "      prop anim.blendTime = " + n + ".5\n";
+      s += "      prop misc.note = \"state " + n + " of " + group + "\"\n";
+      s += "      enter { f" + n + ".set(" + n + ") total.inc }\n";
+      s += "      update if (f" + n + ".gt(LIMIT) & !timer.elapsed(" + n + ")) shift " + next + " [5, 0.5]\n";
+      s += "      when me.hit" + n + "() { count" + std::to_string(g) + ".inc send gate.open after (3) f" + n +
+           ".dec }\n";
+      s += "    }\n";
+    }
+    s += "  }\n";
+  }
+  return s + "}\n";
+}
+
+}  // namespace
+
+int main() {
+  coreStartup();
+  const std::string source = makeScript();
+  const double mb = double(source.size() - 1) / (1024.0 * 1024.0);
+
+  uint64_t tokens = 0;
+  const double pp = bestOf(3, [&] {
+    tokens = 0;
+    PPTokenizer t(source.c_str());
+    while (!t.next(true)->isEof()) ++tokens;
+  });
+
+  int32_t slots = 0;
+  const double compile = bestOf(3, [&] {
+    eRef<Namespace> script = ejix_parser::compileScriptSource(source.c_str());
+    slots = script->_gadgetSlots;
+  });
+
+  std::printf("jix compile: one script of %.2f MB, %llu tokens, %i gadget slots\n", mb, (unsigned long long)tokens,
+              slots);
+  std::printf("  PPTokenizer (baseline)   %8.2f MB/s\n", mb / pp);
+  std::printf("  compileScript            %8.2f MB/s  (%.2f of the tokenizer's rate; goal 0.25)\n", mb / compile,
+              pp / compile);
+  return 0;
+}
