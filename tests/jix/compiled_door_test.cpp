@@ -1,7 +1,9 @@
 // The sample door compiled: its dump for an actor bound to it, a script that
 // extends it, and the door at work in a small scene.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -13,6 +15,7 @@
 #include "core/lang/Msg.h"
 #include "jix/Actor.h"
 #include "jix/CompileScript.h"
+#include "jix/verify.h"
 #include "scene/Cache.h"
 #include "scene/Scene.h"
 #include "tests/support/search_folders.h"
@@ -196,6 +199,42 @@ TEST(CompiledDoorTest, OpeningTheDoorInASmallScene) {
     scene->detachChild(door);
   }
   eScene::setCurrent(previous);
+}
+
+// The door's "send hero.doorOpened" checked after a level load: the hero's
+// script must take the message, here through a when-clause on the world
+// (the bell takes its "ring" the same way).
+void verifyDoorWithHero(const char* heroScript) {
+  eScene* previous = eScene::getCurrent();
+  {
+    eRef<eScene> scene = new eScene;
+    Actor* hero = new Actor(eString("hero"), scene);
+    Actor* bell = new Actor(eString("bell"), scene);
+    Actor* door = new Actor(eString("door1"), scene);
+    hero->bindScript(compileText(heroScript));
+    bell->bindScript(compileText("actor Bell { default state Still { when world.ring() shift Ringing } state Ringing { } }"));
+    door->bindScript(compileText(kDoor));
+    for (Actor* a : {hero, bell, door}) a->begin();
+    verifyScripts(scene);
+    for (Actor* a : {door, bell, hero}) a->end();
+  }
+  eScene::setCurrent(previous);
+}
+
+TEST(CompiledDoorTest, TheDoorsSendToTheHeroIsVerified) {
+  verifyDoorWithHero(
+      "actor Hero {\n"
+      "  default state Idle { when world.doorOpened() shift Glad }\n"
+      "  state Glad { }\n"
+      "}\n");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        errno = 0;
+        verifyDoorWithHero("actor Hero { default state Idle { } }\n");
+      },
+      ::testing::ExitedWithCode(1),
+      "WARNING: target not found for message hero\\.doorOpened\\(\\)(.|\n)*verifier: there are 1 warning\\(s\\)\\.");
 }
 
 }  // namespace
