@@ -16,6 +16,7 @@
 #include "scene/TriMesh.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
+#include "tests/collision/query_gadget_double.h"
 #include "tests/support/stream_capture.h"
 
 namespace {
@@ -53,24 +54,6 @@ struct Pushed {
   eSphereResponseIA query;
 };
 
-// A collision gadget as the queries see it, counting its hit marks.
-class GadgetDouble : public eQueryGadget {
- public:
-  GadgetDouble(const ePoint3& at, float radius, float height, bool heroResponse)
-      : at(at), radius(radius), height(height), heroResponse(heroResponse) {}
-  void getPosition(ePoint3& out) override { out = at; }
-  float getRadius() override { return radius; }
-  float getHeight() override { return height; }
-  bool getHeroResponse() override { return heroResponse; }
-  bool canStandOn() override { return false; }
-  void markHit(int32_t bits) override { hits += bits; }
-  eTriMesh* getMesh() override { return mesh; }
-  ePoint3 at;
-  float radius, height;
-  bool heroResponse;
-  eTriMesh* mesh = nullptr;
-  int32_t hits = 0;
-};
 
 // The triangle (0, 0), (100, 0), (0, 100) at z = 0 facing up, met by a
 // sphere of radius 20 over its face, beyond an edge, beyond a corner, too

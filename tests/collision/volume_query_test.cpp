@@ -22,6 +22,7 @@
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
 #include "tests/collision/gadget_fixture.h"
+#include "tests/collision/query_gadget_double.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -56,22 +57,6 @@ Shape* shapeNode(eTransform* parent, float radius, float height = 0) {
   return node;
 }
 
-// A collision gadget as the queries see it.
-class GadgetDouble : public eQueryGadget {
- public:
-  GadgetDouble(const ePoint3& at, float radius, float height, bool heroResponse)
-      : at(at), radius(radius), height(height), heroResponse(heroResponse) {}
-  void getPosition(ePoint3& out) override { out = at; }
-  float getRadius() override { return radius; }
-  float getHeight() override { return height; }
-  bool getHeroResponse() override { return heroResponse; }
-  bool canStandOn() override { return false; }
-  void markHit(int32_t) override {}
-  eTriMesh* getMesh() override { return nullptr; }
-  ePoint3 at;
-  float radius, height;
-  bool heroResponse;
-};
 
 // The triangles of a mesh that reach onTriHit.
 template <class Query>
