@@ -2,12 +2,12 @@
 // nested transforms and prints the rates beside a plain loop of six plane
 // distances per sphere over the same eye-space centres, in the same run.
 // The frustum tests touch no OpenGL state, so no window is opened.
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
 #include "app/WindowServices.h"
+#include "bench_timing.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Box3.h"
 #include "core/math/Random.h"
@@ -19,20 +19,6 @@ namespace {
 
 constexpr int kVolumes = 8192;
 constexpr int kPasses = 200;
-
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-template <class Work>
-double bestOf(int runs, Work work) {
-  double best = 1e9;
-  for (int r = 0; r < runs; ++r) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    const double s = seconds(std::chrono::steady_clock::now() - start);
-    if (s < best) best = s;
-  }
-  return best;
-}
 
 float between(float low, float high) { return low + (high - low) * nextRandom(); }
 

@@ -2,6 +2,7 @@
 // passes, the interface queries of every property, call and clause, the
 // default properties and restore links), beside the preprocessor alone
 // reading the same text in the same run.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -48,23 +49,31 @@ int main() {
   const std::string source = makeScript();
   const double mb = double(source.size() - 1) / (1024.0 * 1024.0);
 
+  constexpr int kRuns = 9;
   uint64_t tokens = 0;
-  const double pp = bestOf(3, [&] {
+  int32_t slots = 0;
+  eRef<Namespace> compiled;
+  const auto tokenize = [&] {
     tokens = 0;
     PPTokenizer t(source.c_str());
     while (!t.next(true)->isEof()) ++tokens;
-  });
-
-  int32_t slots = 0;
-  const double compile = bestOf(3, [&] {
-    eRef<Namespace> script = ejix_parser::compileScriptSource(source.c_str());
-    slots = script->_gadgetSlots;
-  });
+  };
+  const auto compile = [&] { compiled = ejix_parser::compileScriptSource(source.c_str()); };
+  // Taken in turns, so that a machine whose speed drifts slows both alike;
+  // each namespace is released after the clock has stopped (releasing is no
+  // part of compiling), so each run starts from the same heap.
+  double pp = 1e9, cs = 1e9;
+  for (int r = 0; r < kRuns; ++r) {
+    pp = std::min(pp, timeOnce(tokenize));
+    cs = std::min(cs, timeOnce(compile));
+    slots = compiled->_gadgetSlots;
+    compiled = nullptr;
+  }
 
   std::printf("jix compile: one script of %.2f MB, %llu tokens, %i gadget slots\n", mb, (unsigned long long)tokens,
               slots);
   std::printf("  PPTokenizer (baseline)   %8.2f MB/s\n", mb / pp);
-  std::printf("  compileScript            %8.2f MB/s  (%.2f of the tokenizer's rate; goal 0.25)\n", mb / compile,
-              pp / compile);
+  std::printf("  compileScript            %8.2f MB/s  (%.2f of the tokenizer's rate; goal 0.25)\n", mb / cs,
+              pp / cs);
   return 0;
 }

@@ -11,6 +11,27 @@
 
 namespace ejix_parser {
 
+namespace {
+
+void offer(eEnumMsg& query, const AnswerRecord::Item& item) {
+  if (item.kind == EIT_STATUS)
+    query.enumStatus(item.name.c_str(), item.argClass);
+  else
+    query.enumMessage(item.name.c_str(), item.argClass);
+}
+
+// Offers the recorded declarations to the query as the handler would, except
+// that a group under another name is passed over: nothing in it can match.
+void replay(StatusEnumMsg& query, const AnswerRecord& record) {
+  for (const AnswerRecord::Group& group : record.groups) {
+    if (group.named) query.enumName(group.name.c_str());
+    if (!query._match) continue;
+    for (const AnswerRecord::Item& item : group.items) offer(query, item);
+  }
+}
+
+}  // namespace
+
 template <class Visit>
 bool InterfaceQueries::walkScope(State* state, bool withAbstract, Visit visit) const {
   for (State* e = state; e; e = e->_owner) {
@@ -70,21 +91,18 @@ void InterfaceQueries::findGadgetsByStatusOrMsg(StatusDesc& desc, const Token* p
   const int32_t before = desc.matches.count;
   StatusEnumMsg query(desc, text, name, kind);
   walkScope(state, false, [&](const char* instance, const eTypeInfo* type, int32_t slot) {
-    query._staticGadget = nullptr;
     query._match = std::strcmp(text, instance) == 0;
-    query._isStatic = false;
     query._slot = slot;
-    type->dispatcher(nullptr, &query);
+    replay(query, _answers.ofClass(type));
     return false;
   });
   // Then the program-wide gadgets, each asked as itself.
   for (int32_t i = 0; i < StaticPool::count(); ++i) {
-    Gadget* g = StaticPool::at(i);
-    query._staticGadget = g;
-    query._match = g->_name.equalsText(text);
+    query._staticGadget = StaticPool::at(i);
+    query._match = query._staticGadget->_name.equalsText(text);
     query._isStatic = true;
     query._slot = StatusMatch::kStaticSlot;
-    g->handleMessage(&query);
+    replay(query, _answers.ofStatic(i));
   }
   if (desc.matches.count > before) return;
   const eString message = eString(kind == EIT_STATUS ? "status " : "msg ") + text + "." + name +
@@ -117,7 +135,8 @@ void InterfaceQueries::enumNodeMsgParams(StatusDesc& desc, const Token* message,
   const char* name = message->getText().c_str();
   const int32_t before = desc.matches.count;
   EnumNodeMsg query(desc, name);
-  nodeClass->dispatcher(nullptr, &query);
+  for (const AnswerRecord::Group& group : _answers.ofClass(nodeClass).groups)
+    for (const AnswerRecord::Item& item : group.items) offer(query, item);
   if (desc.matches.count > before) return;
   if (nodeClass == &Actor::typeInfo) {
     for (const eTypeInfo* argClass :

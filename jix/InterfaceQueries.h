@@ -12,6 +12,7 @@
 
 #include "core/lang/String.h"
 #include "jix/QueryMessages.h"
+#include "jix/AnswerRecords.h"
 
 class State;
 class Token;
@@ -66,6 +67,8 @@ class InterfaceQueries {
   // name and slot -1. visit answers true to stop the walk.
   template <class Visit>
   bool walkScope(State* state, bool withAbstract, Visit visit) const;
+
+  AnswerRecords _answers;
 };
 
 }  // namespace ejix_parser

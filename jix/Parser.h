@@ -60,9 +60,11 @@ class StateInfo : public eRefCounter {
   E_DECLARE_CLASS(StateInfo);
 
  public:
+  // A state sets a few properties and clauses: room for some from the start
+  // keeps growth from reserving dozens of entries in every state.
   TArray<eRef<AbstractGadget>> _abstractGadgets;
-  TArray<eString> _propNames;  // "section.key"
-  TArray<eRef<When>> _whens;
+  TArray<eString> _propNames{4};  // "section.key"
+  TArray<eRef<When>> _whens{4};
   TArray<eString> _nodeNames;
 };
 

@@ -50,6 +50,7 @@ eRef<VoidInstruction> Parser::parseBlock(State* state) {
   while (!accept("}")) block->append(parseStatement(state));
   if (block->_statements.count == 0) return new EmptyVoidInstruction;
   if (block->_statements.count == 1) return block->_statements[0];
+  block->_statements.setCapacity(block->_statements.count);
   return block.get();
 }
 
@@ -75,7 +76,7 @@ eRef<VoidInstruction> Parser::parseAfter(State* state) {
 
 eRef<VoidInstruction> Parser::parseShift(State* state) {
   eRef<Token> first = next();
-  TArray<eString> names;
+  TArray<eString> names(4);
   names.append(first->getText());
   eString path = first->getText();
   while (accept(":")) {
@@ -123,6 +124,8 @@ void Parser::parseShiftParam(ShiftRequest& request, State* state) {
   enumShifts(desc, state);
   if (desc.matches.count == 0) error("<shift> not exported by any gadget.", open);
   Gadget* staticGadget = nullptr;
+  // Exactly one parameter per shift: no growth room.
+  request.params.setCapacity(request.params.count + 1);
   ShiftParam* param = request.params.addSlot();
   new (param) ShiftParam;
   parseParams(staticGadget, param->slot, param->value, open, eString("shift"), desc, state, "[", "]");

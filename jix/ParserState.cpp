@@ -67,6 +67,7 @@ State* Parser::parseStateBody(State* state) {
       error("unrecognized token: ", t);
     }
   }
+  state->trimLists();
   return state;
 }
 

@@ -10,6 +10,7 @@ void PropertyCompleter::visit(State* state) {
   for (State* t = state; t; t = t->_extends)
     for (const GadgetDecl& decl : t->_gadgets)
       if (decl.type) completePropertiesForGadget(decl.type, decl.slot, state);
+  state->trimLists();
 }
 
 void PropertyCompleter::completePropertiesForGadget(const eTypeInfo* gadgetClass, int32_t slot, State* state) {

@@ -57,7 +57,9 @@ struct StatusDesc {
   // class's registered name, "< no param >" for a match without argument.
   eString paramTypesText() const;
 
-  TArray<StatusMatch> matches;
+  // Room for the few matches a name usually has, so a lookup costs one
+  // small allocation instead of a grown array.
+  TArray<StatusMatch> matches{8};
   bool isStatic = false;
 };
 

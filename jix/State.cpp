@@ -95,6 +95,16 @@ void State::setStringProperty(const eString& section, StringProperty* item) {
   found->set(item);
 }
 
+void State::trimLists() {
+  _children.setCapacity(_children.count);
+  _sections.setCapacity(_sections.count);
+  for (StringSection* section : _sections) section->_items.setCapacity(section->_items.count);
+  _properties.setCapacity(_properties.count);
+  _whens.setCapacity(_whens.count);
+  _nodeRefs.setCapacity(_nodeRefs.count);
+  _gadgets.setCapacity(_gadgets.count);
+}
+
 StringSection* State::findSection(const char* name, int32_t length) const {
   for (StringSection* section : _sections) {
     if (section->_name.length() != length) continue;

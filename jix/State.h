@@ -122,6 +122,10 @@ class State : public eRefCounter {
 
   // Finds or appends the section by name, then sets the item in it.
   void setStringProperty(const eString& section, StringProperty* item);
+  // Gives back the room that growth left past the end of each list, once
+  // the compiler has read the state's body and once its defaults are added:
+  // a script keeps only what it holds.
+  void trimLists();
   // The first section whose name is exactly the length characters given.
   StringSection* findSection(const char* name, int32_t length) const;
   // The key of the section in this state or, failing that, in the nearest

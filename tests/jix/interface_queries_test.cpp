@@ -381,6 +381,10 @@ TEST_F(Scope, StatusesAndMessagesNearestFirstByKind) {
 }
 
 TEST_F(Scope, StaticGadgetsAreAskedAsInstancesAfterTheWalk) {
+  // Asked once with the start-up pool, the same queries then see the new one.
+  StatusDesc first;
+  queries.findGadgetsByStatusOrMsg(first, word("rnd"), "random", inner, EIT_STATUS);
+  EXPECT_EQ(matches(first), "[-1 eFloat rnd static] ");
   // The pool holds no counts: the test keeps its gadgets and empties the
   // pool, then puts the start-up gadgets back.
   struct PoolGuard {

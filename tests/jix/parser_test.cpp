@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "compiler_fixtures.h"
 #include "core/lang/Values.h"
@@ -181,6 +182,39 @@ TEST(ParserTest, BlocksBranchesDelaysAndConditions) {
   GadgetRef* ref = eKindCast<GadgetRef>(copy->_argument.get());
   ASSERT_TRUE(ref);
   EXPECT_EQ(ref->_slot, 3);
+}
+
+// Growth leaves room for dozens of entries in every list; a compiled script
+// keeps only what it holds, however many states it has.
+TEST(ParserTest, CompiledListsKeepNoGrowthRoom) {
+  eRef<Namespace> s = compileText(
+      "actor A {\n"
+      "  gadget Float f\n"
+      "  node Actor gate (\"../gate\")\n"
+      "  prop misc.mesh = \"body\"\n"
+      "  prop anim.blendTime = 0.5\n"
+      "  when me.hit() { f.inc f.dec }\n"
+      "  default state Closed { gadget Float g  update { g.inc send gate.open } }\n"
+      "  state Open { enter { f.set(1) f.inc } update shift Closed [5, 0.5] }\n"
+      "}\n");
+  std::vector<State*> states{s.get(), s->findChild("Closed"), s->findChild("Open")};
+  for (State* st : states) {
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->_children.max, st->_children.count) << st->_name.c_str();
+    EXPECT_EQ(st->_sections.max, st->_sections.count) << st->_name.c_str();
+    for (StringSection* section : st->_sections) EXPECT_EQ(section->_items.max, section->_items.count);
+    EXPECT_EQ(st->_properties.max, st->_properties.count) << st->_name.c_str();
+    EXPECT_EQ(st->_whens.max, st->_whens.count) << st->_name.c_str();
+    EXPECT_EQ(st->_nodeRefs.max, st->_nodeRefs.count) << st->_name.c_str();
+    EXPECT_EQ(st->_gadgets.max, st->_gadgets.count) << st->_name.c_str();
+  }
+  EXPECT_EQ(s->_whens.count, 1);
+  BlockInstruction* enter = eKindCast<BlockInstruction>(states[2]->_enter.get());
+  ASSERT_TRUE(enter);
+  EXPECT_EQ(enter->_statements.max, 2);
+  ShiftInstruction* shift = eKindCast<ShiftInstruction>(states[2]->_update.get());
+  ASSERT_TRUE(shift);
+  EXPECT_EQ(shift->_request.params.max, 1);
 }
 
 TEST(ParserTest, StaticGadgetsAnswerByTheirInstance) {
