@@ -54,6 +54,12 @@ void Namespace::checkLoaded(eArchive& ar) {
   if (_gadgetSlots < 0 || _nodeRefSlots < 0)
     E_ARCHIVE_FATAL("archive %s: script %s has %i gadget and %i node slots.", file, name, _gadgetSlots,
                     _nodeRefSlots);
+  // Each slot belongs to a declaration read before the count, and a
+  // declaration takes at least 16 bytes: binding must not make a table the
+  // file could never fill.
+  if (int64_t(_gadgetSlots) * 16 > ar.offset())
+    E_ARCHIVE_FATAL("archive %s: script %s has %i gadget slots, more than its declarations can fill.", file, name,
+                    _gadgetSlots);
   if (_masks.count != _nodeRefSlots)
     E_ARCHIVE_FATAL("archive %s: script %s has %i node slots and %i paths.", file, name, _nodeRefSlots, _masks.count);
   for (const Namespace* s = _super; s; s = s->_super)

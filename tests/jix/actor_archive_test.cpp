@@ -198,6 +198,8 @@ TEST(ActorArchiveDeathTest, TablesAndSlotsMustFitTheScript) {
   declareClass(farSlot, 3, &Gadget::typeInfo, "g");
   eRef<Namespace> farProperty = script();
   property(farProperty, "speed", Property::T_FLOAT, 1)->_slot = 5;
+  eRef<Namespace> manySlots = script();
+  manySlots->_gadgetSlots = 1 << 20;
   const struct {
     eObject* root;
     const char* message;
@@ -206,6 +208,7 @@ TEST(ActorArchiveDeathTest, TablesAndSlotsMustFitTheScript) {
       {noPaths, "script door has 1 node slots and 0 paths\\."},
       {farSlot, "state door declares gadget slot 3 of 2\\."},
       {farProperty, "state door sets a property of gadget slot 5 of 2\\."},
+      {manySlots, "script door has 1048576 gadget slots, more than its declarations can fill\\."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
