@@ -176,6 +176,15 @@ class Parser final : public eObject, public InterfaceQueries {
   eRef<VoidInstruction> parseMsgCall(State* state);
   eRef<BoolInstruction> parseCondition(State* state);
   eRef<BoolInstruction> parseStatusCall(State* state);
+  // The gadget a status or message call reaches, chosen by its argument
+  // among those exporting the name.
+  struct GadgetCall {
+    Gadget* staticGadget = nullptr;
+    int32_t slot = -1;
+    eRef<eRefCounter> argument;
+    bool isStatic = false;
+  };
+  GadgetCall parseGadgetCall(const Token* gadget, const eString& name, State* state, EnumItemType kind);
 
   // Properties.
   void parseProp(State* state);

@@ -213,14 +213,9 @@ eRef<VoidInstruction> Parser::parseMsgCall(State* state) {
     if (!part->isIdent()) error("Must be identifier: ", part);
     name += "." + part->getText();
   }
-  StatusDesc desc;
-  findGadgetsByStatusOrMsg(desc, gadget, name.c_str(), state, EIT_MESSAGE);
-  Gadget* staticGadget = nullptr;
-  int32_t slot = -1;
-  eRef<eRefCounter> argument;
-  parseParams(staticGadget, slot, argument, gadget, name, desc, state, "(", ")");
-  if (desc.isStatic) return new StaticMsgInstruction(staticGadget, name, argument);
-  return new MsgInstruction(slot, name, argument);
+  const GadgetCall call = parseGadgetCall(gadget, name, state, EIT_MESSAGE);
+  if (call.isStatic) return new StaticMsgInstruction(call.staticGadget, name, call.argument);
+  return new MsgInstruction(call.slot, name, call.argument);
 }
 
 eRef<BoolInstruction> Parser::parseCondition(State* state) {
@@ -250,14 +245,19 @@ eRef<BoolInstruction> Parser::parseStatusCall(State* state) {
   expect(".");
   eRef<Token> status = next();
   const eString& name = status->getText();
+  const GadgetCall call = parseGadgetCall(gadget, name, state, EIT_STATUS);
+  if (call.isStatic) return new StaticStatusInstruction(call.staticGadget, name, call.argument);
+  return new StatusInstruction(call.slot, name, call.argument);
+}
+
+Parser::GadgetCall Parser::parseGadgetCall(const Token* gadget, const eString& name, State* state,
+                                           EnumItemType kind) {
   StatusDesc desc;
-  findGadgetsByStatusOrMsg(desc, gadget, name.c_str(), state, EIT_STATUS);
-  Gadget* staticGadget = nullptr;
-  int32_t slot = -1;
-  eRef<eRefCounter> argument;
-  parseParams(staticGadget, slot, argument, gadget, name, desc, state, "(", ")");
-  if (desc.isStatic) return new StaticStatusInstruction(staticGadget, name, argument);
-  return new StatusInstruction(slot, name, argument);
+  findGadgetsByStatusOrMsg(desc, gadget, name.c_str(), state, kind);
+  GadgetCall call;
+  parseParams(call.staticGadget, call.slot, call.argument, gadget, name, desc, state, "(", ")");
+  call.isStatic = desc.isStatic;
+  return call;
 }
 
 }  // namespace ejix_parser
