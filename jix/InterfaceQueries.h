@@ -11,8 +11,8 @@
 #include <cstdint>
 
 #include "core/lang/String.h"
-#include "jix/QueryMessages.h"
 #include "jix/AnswerRecords.h"
+#include "jix/QueryMessages.h"
 
 class State;
 class Token;
