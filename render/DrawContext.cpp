@@ -25,6 +25,12 @@ namespace {
 // The remembered texture before the first bind: an address no texture has.
 const char kNoTextureYet = 0;
 const eTexture* noTextureYet() { return reinterpret_cast<const eTexture*>(&kNoTextureYet); }
+// The remembered state after the one last sent died: no state, not even
+// none, matches it, so the next request sends everything.
+const char kForgottenState = 0;
+eMaterialState* forgottenState() {
+  return reinterpret_cast<eMaterialState*>(const_cast<char*>(&kForgottenState));
+}
 
 }  // namespace
 
@@ -137,12 +143,11 @@ void eDrawContext::setMaterial(eMaterial* material, int32_t n) {
   _mapNumber = n;
 }
 
-bool eDrawContext::isLit() const { return _materialState && _materialState->_lit; }
-
 void eDrawContext::setMaterialState(eMaterialState* state) {
   if (state == _materialState) return;
-  const bool wasLit = isLit();
+  const bool wasLit = _lit;
   _materialState = state;
+  _lit = state && state->_lit;
   const int32_t k = lightsSwitchedByState();
   if (state) {
     glMaterialfv(GL_FRONT, GL_SPECULAR, &state->_specular.x);
@@ -205,6 +210,20 @@ void eDrawContext::disableDepthTest() {
 void eDrawContext::invalidateTexture() {
   _texture = noTextureYet();
   _mapNumber = -1;
+}
+
+void eDrawContext::forget(const eMaterial* material) {
+  if (material != _material) return;
+  _material = nullptr;
+  _mapNumber = -1;
+}
+
+void eDrawContext::forget(const eMaterialState* state) {
+  if (state == _materialState) _materialState = forgottenState();
+}
+
+void eDrawContext::forget(const eTexture* texture) {
+  if (texture == _texture) _texture = noTextureYet();
 }
 
 void eDrawContext::beginOrtho2D(float left, float right, float bottom, float top) {

@@ -70,6 +70,7 @@ class eDrawContext : public eRefCounter {
   int32_t _flagBits = 0x30;
   float _alphaRef = -1.0f;
   eMaterialState* _materialState = nullptr;
+  bool _lit = false;  // the lighting switch last sent with a material state
   bool _depthTest = true;
   GLenum _cullFace = GL_BACK;
   eTransform* _transform = nullptr;
@@ -118,6 +119,12 @@ class eDrawContext : public eRefCounter {
   void enableDepthTest();
   void disableDepthTest();
   void invalidateTexture();
+  // Run as a material, material state or texture dies: the one last sent is
+  // forgotten, so nothing reads it later and a new object made at its address
+  // is sent in full.
+  void forget(const eMaterial* material);
+  void forget(const eMaterialState* state);
+  void forget(const eTexture* texture);
 
   eTransform* getTransform() const { return _transform; }
   void setTransform(eTransform* transform) { _transform = transform; }
@@ -128,7 +135,7 @@ class eDrawContext : public eRefCounter {
 
   eEnvironment* getEnvironment() const { return _environment; }
   void setEnvironment(eEnvironment* environment) { _environment = environment; }
-  bool isLit() const;
+  bool isLit() const { return _lit; }
 
   void beginOrtho2D(float left, float right, float bottom, float top);
   void endOrtho2D();

@@ -31,7 +31,10 @@ eMaterial::eMaterial(const eMaterial& other)
   ++Material::IC;
 }
 
-eMaterial::~eMaterial() { --Material::IC; }
+eMaterial::~eMaterial() {
+  --Material::IC;
+  if (theDrawContext) theDrawContext->forget(this);
+}
 
 eObject* eMaterial::clone(eCloner&) { return new eMaterial(*this); }
 

@@ -4,6 +4,7 @@
 
 #include "core/io/Archive.h"
 #include "core/math/MathText.h"
+#include "render/DrawContext.h"
 
 E_DEFINE_CLASS(eMaterialState, "eMaterialState", 0x00001005, &eRefCounter::typeInfo, zeroFilled,
                noHandler)
@@ -16,6 +17,10 @@ bool isBlack(const ePoint4& c) {
   return std::fabs(c.x) < 0.0001f && std::fabs(c.y) < 0.0001f && std::fabs(c.z) < 0.0001f;
 }
 }  // namespace
+
+eMaterialState::~eMaterialState() {
+  if (theDrawContext) theDrawContext->forget(this);
+}
 
 bool eMaterialState::equals(const eMaterialState* other) const {
   if (!other) return false;

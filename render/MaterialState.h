@@ -21,6 +21,7 @@ class eMaterialState : public eRefCounter {
   bool _lit = true;
 
   eMaterialState() = default;
+  ~eMaterialState() override;
 
   void setLighting(bool lit) { _lit = lit; }
   // Interchangeable for drawing: same emission and lighting switch, and the

@@ -18,6 +18,11 @@ eTexture::eTexture(const eTexture& source, eCloner& cloner)
   _bitmap = cloner.flags ? source._bitmap.get() : cloner.cloneAs(source._bitmap.get());
 }
 
+eTexture::~eTexture() {
+  --Texture::IC;
+  if (theDrawContext) theDrawContext->forget(this);
+}
+
 eObject* eTexture::clone(eCloner& cloner) { return new eTexture(*this, cloner); }
 
 void eTexture::serialize(eArchive& ar) {

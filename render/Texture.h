@@ -32,7 +32,7 @@ class eTexture : public eRefCounter {
   eTexture(const eTexture& source, eCloner& cloner);
   eTexture(const eTexture&) = delete;
   eTexture& operator=(const eTexture&) = delete;
-  ~eTexture() override { --Texture::IC; }
+  ~eTexture() override;
 
   void serialize(eArchive& ar) override;
   eObject* clone(eCloner& cloner) override;

@@ -6,6 +6,7 @@
 #include "render/Material.h"
 #include "scene/DebugKeys.h"
 
+#include <new>
 #include <sstream>
 #include "tests/support/gl/GlWindow.h"
 
@@ -113,6 +114,127 @@ TEST_F(DrawContextTest, MaterialStateSendsSpecularAndShininess) {
   EXPECT_FLOAT_EQ(0.5f, specular[1]);
   EXPECT_FLOAT_EQ(12, shininess);
   EXPECT_TRUE(context->isLit());
+}
+
+// A state that turns the lights off takes the scene's ambient light away
+// with them; one that turns them on sends it.
+TEST_F(DrawContextTest, TheLightingSwitchSendsTheAmbientOrNone) {
+  infiniteLightsInUse = 2;
+  context->setAmbient(ePoint4(0.25f, 0.5f, 0.75f, 1));
+  eRef<eMaterialState> lit = new eMaterialState, unlit = new eMaterialState;
+  unlit->_lit = false;
+  const struct {
+    eMaterialState* state;
+    ePoint4 ambient;
+    bool lights;
+  } steps[] = {{lit, {0.25f, 0.5f, 0.75f, 1}, true}, {unlit, {0, 0, 0, 0}, false},
+               {lit, {0.25f, 0.5f, 0.75f, 1}, true}, {nullptr, {0, 0, 0, 1}, false}};
+  for (const auto& step : steps) {
+    context->setMaterialState(step.state);
+    ePoint4 ambient;
+    glGetFloatv(GL_LIGHT_MODEL_AMBIENT, &ambient.x);
+    EXPECT_EQ(step.ambient, ambient) << (step.state ? step.state->_lit : -1);
+    EXPECT_EQ(step.lights, glIsEnabled(GL_LIGHT1) == GL_TRUE);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT2)) << "only the lights in use";
+  }
+  infiniteLightsInUse = 0;
+}
+
+// Storage for one object at a time: what dies in it leaves the address to the
+// next, as a freed scene's slots go to the next scene's objects.
+template <class T>
+class Slot {
+ public:
+  template <class... Args>
+  T* make(Args... args) {
+    T* object = new (_bytes) T(args...);
+    object->addRef();
+    return object;
+  }
+  // The object's own destructor, without giving the storage back.
+  void kill(T* object) { object->~T(); }
+
+ private:
+  alignas(T) unsigned char _bytes[sizeof(T)];
+};
+
+eRef<eBitmap> filled(uint32_t colour) {
+  eRef<eBitmap> b = new eBitmap(4, 4, eBitmap::RGBA8);
+  b->clear(colour);
+  return b;
+}
+
+GLint boundTexture() {
+  GLint name = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+  return name;
+}
+
+// The cache holds no object alive: one that dies is forgotten, so the next
+// request reads nothing of it (AddressSanitizer watches) and a new object at
+// its address is sent in full.
+TEST_F(DrawContextTest, AnObjectThatDiesIsForgottenAndItsSuccessorIsSent) {
+  eRef<eBitmap> red = filled(0xFF0000FF), blue = filled(0xFFFF0000);
+  {
+    Slot<eTexture> slot;
+    eRef<eMaterial> m = new eMaterial(nullptr);
+    m->_maps.append(slot.make(red.get()));
+    context->setMaterial(m, 0);
+    EXPECT_EQ(GLint(red->_glName), boundTexture());
+    eTexture* old = m->_maps[0].get();
+    m->_maps[0] = nullptr;
+    slot.kill(old);
+    eTexture* successor = slot.make(blue.get());
+    ASSERT_EQ(old, successor);
+    m->_maps[0] = successor;
+    context->setMaterial(nullptr, 0);  // the bound texture stays bound
+    context->setMaterial(m, 0);
+    EXPECT_EQ(GLint(blue->_glName), boundTexture()) << "the new texture is bound";
+    m = nullptr;
+    slot.kill(successor);
+  }
+  {
+    // A material that dies and one made in its place with other flags.
+    Slot<eMaterial> slot;
+    eMaterial* twoSided = slot.make(nullptr);
+    twoSided->_flags = eMaterial::TWO_SIDED;
+    context->setMaterial(twoSided, 0);
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    slot.kill(twoSided);
+    glEnable(GL_CULL_FACE);  // as another context user might leave it
+    eMaterial* blended = slot.make(nullptr);
+    blended->_flags = eMaterial::TM_BLEND << 1;
+    ASSERT_EQ(twoSided, blended);
+    context->setMaterial(blended, 0);
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "the new material is sent";
+    slot.kill(blended);
+  }
+  {
+    // A lit state dies; the unlit one in its place turns the lights off.
+    infiniteLightsInUse = 1;
+    Slot<eMaterialState> slot;
+    eMaterialState* lit = slot.make();
+    context->setMaterialState(lit);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    slot.kill(lit);
+    EXPECT_TRUE(context->isLit()) << "the switch as OpenGL has it";
+    eMaterialState* unlit = slot.make();
+    unlit->_lit = false;
+    unlit->_shininess = 7;
+    ASSERT_EQ(lit, unlit);
+    context->setMaterialState(unlit);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT0));
+    float shininess = 0;
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    EXPECT_EQ(7, shininess);
+    // Dead again: even no state at all is sent in full.
+    slot.kill(unlit);
+    glMaterialf(GL_FRONT, GL_SHININESS, 3);
+    context->setMaterialState(nullptr);
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    EXPECT_EQ(0, shininess);
+    infiniteLightsInUse = 0;
+  }
 }
 
 TEST(MaterialTest, SetMapCountCutsOrPads) {

@@ -26,7 +26,9 @@ class ScreenRectTest : public ::testing::Test {
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glEnable(GL_TEXTURE_2D);
   }
+  // Later tests draw with OpenGL's default texture function.
   void TearDown() override {
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glDeleteTextures(1, &texture);
