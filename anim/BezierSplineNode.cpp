@@ -157,6 +157,9 @@ float eBezierSplineNode::findParamAtPlane(const ePoint3& p, float tolerance, boo
 }
 
 eString eBezierSplineNode::getKnotTag(float from, float to) const {
+  // A parameter that is no number counts as 0, as on the curve itself.
+  if (std::isnan(from)) from = 0;
+  if (std::isnan(to)) to = 0;
   const eSpline3D* s = first();
   const int32_t n = s ? s->_knots.count : 0;
   if (n == 0) return eString();

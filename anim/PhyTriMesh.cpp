@@ -58,7 +58,13 @@ void sortByBone(ePhyVertex& vertex) {
 }
 
 ePhyTriMesh::ePhyTriMesh(eNode* meshNode, eGeoSet* set)
-    : _meshNode(meshNode), _geoSet(set), _skinVertices(new eGeoArray<ePhyVertex>(set ? set->_vertexCount : 0)) {}
+    : _meshNode(meshNode), _geoSet(set), _skinVertices(new eGeoArray<ePhyVertex>(set ? set->_vertexCount : 0)) {
+  ePhyVertex rigid;
+  rigid.bone[1] = rigid.bone[2] = kNoBone;
+  rigid.influences = 1;
+  rigid.weight[0] = 1;
+  std::fill_n(_skinVertices->data, _skinVertices->count, rigid);
+}
 
 ePhyTriMesh::ePhyTriMesh(const ePhyTriMesh& source, eCloner& cloner)
     : eModifier(source, cloner),
@@ -111,11 +117,16 @@ void ePhyTriMesh::apply(eGeoSet* set) {
   if (_chained) _chained->apply(set);
   eTransform* space = _meshNode ? _meshNode->getParentTransform() : nullptr;
   const eMatrix4 toSpace = space ? space->getWorld().getInverseMatrix() : eMatrix4::identityMatrix();
+  // Skins made in code are checked here, as loading checks the others.
+  if (_bones.count > kMaxBones)
+    errorAt("PhyTriMesh", 145)("%s: too many matrices %i [max %i]", eNode::nodeName(_meshNode), _bones.count,
+                               kMaxBones);
   for (int32_t i = 0; i < _bones.count; ++i) {
     const eTransform* bone = _bones[i].node;
     const eMatrix4 world = bone ? bone->getWorld().getMatrix() : eMatrix4::identityMatrix();
     matrixPalette[i] = toSpace * (world * _bones[i].bind);
   }
+  checkVertexBones();
   deform(matrixPalette);
 }
 
@@ -197,15 +208,21 @@ void ePhyTriMesh::serialize(eArchive& ar) {
 
 // Deforming reads the palette by bone index and the arrays by skin vertex,
 // and follows the chain of modifiers.
-void ePhyTriMesh::checkArchived() const {
-  const char* mesh = eNode::nodeName(_meshNode);
+void ePhyTriMesh::checkVertexBones() const {
   const int32_t count = _skinVertices ? _skinVertices->count : 0;
   for (int32_t v = 0; v < count; ++v) {
     const ePhyVertex& s = _skinVertices->data[v];
     for (int32_t k = 0; k < 3 && (k == 0 || s.bone[k] != kNoBone); ++k)
       if (s.bone[k] >= _bones.count)
-        E_ARCHIVE_FATAL("%s: skin vertex %i names bone %i of %i.", mesh, v, s.bone[k], _bones.count);
+        E_ARCHIVE_FATAL("%s: skin vertex %i names bone %i of %i.", eNode::nodeName(_meshNode), v, s.bone[k],
+                        _bones.count);
   }
+}
+
+void ePhyTriMesh::checkArchived() const {
+  const char* mesh = eNode::nodeName(_meshNode);
+  const int32_t count = _skinVertices ? _skinVertices->count : 0;
+  checkVertexBones();
   // Normals are read and written only where the set has them.
   const eGeoArray<ePoint4>* positions = _geoSet ? _geoSet->positions() : nullptr;
   const eGeoArray<ePoint4>* normals = _geoSet ? _geoSet->normals() : nullptr;

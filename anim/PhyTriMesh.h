@@ -35,8 +35,8 @@ class ePhyTriMesh : public eModifier {
   static eMatrix4 matrixPalette[128];
 
   ePhyTriMesh() = default;
-  // A skin of the set drawn by meshNode: one skin vertex (not initialised)
-  // per vertex of the set, no bones, no bind arrays.
+  // A skin of the set drawn by meshNode: one skin vertex per vertex of the
+  // set, each on bone 0 alone, no bones, no bind arrays.
   ePhyTriMesh(eNode* meshNode, eGeoSet* set);
   // Shares the skin vertices and bind arrays; the nodes, the set and the
   // chained modifier are the copies of this cloning pass.
@@ -45,7 +45,9 @@ class ePhyTriMesh : public eModifier {
 
   void serialize(eArchive& ar) override;
   eObject* clone(eCloner& cloner) override;
-  // Runs the chained modifier on set, then skins the own set.
+  // Runs the chained modifier on set, then skins the own set; fatal with
+  // more than kMaxBones bones or a skin vertex naming a bone the skin does
+  // not have.
   void apply(eGeoSet* set) override;
   void deindex(eGeoArray<uint16_t>* indices) override;
   void checkLoaded(const eGeoSet* set, const eNode* mesh) const override;
@@ -76,4 +78,6 @@ class ePhyTriMesh : public eModifier {
  private:
   // The archive checks; fatal naming the mesh.
   void checkArchived() const;
+  // Every used slot of every skin vertex names one of the bones.
+  void checkVertexBones() const;
 };

@@ -131,7 +131,8 @@ bool ePadLookAtCtrl::takeTurn(float& time, bool& active, float dt, float duratio
                               void (ePadLookAtCtrl::*act)()) {
   time += dt;
   if (active) {
-    if (duration > time) {
+    // A player running backwards takes the time below 0: that ends a turn too.
+    if (time >= 0 && duration > time) {
       (this->*act)();
     } else {
       active = false;

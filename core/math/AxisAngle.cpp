@@ -8,8 +8,12 @@ eAxisAngle& eAxisAngle::fromQuat(const eQuat& q) {
   const float l = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
   if (l > 1e-6f) {
     axis = ePoint3(q.x, q.y, q.z) / l;
+    // Rounding leaves |w| of a unit quaternion a little over 1 (a body turned
+    // and turned back): held to the cosine's range. No number counts as 1.
+    double w = q.w < 1 ? double(q.w) : 1;
+    if (!(w > -1)) w = -1;
     // In double: in float the product for w = 0 rounds up to a whole quarter turn.
-    angle = 2 * int32_t(std::trunc(std::acos(double(q.w)) * double(kRadiansToBinary)));
+    angle = 2 * int32_t(std::trunc(std::acos(w) * double(kRadiansToBinary)));
   } else {
     axis = ePoint3(0, 0, 1);
     angle = 0;

@@ -22,6 +22,7 @@ struct eAxisAngle {
 
   // The half angle in binary units truncated toward zero, then doubled: the
   // angle is even and lies in 0..65536. No rotation axis gives (0, 0, 1), 0.
+  // A w beyond +-1 (rounding) counts as +-1.
   eAxisAngle& fromQuat(const eQuat& q);
   eQuat toQuat() const;
 };

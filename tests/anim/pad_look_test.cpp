@@ -107,6 +107,11 @@ TEST_F(PadLookTest, OfferedTargetsTurnTheHeadWithinView) {
       {"ahead, 45 degrees aside", {-1000, -1000, 0}, eQuat::identity(), {k45, 0}, {k45, 0}},
       {"ahead, above", {0, -1000, 1000}, eQuat::identity(), {0, -k45}, {0, -k45}},
       {"nearly overhead", {0, -100, 1000}, eQuat::identity(), {0, 0}, {0, -k70}},
+      {"ahead, below", {0, -1000, -1000}, eQuat::identity(), {0, k45}, {0, k45}},
+      {"nearly underfoot", {0, -100, -1000}, eQuat::identity(), {0, 0}, {0, k70}},
+      // Turned and turned back, rounding leaves w a step past 1.
+      {"ahead of a body back from a turn", {0, -1000, 1000}, {0, 0, 0.0001f, std::nextafter(1.0f, 2.0f)}, {0, -k45},
+       {0, -k45}},
       {"ahead of a body turned left", {-1000, 0, 0}, {0, 0, float(M_SQRT1_2), float(M_SQRT1_2)}, {0, 0}, {0, 0}},
       {"ahead of a body turned right", {1000, 0, 0}, {0, 0, -float(M_SQRT1_2), float(M_SQRT1_2)}, {0, 0}, {0, 0}},
   };
@@ -227,6 +232,29 @@ TEST_F(PadLookTest, AGlanceEasesOutHoldsAndEasesBackInThirds) {
   EXPECT_GT(yaw[28], -0.03 * 10960);
   step();
   EXPECT_FALSE(look->_rndLooking);
+}
+
+// A player running backwards counts time down: a glance under way runs back
+// and ends once its time falls below 0, with no angle out of range on the
+// way, and no other starts.
+TEST_F(PadLookTest, AGlanceEndsWhenThePlayerRunsBackwards) {
+  SeedScope seed(18);
+  look->rndFrequency = 1;
+  look->rndNotLookTimeOut = 0;
+  beginAll();
+  step(5);
+  ASSERT_TRUE(look->_rndLooking);
+  const double out = headTurn().yaw;
+  player._lastStep = -3;
+  step();
+  ASSERT_TRUE(look->_rndLooking) << "back at time 1";
+  EXPECT_GT(headTurn().yaw, out);
+  step();
+  EXPECT_FALSE(look->_rndLooking) << "at time -2";
+  const double held = headTurn().yaw;
+  step(40);
+  EXPECT_FALSE(look->_rndLooking);
+  EXPECT_EQ(headTurn().yaw, held) << "the head stays where the glance left it";
 }
 
 TEST_F(PadLookTest, BetweenLooksTheHeadFollowsThePadsHeading) {

@@ -157,6 +157,22 @@ TEST_F(SkinTest, AChainedModifierIsDeformedInPlace) {
   expectPoint(s.set->positions()->data[1], ePoint4(12, 2, 3, 1));
 }
 
+// Made in code, every skin vertex starts on bone 0 alone, at full weight.
+TEST_F(SkinTest, ASkinMadeInCodeStartsWithEveryVertexOnBoneZero) {
+  eRef<eGeoSet> set = pointSet(3);
+  eRef<ePhyTriMesh> skin = new ePhyTriMesh(nullptr, set);
+  ASSERT_EQ(skin->_skinVertices->count, 3);
+  for (int32_t v = 0; v < 3; ++v) {
+    const ePhyVertex& s = skin->_skinVertices->data[v];
+    EXPECT_EQ(s.bone[0], 0);
+    EXPECT_EQ(s.bone[1], ePhyTriMesh::kNoBone);
+    EXPECT_EQ(s.bone[2], ePhyTriMesh::kNoBone);
+    EXPECT_EQ(s.influences, 1);
+    EXPECT_EQ(s.weight[0], 1);
+    EXPECT_EQ(s.weight[1] + s.weight[2], 0);
+  }
+}
+
 TEST_F(SkinTest, BonesAreFoundByNodeAndNameAndSortedPerVertex) {
   eRef<eGroup> root = new eGroup;
   Skinned s(root, 1, 3);
@@ -374,6 +390,32 @@ TEST_F(SkinDeathTest, DamagedSkinsAreRefusedNamingTheMesh) {
         {
           dieQuietly();
           loaded(bytes);
+        },
+        ::testing::ExitedWithCode(1), c.message);
+  }
+}
+
+// A skin made in code is checked where it deforms, as loading checks the
+// others: the palette holds 128 matrices and only the bones' are filled.
+TEST_F(SkinDeathTest, ASkinMadeInCodeIsCheckedWhereItDeforms) {
+  struct Case {
+    int32_t bones;
+    uint8_t bone;
+    const char* message;
+  };
+  const Case cases[] = {
+      {41, 0, "skin: too many matrices 41 \\[max 40\\]"},
+      {2, 200, "skin: skin vertex 1 names bone 200 of 2\\."},  // past the palette
+      {2, 2, "skin: skin vertex 1 names bone 2 of 2\\."},
+  };
+  for (const Case& c : cases) {
+    eRef<eGroup> root = new eGroup;
+    Skinned s(root, 2, c.bones);
+    s.skin->_skinVertices->data[1] = skinVertex(0, c.bone, 255, 0.5f, 0.5f);
+    EXPECT_EXIT(
+        {
+          dieQuietly();
+          s.set->applyModifier(*context);
         },
         ::testing::ExitedWithCode(1), c.message);
   }

@@ -141,7 +141,9 @@ TEST(SplineNodeTest, KnotTagsOfTheKnotsPassed) {
   } cases[] = {
       {0, 0.1f, "start"},    {0.9f, 0.1f, "end"},    {0.2f, 0.3f, "bend"}, {0.3f, 0.4f, ""},
       {0.45f, 0.55f, "mid"}, {0.6f, 0.8f, ""},       {0.7f, 1, "end"},     {0.9f, 1.7f, "end"},
-      {-0.6f, -0.3f, ""},    {-0.3f, 0.1f, "start"}, {kNaN, kNaN, ""},
+      {-0.6f, -0.3f, ""},    {-0.3f, 0.1f, "start"},
+      // A parameter that is no number counts as 0.
+      {kNaN, kNaN, "start"}, {0.5f, kNaN, "end"},   {kNaN, 0.3f, "start"},
   };
   for (const auto& c : cases) EXPECT_EQ(node->getKnotTag(c.from, c.to), eString(c.tag)) << c.from << " to " << c.to;
   // Only the first spline counts.

@@ -110,6 +110,17 @@ TEST(AxisAngleTest, FromQuatAndBack) {
   aa.fromQuat(eQuat(0, 0, 1, 0));
   EXPECT_EQ(aa.axis, ePoint3(0, 0, 1));
   EXPECT_EQ(aa.angle, 32766);
+  // Rounding puts w a step past +-1: the angle of +-1, no NaN converted.
+  const float past = std::nextafter(1.0f, 2.0f);
+  aa.fromQuat(eQuat(0.0005f, 0, 0, past));
+  EXPECT_EQ(aa.axis, ePoint3(1, 0, 0));
+  EXPECT_EQ(aa.angle, 0);
+  aa.fromQuat(eQuat(0, 0.0005f, 0, -past));
+  EXPECT_EQ(aa.axis, ePoint3(0, 1, 0));
+  EXPECT_EQ(aa.angle, 65534);
+  // Just inside stays as it is: both sides of the bound.
+  aa.fromQuat(eQuat(0, 0, 0.0005f, std::nextafter(1.0f, 0.0f)));
+  EXPECT_EQ(aa.angle, 6);
   aa.axis = ePoint3(1, 0, 0);
   aa.angle = 16384 + 65536;  // only the low 16 bits count
   expectNear(aa.toQuat(), eQuat(kS45, 0, 0, kC45));
