@@ -100,6 +100,9 @@ void eBitmap::serialize(eArchive& ar) {
     ar.serializeRef(_evaluator);
   else
     _evaluator = nullptr;
+  // The record names the evaluator's class only: it takes the bitmap that
+  // brought it, now complete, so the loaded image moves.
+  if (ar.isLoading() && _evaluator) _evaluator->attach(this);
 }
 
 eRef<eBitmap> eBitmap::load(const char* name) {

@@ -21,8 +21,9 @@ class eBitmapEvaluator : public eRefCounter {
   // A yes/no question of the family that nothing asks; no evaluator says yes.
   virtual bool query() const { return false; }
 
-  // The bitmap bind evaluates only an attached evaluator: one read from an
-  // archive comes back with its parameters but without its bitmap.
+  // The bitmap bind evaluates only an attached evaluator. One read from an
+  // archive comes back with its parameters and is attached to the bitmap
+  // that brought it as that bitmap is loaded.
   bool isAttached() const { return _attached; }
 
  protected:

@@ -3,7 +3,7 @@
 // first pixels whenever the animation time changes (waves, scrolling colour
 // and alpha, an alpha ramp, elliptic rings, alpha cycling, a blend of past
 // frames). Their archive records are empty: loaded ones keep their defaults
-// and stay idle until attached. Debug keys: 'Q' (direct sines, alpha-only
+// and are attached to the bitmap that brought them. Debug keys: 'Q' (direct sines, alpha-only
 // rings, the cycling mode), 'R' (one blend layer), 'T' (grey cycling).
 #include <cstdint>
 

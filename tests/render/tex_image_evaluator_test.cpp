@@ -391,8 +391,9 @@ TEST(TexImageEvaluatorTest, SwapChannelsExchangesBytesOfPixelsOrPaletteEntries) 
 }
 
 // Archives keep the class only; a loaded evaluator comes back with its
-// defaults and waits to be attached.
-TEST(TexImageEvaluatorTest, ArchivedEvaluatorsComeBackIdleWithTheirDefaults) {
+// defaults, attached to the bitmap that brought it. One whose bitmap it
+// cannot take (not valid) stays idle.
+TEST(TexImageEvaluatorTest, ArchivedEvaluatorsComeBackWithTheirDefaultsOnTheirBitmap) {
   eRef<eBitmap> b = pattern(4, 4);
   eRef<eImageMoverEvaluator> mover = new eImageMoverEvaluator(1, 2, 3, 4);
   drive(b.get(), mover);
@@ -402,43 +403,59 @@ TEST(TexImageEvaluatorTest, ArchivedEvaluatorsComeBackIdleWithTheirDefaults) {
   const auto* back = eKindCast<eImageMoverEvaluator>(loaded->_evaluator.get());
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->getTypeInfo(), &eImageMoverEvaluator::typeInfo);
-  EXPECT_FALSE(back->isAttached());
+  EXPECT_TRUE(back->isAttached());
+  EXPECT_EQ(back->_target, loaded.get());
   EXPECT_EQ(back->colorSpeedV, -1);
   EXPECT_EQ(back->alphaSpeedU, 0);
+
+  eRef<eBitmap> odd = pattern(3, 4);
+  odd->_evaluator = fromFactory<eImageMoverEvaluator>().get();
+  eRef<eBitmap> oddBack = loadedRef<eBitmap>(saved(odd));
+  ASSERT_TRUE(oddBack && oddBack->_evaluator);
+  EXPECT_FALSE(oddBack->_evaluator->isAttached());
 }
 
-// Drawn: the bind evaluates once per animation time and uploads at once.
+// Drawn: the bind evaluates once per animation time and uploads at once;
+// an image read from an archive moves as the one made here.
 TEST(TexImageEvaluatorTest, MoverDrivenQuadShowsTheTimeOnScreen) {
-  glwin::begin();
-  eRef<eDrawContext> context = new eDrawContext;
-  eRef<eBitmap> b = new eBitmap(4, 4, eBitmap::RGBA8);
-  const uint32_t rows[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
-  for (int32_t y = 0; y < 4; ++y)
-    for (int32_t x = 0; x < 4; ++x) b->setPixel(x, y, rows[y]);
-  drive(b.get(), fromFactory<eImageMoverEvaluator>());
-  eRef<eTexture> texture = new eTexture(b);
-  glEnable(GL_TEXTURE_2D);
-  glDisable(GL_DEPTH_TEST);  // each frame covers the last
-  auto drawAt = [&](float time) {
-    context->_animTime = time;
-    texture->bind(*context);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0, 0), glVertex2f(-1, -1);
-    glTexCoord2f(1, 0), glVertex2f(1, -1);
-    glTexCoord2f(1, 1), glVertex2f(1, 1);
-    glTexCoord2f(0, 1), glVertex2f(-1, 1);
-    glEnd();
-    std::vector<uint32_t> column;
-    for (int32_t y = 4; y < 64; y += 16) column.push_back(glwin::pixel(8, y));
-    return column;
-  };
-  const std::vector<uint32_t> start = drawAt(0);
-  EXPECT_EQ(start, (std::vector<uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}));
-  const std::vector<uint32_t> later = drawAt(30);
-  EXPECT_EQ(later, (std::vector<uint32_t>{0x0000FFu, 0xFFFFFFu, 0xFF0000u, 0x00FF00u}));
-  EXPECT_EQ(drawAt(30), later);
+  for (bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "loaded" : "made");
+    glwin::begin();
+    eRef<eDrawContext> context = new eDrawContext;
+    eRef<eBitmap> b = new eBitmap(4, 4, eBitmap::RGBA8);
+    const uint32_t rows[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 4; ++x) b->setPixel(x, y, rows[y]);
+    if (loaded) {
+      b->_evaluator = fromFactory<eImageMoverEvaluator>().get();
+      b = loadedRef<eBitmap>(saved(b));
+    } else {
+      drive(b.get(), fromFactory<eImageMoverEvaluator>());
+    }
+    eRef<eTexture> texture = new eTexture(b);
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);  // each frame covers the last
+    auto drawAt = [&](float time) {
+      context->_animTime = time;
+      texture->bind(*context);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+      glBegin(GL_QUADS);
+      glTexCoord2f(0, 0), glVertex2f(-1, -1);
+      glTexCoord2f(1, 0), glVertex2f(1, -1);
+      glTexCoord2f(1, 1), glVertex2f(1, 1);
+      glTexCoord2f(0, 1), glVertex2f(-1, 1);
+      glEnd();
+      std::vector<uint32_t> column;
+      for (int32_t y = 4; y < 64; y += 16) column.push_back(glwin::pixel(8, y));
+      return column;
+    };
+    const std::vector<uint32_t> start = drawAt(0);
+    EXPECT_EQ(start, (std::vector<uint32_t>{0xFF0000u, 0x00FF00u, 0x0000FFu, 0xFFFFFFu}));
+    const std::vector<uint32_t> later = drawAt(30);
+    EXPECT_EQ(later, (std::vector<uint32_t>{0x0000FFu, 0xFFFFFFu, 0xFF0000u, 0x00FF00u}));
+    EXPECT_EQ(drawAt(30), later);
+  }
 }
 
 }  // namespace
