@@ -81,6 +81,18 @@ TEST(BlendTest, EveryValueTypeBlendsByItsOwnRule) {
   EXPECT_EQ(t.position, ePoint3(2, 0, 0));
   EXPECT_FLOAT_EQ(t.scale, 2);
   EXPECT_NEAR(t.rotation.z, std::sin(M_PI / 8), 1e-6);
+
+  // A quarter of the newer state: each rule gives the newer value that share.
+  eAnimate quarter;
+  playStates(quarter, {0, 1}, {1, 0.25f});
+  EXPECT_EQ(points->evaluate(&quarter), ePoint3(0.5f, 1, -1.5f));
+  const eQuat q = rotations->evaluate(&quarter);
+  EXPECT_NEAR(q.z, std::sin(M_PI / 16), 1e-6);
+  EXPECT_NEAR(q.w, std::cos(M_PI / 16), 1e-6);
+  const eSRP tq = transforms->evaluate(&quarter);
+  EXPECT_EQ(tq.position, ePoint3(1, 0, 0));
+  EXPECT_FLOAT_EQ(tq.scale, 1.5f);
+  EXPECT_NEAR(tq.rotation.z, std::sin(M_PI / 16), 1e-6);
 }
 
 TEST(BlendTest, ChangesBlendLikeValues) {

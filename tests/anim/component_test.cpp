@@ -138,6 +138,12 @@ TEST(EulerTest, OrderBits) {
   const eQuat rep = euler(a, 0, 0, EULER_XYZ_STATIC | EULER_REPETITION);
   EXPECT_NEAR(rep.x, sinOf(half), 1e-6);
   EXPECT_NEAR(rep.w, -cosOf(half), 1e-6);
+  // With all three angles every component counts, the third too.
+  const eQuat all = euler(a, b, c, EULER_XYZ_STATIC | EULER_REPETITION);
+  EXPECT_NEAR(all.x, 0.7676353, 1e-6);
+  EXPECT_NEAR(all.y, -0.1947025, 1e-6);
+  EXPECT_NEAR(all.z, -0.0394667, 1e-6);
+  EXPECT_NEAR(all.w, -0.6093187, 1e-6);
   // A damaged code naming a fourth axis evaluates without touching memory beyond the three.
   const eQuat damaged = euler(a, b, c, 0x3F);
   EXPECT_TRUE(std::isfinite(damaged.w));

@@ -22,6 +22,8 @@ TEST(TrackTest, OutOfRangeModes) {
       {ORT_CYCLE, 15, 5},         {ORT_CYCLE, -5, 5},         {ORT_CYCLE, 10, 0},
       {ORT_LOOP, 15, 5},          {ORT_PING_PONG, 15, 5},     {ORT_PING_PONG, 10, 10},
       {ORT_PING_PONG, 30, 10},    {ORT_PING_PONG, 25, 5},     {ORT_PING_PONG, -5, 5},
+      // At 7 and 3 of the span (eased: no tangents), where cycling would be at 3 and 7.
+      {ORT_PING_PONG, 13, 7.84f}, {ORT_PING_PONG, -3, 2.16f},
       {ORT_RELATIVE_REPEAT, 25, 25}, {ORT_RELATIVE_REPEAT, -5, -5},
       // No mode: inside the range as is; at or after the last key its value.
       {7, 5, 5},                  {7, 12, 10},
@@ -105,6 +107,15 @@ TEST(TrackTest, RotationsAreUnitExceptForTheRepeatOffset) {
   for (float t : {1.0f, 2.5f, 5.0f, 9.0f}) EXPECT_NEAR(length(track->evaluate(t)), 1, 1e-6) << t;
   const eQuat half = track->evaluate(5);
   EXPECT_NEAR(half.z, std::sin(float(M_PI) / 8), 1e-6);
+  // Elsewhere in the span the Bezier weights, not the time, share the turn.
+  const struct {
+    float time, z, w;
+  } along[] = {{1, 0.0199587f, 0.9998008f}, {2.5f, 0.1150159f, 0.9933637f}, {9, 0.6928530f, 0.7210789f}};
+  for (const auto& a : along) {
+    const eQuat q = track->evaluate(a.time);
+    EXPECT_NEAR(q.z, a.z, 1e-6) << a.time;
+    EXPECT_NEAR(q.w, a.w, 1e-6) << a.time;
+  }
 
   track->_outOfRangeAfter = ORT_RELATIVE_REPEAT;
   const eQuat on = track->evaluate(15);  // one cycle: plus (value 1 - value 0)
@@ -112,6 +123,26 @@ TEST(TrackTest, RotationsAreUnitExceptForTheRepeatOffset) {
   EXPECT_FLOAT_EQ(on.z, q.z + s);
   EXPECT_FLOAT_EQ(on.w, q.w + s - 1);
   EXPECT_GT(length(on), 1.01f);
+}
+
+// The first key's out-control and the second key's in-control pull the
+// curve: a half turn as the first's out-control, the identity as the
+// second's in-control.
+TEST(TrackTest, RotationControlsOtherThanTheKeysPullTheCurve) {
+  const float s = std::sqrt(0.5f);
+  eRef<eRotationTrack> track = new eRotationTrack;
+  track->_keys.append(key(0.0f, eQuat::identity(), eQuat(s, 0, 0, s), eQuat(0, 0, 1, 0)));
+  track->_keys.append(key(10.0f, eQuat(0, 0, s, s), eQuat::identity(), eQuat(0, s, 0, s)));
+  const struct {
+    float time, z, w;
+  } cases[] = {{2.5f, 0.6024572f, 0.7981512f}, {5, 0.6187154f, 0.7856152f}};
+  for (const auto& c : cases) {
+    const eQuat q = track->evaluate(c.time);
+    EXPECT_EQ(q.x, 0) << c.time;
+    EXPECT_EQ(q.y, 0) << c.time;
+    EXPECT_NEAR(q.z, c.z, 1e-6) << c.time;
+    EXPECT_NEAR(q.w, c.w, 1e-6) << c.time;
+  }
 }
 
 TEST(TrackTest, RotationsExtendByTurningTheTangentPerTimeUnit) {

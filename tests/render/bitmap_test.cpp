@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -203,6 +204,35 @@ TEST(ColorQuantizerTest, ErrorMovesTheNextPixelToAnotherColour) {
   EXPECT_EQ(q->_indices[0], 0);
   // 54 alone is nearer 96; the error -36 x 7/48 brings it to 48, nearer 4.
   EXPECT_EQ(q->_indices[1], 1);
+}
+
+// The error goes on at exactly 7/48 to the right: 6/48 would map pixel 6 of
+// this row to another colour, 8/48 pixel 4.
+TEST(ColorQuantizerTest, TheErrorPassesSevenFortyEighthsToTheRight) {
+  const uint32_t pixels[8] = {255, 240, 120, 90, 120, 0, 101, 60};
+  std::unique_ptr<eColorQuantizer> q(new eColorQuantizer);
+  q->quantize(pixels, 8, 1, 3);
+  ASSERT_EQ(q->_boxCount, 3);
+  EXPECT_EQ(std::vector<uint32_t>(q->_palette, q->_palette + 3), (std::vector<uint32_t>{247, 62, 120}));
+  EXPECT_EQ(std::vector<uint8_t>(q->_indices, q->_indices + 8), (std::vector<uint8_t>{0, 0, 2, 1, 2, 1, 1, 1}));
+}
+
+// Every third box split goes to the box split least often, the others to
+// the box of the largest volume: over 256 colours the palette shows which.
+TEST(ColorQuantizerTest, EveryThirdSplitTakesTheLeastSplitBox) {
+  // 1024 colours: x and y in red and green, their product in blue.
+  std::vector<uint32_t> pixels;
+  for (uint32_t y = 0; y < 32; ++y)
+    for (uint32_t x = 0; x < 32; ++x) pixels.push_back(0xFF000000u | (x * 8) | (y * 8) << 8 | ((x * y) & 0xFF) << 16);
+  std::unique_ptr<eColorQuantizer> q(new eColorQuantizer);
+  q->quantize(pixels.data(), 32, 32, 256);
+  ASSERT_EQ(q->_boxCount, 256);
+  // How often each box was split: 7 to 10 times, balanced by the third splits.
+  std::vector<int32_t> splits(11, 0);
+  for (int32_t i = 0; i < 256; ++i) ++splits[std::min<int32_t>(q->_boxes[i].splits, 10)];
+  EXPECT_EQ(splits, (std::vector<int32_t>{0, 0, 0, 0, 0, 0, 0, 32, 170, 34, 20}));
+  EXPECT_EQ(q->_palette[128], 0xFF08B060u);
+  EXPECT_EQ(q->_palette[255], 0xFFAF34D8u);
 }
 
 TEST(BitmapTest, TrueColourToPaletteQuantises) {

@@ -59,6 +59,7 @@ TEST_F(CullingTest, Boxes) {
       {"outside", {{2, 0, 0}, {3, 1, 1}}, VF_OUTSIDE},
       {"across the left plane inherits", {{-2, 0, 0}, {0, 0.5f, 0.5f}}, GB_INSIDE},
       {"across the near plane", {{0, 0, -2}, {0.5f, 0.5f, 0}}, VF_ISECT},
+      {"across the far plane alone", {{0, 0, 0}, {0.5f, 0.5f, 2}}, VF_ISECT},
       {"empty", {{1, 0, 0}, {0, 0, 0}}, VF_OUTSIDE},
   };
   for (const Case& c : cases) EXPECT_EQ(c.expected, context->classifyBox(c.box)) << c.name;
