@@ -114,6 +114,10 @@ class eApplication : public eObject {
   eRef<eDrawContext> _drawContext;
   eRef<eScene> _scene;
   float _timeScale = 1;
+  // The keys raise the time scale no further: the sub-step count of a frame
+  // stays an int32 and a frame of the longest length the shell measures
+  // (1/10 s) runs at most 2560 sub-steps.
+  static constexpr float kMaxTimeScale = 1024;
   bool _showBuild = false;
   TArray<ePostDrawCallback*> _postDrawCallbacks;
   float _minFps = 999, _maxFps = 0;

@@ -1,5 +1,6 @@
 // The debug keys the application base acts on. Every plain key press first
 // counts in the debug-key table, which the rest of the system reads.
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -99,13 +100,13 @@ void eApplication::onKey(int32_t key) {
       std::clog << "single step" << std::endl;
       break;
     case '+':
-      _timeScale *= 2;
+      _timeScale = std::min(_timeScale * 2, kMaxTimeScale);
       break;
     case '-':
       _timeScale *= 0.5f;
       break;
     case '=':
-      _timeScale += 0.1f;
+      _timeScale = std::min(_timeScale + 0.1f, kMaxTimeScale);
       break;
     case '_':
       if (_timeScale > 0.1f) _timeScale -= 0.1f;

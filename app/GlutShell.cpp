@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,6 +44,10 @@ uintptr_t xWindow = 0;
 // an exception never unwinds through GLUT's own frames.
 std::exception_ptr pendingException;
 FatalBoxHook previousFatalBox = nullptr;
+// SIGINT or SIGTERM once taken while the shell is up; the loop ends on it.
+volatile std::sig_atomic_t stopSignal = 0;
+struct sigaction previousInt, previousTerm;
+bool stopHandlersInstalled = false;
 
 char fluffy[] = "-fluffy";
 
@@ -79,12 +84,46 @@ void shellFatalBox(const char* text, const char* title) {
   if (previousFatalBox) previousFatalBox(text, title);
 }
 
+// Only notes the signal: the desktop is put back by the main thread, on
+// the way out as at a normal end. A second signal ends the process at once.
+void onStopSignal(int signal) { stopSignal = signal; }
+
+// The player's or the system's request to end (Ctrl+C, kill): unless it
+// is ignored (a background run), it ends the loop instead of the process.
+void installStopHandler(int signal, struct sigaction& previous) {
+  sigaction(signal, nullptr, &previous);
+  if (previous.sa_handler == SIG_IGN) return;
+  struct sigaction action {};
+  action.sa_handler = onStopSignal;
+  action.sa_flags = SA_RESETHAND;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+}
+
 void installDesktopRestore() {
   static const bool atExit = (std::atexit(restoreDesktop), true);
   (void)atExit;
+  if (!stopHandlersInstalled) {
+    installStopHandler(SIGINT, previousInt);
+    installStopHandler(SIGTERM, previousTerm);
+    stopHandlersInstalled = true;
+  }
   if (fatalBoxHook() == shellFatalBox) return;
   previousFatalBox = fatalBoxHook();
   setFatalBoxHook(shellFatalBox);
+}
+
+// After the shut-down: a signal taken meanwhile ends the process as it
+// asked, now that the desktop is back.
+void removeStopHandlers() {
+  if (!stopHandlersInstalled) return;
+  sigaction(SIGINT, &previousInt, nullptr);
+  sigaction(SIGTERM, &previousTerm, nullptr);
+  stopHandlersInstalled = false;
+  if (const int signal = stopSignal) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+  }
 }
 
 // The runtime folder when the system has one, else the save folder.
@@ -142,6 +181,11 @@ void onVisibility(int state) {
 // One pass of the event loop: close requests and focus changes of the X
 // window, then GLUT's events (and the frame, when one is due).
 void runEvents() {
+  if (stopSignal) {
+    // Ends the loop at once, whether a frame is due or not.
+    quitFlag = true;
+    displayFrame();
+  }
   if (glutShell.window >= 0 && xDisplay) {
     if (takeCloseRequests(xDisplay, xWindow)) quitFlag = true;
     const bool focused = windowHasFocus(xDisplay, xWindow);
@@ -377,6 +421,7 @@ void shutdownGlutShell() {
   removeKeyboardHook();
   glutShell.loopRunning = false;
   if (fatalBoxHook() == shellFatalBox) setFatalBoxHook(previousFatalBox);
+  removeStopHandlers();
 }
 
 void restoreDesktop() {

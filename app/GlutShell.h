@@ -96,13 +96,17 @@ class GLUTBreakMainLoopException : public eException {
 
 // Options, GLUT, the window or the game mode with the start-up dialog's
 // choice, the callbacks. A second running instance ends the process here
-// (exit code 1, no message, no window).
+// (exit code 1, no message, no window). From here to the shut-down, SIGINT
+// and SIGTERM end the main loop (the first frame of the loop when they come
+// before it) and the shut-down ends the process by that signal once the
+// desktop is back.
 void initGlutShell(int* argc, char** argv);
 // Frames until the quit flag ends them; then the window (not the game mode)
 // is destroyed. Any other eException destroys the window too and goes on to
 // the caller. Returns 0.
 int32_t runMainLoop(eApplication* application);
-// Leaves the game mode, puts back what the shell changed, removes the key hook.
+// Leaves the game mode, puts back what the shell changed, removes the key
+// hook; then ends the process by the SIGINT or SIGTERM taken meanwhile.
 void shutdownGlutShell();
 // Puts back the desktop's gamma ramp and display mode where the shell changed them.
 void restoreDesktop();

@@ -1,5 +1,6 @@
 #include "app/ProgramMain.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -46,6 +47,13 @@ bool takeOption(int argc, char** argv, const char* option, bool anyCase) {
   return false;
 }
 
+// Whether an argument begins with prefix; it stays in place for its reader.
+bool hasOptionStarting(int argc, char** argv, const char* prefix) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], prefix, std::strlen(prefix)) == 0) return true;
+  return false;
+}
+
 // Window, application, main loop and clean-up, once the player chose a mode.
 void runApplication(int argc, char** argv) {
   coreStartup();
@@ -86,10 +94,14 @@ int program_main(int argc, char** argv) {
     initSteamLanguage();
     theLang.load("misc/localize/lang_pc.ini");
     if (takeOption(argc, argv, "-developer", false)) developerMode = true;
-    const bool unattended = takeOption(argc, argv, "-dialog=accept", false);
+    // A run that stops by itself after some frames (a test) waits for nobody.
+    bool unattended = takeOption(argc, argv, "-dialog=accept", false);
+    unattended = unattended || hasOptionStarting(argc, argv, "-frames=") || hasOptionStarting(argc, argv, "-shot=");
     if (!runStartupDialog(unattended)) return 0;
     runApplication(argc, argv);
   } catch (const eException& e) {
+    // errno holds whatever failed last, perhaps long before: the cause is the exception's.
+    errno = e.cause();
     errorAt(kSource, 196)("%s", e.message().c_str());
   }
   shutdownGlutShell();

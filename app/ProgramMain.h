@@ -10,7 +10,9 @@
 // second running instance end the process with exit code 1 instead.
 // Options it takes itself (overwritten with "-fluffy"): "-developer"
 // (developer mode), "-dialog=accept" (the dialog presses OK by itself) and the
-// first "-nopcf" in any letter case (no argument file "dorvanex2.ini").
+// first "-nopcf" in any letter case (no argument file "dorvanex2.ini"). The
+// unattended test switches "-frames=N" and "-shot=FILE" press OK as well and
+// stay for the application.
 int program_main(int argc, char** argv);
 
 // Kept for the order of start-up: the system scales windows by itself.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 
 #include "app/WindowServices.h"
 #include "core/TextNumber.h"
@@ -52,7 +53,8 @@ bool eViewerApplication::parseOwnOption(eString option) {
   } else if (takeValue(option, "-frames=", value)) {
     _frameLimit = textToInt(value.c_str());
   } else if (takeValue(option, "-shot=", value)) {
-    _shotPath = value;
+    // Named on the command line: relative to the working folder, not the save folder.
+    _shotPath = eString(std::filesystem::absolute(value.c_str()).lexically_normal().c_str());
   } else if (option.equalsText("-gd")) {
     writeGadgetReference();
   } else {

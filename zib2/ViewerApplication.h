@@ -12,7 +12,8 @@ class eViewerApplication : public eApplication {
  public:
   // "-scene=NAME" (below the build folder, "demo.ar" without it),
   // "-frames=N" (quit after N frames) and "-shot=FILE" (the last frame as a
-  // TGA file) are taken here, and "-gd" writes the gadget reference page.
+  // TGA file; a relative name is below the working folder) are taken here,
+  // and "-gd" writes the gadget reference page.
   bool parseOwnOption(eString option) override;
   // Loads the scene, then the observer looking at all of it.
   bool init() override;

@@ -38,8 +38,8 @@ int eFS::openRaw(const char* name, bool overlapped) {
   if (g_safeMode) overlapped = false;
   const eWString wideName(name);
   int handle = -1;
+  int error = 0;
   for (const eWString* dir : {&getSaveDir(), &getMediaDir()}) {
-    int error = 0;
     handle = openDataFile(dir->c_str(), wideName.c_str(), &error);
     if (handle >= 0) break;
     // Only a missing file is normal; say what else went wrong.
@@ -47,7 +47,7 @@ int eFS::openRaw(const char* name, bool overlapped) {
       std::fprintf(stderr, "WARNING: cannot open '%s' in '%s': %s\n", name,
                    utf16ToUtf8(dir->c_str()).c_str(), std::strerror(error));
   }
-  if (handle < 0) throw eFileNotFoundException(name);
+  if (handle < 0) throw eFileNotFoundException(name, error);
   g_readOffset = overlapped ? 0 : -1;
   return handle;
 }

@@ -25,6 +25,7 @@
 #include "render/CameraCtrl.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
+#include "render/MaterialState.h"
 #include "render/Observer.h"
 #include "render/Texture.h"
 #include "render/TrashManager.h"
@@ -205,6 +206,16 @@ TEST_F(ApplicationTest, FramesRunInSubStepsOfAtMostOneTwentyFifthOfASecond) {
       EXPECT_EQ(app->ticks.back().time, app->_gameTime);
     }
   }
+}
+
+// Thirty presses of '+' stop at a time scale of 1024: the longest frame the
+// shell measures runs 2560 sub-steps, their count converted in range.
+TEST_F(ApplicationTest, TheFastestGameSpeedKeepsTheSubStepCountInRange) {
+  for (int32_t i = 0; i < 30; ++i) app->onKey('+');
+  EXPECT_EQ(app->_timeScale, 1024);
+  app->update(0.1f);
+  EXPECT_EQ(app->ticks.size(), 2560u);
+  EXPECT_FLOAT_EQ(app->_stepLength, 1.0f / 25);
 }
 
 TEST_F(ApplicationTest, TheSceneCountsInThirtiethsOfASecond) {
@@ -391,6 +402,44 @@ TEST_F(ApplicationTest, OneUpdateDrawsTheSceneThroughTheObserver) {
   EXPECT_EQ(glwin::centre(), 0x0000FFu);
   EXPECT_EQ(after.centre, 0x0000FFu) << "the callback sees the frame just drawn";
   app->removePostDrawCallback(&after);
+}
+
+// Draws after the scene with one of the scene's materials, as a HUD of the
+// level would.
+class LevelHud : public ePostDrawCallback {
+ public:
+  void postDraw(eDrawContext* context) override { context->setMaterial(material, 0); }
+  eMaterial* material = nullptr;  // not held: it goes with its scene
+};
+
+// The frame after a scene change: the old scene took the material, state and
+// texture the last frame sent along with it, and the draw context reads
+// nothing of them (AddressSanitizer watches); the new scene's quad is drawn
+// with its own texture.
+TEST_F(ApplicationTest, TheFrameAfterASceneChangeReadsNothingOfTheOldScene) {
+  ASSERT_TRUE(app->init());
+  LevelHud hud;
+  app->addPostDrawCallback(&hud);
+  for (int32_t scene = 0; scene < 2; ++scene) {
+    if (scene > 0) {
+      // As a scene load does: the new scene takes the observer, the old one goes.
+      eRef<eScene> next = new eScene;
+      next->attachChild(app->getObserver(), -1);
+      app->_scene = next;
+    }
+    eRef<eBitmap> red = new eBitmap(4, 4, eBitmap::RGBA8);
+    red->clear(0xFF0000FFu);
+    eMaterial* material = new eMaterial(red.get());
+    material->_state = new eMaterialState;
+    material->_state->_lit = false;
+    material->_state->_emissive = ePoint4(1, 1, 1, 1);
+    new egeo::Plane(eString("quad"), app->_scene, material, 100, 100, false, 1, 1);
+    hud.material = material;
+    app->prepareDraw();
+    app->update(0.01f);
+    EXPECT_EQ(glwin::centre(), 0xFF0000u) << scene;
+  }
+  app->removePostDrawCallback(&hud);
 }
 
 TEST_F(ApplicationTest, TheMouseTurnsMovesAndPansAFreeObserver) {

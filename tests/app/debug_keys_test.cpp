@@ -95,7 +95,9 @@ TEST_F(DebugKeysTest, TheBaseKeysActOnTheApplication) {
   struct Case {
     int32_t key;
     float before, after;
-  } scales[] = {{'+', 1, 2}, {'-', 1, 0.5f}, {'=', 1, 1.1f}, {'_', 1, 0.9f}, {'_', 0.1f, 0.1f}, {'_', 0.05f, 0.05f}};
+  } scales[] = {{'+', 1, 2},          {'-', 1, 0.5f},         {'=', 1, 1.1f},          {'_', 1, 0.9f},
+                {'_', 0.1f, 0.1f},    {'_', 0.05f, 0.05f},    {'_', 0.15f, 0.05f},     {'+', 512, 1024},
+                {'+', 1024, 1024},    {'+', 700, 1024},       {'=', 1023.95f, 1024},   {'=', 1023.8f, 1023.9f}};
   for (const Case& c : scales) {
     app->_timeScale = c.before;
     press(c.key);
@@ -260,8 +262,9 @@ TEST_F(OverlayTest, FPicksTheGraphTheGeometryBlockTheCountersOrNothing) {
   struct Rating {
     int32_t vertices;
     const char* line;
-  } ratings[] = {{1000, "   0.50 <someting is wrong>"}, {2000, "   1.00 excelent"}, {2200, "   1.10 good"},
-                 {2999, "   1.50 normal"},              {3000, "   1.50 lame"}};
+  } ratings[] = {{1000, "   0.50 <someting is wrong>"}, {2000, "   1.00 excelent"}, {2099, "   1.05 excelent"},
+                 {2100, "   1.05 good"},                 {2200, "   1.10 good"},     {2999, "   1.50 normal"},
+                 {3000, "   1.50 lame"}};
   context->_indices = 0;
   for (const Rating& r : ratings) {
     context->_vertices = r.vertices;

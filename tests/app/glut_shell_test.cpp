@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -506,6 +507,51 @@ void changeRampThenFail() {
 TEST_F(ShellWindowTest, AFatalErrorPutsTheDesktopRampBack) {
   EXPECT_EXIT(changeRampThenFail(), testing::ExitedWithCode(1),
               "ramp top 65535\n(.|\n)*the game stopped here\nramp top 25500\n");
+}
+
+// Raises the signal at its second frame.
+class SignalledApplication : public eApplication, public ePostDrawCallback {
+ public:
+  explicit SignalledApplication(int signal) : _signal(signal) { addPostDrawCallback(this); }
+  ~SignalledApplication() override { removePostDrawCallback(this); }
+  void postDraw(eDrawContext*) override {
+    if (++frames == 2) std::raise(_signal);
+  }
+  void onQuit() override {
+    std::fprintf(stderr, "onQuit after %i frames\n", frames);
+    eApplication::onQuit();
+  }
+  int frames = 0;
+
+ private:
+  int _signal;
+};
+
+void changeRampThenStop(int signal) {
+  prepareChild();
+  static ReportingDisplay display;
+  display.desktop = {1024, 768, 32, 60};
+  for (int i = 0; i < 256; ++i) display.ramp.red[i] = uint16_t(i * 100);
+  setDisplayService(&display);
+  openShell(false, {});
+  auto* app = new SignalledApplication(signal);
+  glutShell.loopRunning = true;
+  onActivate(1);
+  runMainLoop(app);
+  delete app;
+  shutdownGlutShell();
+  std::fprintf(stderr, "still running\n");
+  std::exit(0);
+}
+
+// Ctrl+C or a kill ends the game as closing it does: the loop ends, the
+// desktop's ramp goes back, and then the signal ends the process.
+TEST_F(ShellWindowTest, AStopSignalEndsTheLoopAndPutsTheDesktopBackBeforeItEndsTheProcess) {
+  for (int signal : {SIGINT, SIGTERM}) {
+    EXPECT_EXIT(changeRampThenStop(signal), testing::KilledBySignal(signal),
+                "ramp top 65535\n(.|\n)*onQuit after 2 frames\nramp top 25500\n$")
+        << signal;
+  }
 }
 
 void openFullScreen() {

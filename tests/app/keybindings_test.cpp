@@ -53,15 +53,12 @@ void expectDefaults() {
   }
 }
 
-// Before anything touches the table it holds the defaults.
-TEST(KeyBindings, StartUpValuesAreTheDefaults) {
-  expectDefaults();
-  EXPECT_EQ(keyBindings[KF_JUMP].key, 0x39);
-}
-
+// The program starts with the defaults, so restoring them right after
+// start-up changes nothing; after changes it undoes them.
 TEST(KeyBindings, RestoringDefaultsUndoesChangesAndKeepsNames) {
+  expectDefaults();
   setDefaultKeyBindings();
-  expectDefaults();  // restoring right after start-up changes nothing
+  expectDefaults();
 
   keyBindings[KF_JUMP] = {eString("jump"), -1, 40, 2};
   keyBindings[KF_RRIGHT].pad = 0x5088;

@@ -44,6 +44,15 @@ TEST_F(PadGadgetTest, TheLeftStickIsShapedWithDeadZoneAndSaturation) {
     EXPECT_TRUE(status(c.inside)) << c.inside;
     EXPECT_EQ(pad->isStickActive(), c.length > 0);
   }
+  // 0.181 shapes to exactly the dead zone (0.1): only a shorter stick is
+  // dropped, so it stays, though as no push.
+  stick(0.181f, 0);
+  step();
+  EXPECT_EQ(pad->getStickLength(), 0.1f);
+  EXPECT_EQ(pad->_inDeadZoneTime, 0);
+  EXPECT_EQ(pad->getButtons(), kPadIdle);
+  EXPECT_TRUE(status("noStick"));
+  EXPECT_FALSE(pad->isStickActive());
   // The processed stick points back when pulled back, and is plotted forward.
   stick(0, -1);
   step();

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -114,9 +116,13 @@ class TestApplication : public eApplication {
   void openInput() override { std::printf("app: main loop\n"); }
 };
 
+// Fails with an unrelated error of earlier still in errno.
 class ThrowingApplication : public eApplication {
  public:
-  bool init() override { throw eFileNotFoundException(eString("levels/lost.ar")); }
+  bool init() override {
+    errno = EAGAIN;
+    throw eFileNotFoundException(eString("levels/lost.ar"));
+  }
 };
 
 eApplication* makeTestApplication() { return new TestApplication; }
@@ -191,6 +197,11 @@ TEST_F(ProgramMainTest, TheEntryTakesItsOptionsAndEndsNormallyWhenInitFails) {
       // Only the first is taken: the second reaches the option broadcast.
       {{"-nopcf", "-dialog=accept", "-nopcf"}, true,
        window + "WARNING: option \"-nopcf\" not recognized by any class.\napp: init, developer mode 0\nthe End.\n"},
+      // The unattended test switches confirm the dialog too, and stay for the application.
+      {{"-frames=3", "-shot=x.tga"}, true,
+       window + "WARNING: option \"-fromfile\" not recognized by any class.\nWARNING: option \"-frames=3\" not "
+                "recognized by any class.\nWARNING: option \"-shot=x.tga\" not recognized by any class.\napp: init, "
+                "developer mode 0\nthe End.\n"},
       // No mode to choose: the dialog ends the program before any window.
       {{"-dialog=accept"}, false, ""},
   };
@@ -210,7 +221,8 @@ TEST_F(ProgramMainTest, NoApplicationOrAFailingOneIsFatal) {
   EXPECT_EXIT(runToTheEnd({"-dialog=accept"}, nullptr), testing::ExitedWithCode(1),
               "\nError\\[glutAppMain\\(181\\)\\]: cannot create new application\\.\n");
   EXPECT_EXIT(runToTheEnd({"-dialog=accept"}, makeThrowingApplication), testing::ExitedWithCode(1),
-              "\nError\\[glutAppMain\\(196\\)\\]: File not found: levels/lost\\.ar\n");
+              "\nError\\[glutAppMain\\(196\\)\\]: File not found: levels/lost\\.ar\nbecause: \\[2\\] " +
+                  escaped(std::strerror(ENOENT)) + "\n");
 }
 
 TEST_F(ProgramMainTest, AMissingLanguageFileEndsTheProgramWithItsName) {

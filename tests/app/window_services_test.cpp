@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include "app/GlutShell.h"
 #include "core/lang/Msg.h"
 #include "tests/support/gl/GlWindow.h"
 
@@ -72,10 +73,12 @@ TEST(WindowServicesTest, AltF4ReachesTheApplicationOnly) {
   EXPECT_EQ(1u, application.names.size());
 }
 
-TEST(WindowServicesTest, RequestQuitSetsTheFlag) {
+// Asked to quit, the shell's next frame ends the main loop.
+TEST(WindowServicesTest, RequestQuitEndsTheLoopAtTheNextFrame) {
   quitFlag = false;
+  EXPECT_NO_THROW(displayFrame());
   requestQuit();
-  EXPECT_TRUE(quitFlag);
+  EXPECT_THROW(displayFrame(), GLUTBreakMainLoopException);
   quitFlag = false;
 }
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -23,6 +24,7 @@
 
 // Last: the X headers define words such as None and Bool.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -37,6 +39,32 @@ void pointAtTheScreenCentre() {
   XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, DisplayWidth(display, screen) / 2,
                DisplayHeight(display, screen) / 2);
   XCloseDisplay(display);
+}
+
+// The first window below root with the name, or 0.
+Window findWindow(Display* display, Window root, const char* name) {
+  char* own = nullptr;
+  const bool found = XFetchName(display, root, &own) && own && std::strcmp(own, name) == 0;
+  if (own) XFree(own);
+  if (found) return root;
+  Window parent = 0, *children = nullptr;
+  unsigned int count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
+  Window hit = 0;
+  for (unsigned int i = 0; i < count && !hit; ++i) hit = findWindow(display, children[i], name);
+  if (children) XFree(children);
+  return hit;
+}
+
+// The title of the program's fatal-error box.
+constexpr const char* kFatalBox = "ZIB2 Error";
+
+bool fatalBoxShown() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  const bool shown = findWindow(display, DefaultRootWindow(display), kFatalBox) != 0;
+  XCloseDisplay(display);
+  return shown;
 }
 
 class DemoProgramRun : public ::testing::Test {
@@ -59,14 +87,19 @@ class DemoProgramRun : public ::testing::Test {
   }
   void TearDown() override { folders.leave(); }
 
-  // Starts the program with its standard output in root/name.
+  // Starts the program with its standard output in root/name (and its
+  // standard error in root/name.err), in the working folder root/work.
   pid_t start(const std::vector<std::string>& arguments, const std::string& name) {
     std::vector<std::string> texts = arguments;
     texts.insert(texts.begin(), ZIB2_PROGRAM);
+    std::filesystem::create_directories(root + "work");
     const pid_t pid = fork();
     if (pid == 0) {
       const int out = open((root + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
+      const int err = open((root + name + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(err, 2);
+      if (chdir((root + "work").c_str()) != 0) _exit(126);
       std::vector<char*> argv;
       for (std::string& t : texts) argv.push_back(t.data());
       argv.push_back(nullptr);
@@ -77,14 +110,22 @@ class DemoProgramRun : public ::testing::Test {
   }
   // Its exit code, or -1 when it did not exit normally. The start-up
   // dialog takes the focus while it is shown; once the program's window is
-  // being made, the focus is given back to the window under the pointer.
+  // being made, the focus is given back to the window under the pointer. A
+  // program that shows its fatal-error box or runs for two minutes waits
+  // for somebody: it is ended, and the test fails.
   int finish(pid_t pid, const std::string& name) {
     int status = 0;
-    for (;;) {
+    for (int tick = 0;; ++tick) {
       const pid_t ended = waitpid(pid, &status, WNOHANG);
       if (ended == pid) break;
       if (ended < 0) return -1;
       if (output(name).find("window;") != std::string::npos) pointAtTheScreenCentre();
+      const bool boxed = fatalBoxShown();
+      if (boxed || tick == 1200) {
+        ADD_FAILURE() << (boxed ? "a fatal-error box waits" : "no end after two minutes") << "\n" << output(name)
+                      << output(name + ".err");
+        kill(pid, SIGKILL);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -140,6 +181,78 @@ TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
   for (int32_t y = 200; y < 400; ++y)
     for (int32_t x = 250; x < 550; ++x) changed += pixel(first, x, y) != pixel(later, x, y);
   EXPECT_GT(changed, 500);
+}
+
+// The unattended switches alone: no dialog waits, and a relative picture
+// name is below the working folder.
+TEST_F(DemoProgramRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolder) {
+  ASSERT_EQ(run({"-frames=3", "-shot=x.tga"}, "unattended"), 0) << output("unattended");
+  ASSERT_TRUE(std::filesystem::exists(root + "work/x.tga")) << output("unattended");
+  eRef<eBitmap> picture = shot("work/x.tga");
+  EXPECT_EQ(picture->_width, 800);
+  EXPECT_EQ(picture->_height, 600);
+}
+
+// A fatal error shows its box over the game until it is closed; then the
+// program ends as before: exit code 1, the text on both streams.
+TEST_F(DemoProgramRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
+  const pid_t pid = start({"-dialog=accept", "-scene=lost.ar"}, "fatal");
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  Window box = 0;
+  for (int i = 0; i < 600 && !box; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    box = findWindow(display, DefaultRootWindow(display), kFatalBox);
+  }
+  if (!box) kill(pid, SIGKILL);
+  ASSERT_NE(box, 0u) << output("fatal") << output("fatal.err");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // drawn
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program waits for the box";
+
+  // The screenshot: dark text and an icon on a light box; kept beside the test's files.
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(display, box, &attributes));
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  XImage* image = XGetImage(display, box, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
+                            ZPixmap);
+  ASSERT_NE(image, nullptr);
+  eRef<eBitmap> picture = new eBitmap(attributes.width, attributes.height, eBitmap::RGBA8);
+  int dark = 0, light = 0;
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long p = XGetPixel(image, x, y);
+      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      picture->setPixel(x, y, r | g << 8 | b << 16 | 0xFF000000u);
+      dark += r + g + b < 200;
+      light += r + g + b > 600;
+    }
+  XDestroyImage(image);
+  tgaSave((root + "fatal-box.tga").c_str(), picture);
+  EXPECT_GT(dark, 100) << root << "fatal-box.tga";
+  EXPECT_GT(light, attributes.width * attributes.height / 2) << root << "fatal-box.tga";
+
+  // Closed the way a window manager asks.
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = box;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, box, False, NoEventMask, &close);
+  XFlush(display);
+  XCloseDisplay(display);
+  int status = 0;
+  for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!WIFEXITED(status)) kill(pid, SIGKILL);
+  ASSERT_TRUE(WIFEXITED(status)) << output("fatal");
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string text = "File not found: build/win32/lost.ar\n";
+  EXPECT_NE(output("fatal").find("\nError[glutAppMain(196)]: " + text + "because: [2] " + std::strerror(ENOENT)),
+            std::string::npos)
+      << output("fatal");
+  EXPECT_NE(output("fatal.err").find(text), std::string::npos) << output("fatal.err");
 }
 
 TEST_F(DemoProgramRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
