@@ -56,6 +56,9 @@ eBitmap::eBitmap(const eBitmap& source, eCloner& cloner)
 }
 
 eBitmap::~eBitmap() {
+  // An archive may hand one evaluator to several bitmaps: the others' binds
+  // must not write into this one.
+  if (_evaluator) _evaluator->detachFrom(this);
   deleteTexture();
   memFree(_pixels);
   memFree(_palette);

@@ -18,6 +18,10 @@ class eBitmapEvaluator : public eRefCounter {
   virtual void attach(eBitmap* bitmap) = 0;
   // Rewrites the pixels for the time and clears the bitmap's uploaded flag.
   virtual void evaluate(float time) = 0;
+  // Run by a bitmap holding this evaluator as it dies: an evaluator that
+  // writes into that bitmap lets go of it. Without a bitmap of its own there
+  // is nothing to do.
+  virtual void detachFrom(const eBitmap*) {}
   // A yes/no question of the family that nothing asks; no evaluator says yes.
   virtual bool query() const { return false; }
 

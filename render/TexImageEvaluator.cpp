@@ -130,6 +130,10 @@ void eTexImageDeformer::attach(eBitmap* bitmap) {
   setAttached(true);
 }
 
+void eTexImageDeformer::detachFrom(const eBitmap* bitmap) {
+  if (bitmap == _target) attach(nullptr);
+}
+
 void eTexImageDeformer::evaluate(float time) {
   if (!_target) return;
   _target->_uploaded = false;

@@ -25,6 +25,7 @@ class eTexImageDeformer : public eBitmapEvaluator {
   // evaluator stays detached. Null lets go.
   void attach(eBitmap* bitmap) override;
   void evaluate(float time) override;
+  void detachFrom(const eBitmap* bitmap) override;
 
   // Writes target from source for the time; both have one size and format.
   virtual void apply(eBitmap* target, eBitmap* source, float time) = 0;

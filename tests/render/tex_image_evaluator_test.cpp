@@ -11,6 +11,7 @@
 
 #include "core/io/Archive.h"
 #include "render/DrawContext.h"
+#include "render/Material.h"
 #include "render/TexImageEvaluator.h"
 #include "render/Texture.h"
 #include "render/bmpio.h"
@@ -413,6 +414,31 @@ TEST(TexImageEvaluatorTest, ArchivedEvaluatorsComeBackWithTheirDefaultsOnTheirBi
   eRef<eBitmap> oddBack = loadedRef<eBitmap>(saved(odd));
   ASSERT_TRUE(oddBack && oddBack->_evaluator);
   EXPECT_FALSE(oddBack->_evaluator->isAttached());
+}
+
+// One evaluator that an archive hands to two bitmaps moves the one loaded
+// last; as that one dies the evaluator lets go of it, and the other's binds
+// write into nothing (AddressSanitizer watches).
+TEST(TexImageEvaluatorTest, AnEvaluatorSharedByTwoBitmapsLetsGoOfTheOneThatDies) {
+  glwin::begin();
+  eRef<eDrawContext> context = new eDrawContext;
+  eRef<eImageMoverEvaluator> shared = fromFactory<eImageMoverEvaluator>();
+  eRef<eBitmap> first = pattern(4, 4), second = pattern(4, 4);
+  first->_evaluator = second->_evaluator = shared.get();
+  eRef<eMaterial> material = new eMaterial(first.get());
+  material->addTexture(new eTexture(second));
+  eRef<eMaterial> loaded = loadedRef<eMaterial>(saved(material));
+  ASSERT_TRUE(loaded && loaded->getMapCount() == 2);
+  eRef<eBitmap> kept = loaded->_maps[0]->_bitmap;
+  eBitmapEvaluator* evaluator = kept->_evaluator;
+  ASSERT_EQ(loaded->_maps[1]->_bitmap->_evaluator.get(), evaluator);
+  EXPECT_EQ(static_cast<eTexImageDeformer*>(evaluator)->_target, loaded->_maps[1]->_bitmap.get());
+  loaded->truncateMaps(1);
+  EXPECT_FALSE(evaluator->isAttached());
+  EXPECT_EQ(static_cast<eTexImageDeformer*>(evaluator)->_target, nullptr);
+  context->_animTime = 5;
+  loaded->_maps[0]->bind(*context);
+  EXPECT_TRUE(kept->_uploaded);
 }
 
 // Drawn: the bind evaluates once per animation time and uploads at once;
