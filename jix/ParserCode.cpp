@@ -220,6 +220,7 @@ eRef<VoidInstruction> Parser::parseMsgCall(State* state) {
 
 eRef<BoolInstruction> Parser::parseCondition(State* state) {
   eRef<BoolInstruction> result;
+  AndInstruction* chain = nullptr;  // result, once a second term came
   for (;;) {
     eRef<Token> t = next();
     if (result) {
@@ -233,7 +234,12 @@ eRef<BoolInstruction> Parser::parseCondition(State* state) {
     if (!negated) unget(t);
     eRef<BoolInstruction> term = parseStatusCall(state);
     if (negated) term = new NotInstruction(term);
-    result = result ? eRef<BoolInstruction>(new AndInstruction(result, term)) : term;
+    if (!result)
+      result = term;
+    else if (chain)
+      chain->append(term);
+    else
+      result = chain = new AndInstruction(result, term);
     eRef<Token> after = next();
     unget(after);
     if (after->is(")")) return result;
