@@ -95,7 +95,7 @@ eRef<VoidInstruction> Parser::parseShift(State* state) {
   if (names.count == 1) {
     // The nearest state out from here that has such a child.
     for (State* s = state; s && !target; s = s->_owner) {
-      target = s->findChild(names[0].c_str());
+      target = findChild(s, names[0]);
       scope = s;
     }
   } else {
@@ -105,7 +105,7 @@ eRef<VoidInstruction> Parser::parseShift(State* state) {
     while (current->_owner) current = current->_owner;
     for (const eString& name : names) {
       if (state->isWithin(current)) scope = current;
-      current = current->findChild(name.c_str());
+      current = findChild(current, name);
       if (!current) break;
     }
     target = current;
