@@ -20,9 +20,10 @@ class CodeRecord {
   }
   // A gadget or node slot: -1 (none) or above when read.
   void slot(int32_t& slot);
+  // The loading checks of part on a part read some other way.
+  void check(eRefCounter* part, const char* what);
 
  private:
-  void check(eRefCounter* part, const char* what);
 
   eArchive& _ar;
   const eObject* _holder;

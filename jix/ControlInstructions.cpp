@@ -152,28 +152,72 @@ void IfElseInstruction::serialize(eArchive& ar) {
 
 // And, not
 
-AndInstruction::AndInstruction(const AndInstruction& source, eCloner& cloner)
-    : BoolInstruction(source, cloner),
-      _left(cloner.cloneAs(source._left.get())),
-      _right(cloner.cloneAs(source._right.get())) {}
+AndInstruction::AndInstruction(BoolInstruction* left, BoolInstruction* right) : _terms(2) {
+  _terms.append(left);
+  _terms.append(right);
+}
 
-bool AndInstruction::evaluate(ExecContext& context) { return _left->evaluate(context) && _right->evaluate(context); }
+AndInstruction::AndInstruction(const AndInstruction& source, eCloner& cloner) : BoolInstruction(source, cloner) {
+  _terms.setCapacity(source._terms.count);
+  for (BoolInstruction* term : source._terms) _terms.append(cloner.cloneAs(term));
+}
 
-eString AndInstruction::print(Actor* actor) { return _left->print(actor) + " & " + _right->print(actor); }
+bool AndInstruction::evaluate(ExecContext& context) {
+  for (BoolInstruction* term : _terms)
+    if (!term->evaluate(context)) return false;
+  return true;
+}
+
+eString AndInstruction::print(Actor* actor) {
+  eString text;
+  for (int32_t i = 0; i < _terms.count; ++i) {
+    if (i > 0) text += " & ";
+    text += _terms[i]->print(actor);
+  }
+  return text;
+}
 
 int32_t AndInstruction::accept(CodeAction* visitor) {
-  const int32_t answer = askBool(this, visitor);
-  if (answer != 0) return answer == 2 ? 2 : 0;
-  BaseInstruction* const parts[] = {_right, _left};
-  return acceptParts(visitor, parts, 2);
+  // The pair k joins the chain up to term k - 1 (its left) with term k (its
+  // right); the outermost pair comes first. A pair answered 1 and a term
+  // answered 1 both end the walk of every pair inside.
+  for (int32_t k = _terms.count - 1; k >= 1; --k) {
+    const int32_t answer = askBool(this, visitor);
+    if (answer != 0) return answer == 2 ? 2 : 0;
+    const int32_t right = _terms[k]->accept(visitor);
+    if (right == 2) return 2;
+    if (right == 1) return 0;
+  }
+  return _terms.count > 0 && _terms[0]->accept(visitor) == 2 ? 2 : 0;
 }
 
 eObject* AndInstruction::clone(eCloner& cloner) { return new AndInstruction(*this, cloner); }
 
 void AndInstruction::serialize(eArchive& ar) {
   CodeRecord record(ar, this);
-  record.part(_left, "a left operand");
-  record.part(_right, "a right operand");
+  if (ar.isSaving()) {
+    ar.writeChainHeads(typeInfo, _terms.count - 2);
+    for (eRef<BoolInstruction>& term : _terms) record.part(term);
+    // Fewer than two terms: a pair with its parts missing, as written.
+    for (int32_t i = _terms.count; i < 2; ++i) {
+      eRef<BoolInstruction> none;
+      record.part(none);
+    }
+    return;
+  }
+  _terms.clear();
+  // Pairs nested in their left field become terms of this chain as they are
+  // read, without a level of recursion each.
+  eRef<BoolInstruction> first;
+  const int32_t open = ar.readChainHeads(typeInfo, first);
+  record.check(first, "a left operand");
+  _terms.append(first);
+  for (int32_t i = 0; i <= open; ++i) {
+    eRef<BoolInstruction> right;
+    record.part(right, "a right operand");
+    _terms.append(right);
+    if (i < open) ar.endChainRecord();
+  }
 }
 
 NotInstruction::NotInstruction(const NotInstruction& source, eCloner& cloner)

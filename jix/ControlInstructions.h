@@ -65,23 +65,34 @@ class IfElseInstruction : public IfInstruction {
   eRef<VoidInstruction> _else;
 };
 
-// Left, and only when it holds, right.
+// A chain of "&": each term, left to right, only while every term before it
+// held. The text a & b & c means the left-nested pairs (a & b) & c; the chain
+// keeps its terms in one list, so that no walk recurses once per "&" however
+// long the condition (the grammar allows any number of terms). Printing,
+// visiting and archive records are those of the pairs.
 class AndInstruction : public BoolInstruction {
   E_DECLARE_CLASS(AndInstruction);
 
  public:
   AndInstruction() = default;
-  AndInstruction(BoolInstruction* left, BoolInstruction* right) : _left(left), _right(right) {}
+  AndInstruction(BoolInstruction* left, BoolInstruction* right);
   AndInstruction(const AndInstruction& source, eCloner& cloner);
 
+  // One more term on the right: the chain so far becomes the left of a pair.
+  void append(BoolInstruction* term) { _terms.append(term); }
+
   bool evaluate(ExecContext& context) override;
+  // The terms joined by " & ".
   eString print(Actor* actor) override;
-  // Right, then left.
+  // As the pairs: the visitor is asked about the chain once per "&", each
+  // time before the term on that "&"'s right, right to left; the first term last.
   int32_t accept(CodeAction* visitor) override;
   eObject* clone(eCloner& cloner) override;
+  // The records of the pairs: n - 2 pair records opened one inside the
+  // other, then the terms in order, each closing the innermost open pair.
   void serialize(eArchive& ar) override;
 
-  eRef<BoolInstruction> _left, _right;
+  TArray<eRef<BoolInstruction>> _terms;  // two or more
 };
 
 class NotInstruction : public BoolInstruction {

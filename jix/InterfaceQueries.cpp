@@ -32,6 +32,31 @@ void replay(StatusEnumMsg& query, const AnswerRecord& record) {
 
 }  // namespace
 
+InterfaceQueries::GadgetIndex& InterfaceQueries::indexNames(const State* state) {
+  GadgetIndex& index = _gadgetIndex[state];
+  for (; index.named < state->_gadgets.count; ++index.named)
+    index.byName[state->_gadgets[index.named].name.c_str()].push_back(index.named);
+  return index;
+}
+
+InterfaceQueries::GadgetIndex& InterfaceQueries::indexGroups(const State* state) {
+  GadgetIndex& index = indexNames(state);
+  for (; index.sorted < state->_gadgets.count; ++index.sorted) {
+    const eTypeInfo* type = state->_gadgets[index.sorted].type;
+    if (!type) continue;
+    for (const AnswerRecord::Group& group : _answers.ofClass(type).groups)
+      if (group.named) {
+        index.grouped.push_back(index.sorted);
+        break;
+      }
+  }
+  return index;
+}
+
+bool InterfaceQueries::declaresGadget(const State* state, const eString& name) {
+  return indexNames(state).byName.count(name.c_str()) != 0;
+}
+
 template <class Visit>
 bool InterfaceQueries::walkScope(State* state, bool withAbstract, Visit visit) const {
   for (State* e = state; e; e = e->_owner) {
@@ -90,12 +115,31 @@ void InterfaceQueries::findGadgetsByStatusOrMsg(StatusDesc& desc, const Token* p
   if (!*text) scriptFatal("Parser", 0, "if ( _prefix ==  )");
   const int32_t before = desc.matches.count;
   StatusEnumMsg query(desc, text, name, kind);
-  walkScope(state, false, [&](const char* instance, const eTypeInfo* type, int32_t slot) {
-    query._match = std::strcmp(text, instance) == 0;
-    query._slot = slot;
-    replay(query, _answers.ofClass(type));
-    return false;
-  });
+  // The visible gadgets in walkScope's order, but only those that can answer
+  // under the prefix: the one of that instance name, and those whose class
+  // has groups under names of their own.
+  static const std::vector<int32_t> kNone;
+  for (State* e = state; e; e = e->_owner)
+    for (State* t = e; t; t = t->_extends) {
+      const GadgetIndex& index = indexGroups(t);
+      const auto found = index.byName.find(text);
+      const std::vector<int32_t>& own = found == index.byName.end() ? kNone : found->second;
+      size_t a = 0, b = 0;
+      while (a < own.size() || b < index.grouped.size()) {
+        int32_t i;
+        if (b == index.grouped.size() || (a < own.size() && own[a] < index.grouped[b])) {
+          i = own[a++];
+        } else {
+          i = index.grouped[b++];
+          if (a < own.size() && own[a] == i) ++a;
+        }
+        const GadgetDecl& decl = t->_gadgets[i];
+        if (!decl.type) continue;
+        query._match = std::strcmp(text, decl.name.c_str()) == 0;
+        query._slot = decl.slot;
+        replay(query, _answers.ofClass(decl.type));
+      }
+    }
   // Then the program-wide gadgets, each asked as itself.
   for (int32_t i = 0; i < StaticPool::count(); ++i) {
     query._staticGadget = StaticPool::at(i);

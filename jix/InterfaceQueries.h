@@ -9,6 +9,9 @@
 // abstract gadgets it noted per state, and how a compile error at a token
 // is reported.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/lang/String.h"
 #include "jix/AnswerRecords.h"
@@ -53,6 +56,11 @@ class InterfaceQueries {
   void enumNodeMsgParams(StatusDesc& desc, const Token* message, const eTypeInfo* nodeClass);
 
  protected:
+  // Whether the state's own list declares a gadget of that instance name.
+  bool declaresGadget(const State* state, const eString& name);
+  // Drops what was indexed of the state's gadget list: entries were removed.
+  void forgetGadgets(const State* state) { _gadgetIndex.erase(state); }
+
   // The abstract gadgets noted for a state: none here.
   virtual int32_t abstractGadgetCount(const State*) const { return 0; }
   virtual const eTypeInfo* abstractGadgetClass(const State*, int32_t) const { return nullptr; }
@@ -68,7 +76,22 @@ class InterfaceQueries {
   template <class Visit>
   bool walkScope(State* state, bool withAbstract, Visit visit) const;
 
+  // One state's gadget declarations by instance name, and those whose class
+  // answers under other names as well (named groups), in list order. A call
+  // asks only these, not every gadget in sight: scripts declare thousands.
+  // The lists only grow while a script compiles; each index is brought up to
+  // its list's end when used.
+  struct GadgetIndex {
+    std::unordered_map<std::string, std::vector<int32_t>> byName;
+    int32_t named = 0;  // entries entered into byName
+    std::vector<int32_t> grouped;
+    int32_t sorted = 0;  // entries looked at for grouped
+  };
+  GadgetIndex& indexNames(const State* state);
+  GadgetIndex& indexGroups(const State* state);
+
   AnswerRecords _answers;
+  std::unordered_map<const State*, GadgetIndex> _gadgetIndex;
 };
 
 }  // namespace ejix_parser

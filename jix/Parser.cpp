@@ -68,7 +68,7 @@ void linkRestores(State* state) {
 
 BaseState::BaseState(State* state) : _state(state) {}
 
-void CollectStates::visit(State* state) { _parser->_baseStates.append(new BaseState(state)); }
+void CollectStates::visit(State* state) { _parser->addBaseState(state); }
 
 Parser::Parser() = default;
 
@@ -112,10 +112,21 @@ StateInfo* Parser::getStateInfo(State* state) {
   return e->info;
 }
 
+void Parser::addBaseState(State* state) {
+  BaseState* base = new BaseState(state);
+  _baseStates.append(base);
+  _baseStateOf.try_emplace(state, base);
+}
+
 BaseState* Parser::findBaseState(State* state) const {
-  for (BaseState* b : _baseStates)
-    if (b->_state == state) return b;
-  return nullptr;
+  const auto found = _baseStateOf.find(state);
+  return found == _baseStateOf.end() ? nullptr : found->second;
+}
+
+State* Parser::findChild(State* parent, const eString& name) {
+  const int32_t i = _children[parent].find(
+      parent->_children, [](const State* child) -> const eString& { return child->_name; }, name.c_str());
+  return i < 0 ? nullptr : parent->_children[i].get();
 }
 
 int32_t Parser::abstractGadgetCount(const State* state) const {
@@ -128,10 +139,12 @@ const eTypeInfo* Parser::abstractGadgetClass(const State* state, int32_t index) 
 }
 
 NodeRef* Parser::findNodeRef(const eString& name, State* state) {
+  auto nameOf = [](const NodeRef* ref) -> const eString& { return ref->_name; };
   for (State* e = state; e; e = e->_owner)
-    for (State* t = e; t; t = t->_extends)
-      for (NodeRef* ref : t->_nodeRefs)
-        if (ref->_name == name) return ref;
+    for (State* t = e; t; t = t->_extends) {
+      const int32_t i = _nodeRefs[t].find(t->_nodeRefs, nameOf, name.c_str());
+      if (i >= 0) return t->_nodeRefs[i];
+    }
   return nullptr;
 }
 

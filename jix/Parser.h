@@ -6,7 +6,9 @@
 // code, when-clauses and "super"/"owner" statements, which need what the
 // first pass declared. Every error is fatal, at the token that caused it.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/PPTokenizer.h"
 #include "core/lang/Object.h"
@@ -55,17 +57,35 @@ class BaseState : public eRefCounter {
   int32_t _redefined = 0;
 };
 
-// What this file declared in one state, so that nothing is declared twice.
+// What this file declared in one state, so that nothing is declared twice,
+// hashed: a script may declare thousands of each.
 class StateInfo : public eRefCounter {
   E_DECLARE_CLASS(StateInfo);
 
  public:
-  // A state sets a few properties and clauses: room for some from the start
-  // keeps growth from reserving dozens of entries in every state.
   TArray<eRef<AbstractGadget>> _abstractGadgets;
-  TArray<eString> _propNames{4};  // "section.key"
-  TArray<eRef<When>> _whens{4};
-  TArray<eString> _nodeNames;
+  std::unordered_set<std::string> _propNames;  // "section.key"
+  std::unordered_set<std::string> _nodeNames;
+  // This file's clauses, and the positions of all the state's clauses
+  // (inherited ones too), by When::sameKey.
+  std::unordered_multimap<size_t, eRef<When>> _whens;
+  std::unordered_multimap<size_t, int32_t> _whenAt;
+  int32_t _whensIndexed = 0;  // entries of the state's list entered into _whenAt
+};
+
+// The first entry of each name in one of a state's lists. The lists only
+// grow while a script compiles: the index is brought up to its list's end
+// before each lookup.
+struct NameIndex {
+  template <class List, class NameOf>
+  int32_t find(const List& list, NameOf nameOf, const char* name) {
+    for (; indexed < list.count; ++indexed) first.try_emplace(nameOf(list[indexed]).c_str(), indexed);
+    const auto found = first.find(name);
+    return found == first.end() ? -1 : found->second;
+  }
+
+  std::unordered_map<std::string, int32_t> first;
+  int32_t indexed = 0;
 };
 
 // The record a parser keeps of a state this file touched.
@@ -117,10 +137,13 @@ class Parser final : public eObject, public InterfaceQueries {
 
   StateInfo* getStateInfo(State* state);
   StateInfo* findStateInfo(const State* state) const;
+  void addBaseState(State* state);
   BaseState* findBaseState(State* state) const;
+  // The first child of parent of that name; null when none.
+  State* findChild(State* parent, const eString& name);
   // The node reference of that name seen from state: the state and its
   // inherited chain, then the same for each enclosing state.
-  static NodeRef* findNodeRef(const eString& name, State* state);
+  NodeRef* findNodeRef(const eString& name, State* state);
   // The nearest assignment of the same gadget slot and name from enclosing
   // outwards; null when none.
   static Property* findOuterProperty(const Property* property, State* enclosing);
@@ -204,6 +227,9 @@ class Parser final : public eObject, public InterfaceQueries {
   TArray<StateInfoEntry> _stateInfos;
   // Where each state's record is in _stateInfos: scripts touch thousands.
   std::unordered_map<const State*, int32_t> _stateInfoIndex;
+  std::unordered_map<const State*, BaseState*> _baseStateOf;
+  std::unordered_map<const State*, NameIndex> _children;
+  std::unordered_map<const State*, NameIndex> _nodeRefs;
   int32_t _codeContext = -1;  // 0 enter, 1 update, 2 leave, -1 other code
   int32_t _codeDepth = 0;
   int32_t _gadgetCount = 0;

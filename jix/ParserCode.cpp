@@ -95,7 +95,7 @@ eRef<VoidInstruction> Parser::parseShift(State* state) {
   if (names.count == 1) {
     // The nearest state out from here that has such a child.
     for (State* s = state; s && !target; s = s->_owner) {
-      target = s->findChild(names[0].c_str());
+      target = findChild(s, names[0]);
       scope = s;
     }
   } else {
@@ -105,7 +105,7 @@ eRef<VoidInstruction> Parser::parseShift(State* state) {
     while (current->_owner) current = current->_owner;
     for (const eString& name : names) {
       if (state->isWithin(current)) scope = current;
-      current = current->findChild(name.c_str());
+      current = findChild(current, name);
       if (!current) break;
     }
     target = current;
@@ -220,6 +220,7 @@ eRef<VoidInstruction> Parser::parseMsgCall(State* state) {
 
 eRef<BoolInstruction> Parser::parseCondition(State* state) {
   eRef<BoolInstruction> result;
+  AndInstruction* chain = nullptr;  // result, once a second term came
   for (;;) {
     eRef<Token> t = next();
     if (result) {
@@ -233,7 +234,12 @@ eRef<BoolInstruction> Parser::parseCondition(State* state) {
     if (!negated) unget(t);
     eRef<BoolInstruction> term = parseStatusCall(state);
     if (negated) term = new NotInstruction(term);
-    result = result ? eRef<BoolInstruction>(new AndInstruction(result, term)) : term;
+    if (!result)
+      result = term;
+    else if (chain)
+      chain->append(term);
+    else
+      result = chain = new AndInstruction(result, term);
     eRef<Token> after = next();
     unget(after);
     if (after->is(")")) return result;

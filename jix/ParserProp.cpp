@@ -58,9 +58,7 @@ void Parser::setProperty(const Token* section, const eString& key, const Token* 
   else
     setTypedProperty(desc, key, value, state);
   StateInfo* info = getStateInfo(state);
-  for (const eString& name : info->_propNames)
-    if (name == full) error("propery " + full + " already defined elsewhere: ", section);
-  info->_propNames.append(full);
+  if (!info->_propNames.insert(full.c_str()).second) error("propery " + full + " already defined elsewhere: ", section);
 }
 
 void Parser::setTypedProperty(const PropertyDesc& desc, const eString& key, const Token* value, State* state) {
@@ -120,6 +118,7 @@ void Parser::applyXRefRule(const eString& key, const eString& value) {
   if (defaults.count < 3 || defaults[0].type != &Anim::typeInfo || defaults[0].slot != 0) return;
   defaults.remove(0);
   defaults.remove(0);
+  forgetGadgets(_namespace);
   defaults[0].slot = 0;
   _gadgetCount = 1;
 }

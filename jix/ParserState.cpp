@@ -84,7 +84,7 @@ State* Parser::parseState(State* enclosing, bool isDefault, bool isTerminal) {
   if (!name->isIdent()) error("Must be identifier after <state>: ", name);
   // Each actor's active path has one entry per level.
   if (_bodyDepth >= State::kMaxDepth) error("states nested deeper than 16: ", name);
-  State* state = enclosing->findChild(name->getText().c_str());
+  State* state = findChild(enclosing, name->getText());
   if (_pass == 1) {
     if (state) {
       // Only an inherited state, and only once per file.
@@ -148,8 +148,7 @@ void Parser::parseGadget(State* state, bool isAbstract) {
   }
   // Enclosing states are not searched: a sub-state may reuse an outer name.
   for (State* t = state; t; t = t->_extends)
-    for (const GadgetDecl& decl : t->_gadgets)
-      if (decl.name == name) error("Gadget name " + name + " already defined: ", c);
+    if (declaresGadget(t, name)) error("Gadget name " + name + " already defined: ", c);
   GadgetDecl* decl = state->_gadgets.addSlot();
   new (decl) GadgetDecl{name, type, nullptr, _gadgetCount++};
 }
@@ -168,9 +167,7 @@ NodeRef* Parser::parseNode(State* state) {
   if (text.equalsText("me")) error("noderef me is reserved", name);
   if (text.equalsText("world")) error("noderef world is invalid", name);
   StateInfo* info = getStateInfo(state);
-  for (const eString& n : info->_nodeNames)
-    if (n == text) error("noderef " + text + " already defined elsewhere: ", name);
-  info->_nodeNames.append(text);
+  if (!info->_nodeNames.insert(text.c_str()).second) error("noderef " + text + " already defined elsewhere: ", name);
   const eString& className = type->getText();
   const eTypeInfo* nodeClass = eTypeInfo::findByName(className.c_str());
   if (!nodeClass) error("Class " + className + " is not registered.", type);
@@ -234,15 +231,20 @@ When* Parser::parseWhen(State* state) {
     error("First param of when must be identifier or string.", sender);
   }
   StateInfo* info = getStateInfo(state);
-  for (When* w : info->_whens)
-    if (w->sameAs(when)) error("when already defined.", sender);
-  info->_whens.append(when);
-  // A clause of the parent script is replaced where it stood.
-  for (eRef<When>& w : state->_whens) {
-    if (w->sameAs(when)) {
-      w = when;
-      return when;
-    }
+  const size_t key = when->sameKey();
+  for (auto [w, end] = info->_whens.equal_range(key); w != end; ++w)
+    if (w->second->sameAs(when)) error("when already defined.", sender);
+  info->_whens.emplace(key, when);
+  // A clause of the parent script is replaced where it stood: the first the
+  // same in the state's list.
+  for (; info->_whensIndexed < state->_whens.count; ++info->_whensIndexed)
+    info->_whenAt.emplace(state->_whens[info->_whensIndexed]->sameKey(), info->_whensIndexed);
+  int32_t same = -1;
+  for (auto [w, end] = info->_whenAt.equal_range(key); w != end; ++w)
+    if ((same < 0 || w->second < same) && state->_whens[w->second]->sameAs(when)) same = w->second;
+  if (same >= 0) {
+    state->_whens[same] = when;
+    return when;
   }
   state->_whens.append(when);
   return when;

@@ -1,6 +1,8 @@
 #include "jix/When.h"
 
+#include <functional>
 #include <iostream>
+#include <string_view>
 
 #include "core/lang/Cloner.h"
 #include "core/lang/Msg.h"
@@ -40,6 +42,17 @@ void When::dump(Actor* actor, std::ostream& os, int32_t indent) {
 
 bool When::match(eMsg* message, Actor*) { return message->_name == _message; }
 
+namespace {
+
+size_t textKey(const eString& text) { return std::hash<std::string_view>()(std::string_view(text.c_str(), size_t(text.length()))); }
+
+}  // namespace
+
+size_t When::sameKey() const {
+  const size_t kind = std::hash<const void*>()(getTypeInfo()) ^ textKey(_message);
+  return kind * 31 + filterKey();
+}
+
 bool When::sameKind(When* other) const {
   return other && other->isKindOf(getTypeInfo()) && other->_message == _message;
 }
@@ -70,6 +83,8 @@ eString MeWhen::printFilter(Actor*) { return eString("me"); }
 
 eObject* GadgetClassWhen::clone(eCloner& cloner) { return new GadgetClassWhen(*this, cloner); }
 
+size_t GadgetClassWhen::filterKey() const { return std::hash<const void*>()(_gadgetClass); }
+
 bool GadgetClassWhen::sameAs(When* other) {
   return sameKind(other) && static_cast<GadgetClassWhen*>(other)->_gadgetClass == _gadgetClass;
 }
@@ -88,6 +103,8 @@ void GadgetClassWhen::serialize(eArchive& ar) {
 // Gadget instance
 
 eObject* GadgetInstanceWhen::clone(eCloner& cloner) { return new GadgetInstanceWhen(*this, cloner); }
+
+size_t GadgetInstanceWhen::filterKey() const { return size_t(_slot); }
 
 bool GadgetInstanceWhen::sameAs(When* other) {
   return sameKind(other) && static_cast<GadgetInstanceWhen*>(other)->_slot == _slot;
@@ -113,6 +130,8 @@ void GadgetInstanceWhen::serialize(eArchive& ar) {
 
 eObject* ActorClassWhen::clone(eCloner& cloner) { return new ActorClassWhen(*this, cloner); }
 
+size_t ActorClassWhen::filterKey() const { return textKey(_script); }
+
 bool ActorClassWhen::sameAs(When* other) {
   return sameKind(other) && static_cast<ActorClassWhen*>(other)->_script == _script;
 }
@@ -132,6 +151,8 @@ void ActorClassWhen::serialize(eArchive& ar) {
 // Actor instance
 
 eObject* ActorInstanceWhen::clone(eCloner& cloner) { return new ActorInstanceWhen(*this, cloner); }
+
+size_t ActorInstanceWhen::filterKey() const { return textKey(_actor); }
 
 bool ActorInstanceWhen::sameAs(When* other) {
   return sameKind(other) && static_cast<ActorInstanceWhen*>(other)->_actor == _actor;

@@ -1,6 +1,7 @@
 #pragma once
 // When-clauses: a state's reaction to a message its actor receives. The
 // filter part decides which senders count; the base compares only the name.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 
@@ -29,6 +30,9 @@ class When : public eRefCounter {
   // Whether other is a clause of this one's class with the same message and
   // filter: a state takes one of each.
   virtual bool sameAs(When* other) = 0;
+  // Equal for clauses that sameAs finds the same (class, message, filter),
+  // so that a state's clauses can be hashed.
+  size_t sameKey() const;
   // True when this clause takes the message (its name is the clause's).
   virtual bool match(eMsg* message, Actor* actor);
   // The filter part as written.
@@ -46,6 +50,8 @@ class When : public eRefCounter {
  protected:
   // The class and message name of sameAs.
   bool sameKind(When* other) const;
+  // The filter part of sameKey.
+  virtual size_t filterKey() const { return 0; }
 };
 
 // Takes the message from any sender. World and me clauses differ only in
@@ -91,6 +97,7 @@ class GadgetClassWhen : public When {
 
   eObject* clone(eCloner& cloner) override;
   bool sameAs(When* other) override;
+  size_t filterKey() const override;
   bool match(eMsg* message, Actor* actor) override;
   // The class's name.
   eString printFilter(Actor* actor) override;
@@ -111,6 +118,7 @@ class GadgetInstanceWhen : public When {
 
   eObject* clone(eCloner& cloner) override;
   bool sameAs(When* other) override;
+  size_t filterKey() const override;
   // An empty slot never matches: no sender is null.
   bool match(eMsg* message, Actor* actor) override;
   // The instance's name, "<null>" for an empty slot.
@@ -132,6 +140,7 @@ class ActorClassWhen : public When {
 
   eObject* clone(eCloner& cloner) override;
   bool sameAs(When* other) override;
+  size_t filterKey() const override;
   bool match(eMsg* message, Actor* actor) override;
   // "<actor script>".
   eString printFilter(Actor* actor) override;
@@ -152,6 +161,7 @@ class ActorInstanceWhen : public When {
 
   eObject* clone(eCloner& cloner) override;
   bool sameAs(When* other) override;
+  size_t filterKey() const override;
   bool match(eMsg* message, Actor* actor) override;
   // The name in double quotes.
   eString printFilter(Actor* actor) override;

@@ -187,6 +187,30 @@ class eArchive {
       serializeObject(&p);
     }
   }
+  // Records of one class nested through their first field, as the pairs of a
+  // chain that a grammar builds left to right ((a & b) & c), are written and
+  // read in a loop rather than with one level of recursion per record.
+  // Saving: the openings (tag and class id) of n new records of the class,
+  // one inside the other; each takes an entry number, though no object stands
+  // for it. The caller then writes the innermost record's fields and the
+  // remaining fields of each enclosing record. Nothing for n <= 0.
+  void writeChainHeads(const eTypeInfo& type, int32_t n);
+  // Loading, inside the record of the object that holds the chain: enters
+  // each new record of the class that comes next, one inside the other, and
+  // reads the first record of any other kind into first (checked as
+  // serializeRef checks); answers how many records it entered. The caller
+  // reads the remaining fields of each, innermost first, ending each with
+  // endChainRecord. Their entries name no object: a back-reference to one
+  // is refused.
+  template <class T>
+  int32_t readChainHeads(const eTypeInfo& type, eRef<T>& first) {
+    eObject* p = nullptr;
+    const int32_t entered = readChainHeads(type, &p, &T::typeInfo);
+    first = static_cast<T*>(p);
+    return entered;
+  }
+  void endChainRecord();
+
   template <class T>
   void serializeInlineRef(eRef<T>& ref) {
     eObject* p = ref.get();
@@ -272,6 +296,11 @@ class eArchive {
   // The entry number of what was read; -1 for null.
   // inlineRecord: the record has no class id, loadAs is its class.
   int32_t readObject(eObject** slot, const eTypeInfo* loadAs = nullptr, bool inlineRecord = false);
+  // The rest of readObject once the tag is read: a back-reference or null
+  // (tag not 0), or a new record of type whose opening has been read.
+  int32_t readBackReference(int64_t at, int32_t tag, eObject** slot);
+  int32_t readBody(eObject** slot, const eTypeInfo* type, uint32_t id);
+  int32_t readChainHeads(const eTypeInfo& type, eObject** first, const eTypeInfo* kind);
   eObject* readObjectOfKind(const eTypeInfo* kind);
   // The object itself; fatal when it is not null and not of the kind.
   eObject* checkKind(eObject* object, const eTypeInfo* kind) const;

@@ -77,15 +77,7 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs, bool inlin
   const int64_t at = offset();
   int32_t tag = 0;
   serialize(tag);
-  if (tag != 0) {
-    // Checked before the trace sees it, so a damaged tag is reported by the
-    // reader's own message.
-    eObject* known = tag == 1 ? nullptr : referenceOfTag(tag);
-    if (_trace) _trace->recordBegin(at, tag, 0, nullptr);
-    *slot = known;
-    return tag - 2;
-  }
-  const int32_t entry = _refs.count;
+  if (tag != 0) return readBackReference(at, tag, slot);
   uint32_t id = 0;
   if (inlineRecord) {
     id = loadAs->id;
@@ -94,7 +86,20 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs, bool inlin
     serialize(id);
     if (_trace) _trace->recordBegin(at, tag, id, nullptr);
   }
-  const eTypeInfo* type = loadAs ? loadAs : TypeInfo::getTypeInfo(id);
+  return readBody(slot, loadAs ? loadAs : TypeInfo::getTypeInfo(id), id);
+}
+
+int32_t eArchive::readBackReference(int64_t at, int32_t tag, eObject** slot) {
+  // Checked before the trace sees it, so a damaged tag is reported by the
+  // reader's own message.
+  eObject* known = tag == 1 ? nullptr : referenceOfTag(tag);
+  if (_trace) _trace->recordBegin(at, tag, 0, nullptr);
+  *slot = known;
+  return tag - 2;
+}
+
+int32_t eArchive::readBody(eObject** slot, const eTypeInfo* type, uint32_t id) {
+  const int32_t entry = _refs.count;
   eObject* object = type->factory ? type->factory() : nullptr;
   if (!object) E_ARCHIVE_FATAL("abstract object deserialization [TypeInfo: 0x%08X - %s].", id, type->name);
   *slot = object;
@@ -120,6 +125,46 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs, bool inlin
   --_depth;
   if (_trace) _trace->recordEnd(offset());
   return entry;
+}
+
+void eArchive::writeChainHeads(const eTypeInfo& type, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t tag = 0;
+    uint32_t id = type.id;
+    serialize(tag);
+    serialize(id);
+    _refs.addUnnamed();
+  }
+}
+
+int32_t eArchive::readChainHeads(const eTypeInfo& type, eObject** first, const eTypeInfo* kind) {
+  int32_t entered = 0;
+  for (;;) {
+    const int64_t at = offset();
+    int32_t tag = 0;
+    serialize(tag);
+    if (tag != 0) {
+      readBackReference(at, tag, first);
+      break;
+    }
+    uint32_t id = 0;
+    serialize(id);
+    if (_trace) _trace->recordBegin(at, tag, id, nullptr);
+    if (id != type.id) {
+      readBody(first, TypeInfo::getTypeInfo(id), id);
+      break;
+    }
+    _refs.addItem(nullptr, &eArchiveRefTable::kChainKind);
+    ++entered;
+  }
+  if (*first && *first == _reading)
+    E_ARCHIVE_FATAL("archive %s: an object of class %s holds itself.", displayName(), (*first)->getTypeInfo()->name);
+  checkKind(*first, kind);
+  return entered;
+}
+
+void eArchive::endChainRecord() {
+  if (_trace) _trace->recordEnd(offset());
 }
 
 void eArchive::discardObject() {

@@ -7,6 +7,7 @@
 #include "core/platform/mem.h"
 
 const char eArchiveRefTable::kObjectKind = 0;
+const char eArchiveRefTable::kChainKind = 0;
 
 namespace {
 

@@ -25,6 +25,9 @@ class eArchiveRefTable {
     bool read = false;  // an object record whose body has been read whole
   };
   static const char kObjectKind;
+  // The kind of an entry that no object stands for: a record of a chain read
+  // into the object that holds the chain (eArchive::readChainHeads).
+  static const char kChainKind;
 
   eArchiveRefTable() = default;
   eArchiveRefTable(const eArchiveRefTable&) = delete;
@@ -37,6 +40,8 @@ class eArchiveRefTable {
   int32_t find(const void* object);
   // Enters the object under the next number and returns that number.
   int32_t add(const void* object);
+  // Gives the next number to a record that no address stands for.
+  int32_t addUnnamed() { return count++; }
 
   // Load side.
   void initArray(int32_t n);

@@ -10,12 +10,12 @@ eObject::eObject(const eObject& source, eCloner& cloner) : eSerializable() {
   cloner.addPair(const_cast<eObject*>(&source), this);
 }
 
-void eCloner::addPair(eObject* source, eObject* copy) { _pairs.append({source, copy}); }
+void eCloner::addPair(eObject* source, eObject* copy) { _pairs.try_emplace(source, copy); }
 
 eObject* eCloner::clone(eObject* object) {
   if (!object) return nullptr;
-  for (const Pair& pair : _pairs)
-    if (pair.source == object) return pair.copy;
+  const auto known = _pairs.find(object);
+  if (known != _pairs.end()) return known->second;
   eObject* copy = object->clone(*this);
   if (!copy) errorAt("lang/Cloner", __LINE__)("no clone in %s.", object->getTypeInfo()->name);
   return copy;

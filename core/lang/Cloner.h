@@ -3,8 +3,7 @@
 // a second request returns the copy already made, so shared parts stay shared
 // and cycles close on the copies.
 #include <cstdint>
-
-#include "core/lang/TArray.h"
+#include <unordered_map>
 
 class eObject;
 
@@ -33,10 +32,8 @@ class eCloner {
   int32_t flags;
 
  private:
-  // Not counted: the pairs only remember what this pass copied.
-  struct Pair {
-    eObject* source;
-    eObject* copy;
-  };
-  TArray<Pair> _pairs;
+  // Not counted: the pairs only remember what this pass copied. Hashed, as
+  // every object a pass meets asks whether it was copied before; the first
+  // pair recorded for a source is the one kept.
+  std::unordered_map<const eObject*, eObject*> _pairs;
 };

@@ -1,5 +1,6 @@
 #include "core/lang/String.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdarg>
 #include <cstdio>
@@ -273,7 +274,12 @@ void eBasicString<C>::makeUnique(int32_t n) {
   }
   const bool shared = b->count >= 2;
   if (!shared && b->length + n < b->capacity) return;
-  _block = newBlock(b->length + n + 1);
+  // A private block that is outgrown at least doubles, so that a loop of
+  // appends copies each character a bounded number of times; a copy taken
+  // from a shared block fits exactly (a concatenation's result is usually final).
+  int64_t capacity = int64_t(b->length) + n + 1;
+  if (!shared) capacity = std::max(capacity, std::min<int64_t>(2 * int64_t(b->capacity), INT32_MAX));
+  _block = newBlock(int32_t(capacity));
   std::memcpy(_block->text(), b->text(), sizeof(C) * size_t(b->length + 1));
   _block->length = b->length;
   if (shared)

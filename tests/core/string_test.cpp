@@ -82,7 +82,7 @@ TEST(StringTest, ReplaceOnBanana) {
   EXPECT_STREQ(shared.c_str(), "banana");
 }
 
-TEST(StringTest, CopyOnWriteAndExactGrowth) {
+TEST(StringTest, CopyOnWriteFitsAndPrivateGrowthDoubles) {
   eString a("abc");
   eString b(a);
   EXPECT_EQ(countOf(a), 2);
@@ -94,11 +94,34 @@ TEST(StringTest, CopyOnWriteAndExactGrowth) {
 
   eString p("abc");  // private, length 3, capacity 4
   ASSERT_EQ(capacityOf(p), 4);
-  p += 'd';
-  EXPECT_EQ(capacityOf(p), 5);
+  p += 'd';  // needs 5: doubles to 8
+  EXPECT_EQ(capacityOf(p), 8);
   const auto* blockBefore = p.block();
   p += "";  // private: nothing changes
   EXPECT_EQ(p.block(), blockBefore);
+  p += "efg";  // length 7 of 8: still fits
+  EXPECT_EQ(p.block(), blockBefore);
+  p += 'h';  // needs 9: 16
+  EXPECT_EQ(capacityOf(p), 16);
+  p += eString('i', 30);  // needs 39, more than twice 16: exactly that
+  EXPECT_EQ(capacityOf(p), 39);
+  EXPECT_EQ(p.length(), 38);
+  EXPECT_STREQ(p.left(9).c_str(), "abcdefghi");
+  eWString w(u"ab");
+  w += u'c';  // the wide string grows the same way, in units
+  EXPECT_EQ(w.block()->capacity, 6);
+
+  // A loop of a million appends moves the text 20 times, not a million.
+  eString joined;
+  int32_t moves = 0;
+  for (int32_t i = 0; i < (1 << 20); ++i) {
+    const auto* before = joined.block();
+    joined += 'x';
+    moves += joined.block() != before;
+  }
+  EXPECT_EQ(joined.length(), 1 << 20);
+  EXPECT_EQ(capacityOf(joined), 1 << 21);
+  EXPECT_EQ(moves, 21);
 
   eString q("xyz");
   eString r(q);

@@ -393,6 +393,19 @@ TEST_F(BuiltinDeathTest, RndDrawsFromTheSharedGenerator) {
   int32_t hits = 0;
   for (int i = 0; i < 4000; ++i) hits += rnd->status(eString("random"), four);
   EXPECT_NEAR(hits, 1000, 150);
+  // The edge: a product of exactly 1 holds, the next float above it not.
+  g_randomSeed = 18;
+  const float r = nextRandom();
+  auto product = [r](float x) { return float(double(r) * double(x)); };
+  float edge = 1.0f / r;
+  while (product(edge) > 1.0f) edge = std::nextafter(edge, 0.0f);
+  while (product(std::nextafter(edge, INFINITY)) <= 1.0f) edge = std::nextafter(edge, INFINITY);
+  ASSERT_EQ(product(edge), 1.0f);
+  for (const auto& [x, holds] : {std::pair{edge, true}, std::pair{std::nextafter(edge, INFINITY), false}}) {
+    g_randomSeed = 18;
+    eRef<eFloat> box = new eFloat(x);
+    EXPECT_EQ(rnd->status(eString("random"), box), holds) << x;
+  }
 
   std::set<int32_t> seen;
   for (int i = 0; i < 600; ++i) {

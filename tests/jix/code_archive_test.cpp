@@ -135,6 +135,29 @@ void loadDies(VoidInstruction* code, const char* message) {
   EXPECT_DEATH(loadedRef<VoidInstruction>(bytes), message);
 }
 
+TEST(CodeArchive, AChainIsWrittenAndReadAsItsPairs) {
+  // ((a & !b) & c) & d built as pairs and as one chain: the same records,
+  // which read back as one chain.
+  eRef<AndInstruction> pairs =
+      new AndInstruction(new AndInstruction(new AndInstruction(status(0), new NotInstruction(status(1))), status(0)),
+                         status(1, new eFloat(3)));
+  eRef<AndInstruction> chain = new AndInstruction(status(0), new NotInstruction(status(1)));
+  chain->append(status(0));
+  chain->append(status(1, new eFloat(3)));
+  const ArchiveBytes bytes = saved(chain);
+  EXPECT_EQ(bytes, saved(pairs));
+  eRef<AndInstruction> back = loadedRef<AndInstruction>(bytes);
+  ASSERT_NE(back, nullptr);
+  ASSERT_EQ(back->_terms.count, 4);
+  const eTypeInfo* classes[] = {&StatusInstruction::typeInfo, &NotInstruction::typeInfo, &StatusInstruction::typeInfo,
+                                &StatusInstruction::typeInfo};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(back->_terms[i]->getTypeInfo(), classes[i]) << i;
+  EXPECT_EQ(static_cast<StatusInstruction*>(back->_terms[3].get())->_slot, 1);
+  EXPECT_NE(eKindCast<eFloat>(static_cast<StatusInstruction*>(back->_terms[3].get())->_argument.get()), nullptr);
+  // Written again, the same bytes.
+  EXPECT_EQ(saved(back), bytes);
+}
+
 TEST(CodeArchive, DamagedRecordsAreFatal) {
   loadDies(new IfInstruction(nullptr, new EmptyVoidInstruction),
            "archive <memory image>: IfInstruction without a condition\\.");
@@ -143,6 +166,14 @@ TEST(CodeArchive, DamagedRecordsAreFatal) {
   loadDies(new MsgInstruction(-2, eString("m"), nullptr), "archive <memory image>: MsgInstruction names slot -2\\.");
   loadDies(new TestCode("abstract"), "abstract object deserialization \\[TypeInfo: 0x00022001 - VoidInstruction\\]\\.");
   loadDies(new ShiftInstruction(nullptr, nullptr), "archive <memory image>: ShiftInstruction without a target\\.");
+  loadDies(new IfInstruction(new AndInstruction(status(0), nullptr), msg(0, "m")),
+           "archive <memory image>: AndInstruction without a right operand\\.");
+  // A pair that a chain reads as one of its own, named again elsewhere.
+  AndInstruction* pair = new AndInstruction(status(0), status(1));
+  BlockInstruction* twoConditions = new BlockInstruction;
+  twoConditions->append(new IfInstruction(new AndInstruction(pair, status(0)), msg(0, "m")));
+  twoConditions->append(new IfInstruction(pair, msg(0, "m")));
+  loadDies(twoConditions, "archive <memory image>: entry 3 is not an object\\.");
   // Code that holds one of its holders: code, or the state it belongs to.
   eRef<BlockInstruction> block = new BlockInstruction;
   IfInstruction* inner = new IfInstruction(new EmptyBoolInstruction, block);

@@ -106,6 +106,20 @@ TEST_F(Machine, ScopedShiftLeavesAndEntersOnlyBelowTheScope) {
   EXPECT_EQ(path(), "root/A/C");
 }
 
+TEST_F(Machine, AShiftToItselfLeavesAndEntersAgain) {
+  restart();
+  ShiftRequest request;
+  EXPECT_TRUE(b->shift(b, a, context, &request));
+  EXPECT_EQ(take(), "B.leave leave:b@B leave:e@B leave:a@B leave:r@B apply:b@B apply:e@B apply:a@B apply:r@B B.enter ");
+  EXPECT_EQ(path(), "root/A/B");
+  // With an active child: the child goes too, and the default chain comes back.
+  EXPECT_TRUE(a->shift(a, root, context, &request));
+  EXPECT_EQ(take(),
+            "B.leave leave:b@B leave:e@B leave:a@B leave:r@B leave:e@A leave:a@A leave:r@A "
+            "apply:e@A apply:a@A apply:r@A apply:b@B apply:e@B apply:a@B apply:r@B B.enter ");
+  EXPECT_EQ(path(), "root/A/B");
+}
+
 TEST_F(Machine, ShiftToAnActiveChildIsIgnored) {
   restart();
   ShiftRequest request;
@@ -201,6 +215,18 @@ TEST_F(Machine, RoutingAsksGadgetsDownThePathThenClausesUpward) {
   r->answers = true;
   EXPECT_EQ(root->route(ask, context), 1);
   EXPECT_EQ(take(), "ask:r ");
+  // Any answer but -1 ends it and comes back as it was given, from a gadget
+  // of the root, of an inherited state and of the active child alike.
+  r->answers = ge->answers = false;
+  for (Spy* g : {r, ge, gb})
+    for (int32_t answer : {0, 2, -2}) {
+      g->answers = true;
+      g->answer = answer;
+      EXPECT_EQ(root->route(ask, context), answer) << g->_name.c_str();
+      EXPECT_EQ(take(), g == r ? "ask:r " : g == ge ? "ask:r ask:a ask:e " : "ask:r ask:a ask:e ask:b ")
+          << g->_name.c_str() << " " << answer;
+      g->answers = false;
+    }
 }
 
 TEST_F(Machine, AClauseCodeShiftsAndAClauseWithoutCodeSaysSo) {

@@ -64,13 +64,24 @@ TEST_F(Code, StatementsAndConditionsRun) {
   anim->on = counter->on = true;
   EXPECT_TRUE(both->evaluate(context));
   EXPECT_EQ(counter->asked, 1);
+  // A longer chain stops at its first term that fails, left to right.
+  eRef<AndInstruction> chain = new AndInstruction(status(0), status(1));
+  chain->append(status(0));
+  counter->on = false;
+  EXPECT_FALSE(chain->evaluate(context));
+  EXPECT_EQ(anim->asked, 3);
+  EXPECT_EQ(counter->asked, 2);
+  counter->on = true;
+  EXPECT_TRUE(chain->evaluate(context));
+  EXPECT_EQ(anim->asked, 5);
+  EXPECT_EQ(counter->asked, 3);
 
   // A node reference whose entry is empty: false without asking, so "!" holds.
   eRef<NodeRef> unlinked = new NodeRef(eString("door"), nullptr, 0);
   actor->_nodes.append(nullptr);
   eRef<BoolInstruction> notLinked = new NotInstruction(status(1, unlinked));
   EXPECT_TRUE(notLinked->evaluate(context));
-  EXPECT_EQ(counter->asked, 1);
+  EXPECT_EQ(counter->asked, 3);
 
   // if and if-else give the chosen branch's result.
   ShiftInstruction* then = new ShiftInstruction(root, nullptr);
@@ -170,6 +181,8 @@ TEST_F(Code, PrintsAsScriptText) {
   shiftWith->_request.params.append(ShiftParam{2, nullptr});
   eRef<OwnerInstruction> owner = new OwnerInstruction;
   owner->_code = msg(1, "inc");
+  eRef<AndInstruction> threeTerms = new AndInstruction(status(0), new NotInstruction(status(1)));
+  threeTerms->append(status(1));
   const struct {
     eRef<BaseInstruction> code;
     const char* text;
@@ -184,6 +197,7 @@ TEST_F(Code, PrintsAsScriptText) {
       {new AfterInstruction(-12.25f, nullptr), "after-12.25 <null>"},
       {new IfElseInstruction(status(0), msg(1, "a"), msg(1, "b")), "if ( anim.isOn() )  counter.a(); else counter.b()"},
       {new AndInstruction(status(0), new NotInstruction(status(1))), "anim.isOn() & !counter.isOn()"},
+      {threeTerms, "anim.isOn() & !counter.isOn() & counter.isOn()"},
       {new SuperInstruction(msg(1, "inc")), "super\n {counter.inc() }\n"},
       {owner, "owner\n {counter.inc() }\n"},
       {new OwnerUpdateInstruction(b), "owner\n"},
@@ -259,6 +273,26 @@ TEST_F(Code, VisitorsWalkInTheOrderTheirAnswersAllow) {
     EXPECT_EQ(tree->accept(&w), c.result) << c.seen;
     EXPECT_EQ(w.seen, c.seen);
   }
+  // A chain of three terms is visited as its pairs (t0 & t1) & t2: the
+  // chain is asked once per "&", each time before that "&"'s right term.
+  eRef<AndInstruction> chain = w.name(new AndInstruction(w.name(status(0), "t0"), w.name(status(1), "t1")), "A");
+  chain->append(w.name(status(0), "t2"));
+  const struct {
+    std::map<std::string, int32_t> answers;
+    int32_t result;
+    std::string seen;
+  } chainCases[] = {
+      {{}, 0, "A t2 A t1 t0"},      {{{"A", 1}}, 0, "A"},           {{{"t2", 1}}, 0, "A t2"},
+      {{{"t1", 1}}, 0, "A t2 A t1"}, {{{"t1", 2}}, 2, "A t2 A t1"}, {{{"t0", 2}}, 2, "A t2 A t1 t0"},
+      {{{"A", 2}}, 2, "A"},
+  };
+  for (const auto& c : chainCases) {
+    w.answers = c.answers;
+    w.seen.clear();
+    EXPECT_EQ(chain->accept(&w), c.result) << c.seen;
+    EXPECT_EQ(w.seen, c.seen);
+  }
+
   // A leaf gives its answer back unchanged.
   eRef<VoidInstruction> leaf = w.name(msg(1, "m"), "leaf");
   for (int32_t answer : {0, 1, 2}) {

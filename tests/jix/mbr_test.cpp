@@ -153,10 +153,17 @@ TEST(MbrReport, BlockText) {
   EXPECT_EQ(problem.str(), rule + "WARNING: MBR: PROBLEM: door.open()\n" + tail);
 }
 
-TEST(MbrReport, NotifyWithoutWarningsReturns) {
-  Enumerator e;
-  e.notify();
-  SUCCEED();
+TEST(MbrReport, NotifyWithoutWarningsReturnsSilently) {
+  // No count line and no fatal error (which would end the test here); a
+  // count above zero brings both (the death test below).
+  for (int32_t warnings : {0, -1}) {
+    Enumerator e;
+    e._warnings = warnings;
+    StreamCapture out(std::cout);
+    e.notify();
+    EXPECT_EQ(out.text(), "") << warnings;
+    EXPECT_EQ(e._warnings, warnings);
+  }
 }
 
 TEST(MbrReportDeathTest, WarningsEndTheProgram) {

@@ -100,6 +100,26 @@ TEST_F(ParserExtends, ADerivedScriptInheritsAndRedefines) {
   EXPECT_FALSE(door->_children[2]->_extends);
 }
 
+TEST_F(ParserExtends, ANewDefaultStateClearsTheInheritedDefault) {
+  // The inherited default "idle" is not redefined: marking another state
+  // default, new or inherited, must clear it all the same.
+  write("scripts/base.def", kBase);
+  write("scripts/run.def", "actor Run extends base { default state run {} }\n");
+  write("scripts/walk.def", "actor Walk extends base { default state walk {} }\n");
+  for (const char* name : {"run", "walk"}) {
+    SCOPED_TRACE(name);
+    eRef<Namespace> script = compile(("scripts/" + std::string(name) + ".def").c_str());
+    ASSERT_TRUE(script);
+    State* chosen = script->findChild(name);
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->_default);
+    EXPECT_FALSE(script->findChild("idle")->_default);
+    EXPECT_EQ(script->_children[script->defaultChildIndex()].get(), chosen);
+    // The parent keeps its own.
+    EXPECT_TRUE(cached("scripts/base.def")->findChild("idle")->_default);
+  }
+}
+
 TEST_F(ParserExtends, SuperWithoutParentCodeIsEmpty) {
   write("scripts/base.def", kBase);
   write("scripts/gate.def", "actor Gate extends base { state walk { enter super } }");

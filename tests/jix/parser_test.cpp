@@ -159,14 +159,13 @@ TEST(ParserTest, BlocksBranchesDelaysAndConditions) {
   ASSERT_EQ(leave->_statements.count, 2);
   IfElseInstruction* branch = eKindCast<IfElseInstruction>(leave->_statements[0].get());
   ASSERT_TRUE(branch);
-  // a & !b && c: And(And(a, Not(b)), c).
-  AndInstruction* outer = eKindCast<AndInstruction>(branch->_condition.get());
-  ASSERT_TRUE(outer);
-  AndInstruction* inner = eKindCast<AndInstruction>(outer->_left.get());
-  ASSERT_TRUE(inner);
-  EXPECT_TRUE(eKindCast<StatusInstruction>(inner->_left.get()));
-  EXPECT_TRUE(eKindCast<NotInstruction>(inner->_right.get()));
-  StatusInstruction* elapsed = eKindCast<StatusInstruction>(outer->_right.get());
+  // a & !b && c: the pairs (a & !b) & c, one chain of three terms.
+  AndInstruction* chain = eKindCast<AndInstruction>(branch->_condition.get());
+  ASSERT_TRUE(chain);
+  ASSERT_EQ(chain->_terms.count, 3);
+  EXPECT_TRUE(eKindCast<StatusInstruction>(chain->_terms[0].get()));
+  EXPECT_TRUE(eKindCast<NotInstruction>(chain->_terms[1].get()));
+  StatusInstruction* elapsed = eKindCast<StatusInstruction>(chain->_terms[2].get());
   ASSERT_TRUE(elapsed);
   EXPECT_EQ(elapsed->_slot, 1);
   AfterInstruction* after = eKindCast<AfterInstruction>(branch->_else.get());

@@ -31,7 +31,7 @@ int32_t Spy::dispatcher(eObject* object, eMsg* message) {
   }
   if (self && message->is("ask")) {
     log += std::string("ask:") + self->_name.c_str() + " ";
-    if (self->answers) return 1;
+    if (self->answers) return self->answer;
   }
   return noHandler(object, message);
 }

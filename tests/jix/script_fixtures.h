@@ -60,8 +60,8 @@ class Abstract : public Gadget {
 
 // Writes what the state machine tells it into one shared log, "what:name@state":
 // applyProperties "apply", leaveState "leave", update "update", shiftParam
-// "param", "propChanged" "prop"; "ask" is logged and answered when answers
-// is set. Its stored properties are members named by field tokens.
+// "param", "propChanged" "prop"; "ask" is logged and answered (with answer)
+// when answers is set. Its stored properties are members named by field tokens.
 class Spy : public Gadget {
   E_DECLARE_CLASS(Spy);
 
@@ -74,6 +74,7 @@ class Spy : public Gadget {
   void update(eAnimate& player) override;
 
   bool answers = false;
+  int32_t answer = 1;
   float lastStep = 0;
   std::function<void()> onUpdate;  // runs after the update is logged
   eObject* lastArgument = nullptr;
