@@ -94,8 +94,10 @@ bool orientedCylinderVsTriangle(eIsectAction& query, float radius, float height,
 bool sphereVsTriangle(eIsectAction& query, float radius, const ePoint3& centre, eTriMesh* mesh,
                       const eSRP& meshWorld, int32_t tri);
 // A box of the extents of `box`, centred at `centre` and turned by
-// `rotation`, against a triangle: the box edges' crossings of the triangle,
+// `rotation`, against a triangle: the box edges' crossings of the triangle
+// (an upright wall seen along its normal's larger horizontal component),
 // then the triangle edges' crossings of the box faces, in box space, one
-// onTriHit each. A nonzero answer ends the test and is returned; else 0.
+// onTriHit each; failing all of them, the first corner of a triangle wholly
+// inside. A nonzero answer ends the test and is returned; else 0.
 int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotation, const ePoint3& centre,
                       eTriMesh* mesh, const eSRP& meshWorld, int32_t tri);

@@ -236,6 +236,23 @@ bool pointInHalfExtents(const ePoint3& p, const ePoint3& h) {
   return std::fabs(p.x) <= h.x && std::fabs(p.y) <= h.y && std::fabs(p.z) <= h.z;
 }
 
+// A point of the triangle's plane inside it, edges included: seen from
+// above, or, for a triangle seen edge-on from above (an upright wall),
+// along the larger horizontal component of its normal.
+bool pointInTriangle(const ePoint3& p, const ePoint3 t[3], const ePoint3& n) {
+  if (std::fabs(n.z) >= kTiny) return pointInTriangleXY(p, t, n);
+  // The wall's plane across x seen as (y, z), across y as (z, x): the
+  // corners wind as the normal's component there says.
+  const bool acrossX = std::fabs(n.x) >= std::fabs(n.y);
+  auto u = [acrossX](const ePoint3& q) { return acrossX ? q.y : q.z; };
+  auto v = [acrossX](const ePoint3& q) { return acrossX ? q.z : q.x; };
+  auto e = [&](const ePoint3& x, const ePoint3& y) {
+    return (v(p) - v(x)) * (u(x) - u(y)) - (u(p) - u(x)) * (v(x) - v(y));
+  };
+  if ((acrossX ? n.x : n.y) < 0) return e(t[0], t[1]) >= 0 && e(t[1], t[2]) >= 0 && e(t[2], t[0]) >= 0;
+  return e(t[2], t[1]) >= 0 && e(t[1], t[0]) >= 0 && e(t[0], t[2]) >= 0;
+}
+
 }  // namespace
 
 bool pointInTriangleXY(const ePoint3& p, const ePoint3 t[3], const ePoint3& n) {
@@ -340,10 +357,12 @@ int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotati
   } edges[12] = {{0, 1, 2 * h.z}, {0, 2, 2 * h.y}, {0, 4, 2 * h.x}, {3, 1, 2 * h.y}, {3, 2, 2 * h.z}, {3, 7, 2 * h.x},
                  {5, 1, 2 * h.x}, {5, 4, 2 * h.z}, {5, 7, 2 * h.y}, {6, 2, 2 * h.x}, {6, 4, 2 * h.y}, {6, 7, 2 * h.z}};
   ePoint3 p;
+  bool reported = false;
   for (const auto& e : edges) {
     if (!edgeVsPlane(corners[e.from], corners[e.to], e.length, ft.n, ft.offset, p)) continue;
-    if (!pointInHalfExtents(p, h) || !pointInTriangleXY(p, ft.t, ft.n)) continue;
+    if (!pointInHalfExtents(p, h) || !pointInTriangle(p, ft.t, ft.n)) continue;
     if (const int32_t r = query.onTriHit(p, mesh, tri, plane)) return r;
+    reported = true;
   }
 
   // The triangle edges against the faces: the lower faces, then the upper.
@@ -360,7 +379,10 @@ int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotati
         (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = -side * extents[axis];
         if (!pointInHalfExtents(p, h)) continue;
         if (const int32_t r = query.onTriHit(p, mesh, tri, plane)) return r;
+        reported = true;
       }
     }
+  // A triangle wholly inside crosses nothing: its first corner touches.
+  if (!reported && pointInHalfExtents(t[0], h)) return query.onTriHit(t[0], mesh, tri, plane);
   return 0;
 }
