@@ -286,7 +286,8 @@ TEST(ShapeTestsTest, CylinderAgainstTriangle) {
 }
 
 // A triangle in the plane z = 0: the face, edge and corner regions, the
-// entry points of touching corners, and a sliver.
+// entry points of touching corners, points moved onto the triangle, and
+// triangles without a plane.
 TEST(ShapeTestsTest, SphereAgainstTriangle) {
   const Triangle right{ePoint3(0, 0, 0), ePoint3(10, 0, 0), ePoint3(0, 10, 0)};
   const float halfRoot = std::sqrt(0.5f);
@@ -307,8 +308,13 @@ TEST(ShapeTestsTest, SphereAgainstTriangle) {
        {ePoint3(5, 5, 0) - ePoint3(halfRoot, halfRoot, 0) * (std::sqrt(72.0f) - 1.51f)}},
       {"two corners inside: entry from the third corner", right, {0, 5, 0}, 5.5f,
        {ePoint3(10, 0, 0) + ePoint3(-10, 5, 0).normalized() * (std::sqrt(125.0f) - 5.51f)}},
-      {"all corners inside", right, {3, 3, 1}, 10, {{3, 3, 1}}},
+      {"all corners inside: the centre, on the face", right, {3, 3, 1}, 10, {{3, 3, 0}}},
+      {"all corners inside: the centre, on the nearest edge", right, {7, 7, 2}, 12, {{5, 5, 0}}},
+      {"one corner inside, the far edge's middle too: on that edge", right, {2, 2, 0}, 5, {{5, 5, 0}}},
       {"a sliver", {ePoint3(0, 0, 0), ePoint3(5e-7f, 0, 0), ePoint3(0, 10, 0)}, {0, 5, 0}, 3, {}},
+      {"three points on a line", {ePoint3(0, 0, 0), ePoint3(5, 0, 0), ePoint3(10, 0, 0)}, {5, 0, 0}, 3, {}},
+      {"three points on a slanted line", {ePoint3(0.1f, 0.2f, 0.3f), ePoint3(0.2f, 0.4f, 0.6f), ePoint3(0.3f, 0.6f, 0.9f)},
+       {0.2f, 0.4f, 0.6f}, 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -365,6 +371,8 @@ double closestDistance(const ePoint3& pf, const Triangle& t) {
   return length(p - (a + ab * (vb * denom) + ac * (vc * denom)));
 }
 
+// Random spheres and triangles: a contact exactly when the nearest point of
+// the triangle lies within reach, at a point of the triangle within reach.
 TEST(ShapeTestsTest, SphereAgainstTriangleAgreesWithTheNearestPoint) {
   std::mt19937 random(45);
   std::uniform_real_distribution<float> corner(-10, 10), centre(-14, 14), radius(0.5f, 6);
@@ -388,6 +396,7 @@ TEST(ShapeTestsTest, SphereAgainstTriangleAgreesWithTheNearestPoint) {
                                         << " " << t[1].z << ", " << t[2].x << " " << t[2].y << " " << t[2].z;
     if (touches) {
       EXPECT_LE((q.found[0].at - s).length(), reach + 1e-3);
+      EXPECT_LE(closestDistance(q.found[0].at, t), 1e-4) << "contact off the triangle, case " << i;
     }
   }
   EXPECT_GT(touching, tested / 20);
