@@ -203,7 +203,7 @@ TEST(TracerTest, ShapeNodesAreCrossedAnalytically) {
 }
 
 // Floor at 0 and ceiling at 50 (turned and moved for the second probe kind),
-// traced from 100 down to -100.
+// traced from 100 down to -100; the hero's vertical probe as the others.
 TEST(TracerTest, CeilingAndGroundHonourLimitsAndSurfaceFilters) {
   struct Case {
     const char* what;
@@ -254,6 +254,20 @@ TEST(TracerTest, CeilingAndGroundHonourLimitsAndSurfaceFilters) {
         EXPECT_STREQ(c.ceiling, trace._ceilingNode->getName().c_str());
         EXPECT_EQ(1, trace._ceilingType);
         EXPECT_EQ(50, trace._ceilingPoint.z);
+      }
+      // The hero's probe, attacking or not, finds the same.
+      for (const bool attacking : {false, true}) {
+        eHeroVerticalTrace hero;
+        hero._attacking = attacking;
+        hero._ceilingLimit = c.ceilingLimit;
+        hero._groundLimit = c.groundLimit;
+        hero._skipWater = c.skipWater;
+        hero._skipHurt = c.skipHurt;
+        hero.traceScene(world, {5, 5, 100}, {5, 5, -100});
+        EXPECT_EQ(trace._groundNode, hero._groundNode);
+        EXPECT_EQ(trace._groundPoint, hero._groundPoint);
+        EXPECT_EQ(trace._ceilingNode, hero._ceilingNode);
+        EXPECT_EQ(trace._ceilingType, hero._ceilingType);
       }
       trace.clearResults();
       EXPECT_FALSE(trace.hasGround() || trace.hasCeiling());
