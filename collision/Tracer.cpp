@@ -50,7 +50,8 @@ class SegmentFrame {
       u[i] = float(p[_u] - _shearU * p[_along]);
       v[i] = float(p[_v] - _shearV * p[_along]);
     }
-    const double e0 = edge(u[1], v[1], u[2], v[2]), e1 = edge(u[2], v[2], u[0], v[0]), e2 = edge(u[0], v[0], u[1], v[1]);
+    const double e0 = edge(u[1], v[1], u[2], v[2]), e1 = edge(u[2], v[2], u[0], v[0]);
+    const double e2 = edge(u[0], v[0], u[1], v[1]);
     return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
   }
 

@@ -313,8 +313,8 @@ TEST(ShapeTestsTest, SphereAgainstTriangle) {
       {"one corner inside, the far edge's middle too: on that edge", right, {2, 2, 0}, 5, {{5, 5, 0}}},
       {"a sliver", {ePoint3(0, 0, 0), ePoint3(5e-7f, 0, 0), ePoint3(0, 10, 0)}, {0, 5, 0}, 3, {}},
       {"three points on a line", {ePoint3(0, 0, 0), ePoint3(5, 0, 0), ePoint3(10, 0, 0)}, {5, 0, 0}, 3, {}},
-      {"three points on a slanted line", {ePoint3(0.1f, 0.2f, 0.3f), ePoint3(0.2f, 0.4f, 0.6f), ePoint3(0.3f, 0.6f, 0.9f)},
-       {0.2f, 0.4f, 0.6f}, 1, {}},
+      {"three points on a slanted line",
+       {ePoint3(0.1f, 0.2f, 0.3f), ePoint3(0.2f, 0.4f, 0.6f), ePoint3(0.3f, 0.6f, 0.9f)}, {0.2f, 0.4f, 0.6f}, 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -513,7 +513,8 @@ TEST(ShapeTestsTest, BoxAgainstTriangleAgreesWithTheSeparatingAxes) {
     if (kind == kRandom) {
       for (ePoint3& p : t) p = centre + ePoint3(far(random), far(random), far(random));
     } else if (kind == kSmall) {
-      for (ePoint3& p : t) p = centre + rotation.rotate(ePoint3(unit(random) * h.x, unit(random) * h.y, unit(random) * h.z) * 1.2f);
+      for (ePoint3& p : t)
+        p = centre + rotation.rotate(ePoint3(unit(random) * h.x, unit(random) * h.y, unit(random) * h.z) * 1.2f);
     } else {
       // Upright in the world; flat-on walls face along a box axis.
       const float angle = kind == kFlatWall ? 1.5707964f * float(random() % 4) : 3.1415927f * unit(random);

@@ -570,6 +570,7 @@ TEST(TracerTest, SegmentsThroughSharedEdgesAndCornersNeverFallThrough) {
   std::mt19937 random(65);
   std::uniform_real_distribution<float> along(0.05f, 0.95f), slant(-0.25f, 0.25f);
   constexpr int kCells = 24;
+  constexpr float kSpan = 10.0f * kCells;
   for (const ePoint3 origin : {ePoint3(0, 0, 0), ePoint3(1e5f, -1e5f, 1e5f)}) {
     SCOPED_TRACE(testing::Message() << "ground from " << origin.x << ", " << origin.y << ", " << origin.z);
     const std::vector<Triangle> ground = unevenGround(kCells, origin, random);
@@ -586,7 +587,7 @@ TEST(TracerTest, SegmentsThroughSharedEdgesAndCornersNeverFallThrough) {
     for (const Triangle& t : ground)
       for (int e = 0; e < 3; ++e) {
         const ePoint3 &a = t[e], &b = t[(e + 1) % 3];
-        const ePoint3 lo = origin + ePoint3(1, 1, -100), hi = origin + ePoint3(239, 239, 100);
+        const ePoint3 lo = origin + ePoint3(1, 1, 0), hi = origin + ePoint3(kSpan - 1, kSpan - 1, 0);
         const bool inner = a.x > lo.x && a.y > lo.y && a.x < hi.x && a.y < hi.y;
         if (inner) aimAt(a, a, a);
         if (inner && b.x > lo.x && b.y > lo.y && b.x < hi.x && b.y < hi.y) aimAt(a + (b - a) * along(random), a, b);
@@ -612,7 +613,7 @@ TEST(TracerTest, SegmentsThroughSharedEdgesAndCornersNeverFallThrough) {
     EXPECT_EQ(0, fallsThrough) << "of " << aimed.size();
 
     // Random segments from above the ground to below it, inside its border.
-    std::uniform_real_distribution<float> inside(1, 239);
+    std::uniform_real_distribution<float> inside(1, kSpan - 1);
     int missed = 0;
     constexpr int kRandom = 20000;
     for (int i = 0; i < kRandom; ++i) {
