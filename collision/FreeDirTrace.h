@@ -52,6 +52,14 @@ class eVerticalTrace : public eFreeDirTrace {
   bool _fastBoxTest = false;  // the mesh being walked is in world space
 };
 
+// The hero's vertical probe. Its physics tells it whether the hero is in
+// the middle of an attack, for its own callbacks to read; the trace itself
+// finds what eVerticalTrace finds.
+class eHeroVerticalTrace : public eVerticalTrace {
+ public:
+  bool _attacking = false;
+};
+
 // The level preparation's ground probe: finds drawn ground whether it
 // collides or not, and skips hidden meshes.
 class eVerticalTraceNoCollisionOnly : public eVerticalTrace {

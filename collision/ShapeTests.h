@@ -10,7 +10,8 @@
 // axis runs along local +z from the local origin, local z from 0 to height,
 // radius and height in local units. Triangles are fetched in their mesh's
 // space and moved into each routine's working frame with the mesh's world
-// transform; a triangle with two corners equal within 1e-6 touches nothing.
+// transform; a triangle with two corners equal within 1e-6, or with its
+// corners on a line, has no plane and touches nothing.
 #include <cstdint>
 
 #include "core/math/Box3.h"
@@ -90,12 +91,15 @@ bool orientedCylinderVsTriangle(eIsectAction& query, float radius, float height,
                                 eTriMesh* mesh, const eSRP& meshWorld, int32_t tri);
 // A sphere against a triangle, in world space: one contact (the centre, the
 // point where a line through the touching corners enters the sphere, the
-// centre's projection on the face or an edge, or a corner); true on contact.
+// centre's projection on the face or an edge, or a corner), moved onto the
+// triangle where it lies off it; true on contact.
 bool sphereVsTriangle(eIsectAction& query, float radius, const ePoint3& centre, eTriMesh* mesh,
                       const eSRP& meshWorld, int32_t tri);
 // A box of the extents of `box`, centred at `centre` and turned by
-// `rotation`, against a triangle: the box edges' crossings of the triangle,
+// `rotation`, against a triangle: the box edges' crossings of the triangle
+// (an upright wall seen along its normal's larger horizontal component),
 // then the triangle edges' crossings of the box faces, in box space, one
-// onTriHit each. A nonzero answer ends the test and is returned; else 0.
+// onTriHit each; failing all of them, the first corner of a triangle wholly
+// inside. A nonzero answer ends the test and is returned; else 0.
 int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotation, const ePoint3& centre,
                       eTriMesh* mesh, const eSRP& meshWorld, int32_t tri);

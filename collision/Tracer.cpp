@@ -18,19 +18,54 @@
 
 namespace {
 
-// The two coordinates left when the dominant axis is dropped: x gives (y, z),
-// y gives (z, x), z gives (x, y).
-struct Projected {
-  float u, v;
-};
-Projected project(const ePoint3& p, int32_t axis) {
-  return axis == 0 ? Projected{p.y, p.z} : axis == 1 ? Projected{p.z, p.x} : Projected{p.x, p.y};
-}
+// The inside test is watertight: a segment through an edge or corner shared
+// by triangles of a mesh meets at least one of them. It runs in the
+// segment's own frame: the corners relative to its start, sheared so that
+// the segment runs along its longest axis, are seen along that axis. Each
+// corner lands on one float point there, whichever triangle it is read
+// for, and the edge functions of float points are exact in double (the
+// products need 48 bits). So every edge has one sign for all triangles that
+// share it, and a point on it or on a corner is inside.
+class SegmentFrame {
+ public:
+  SegmentFrame(const ePoint3& from, const ePoint3& to) {
+    const double d[3] = {double(to.x) - from.x, double(to.y) - from.y, double(to.z) - from.z};
+    const double ax = std::fabs(d[0]), ay = std::fabs(d[1]), az = std::fabs(d[2]);
+    _along = ax > ay && ax > az ? 0 : ay > az ? 1 : 2;
+    _u = (_along + 1) % 3;
+    _v = (_along + 2) % 3;
+    _from[0] = from.x;
+    _from[1] = from.y;
+    _from[2] = from.z;
+    _shearU = d[_u] / d[_along];
+    _shearV = d[_v] / d[_along];
+  }
 
-// p on the inner side of the edge x-y of a clockwise triangle, or on the edge.
-bool insideEdge(const Projected& p, const Projected& x, const Projected& y) {
-  return (p.v - x.v) * (x.u - y.u) >= (p.u - x.u) * (x.v - y.v);
-}
+  // Where the segment's line meets the triangle seen along it: edges and
+  // corners count as inside, both faces count.
+  bool inside(const ePoint3 (&t)[3]) const {
+    float u[3], v[3];
+    for (int32_t i = 0; i < 3; ++i) {
+      const double p[3] = {t[i].x - _from[0], t[i].y - _from[1], t[i].z - _from[2]};
+      u[i] = float(p[_u] - _shearU * p[_along]);
+      v[i] = float(p[_v] - _shearV * p[_along]);
+    }
+    const double e0 = edge(u[1], v[1], u[2], v[2]), e1 = edge(u[2], v[2], u[0], v[0]);
+    const double e2 = edge(u[0], v[0], u[1], v[1]);
+    return (e0 >= 0 && e1 >= 0 && e2 >= 0) || (e0 <= 0 && e1 <= 0 && e2 <= 0);
+  }
+
+ private:
+  // Twice the signed area of the origin and the points a and b; exchanging
+  // a and b negates it exactly.
+  static double edge(float au, float av, float bu, float bv) {
+    return double(au) * double(bv) - double(av) * double(bu);
+  }
+
+  int32_t _along, _u, _v;
+  double _from[3];
+  double _shearU, _shearV;
+};
 
 bool inUnit(float t) { return t >= 0 && t <= 1; }
 
@@ -237,16 +272,10 @@ int32_t eTracer::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_t) {
   const float dFrom = dot(n, _localFrom) + offset;
   const float dTo = dot(n, _localTo) + offset;
   if (!((dFrom > 0 && dTo < 0) || (dFrom < 0 && dTo > 0))) return 0;
+  // Only triangles whose plane the segment crosses pay for the frame: a
+  // handful per probe.
+  if (!SegmentFrame(_localFrom, _localTo).inside(t)) return 0;
   const ePoint3 p = _localFrom + (_localTo - _localFrom) * (dFrom / (dFrom - dTo));
-  const float ax = std::fabs(n.x), ay = std::fabs(n.y), az = std::fabs(n.z);
-  const int32_t axis = ay <= ax && ax >= az ? 0 : ay >= az && ay >= ax ? 1 : 2;
-  const float major = axis == 0 ? n.x : axis == 1 ? n.y : n.z;
-  // The corners in the projection wind as the dominant component's sign
-  // says; the edge test wants them clockwise.
-  const bool turn = major >= 0;
-  const Projected A = project(t[turn ? 2 : 0], axis), B = project(t[1], axis), C = project(t[turn ? 0 : 2], axis);
-  const Projected P = project(p, axis);
-  if (!insideEdge(P, A, B) || !insideEdge(P, B, C) || !insideEdge(P, C, A)) return 0;
   const float length = n.normalizeLen();
   const float plane[4] = {n.x, n.y, n.z, offset / length};
   return onTriHit(p, mesh, int32_t(uint32_t(a) & ~eABB::kReversed), plane);

@@ -1,11 +1,11 @@
 #pragma once
 // Segment queries: where a straight segment from _from to _to meets the
-// world. A tracer tests mesh triangles by a strict plane crossing and a 2D
-// inside test, and cylinder and sphere nodes analytically, in each node's own
-// space, and hands every crossing to onTriHit; this base records nothing,
-// its subclasses decide what a crossing means. Run one through traceScene
-// (a subtree), iterateColliders (a box's overlap list) or as a traversal
-// action (meshes only). A trace allocates nothing.
+// world. A tracer tests mesh triangles by a strict plane crossing and a
+// watertight inside test, and cylinder and sphere nodes analytically, in
+// each node's own space, and hands every crossing to onTriHit; this base
+// records nothing, its subclasses decide what a crossing means. Run one
+// through traceScene (a subtree), iterateColliders (a box's overlap list)
+// or as a traversal action (meshes only). A trace allocates nothing.
 #include <cstdint>
 
 #include "collision/IsectAction.h"
@@ -27,7 +27,8 @@ class eTracer : public eIsectAction {
   int32_t visitSphNode(eSphNode* node) override;
   void getWorldBox(eBox3& out) override;
   // Both faces count; a segment ending on the plane or lying in it misses;
-  // points on an edge are inside.
+  // points on an edge are inside, and a segment through an edge or corner
+  // that triangles of the mesh share crosses at least one of them.
   int32_t processTri(eTriMesh* mesh, int32_t a, int32_t b, int32_t c) override;
   // A tree node is entered when the local segment meets its box.
   bool testBox(const eABB& node) override;

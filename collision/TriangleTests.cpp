@@ -27,7 +27,9 @@ struct FrameTriangle {
   }
 };
 
-// The triangle's world corners through toFrame; false for a degenerate one.
+// The triangle's world corners through toFrame; false for a degenerate one:
+// two corners equal within kTiny, or all three on a line (the sides' cross
+// product within rounding of nothing), which has no plane.
 template <class ToFrame>
 bool fetchInFrame(eTriMesh* mesh, const eSRP& meshWorld, int32_t tri, ToFrame toFrame, FrameTriangle& out) {
   ePoint3 local[3];
@@ -37,7 +39,10 @@ bool fetchInFrame(eTriMesh* mesh, const eSRP& meshWorld, int32_t tri, ToFrame to
   const ePoint3* t = out.t;
   if (t[0].nearlyEquals(t[1], kTiny) || t[1].nearlyEquals(t[2], kTiny) || t[0].nearlyEquals(t[2], kTiny))
     return false;
-  out.n = cross(t[1] - t[0], t[2] - t[0]).normalized();
+  const ePoint3 side1 = t[1] - t[0], side2 = t[2] - t[0];
+  out.n = cross(side1, side2);
+  if (out.n.length() <= kTiny * side1.length() * side2.length()) return false;
+  out.n.normalize();
   out.offset = -dot(out.n, t[0]);
   return true;
 }
@@ -201,6 +206,28 @@ bool closestPointOnEdge(const ePoint3& p, const ePoint3& a, const ePoint3& b, eP
   return true;
 }
 
+// The point of the triangle nearest to p: a contact point found by the
+// sphere's entry or at its centre is moved onto the triangle by it.
+ePoint3 nearestOnTriangle(const ePoint3& p, const ePoint3 t[3]) {
+  const ePoint3 ab = t[1] - t[0], ac = t[2] - t[0], ap = p - t[0];
+  const float d1 = dot(ab, ap), d2 = dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return t[0];
+  const ePoint3 bp = p - t[1];
+  const float d3 = dot(ab, bp), d4 = dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return t[1];
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return t[0] + ab * (d1 / (d1 - d3));
+  const ePoint3 cp = p - t[2];
+  const float d5 = dot(ab, cp), d6 = dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return t[2];
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return t[0] + ac * (d2 / (d2 - d6));
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0 && d4 - d3 >= 0 && d5 - d6 >= 0) return t[1] + (t[2] - t[1]) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const float inverse = 1 / (va + vb + vc);
+  return t[0] + ab * (vb * inverse) + ac * (vc * inverse);
+}
+
 // An edge of the triangle in its plane: the inward-or-outward normal, a point
 // on it and the opposite corner.
 struct PlaneEdge {
@@ -234,6 +261,23 @@ bool edgeVsPlane(const ePoint3& a, const ePoint3& b, float length, const ePoint3
 
 bool pointInHalfExtents(const ePoint3& p, const ePoint3& h) {
   return std::fabs(p.x) <= h.x && std::fabs(p.y) <= h.y && std::fabs(p.z) <= h.z;
+}
+
+// A point of the triangle's plane inside it, edges included: seen from
+// above, or, for a triangle seen edge-on from above (an upright wall),
+// along the larger horizontal component of its normal.
+bool pointInTriangle(const ePoint3& p, const ePoint3 t[3], const ePoint3& n) {
+  if (std::fabs(n.z) >= kTiny) return pointInTriangleXY(p, t, n);
+  // The wall's plane across x seen as (y, z), across y as (z, x): the
+  // corners wind as the normal's component there says.
+  const bool acrossX = std::fabs(n.x) >= std::fabs(n.y);
+  auto u = [acrossX](const ePoint3& q) { return acrossX ? q.y : q.z; };
+  auto v = [acrossX](const ePoint3& q) { return acrossX ? q.z : q.x; };
+  auto e = [&](const ePoint3& x, const ePoint3& y) {
+    return (v(p) - v(x)) * (u(x) - u(y)) - (u(p) - u(x)) * (v(x) - v(y));
+  };
+  if ((acrossX ? n.x : n.y) < 0) return e(t[0], t[1]) >= 0 && e(t[1], t[2]) >= 0 && e(t[2], t[0]) >= 0;
+  return e(t[2], t[1]) >= 0 && e(t[1], t[0]) >= 0 && e(t[0], t[2]) >= 0;
 }
 
 }  // namespace
@@ -273,7 +317,7 @@ bool sphereVsTriangle(eIsectAction& query, float radius, const ePoint3& centre, 
   float plane[4];
   ft.plane(plane);
   auto report = [&](const ePoint3& p) {
-    query.onTriHit(p, mesh, tri, plane);
+    query.onTriHit(nearestOnTriangle(p, t), mesh, tri, plane);
     return true;
   };
 
@@ -340,10 +384,12 @@ int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotati
   } edges[12] = {{0, 1, 2 * h.z}, {0, 2, 2 * h.y}, {0, 4, 2 * h.x}, {3, 1, 2 * h.y}, {3, 2, 2 * h.z}, {3, 7, 2 * h.x},
                  {5, 1, 2 * h.x}, {5, 4, 2 * h.z}, {5, 7, 2 * h.y}, {6, 2, 2 * h.x}, {6, 4, 2 * h.y}, {6, 7, 2 * h.z}};
   ePoint3 p;
+  bool reported = false;
   for (const auto& e : edges) {
     if (!edgeVsPlane(corners[e.from], corners[e.to], e.length, ft.n, ft.offset, p)) continue;
-    if (!pointInHalfExtents(p, h) || !pointInTriangleXY(p, ft.t, ft.n)) continue;
+    if (!pointInHalfExtents(p, h) || !pointInTriangle(p, ft.t, ft.n)) continue;
     if (const int32_t r = query.onTriHit(p, mesh, tri, plane)) return r;
+    reported = true;
   }
 
   // The triangle edges against the faces: the lower faces, then the upper.
@@ -360,7 +406,10 @@ int32_t boxVsTriangle(eIsectAction& query, const eBox3& box, const eQuat& rotati
         (axis == 0 ? p.x : axis == 1 ? p.y : p.z) = -side * extents[axis];
         if (!pointInHalfExtents(p, h)) continue;
         if (const int32_t r = query.onTriHit(p, mesh, tri, plane)) return r;
+        reported = true;
       }
     }
+  // A triangle wholly inside crosses nothing: its first corner touches.
+  if (!reported && pointInHalfExtents(t[0], h)) return query.onTriHit(t[0], mesh, tri, plane);
   return 0;
 }

@@ -107,6 +107,33 @@ TEST(HeroSolverTest, AWallAgainstTheCornersWayOutBlocks) {
   EXPECT_EQ(-1, s.query._blockingContact);
 }
 
+// After the corridor's corner sends the hull along +x, a wall ahead of it
+// pushes back at an angle to that way: beyond 150 degrees it blocks (the
+// first pass starts over from it, the next blocks); up to 150, even beyond
+// 135, it only makes a new corner with the wall it opposes.
+TEST(HeroSolverTest, AWallBlocksTheCornerOnlyBeyond150Degrees) {
+  const struct {
+    float degrees;
+    bool blocks;
+  } cases[] = {{140, false}, {149, false}, {151, true}, {160, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.degrees << " degrees");
+    // The wall 20 ahead of where the corner put the hull, (1, 0), facing it
+    // along the push.
+    const float angle = c.degrees * 3.14159265f / 180;
+    const ePoint3 push(std::cos(angle), std::sin(angle), 0), along(-push.y, push.x, 0);
+    const ePoint3 wall = ePoint3(1, 0, 0) - push * 20;
+    Solver s({{{-50, 20, 0}, {50, 20, 0}}, {{-50, -20, 0}, {50, -20, 0}}, {wall - along * 50, wall + along * 50}});
+    s.query.solve(ePoint3(), 0, 0, 0);
+    EXPECT_EQ(c.blocks, s.query.isBlocked());
+    EXPECT_TRUE(s.query.hasContacts());
+    // Unblocked, the new corner leads out between the wall and the one at
+    // y = 20, half way between their directions.
+    const float out = (135 + c.degrees / 2) * 3.14159265f / 180;
+    expectNear(c.blocks ? ePoint3() : ePoint3(std::cos(out), std::sin(out), 0), s.query.getCorrection());
+  }
+}
+
 // Every slice full: 112 contacts all around.
 TEST(HeroSolverTest, AFullTableSolves) {
   std::vector<Edge> edges;

@@ -3,6 +3,7 @@
 // and the sphere-triangle test against a brute-force closest point.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -285,7 +286,8 @@ TEST(ShapeTestsTest, CylinderAgainstTriangle) {
 }
 
 // A triangle in the plane z = 0: the face, edge and corner regions, the
-// entry points of touching corners, and a sliver.
+// entry points of touching corners, points moved onto the triangle, and
+// triangles without a plane.
 TEST(ShapeTestsTest, SphereAgainstTriangle) {
   const Triangle right{ePoint3(0, 0, 0), ePoint3(10, 0, 0), ePoint3(0, 10, 0)};
   const float halfRoot = std::sqrt(0.5f);
@@ -306,8 +308,13 @@ TEST(ShapeTestsTest, SphereAgainstTriangle) {
        {ePoint3(5, 5, 0) - ePoint3(halfRoot, halfRoot, 0) * (std::sqrt(72.0f) - 1.51f)}},
       {"two corners inside: entry from the third corner", right, {0, 5, 0}, 5.5f,
        {ePoint3(10, 0, 0) + ePoint3(-10, 5, 0).normalized() * (std::sqrt(125.0f) - 5.51f)}},
-      {"all corners inside", right, {3, 3, 1}, 10, {{3, 3, 1}}},
+      {"all corners inside: the centre, on the face", right, {3, 3, 1}, 10, {{3, 3, 0}}},
+      {"all corners inside: the centre, on the nearest edge", right, {7, 7, 2}, 12, {{5, 5, 0}}},
+      {"one corner inside, the far edge's middle too: on that edge", right, {2, 2, 0}, 5, {{5, 5, 0}}},
       {"a sliver", {ePoint3(0, 0, 0), ePoint3(5e-7f, 0, 0), ePoint3(0, 10, 0)}, {0, 5, 0}, 3, {}},
+      {"three points on a line", {ePoint3(0, 0, 0), ePoint3(5, 0, 0), ePoint3(10, 0, 0)}, {5, 0, 0}, 3, {}},
+      {"three points on a slanted line",
+       {ePoint3(0.1f, 0.2f, 0.3f), ePoint3(0.2f, 0.4f, 0.6f), ePoint3(0.3f, 0.6f, 0.9f)}, {0.2f, 0.4f, 0.6f}, 1, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -364,6 +371,8 @@ double closestDistance(const ePoint3& pf, const Triangle& t) {
   return length(p - (a + ab * (vb * denom) + ac * (vc * denom)));
 }
 
+// Random spheres and triangles: a contact exactly when the nearest point of
+// the triangle lies within reach, at a point of the triangle within reach.
 TEST(ShapeTestsTest, SphereAgainstTriangleAgreesWithTheNearestPoint) {
   std::mt19937 random(45);
   std::uniform_real_distribution<float> corner(-10, 10), centre(-14, 14), radius(0.5f, 6);
@@ -387,6 +396,7 @@ TEST(ShapeTestsTest, SphereAgainstTriangleAgreesWithTheNearestPoint) {
                                         << " " << t[1].z << ", " << t[2].x << " " << t[2].y << " " << t[2].z;
     if (touches) {
       EXPECT_LE((q.found[0].at - s).length(), reach + 1e-3);
+      EXPECT_LE(closestDistance(q.found[0].at, t), 1e-4) << "contact off the triangle, case " << i;
     }
   }
   EXPECT_GT(touching, tested / 20);
@@ -419,6 +429,15 @@ TEST(ShapeTestsTest, BoxAgainstTriangle) {
        {{0, -third, -1}, {0, third, -1}, {0, -sixth, 1}, {0, sixth, 1}}},
       {"outside", {ePoint3(2, 2, 0), ePoint3(3, 2, 0), ePoint3(2, 3, 0)}, eQuat::identity(), {}, {}},
       {"a sliver", {ePoint3(0, 0, 0), ePoint3(0, 0, 5e-7f), ePoint3(3, 0, 0)}, eQuat::identity(), {}, {}},
+      {"a wall across x larger than the box: the four edges along x",
+       {ePoint3(0.5f, -10, -10), ePoint3(0.5f, 10, -10), ePoint3(0.5f, 0, 10)}, eQuat::identity(), {},
+       {{0.5f, 1, 1}, {0.5f, -1, -1}, {0.5f, 1, -1}, {0.5f, -1, 1}}},
+      {"a wall across y, the other way round: the four edges along y",
+       {ePoint3(-10, -0.5f, -10), ePoint3(0, -0.5f, 10), ePoint3(10, -0.5f, -10)}, eQuat::identity(), {},
+       {{1, -0.5f, 1}, {1, -0.5f, -1}, {-1, -0.5f, -1}, {-1, -0.5f, 1}}},
+      {"wholly inside: its first corner",
+       {ePoint3(0.25f, 0.5f, -0.5f), ePoint3(-0.5f, 0.25f, 0.5f), ePoint3(0.5f, -0.75f, 0)}, eQuat::identity(), {},
+       {{0.25f, 0.5f, -0.5f}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -437,6 +456,93 @@ TEST(ShapeTestsTest, BoxAgainstTriangle) {
   Contacts shifted;
   boxVsTriangle(shifted, {{4, 4, 4}, {6, 6, 6}}, eQuat::identity(), {}, level, kIdentity, 0);
   EXPECT_EQ(4u, shifted.found.size());
+}
+
+// Whether a box of half extents h around the origin and a triangle overlap,
+// by the separating axes (double precision): the largest gap along the box
+// axes, the normal and the nine edge crossings, scaled to length; above 0
+// they are apart, below 0 they overlap by at least its size.
+double separation(const Triangle& tf, const ePoint3& hf) {
+  struct V {
+    double x, y, z;
+  };
+  auto v = [](const ePoint3& q) { return V{q.x, q.y, q.z}; };
+  auto sub = [](const V& a, const V& b) { return V{a.x - b.x, a.y - b.y, a.z - b.z}; };
+  auto crossV = [](const V& a, const V& b) {
+    return V{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+  };
+  auto dotV = [](const V& a, const V& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+  const V t[3] = {v(tf[0]), v(tf[1]), v(tf[2])}, h = v(hf);
+  const V edges[3] = {sub(t[1], t[0]), sub(t[2], t[1]), sub(t[0], t[2])};
+  std::vector<V> axes = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, crossV(edges[0], edges[1])};
+  for (const V& box : {V{1, 0, 0}, V{0, 1, 0}, V{0, 0, 1}})
+    for (const V& e : edges) axes.push_back(crossV(box, e));
+  double gap = -1e30;
+  for (const V& a : axes) {
+    const double length = std::sqrt(dotV(a, a));
+    if (length < 1e-9) continue;
+    const double p0 = dotV(t[0], a), p1 = dotV(t[1], a), p2 = dotV(t[2], a);
+    const double r = h.x * std::fabs(a.x) + h.y * std::fabs(a.y) + h.z * std::fabs(a.z);
+    const double low = std::min({p0, p1, p2}), high = std::max({p0, p1, p2});
+    gap = std::max(gap, std::max(low - r, -r - high) / length);
+  }
+  return gap;
+}
+
+// Boxes upright, turned about z and turned anyhow against triangles of
+// every kind: random ones, upright walls (some flat-on to the box's faces)
+// and small ones around the box's middle. A box touches exactly what the
+// separating axes say, away from grazing contact, at points in the box.
+TEST(ShapeTestsTest, BoxAgainstTriangleAgreesWithTheSeparatingAxes) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<float> unit(-1, 1), half(0.5f, 3), spot(-5, 5), far(-8, 8), turn(0, 65535);
+  enum Kind { kRandom, kWall, kFlatWall, kSmall, kKinds };
+  const char* const names[kKinds] = {"random", "wall", "flat-on wall", "small"};
+  int32_t tested[kKinds] = {}, touching[kKinds] = {};
+  for (int32_t i = 0; i < 20000; ++i) {
+    const ePoint3 h(half(random), half(random), half(random)), centre(spot(random), spot(random), spot(random));
+    const eBox3 box{-h, h};
+    const int32_t turning = i % 4;
+    const eQuat rotation = turning < 2 ? eQuat::identity()
+                           : turning == 2
+                               ? eAxisAngle{ePoint3(0, 0, 1), int32_t(turn(random))}.toQuat()
+                               : eAxisAngle{ePoint3(unit(random), unit(random), unit(random)).normalized(),
+                                            int32_t(turn(random))}.toQuat();
+    const Kind kind = Kind(int32_t(random() % kKinds));
+    Triangle t;
+    if (kind == kRandom) {
+      for (ePoint3& p : t) p = centre + ePoint3(far(random), far(random), far(random));
+    } else if (kind == kSmall) {
+      for (ePoint3& p : t)
+        p = centre + rotation.rotate(ePoint3(unit(random) * h.x, unit(random) * h.y, unit(random) * h.z) * 1.2f);
+    } else {
+      // Upright in the world; flat-on walls face along a box axis.
+      const float angle = kind == kFlatWall ? 1.5707964f * float(random() % 4) : 3.1415927f * unit(random);
+      const ePoint3 along = kind == kFlatWall ? rotation.rotate(ePoint3(std::cos(angle), std::sin(angle), 0))
+                                              : ePoint3(std::cos(angle), std::sin(angle), 0);
+      const ePoint3 base = centre + ePoint3(spot(random), spot(random), 0) * 0.5f;
+      for (ePoint3& p : t) p = base + along * far(random) + ePoint3(0, 0, far(random));
+    }
+    if (cross(t[1] - t[0], t[2] - t[0]).length() < 1) continue;
+    const eQuat toBox = rotation.inverse();
+    Triangle local;
+    for (int32_t k = 0; k < 3; ++k) local[k] = toBox.rotate(t[k] - centre);
+    const double gap = separation(local, h);
+    if (std::fabs(gap) < 1e-3) continue;
+    eRef<eTriMesh> mesh = meshOf(t);
+    Contacts q;
+    boxVsTriangle(q, box, rotation, centre, mesh, kIdentity, 0);
+    ++tested[kind];
+    touching[kind] += gap < 0;
+    ASSERT_EQ(gap < 0, !q.found.empty()) << names[kind] << " case " << i << " gap " << gap;
+    for (const ePoint3& p : q.points())
+      EXPECT_TRUE(std::fabs(p.x) <= h.x + 1e-4f && std::fabs(p.y) <= h.y + 1e-4f && std::fabs(p.z) <= h.z + 1e-4f);
+  }
+  for (int32_t k = 0; k < kKinds; ++k) {
+    SCOPED_TRACE(names[k]);
+    EXPECT_GT(touching[k], tested[k] / 10);
+    EXPECT_LT(touching[k], tested[k]);
+  }
 }
 
 // Triangles are fetched through the mesh's world transform.

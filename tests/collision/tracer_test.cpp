@@ -203,7 +203,7 @@ TEST(TracerTest, ShapeNodesAreCrossedAnalytically) {
 }
 
 // Floor at 0 and ceiling at 50 (turned and moved for the second probe kind),
-// traced from 100 down to -100.
+// traced from 100 down to -100; the hero's vertical probe as the others.
 TEST(TracerTest, CeilingAndGroundHonourLimitsAndSurfaceFilters) {
   struct Case {
     const char* what;
@@ -254,6 +254,20 @@ TEST(TracerTest, CeilingAndGroundHonourLimitsAndSurfaceFilters) {
         EXPECT_STREQ(c.ceiling, trace._ceilingNode->getName().c_str());
         EXPECT_EQ(1, trace._ceilingType);
         EXPECT_EQ(50, trace._ceilingPoint.z);
+      }
+      // The hero's probe, attacking or not, finds the same.
+      for (const bool attacking : {false, true}) {
+        eHeroVerticalTrace hero;
+        hero._attacking = attacking;
+        hero._ceilingLimit = c.ceilingLimit;
+        hero._groundLimit = c.groundLimit;
+        hero._skipWater = c.skipWater;
+        hero._skipHurt = c.skipHurt;
+        hero.traceScene(world, {5, 5, 100}, {5, 5, -100});
+        EXPECT_EQ(trace._groundNode, hero._groundNode);
+        EXPECT_EQ(trace._groundPoint, hero._groundPoint);
+        EXPECT_EQ(trace._ceilingNode, hero._ceilingNode);
+        EXPECT_EQ(trace._ceilingType, hero._ceilingType);
       }
       trace.clearResults();
       EXPECT_FALSE(trace.hasGround() || trace.hasCeiling());
@@ -511,6 +525,105 @@ TEST(TracerTest, TightBoxesMeetWhatTheStoredTreeMeets) {
     crossings += stored[i].size();
   }
   EXPECT_GT(crossings, 2000u);
+}
+
+// Uneven ground of n by n cells of 10 from `origin`: heights drawn at random
+// up to 6 either way (steep enough that neighbours project on different
+// axes, no steeper than 60 degrees), each cell split along a diagonal drawn
+// at random.
+std::vector<Triangle> unevenGround(int n, const ePoint3& origin, std::mt19937& random) {
+  std::uniform_real_distribution<float> height(-6, 6);
+  std::vector<float> heights(size_t((n + 1) * (n + 1)));
+  for (float& h : heights) h = height(random);
+  auto corner = [&](int x, int y) {
+    return origin + ePoint3(10.0f * float(x), 10.0f * float(y), heights[size_t(y * (n + 1) + x)]);
+  };
+  std::vector<Triangle> out;
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const ePoint3 a = corner(x, y), b = corner(x + 1, y), c = corner(x, y + 1), d = corner(x + 1, y + 1);
+      if (random() & 1) {
+        out.push_back({a, b, c});
+        out.push_back({b, d, c});
+      } else {
+        out.push_back({a, b, d});
+        out.push_back({a, d, c});
+      }
+    }
+  return out;
+}
+
+// A probe aimed at a corner or edge of the ground, through the point `at`
+// (which rounding leaves within a hair of the edge); it must cross one of
+// the triangles that hold the corner (both ends of the edge).
+struct Aimed {
+  ePoint3 from, to, first, second;
+};
+
+// Ground probes must not fall through the seams of level geometry: a
+// segment through a shared edge or corner crosses at least one of the
+// triangles that hold it, whether it runs straight down (as the vertical
+// trace) or slants (less than the ground, so that it crosses it rather
+// than grazing a corner), at the origin and near 1e5; and random segments
+// from above to below ground cross it somewhere.
+TEST(TracerTest, SegmentsThroughSharedEdgesAndCornersNeverFallThrough) {
+  std::mt19937 random(65);
+  std::uniform_real_distribution<float> along(0.05f, 0.95f), slant(-0.25f, 0.25f);
+  constexpr int kCells = 24;
+  constexpr float kSpan = 10.0f * kCells;
+  for (const ePoint3 origin : {ePoint3(0, 0, 0), ePoint3(1e5f, -1e5f, 1e5f)}) {
+    SCOPED_TRACE(testing::Message() << "ground from " << origin.x << ", " << origin.y << ", " << origin.z);
+    const std::vector<Triangle> ground = unevenGround(kCells, origin, random);
+    eRef<eTriMesh> mesh = meshOf("ground", nullptr, triangleSet(ground));
+    ASSERT_NE(nullptr, currentTightTree(*mesh->getGeoSet()));
+    // Every edge and corner away from the border, aimed at straight down and
+    // along a slant, each edge at a point drawn along it.
+    std::vector<Aimed> aimed;
+    auto aimAt = [&](const ePoint3& at, const ePoint3& first, const ePoint3& second) {
+      aimed.push_back({at + ePoint3(0, 0, 40), at - ePoint3(0, 0, 40), first, second});
+      const ePoint3 d(slant(random), slant(random), 1);
+      aimed.push_back({at + d * 40, at - d * 40, first, second});
+    };
+    for (const Triangle& t : ground)
+      for (int e = 0; e < 3; ++e) {
+        const ePoint3 &a = t[e], &b = t[(e + 1) % 3];
+        const ePoint3 lo = origin + ePoint3(1, 1, 0), hi = origin + ePoint3(kSpan - 1, kSpan - 1, 0);
+        const bool inner = a.x > lo.x && a.y > lo.y && a.x < hi.x && a.y < hi.y;
+        if (inner) aimAt(a, a, a);
+        if (inner && b.x > lo.x && b.y > lo.y && b.x < hi.x && b.y < hi.y) aimAt(a + (b - a) * along(random), a, b);
+      }
+    auto holds = [&](int32_t tri, const Aimed& s) {
+      const Triangle& t = ground[size_t(tri / 3)];
+      auto has = [&t](const ePoint3& p) { return t[0] == p || t[1] == p || t[2] == p; };
+      return has(s.first) && has(s.second);
+    };
+    int fallsThrough = 0;
+    for (const Aimed& s : aimed) {
+      const bool vertical = s.from.x == s.to.x && s.from.y == s.to.y;
+      Recording<eVerticalTrace> probe;
+      Recorder slanted;
+      eTracer& tracer = vertical ? static_cast<eTracer&>(probe) : slanted;
+      tracer.traceScene(mesh, s.from, s.to);
+      const std::vector<Crossing>& crossings = vertical ? probe.crossings : slanted.crossings;
+      bool held = false;
+      for (const Crossing& c : crossings) held = held || holds(c.tri, s);
+      fallsThrough += !held;
+    }
+    EXPECT_GT(aimed.size(), 5000u);
+    EXPECT_EQ(0, fallsThrough) << "of " << aimed.size();
+
+    // Random segments from above the ground to below it, inside its border.
+    std::uniform_real_distribution<float> inside(1, kSpan - 1);
+    int missed = 0;
+    constexpr int kRandom = 20000;
+    for (int i = 0; i < kRandom; ++i) {
+      Recorder tracer;
+      tracer.traceScene(mesh, origin + ePoint3(inside(random), inside(random), 30),
+                        origin + ePoint3(inside(random), inside(random), -30));
+      missed += tracer.crossings.empty();
+    }
+    EXPECT_EQ(0, missed) << "of " << kRandom;
+  }
 }
 
 // The copy serves only while its set keeps the arrays it was made from and
