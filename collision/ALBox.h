@@ -82,6 +82,7 @@ class eALBox : public eRefCounter {
   // while out of the scene, and may die while another scene is current.
   eCollisionMgr* _indexOwner = nullptr;
   TArray<eNode*> _overlaps;
+  uint32_t _requests = 0;  // moves asked of the registered box, counted to see handlers' moves
   uint8_t _kind = STATIC;
 
  private:
