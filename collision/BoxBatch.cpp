@@ -40,7 +40,7 @@ void eALBox::addAllToManager(const TArray<eALBox*>& boxes) {
   TArray<eALBox*> batch;
   auto flush = [&] {
     if (batch.count > 0) mgr.insertBoxes(batch);
-    batch.setCount(0);
+    batch.clear();
   };
   for (eALBox* box : boxes) {
     if (box->isRegistered()) continue;
