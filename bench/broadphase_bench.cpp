@@ -1,14 +1,26 @@
-// The collision broad phase under load: boxes in a level-sized volume, some of
-// them INTERACTIVE and moving every sub-step. Prints registration time, pair
-// record memory and the cost of a sub-step beside a brute-force all-pairs
-// overlap pass over the same boxes, and one box crossing the whole level.
-#include <chrono>
+// The collision broad phase beside Bullet's on the same boxes and moves: a
+// level's boxes entering the scene as one subtree (load), then sub-steps in
+// which 15% of them move (INTERACTIVE, as the actors' boxes are). The peers
+// are btDbvtBroadphase and bt32BitAxisSweep3 (sweep and prune, without its
+// ray accelerator, which the engine does not keep either). After the load
+// and after the sub-steps every side must hold the same set of pairs in full
+// overlap. Bullet's pair caches hold candidates (the tree fattens its
+// leaves), so its pairs are the cached ones whose exact boxes overlap.
+// Mins are whole numbers and maxes halves, so no two end points are equal
+// and the tie rules of the sides cannot differ.
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
+#include "bench/bench_timing.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
 #include "core/lang/Startup.h"
@@ -16,137 +28,242 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr int kSubSteps = 100;
+constexpr int kMaxStep = 5;  // units per sub-step on each axis
 
-double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+using Bounds = std::array<float, 6>;  // min x, y, z, max x, y, z
 
-constexpr int kSubSteps = 1000;
-constexpr float kMaxStep = 5;  // units per sub-step on each axis
-
-struct Mover {
-  eALBox* box;
-  float v[3];
+// The boxes and, for every sub-step, the bounds of every moving box.
+struct Level {
+  std::vector<Bounds> boxes;
+  std::vector<int> movers;
+  std::vector<Bounds> moves;  // sub-step s, mover m at s * movers + m
+  Bounds extent{};
 };
 
-// All pairs in full overlap, by interval tests.
-int64_t bruteForcePairs(const std::vector<eALBox*>& boxes) {
-  const size_t n = boxes.size();
-  std::vector<float> lo(3 * n), hi(3 * n);
-  for (size_t i = 0; i < n; ++i)
+Level makeLevel(int n) {
+  Level level;
+  std::mt19937 rng{uint32_t(n)};
+  // The same density at every size: the level grows with the box count.
+  const float scale = std::cbrt(float(n) / 1000);
+  const int extent[3] = {int(1500 * scale), int(1500 * scale), int(400 * scale)};
+  std::uniform_int_distribution<int> size(20, 200), step(-kMaxStep, kMaxStep);
+  std::uniform_real_distribution<float> unit(0, 1);
+  std::vector<std::array<int, 3>> velocity;
+  for (int i = 0; i < n; ++i) {
+    Bounds b;
     for (int a = 0; a < 3; ++a) {
-      lo[3 * i + a] = boxes[i]->_intervals[a].min.value;
-      hi[3 * i + a] = boxes[i]->_intervals[a].max.value;
+      const int w = size(rng), lo = std::uniform_int_distribution<int>(0, extent[a] - w - 1)(rng);
+      b[a] = float(lo);
+      b[a + 3] = float(lo + w) + 0.5f;
     }
-  int64_t pairs = 0;
-  for (size_t i = 0; i < n; ++i)
-    for (size_t j = i + 1; j < n; ++j)
-      pairs += lo[3 * i] < hi[3 * j] && lo[3 * j] < hi[3 * i] && lo[3 * i + 1] < hi[3 * j + 1] &&
-               lo[3 * j + 1] < hi[3 * i + 1] && lo[3 * i + 2] < hi[3 * j + 2] && lo[3 * j + 2] < hi[3 * i + 2];
-  return pairs;
+    level.boxes.push_back(b);
+    if (unit(rng) < 0.15f) {
+      level.movers.push_back(i);
+      velocity.push_back({step(rng), step(rng), step(rng)});
+    }
+  }
+  std::vector<Bounds> now;
+  for (int i : level.movers) now.push_back(level.boxes[size_t(i)]);
+  for (int s = 0; s < kSubSteps; ++s)
+    for (size_t m = 0; m < now.size(); ++m) {
+      for (int a = 0; a < 3; ++a) {
+        int& v = velocity[m][size_t(a)];
+        if (now[m][a] + float(v) < 0 || now[m][a + 3] + float(v) > float(extent[a])) v = -v;  // bounce off the walls
+        now[m][a] += float(v);
+        now[m][a + 3] += float(v);
+      }
+      level.moves.push_back(now[m]);
+    }
+  for (int a = 0; a < 3; ++a) level.extent[a + 3] = float(extent[a]);
+  return level;
 }
 
-// All pairs in full overlap, by the pair records the broad phase keeps.
-int64_t recordedPairs(const std::vector<eALBox*>& boxes) {
-  int64_t pairs = 0;
-  for (size_t i = 0; i < boxes.size(); ++i)
-    for (size_t j = 0; j < i; ++j)
-      pairs += (eALBox::getPairBits(boxes[i], boxes[j]) & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL;
-  return pairs;
+bool overlaps(const Bounds& p, const Bounds& q) {
+  return p[0] < q[3] && q[0] < p[3] && p[1] < q[4] && q[1] < p[4] && p[2] < q[5] && q[2] < p[5];
+}
+
+using Pairs = std::vector<uint64_t>;  // lower box number << 32 | higher, sorted
+uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? a << 32 | b : b << 32 | a; }
+
+class Engine {
+ public:
+  // The level's boxes entering the scene together, as a loaded level's do.
+  double load(const Level& level) {
+    _scene = new eScene;
+    eRef<eGroup> group = new eGroup(eString("level"), nullptr);
+    for (size_t i = 0; i < level.boxes.size(); ++i) {
+      eNode* node = new eNode(eString("box"), group);
+      eALBox* box = new eALBox;
+      if (std::binary_search(level.movers.begin(), level.movers.end(), int(i))) box->_kind = eALBox::INTERACTIVE;
+      node->setALBox(box);
+      box->_node = node;
+      const Bounds& b = level.boxes[i];
+      for (uint8_t a = 0; a < 3; ++a) box->_intervals[a].set(b[a], b[a + 3], a);
+      _boxes.push_back(box);
+    }
+    auto enter = [&] { _scene->attachChild(group, -1); };
+    return timeOnce(enter);
+  }
+  double subSteps(const Level& level) {
+    auto run = [&] {
+      const Bounds* b = level.moves.data();
+      for (int s = 0; s < kSubSteps; ++s)
+        for (int i : level.movers) {
+          _boxes[size_t(i)]->setBounds((*b)[0], (*b)[1], (*b)[2], (*b)[3], (*b)[4], (*b)[5]);
+          ++b;
+        }
+    };
+    return timeOnce(run);
+  }
+  Pairs pairs() const {
+    Pairs result;
+    for (size_t j = 0; j < _boxes.size(); ++j)
+      for (size_t i = 0; i < j; ++i)
+        if ((eALBox::getPairBits(_boxes[i], _boxes[j]) & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL)
+          result.push_back(pairKey(i, j));
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+  int64_t pairRecordBytes() const {
+    int64_t bytes = 0;
+    for (const eALBox* box : _boxes) bytes += box->_pairBits.count;
+    return bytes;
+  }
+
+ private:
+  eRef<eScene> _scene;
+  std::vector<eALBox*> _boxes;
+};
+
+class Peer {
+ public:
+  Peer() : _dispatcher(&_configuration) {}
+  virtual ~Peer() {
+    for (btBroadphaseProxy* proxy : _proxies) _broadphase->destroyProxy(proxy, &_dispatcher);
+  }
+  double load(const Level& level) {
+    auto enter = [&] {
+      _broadphase = make(level);
+      for (size_t i = 0; i < level.boxes.size(); ++i) {
+        const Bounds& b = level.boxes[i];
+        _proxies.push_back(_broadphase->createProxy(btVector3(b[0], b[1], b[2]), btVector3(b[3], b[4], b[5]), 0,
+                                                    reinterpret_cast<void*>(i), btBroadphaseProxy::DefaultFilter,
+                                                    btBroadphaseProxy::AllFilter, &_dispatcher));
+      }
+      _broadphase->calculateOverlappingPairs(&_dispatcher);
+    };
+    _now = level.boxes;
+    return timeOnce(enter);
+  }
+  double subSteps(const Level& level) {
+    auto run = [&] {
+      const Bounds* b = level.moves.data();
+      for (int s = 0; s < kSubSteps; ++s) {
+        for (int i : level.movers) {
+          _broadphase->setAabb(_proxies[size_t(i)], btVector3((*b)[0], (*b)[1], (*b)[2]),
+                               btVector3((*b)[3], (*b)[4], (*b)[5]), &_dispatcher);
+          ++b;
+        }
+        _broadphase->calculateOverlappingPairs(&_dispatcher);
+      }
+    };
+    const double seconds = timeOnce(run);
+    const Bounds* b = level.moves.data() + (kSubSteps - 1) * level.movers.size();
+    for (int i : level.movers) _now[size_t(i)] = *b++;
+    return seconds;
+  }
+  Pairs pairs() const {
+    Pairs result;
+    btOverlappingPairCache* cache = _broadphase->getOverlappingPairCache();
+    const btBroadphasePair* all = cache->getOverlappingPairArrayPtr();
+    for (int k = 0; k < cache->getNumOverlappingPairs(); ++k) {
+      const size_t a = reinterpret_cast<size_t>(all[k].m_pProxy0->m_clientObject);
+      const size_t b = reinterpret_cast<size_t>(all[k].m_pProxy1->m_clientObject);
+      if (overlaps(_now[a], _now[b])) result.push_back(pairKey(a, b));
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+
+ protected:
+  virtual std::unique_ptr<btBroadphaseInterface> make(const Level& level) = 0;
+
+ private:
+  btDefaultCollisionConfiguration _configuration;
+  btCollisionDispatcher _dispatcher;
+  std::unique_ptr<btBroadphaseInterface> _broadphase;
+  std::vector<btBroadphaseProxy*> _proxies;
+  std::vector<Bounds> _now;
+};
+
+class Dbvt : public Peer {
+ protected:
+  std::unique_ptr<btBroadphaseInterface> make(const Level&) override { return std::make_unique<btDbvtBroadphase>(); }
+};
+
+class SweepAndPrune : public Peer {
+ protected:
+  std::unique_ptr<btBroadphaseInterface> make(const Level& level) override {
+    const Bounds& e = level.extent;
+    return std::make_unique<bt32BitAxisSweep3>(btVector3(e[0] - 1, e[1] - 1, e[2] - 1),
+                                               btVector3(e[3] + 1, e[4] + 1, e[5] + 1),
+                                               unsigned(level.boxes.size() + 2), nullptr, true);
+  }
+};
+
+int disagreed = 0;
+
+// One line of the table: engine and peer times, the peer's time over the
+// engine's (above 1, the engine is faster) and whether the pairs agreed.
+void row(const char* what, int n, const char* peer, const char* unit, double engine, double other, bool agreed) {
+  char label[96];
+  std::snprintf(label, sizeof label, "%i %s, %s (%s)", n, what, peer, unit);
+  std::printf("%-52s %12.4g %12.4g %8.3gx  %s\n", label, engine, other, other / engine, agreed ? "yes" : "NO");
+  disagreed += !agreed;
 }
 
 void run(int n) {
-  eRef<eScene> scene = new eScene;
-  std::mt19937 rng{uint32_t(n)};
-  // The same density at every size: the level grows with the box count.
-  const float scale = std::cbrt(float(n) / 1000), side = 1500 * scale, height = 400 * scale;
-  std::uniform_real_distribution<float> size(20, 200), step(-kMaxStep, kMaxStep), unit(0, 1);
-  std::vector<eALBox*> boxes;
-  std::vector<Mover> movers;
-
-  const Clock::time_point t0 = Clock::now();
-  for (int i = 0; i < n; ++i) {
-    eNode* node = new eNode(eString("box"), scene);
-    eALBox* box = new eALBox;
-    const bool moving = unit(rng) < 0.15f;
-    if (moving) box->_kind = eALBox::INTERACTIVE;  // as the actors' boxes are
-    node->setALBox(box);
-    box->_node = node;
-    const float extent[3] = {side, side, height};
-    for (uint8_t a = 0; a < 3; ++a) {
-      const float w = size(rng), lo = unit(rng) * (extent[a] - w);
-      box->_intervals[a].set(lo, lo + w, a);
-    }
-    box->addToManager();
-    boxes.push_back(box);
-    if (moving) movers.push_back({box, {step(rng), step(rng), step(rng)}});
-  }
-  const double registration = secondsSince(t0);
-  int64_t pairBytes = 0;
-  for (const eALBox* box : boxes) pairBytes += box->_pairBits.count;
-
-  const int32_t moves0 = eAABBCoord::moveCount, swaps0 = eAABBCoord::swapCount;
-  const Clock::time_point t1 = Clock::now();
-  for (int s = 0; s < kSubSteps; ++s)
-    for (Mover& m : movers) {
-      const float extent[3] = {side, side, height};
-      float lo[3], hi[3];
-      for (int a = 0; a < 3; ++a) {
-        lo[a] = m.box->_intervals[a].min.value + m.v[a];
-        hi[a] = m.box->_intervals[a].max.value + m.v[a];
-        if (lo[a] < 0 || hi[a] > extent[a]) {
-          m.v[a] = -m.v[a];  // bounce off the level's walls
-          lo[a] += 2 * m.v[a];
-          hi[a] += 2 * m.v[a];
-        }
-      }
-      m.box->setBounds(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
-    }
-  const double moving = secondsSince(t1);
-  const double swaps = double(eAABBCoord::swapCount - swaps0) / kSubSteps;
-  const double moves = double(eAABBCoord::moveCount - moves0) / kSubSteps;
-  int64_t listed = 0;
-  for (const eALBox* box : boxes) listed += box->_overlaps.count;
-
-  const int passes = n > 10000 ? 3 : 10;
-  int64_t pairs = 0;
-  const Clock::time_point t2 = Clock::now();
-  for (int p = 0; p < passes; ++p) pairs = bruteForcePairs(boxes);
-  const double brute = secondsSince(t2) / passes;
-  const bool agree = recordedPairs(boxes) == pairs;
-
-  // One box crossing the whole level and back.
-  eALBox* far = boxes.front();
-  eBox3 home;
-  far->getBox(&home);
-  const int32_t swaps1 = eAABBCoord::swapCount;
-  const Clock::time_point t3 = Clock::now();
-  far->setBox(ePoint3(side - 1 - (home.max.x - home.min.x), home.min.y, home.min.z), ePoint3(side - 1, home.max.y, home.max.z));
-  far->setBox(home.min, home.max);
-  const double teleport = secondsSince(t3) / 2;
-  const double teleportSwaps = double(eAABBCoord::swapCount - swaps1) / 2;
-
-  std::printf("%6i boxes, %5zu moving, %lld pairs in full overlap (records %s brute force)\n", n, movers.size(),
-              static_cast<long long>(pairs), agree ? "agree with" : "DIFFER FROM");
-  std::printf("  registration : %9.3f ms for all boxes, pair records %.1f MB\n", registration * 1e3,
-              double(pairBytes) / (1 << 20));
-  std::printf("  sub-step     : %9.0f ns  %9.0f swaps  %7.0f moves  (overlap lists hold %lld nodes)\n",
-              moving / kSubSteps * 1e9, swaps, moves, static_cast<long long>(listed));
-  std::printf("  brute force  : %9.0f ns  (baseline: one all-pairs overlap pass, %.1fx the sub-step)\n", brute * 1e9,
-              brute / (moving / kSubSteps));
-  std::printf("  teleport     : %9.0f ns  %9.0f swaps  (one box across the level)\n", teleport * 1e9, teleportSwaps);
+  const Level level = makeLevel(n);
+  Engine engine;
+  Dbvt dbvt;
+  SweepAndPrune sap;
+  const double loadEngine = engine.load(level), loadDbvt = dbvt.load(level), loadSap = sap.load(level);
+  const Pairs loaded = engine.pairs();
+  std::printf("%i boxes, %zu moving: %zu pairs in full overlap after the load, pair records %.1f MB\n", n,
+              level.movers.size(), loaded.size(), double(engine.pairRecordBytes()) / (1 << 20));
+  row("boxes load", n, "btDbvtBroadphase", "ms", loadEngine * 1e3, loadDbvt * 1e3, dbvt.pairs() == loaded);
+  row("boxes load", n, "bt32BitAxisSweep3", "ms", loadEngine * 1e3, loadSap * 1e3, sap.pairs() == loaded);
+  const int32_t swaps = eAABBCoord::swapCount;
+  const double stepEngine = engine.subSteps(level) / kSubSteps, stepDbvt = dbvt.subSteps(level) / kSubSteps,
+               stepSap = sap.subSteps(level) / kSubSteps;
+  const Pairs moved = engine.pairs();
+  row("boxes sub-step", n, "btDbvtBroadphase", "us", stepEngine * 1e6, stepDbvt * 1e6, dbvt.pairs() == moved);
+  row("boxes sub-step", n, "bt32BitAxisSweep3", "us", stepEngine * 1e6, stepSap * 1e6, sap.pairs() == moved);
+  std::printf("  %zu pairs in full overlap after %i sub-steps, %.0f swaps per sub-step\n", moved.size(), kSubSteps,
+              double(eAABBCoord::swapCount - swaps) / kSubSteps);
 }
 
 }  // namespace
 
-// broadphase_bench [N...]: box counts, 1000 5000 20000 by default.
+// broadphase_bench [N...]: box counts, 1000 2000 4000 8000 20000 by default.
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   coreStartup();
-  std::printf("broad phase: %i sub-steps, moving boxes step up to %.0f units per axis\n", kSubSteps, double(kMaxStep));
+  std::printf("peer: Bullet's btDbvtBroadphase and bt32BitAxisSweep3 on the same boxes and moves\n");
+  std::printf("%i sub-steps, moving boxes step up to %i units per axis; speed: the peer's time over the engine's\n",
+              kSubSteps, kMaxStep);
+  std::printf("%-52s %12s %12s %9s  %s\n", "case", "engine", "peer", "speed", "agreed");
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-  if (sizes.empty()) sizes = {1000, 5000, 20000};
-  for (int n : sizes)
-    if (n > 1 && n <= eCollisionMgr::kMaxBoxes) run(n);
-  return 0;
+  if (sizes.empty()) sizes = {1000, 2000, 4000, 8000, 20000};
+  for (int n : sizes) {
+    if (n < 2 || n > eCollisionMgr::kMaxBoxes) {
+      std::fprintf(stderr, "usage: %s [box count from 2 to %i]...\n", argv[0], eCollisionMgr::kMaxBoxes);
+      return 2;
+    }
+    run(n);
+  }
+  if (disagreed) std::printf("FAILED: %d case(s) disagreed with the peer\n", disagreed);
+  return disagreed ? 1 : 0;
 }

@@ -158,7 +158,13 @@ void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float max
   // once a handler has taken it out of the lists.
   eRef<eALBox> hold = refCount() > 0 ? this : nullptr;
   TArray<eALBox*>& boxes = table();
-  for (uint8_t a = 0; a < 3; ++a) _intervals[a].move(lo[a], hi[a], boxes);
+  // A handler may move this box too, end points this move has placed
+  // included: the move goes round again until no request came in meanwhile,
+  // so the box ends whole where this, the outermost request, puts it.
+  for (uint32_t mine = ++_requests;; mine = _requests) {
+    for (uint8_t a = 0; a < 3; ++a) _intervals[a].move(lo[a], hi[a], boxes);
+    if (_requests == mine) break;
+  }
 }
 
 void eALBox::setBox(const ePoint3& min, const ePoint3& max) { setBounds(min.x, min.y, min.z, max.x, max.y, max.z); }

@@ -56,6 +56,9 @@ class eALBox : public eRefCounter {
   // BULLET box only gets its index, it enters with its node (see addBullet).
   void init(eNode* node, float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
   void addToManager();
+  // addToManager of every box in turn, with the current scene's lists built
+  // by one sort and sweep for each run of boxes that are not BULLET.
+  static void addAllToManager(const TArray<eALBox*>& boxes);
   void removeFromManager();
   bool isRegistered() const { return _scene != nullptr; }
   // Flips the pair's overlap bit of the axis (called on the box of higher index).
@@ -82,6 +85,7 @@ class eALBox : public eRefCounter {
   // while out of the scene, and may die while another scene is current.
   eCollisionMgr* _indexOwner = nullptr;
   TArray<eNode*> _overlaps;
+  uint32_t _requests = 0;  // moves asked of the registered box, counted to see handlers' moves
   uint8_t _kind = STATIC;
 
  private:

@@ -46,6 +46,9 @@ class eCollisionMgr : public eObject {
   // Gives the box an index and its slot in the table.
   int32_t allocateIndex(eALBox* box);
   void freeIndex(int32_t index);
+  // Registers the boxes (not BULLET, intervals whole, scene already set) as
+  // inserting them one after another would (BoxBatch.cpp).
+  void insertBoxes(const TArray<eALBox*>& boxes);
   // Back to the starting state: the free stack {0}, high-water mark 0.
   void resetIndexAllocator();
   // The box whose relations BULLET boxes take over when they enter the scene;

@@ -23,12 +23,13 @@ eScene* nearestScene(eNode* node) {
 class AttachToScene : public eTraverseAction {
  public:
   int32_t action(eNode* node) override {
-    if (eALBox* box = node->_albox) box->addToManager();
+    if (eALBox* box = node->_albox) boxes.append(box);
     node->_parentTransform = nearestTransform(node->_parent);
     if (kActorKind.test(node))
       if (eScene* scene = nearestScene(node)) scene->addActor(static_cast<ePivot*>(node));
     return TR_CONTINUE;
   }
+  TArray<eALBox*> boxes;
 };
 
 class DetachFromScene : public eTraverseAction {
@@ -47,6 +48,8 @@ class DetachFromScene : public eTraverseAction {
 void attachToScene(eNode* subtree) {
   AttachToScene action;
   subtree->traverse(&action);
+  // A level's objects enter the lists together: a sort, not an insertion each.
+  eALBox::addAllToManager(action.boxes);
 }
 
 void detachFromScene(eNode* subtree) {

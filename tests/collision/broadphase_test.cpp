@@ -22,10 +22,11 @@ class RandomBoxes {
   uint32_t pick(uint32_t n) { return std::uniform_int_distribution<uint32_t>(0, n - 1)(_rng); }
   // Integral coordinates, each held by at most one end point (a BULLET box
   // shares its owner's until one of them moves).
-  void hold(const eALBox* box, int32_t delta) {
+  void hold(const eALBox* box, int32_t delta) { hold(eBox3{box->getMin(), box->getMax()}, delta); }
+  void hold(const eBox3& b, int32_t delta) {
     for (int32_t a = 0; a < 3; ++a) {
-      _used[a][int32_t(box->_intervals[a].min.value)] += delta;
-      _used[a][int32_t(box->_intervals[a].max.value)] += delta;
+      _used[a][int32_t(axisValue(b.min, a))] += delta;
+      _used[a][int32_t(axisValue(b.max, a))] += delta;
     }
   }
   // From lo to hi, the range widening upwards while all of it is taken.
@@ -37,12 +38,25 @@ class RandomBoxes {
   }
   // Near the box's place (mostly small steps, now and then a jump), or anywhere.
   eBox3 place(const eALBox* near) {
+    const ePoint3 min = near ? near->getMin() : ePoint3();
+    return placeAround(near ? &min : nullptr);
+  }
+  eBox3 placeAround(const ePoint3* near) {
     float lo[3], hi[3];
     for (int32_t a = 0; a < 3; ++a) {
       const bool step = near && pick(10) != 0;
-      const int32_t centre = step ? int32_t(axisValue(near->getMin(), a)) : int32_t(pick(400)) - 200;
+      const int32_t centre = step ? int32_t(axisValue(*near, a)) : int32_t(pick(400)) - 200;
       lo[a] = freshValue(a, centre - (step ? 6 : 40), centre + (step ? 6 : 40));
       hi[a] = freshValue(a, int32_t(lo[a]) + 1, int32_t(lo[a]) + 1 + int32_t(pick(60)));
+    }
+    return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
+  }
+  // Around the box, each side pushed out by 1 to 10.
+  eBox3 grow(const eBox3& b) {
+    float lo[3], hi[3];
+    for (int32_t a = 0; a < 3; ++a) {
+      lo[a] = freshValue(a, int32_t(axisValue(b.min, a)) - 10, int32_t(axisValue(b.min, a)) - 1);
+      hi[a] = freshValue(a, int32_t(axisValue(b.max, a)) + 1, int32_t(axisValue(b.max, a)) + 10);
     }
     return {{lo[0], lo[1], lo[2]}, {hi[0], hi[1], hi[2]}};
   }
@@ -177,6 +191,100 @@ TEST_F(CollisionTest, FindBoxWalksTheList) {
   b->removeFromManager();
   EXPECT_EQ(mgr()._axes[0].findBox(index), nullptr);
   EXPECT_EQ(mgr()._axes[0].findBox(77), nullptr);
+}
+
+// "untouch" handlers, cascading up to three deep, move the box whose move is
+// in progress, or move, grow or delete another box. Every pair in full
+// overlap touches before each step, so steps end touches. After every step
+// each box lies whole where its outermost request put it (a request made
+// during a move of the same box is overtaken when that move goes on), and
+// the records and lists agree with brute force.
+TEST_F(CollisionTest, UntouchHandlersThatMoveGrowAndDeleteBoxesLeaveEveryBoxWhereItWasAsked) {
+  enum { MOVE_MOVER, MOVE_OTHER, GROW_OTHER, DELETE_OTHER, ACTIONS };
+  int32_t done[ACTIONS] = {};
+  for (uint32_t seed : {3u, 11u, 2024u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    scene = new eScene;
+    RandomBoxes r(seed);
+    struct Body {
+      eRef<Listener> node;
+      eALBox* box = nullptr;  // null once deleted
+      eBox3 asked;
+      int32_t moving = 0;  // requests of this box in progress
+    };
+    std::vector<Body> bodies(16);
+    std::vector<size_t> moving;  // bodies being moved, outermost first
+    int32_t depth = 0;
+    auto request = [&](size_t i, const eBox3& b) {
+      Body& body = bodies[i];
+      if (body.moving == 0) {
+        r.hold(body.asked, -1);
+        body.asked = b;
+        r.hold(b, 1);
+      }
+      ++body.moving;
+      moving.push_back(i);
+      body.box->setBox(b.min, b.max);
+      moving.pop_back();
+      --body.moving;
+    };
+    auto pickOther = [&]() -> Body* {
+      Body& other = bodies[r.pick(uint32_t(bodies.size()))];
+      return other.box && other.moving == 0 ? &other : nullptr;
+    };
+    auto react = [&](eMsg* m) {
+      if (!m->is("untouch") || moving.empty() || depth >= 3) return;
+      ++depth;
+      const uint32_t action = r.pick(ACTIONS);
+      Body* other = action == MOVE_MOVER ? nullptr : pickOther();
+      if (action == MOVE_MOVER) {
+        const size_t mover = moving.back();
+        request(mover, r.placeAround(&bodies[mover].asked.min));
+      } else if (other && action == MOVE_OTHER) {
+        request(size_t(other - bodies.data()), r.place(other->box));
+      } else if (other && action == GROW_OTHER) {
+        request(size_t(other - bodies.data()), r.grow(other->asked));
+      } else if (other && action == DELETE_OTHER) {
+        r.hold(other->asked, -1);
+        scene->detachChild(other->node);
+        other->node = nullptr;  // the node and its box die here
+        other->box = nullptr;
+      }
+      if (action == MOVE_MOVER || other) ++done[action];
+      --depth;
+    };
+    auto create = [&](size_t i) {
+      Body& body = bodies[i];
+      body.node = new Listener(eString::format("n%i", int(i)), scene);
+      body.node->react = react;
+      body.asked = r.place(nullptr);
+      r.hold(body.asked, 1);
+      body.box = boxOfKind(body.node, i % 3 ? eALBox::INTERACTIVE : eALBox::STATIC, body.asked);
+    };
+    for (size_t i = 0; i < bodies.size(); ++i) create(i);
+
+    for (int32_t step = 0; step < 400; ++step) {
+      for (Body& a : bodies)
+        for (Body& b : bodies)
+          if (a.box && b.box && &a != &b &&
+              (eALBox::getPairBits(a.box, b.box) & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL)
+            a.box->setTouching(b.node, true);
+      const size_t i = r.pick(uint32_t(bodies.size()));
+      if (!bodies[i].box) {
+        create(i);
+      } else {
+        request(i, r.place(bodies[i].box));
+      }
+      for (const Body& body : bodies) {
+        if (!body.box) continue;
+        ASSERT_EQ(body.box->getMin(), body.asked.min) << "step " << step << ", " << body.node->_name.c_str();
+        ASSERT_EQ(body.box->getMax(), body.asked.max) << "step " << step << ", " << body.node->_name.c_str();
+        body.node->heard.clear();
+      }
+      ASSERT_EQ(checkBroadPhase(mgr()), "") << "step " << step;
+    }
+  }
+  for (int32_t action = 0; action < ACTIONS; ++action) EXPECT_GT(done[action], 0) << "action " << action;
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ TEST(GeoSetTest, ModifierSeesTheIndicesBeforeDeindexDropsThem) {
 TEST(GeoSetTest, EndEditRebuildsTheBoxTreeThroughTheHook) {
   static int builds;
   builds = 0;
+  auto* const installed = eGeoSet::buildABBTreeHook;  // put back for the tests after this one
   eGeoSet::buildABBTreeHook = [](eGeoSet*) { ++builds; };
   eRef<eGeoSet> set = lineSet(3);
   set->endEdit();
@@ -203,7 +204,7 @@ TEST(GeoSetTest, EndEditRebuildsTheBoxTreeThroughTheHook) {
   set->beginEdit(eGeoSet::HAS_BOX_TREE);
   set->endEdit();
   EXPECT_EQ(1, builds);
-  eGeoSet::buildABBTreeHook = nullptr;
+  eGeoSet::buildABBTreeHook = installed;
 }
 
 // ---- archive form
@@ -271,6 +272,7 @@ TEST(GeoSetArchiveTest, Version98HasNoModeFields) {
 TEST(GeoSetArchiveTest, Version120RebuildsTheBoxTree) {
   static int builds;
   builds = 0;
+  auto* const installed = eGeoSet::buildABBTreeHook;
   eGeoSet::buildABBTreeHook = [](eGeoSet*) { ++builds; };
   Bytes b = setHead(120, eGeoSet::HAS_BOX_TREE, 0, 0);
   b.null().null();
@@ -279,7 +281,7 @@ TEST(GeoSetArchiveTest, Version120RebuildsTheBoxTree) {
   b.null();
   const int32_t before = Object::IC;
   eRef<eGeoSet> set = eKindCast<eGeoSet>(b.load());
-  eGeoSet::buildABBTreeHook = nullptr;
+  eGeoSet::buildABBTreeHook = installed;
   ASSERT_NE(nullptr, set.get());
   EXPECT_EQ(nullptr, set->_boxTree.get());
   EXPECT_FALSE(set->_flags & eGeoSet::HAS_BOX_TREE);
