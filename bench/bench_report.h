@@ -17,7 +17,7 @@ class BenchReport {
     std::printf("%s: %s\n", kind == kPeer ? "peer" : "floor (no library does this job; a lower bound, not a peer)",
                 baseline);
     std::printf("speed: the engine's rate over the baseline's (above 1, the engine is faster)\n");
-    std::printf("%-36s %12s %12s %9s  %s\n", "case", "engine", kind == kPeer ? "peer" : "floor", "speed", "agreed");
+    std::printf("%-40s %12s %12s %9s  %s\n", "case", "engine", kind == kPeer ? "peer" : "floor", "speed", "agreed");
   }
 
   // Figures where more is faster (work per second).
@@ -38,7 +38,7 @@ class BenchReport {
   void row(const char* name, const char* unit, double engine, double baseline, double speed, bool agreed) {
     char label[96];
     std::snprintf(label, sizeof label, "%s (%s)", name, unit);
-    std::printf("%-36s %12.4g %12.4g %8.3gx  %s\n", label, engine, baseline, speed, agreed ? "yes" : "NO");
+    std::printf("%-40s %12.4g %12.4g %8.3gx  %s\n", label, engine, baseline, speed, agreed ? "yes" : "NO");
     _disagreed += !agreed;
   }
 
