@@ -14,7 +14,7 @@ class BenchReport {
 
   BenchReport(Kind kind, const char* baseline) : _kind(kind) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("%s: %s\n", kind == kPeer ? "peer" : "floor (no library does this job; a lower bound, not a peer)",
+    std::printf("%s: %s\n", kind == kPeer ? "peer" : "floor (a lower bound, not a peer)",
                 baseline);
     std::printf("speed: the engine's rate over the baseline's (above 1, the engine is faster)\n");
     std::printf("%-40s %12s %12s %9s  %s\n", "case", "engine", kind == kPeer ? "peer" : "floor", "speed", "agreed");
