@@ -1,12 +1,12 @@
 // jix_compile_bench: a generated script of more than 1 MB compiled whole (two
 // passes, the interface queries of every property, call and clause, the
 // default properties and restore links), beside the preprocessor alone
-// reading the same text in the same run. Argument: groups of 50 states
-// (default 100). No library compiles these scripts,
+// reading the same text in the same run. No library compiles these scripts,
 // and reading the tokens is only the first part of compiling, so the
-// baseline is a floor (the goal: a quarter of its rate). The answers
-// compared: each compile gives the namespace the script declares (its
-// gadget slots: one per actor, group and state gadget).
+// baseline is a floor (the goal: a quarter of its rate). The answer
+// compared: each compile gives the gadget slots the script asks for (the
+// three every script gets, one on the actor, one per group and state).
+// Argument: groups of 50 states (default 100).
 #include <algorithm>
 #include <cstdio>
 #include <string>
