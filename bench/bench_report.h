@@ -2,8 +2,9 @@
 // The table every benchmark prints: for each case the engine's figure, the
 // baseline's, how many times faster the engine is, and whether both sides
 // gave the same answer. A baseline is a peer (a library doing the same job
-// on the same input) or a floor (a plain loop doing only part of the job, so
-// its ratio bounds the engine's cost from below and is no speed result).
+// on the same input) or a floor (a plain loop doing the job or a part of it
+// without the engine's generality: a lower bound on the cost, so its ratio
+// is no speed result).
 // main returns exitCode(): non-zero when any case disagreed.
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +14,7 @@ class BenchReport {
   enum Kind { kPeer, kFloor };
 
   BenchReport(Kind kind, const char* baseline) : _kind(kind) {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::printf("%s: %s\n", kind == kPeer ? "peer" : "floor (a lower bound, not a peer)",
-                baseline);
+    std::printf("%s: %s\n", kind == kPeer ? "peer" : "floor (a lower bound, not a peer)", baseline);
     std::printf("speed: the engine's rate over the baseline's (above 1, the engine is faster)\n");
     std::printf("%-40s %12s %12s %9s  %s\n", "case", "engine", kind == kPeer ? "peer" : "floor", "speed", "agreed");
   }

@@ -118,6 +118,7 @@ ePoint3 pathAt(int step) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   steps = sizeArgument(argc, argv, 1, steps, "[sub-steps]");
   coreStartup();
   eRef<eScene> scene = new eScene;

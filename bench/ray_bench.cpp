@@ -114,6 +114,7 @@ bool compare(BenchReport& report, const char* what, eTriMesh* mesh, btBvhTriangl
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int rays = sizeArgument(argc, argv, 1, 200000, "[rays]");
   coreStartup();
   const std::vector<ePoint3> corners = buildLevel();

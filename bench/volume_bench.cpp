@@ -125,6 +125,7 @@ void compare(BenchReport& report, const char* what, eTriMesh* mesh, btBvhTriangl
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   const int queries = sizeArgument(argc, argv, 1, 20000, "[queries]");
   coreStartup();
   const std::vector<ePoint3> corners = buildLevel();
