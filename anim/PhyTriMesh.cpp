@@ -21,13 +21,16 @@ namespace {
 
 int32_t countOf(const eGeoArray<ePoint4>* array) { return array ? array->count : 0; }
 
-// w × (m × v) added to sum.
-void addWeighted(ePoint4& sum, const eMatrix4& m, const ePoint4& v, float w) {
-  const ePoint4 t = m.transform(v);
-  sum.x += w * t.x;
-  sum.y += w * t.y;
-  sum.z += w * t.z;
-  sum.w += w * t.w;
+// w × (m × v) added to sum, with eMatrix4::transform's sums in its order, so
+// the results are the same bits. Written out here because the call cost
+// more than the arithmetic: its point came back in two registers, was
+// stored as two halves and read back as one, a store-forwarding stall on
+// every bone of every vertex, and the sums had to live in memory across it.
+inline void addWeighted(ePoint4& sum, const float* m, const ePoint4& v, float w) {
+  sum.x += w * (m[0] * v.x + m[4] * v.y + m[8] * v.z + m[12] * v.w);
+  sum.y += w * (m[1] * v.x + m[5] * v.y + m[9] * v.z + m[13] * v.w);
+  sum.z += w * (m[2] * v.x + m[6] * v.y + m[10] * v.z + m[14] * v.w);
+  sum.w += w * (m[3] * v.x + m[7] * v.y + m[11] * v.z + m[15] * v.w);
 }
 
 void copyElements(eGeoArray<ePoint4>* to, const eGeoArray<ePoint4>* from) {
@@ -144,22 +147,32 @@ void ePhyTriMesh::deform(const eMatrix4* palette) {
   }
   const int32_t count = _skinVertices ? _skinVertices->count : 0;
   if (!positions || count == 0) return;
-  // A set without normals (unlit) gets its positions only.
+  // A set without normals (unlit) gets its positions only. The arrays are
+  // held in locals: the stores below could otherwise change them, as far as
+  // the compiler knows, and every vertex would load them again. Each vertex
+  // is read before it is written, so working in place stays right.
   const bool withNormals = normals && n;
+  const ePhyVertex* skin = _skinVertices->data;
+  const ePoint4* fromP = p->data;
+  const ePoint4* fromN = withNormals ? n->data : nullptr;
+  ePoint4* toP = positions->data;
+  ePoint4* toN = withNormals ? normals->data : nullptr;
   for (int32_t v = 0; v < count; ++v) {
-    const ePhyVertex& s = _skinVertices->data[v];
+    const ePhyVertex& s = skin[v];
+    const ePoint4 bindP = fromP[v];
+    const ePoint4 bindN = withNormals ? fromN[v] : ePoint4();
     ePoint4 P(0, 0, 0, 0);
     ePoint4 N(0, 0, 0, 0);
     for (int32_t k = 0; k < 3; ++k) {
       if (k > 0 && s.bone[k] == kNoBone) break;
-      const eMatrix4& m = palette[s.bone[k]];
-      addWeighted(P, m, p->data[v], s.weight[k]);
-      if (withNormals) addWeighted(N, m, n->data[v], s.weight[k]);
+      const float* m = palette[s.bone[k]].m;
+      addWeighted(P, m, bindP, s.weight[k]);
+      if (withNormals) addWeighted(N, m, bindN, s.weight[k]);
     }
-    positions->data[v] = P;
+    toP[v] = P;
     if (!withNormals) continue;
     const float length = std::sqrt(N.x * N.x + N.y * N.y + N.z * N.z + N.w * N.w);
-    normals->data[v] = length > 0 ? ePoint4(N.x / length, N.y / length, N.z / length, N.w / length) : N;
+    toN[v] = length > 0 ? ePoint4(N.x / length, N.y / length, N.z / length, N.w / length) : N;
   }
 }
 

@@ -1,18 +1,24 @@
 // anim_bench: evaluations per second of 32-key float, point and rotation
 // tracks over a sweep of times, each beside a plain linear interpolation
 // over the same keys (binary search and lerp) measured in the same run.
+// No library evaluates these tracks, and a lerp is less work than Hermite
+// or Bezier curves, so the baseline is a floor. The answers compared: both
+// sides give each key's value at its time, in the first cycle and the next.
+// Argument: evaluations per track (default 4000000).
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <type_traits>
 
 #include "anim/LeafCtrl.h"
+#include "bench/bench_report.h"
 #include "core/lang/Ref.h"
 
 namespace {
 
 constexpr int kKeys = 32;
-constexpr int kEvaluations = 4000000;
+int evaluations = 4000000;
 constexpr float kSpan = float(kKeys - 1) * 4;  // the keys' time range
 
 float keyValue(int i) { return std::sin(float(i) * 0.7f); }
@@ -38,7 +44,7 @@ eQuat rotationAt(int i) {
 }
 
 // The sweep runs 1.3 times over the range, so the wrapping mode is used too.
-float sweepTime(int n) { return float(n) * (kSpan * 1.3f / kEvaluations); }
+float sweepTime(int n) { return float(n) * (kSpan * 1.3f / float(evaluations)); }
 
 // The baseline: the last key at or before t by binary search, then a lerp.
 template <class K>
@@ -68,33 +74,49 @@ float sum(float v) { return v; }
 float sum(const ePoint3& v) { return v.x + v.y + v.z; }
 float sum(const eQuat& v) { return v.x + v.y + v.z + v.w; }
 
+float difference(float a, float b) { return std::fabs(a - b); }
+float difference(const ePoint3& a, const ePoint3& b) { return (a - b).length(); }
+// Rotations: q and -q are the same.
+float difference(const eQuat& a, const eQuat& b) {
+  const float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  return 1 - std::min(1.0f, std::fabs(d));
+}
+
 template <class F>
 double perSecond(F&& evaluateAt, float& sink) {
   const auto start = std::chrono::steady_clock::now();
   float total = 0;
-  for (int n = 0; n < kEvaluations; ++n) total += sum(evaluateAt(sweepTime(n)));
+  for (int n = 0; n < evaluations; ++n) total += sum(evaluateAt(sweepTime(n)));
   const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   sink += total;
-  return kEvaluations / s / 1e6;
+  return evaluations / s / 1e6;
 }
 
 template <class K>
-void measure(const char* name, typename K::Value (*value)(int), float& sink) {
+void measure(BenchReport& report, const char* name, typename K::Value (*value)(int), float& sink) {
   eRef<eLeafCtrl<K>> track = makeTrack<K>(value);
   const eLeafCtrl<K>& t = *track;
   const double tracks = perSecond([&](float time) { return t.evaluate(time); }, sink);
   const double lerps = perSecond([&](float time) { return lerpAt(t, time); }, sink);
-  std::printf("%-9s %8.2f M/s   lerp baseline %8.2f M/s   ratio %5.2f\n", name, tracks, lerps, lerps / tracks);
+  bool agreed = true;
+  for (int cycle = 0; cycle < 2; ++cycle)
+    for (int i = 0; i + 1 < kKeys; ++i) {
+      const float time = float(i) * 4 + float(cycle) * kSpan;
+      agreed = agreed && difference(t.evaluate(time), value(i)) < 1e-5f && difference(lerpAt(t, time), value(i)) < 1e-5f;
+    }
+  report.rate(name, "M/s", tracks, lerps, agreed);
 }
 
 }  // namespace
 
-int main() {
-  std::printf("%i-key tracks, %i evaluations each over a cycling sweep\n", kKeys, kEvaluations);
+int main(int argc, char** argv) {
+  evaluations = sizeArgument(argc, argv, 1, evaluations, "[evaluations]");
+  std::printf("%i-key tracks, %i evaluations each over a cycling sweep\n", kKeys, evaluations);
+  BenchReport report(BenchReport::kFloor, "binary search and a linear interpolation over the same keys");
   float sink = 0;
-  measure<eFloatKey>("float", floatAt, sink);
-  measure<ePoint3Key>("point", pointAt, sink);
-  measure<eRotationKey>("rotation", rotationAt, sink);
+  measure<eFloatKey>(report, "float", floatAt, sink);
+  measure<ePoint3Key>(report, "point", pointAt, sink);
+  measure<eRotationKey>(report, "rotation", rotationAt, sink);
   std::printf("(checksum %g)\n", double(sink));
-  return 0;
+  return report.exitCode();
 }

@@ -1,20 +1,27 @@
 // Writes and reads a synthetic scene-like archive of about 50 MB (many small
 // objects, shared materials and strings) and prints the write and read rates
-// beside the time the file layer takes to read the same file raw.
+// beside the file layer writing and reading the same bytes raw. No library
+// reads these archives, and raw bytes are only part of the work, so the
+// baselines are floors. The answer compared: the scene read back equals the
+// one written, node by node.
+// Argument: groups of 20 leaves (default 2000).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "core/io/Archive.h"
 #include "core/io/Directories.h"
 #include "core/io/FS.h"
+#include "core/io/FileUtil.h"
 #include "core/lang/GeoArray.h"
 #include "core/lang/Values.h"
 #include "core/math/SRP.h"
 #include "core/platform/mem.h"
 
+#include "bench/bench_report.h"
 #include "core/lang/Startup.h"
 
 namespace {
@@ -46,7 +53,7 @@ class BenchNode : public eRefCounter {
 
 E_DEFINE_CLASS(BenchNode, "BenchNode", 0x7E57B001, &eRefCounter::typeInfo, zeroFilled, noHandler)
 
-constexpr int kGroups = 2000;
+int groups = 2000;
 constexpr int kLeaves = 20;
 constexpr int kVertices = 64;
 constexpr int kIndices = 96;
@@ -58,7 +65,7 @@ eRef<BenchNode> buildScene() {
   const eString groupName("group");
   eRef<BenchNode> root = new BenchNode;
   root->name = "root";
-  for (int g = 0; g < kGroups; ++g) {
+  for (int g = 0; g < groups; ++g) {
     eRef<BenchNode> group = new BenchNode;
     group->name = groupName;
     for (int l = 0; l < kLeaves; ++l) {
@@ -77,13 +84,34 @@ eRef<BenchNode> buildScene() {
   return root;
 }
 
+// Node by node: names, transforms, flags, materials, arrays and children.
+bool same(const BenchNode* a, const BenchNode* b) {
+  if (!a || !b) return a == b;
+  if (!(a->name == b->name) || a->flags != b->flags || !(a->local.position == b->local.position) ||
+      !(a->local.rotation == b->local.rotation) || a->local.scale != b->local.scale)
+    return false;
+  if (bool(a->material) != bool(b->material) || (a->material && !(a->material->_value == b->material->_value))) return false;
+  if (bool(a->positions) != bool(b->positions) || bool(a->indices) != bool(b->indices)) return false;
+  if (a->positions && (a->positions->count != b->positions->count ||
+                       std::memcmp(a->positions->data, b->positions->data, sizeof(ePoint4) * size_t(a->positions->count))))
+    return false;
+  if (a->indices && (a->indices->count != b->indices->count ||
+                     std::memcmp(a->indices->data, b->indices->data, 2 * size_t(a->indices->count))))
+    return false;
+  if (a->children.count != b->children.count) return false;
+  for (int32_t i = 0; i < a->children.count; ++i)
+    if (!same(a->children[i], b->children[i])) return false;
+  return true;
+}
+
 double seconds(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  groups = sizeArgument(argc, argv, 1, groups, "[groups]");
   coreStartup();
   Object::registerTypeInfo(&BenchNode::typeInfo);
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zib2-archive-bench";
@@ -109,20 +137,23 @@ int main() {
 
   t = std::chrono::steady_clock::now();
   int32_t size = 0;
-  memFree(eFS::loadFile("scene.ar", &size, false));
+  uint8_t* raw = eFS::loadFile("scene.ar", &size, false);
   const double rawTime = seconds(t);
+  t = std::chrono::steady_clock::now();
+  writeFile("raw.ar", raw, size);
+  const double rawWriteTime = seconds(t);
+  memFree(raw);
 
   t = std::chrono::steady_clock::now();
   eRef<BenchNode> back = eKindCast<BenchNode>(eArchive::loadObject("scene.ar", 84, 137));
   const double readTime = seconds(t);
-  const bool ok = back && back->children.count == kGroups && back->children[kGroups - 1]->children.count == kLeaves;
+  const bool ok = same(scene, back);
 
-  std::printf("archive: %.1f MB, %i objects in the scene\n", mb, 1 + kGroups * (1 + kLeaves * 3) + kMaterials);
-  std::printf("write : %7.3f s  %8.1f MB/s  (serialising into memory)\n", writeTime, mb / writeTime);
-  std::printf("file  : %7.3f s  %8.1f MB/s  (writeToFile: the atomic whole-file write, flushed)\n", fileTime,
-              mb / fileTime);
-  std::printf("read  : %7.3f s  %8.1f MB/s  (loadObject from the file)\n", readTime, mb / readTime);
-  std::printf("raw   : %7.3f s  %8.1f MB/s  (baseline: eFS::loadFile of the same file)\n", rawTime, mb / rawTime);
+  std::printf("archive: %.1f MB, %i objects in the scene\n", mb, 1 + groups * (1 + kLeaves * 3) + kMaterials);
+  BenchReport report(BenchReport::kFloor, "the file layer writing and reading the same bytes raw");
+  report.rate("write (serialise, writeToFile)", "MB/s", mb / (writeTime + fileTime), mb / rawWriteTime, ok);
+  report.rate("read (loadObject)", "MB/s", mb / readTime, mb / rawTime, ok);
+  std::printf("  serialising into memory %.3f s, writing the file %.3f s\n", writeTime, fileTime);
   std::filesystem::remove_all(dir);
-  return ok ? 0 : 1;
+  return report.exitCode();
 }

@@ -4,7 +4,11 @@
 // transform loads, beside the same boxes drawn by one plain loop of direct GL
 // calls in the same run. Both draw the boxes' client arrays (no display
 // lists), so the difference is the engine's traversal, culling and state
-// cache. Needs a display: run it under Xvfb (xvfb-run -a build/.../frame_bench).
+// cache. No library draws this engine's scenes, and the plain loop skips the
+// traversal and culling, so it is a floor. The answer compared: the pictures
+// of one frame drawn each way, pixel by pixel (a few pixels of depth ties
+// may differ). Needs a display: run it under
+// Xvfb (xvfb-run -a build/.../frame_bench). Argument: frames (default 200).
 #include <GL/freeglut.h>
 
 #include <chrono>
@@ -13,6 +17,7 @@
 #include <vector>
 
 #include "app/WindowServices.h"
+#include "bench/bench_report.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Matrix4.h"
 #include "render/Bitmap.h"
@@ -30,7 +35,7 @@ namespace {
 constexpr int kWidth = 640, kHeight = 480;
 constexpr int kMaterials = 50;
 constexpr int kOuter = 20, kInner = 10, kPerInner = 10;  // 2000 boxes
-constexpr int kFrames = 200;
+int frames = 200;
 
 void openWindow() {
   int argc = 1;
@@ -70,19 +75,23 @@ void drawPlain(const std::vector<RawBox>& boxes) {
   glColor3f(1, 1, 1);
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-  for (const RawBox& b : boxes) {
-    glBindTexture(GL_TEXTURE_2D, b.texture);
-    if (b.blended) {
+  // Opaque boxes first, then the blended ones over them, each in scene order.
+  for (const bool blended : {false, true}) {
+    if (blended) {
       glEnable(GL_BLEND);
       glDepthMask(GL_FALSE);
     } else {
       glDisable(GL_BLEND);
       glDepthMask(GL_TRUE);
     }
-    glLoadMatrixf(b.eye.m);
-    glVertexPointer(4, GL_FLOAT, 0, b.set->_positions[0]->data);
-    glTexCoordPointer(2, GL_FLOAT, 0, b.set->_texCoords[0]->data);
-    glDrawElements(GL_TRIANGLES, b.set->_indices->count, GL_UNSIGNED_SHORT, b.set->_indices->data);
+    for (const RawBox& b : boxes) {
+      if (b.blended != blended) continue;
+      glBindTexture(GL_TEXTURE_2D, b.texture);
+      glLoadMatrixf(b.eye.m);
+      glVertexPointer(4, GL_FLOAT, 0, b.set->_positions[0]->data);
+      glTexCoordPointer(2, GL_FLOAT, 0, b.set->_texCoords[0]->data);
+      glDrawElements(GL_TRIANGLES, b.set->_indices->count, GL_UNSIGNED_SHORT, b.set->_indices->data);
+    }
   }
   glDisableClientState(GL_TEXTURE_COORD_ARRAY);
   glDisableClientState(GL_VERTEX_ARRAY);
@@ -95,14 +104,26 @@ double msPerFrame(Frame frame) {
   frame();  // warm-up: textures uploaded, caches filled
   glFinish();
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < kFrames; ++i) frame();
+  for (int i = 0; i < frames; ++i) frame();
   glFinish();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / kFrames;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
+// The colour buffer after one frame.
+template <class Frame>
+std::vector<uint8_t> pictureOf(Frame frame) {
+  frame();
+  glFinish();
+  std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  return pixels;
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  frames = sizeArgument(argc, argv, 1, frames, "[frames]");
   registerLinkedClasses();
   openWindow();
   eRef<eDrawContext> context = new eDrawContext;
@@ -130,10 +151,11 @@ int main() {
   }
   scene->update(0, 0);
 
-  const double sceneMs = msPerFrame([&] {
+  auto sceneFrame = [&] {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     scene->draw(*context, observer);
-  });
+  };
+  const double sceneMs = msPerFrame(sceneFrame);
   const int materialCalls = context->_materialCalls, materialChanges = context->_materialChanges,
             transformLoads = context->_transformLoads;
 
@@ -150,10 +172,22 @@ int main() {
   observer->apply();
   glMatrixMode(GL_MODELVIEW);
   const double plainMs = msPerFrame([&] { drawPlain(boxes); });
+  const std::vector<uint8_t> plainPicture = pictureOf([&] { drawPlain(boxes); });
+  const std::vector<uint8_t> scenePicture = pictureOf(sceneFrame);
+  int32_t differ = 0, drawn = 0;
+  for (size_t i = 0; i < scenePicture.size(); i += 4) {
+    differ += std::memcmp(&scenePicture[i], &plainPicture[i], 3) != 0;
+    drawn += scenePicture[i] | scenePicture[i + 1] | scenePicture[i + 2] ? 1 : 0;
+  }
 
-  std::printf("frame_bench: %d boxes, %d materials, %d frames of %dx%d\n", n, kMaterials, kFrames, kWidth, kHeight);
-  std::printf("  scene draw  %8.3f ms/frame  %d material calls, %d material changes, %d transform loads\n", sceneMs,
-              materialCalls, materialChanges, transformLoads);
-  std::printf("  plain loop  %8.3f ms/frame  %d texture binds, %d matrix loads\n", plainMs, n, n);
-  return 0;
+  std::printf("frame_bench: %d boxes, %d materials, %d frames of %dx%d\n", n, kMaterials, frames, kWidth, kHeight);
+  BenchReport report(BenchReport::kFloor, "the same boxes' client arrays drawn by one plain loop of GL calls");
+  // The plain loop's matrices are multiplied in another order than the
+  // engine's stack, so depth ties where boxes cut through each other can
+  // fall the other way: up to 1 pixel in 200 may differ.
+  report.time("scene draw", "ms/frame", sceneMs, plainMs, differ * 200 <= drawn);
+  std::printf("  %d material calls, %d material changes, %d transform loads; the plain loop %d binds and loads\n",
+              materialCalls, materialChanges, transformLoads, n);
+  std::printf("  %d pixels drawn, %d of them different\n", drawn, differ);
+  return report.exitCode();
 }

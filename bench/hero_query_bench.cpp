@@ -4,14 +4,20 @@
 // each a whole query from beginQuery to endQuery followed by the contact
 // solver, the ground snap and the ceiling push. Beside it, in the same
 // run, a plain box query (every triangle near the hull's box, find-all)
-// over the same colliders at the same positions. Prints microseconds per
-// query for both, the contacts gathered and the triangles the hull tested;
-// exits non-zero when some sub-step found no ground.
+// over the same colliders at the same positions. The box query is a floor,
+// not a peer: it does only the first part of the hero's work. (The peer
+// to come is Bullet's kinematic character controller on the same corridor.)
+// Prints microseconds per query for both, the contacts gathered and the
+// triangles the hull tested. The answers compared: every sub-step found
+// ground, and every sub-step where the hull touched something is one where
+// the box query found triangles.
+// Argument: sub-steps (default 10000).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
@@ -37,7 +43,7 @@ class CountingBoxQuery : public eBoxIsectAction {
   int64_t triangles = 0;
 };
 
-constexpr int kSteps = 10000;
+int steps = 10000;
 constexpr int kRuns = 3;
 constexpr float kLength = 3600, kHalfWidth = 100, kHeight = 300, kCell = 20;
 constexpr float kStairsUp = 900, kStairsTop = 1800, kStairsDown = 2700;
@@ -104,21 +110,22 @@ Level buildCorridor() {
 // The hero's feet along the path: forward along the corridor, weaving from
 // wall to wall, on the floor or the step under it.
 ePoint3 pathAt(int step) {
-  const float x = 30 + (kLength - 60) * float(step) / float(kSteps);
+  const float x = 30 + (kLength - 60) * float(step) / float(steps);
   const float y = (kHalfWidth - 12) * std::sin(float(step) * 0.01f);
   return ePoint3(x, y, groundAt(x) + 0.5f);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  steps = sizeArgument(argc, argv, 1, steps, "[sub-steps]");
   coreStartup();
   eRef<eScene> scene = new eScene;
   const Level level = buildCorridor();
   eRef<eALBox> colliders = new eALBox;
   for (const eRef<eTriMesh>& mesh : level.meshes) colliders->_overlaps.append(mesh.get());
-  std::printf("corridor: %zu triangles in %zu meshes, %d sub-steps\n", level.triangles, level.meshes.size(), kSteps);
+  std::printf("corridor: %zu triangles in %zu meshes, %d sub-steps\n", level.triangles, level.meshes.size(), steps);
 
   Actor* hero = new Actor(eString("hero"), scene);
   eHShape* hull = new eHShape;
@@ -135,10 +142,11 @@ int main() {
   query.attach(hero);
   int64_t contacts = 0, tested = 0;
   int32_t mostContacts = 0, groundless = 0;
+  std::vector<uint8_t> touched(static_cast<size_t>(steps)), boxFound(touched.size());
   const double hullSeconds = bestOf(kRuns, [&] {
     contacts = tested = 0;
     mostContacts = groundless = 0;
-    for (int s = 0; s < kSteps; ++s) {
+    for (int s = 0; s < steps; ++s) {
       const ePoint3 p = pathAt(s);
       query._findAll = 1;
       query.setPosition(p.x, p.y, p.z);
@@ -146,6 +154,7 @@ int main() {
       query.iterateColliders(colliders);
       query.endQuery();
       contacts += query.getContactCount();
+      touched[size_t(s)] = query.getContactCount() > 0;
       mostContacts = std::max(mostContacts, query.getContactCount());
       tested += query._trianglesTested;
       groundless += query.getGroundType() < 0;
@@ -158,22 +167,29 @@ int main() {
   int64_t boxTriangles = 0;
   const double boxSeconds = bestOf(kRuns, [&] {
     boxTriangles = 0;
-    for (int s = 0; s < kSteps; ++s) {
+    for (int s = 0; s < steps; ++s) {
       const ePoint3 p = pathAt(s);
       CountingBoxQuery box(hullBox.min.x, hullBox.min.y, hullBox.min.z, hullBox.max.x, hullBox.max.y,
                            hullBox.max.z, p.x, p.y, p.z, 0, 0, 0, 1);
       box._findAll = 1;
       box.iterateColliders(colliders);
       boxTriangles += box.triangles;
+      boxFound[size_t(s)] = box.triangles > 0;
     }
   });
   colliders->_overlaps.clear();
 
-  const double us = 1e6 / kSteps;
-  std::printf("  hero query and solver %8.2f us per sub-step   contacts %.2f on average, at most %d   hull triangles %.1f\n",
-              hullSeconds * us, double(contacts) / kSteps, mostContacts, double(tested) / kSteps);
-  std::printf("  box query             %8.2f us per sub-step   triangles tested %.1f   hero query / box query %.2f\n",
-              boxSeconds * us, double(boxTriangles) / kSteps, hullSeconds / boxSeconds);
-  std::printf("  sub-steps without ground: %d\n", groundless);
-  return groundless == 0 ? 0 : 1;
+  int32_t unexplained = 0;
+  for (size_t s = 0; s < touched.size(); ++s) unexplained += touched[s] && !boxFound[s];
+  const double us = 1e6 / steps;
+  BenchReport report(BenchReport::kFloor,
+                     "a plain box query (find-all) around the hull's box at the same positions; the peer, Bullet's "
+                     "kinematic character controller on the same corridor, is still to come");
+  report.time("hero query and solver", "us/sub-step", hullSeconds * us, boxSeconds * us,
+              groundless == 0 && unexplained == 0);
+  std::printf("  contacts %.2f on average, at most %d; hull triangles %.1f, box query triangles %.1f\n",
+              double(contacts) / steps, mostContacts, double(tested) / steps, double(boxTriangles) / steps);
+  std::printf("  sub-steps without ground: %d; touching where the box query found nothing: %d\n", groundless,
+              unexplained);
+  return report.exitCode();
 }

@@ -1,17 +1,25 @@
-// Decodes generated BMP and TGA files of each kind and prints the input rate
-// beside stb_image reading the same bytes in the same run.
+// Decodes generated BMP and TGA files of each kind to RGBA pixels and prints
+// the input rate beside stb_image decoding the same bytes to RGBA in the same
+// run. The engine keeps 8-bit files as indices and palette, so its side
+// includes expanding them to RGBA; the two sides' pixels are compared.
+// Argument: the pictures' side (default 1024).
 #include <stb/stb_image.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "core/lang/Ref.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 
 namespace {
+
+constexpr int kDecodes = 10;
+constexpr int kRuns = 5;
 
 eRef<eBitmap> picture(int32_t side, int32_t format) {
   eRef<eBitmap> b = new eBitmap(side, side, format);
@@ -21,10 +29,18 @@ eRef<eBitmap> picture(int32_t side, int32_t format) {
   return b;
 }
 
+// The engine's reader, then the palette expanded: RGBA bytes, top row first.
+eRef<eBitmap> engineDecode(bool tga, const std::vector<uint8_t>& file) {
+  eRef<eBitmap> b = tga ? tgaDecode("bench.tga", file.data(), int32_t(file.size()))
+                        : bmpDecode("bench.bmp", file.data(), int32_t(file.size()));
+  b->convertTo(eBitmap::RGBA8);
+  return b;
+}
+
 }  // namespace
 
-int main() {
-  const int32_t side = 1024;
+int main(int argc, char** argv) {
+  const int32_t side = sizeArgument(argc, argv, 1, 1024, "[side]");
   struct Kind {
     const char* label;
     bool tga;
@@ -34,34 +50,38 @@ int main() {
       {"TGA  8-bit", true, eBitmap::PAL8_RGBX8},  {"TGA 24-bit", true, eBitmap::RGB8},
       {"TGA 32-bit", true, eBitmap::RGBA8},
   };
-  std::printf("%d x %d pictures, best of 5 runs of 10 decodes, MB/s of file bytes\n", side, side);
-  std::printf("(8-bit files: the engine keeps indices and palette, stb_image expands them to RGB)\n");
-  std::printf("%-12s %10s %10s %10s\n", "file", "engine", "stb_image", "ratio");
+  std::printf("%d x %d pictures to RGBA, best of %d runs of %d decodes, MB/s of file bytes\n", side, side, kRuns,
+              kDecodes);
+  BenchReport report(BenchReport::kPeer, "stb_image (stbi_load_from_memory, 4 channels) on the same bytes");
   for (const Kind& k : kinds) {
     eRef<eBitmap> source = picture(side, k.format);
     const std::vector<uint8_t> file = k.tga ? tgaEncode("bench.tga", source) : bmpEncode("bench.bmp", source);
-    const double mb = 10.0 * double(file.size()) / (1024.0 * 1024.0);
+    const double mb = kDecodes * double(file.size()) / (1024.0 * 1024.0);
+
+    // The answers: every pixel of both sides.
+    const eRef<eBitmap> mine = engineDecode(k.tga, file);
+    int w = 0, h = 0, n = 0;
+    stbi_uc* theirs = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 4);
+    if (!theirs) {
+      std::fprintf(stderr, "stb_image: %s\n", stbi_failure_reason());
+      return 1;
+    }
+    const bool agreed = w == mine->_width && h == mine->_height && mine->_format == eBitmap::RGBA8 &&
+                        std::memcmp(theirs, mine->_pixels, size_t(w) * size_t(h) * 4) == 0;
+    stbi_image_free(theirs);
+
     volatile uint32_t sink = 0;
-    const double engine = bestOf(5, [&] {
-      for (int i = 0; i < 10; ++i) {
-        eRef<eBitmap> b = k.tga ? tgaDecode("bench.tga", file.data(), int32_t(file.size()))
-                                : bmpDecode("bench.bmp", file.data(), int32_t(file.size()));
-        sink = sink + b->_pixels[i];
-      }
+    const double engine = bestOf(kRuns, [&] {
+      for (int i = 0; i < kDecodes; ++i) sink = sink + engineDecode(k.tga, file)->_pixels[i];
     });
-    const double stb = bestOf(5, [&] {
-      for (int i = 0; i < 10; ++i) {
-        int w = 0, h = 0, n = 0;
-        stbi_uc* p = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 0);
-        if (!p) {
-          std::fprintf(stderr, "stb_image: %s\n", stbi_failure_reason());
-          return;
-        }
+    const double stb = bestOf(kRuns, [&] {
+      for (int i = 0; i < kDecodes; ++i) {
+        stbi_uc* p = stbi_load_from_memory(file.data(), int(file.size()), &w, &h, &n, 4);
         sink = sink + p[i];
         stbi_image_free(p);
       }
     });
-    std::printf("%-12s %10.1f %10.1f %9.2fx\n", k.label, mb / engine, mb / stb, stb / engine);
+    report.rate(k.label, "MB/s", mb / engine, mb / stb, agreed);
   }
-  return 0;
+  return report.exitCode();
 }

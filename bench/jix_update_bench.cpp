@@ -4,9 +4,15 @@
 // script to the deepest state's last gadget. Beside it, in the same run, a
 // flat loop calls the same gadgets of the same actors directly: the updates
 // in path order, and each message offered to the gadgets in table order.
-// Also counts the allocations of a steady sub-step (g_allocCount).
+// No library runs these scripts, and the flat loop skips the routing, so it
+// is a floor. The answers compared: both ways add the same work to the
+// gadgets (every gadget updated as often) and deliver every message to its
+// target. Also counts the
+// allocations of steady sub-steps (g_allocCount); any fails the run.
+// Argument: actors (default 1000).
 #include <cstdio>
 
+#include "bench_report.h"
 #include "bench_timing.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Startup.h"
@@ -15,7 +21,7 @@
 
 namespace {
 
-constexpr int kActors = 1000;
+int actorCount = 1000;
 constexpr int kMessages = 10;
 constexpr int kSteps = 20;
 const int kGadgetsPerState[] = {3, 4, 5, 4};
@@ -30,11 +36,15 @@ class Worker : public Gadget {
     if (w && w->target && message->is("hit")) return ++w->hits, 1;
     return noHandler(object, message);
   }
-  void update(eAnimate& player) override { work += player._lastStep; }
+  void update(eAnimate& player) override {
+    work += player._lastStep;
+    ++updates;
+  }
 
   bool target = false;
   int32_t hits = 0;
   float work = 0;
+  int64_t updates = 0;
 };
 
 }  // namespace
@@ -70,13 +80,28 @@ eRef<Namespace> makeScript(int32_t& gadgets) {
 
 }  // namespace
 
-int main() {
+// The updates all gadgets of all actors have taken.
+int64_t updatesOf(const TArray<Actor*>& actors) {
+  int64_t sum = 0;
+  for (Actor* a : actors)
+    for (Gadget* g : a->_gadgets) sum += static_cast<Worker*>(g)->updates;
+  return sum;
+}
+
+int32_t hitsOf(const TArray<Actor*>& actors, int32_t gadgets) {
+  int32_t sum = 0;
+  for (Actor* a : actors) sum += static_cast<Worker*>(a->gadgetAt(gadgets - 1))->hits;
+  return sum;
+}
+
+int main(int argc, char** argv) {
+  actorCount = sizeArgument(argc, argv, 1, actorCount, "[actors]");
   coreStartup();
   int32_t gadgets = 0;
   eRef<Namespace> script = makeScript(gadgets);
   eRef<eGroup> level = new eGroup(eString("level"), nullptr);
   TArray<Actor*> actors;
-  for (int i = 0; i < kActors; ++i) {
+  for (int i = 0; i < actorCount; ++i) {
     Actor* a = new Actor(eString::format("a%i", i), level);
     a->bindScript(script);
     static_cast<Worker*>(a->gadgetAt(gadgets - 1))->target = true;
@@ -85,26 +110,30 @@ int main() {
     actors.append(a);
   }
   eRef<eMsg> hit = new eMsg(eString("hit"));
-  std::printf("%i actors, %i gadgets on a %i-state path, %i routed messages per actor per sub-step\n", kActors,
+  std::printf("%i actors, %i gadgets on a %i-state path, %i routed messages per actor per sub-step\n", actorCount,
               gadgets, actors[0]->_activePath.count, kMessages);
 
   const int32_t before = g_allocCount;
+  const int64_t work0 = updatesOf(actors);
   const double scriptUpdate = bestOf(5, [&] {
     for (int s = 0; s < kSteps; ++s)
       for (Actor* a : actors) a->updateScript(a->player());
   });
+  const int64_t work1 = updatesOf(actors);
   const double scriptRoute = bestOf(5, [&] {
     for (int s = 0; s < kSteps; ++s)
       for (Actor* a : actors)
         for (int m = 0; m < kMessages; ++m) a->handleMessage(hit);
   });
   const int32_t allocated = g_allocCount - before;
+  const int32_t scriptHits = hitsOf(actors, gadgets);
 
   const double flatUpdate = bestOf(5, [&] {
     for (int s = 0; s < kSteps; ++s)
       for (Actor* a : actors)
         for (Gadget* g : a->_gadgets) g->update(*a->player());
   });
+  const int64_t work2 = updatesOf(actors);
   const double flatRoute = bestOf(5, [&] {
     for (int s = 0; s < kSteps; ++s)
       for (Actor* a : actors)
@@ -112,17 +141,18 @@ int main() {
           for (Gadget* g : a->_gadgets)
             if (g->handleMessage(hit) != -1) break;
   });
+  const int32_t flatHits = hitsOf(actors, gadgets) - scriptHits;
 
-  // Both ways delivered every message to its target.
-  const int32_t hits = static_cast<Worker*>(actors[0]->gadgetAt(gadgets - 1))->hits;
-  if (hits != 2 * 5 * kSteps * kMessages) std::printf("the target took %i messages\n", hits);
-
-  const double updates = double(kSteps) * kActors * gadgets;
-  const double routes = double(kSteps) * kActors * kMessages;
-  std::printf("gadget update: %7.2f ns through the script, %7.2f ns flat (%.2fx)\n", scriptUpdate / updates * 1e9,
-              flatUpdate / updates * 1e9, scriptUpdate / flatUpdate);
-  std::printf("routed message: %7.2f ns through the script, %7.2f ns flat (%.2fx)\n", scriptRoute / routes * 1e9,
-              flatRoute / routes * 1e9, scriptRoute / flatRoute);
-  std::printf("allocations in %i steady sub-steps: %i\n", 5 * 2 * kSteps, allocated);
-  return allocated == 0 && hits == 2 * 5 * kSteps * kMessages ? 0 : 1;
+  // Both ways updated every gadget as often, and every message reached its target.
+  const int32_t sent = 5 * kSteps * actorCount * kMessages;
+  const double updates = double(kSteps) * actorCount * gadgets;
+  const double routes = double(kSteps) * actorCount * kMessages;
+  BenchReport report(BenchReport::kFloor, "a flat loop calling the same gadgets of the same actors directly");
+  report.time("gadget update", "ns", scriptUpdate / updates * 1e9, flatUpdate / updates * 1e9,
+              work1 - work0 == work2 - work1 && work1 > work0);
+  report.time("routed message", "ns", scriptRoute / routes * 1e9, flatRoute / routes * 1e9,
+              scriptHits == sent && flatHits == sent);
+  std::printf("  allocations in %i steady sub-steps: %i\n", 5 * 2 * kSteps, allocated);
+  const int result = report.exitCode();
+  return allocated == 0 ? result : 1;
 }

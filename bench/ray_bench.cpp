@@ -3,8 +3,10 @@
 // tracers beside Bullet's quantized BVH over the same vertices and indices:
 // build times, rays per second for vertical ground probes and for random
 // segments (the best of several runs of each), and how many rays' nearest
-// hits differ between the two. Exits non-zero when more than 0.01% of the
-// rays disagree.
+// hits differ between the two. A case disagrees when more than 0.01% of its
+// rays' nearest hits differ (the two test triangles with different float
+// rounding); the build agrees when both ray cases do.
+// Argument: rays per case (default 200000).
 #include <btBulletCollisionCommon.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -14,7 +16,9 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_bullet.h"
 #include "bench/bench_level.h"
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "collision/ABStat.h"
 #include "collision/BoxTree.h"
@@ -31,7 +35,6 @@ double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(
 
 constexpr float kTop = 200;    // probes start here
 constexpr float kBottom = -100;  // and end here
-constexpr int kRays = 200000;  // per set
 constexpr int kRuns = 5;       // timed runs of each side: the best counts
 
 // The nearest crossing of a segment, as a fraction of its length.
@@ -81,8 +84,8 @@ float bulletRay(btBvhTriangleMeshShape& shape, const Segment& s) {
 }
 
 // Runs one set through both; false when too many rays disagree.
-bool compare(const char* what, eTriMesh* mesh, btBvhTriangleMeshShape& shape, const std::vector<Segment>& rays,
-             Engine engine) {
+bool compare(BenchReport& report, const char* what, eTriMesh* mesh, btBvhTriangleMeshShape& shape,
+             const std::vector<Segment>& rays, Engine engine) {
   std::vector<float> mine(rays.size()), theirs(rays.size());
   resetABStats();
   for (size_t i = 0; i < rays.size(); ++i) mine[i] = engine(mesh, rays[i]);
@@ -100,19 +103,19 @@ bool compare(const char* what, eTriMesh* mesh, btBvhTriangleMeshShape& shape, co
     differ += !same;
   }
   const double n = double(rays.size());
-  std::printf("%s: %zu rays, %d hit\n", what, rays.size(), hits);
-  std::printf("  engine %12.0f rays/s   bullet %12.0f rays/s   ratio %.2f\n", n / engineSeconds, n / bulletSeconds,
-              bulletSeconds / engineSeconds);
+  report.rate(what, "rays/s", n / engineSeconds, n / bulletSeconds, differ <= int(n * 1e-4));
+  std::printf("  %zu rays, %d hit; nearest hits differing by more than 1e-3 of the length: %d\n", rays.size(), hits,
+              differ);
   std::printf("  per ray: %.1f tree nodes entered, %.1f triangles tested, %.1f rejected by their box\n",
               walked.isectABBox / n, walked.triBoxCountS / n, walked.triBoxCountF / n);
-  std::printf("  nearest hits differing by more than 1e-3 of the length: %d\n", differ);
   return differ <= int(n * 1e-4);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int rays = sizeArgument(argc, argv, 1, 200000, "[rays]");
   coreStartup();
   const std::vector<ePoint3> corners = buildLevel();
   const int32_t count = int32_t(corners.size());
@@ -126,28 +129,17 @@ int main() {
   eRef<eTriMesh> mesh = new eTriMesh;
   mesh->setGeoSet(set);
 
-  std::vector<int> indices(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) indices[size_t(i)] = i;
-  btIndexedMesh part;
-  part.m_numTriangles = count / 3;
-  part.m_triangleIndexBase = reinterpret_cast<const unsigned char*>(indices.data());
-  part.m_triangleIndexStride = 3 * sizeof(int);
-  part.m_numVertices = count;
-  part.m_vertexBase = reinterpret_cast<const unsigned char*>(set->_positions[0]->data);
-  part.m_vertexStride = sizeof(ePoint4);
-  part.m_vertexType = PHY_FLOAT;
-  btTriangleIndexVertexArray array;
-  array.addIndexedMesh(part, PHY_INTEGER);
+  BulletLevel level(*set);
   t = Clock::now();
-  btBvhTriangleMeshShape shape(&array, true, true);
+  btBvhTriangleMeshShape shape(level.array(), true, true);
   const double bulletBuild = secondsSince(t);
-  std::printf("level: %d triangles\nbuild: engine %.1f ms   bullet %.1f ms\n", count / 3, engineBuild * 1e3,
-              bulletBuild * 1e3);
+  std::printf("level: %d triangles, %d rays per case, best of %d runs\n", count / 3, rays, kRuns);
+  BenchReport report(BenchReport::kPeer, "Bullet's btBvhTriangleMeshShape (quantized BVH) over the same triangles");
 
   std::mt19937 random(11);
   const float extent = float(kGrid - 1) * kCell;
   std::uniform_real_distribution<float> across(0, extent), height(-50, 150), reach(-150, 150);
-  std::vector<Segment> probes(kRays), segments(kRays);
+  std::vector<Segment> probes(static_cast<size_t>(rays)), segments(probes.size());
   for (Segment& s : probes) {
     const float x = across(random), y = across(random);
     s = {ePoint3(x, y, kTop), ePoint3(x, y, kBottom)};
@@ -156,7 +148,8 @@ int main() {
     s.from = ePoint3(across(random), across(random), height(random));
     s.to = s.from + ePoint3(reach(random), reach(random), reach(random));
   }
-  const bool probesAgree = compare("vertical ground probes", mesh, shape, probes, engineProbe);
-  const bool segmentsAgree = compare("random segments", mesh, shape, segments, engineSegment);
-  return probesAgree && segmentsAgree ? 0 : 1;
+  const bool probesAgree = compare(report, "vertical ground probes", mesh, shape, probes, engineProbe);
+  const bool segmentsAgree = compare(report, "random segments", mesh, shape, segments, engineSegment);
+  report.time("tree build", "ms", engineBuild * 1e3, bulletBuild * 1e3, probesAgree && segmentsAgree);
+  return report.exitCode();
 }

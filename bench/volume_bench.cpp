@@ -1,14 +1,20 @@
 // Volume queries against the ray benchmark's level in one geometry set:
 // spheres (projectiles, floating things) and vertical cylinders (bodies)
 // placed around the ground, each collecting every touching triangle through
-// the mesh's box tree, beside a brute-force loop that runs the same exact
-// test over every triangle. Prints queries per second for both and how many
-// queries found a different set of triangles; exits non-zero when any did.
+// the mesh's box tree, beside Bullet's quantized BVH over the same triangles
+// (Debian's libbullet-dev, linked into this benchmark only) gathering the
+// triangles in the shape's box, which the engine's same exact test then
+// sorts. Prints queries per second for both and how many queries found a
+// different set of triangles; a case disagrees when any did.
+// Argument: queries per shape (default 20000).
 #include <cstdio>
 #include <random>
+#include <type_traits>
 #include <vector>
 
+#include "bench/bench_bullet.h"
 #include "bench/bench_level.h"
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "collision/BoxTree.h"
 #include "collision/ShapeTests.h"
@@ -19,13 +25,20 @@
 
 namespace {
 
-constexpr int kQueries = 20000;  // through the box tree, per shape
-constexpr int kBrute = 100;      // of them through the brute-force loop
-constexpr int kRuns = 3;         // timed runs of each side: the best counts
+constexpr int kRuns = 3;  // timed runs of each side: the best counts
 
 struct Shape {
   ePoint3 centre;
   float radius, height;  // height unused by spheres
+  // A box around the shape, a unit wider than it on every side.
+  btVector3 low(bool sphere) const {
+    const float up = sphere ? radius : height / 2;
+    return btVector3(centre.x - radius - 1, centre.y - radius - 1, centre.z - up - 1);
+  }
+  btVector3 high(bool sphere) const {
+    const float up = sphere ? radius : height / 2;
+    return btVector3(centre.x + radius + 1, centre.y + radius + 1, centre.z + up + 1);
+  }
 };
 
 // Counts the triangles that reported contacts (a triangle's contacts come
@@ -66,10 +79,24 @@ bool touches(Cylinder& q, const Shape& s, eTriMesh* mesh, int32_t tri) {
   return cylinderVsTriangle(q, s.radius, s.height, s.centre, mesh, eSRP::identity(), tri);
 }
 
+// Bullet's candidates, each through the engine's exact test.
+template <class Query>
+class ExactTest : public btTriangleCallback {
+ public:
+  ExactTest(Query& query, const Shape& shape, eTriMesh* mesh) : _query(query), _shape(shape), _mesh(mesh) {}
+  void processTriangle(btVector3*, int, int triangle) override { touches(_query, _shape, _mesh, 3 * triangle); }
+
+ private:
+  Query& _query;
+  const Shape& _shape;
+  eTriMesh* _mesh;
+};
+
 template <class Query, class Make>
-bool compare(const char* what, eTriMesh* mesh, const std::vector<Shape>& shapes, Make make) {
-  const int32_t triangles = mesh->getGeoSet()->_vertexCount / 3;
-  std::vector<Found> walked(shapes.size()), brute(kBrute);
+void compare(BenchReport& report, const char* what, eTriMesh* mesh, btBvhTriangleMeshShape& shape,
+             const std::vector<Shape>& shapes, Make make) {
+  constexpr bool sphere = std::is_same_v<Query, Sphere>;
+  std::vector<Found> walked(shapes.size()), gathered(shapes.size());
   const double walkSeconds = bestOf(kRuns, [&] {
     for (size_t i = 0; i < shapes.size(); ++i) {
       Query q = make(shapes[i]);
@@ -78,30 +105,28 @@ bool compare(const char* what, eTriMesh* mesh, const std::vector<Shape>& shapes,
       walked[i] = {q.triangles, q.sum};
     }
   });
-  const double bruteSeconds = bestOf(kRuns, [&] {
-    for (size_t i = 0; i < brute.size(); ++i) {
+  const double peerSeconds = bestOf(kRuns, [&] {
+    for (size_t i = 0; i < shapes.size(); ++i) {
       Query q = make(shapes[i]);
-      for (int32_t t = 0; t < triangles; ++t) touches(q, shapes[i], mesh, 3 * t);
-      brute[i] = {q.triangles, q.sum};
+      ExactTest<Query> test(q, shapes[i], mesh);
+      shape.processAllTriangles(&test, shapes[i].low(sphere), shapes[i].high(sphere));
+      gathered[i] = {q.triangles, q.sum};
     }
   });
   int32_t differ = 0;
   double touched = 0;
-  for (size_t i = 0; i < brute.size(); ++i) differ += !(walked[i] == brute[i]);
+  for (size_t i = 0; i < shapes.size(); ++i) differ += !(walked[i] == gathered[i]);
   for (const Found& f : walked) touched += f.triangles;
-  const double walkRate = double(shapes.size()) / walkSeconds, bruteRate = double(brute.size()) / bruteSeconds;
-  std::printf("%s: %zu queries, %.1f touching triangles each on average\n", what, shapes.size(),
-              touched / double(shapes.size()));
-  std::printf("  box tree %12.0f queries/s   brute force %10.1f queries/s   ratio %.0f\n", walkRate, bruteRate,
-              walkRate / bruteRate);
-  std::printf("  of %d queries also run by brute force, %d found other triangles\n", kBrute, differ);
-  return differ == 0;
+  const double n = double(shapes.size());
+  report.rate(what, "queries/s", n / walkSeconds, n / peerSeconds, differ == 0);
+  std::printf("  %.1f touching triangles each on average; %d queries found other triangles\n", touched / n, differ);
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  const int queries = sizeArgument(argc, argv, 1, 20000, "[queries]");
   coreStartup();
   const std::vector<ePoint3> corners = buildLevel();
   eRef<eGeoSet> set = new eGeoSet;
@@ -111,19 +136,23 @@ int main() {
   buildABBTree(set);
   eRef<eTriMesh> mesh = new eTriMesh;
   mesh->setGeoSet(set);
-  std::printf("level: %zu triangles\n", corners.size() / 3);
+  BulletLevel level(*set);
+  btBvhTriangleMeshShape shape(level.array(), true, true);
+  std::printf("level: %zu triangles, %d queries per shape, best of %d runs\n", corners.size() / 3, queries, kRuns);
+  BenchReport report(BenchReport::kPeer,
+                     "Bullet's btBvhTriangleMeshShape gathering the shape's box, then the same exact test");
 
   // Around the ground: resting on it, sunk into it or floating just above.
   std::mt19937 random(13);
   const float extent = float(kGrid - 1) * kCell;
   std::uniform_real_distribution<float> across(0, extent), lift(-5, 15), radius(2, 12), height(10, 40);
-  std::vector<Shape> spheres(kQueries), cylinders(kQueries);
+  std::vector<Shape> spheres(static_cast<size_t>(queries)), cylinders(spheres.size());
   for (std::vector<Shape>* shapes : {&spheres, &cylinders})
     for (Shape& s : *shapes) {
       const float x = across(random), y = across(random);
       s = {ePoint3(x, y, heightAt(x, y) + lift(random)), radius(random), height(random)};
     }
-  const bool spheresAgree = compare<Sphere>("spheres", mesh, spheres, sphereQuery);
-  const bool cylindersAgree = compare<Cylinder>("vertical cylinders", mesh, cylinders, cylinderQuery);
-  return spheresAgree && cylindersAgree ? 0 : 1;
+  compare<Sphere>(report, "spheres", mesh, shape, spheres, sphereQuery);
+  compare<Cylinder>(report, "vertical cylinders", mesh, shape, cylinders, cylinderQuery);
+  return report.exitCode();
 }

@@ -1,5 +1,6 @@
 #include "render/bmpio.h"
 
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -81,6 +82,31 @@ void fromBgr(uint8_t* to, const uint8_t* from, bool alpha) {
   to[3] = alpha ? from[3] : 255;
 }
 
+// Rows of three-byte pixels (blue, green, red) to opaque four-byte ones.
+// Each pixel but a row's last is loaded as a whole word (the next pixel's
+// first byte rides along) and turned with one byte swap, a shift and an or:
+// moving the bytes one by one kept this, the commonest file kind, below
+// stb_image's rate.
+void copyBgrPixels(uint8_t* to, const uint8_t* from, int32_t width, int32_t height, bool bottomUp, bool rightToLeft) {
+  if (rightToLeft || std::endian::native != std::endian::little) {
+    copyPixels<3, 4>(to, from, width, height, bottomUp, rightToLeft,
+                     [](uint8_t* t, const uint8_t* f) { fromBgr(t, f, false); });
+    return;
+  }
+  const size_t fromRow = size_t(width) * 3;
+  for (int32_t y = 0; y < height; y++) {
+    const uint8_t* source = from + size_t(bottomUp ? height - 1 - y : y) * fromRow;
+    uint8_t* target = to + size_t(y) * width * 4;
+    for (int32_t x = 0; x + 1 < width; x++) {
+      uint32_t word;
+      memcpy(&word, source + size_t(x) * 3, 4);
+      word = __builtin_bswap32(word) >> 8 | 0xFF000000u;
+      memcpy(target + size_t(x) * 4, &word, 4);
+    }
+    fromBgr(target + size_t(width - 1) * 4, source + size_t(width - 1) * 3, false);
+  }
+}
+
 // The writers read whole-byte pixels: a palette with its indices, three
 // colour bytes or four. Sizes must fit the file's fields and the file one
 // write.
@@ -136,8 +162,7 @@ eBitmap* bmpDecode(const char* name, const uint8_t* data, int32_t size) {
   } else if (bits == 24) {
     const uint8_t* rows = in.read(int64_t(w) * 3 * height);
     bitmap.reset(new eBitmap(w, height, eBitmap::RGBX8));
-    copyPixels<3, 4>(bitmap->_pixels, rows, w, height, true, false,
-                     [](uint8_t* to, const uint8_t* from) { fromBgr(to, from, false); });
+    copyBgrPixels(bitmap->_pixels, rows, w, height, true, false);
   } else {
     E_FATAL("%s: unsupported bmp bpp: %i", name, bits);
   }
@@ -180,8 +205,7 @@ eBitmap* tgaDecode(const char* name, const uint8_t* data, int32_t size) {
       copyPixels<4, 4>(bitmap->_pixels, pixels, width, height, bottomUp, rightToLeft,
                        [](uint8_t* to, const uint8_t* from) { fromBgr(to, from, true); });
     else
-      copyPixels<3, 4>(bitmap->_pixels, pixels, width, height, bottomUp, rightToLeft,
-                       [](uint8_t* to, const uint8_t* from) { fromBgr(to, from, false); });
+      copyBgrPixels(bitmap->_pixels, pixels, width, height, bottomUp, rightToLeft);
   } else {
     const int32_t entryBytes = entryBits / 8;
     const uint8_t* entries = in.read(int64_t(mapLength) * entryBytes);

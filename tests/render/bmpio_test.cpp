@@ -63,6 +63,28 @@ TEST(TgaReaderTest, TrueColourKindsFollowBitsAndAlphaBits) {
   }
 }
 
+// Three-byte pixels are read a word at a time except each row's last: every
+// width and row order must still give each pixel its own three bytes, and
+// the file's last pixel must not be read past its end (the file ends there).
+TEST(TgaReaderTest, ThreeBytePixelsOfEveryWidthAndOrderBecomeOpaqueWords) {
+  for (const uint32_t width : {1u, 2u, 5u})
+    for (const uint32_t descriptor : {0x00u, 0x20u, 0x10u, 0x30u}) {
+      SCOPED_TRACE(testing::Message() << "width " << width << ", descriptor " << descriptor);
+      const uint32_t height = 3;
+      const ImageBytes file = tgaFile({.width = width, .height = height, .bits = 24, .descriptor = descriptor},
+                                      counting(3 * width * height, 0x40));
+      eRef<eBitmap> b = decodeTga(file);
+      ASSERT_EQ(b->_format, eBitmap::RGBX8);
+      const bool bottomUp = !(descriptor & 0x20), rightToLeft = (descriptor & 0x10) != 0;
+      for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x) {
+          const size_t p = 18 + 3 * ((bottomUp ? height - 1 - y : y) * width + (rightToLeft ? width - 1 - x : x));
+          const uint32_t expected = 0xFF000000u | uint32_t(file[p]) << 16 | uint32_t(file[p + 1]) << 8 | file[p + 2];
+          ASSERT_EQ(at(b, int32_t(x), int32_t(y)), expected) << x << "," << y;
+        }
+    }
+}
+
 TEST(TgaReaderTest, ColourMapsFillTheirEntries) {
   ImageBytes full = counting(768);
   append(full, {0, 1, 255, 2});
