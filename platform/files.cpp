@@ -179,6 +179,18 @@ bool listFolder(const std::string& folder, const char* prefix, std::vector<Folde
 
 int removeFile(const std::string& path) { return unlink(path.c_str()); }
 
+std::string keepAside(const std::string& path, const char* suffix) {
+  for (int n = 1; n < 1000; ++n) {
+    const std::string name = path + suffix + (n > 1 ? "-" + std::to_string(n) : std::string());
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0) continue;
+    if (errno != ENOENT) return {};
+    return rename(path.c_str(), name.c_str()) == 0 ? name : std::string();
+  }
+  errno = EEXIST;
+  return {};
+}
+
 bool statusOf(const std::string& path, FileStatus& out) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0) return false;

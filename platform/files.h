@@ -61,6 +61,11 @@ bool listFolder(const std::string& folder, const char* prefix, std::vector<Folde
 // Removes a file; 0, or -1 with errno.
 int removeFile(const std::string& path);
 
+// Renames the file to the first of path + suffix, path + suffix + "-2", ...
+// up to "-999" that names nothing, so no earlier file is replaced. Returns the
+// new path, or "" with errno when there is none or the rename fails.
+std::string keepAside(const std::string& path, const char* suffix);
+
 struct FileStatus {
   int64_t size = -1;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;  // local time of the last change
