@@ -29,6 +29,34 @@ void syncFolder(const std::string& folder) {
   close(fd);
 }
 
+// The temporary file of a replacement: hidden, named after the file it
+// replaces, and mkstemp's six letters or digits at its end.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryLetters = 6;
+
+bool isTemporaryOf(const char* entry, const std::string& prefix) {
+  const size_t n = std::strlen(entry);
+  if (n != prefix.size() + kTemporaryLetters || prefix.compare(0, prefix.size(), entry, prefix.size()) != 0) return false;
+  for (size_t i = prefix.size(); i < n; ++i) {
+    const char c = lowerAscii(entry[i]);
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A replacement stopped half way (the process killed, a file-size limit
+// reached) leaves its temporary file behind; the next replacement of the same
+// file removes it. Only names of exactly that form go: other programs may
+// share the folder (the settings folder is everyone's). Costs one folder
+// listing per write.
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d))
+    if (isTemporaryOf(e->d_name, prefix)) unlinkat(dirfd(d), e->d_name, 0);
+  closedir(d);
+}
+
 bool lessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<unsigned char>(lowerAscii(x)) < static_cast<unsigned char>(lowerAscii(y));
@@ -120,7 +148,11 @@ bool writeAll(int fd, const void* data, size_t n) {
 }
 
 WriteOutcome replaceFile(const std::string& path, const void* data, size_t n, int* error) {
-  std::string temp = folderOf(path) + ".tmp-XXXXXX";
+  const std::string folder = folderOf(path);
+  const size_t slash = path.rfind('/');
+  const std::string prefix = "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + kTemporaryMark;
+  removeStaleTemporaries(folder, prefix);
+  std::string temp = (folder == "." ? std::string() : folder) + prefix + std::string(kTemporaryLetters, 'X');
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     *error = errno;
