@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <cerrno>
 #include <fstream>
 #include <limits>
@@ -184,10 +181,9 @@ TEST(ObserverImageTest, ValuesNoViewCanBeMadeOfAreRefused) {
   }
 }
 
-// The file on disk is named in both directions: a NaN field of view read,
-// and a save the full disk stops (the file-size limit stands in for it),
-// which named "./media/observer.ar" rather than the file written.
-TEST_F(ObserverFileTest, MessagesNameTheFileOnDisk) {
+// A field of view of NaN in the file on disk is refused naming that file.
+// (A save the full disk stops names the real path written: writeFile's test.)
+TEST_F(ObserverFileTest, ANaNFieldOfViewOnDiskIsRefusedNamingTheFile) {
   const std::string path = std::string(getMediaPath().c_str()) + kObserverFileName;
   eRef<eObserver> blank = unusual();
   blank->_fov = std::numeric_limits<float>::quiet_NaN();
@@ -199,15 +195,6 @@ TEST_F(ObserverFileTest, MessagesNameTheFileOnDisk) {
         loadObserverFile(path.c_str(), *target);
       },
       ::testing::ExitedWithCode(1), "\\./media/observer\\.ar: observer field of view nan is not between 0 and 180 degrees\\.");
-  EXPECT_EXIT(
-      {
-        signal(SIGXFSZ, SIG_IGN);
-        rlimit limit;
-        limit.rlim_cur = limit.rlim_max = 64;
-        setrlimit(RLIMIT_FSIZE, &limit);
-        saveObserverFile(path.c_str(), *unusual());
-      },
-      ::testing::ExitedWithCode(1), "cannot save file '/[^']*zib2-observer[^'/]*/observer\\.ar'\\.\n");
 }
 
 TEST(ObserverArchiveTest, SceneRecordHoldsTheNodeButNoChildren) {
