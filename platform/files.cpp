@@ -150,7 +150,8 @@ bool writeAll(int fd, const void* data, size_t n) {
 WriteOutcome replaceFile(const std::string& path, const void* data, size_t n, int* error) {
   const std::string folder = folderOf(path);
   const size_t slash = path.rfind('/');
-  const std::string prefix = "." + path.substr(slash == std::string::npos ? 0 : slash + 1) + kTemporaryMark;
+  std::string prefix(1, '.');
+  prefix.append(path, slash == std::string::npos ? 0 : slash + 1).append(kTemporaryMark);
   removeStaleTemporaries(folder, prefix);
   std::string temp = (folder == "." ? std::string() : folder) + prefix + std::string(kTemporaryLetters, 'X');
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
@@ -213,7 +214,8 @@ int removeFile(const std::string& path) { return unlink(path.c_str()); }
 
 std::string keepAside(const std::string& path, const char* suffix) {
   for (int n = 1; n < 1000; ++n) {
-    const std::string name = path + suffix + (n > 1 ? "-" + std::to_string(n) : std::string());
+    std::string name = path + suffix;
+    if (n > 1) name.append(1, '-').append(std::to_string(n));
     struct stat st;
     if (lstat(name.c_str(), &st) == 0) continue;
     if (errno != ENOENT) return {};
