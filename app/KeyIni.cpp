@@ -1,5 +1,6 @@
 #include "app/KeyIni.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -17,12 +18,17 @@
 
 namespace {
 
+// The music manager's volumes run from 0 to 1; the reader refuses others.
+constexpr float kLowestVolume = 0, kHighestVolume = 1;
+
 // A volume as "%g" gives it, without the locale's decimal comma. The reader
 // takes no exponent, so a value "%g" would write with one is written with the
-// same six significant digits in plain decimal, and one that is no number at
-// all as 0: the file must read again at the next start.
+// same six significant digits in plain decimal; one that is no number at all
+// is written as 0, one outside the range as its nearer end: the file must
+// read again at the next start.
 std::string volumeText(float volume) {
   if (!std::isfinite(volume)) return "0";
+  volume = std::clamp(volume, kLowestVolume, kHighestVolume);
   char text[64];
   const double value = volume;
   char* end = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr;
@@ -50,8 +56,9 @@ void readKeyIni(const char* name) {
   }
   loadKeyBindings(*ini);
   if (!ini->hasSection("music")) return;
-  setMasterMusicVolume(ini->getFloat("music", "musicVolume"));
-  setMasterSFXVolume(ini->getFloat("music", "sfxVolume"));
+  eIniSection* music = ini->getSection("music");
+  setMasterMusicVolume(music->getFloat("musicVolume", kLowestVolume, kHighestVolume));
+  setMasterSFXVolume(music->getFloat("sfxVolume", kLowestVolume, kHighestVolume));
 }
 
 void saveKeyIni(const char* name) {

@@ -71,7 +71,9 @@ void eSteamAccess::update() {
 
 void eSteamAccess::unlockAchievement(int32_t n) {
   registerCallbacks();
-  if (n >= 0 && n < kAchievementSlots) unlockRequested[n] = true;
+  if (n < 0 || n >= kAchievementSlots || unlockRequested[n]) return;
+  unlockRequested[n] = true;
+  _retryFailedStore = true;
 }
 
 bool eSteamAccess::hasUnstoredAchievement() const {
@@ -81,7 +83,7 @@ bool eSteamAccess::hasUnstoredAchievement() const {
 }
 
 void eSteamAccess::storeAchievements() {
-  if (!statsReceived || storePending || !hasUnstoredAchievement()) return;
+  if (!statsReceived || storePending || !_retryFailedStore || !hasUnstoredAchievement()) return;
   SteamUserStats* stats = steamUserStats();
   if (!stats) return;
   for (int32_t n = 0; n < kAchievementSlots; ++n) {
@@ -97,6 +99,7 @@ void eSteamAccess::storeAchievements() {
 }
 
 void eSteamAccess::storeFailed() {
+  _retryFailedStore = false;
   for (int32_t n = 0; n < kAchievementSlots; ++n) {
     if (_storing[n]) achieved[n] = false;
     _storing[n] = false;

@@ -57,11 +57,15 @@ class eSteamAccess {
  private:
   bool hasUnstoredAchievement() const;
   void storeAchievements();
-  // A store that failed: its slots are sent again by the next store.
+  // A store that failed: its slots are sent again by the next store, which
+  // waits until another slot is earned (the watchers unlock what holds every
+  // frame, and a full disk failed every frame).
   void storeFailed();
 
   // The slots the store under way marked achieved.
   bool _storing[kAchievementSlots] = {};
+  // False from a failed store until a slot is newly earned.
+  bool _retryFailedStore = true;
 };
 
 extern eSteamAccess theSteamAccess;

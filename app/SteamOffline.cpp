@@ -1,10 +1,13 @@
 #include "app/SteamOffline.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/SteamAccess.h"
 #include "core/IniFile.h"
+#include "core/error.h"
 #include "core/io/Directories.h"
 #include "platform/files.h"
 #include "platform/names.h"
@@ -66,7 +69,10 @@ const char* steamLanguageOfLocale(const char* locale) {
   return "english";
 }
 
-eSteamOffline::eSteamOffline() {
+eSteamOffline::eSteamOffline() { resetAchievements(); }
+
+void eSteamOffline::resetAchievements() {
+  _achievements.clear();
   for (const Definition& d : kDefinitions)
     _achievements.push_back({achievementApiName(d.slot), d.title, d.description, false, false});
 }
@@ -92,22 +98,42 @@ eSteamOffline::Achievement* eSteamOffline::find(const char* apiName) {
 }
 
 void eSteamOffline::readAchievements() {
+  const std::string path = saveFolder() + kAchievementsFileName;
   FileStatus status;
   // No file, or an empty one: nothing earned yet.
-  if (!statusOf(saveFolder() + kAchievementsFileName, status) || status.isFolder || status.size <= 0) return;
-  eIniFile file(kAchievementsFileName);
-  for (Achievement& a : _achievements) {
-    if (!file.hasSection(a.apiName.c_str())) continue;
-    eIniSection* section = file.getSection(a.apiName.c_str());
-    for (const IniPair& pair : section->pairs()) {
-      if (pair.key.equalsText("name"))
-        a.title = pair.value;
-      else if (pair.key.equalsText("desc"))
-        a.description = pair.value;
-      else if (pair.key.equalsText("achieved"))
-        a.achieved = a.stored = section->getInt("achieved") != 0;
+  if (!statusOf(path, status) || status.isFolder || status.size <= 0) return;
+  try {
+    eFatalTrap trap;
+    eIniFile file(kAchievementsFileName);
+    for (Achievement& a : _achievements) {
+      if (!file.hasSection(a.apiName.c_str())) continue;
+      eIniSection* section = file.getSection(a.apiName.c_str());
+      for (const IniPair& pair : section->pairs()) {
+        if (pair.key.equalsText("name"))
+          a.title = pair.value;
+        else if (pair.key.equalsText("desc"))
+          a.description = pair.value;
+        else if (pair.key.equalsText("achieved"))
+          a.achieved = a.stored = section->getInt("achieved") != 0;
+      }
     }
+  } catch (const eTrappedFatal& damaged) {
+    setAsideDamaged(path, damaged.message);
   }
+}
+
+void eSteamOffline::setAsideDamaged(const std::string& path, const std::string& reason) {
+  resetAchievements();
+  const std::string kept = keepAside(path, ".damaged");
+  if (kept.empty()) {
+    _keepDamagedFile = true;
+    std::fprintf(stderr, "%s is damaged and cannot be kept aside (%s); it stays as it is, nothing earned is stored.\n%s\n",
+                 path.c_str(), std::strerror(errno), reason.c_str());
+    return;
+  }
+  std::fprintf(stderr, "%s is damaged; it is kept as %s, and the game starts with nothing earned.\n%s\n", path.c_str(),
+               kept.c_str(), reason.c_str());
+  writeAchievements();
 }
 
 bool eSteamOffline::RequestCurrentStats() {
@@ -152,12 +178,17 @@ eString eSteamOffline::formatAchievements() const {
   return text;
 }
 
-bool eSteamOffline::StoreStats() {
-  if (!_statsRead) return false;
+bool eSteamOffline::writeAchievements() {
+  if (_keepDamagedFile) return false;
   const eString text = formatAchievements();
   const std::string path = writeTarget(getSaveDir().c_str(), kAchievementsFileName, true);
   int error = 0;
-  const bool ok = replaceFile(path, text.c_str(), size_t(text.length()), &error) == WriteOutcome::written;
+  return replaceFile(path, text.c_str(), size_t(text.length()), &error) == WriteOutcome::written;
+}
+
+bool eSteamOffline::StoreStats() {
+  if (!_statsRead) return false;
+  const bool ok = writeAchievements();
   _due.push_back({kUserStatsStored, kSteamGameId, ok ? kSteamResultOK : kSteamResultFail, 0});
   if (ok) {
     for (Achievement& a : _achievements) {

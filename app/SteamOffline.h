@@ -47,12 +47,18 @@ class eSteamOffline final : public SteamService,
   // The locale of LC_ALL, else LC_MESSAGES, else LANG.
   const char* GetCurrentGameLanguage() override;
 
-  // Reads the achievements file (once; its errors are fatal, with the reader's message).
+  // Reads the achievements file (once). The file is the service's own record,
+  // so a damaged one is read as nothing earned rather than stopping the game:
+  // it is kept beside under the name "achievements.ini.damaged" (or with
+  // "-2", "-3", ... added when that is taken), a new file with nothing earned
+  // is written, and standard error says so with the reader's message. A
+  // damaged file that cannot be kept aside is never replaced.
   bool RequestCurrentStats() override;
   bool GetAchievement(const char* name, bool* achieved) override;
   const char* GetAchievementDisplayAttribute(const char* name, const char* key) override;
   bool SetAchievement(const char* name) override;
   // Writes the achievements file; false before the statistics were requested.
+  // The stored callback reports a failed write.
   bool StoreStats() override;
 
   bool FileExists(const char* name) override;
@@ -62,11 +68,16 @@ class eSteamOffline final : public SteamService,
 
  private:
   Achievement* find(const char* apiName);
+  // Every achievement with its own title and description, none earned.
+  void resetAchievements();
   void readAchievements();
+  void setAsideDamaged(const std::string& path, const std::string& reason);
+  bool writeAchievements();
   // The real path of a remote file; "" for a refused name.
   std::string remotePath(const char* name) const;
 
   std::vector<Achievement> _achievements;
   bool _statsRead = false;
+  bool _keepDamagedFile = false;  // it could not be set aside: never written over
   std::vector<SteamCallbackRecord> _due;
 };

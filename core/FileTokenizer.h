@@ -31,6 +31,8 @@ class FileTokenizer : public Tokenizer {
   // Writes every token returned by next to the standard output stream.
   void setTrace(bool on) { _trace = on; }
   bool isAtEnd() const { return _pushback == 0 && _pos == _size; }
+  // The source's length in bytes.
+  int32_t size() const { return _size; }
   // ASCII letters, '_' and the 18 Polish letters of code page 1250.
   static bool isIdentStart(unsigned char c);
   // A file whole, descrambled when it is one of the scrambled files read

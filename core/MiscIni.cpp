@@ -18,7 +18,7 @@ void eMiscIni::load(const eString& level) {
     if (!equals->is("=")) tokenizer.error("= expected.", equals);
     eRef<Token> value = tokenizer.next(true);
     // A repeated key is kept; the first one answers.
-    _pairs.append(IniPair{key->getText(), value->getText(), false});
+    _pairs.append(IniPair{key->getText(), value->getText(), false, key->getLine(), key->getFile()});
   }
 }
 

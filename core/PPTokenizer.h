@@ -42,6 +42,8 @@ class PPTokenizer : public Tokenizer {
   void reset() override;
   eString getFileName() override { return _current->getFileName(); }
   int getLine() override { return _current->getLine(); }
+  // The top-level source's length in bytes (included files not counted).
+  int32_t sourceSize() const { return _main.size(); }
   [[noreturn]] void error(const char* message, const Token* token) override;
   void dump(std::ostream& os) override;
 

@@ -109,10 +109,28 @@ void errorf(const char* format, ...) {
   std::exit(1);
 }
 
+namespace {
+
+thread_local int g_fatalTraps = 0;
+
+__attribute__((noreturn, format(printf, 1, 2))) void throwTrapped(const char* format, ...) {
+  char message[10240];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  throw eTrappedFatal{message};
+}
+
+}  // namespace
+
+eFatalTrap::eFatalTrap() { ++g_fatalTraps; }
+eFatalTrap::~eFatalTrap() { --g_fatalTraps; }
+
 ErrorfFn errorAt(const char* file, int line) {
   errorFile = file;
   errorLine = line;
-  return errorf;
+  return g_fatalTraps > 0 ? throwTrapped : errorf;
 }
 
 void trace(const char*, ...) {}

@@ -1,6 +1,7 @@
 #pragma once
 // The fatal-error routine and the engine's log streams.
 #include <cstdio>
+#include <string>
 
 // Source position of the next fatal error; set just before each errorf call.
 extern const char* errorFile;
@@ -21,6 +22,22 @@ typedef void (*ErrorfFn)(const char* format, ...)
 ErrorfFn errorAt(const char* file, int line);
 
 #define E_FATAL(...) errorAt(__FILE__, __LINE__)(__VA_ARGS__)
+
+// A fatal error raised through E_FATAL while an eFatalTrap is alive on the
+// same thread: its message, thrown instead of shown, and nothing printed.
+struct eTrappedFatal {
+  std::string message;
+};
+// For a file the program can do without when it is damaged (its own
+// records): the reader's fatal errors become eTrappedFatal for the caller to
+// catch. The readers release what they built when one passes through them.
+class eFatalTrap {
+ public:
+  eFatalTrap();
+  ~eFatalTrap();
+  eFatalTrap(const eFatalTrap&) = delete;
+  eFatalTrap& operator=(const eFatalTrap&) = delete;
+};
 
 // The part of a path after its last '\' or '/'.
 const char* baseName(const char* path);

@@ -22,11 +22,13 @@ mkdir -p "$scratch"
 export ASAN_OPTIONS=detect_leaks=1:alloc_dealloc_mismatch=0
 # Undefined behaviour counts as a crash.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The text targets have a dictionary of their syntax (fuzz/dict/NAME.dict).
+# Every target has a dictionary of its format's magic values, keys and
+# syntax (fuzz/dict/NAME.dict).
 dict=()
 [[ -f "fuzz/dict/$name.dict" ]] && dict=(-dict="fuzz/dict/$name.dict")
-# The fuzzing runs in two child processes (-fork) and the size of the process
-# is not watched (single allocations above 2 GB still count); it stops at the
-# first crash, whose input is kept.
-"$build/fuzz/${name}_fuzz" "${dict[@]}" -fork=2 -rss_limit_mb=0 -malloc_limit_mb=2048 -max_total_time="$seconds" -close_fd_mask=1 \
+# The fuzzing runs in two child processes (-fork); it stops at the first
+# crash, whose input is kept. An input of at most 4 KB that makes a child
+# pass 2 GB, in all or in one allocation, is a finding: no reader may take
+# unbounded memory.
+"$build/fuzz/${name}_fuzz" "${dict[@]}" -fork=2 -rss_limit_mb=2048 -malloc_limit_mb=2048 -max_total_time="$seconds" -close_fd_mask=1 \
   -max_len=4096 -artifact_prefix="fuzz/corpus/$name/" "$scratch" "fuzz/corpus/$name"

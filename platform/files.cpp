@@ -29,6 +29,34 @@ void syncFolder(const std::string& folder) {
   close(fd);
 }
 
+// The temporary file of a replacement: hidden, named after the file it
+// replaces, and mkstemp's six letters or digits at its end.
+constexpr const char* kTemporaryMark = ".tmp-";
+constexpr size_t kTemporaryLetters = 6;
+
+bool isTemporaryOf(const char* entry, const std::string& prefix) {
+  const size_t n = std::strlen(entry);
+  if (n != prefix.size() + kTemporaryLetters || prefix.compare(0, prefix.size(), entry, prefix.size()) != 0) return false;
+  for (size_t i = prefix.size(); i < n; ++i) {
+    const char c = lowerAscii(entry[i]);
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// A replacement stopped half way (the process killed, a file-size limit
+// reached) leaves its temporary file behind; the next replacement of the same
+// file removes it. Only names of exactly that form go: other programs may
+// share the folder (the settings folder is everyone's). Costs one folder
+// listing per write.
+void removeStaleTemporaries(const std::string& folder, const std::string& prefix) {
+  DIR* d = opendir(folder.c_str());
+  if (!d) return;
+  while (dirent* e = readdir(d))
+    if (isTemporaryOf(e->d_name, prefix)) unlinkat(dirfd(d), e->d_name, 0);
+  closedir(d);
+}
+
 bool lessNoCase(const std::string& a, const std::string& b) {
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return static_cast<unsigned char>(lowerAscii(x)) < static_cast<unsigned char>(lowerAscii(y));
@@ -120,7 +148,12 @@ bool writeAll(int fd, const void* data, size_t n) {
 }
 
 WriteOutcome replaceFile(const std::string& path, const void* data, size_t n, int* error) {
-  std::string temp = folderOf(path) + ".tmp-XXXXXX";
+  const std::string folder = folderOf(path);
+  const size_t slash = path.rfind('/');
+  std::string prefix(1, '.');
+  prefix.append(path, slash == std::string::npos ? 0 : slash + 1).append(kTemporaryMark);
+  removeStaleTemporaries(folder, prefix);
+  std::string temp = (folder == "." ? std::string() : folder) + prefix + std::string(kTemporaryLetters, 'X');
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     *error = errno;
@@ -178,6 +211,19 @@ bool listFolder(const std::string& folder, const char* prefix, std::vector<Folde
 }
 
 int removeFile(const std::string& path) { return unlink(path.c_str()); }
+
+std::string keepAside(const std::string& path, const char* suffix) {
+  for (int n = 1; n < 1000; ++n) {
+    std::string name = path + suffix;
+    if (n > 1) name.append(1, '-').append(std::to_string(n));
+    struct stat st;
+    if (lstat(name.c_str(), &st) == 0) continue;
+    if (errno != ENOENT) return {};
+    return rename(path.c_str(), name.c_str()) == 0 ? name : std::string();
+  }
+  errno = EEXIST;
+  return {};
+}
 
 bool statusOf(const std::string& path, FileStatus& out) {
   struct stat st;

@@ -38,7 +38,9 @@ enum class WriteOutcome { written, cannotCreate, cannotWrite };
 // the data goes to a temporary file in the same folder, is flushed to disk,
 // then renamed over the old file. On failure the old file is untouched, the
 // temporary file is removed and *error holds errno. An empty write counts as
-// failed (a file is never replaced by nothing).
+// failed (a file is never replaced by nothing). The temporary file is
+// ".<name>.tmp-" and six letters or digits; one that a replacement stopped
+// half way left behind is removed by the next replacement of the same file.
 WriteOutcome replaceFile(const std::string& path, const void* data, size_t n, int* error);
 
 // Creates or truncates a file for writing (tools only; the engine's own
@@ -60,6 +62,11 @@ bool listFolder(const std::string& folder, const char* prefix, std::vector<Folde
 
 // Removes a file; 0, or -1 with errno.
 int removeFile(const std::string& path);
+
+// Renames the file to the first of path + suffix, path + suffix + "-2", ...
+// up to "-999" that names nothing, so no earlier file is replaced. Returns the
+// new path, or "" with errno when there is none or the rename fails.
+std::string keepAside(const std::string& path, const char* suffix);
 
 struct FileStatus {
   int64_t size = -1;

@@ -13,7 +13,10 @@ inline constexpr int32_t kObserverFileVersion = 20;
 inline constexpr int32_t kObserverFileOldest = 6;
 
 // From an archive opened for reading (file or memory image). Near and far
-// stay as they were; damaged data is fatal.
+// stay as they were; damaged data is fatal, and so are a field of view
+// outside 0 to 180 degrees (ends excluded), a rotation that is no number or
+// all zero, a scale of 0, any other value that is no finite number and bytes
+// after the record, each naming the file and the field.
 void readObserver(eArchive& ar, eObserver& observer);
 // A missing file throws eFileNotFoundException and changes nothing.
 void loadObserverFile(const char* path, eObserver& observer);

@@ -20,6 +20,7 @@ bool writeFile(const char* path, const void* data, int32_t size) {
                                    : replaceFile(target, data, size_t(size < 0 ? 0 : size), &error);
   errno = error;
   if (outcome == WriteOutcome::cannotCreate) E_FATAL("cannot create file '%s'.\n", path);
-  if (outcome == WriteOutcome::cannotWrite) E_FATAL("cannot save file '%s'.", path);
+  // The path written, which the player can look for, not the engine's name.
+  if (outcome == WriteOutcome::cannotWrite) E_FATAL("cannot save file '%s'.", target.c_str());
   return true;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 // Replaces the file at `path` with `size` bytes; the previous file stays
-// whole until the new one is complete. Returns true; failures are fatal.
+// whole until the new one is complete. Returns true; failures are fatal
+// ("cannot save file" names the real path written).
 // Relative paths land in the save folder (see platform/writepaths.h).
 bool writeFile(const char* path, const void* data, int32_t size);

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -135,7 +138,8 @@ TEST_F(KeyIniTest, WrittenFileReadsBackExactlyInEitherLineEnd) {
 }
 
 // Volumes whose "%g" form would carry an exponent, which the reader refuses,
-// are written in plain decimal; what is no number at all is written as 0.
+// are written in plain decimal; what is no number at all is written as 0,
+// what lies outside 0 to 1 as the nearer end.
 TEST_F(KeyIniTest, EveryVolumeIsWrittenInAFormThatReadsAgain) {
   const float inf = std::numeric_limits<float>::infinity();
   const struct Case {
@@ -148,8 +152,10 @@ TEST_F(KeyIniTest, EveryVolumeIsWrittenInAFormThatReadsAgain) {
       {1.0f / 3, "0.333333", 0.333333f},
       {0.0001f, "0.0001", 0.0001f},
       {1e-5f, "0.00001", 1e-5f},
-      {-2.5e-7f, "-0.00000025", -2.5e-7f},
-      {1.5e7f, "15000000", 1.5e7f},
+      {0.999999f, "0.999999", 0.999999f},
+      // The range's ends stand for what lies beyond them.
+      {-2.5e-7f, "0", 0},
+      {1.5e7f, "1", 1},
       {inf, "0", 0},
       {-inf, "0", 0},
       {std::numeric_limits<float>::quiet_NaN(), "0", 0},
@@ -170,8 +176,12 @@ TEST_F(KeyIniTest, EdgeCaseFilesReadOrStopWithTheReadersMessage) {
   for (const key_ini_forms::Form& form : key_ini_forms::edgeCases(written)) {
     SCOPED_TRACE(form.name);
     put("save/key.ini", form.text);
-    if (form.fatal) {
-      EXPECT_FATAL(readKeyIni("key.ini"), form.fatal);
+    if (!form.fatal.empty()) {
+      // The message names the file and the line of the key or section.
+      const size_t at = ("\n" + form.text).find(std::string("\n") + form.at);
+      ASSERT_NE(at, std::string::npos);
+      const auto line = std::count(form.text.begin(), form.text.begin() + ptrdiff_t(at), '\n') + 1;
+      EXPECT_FATAL(readKeyIni("key.ini"), form.fatal + "\nin key.ini(" + std::to_string(line) + ")\n");
       continue;
     }
     reset();
@@ -201,6 +211,20 @@ TEST_F(KeyIniTest, EdgeCaseFilesReadOrStopWithTheReadersMessage) {
   InputSession input;
   EXPECT_TRUE(jumps(input, false));
   EXPECT_TRUE(jumps(input, true));
+}
+
+// A file of a million sections (16 MB) took 1.3 GB and ten seconds to read
+// at start-up; it is refused at once for its size.
+TEST_F(KeyIniTest, AFileOfAMillionSectionsIsRefusedQuickly) {
+  std::string text;
+  text.reserve(17 << 20);
+  char section[32];
+  for (int i = 0; i < 1000000; ++i) text.append(section, size_t(std::snprintf(section, sizeof section, "[s%i]\nk = 1\n", i)));
+  put("save/key.ini", text);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FATAL(readKeyIni("key.ini"),
+               "key.ini: " + std::to_string(text.size()) + " bytes, more than the 2097152 an INI file may hold.\n");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(KeyIniTest, TheSaveFolderWinsOverTheMediaFolder) {

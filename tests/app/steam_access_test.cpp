@@ -191,32 +191,49 @@ TEST_F(SteamAccessTest, FailedStatisticsAreNotRequestedAgain) {
   EXPECT_EQ(sets(0), 0);
 }
 
-// A store the service refuses, or reports as failed, goes out again the next
-// frame; one that succeeded is not repeated.
-TEST_F(SteamAccessTest, AFailedStoreIsSentAgainNextFrame) {
+// A store the service refuses, or reports as failed, goes out again only once
+// another slot is earned: the watchers unlock what holds every frame, and a
+// full disk took 99 failed writes in 100 frames. One that succeeded is not
+// repeated.
+TEST_F(SteamAccessTest, AFailedStoreWaitsForAnotherEarnedSlot) {
   requestStats();
   access.update();
+  const auto frames = [&](int n) {
+    for (int frame = 0; frame < n; ++frame) {
+      access.unlockAchievement(6);
+      access.update();
+    }
+  };
 
   fake.storeStatsAnswer = false;
-  access.unlockAchievement(6);
-  access.update();
+  frames(100);
   EXPECT_EQ(sets(6), 1);
+  EXPECT_EQ(stores(), 1);
   EXPECT_FALSE(access.storePending);
   EXPECT_FALSE(access.achieved[6]);
 
   fake.storeStatsAnswer = true;
   fake.storedResult = kSteamResultFail;
-  access.update();
+  access.unlockAchievement(1);
+  frames(100);
   EXPECT_EQ(sets(6), 2);
-  EXPECT_TRUE(access.storePending);
+  EXPECT_EQ(sets(1), 1);
+  EXPECT_EQ(stores(), 2);
+  EXPECT_FALSE(access.storePending);
+  EXPECT_FALSE(access.achieved[6]);
+  EXPECT_FALSE(access.achieved[1]);
+
   fake.storedResult = kSteamResultOK;
-  access.update();  // the failure arrives, and the slot goes out again at once
+  access.unlockAchievement(2);
+  frames(1);
   EXPECT_EQ(sets(6), 3);
-  access.update();
+  EXPECT_EQ(sets(1), 2);
+  EXPECT_TRUE(access.storePending);
+  frames(100);
   EXPECT_FALSE(access.storePending);
   EXPECT_TRUE(access.achieved[6]);
-  access.update();
-  EXPECT_EQ(sets(6), 3);
+  EXPECT_TRUE(access.achieved[1]);
+  EXPECT_TRUE(access.achieved[2]);
   EXPECT_EQ(stores(), 3);
 }
 

@@ -146,23 +146,67 @@ TEST_F(SteamOfflineTest, EditedTextsSurviveTheNextStore) {
   EXPECT_TRUE(flag);
 }
 
-TEST_F(SteamOfflineTest, AnEmptyAchievementsFileIsNoneAndADamagedOneIsFatal) {
+TEST_F(SteamOfflineTest, AnEmptyAchievementsFileIsNone) {
   writeText(kAchievementsFileName, "");
   eSteamOffline empty;
   empty.RequestCurrentStats();
   bool flag = true;
   empty.GetAchievement("ZIB2_ACHIEVEMENT_1_0", &flag);
   EXPECT_FALSE(flag);
+}
 
-  writeText(kAchievementsFileName, "[ZIB2_ACHIEVEMENT_1_2]\nachieved = yes\n");
-  EXPECT_EXIT(
-      {
-        dup2(2, 1);
-        errno = 0;
-        eSteamOffline steam;
-        steam.RequestCurrentStats();
-      },
-      testing::ExitedWithCode(1), "\\]: invalid number: achieved = yes\n");
+// The file is the service's own record: a damaged one used to stop every
+// start. It now reads as nothing earned, is kept beside the new file under
+// another name (an earlier one is never replaced), and standard error says so.
+TEST_F(SteamOfflineTest, ADamagedAchievementsFileIsKeptAsideAndNothingIsEarned) {
+  const eString fresh = eSteamOffline().formatAchievements();
+  const std::string file = folder + kAchievementsFileName;
+  const struct {
+    const char* text;
+    const char* reason;
+    const char* keptAs;
+  } cases[] = {
+      // Damaged after an earned slot and an edited title: neither survives.
+      {"[ZIB2_ACHIEVEMENT_1_0]\nname = \"Mine\"\nachieved = 1\n[ZIB2_ACHIEVEMENT_1_2]\nachieved = yes\n",
+       "invalid number: achieved = yes\nin achievements.ini(5)\n", ".damaged"},
+      {"[ZIB2_ACHIEVEMENT_1_0\nachieved = 1\n", "PPTokenizer error: achievements.ini(2): identifier or delimiter expected",
+       ".damaged-2"},
+      {"[ZIB2_ACHIEVEMENT_1_0]\nachieved = 99999999999\n",
+       "invalid number: achieved = 99999999999 (beyond 32 bits)\nin achievements.ini(2)\n", ".damaged-3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    writeText(kAchievementsFileName, c.text);
+    eSteamOffline steam;
+    testing::internal::CaptureStderr();
+    steam.RequestCurrentStats();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind(file + " is damaged; it is kept as " + file + c.keptAs +
+                             ", and the game starts with nothing earned.\n" + c.reason,
+                         0),
+              0u)
+        << said;
+    EXPECT_EQ(steam.formatAchievements(), fresh);
+    EXPECT_EQ(readTestFile(file + c.keptAs), c.text);
+    EXPECT_EQ(readTestFile(file), fresh.c_str());
+  }
+  EXPECT_EQ(readTestFile(file + ".damaged"), cases[0].text);
+
+  // With every name taken the damaged file stays where it is, and no store replaces it.
+  writeText(kAchievementsFileName, cases[0].text);
+  for (int n = 4; n < 1000; ++n) writeText(std::string(kAchievementsFileName) + ".damaged-" + std::to_string(n), "");
+  eSteamOffline steam;
+  testing::internal::CaptureStderr();
+  steam.RequestCurrentStats();
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind(file + " is damaged and cannot be kept aside (File exists)", 0),
+            0u);
+  due(steam);
+  EXPECT_TRUE(steam.SetAchievement("ZIB2_ACHIEVEMENT_1_3"));
+  EXPECT_TRUE(steam.StoreStats());
+  const auto records = due(steam);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].result, kSteamResultFail);
+  EXPECT_EQ(readTestFile(file), cases[0].text);
 }
 
 TEST_F(SteamOfflineTest, RemoteFilesKeepTheirBytesAcrossInstancesAndFailedWrites) {

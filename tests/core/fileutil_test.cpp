@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/io/FS.h"
 #include "core/io/FileUtil.h"
@@ -36,23 +39,69 @@ TEST_F(WriteFileTest, WritesLandInTheSaveFolderWhereReadsFindThem) {
 
 TEST_F(WriteFileTest, FailedWritesKeepTheOldFile) {
   put("save/key.ini", "old keys");
-  EXPECT_FATAL(writeFile("./media/key.ini", "", 0), "cannot save file './media/key.ini'.");
+  // The message names the file written (below this run's own save folder),
+  // not the engine's name for it.
+  const std::string written = "\\]: cannot save file '/[^']*/save/key\\.ini'\\.\n";
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        errno = 0;
+        writeFile("./media/key.ini", "", 0);
+      },
+      ::testing::ExitedWithCode(1), written);
   // The disk refuses the data half way: the file size limit stands in for a
   // full disk (it leaves room for the fatal text on standard error).
   const std::string big(8192, 'n');
-  EXPECT_FATAL(
+  EXPECT_EXIT(
       {
+        dup2(2, 1);
         signal(SIGXFSZ, SIG_IGN);
         rlimit limit;
         limit.rlim_cur = limit.rlim_max = 2048;
         setrlimit(RLIMIT_FSIZE, &limit);
         writeFile("./media/key.ini", big.data(), int32_t(big.size()));
       },
-      "cannot save file './media/key.ini'.");
+      ::testing::ExitedWithCode(1), written + "because: \\[27\\] File too large\n");
   EXPECT_EQ(slurp("save/key.ini"), "old keys");
   EXPECT_EQ(filesIn("save"), 1u);
   EXPECT_FATAL(writeFile("../outside", "x", 1), "cannot create file '../outside'.\n");
   EXPECT_FALSE(std::filesystem::exists(root + "outside"));
+}
+
+// A write stopped half way by the system (here the file-size limit's signal,
+// which ends the process) left its temporary file in the save folder for
+// good; the next write of that file removes it, and only names of its form.
+TEST_F(WriteFileTest, AnInterruptedWriteLeavesNothingBehindAfterTheNextWrite) {
+  put("save/key.ini", "old keys");
+  const std::string big(8192, 'n');
+  const pid_t child = fork();
+  if (child == 0) {
+    rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 2048;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    writeFile("./media/key.ini", big.data(), int32_t(big.size()));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+  std::vector<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(root + "save"))
+    if (e.path().filename() != "key.ini") left.push_back(e.path().filename());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].rfind(".key.ini.tmp-", 0), 0u) << left[0];
+  EXPECT_EQ(left[0].size(), 19u) << left[0];
+  EXPECT_EQ(slurp("save/key.ini"), "old keys");
+
+  // Names of another form are not ours to remove.
+  const char* others[] = {".tmp-abc123", ".key.ini.tmp-abc12", ".key.ini.tmp-abc1234", ".key.ini.tmp-abc12-",
+                          ".other.tmp-abc123", "key.ini.tmp-abc123"};
+  for (const char* name : others) put(std::string("save/") + name, "theirs");
+  EXPECT_TRUE(writeFile("./media/key.ini", "new", 3));
+  EXPECT_EQ(slurp("save/key.ini"), "new");
+  EXPECT_FALSE(std::filesystem::exists(root + "save/" + left[0]));
+  for (const char* name : others) EXPECT_EQ(slurp(std::string("save/") + name), "theirs") << name;
+  EXPECT_EQ(filesIn("save"), 1u + std::size(others));
 }
 
 class MemoryCardTest : public FileLayerTest {};

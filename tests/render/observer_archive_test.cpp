@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "core/io/Archive.h"
@@ -127,6 +128,73 @@ TEST(ObserverImageTest, DamagedFilesAreFatal) {
         ::testing::ExitedWithCode(1), c.message)
         << c.name;
   }
+}
+
+// A field of view of NaN gave NaN planes and a blank view; an empty rotation,
+// a scale of 0 and values that are no number were taken as silently, and so
+// were bytes after the record. Each is refused, naming the file and the field.
+TEST(ObserverImageTest, ValuesNoViewCanBeMadeOfAreRefused) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const auto withFov = [](float fov) {
+    eRef<eObserver> o = unusual();
+    o->_fov = fov;
+    return observerFile(*o);
+  };
+  const auto withLocal = [](const eQuat& rotation, float scale) {
+    eRef<eObserver> o = unusual();
+    o->setLocal({rotation, o->getLocal().position, scale});
+    return observerFile(*o);
+  };
+  eRef<eObserver> turned = unusual();
+  turned->_yaw = nan;
+  ArchiveBytes trailing = observerFile(*unusual());
+  trailing.push_back(0);
+  const struct {
+    ArchiveBytes bytes;
+    const char* message;
+  } cases[] = {
+      {withFov(inf), "<memory image>: observer field of view inf is not between 0 and 180 degrees\\."},
+      {withFov(-1), "<memory image>: observer field of view -1 is not between 0 and 180 degrees\\."},
+      {withFov(0), "<memory image>: observer field of view 0 is not between 0 and 180 degrees\\."},
+      {withFov(180), "<memory image>: observer field of view 180 is not between 0 and 180 degrees\\."},
+      {withLocal({0, nan, 0, 1}, 1), "<memory image>: observer local rotation \\(0, nan, 0, 1\\) is no rotation\\."},
+      {withLocal({0, 0, 0, 0}, 1), "<memory image>: observer local rotation \\(0, 0, 0, 0\\) is no rotation\\."},
+      {withLocal({0, 0, 0, 1}, 0), "<memory image>: observer local scale 0 is not a finite number other than 0\\."},
+      {observerFile(*turned), "<memory image>: observer yaw is not finite\\."},
+      {trailing, "<memory image>: 1 bytes after the observer record\\."},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          errno = 0;
+          eRef<eObserver> target = new eObserver;
+          read(c.bytes, *target);
+        },
+        ::testing::ExitedWithCode(1), c.message)
+        << c.message;
+  }
+  // The ends' neighbours are views.
+  for (float fov : {1e-3f, 179.9f}) {
+    eRef<eObserver> restored = new eObserver;
+    read(withFov(fov), *restored);
+    EXPECT_EQ(restored->_fov, fov);
+  }
+}
+
+// A field of view of NaN in the file on disk is refused naming that file.
+// (A save the full disk stops names the real path written: writeFile's test.)
+TEST_F(ObserverFileTest, ANaNFieldOfViewOnDiskIsRefusedNamingTheFile) {
+  const std::string path = std::string(getMediaPath().c_str()) + kObserverFileName;
+  eRef<eObserver> blank = unusual();
+  blank->_fov = std::numeric_limits<float>::quiet_NaN();
+  ASSERT_TRUE(saveObserverFile(path.c_str(), *blank));
+  EXPECT_EXIT(
+      {
+        errno = 0;
+        eRef<eObserver> target = new eObserver;
+        loadObserverFile(path.c_str(), *target);
+      },
+      ::testing::ExitedWithCode(1), "\\./media/observer\\.ar: observer field of view nan is not between 0 and 180 degrees\\.");
 }
 
 TEST(ObserverArchiveTest, SceneRecordHoldsTheNodeButNoChildren) {
