@@ -60,19 +60,44 @@ function(engine_registration file)
     "// Generated: class registration in subsystem order.\n${decls}\nvoid registerLinkedClasses() {\n${calls}}\n")
 endfunction()
 
-# engine_tests(NAME DEPS... REGISTER libs... [PROPERTIES ...]): one GoogleTest
-# binary per tests/<folder>, each test case registered with CTest; REGISTER
-# names the libraries whose classes it registers (see engine_registration);
-# PROPERTIES are extra CTest properties of every case.
+# engine_tests(NAME DEPS... REGISTER libs... [FAST_DEATH_TESTS]
+# [PROPERTIES ...]): one GoogleTest binary per tests/<folder>, each test case
+# registered with CTest; REGISTER names the libraries whose classes it
+# registers (see engine_registration); PROPERTIES are extra CTest properties
+# of every case.
+#
+# A death test's child normally starts afresh ("threadsafe"): it starts the
+# sanitizers, registers every class and reruns the test up to the dying
+# statement, because a plain fork beside another thread (a GL driver's, a
+# dialog's) can hang on a lock that thread held. FAST_DEATH_TESTS is for
+# binaries that never start a thread: their children are plain forks, several
+# times cheaper.
 function(engine_tests name)
-  cmake_parse_arguments(E "" "" "DEPS;REGISTER;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(E "FAST_DEATH_TESTS" "" "DEPS;REGISTER;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(reg ${CMAKE_CURRENT_BINARY_DIR}/${name}_registration.cpp)
   engine_registration(${reg} ${E_REGISTER})
   add_executable(${name} ${srcs} ${reg})
   target_link_libraries(${name} PRIVATE ${E_DEPS} testsupport GTest::gtest GTest::gmock)
+  # Test sources compile in batches, one translation unit each: the
+  # GoogleTest and engine headers are read, and their templates made, once a
+  # batch instead of once a source, which halves the compiler's work. Names
+  # local to a test source must therefore be unique within its folder. A
+  # source that includes the X headers compiles alone: their macros (None,
+  # Bool, Status) would reach the sources after it.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  foreach(src ${srcs})
+    file(STRINGS ${src} xheaders REGEX "^#include <(X11/|GL/glx)")
+    if(xheaders)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+  set(environment "LC_ALL=C.UTF-8")
+  if(E_FAST_DEATH_TESTS)
+    list(APPEND environment "GTEST_DEATH_TEST_STYLE=fast")
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "LC_ALL=C.UTF-8" ${E_PROPERTIES})
+    PROPERTIES ENVIRONMENT "${environment}" ${E_PROPERTIES})
 endfunction()
 
 # engine_use_wx(TARGET COMPONENTS...): wxWidgets for this target's own sources

@@ -11,6 +11,9 @@
 
 namespace ctrltest {
 
+// The sine and cosine of 45 degrees: the parts of a quarter-turn quaternion.
+constexpr float kHalf = 0.70710678f;
+
 struct FloatKeyDef {
   float time, value, in = 0, out = 0;
 };

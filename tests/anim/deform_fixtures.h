@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "tests/support/death_output.h"
 #include "anim/MorpherMod.h"
 #include "core/lang/GeoArray.h"
 #include "scene/GeoSet.h"
@@ -40,6 +41,5 @@ inline eRef<eMorpherTarget> target(int32_t n, float k) {
 // Morphs read the current scene's time and the draw context's frame number.
 using DeformTest = SceneDrawTest;
 
-using geotest::dieQuietly;
 
 }  // namespace deformtest

@@ -14,7 +14,6 @@ using namespace ctrltest;
 
 namespace {
 
-constexpr float kHalf = 0.70710678f;
 const eQuat kQuarterZ(0, 0, kHalf, kHalf);  // 90 degrees about z
 const eQuat kQuarterX(kHalf, 0, 0, kHalf);  // 90 degrees about x
 

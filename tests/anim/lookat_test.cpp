@@ -18,8 +18,6 @@ using namespace ctrltest;
 
 namespace {
 
-constexpr float kHalf = 0.70710678f;
-
 template <class G>
 eRef<G> gadget(const char* name) {
   eRef<G> g = new G;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tests/support/death_output.h"
 #include "anim/AnimState.h"
 #include "anim/BlockIndexCtrl.h"
 #include "anim/MorpherMod.h"
@@ -245,7 +246,7 @@ TEST_F(MorphTest, ATargetOfAnotherSizeIsRefusedAtLoad) {
   const ArchiveBytes bytes = saved(root);
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         loaded(bytes);
       },
       ::testing::ExitedWithCode(1), "lips: morph target 1 has 3 positions and 3 normals for 2 vertices\\.");

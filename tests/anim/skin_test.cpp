@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "tests/support/death_output.h"
 #include "anim/PhyTriMesh.h"
 #include "core/lang/Cloner.h"
 #include "core/math/SRP.h"
@@ -388,7 +389,7 @@ TEST_F(SkinDeathTest, DamagedSkinsAreRefusedNamingTheMesh) {
     s.skin->_chained = nullptr;
     EXPECT_EXIT(
         {
-          dieQuietly();
+          prepareToDie();
           loaded(bytes);
         },
         ::testing::ExitedWithCode(1), c.message);
@@ -414,7 +415,7 @@ TEST_F(SkinDeathTest, ASkinMadeInCodeIsCheckedWhereItDeforms) {
     s.skin->_skinVertices->data[1] = skinVertex(0, c.bone, 255, 0.5f, 0.5f);
     EXPECT_EXIT(
         {
-          dieQuietly();
+          prepareToDie();
           s.set->applyModifier(*context);
         },
         ::testing::ExitedWithCode(1), c.message);

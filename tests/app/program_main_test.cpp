@@ -107,7 +107,7 @@ class ProgramMainTest : public ::testing::Test {
 };
 
 // What the test applications did, on standard output among the program's lines.
-class TestApplication : public eApplication {
+class EntryApplication : public eApplication {
  public:
   bool init() override {
     std::printf("app: init, developer mode %i\n", developerMode ? 1 : 0);
@@ -125,7 +125,7 @@ class ThrowingApplication : public eApplication {
   }
 };
 
-eApplication* makeTestApplication() { return new TestApplication; }
+eApplication* makeTestApplication() { return new EntryApplication; }
 eApplication* makeThrowingApplication() { return new ThrowingApplication; }
 eApplication* makeNothing() { return nullptr; }
 

@@ -48,7 +48,7 @@ TEST(WindowServicesTest, ClearFrameLeavesAlphaUnwritten) {
 }
 
 // Records what reaches it.
-class Receiver : public eObject {
+class CallbackReceiver : public eObject {
  public:
   int32_t handleMessage(eMsg* message) override {
     names.push_back(message->getName().c_str());
@@ -62,7 +62,7 @@ class Receiver : public eObject {
 TEST(WindowServicesTest, AltF4ReachesTheApplicationOnly) {
   setApplication(nullptr);
   sendAltF4();  // before the main loop: nobody to tell
-  Receiver application;
+  CallbackReceiver application;
   setApplication(&application);
   sendAltF4();
   setApplication(nullptr);

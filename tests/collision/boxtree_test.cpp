@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "tests/support/death_output.h"
 #include "collision/BoxTree.h"
 #include "core/io/Archive.h"
 #include "tests/collision/boxtree_fixture.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-using geotest::dieQuietly;
 using geotest::indices;
 
 TEST(BoxTreeTest, StripTrianglesAlternateTheirWinding) {
@@ -184,7 +184,7 @@ TEST(BoxTreeArchiveDeathTest, DamagedTreesAreRefused) {
     const ArchiveBytes bytes = savedSet(set, 137);
     EXPECT_EXIT(
         {
-          dieQuietly();
+          prepareToDie();
           loaded(bytes);
         },
         ::testing::ExitedWithCode(1),
@@ -197,7 +197,7 @@ TEST(BoxTreeArchiveDeathTest, TreesDeeperThanTheWalkAreRefused) {
   const ArchiveBytes bytes = savedSet(set, 137);
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         loaded(bytes);
       },
       ::testing::ExitedWithCode(1), "damaged geometry set \\(box tree too deep\\)\\.");

@@ -22,6 +22,7 @@
 #include "core/lang/Values.h"
 #include "jix/Property.h"
 #include "scene/TriMesh.h"
+#include "tests/collision/mesh_fixture.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/gadget_fixture.h"
 
@@ -33,14 +34,6 @@ int32_t tell(eObject* target, const char* name, eRefCounter* argument = nullptr)
 }
 
 bool ask(Gadget* gadget, const char* status) { return gadget->status(eString(status), nullptr); }
-
-eTriMesh* meshOf(const char* name, eGroup* parent, const std::vector<Triangle>& triangles) {
-  eTriMesh* mesh = new eTriMesh;
-  mesh->setName(eString(name));
-  mesh->setGeoSet(triangleSet(triangles));
-  parent->attachChild(mesh, -1);
-  return mesh;
-}
 
 // A 20 by 20 square at height z facing up, centred on (x, y).
 eTriMesh* tileAt(const char* name, eGroup* parent, float x, float y, float z) {

@@ -11,14 +11,9 @@
 #include "core/lang/Msg.h"
 #include "scene/ShapeNodes.h"
 #include "scene/Transform.h"
+#include "tests/collision/mesh_fixture.h"
 
 namespace {
-
-void expectNear(const ePoint3& expected, const ePoint3& actual) {
-  EXPECT_NEAR(expected.x, actual.x, 1e-4f);
-  EXPECT_NEAR(expected.y, actual.y, 1e-4f);
-  EXPECT_NEAR(expected.z, actual.z, 1e-4f);
-}
 
 // Keeps the closest hit as usual and lists every crossing (node space).
 class Listing : public eTraceCylinderAndGetClosest {
@@ -70,8 +65,8 @@ TEST(CylinderProbeTest, CrossingsAreTheHeroQuerysProbePoints) {
                              false);
     probe(trace, below.post);
     EXPECT_EQ(eTovikIA::FLAT, query._groundKind);
-    expectNear(ePoint3(0, 0, 20), query._groundPoint);
-    expectNear(ePoint3(0, 0, 1), query._groundNormal);
+    expectNear(ePoint3(0, 0, 20), query._groundPoint, 1e-4f);
+    expectNear(ePoint3(0, 0, 1), query._groundNormal, 1e-4f);
     EXPECT_EQ(below.post, query._groundNode);
     EXPECT_FALSE(query._ceilingFound);
   }
@@ -83,8 +78,8 @@ TEST(CylinderProbeTest, CrossingsAreTheHeroQuerysProbePoints) {
                              false);
     probe(trace, above.post);
     EXPECT_TRUE(query._ceilingFound);
-    expectNear(ePoint3(0, 0, 70), query._ceilingPoint);
-    expectNear(ePoint3(0, 0, -1), query._ceilingNormal);
+    expectNear(ePoint3(0, 0, 70), query._ceilingPoint, 1e-4f);
+    expectNear(ePoint3(0, 0, -1), query._ceilingNormal, 1e-4f);
     EXPECT_EQ(eTovikIA::NONE, query._groundKind);
   }
 }
@@ -144,8 +139,8 @@ TEST(CylinderTraceTest, SegmentsCrossTheSideAndFacesInTheCylindersSpace) {
     trace.trace(c.p, c.q, 10, 20);
     ASSERT_EQ(c.hits.size(), trace.hits.size());
     for (size_t i = 0; i < c.hits.size(); ++i) {
-      expectNear(c.hits[i].first, trace.hits[i].first);
-      expectNear(c.hits[i].second, trace.hits[i].second);
+      expectNear(c.hits[i].first, trace.hits[i].first, 1e-4f);
+      expectNear(c.hits[i].second, trace.hits[i].second, 1e-4f);
     }
     EXPECT_EQ(!c.hits.empty(), trace._found);
   }
@@ -164,16 +159,16 @@ TEST(CylinderTraceTest, TheHitNearestToTheReferenceInXAndYIsKept) {
     trace.setTransform(world);
     trace.trace(ePoint3(0, 110, 100), ePoint3(0, 110, -100), 10, 20);
     ASSERT_TRUE(trace._found);
-    expectNear(ePoint3(0, 110, 40), trace._closestPoint);
-    expectNear(ePoint3(0, 0, 1), trace._closestNormal);
+    expectNear(ePoint3(0, 110, 40), trace._closestPoint, 1e-4f);
+    expectNear(ePoint3(0, 0, 1), trace._closestNormal, 1e-4f);
     EXPECT_NEAR(110, trace._bestDistance, 1e-3f);
     trace.trace(ePoint3(0, 50, 1), ePoint3(0, 100, 1), 10, 20);
-    expectNear(ePoint3(0, 80, 1), trace._closestPoint);
-    expectNear(ePoint3(0, -1, 0), trace._closestNormal);
+    expectNear(ePoint3(0, 80, 1), trace._closestPoint, 1e-4f);
+    expectNear(ePoint3(0, -1, 0), trace._closestNormal, 1e-4f);
     EXPECT_NEAR(80, trace._bestDistance, 1e-3f);
     // A later hit farther away changes nothing.
     trace.trace(ePoint3(0, 150, 1), ePoint3(0, 100, 1), 10, 20);
-    expectNear(ePoint3(0, 80, 1), trace._closestPoint);
+    expectNear(ePoint3(0, 80, 1), trace._closestPoint, 1e-4f);
   }
   {
     // With nothing kept the first hit is taken however far it is.
@@ -182,8 +177,8 @@ TEST(CylinderTraceTest, TheHitNearestToTheReferenceInXAndYIsKept) {
     EXPECT_EQ(99999, trace._bestDistance);
     trace.trace(ePoint3(0, 150, 1), ePoint3(0, 100, 1), 10, 20);
     ASSERT_TRUE(trace._found);
-    expectNear(ePoint3(0, 120, 1), trace._closestPoint);
-    expectNear(ePoint3(0, 1, 0), trace._closestNormal);
+    expectNear(ePoint3(0, 120, 1), trace._closestPoint, 1e-4f);
+    expectNear(ePoint3(0, 1, 0), trace._closestNormal, 1e-4f);
   }
 }
 

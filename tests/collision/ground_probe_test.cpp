@@ -11,6 +11,7 @@
 #include "jix/Gadget.h"
 #include "render/Material.h"
 #include "scene/TriMesh.h"
+#include "tests/collision/mesh_fixture.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
 #include "tests/support/archive_bytes.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // A 100 by 100 square at height z facing up, with its own collision box.
-eTriMesh* floorAt(const char* name, eGroup* parent, float z, uint32_t pp = 0) {
+eTriMesh* boxedFloorAt(const char* name, eGroup* parent, float z, uint32_t pp = 0) {
   const ePoint3 a(-50, -50, z), b(50, -50, z), c(-50, 50, z), d(50, 50, z);
   eTriMesh* mesh = new eTriMesh;
   mesh->setName(eString(name));
@@ -32,9 +33,6 @@ eTriMesh* floorAt(const char* name, eGroup* parent, float z, uint32_t pp = 0) {
   new eALBox(mesh, eBox3{{-51, -51, z - 1}, {51, 51, z + 1}});
   return mesh;
 }
-
-// An actor's collision gadget as the collision gadgets will make it.
-class ActorCollisionDouble : public Gadget {};
 
 eGroundTest* probeUnder(eGroup* parent, float x, float y, float z) {
   eGroundTest* probe = new eGroundTest(eString("probe"), 10, 10);
@@ -78,23 +76,23 @@ TEST_F(CollisionTest, ProbeBoxReachesFarBelowItsShape) {
 // at 5 and a ledge at 3, added one by one.
 TEST_F(CollisionTest, ProbeFindsTheHighestGroundThatIsNotWater) {
   eGroup* level = new eGroup(eString("level"), scene);
-  floorAt("deep", level, -99980);
+  boxedFloorAt("deep", level, -99980);
   eGroup* npcs = new eGroup(eString("npcs"), level);
   eGroundTest* probe = probeUnder(npcs, 0, 0, 10);
   float z = 123;
   EXPECT_TRUE(probe->traceGround(z));
   EXPECT_NEAR(-99980, z, 0.05f);
-  floorAt("floor", level, 0);
-  floorAt("water", level, 5, PP_WATER | 10);
+  boxedFloorAt("floor", level, 0);
+  boxedFloorAt("water", level, 5, PP_WATER | 10);
   ASSERT_EQ(3, probe->getALBox()->_overlaps.count);
   EXPECT_TRUE(probe->traceGround(z));
   EXPECT_EQ(0, z);
-  floorAt("ledge", level, 3);
+  boxedFloorAt("ledge", level, 3);
   EXPECT_TRUE(probe->traceGround(z));
   EXPECT_NEAR(3, z, 1e-4f);
   // Nothing within reach: false, and the result stays.
   probe->setPosition(500, 500, 0);
-  floorAt("far below", level, -100500)->getALBox()->setBounds(449, 449, -100501, 551, 551, -100499);
+  boxedFloorAt("far below", level, -100500)->getALBox()->setBounds(449, 449, -100501, 551, 551, -100499);
   z = 123;
   EXPECT_FALSE(probe->traceGround(z));
   EXPECT_EQ(123, z);
@@ -105,7 +103,7 @@ TEST_F(CollisionTest, ProbeFindsTheHighestGroundThatIsNotWater) {
 // body; a probe under another node finds the body both ways.
 TEST_F(CollisionTest, ProbeNeverFindsItsOwnEnemy) {
   eGroup* level = new eGroup(eString("level"), scene);
-  floorAt("floor", level, 0);
+  boxedFloorAt("floor", level, 0);
   Actor* enemy = new Actor(eString("enemy"), level);
   eTriMesh* body = new eTriMesh;
   body->setGeoSet(triangleSet({{ePoint3(-50, -50, 1), ePoint3(50, -50, 1), ePoint3(0, 50, 1)}}));

@@ -9,14 +9,9 @@
 
 #include "collision/HullShapes.h"
 #include "collision/TovikIA.h"
+#include "tests/collision/mesh_fixture.h"
 
 namespace {
-
-void expectNear(const ePoint3& expected, const ePoint3& actual, float tolerance = 1e-3f) {
-  EXPECT_NEAR(expected.x, actual.x, tolerance);
-  EXPECT_NEAR(expected.y, actual.y, tolerance);
-  EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
 
 struct Edge {
   ePoint3 p0, p1;

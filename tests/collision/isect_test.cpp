@@ -17,6 +17,7 @@
 #include "jix/Gadget.h"
 #include "scene/Pivot.h"
 #include "scene/TriMesh.h"
+#include "tests/collision/mesh_fixture.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
 
@@ -93,13 +94,13 @@ int32_t BoxQuery::visitGadget(const char* kind, eQueryGadget* gadget) {
 
 // An actor's collision gadget holding its collision gadgets, and the query
 // hook the collision gadgets install, run over it.
-class ActorCollisionDouble : public Gadget {
+class GadgetListActorDouble : public Gadget {
  public:
   std::vector<QueryGadgetDouble*> gadgets;
 };
 
 int32_t acceptGadgetList(Gadget* actorCollision, eIsectAction* query) {
-  for (QueryGadgetDouble* gadget : static_cast<ActorCollisionDouble*>(actorCollision)->gadgets) {
+  for (QueryGadgetDouble* gadget : static_cast<GadgetListActorDouble*>(actorCollision)->gadgets) {
     const int32_t r = gadget->kind == 'c'   ? query->visitCollisionCylinder(gadget)
                       : gadget->kind == 's' ? query->visitCollisionSphere(gadget)
                                             : query->visitItemNode(gadget);
@@ -126,14 +127,6 @@ eNode* plainNode(const char* name, eGroup* parent) {
   eNode* node = new eNode(eString(name), parent);
   node->_noCollide = 0;
   return node;
-}
-
-eTriMesh* meshOf(const char* name, eGroup* parent, eGeoSet* set) {
-  eTriMesh* mesh = new eTriMesh;
-  mesh->setName(eString(name));
-  mesh->setGeoSet(set);
-  if (parent) parent->attachChild(mesh, -1);
-  return mesh;
 }
 
 const Triangle kUnit{ePoint3(0, 0, 0), ePoint3(1, 0, 0), ePoint3(0, 1, 0)};
@@ -395,7 +388,7 @@ TEST_F(ActorQueryTest, ActorsAnswerThroughTheirCollisionGadgetsFirst) {
     plainNode("tail", actor);
     actor->_noCollide = t.noCollide;
     QueryGadgetDouble c1("c1", 'c'), s1("s1", 's'), m1("m1", 'm', shell);
-    eRef<ActorCollisionDouble> collision = new ActorCollisionDouble;
+    eRef<GadgetListActorDouble> collision = new GadgetListActorDouble;
     collision->gadgets = {&c1, &s1, &m1};
     BoxQuery query(eBox3{{-1, -1, -1}, {2, 2, 1}});
     query.gadgetAnswers = t.answers;
@@ -422,7 +415,7 @@ TEST_F(ActorQueryTest, ActorsReportTouchesAsOneNode) {
   Actor* actor = new Actor(eString("actor"), scene);
   boxAt(actor, 0.5f);
   meshOf("face", actor, triangleSet({kUnit, kUnit}));
-  eRef<ActorCollisionDouble> collision = new ActorCollisionDouble;
+  eRef<GadgetListActorDouble> collision = new GadgetListActorDouble;
   actor->_collision = collision;
   eRef<Actor> outer = new Actor;
   BoxQuery query(eBox3{{-1, -1, -1}, {2, 2, 1}});

@@ -44,7 +44,7 @@ class Contacts : public eIsectAction {
   int32_t answer = 0;
 };
 
-eRef<eTriMesh> meshOf(const Triangle& t) {
+eRef<eTriMesh> triangleMesh(const Triangle& t) {
   eRef<eTriMesh> mesh = new eTriMesh;
   mesh->setGeoSet(triangleSet({t}));
   return mesh;
@@ -254,7 +254,7 @@ TEST(ShapeTestsTest, CylinderAgainstTriangle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    eRef<eTriMesh> mesh = meshOf(c.t);
+    eRef<eTriMesh> mesh = triangleMesh(c.t);
     Contacts q;
     EXPECT_EQ(!c.contacts.empty(), cylinderVsTriangle(q, 2, 4, centre, mesh, kIdentity, 0));
     expectPoints(c.contacts, q.points());
@@ -269,7 +269,7 @@ TEST(ShapeTestsTest, CylinderAgainstTriangle) {
   }
   // Exactly on the top plane.
   Contacts q;
-  eRef<eTriMesh> crossing = meshOf({ePoint3(0, 0, 11), ePoint3(1, 0, 14), ePoint3(0, 1, 14)});
+  eRef<eTriMesh> crossing = triangleMesh({ePoint3(0, 0, 11), ePoint3(1, 0, 14), ePoint3(0, 1, 14)});
   cylinderVsTriangle(q, 2, 4, centre, crossing, kIdentity, 0);
   ASSERT_EQ(3u, q.found.size());
   EXPECT_EQ(12, q.found[1].at.z);
@@ -279,7 +279,7 @@ TEST(ShapeTestsTest, CylinderAgainstTriangle) {
   // A cylinder lying along x through the mesh's frame: a vertical triangle
   // across its axis is a level one in the cylinder's space.
   const eSRP lying{kQuarterAboutY, ePoint3(-2, 0, 0), 1};
-  eRef<eTriMesh> wall = meshOf({ePoint3(0, -50, -50), ePoint3(0, 50, -50), ePoint3(0, 0, 50)});
+  eRef<eTriMesh> wall = triangleMesh({ePoint3(0, -50, -50), ePoint3(0, 50, -50), ePoint3(0, 0, 50)});
   Contacts across;
   EXPECT_TRUE(orientedCylinderVsTriangle(across, 1, 4, lying, wall, eSRP{eQuat::identity(), ePoint3(1, 0, 0), 1}, 0));
   expectPoints({{0, 0, 3}}, across.points());
@@ -318,7 +318,7 @@ TEST(ShapeTestsTest, SphereAgainstTriangle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    eRef<eTriMesh> mesh = meshOf(c.t);
+    eRef<eTriMesh> mesh = triangleMesh(c.t);
     Contacts q;
     q.answer = 1;
     EXPECT_EQ(!c.contact.empty(), sphereVsTriangle(q, c.radius, c.centre, mesh, kIdentity, 0));
@@ -331,7 +331,7 @@ TEST(ShapeTestsTest, SphereAgainstTriangle) {
 // points nearest to an edge's inside: a sphere over such a point touches the
 // edge though the corner is out of its reach.
 TEST(ShapeTestsTest, SphereBesideAnEdgeNearAnObtuseCornerTouchesIt) {
-  eRef<eTriMesh> mesh = meshOf({ePoint3(0, 0, 0), ePoint3(10, 0, 0), ePoint3(-10, 5, 0)});
+  eRef<eTriMesh> mesh = triangleMesh({ePoint3(0, 0, 0), ePoint3(10, 0, 0), ePoint3(-10, 5, 0)});
   Contacts q;
   EXPECT_TRUE(sphereVsTriangle(q, 2.5f, {3, -2, 0}, mesh, kIdentity, 0));
   expectPoints({{3, 0, 0}}, q.points());
@@ -386,7 +386,7 @@ TEST(ShapeTestsTest, SphereAgainstTriangleAgreesWithTheNearestPoint) {
     // Away from the slack band and from needle-thin triangles.
     const double reach = double(r) + 0.01, nearest = closestDistance(s, t);
     if (std::fabs(nearest - reach) < 1e-3 || cross(t[1] - t[0], t[2] - t[0]).length() < 1) continue;
-    eRef<eTriMesh> mesh = meshOf(t);
+    eRef<eTriMesh> mesh = triangleMesh(t);
     Contacts q;
     const bool touches = sphereVsTriangle(q, r, s, mesh, kIdentity, 0);
     ++tested;
@@ -441,13 +441,13 @@ TEST(ShapeTestsTest, BoxAgainstTriangle) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    eRef<eTriMesh> mesh = meshOf(c.t);
+    eRef<eTriMesh> mesh = triangleMesh(c.t);
     Contacts q;
     EXPECT_EQ(0, boxVsTriangle(q, box, c.rotation, c.centre, mesh, kIdentity, 0));
     expectPoints(c.contacts, q.points());
   }
   // An answer ends the test and is returned.
-  eRef<eTriMesh> level = meshOf({ePoint3(-50, -50, 0), ePoint3(50, -50, 0), ePoint3(0, 50, 0)});
+  eRef<eTriMesh> level = triangleMesh({ePoint3(-50, -50, 0), ePoint3(50, -50, 0), ePoint3(0, 50, 0)});
   Contacts stopping;
   stopping.answer = 7;
   EXPECT_EQ(7, boxVsTriangle(stopping, box, eQuat::identity(), {}, level, kIdentity, 0));
@@ -529,7 +529,7 @@ TEST(ShapeTestsTest, BoxAgainstTriangleAgreesWithTheSeparatingAxes) {
     for (int32_t k = 0; k < 3; ++k) local[k] = toBox.rotate(t[k] - centre);
     const double gap = separation(local, h);
     if (std::fabs(gap) < 1e-3) continue;
-    eRef<eTriMesh> mesh = meshOf(t);
+    eRef<eTriMesh> mesh = triangleMesh(t);
     Contacts q;
     boxVsTriangle(q, box, rotation, centre, mesh, kIdentity, 0);
     ++tested[kind];
@@ -547,7 +547,7 @@ TEST(ShapeTestsTest, BoxAgainstTriangleAgreesWithTheSeparatingAxes) {
 
 // Triangles are fetched through the mesh's world transform.
 TEST(ShapeTestsTest, TrianglesAreTakenIntoTheWorld) {
-  eRef<eTriMesh> mesh = meshOf({ePoint3(-50, -50, 0), ePoint3(50, -50, 0), ePoint3(0, 50, 0)});
+  eRef<eTriMesh> mesh = triangleMesh({ePoint3(-50, -50, 0), ePoint3(50, -50, 0), ePoint3(0, 50, 0)});
   const eSRP raised{eQuat::identity(), ePoint3(0, 0, 20), 2};
   Contacts sphere;
   EXPECT_TRUE(sphereVsTriangle(sphere, 1, {0, 0, 20.5f}, mesh, raised, 0));

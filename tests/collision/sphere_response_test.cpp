@@ -14,6 +14,7 @@
 #include "scene/DebugKeys.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
+#include "tests/collision/mesh_fixture.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
 #include "tests/collision/query_gadget_double.h"
@@ -21,19 +22,13 @@
 
 namespace {
 
-void expectNear(const ePoint3& expected, const ePoint3& actual, float tolerance = 1e-3f) {
-  EXPECT_NEAR(expected.x, actual.x, tolerance);
-  EXPECT_NEAR(expected.y, actual.y, tolerance);
-  EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 eTransform* placed(const eSRP& world) {
   eTransform* t = new eTransform(eString("place"), nullptr);
   t->_world = world;
   return t;
 }
 
-eTriMesh* meshOf(eGroup* parent, const std::vector<Triangle>& triangles, uint32_t pp = 0) {
+eTriMesh* surfaceMesh(eGroup* parent, const std::vector<Triangle>& triangles, uint32_t pp = 0) {
   eTriMesh* mesh = new eTriMesh;
   mesh->setName(eString("mesh"));
   mesh->setGeoSet(triangleSet(triangles));
@@ -60,7 +55,7 @@ struct Pushed {
 // high and from behind.
 TEST(SphereResponseTest, ATriangleIsMetByItsFaceAnEdgeOrACorner) {
   eRef<eTransform> level = placed(eSRP::identity());
-  meshOf(level, {{ePoint3(0, 0, 0), ePoint3(100, 0, 0), ePoint3(0, 100, 0)}});
+  surfaceMesh(level, {{ePoint3(0, 0, 0), ePoint3(100, 0, 0), ePoint3(0, 100, 0)}});
   const struct {
     const char* what;
     ePoint3 centre;
@@ -98,7 +93,7 @@ TEST(SphereResponseTest, AMirroredFloorPushesLikeAPlainOne) {
   eRef<eTransform> mirror = placed(eSRP{eQuat::identity(), ePoint3(), -1});
   // In the world: (-50, -50, 10), (0, 50, 10), (50, -50, 10), whose corners
   // wind downwards; mirrored, the face looks up.
-  meshOf(mirror, {{ePoint3(50, 50, -10), ePoint3(0, -50, -10), ePoint3(-50, 50, -10)}});
+  surfaceMesh(mirror, {{ePoint3(50, 50, -10), ePoint3(0, -50, -10), ePoint3(-50, 50, -10)}});
   Pushed pushed(mirror, 20, ePoint3(0, -10, 25));
   ASSERT_EQ(1, pushed.query._contactCount);
   EXPECT_EQ(eSphereResponseIA::CUT_TRI, pushed.query._contacts[0].kind);
@@ -112,7 +107,7 @@ TEST(SphereResponseTest, SeveralContactsAddTheirPushesUnlessTheyOppose) {
   {
     eRef<eTransform> corner = placed(eSRP::identity());
     // x = 0 facing +x and y = 0 facing +y.
-    meshOf(corner, {{ePoint3(0, -100, 0), ePoint3(0, 100, 0), ePoint3(0, 0, 200)},
+    surfaceMesh(corner, {{ePoint3(0, -100, 0), ePoint3(0, 100, 0), ePoint3(0, 0, 200)},
                     {ePoint3(-100, 0, 0), ePoint3(0, 0, 200), ePoint3(100, 0, 0)}});
     Pushed pushed(corner, 20, ePoint3(15, 15, 50));
     EXPECT_EQ(2, pushed.query._contactCount);
@@ -126,7 +121,7 @@ TEST(SphereResponseTest, SeveralContactsAddTheirPushesUnlessTheyOppose) {
     // distance) and 14.13 from the wall above.
     const float c = 0.8660254f;
     eRef<eTransform> vee = placed(eSRP::identity());
-    meshOf(vee, {{ePoint3(0, 0, -100), ePoint3(200 * c, 100, -100), ePoint3(0, 0, 200)},
+    surfaceMesh(vee, {{ePoint3(0, 0, -100), ePoint3(200 * c, 100, -100), ePoint3(0, 0, 200)},
                  {ePoint3(0, 0, -100), ePoint3(0, 0, 200), ePoint3(200 * c, -100, -100)}});
     Pushed pushed(vee, 20, ePoint3(30, 1, 50));
     EXPECT_EQ(2, pushed.query._contactCount);
@@ -220,7 +215,7 @@ TEST(SphereResponseTest, GadgetsAreMarkedAndListedWhenSolid) {
 
   eRef<eTransform> level = placed(eSRP::identity());
   GadgetDouble plate({}, 0, 0, false);
-  plate.mesh = meshOf(level, {{ePoint3(-100, -100, -15), ePoint3(100, -100, -15), ePoint3(0, 100, -15)}});
+  plate.mesh = surfaceMesh(level, {{ePoint3(-100, -100, -15), ePoint3(100, -100, -15), ePoint3(0, 100, -15)}});
   query.begin(20, 0, 0, 0);
   query.visitItemNode(&plate);
   EXPECT_EQ(1, plate.hits);
@@ -254,9 +249,9 @@ TEST_F(CollisionTest, SurfacesDecideWhatPushesAndWhatIsTouched) {
   scene->attachChild(level, -1);
   boxAt(level, 0.5f);
   const ePoint3 a(-100, -100, 0), b(100, -100, 0), c(0, 100, 0);
-  eTriMesh* rock = meshOf(level, {{a, b, c}}, 1);
-  meshOf(level, {{a + ePoint3(0, 0, 1), b + ePoint3(0, 0, 1), c + ePoint3(0, 0, 1)}}, PP_HURT_GROUND);
-  meshOf(level, {{a - ePoint3(0, 0, 1), b - ePoint3(0, 0, 1), c - ePoint3(0, 0, 1)}}, 3);
+  eTriMesh* rock = surfaceMesh(level, {{a, b, c}}, 1);
+  surfaceMesh(level, {{a + ePoint3(0, 0, 1), b + ePoint3(0, 0, 1), c + ePoint3(0, 0, 1)}}, PP_HURT_GROUND);
+  surfaceMesh(level, {{a - ePoint3(0, 0, 1), b - ePoint3(0, 0, 1), c - ePoint3(0, 0, 1)}}, 3);
   // The post has a box of its own.
   eTransform* stand = placed(eSRP::identity());
   scene->attachChild(stand, -1);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/death_output.h"
 #include "collision/TouchSensor.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/Values.h"
@@ -13,7 +14,6 @@
 
 namespace {
 
-using geotest::dieQuietly;
 
 class TouchSensorTest : public CollisionTest {
  protected:
@@ -152,7 +152,7 @@ TEST_F(TouchSensorArchiveDeathTest, ACountOutsideZeroToFourIsFatal) {
     ArchiveBytes bytes = withCount(count);
     EXPECT_EXIT(
         {
-          dieQuietly();
+          prepareToDie();
           loaded(bytes);
         },
         ::testing::ExitedWithCode(1),

@@ -24,6 +24,7 @@
 #include "scene/Proxy.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
+#include "tests/collision/mesh_fixture.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
 #include "tests/scene/geometry_fixtures.h"
@@ -58,28 +59,6 @@ eMaterial* surface(uint32_t pp, uint16_t sound = 0) {
   material->_surface.pp = pp;
   material->_surface.soundTag = sound;
   return material;
-}
-
-eTriMesh* meshOf(const char* name, eGroup* parent, eGeoSet* set, eMaterial* material = nullptr) {
-  eTriMesh* mesh = new eTriMesh;
-  mesh->setName(eString(name));
-  mesh->setGeoSet(set);
-  if (material) mesh->setMaterial(material);
-  if (parent) parent->attachChild(mesh, -1);
-  return mesh;
-}
-
-// A 100 by 100 square at height z facing up, split along its diagonal from
-// (50, -50) to (-50, 50).
-eTriMesh* floorAt(const char* name, eGroup* parent, float z, eMaterial* material = nullptr) {
-  const ePoint3 a(-50, -50, z), b(50, -50, z), c(-50, 50, z), d(50, 50, z);
-  return meshOf(name, parent, triangleSet({{a, b, c}, {b, d, c}}), material);
-}
-
-void expectNear(const ePoint3& expected, const ePoint3& actual) {
-  EXPECT_NEAR(expected.x, actual.x, 1e-4f);
-  EXPECT_NEAR(expected.y, actual.y, 1e-4f);
-  EXPECT_NEAR(expected.z, actual.z, 1e-4f);
 }
 
 // The triangle (0, 0), (10, 0), (0, 10) laid into the plane across each axis
@@ -117,10 +96,10 @@ TEST(TracerTest, TrianglesAreCrossedStrictlyWithEdgesInsideInEveryOrientation) {
         EXPECT_EQ(0, tracer.traceScene(mesh, from, to));
         ASSERT_EQ(c.hits ? 1u : 0u, tracer.crossings.size());
         if (!c.hits) continue;
-        expectNear(place(axis, 0, c.u, c.v), tracer.crossings[0].at);
+        expectNear(place(axis, 0, c.u, c.v), tracer.crossings[0].at, 1e-4f);
         EXPECT_EQ(0, tracer.crossings[0].tri);
         const float sign = swapped ? -1 : 1;
-        expectNear(place(axis, sign, 0, 0), tracer.crossings[0].normal);
+        expectNear(place(axis, sign, 0, 0), tracer.crossings[0].normal, 1e-4f);
       }
     }
 }
@@ -144,7 +123,7 @@ TEST(TracerTest, SharedEdgesMirroredTrianglesAndAnswers) {
   mirrored.traceScene(mesh, {8, 8, 5}, {8, 8, -5});
   ASSERT_EQ(1u, mirrored.crossings.size());
   EXPECT_EQ(1, mirrored.crossings[0].tri);
-  expectNear({0, 0, 1}, mirrored.crossings[0].normal);
+  expectNear({0, 0, 1}, mirrored.crossings[0].normal, 1e-4f);
 
   for (const int32_t answer : {1, 2}) {
     Recorder stopping;
@@ -195,8 +174,8 @@ TEST(TracerTest, ShapeNodesAreCrossedAnalytically) {
     tracer.traceScene(c.root, c.from, c.to);
     ASSERT_EQ(c.crossings.size(), tracer.crossings.size());
     for (size_t i = 0; i < c.crossings.size(); ++i) {
-      expectNear(c.crossings[i].first, tracer.crossings[i].at);
-      expectNear(c.crossings[i].second, tracer.crossings[i].normal);
+      expectNear(c.crossings[i].first, tracer.crossings[i].at, 1e-4f);
+      expectNear(c.crossings[i].second, tracer.crossings[i].normal, 1e-4f);
       EXPECT_EQ(-1, tracer.crossings[i].tri);
     }
   }
@@ -246,8 +225,8 @@ TEST(TracerTest, CeilingAndGroundHonourLimitsAndSurfaceFilters) {
         eTriMesh* ground = static_cast<eTriMesh*>(trace._groundNode);
         EXPECT_EQ(int32_t(ground->getMaterial()->_surface.pp), trace._groundType);
         EXPECT_EQ(ground == floor ? 7 : 0, trace._groundSound);
-        expectNear({5, 5, ground == floor ? 0.0f : 10.0f}, trace._groundPoint);
-        expectNear({0, 0, 1}, trace._groundNormal);
+        expectNear({5, 5, ground == floor ? 0.0f : 10.0f}, trace._groundPoint, 1e-4f);
+        expectNear({0, 0, 1}, trace._groundNormal, 1e-4f);
         EXPECT_TRUE(trace._groundTri == 0 || trace._groundTri == 3);
       }
       if (c.ceiling && trace.hasCeiling()) {
@@ -362,9 +341,6 @@ TEST(TracerTest, VerticalTracesTestWorldSpaceBoxesPlainly) {
   }
 }
 
-// An actor's collision gadget as the collision gadgets will make it.
-class ActorCollisionDouble : public Gadget {};
-
 // The highest ground, water left out; the enemies' probe passes over its own
 // actor and over what does not collide with others' movement.
 TEST_F(CollisionTest, GroundChecksKeepTheHighestGround) {
@@ -379,20 +355,20 @@ TEST_F(CollisionTest, GroundChecksKeepTheHighestGround) {
   eCheckGround check;
   check.traceScene(level, {5, 5, 100}, {5, 5, -100});
   EXPECT_TRUE(check._found);
-  expectNear({5, 5, 20}, check._point);
-  expectNear({0, 0, 1}, check._normal);
+  expectNear({5, 5, 20}, check._point, 1e-4f);
+  expectNear({0, 0, 1}, check._normal, 1e-4f);
   eEnemyCheckGround own;
   own._self = enemy;
   own.traceScene(level, {5, 5, 100}, {5, 5, -100});
-  expectNear({5, 5, 5}, own._point);
+  expectNear({5, 5, 5}, own._point, 1e-4f);
   level->childAt(1)->_noCollide = eIsectAction::NO_COLLIDE;
   eEnemyCheckGround other;
   other.traceScene(level, {5, 5, 100}, {5, 5, -100});
-  expectNear({5, 5, 20}, other._point);
+  expectNear({5, 5, 20}, other._point, 1e-4f);
   eEnemyCheckGround masked;
   masked._self = enemy;
   masked.traceScene(level, {5, 5, 100}, {5, 5, -100});
-  expectNear({5, 5, 0}, masked._point);
+  expectNear({5, 5, 0}, masked._point, 1e-4f);
   eCheckGround none;
   none.traceScene(level, {100, 100, 100}, {100, 100, -100});
   EXPECT_FALSE(none._found);
@@ -417,12 +393,12 @@ TEST(TracerTest, ClimbWallCheckerFindsTheNearestWallAndItsFacing) {
     eClimbWallChecker checker;
     checker.traceScene(walls, {20, 0, 0}, {0, 0, 0});
     EXPECT_TRUE(checker._found);
-    expectNear({10, 0, 0}, checker._point);
+    expectNear({10, 0, 0}, checker._point, 1e-4f);
     EXPECT_EQ(quarter, checker._facing);
     eClimbWallChecker climbOnly;
     climbOnly._climbOnly = true;
     climbOnly.traceScene(walls, {20, 0, 0}, {0, 0, 0});
-    expectNear({5, 0, 0}, climbOnly._point);
+    expectNear({5, 0, 0}, climbOnly._point, 1e-4f);
     EXPECT_EQ(quarter, climbOnly._facing);
   }
   // A horizontal surface is a wall without a facing.

@@ -19,6 +19,7 @@
 #include "scene/DebugKeys.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
+#include "tests/collision/mesh_fixture.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/collision/collision_fixture.h"
 #include "tests/collision/gadget_fixture.h"
@@ -26,20 +27,6 @@
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
-
-eTriMesh* meshOf(const char* name, eGroup* parent, const std::vector<Triangle>& triangles) {
-  eTriMesh* mesh = new eTriMesh;
-  mesh->setName(eString(name));
-  mesh->setGeoSet(triangleSet(triangles));
-  if (parent) parent->attachChild(mesh, -1);
-  return mesh;
-}
-
-// A 100 by 100 square at height z facing up.
-eTriMesh* floorAt(const char* name, eGroup* parent, float z) {
-  const ePoint3 a(-50, -50, z), b(50, -50, z), c(-50, 50, z), d(50, 50, z);
-  return meshOf(name, parent, {{a, b, c}, {b, d, c}});
-}
 
 eTransform* placed(const char* name, const eSRP& world) {
   eTransform* t = new eTransform(eString(name), nullptr);
@@ -303,9 +290,6 @@ TEST(VolumeQueryTest, OrientedCylinderQueryWorksInItsFrame) {
   EXPECT_EQ(0, query.visitCollisionCylinder(&post));
   EXPECT_EQ(1, query.visitCollisionSphere(&pebble));
 }
-
-// An actor's collision gadget as the collision gadgets will make it.
-class ActorCollisionDouble : public Gadget {};
 
 // Every collider is tested (find-all); within one collider the meshes
 // visited after the first contact are listed too, and the actor after its

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/support/death_output.h"
 #include "collision/CollisionStats.h"
 #include "collision/Zone.h"
 #include "core/lang/Cloner.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-using geotest::dieQuietly;
 
 int32_t sendMsg(eObject* target, const char* name) {
   eRef<eMsg> m = new eMsg(eString(name));
@@ -411,7 +411,7 @@ TEST_F(ZoneDeathTest, ASensorStoringCollidersIsFatal) {
   bytes[bytes.size() - 4] = 1;  // the collider count ends the record
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         loaded(bytes);
       },
       ::testing::ExitedWithCode(1),

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/death_output.h"
 #include "tests/support/archive_bytes.h"
 #include "core/io/Archive.h"
 
@@ -19,10 +20,6 @@ eArchiveImage imageOf(const Bytes& b) { return {b.data(), int32_t(b.size())}; }
 
 Bytes finished(const eArchive& ar) { return Bytes(ar.data(), ar.data() + ar.length()); }
 
-void dieQuietly() {
-  dup2(2, 1);
-  errno = 0;
-}
 
 TEST(ArchiveBytesTest, PrimitivesRoundTripLittleEndian) {
   eArchive out;
@@ -149,7 +146,7 @@ TEST(ArchiveBytesDeathTest, HeaderChecks) {
   for (const Case& c : cases) {
     EXPECT_EXIT(
         {
-          dieQuietly();
+          prepareToDie();
           eArchive in;
           in.openRead(imageOf(c.bytes));
           in.beginLoad(84, 137, false);
@@ -163,7 +160,7 @@ TEST(ArchiveBytesDeathTest, ReadingPastTheImageFails) {
   b.push_back(1);
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         eArchive in;
         in.openRead(imageOf(b));
         in.beginLoad(84, 137, false);
@@ -294,7 +291,7 @@ TEST(ArchiveStringDeathTest, DamagedEntries) {
     for (int32_t v : c.body) putInt(b, v);
     EXPECT_EXIT(
         {
-          dieQuietly();
+          prepareToDie();
           eArchive in;
           in.openRead(imageOf(b));
           in.beginLoad(84, 137, false);
@@ -314,7 +311,7 @@ TEST(ArchiveStringDeathTest, WideEntryIsNotAByteString) {
   putInt(b, 2);
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         eArchive in;
         in.openRead(imageOf(b));
         in.beginLoad(84, 137, false);
@@ -361,7 +358,7 @@ TEST(ArchiveBytesDeathTest, OversizedArrayCount) {
   putInt(b, 1);
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         eArchive in;
         in.openRead(imageOf(b));
         in.beginLoad(84, 137, false);

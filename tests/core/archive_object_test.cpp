@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/death_output.h"
 #include "core/lang/Msg.h"
 #include "core/lang/TypedMsg.h"
 #include "tests/support/archive_bytes.h"
@@ -15,10 +16,6 @@ namespace {
 
 using Bytes = ArchiveBytes;
 
-void dieQuietly() {
-  dup2(2, 1);
-  errno = 0;
-}
 
 class ArchiveObjectTest : public ::testing::Test {
  protected:
@@ -213,14 +210,14 @@ TEST_F(ArchiveObjectDeathTest, DamagedRecords) {
     for (uint32_t v : c.body) putInt(b, v);
     EXPECT_EXIT(
         {
-          dieQuietly();
+          prepareToDie();
           loaded(b);
         },
         ::testing::ExitedWithCode(1), c.message);
   }
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         loaded(chain(eArchive::kMaxDepth + 1));
       },
       ::testing::ExitedWithCode(1), "archive <memory image>: objects nested deeper than 2000\\.");

@@ -7,14 +7,12 @@
 #include <new>
 #include <unistd.h>
 
+#include "tests/support/death_output.h"
 #include "core/error.h"
 #include "core/platform/mem.h"
 
 namespace {
 
-// Death tests match standard error, so the fatal output on standard output is
-// redirected there inside the dying statement.
-void stdoutToStderr() { dup2(2, 1); }
 
 TEST(ErrorDeathTest, ReportsBaseNameLineAndMessage) {
   EXPECT_EXIT(

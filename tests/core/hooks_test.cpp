@@ -17,7 +17,7 @@ struct Slots {
 };
 Slots theSlots;
 
-std::vector<std::string> texts(const TArray<eString>& list) {
+std::vector<std::string> stringsOf(const TArray<eString>& list) {
   std::vector<std::string> out;
   for (const eString& s : list) out.push_back(s.c_str());
   return out;
@@ -36,11 +36,11 @@ TEST(HookCheckTest, ReportsEmptyHooksOfRegisteredOwnersAndListsTheWaitingOnes) {
   };
   TArray<eString> missing, waiting;
   checkHookTable(hooks, 5, missing, waiting);
-  EXPECT_EQ(texts(missing),
+  EXPECT_EQ(stringsOf(missing),
             (std::vector<std::string>{
                 "hook theSlots.empty is not installed although eRefCounter (subsystem 1) is registered",
                 "hook theSlots.typo: owner eRefCountr is no class of the table"}));
-  EXPECT_EQ(texts(waiting), (std::vector<std::string>{"hook theSlots.later waits for Actor (subsystem 6)"}));
+  EXPECT_EQ(stringsOf(waiting), (std::vector<std::string>{"hook theSlots.later waits for Actor (subsystem 6)"}));
   theSlots.ready = nullptr;
 }
 

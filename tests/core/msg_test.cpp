@@ -17,9 +17,9 @@ namespace {
 using Bytes = ArchiveBytes;
 
 // An eRefCounter whose destruction is counted.
-struct Counted : eRefCounter {
-  explicit Counted(int* deaths) : deaths(deaths) {}
-  ~Counted() override { ++*deaths; }
+struct CountedDeaths : eRefCounter {
+  explicit CountedDeaths(int* deaths) : deaths(deaths) {}
+  ~CountedDeaths() override { ++*deaths; }
   int* deaths;
 };
 
@@ -72,7 +72,7 @@ TEST(MsgTest, NameIsSharedAndComparedByteForByte) {
 
 TEST(MsgTest, RefMsgHoldsOneCountAndReleasesItOnce) {
   int deaths = 0;
-  auto* arg = new Counted(&deaths);
+  auto* arg = new CountedDeaths(&deaths);
   {
     eRef<eRefCounter> keep(arg);
     {

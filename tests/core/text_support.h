@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/death_output.h"
 #include "core/FileTokenizer.h"
 #include "core/Token.h"
 #include "core/Tokenizer.h"
@@ -76,11 +77,5 @@ class GermanLocaleTest : public ::testing::Test {
   void TearDown() override { std::setlocale(LC_ALL, "C"); }
 };
 
-// Death tests match standard error: the fatal text on standard output is sent
-// there inside the dying statement, with no stale errno to add a line.
-inline void prepareToDie() {
-  dup2(2, 1);
-  errno = 0;
-}
 
 }  // namespace text_test

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <unistd.h>
 
+#include "tests/support/death_output.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Object.h"
 #include "core/lang/TArray.h"
@@ -10,7 +11,6 @@
 
 namespace {
 
-void stdoutToStderr() { dup2(2, 1); }
 
 constexpr eTypeInfo record(const char* name, uint32_t id) {
   return eTypeInfo(name, id, &eObject::typeInfo, eFactory<eObject, eCreation::abstract>, noHandler, false,

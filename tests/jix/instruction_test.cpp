@@ -215,7 +215,7 @@ TEST_F(Code, PrintsAsScriptText) {
 
 // Names each instruction of a tree, notes the visits and answers what the
 // case asks of a name (0 by default).
-struct Walk : CodeAction {
+struct CodeWalk : CodeAction {
   std::map<const BaseInstruction*, std::string> names;
   std::map<std::string, int32_t> answers;
   std::string seen;
@@ -237,7 +237,7 @@ struct Walk : CodeAction {
 
 TEST_F(Code, VisitorsWalkInTheOrderTheirAnswersAllow) {
   // B [ I(N(s1), m1), C [m2, m3], E(c, m4, m5), J(A(l, r), m8), F(m6), S(x), m7 ]
-  Walk w;
+  CodeWalk w;
   eRef<VoidInstruction> tree = w.name(
       block({w.name(new IfInstruction(w.name(new NotInstruction(w.name(status(0), "s1")), "N"), w.name(msg(1, "m"), "m1")), "I"),
              w.name(block({w.name(msg(1, "m"), "m2"), w.name(msg(1, "m"), "m3")}), "C"),

@@ -39,7 +39,7 @@ eNode* leaf(eGroup* parent, const char* name) { return new eNode(eString(name), 
 //   1 left: [filler, filler, filler, filler, filler, cousin]
 //   2 pair: [first, second]
 //   3 far: inner: actor: part
-struct Tree {
+struct MemberTree {
   eRef<eGroup> root = new eGroup(eString("root"), nullptr);
   eGroup* near = group(root, "near");
   eNode* nearTarget = leaf(near, "nearTarget");
@@ -55,14 +55,14 @@ struct Tree {
   eRef<eGroup> otherRoot = new eGroup(eString("other"), nullptr);
   eNode* stranger = leaf(otherRoot, "stranger");
 
-  Tree() {
+  MemberTree() {
     for (int i = 0; i < 5; ++i) leaf(left, "filler");
     cousin = leaf(left, "cousin");
   }
 };
 
 TEST(MbrClassify, Table) {
-  Tree t;
+  MemberTree t;
   const eTypeInfo* arg = &eFloat::typeInfo;
   const struct {
     const char* what;
@@ -98,7 +98,7 @@ TEST(MbrClassify, Table) {
 }
 
 TEST(MbrClassify, SelfOrAncestor) {
-  Tree t;
+  MemberTree t;
   EXPECT_TRUE(mbr::isSelfOrAncestor(t.part, t.part));
   EXPECT_TRUE(mbr::isSelfOrAncestor(t.part, t.root));
   EXPECT_FALSE(mbr::isSelfOrAncestor(t.root, t.part));
@@ -134,7 +134,7 @@ mbr::ScriptHooks reportHooks() {
 }
 
 TEST(MbrReport, BlockText) {
-  Tree t;
+  MemberTree t;
   g_scripts[t.actor] = "scripts/hero";
   HookScope hooks(reportHooks());
   Enumerator e;
@@ -167,7 +167,7 @@ TEST(MbrReport, NotifyWithoutWarningsReturnsSilently) {
 }
 
 TEST(MbrReportDeathTest, WarningsEndTheProgram) {
-  Tree t;
+  MemberTree t;
   HookScope hooks(reportHooks());
   g_log.clear();
   Enumerator e;

@@ -90,7 +90,7 @@ TEST_F(Props, BoolWordsAndTheFatalOther) {
   EXPECT_DEATH(fast->findBool("misc", "b", false), "invalid bool property 'misc.b' = 'On'\\.");
 }
 
-struct Log : StateAction {
+struct StateLog : StateAction {
   void preVisit(State* s) override { text += "<" + name(s) + " "; }
   void visit(State* s) override {
     text += name(s) + " ";
@@ -110,7 +110,7 @@ TEST_F(Props, TheWalkVisitsEachStateAroundItsChildren) {
   root->_whens.append(new WorldWhen(eString("open")));
   eRef<State> inherited = new State(eString("base"), nullptr);
   walk->_extends = inherited;  // not followed
-  Log log;
+  StateLog log;
   root->accept(&log);
   EXPECT_EQ(log.text,
             "<root root class-when:hit when:open <walk walk <fast fast fast> walk> <jump jump jump> root> ");

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unistd.h>
 
+#include "tests/support/death_output.h"
 #include "core/math/Quat.h"
 #include "core/math/SRP.h"
 #include "render/MatrixStack.h"
@@ -115,7 +116,6 @@ TEST(MatrixStackTest, RotateMatchesGlRotate) {
   expectMatrix(gl, stack.top());
 }
 
-void stdoutToStderr() { dup2(2, 1); }
 
 TEST(MatrixStackDeathTest, EndWithAnUnpoppedEntryIsFatal) {
   EXPECT_EXIT(

@@ -38,7 +38,7 @@ eRef<eBitmap> pattern(int32_t w, int32_t h, int32_t format = eBitmap::RGBA8) {
   return b;
 }
 
-const uint8_t* at(const eBitmap* b, int32_t x, int32_t y) { return b->_pixels + 4 * (y * b->_width + x); }
+const uint8_t* pixelAt(const eBitmap* b, int32_t x, int32_t y) { return b->_pixels + 4 * (y * b->_width + x); }
 
 // An evaluator made by its class's factory, as an archive makes it.
 template <class T>
@@ -78,7 +78,7 @@ TEST(TexImageEvaluatorTest, FactoryMoverScrollsColourOneRowPerTimeUnitAndLeavesA
     const int32_t rows = int32_t(t);
     for (int32_t y = 0; y < 4; ++y)
       for (int32_t x = 0; x < 8; ++x) {
-        const uint8_t* p = at(b, x, y);
+        const uint8_t* p = pixelAt(b, x, y);
         const int32_t from = (y - rows) & 3;
         ASSERT_EQ(p[0], x) << t;
         ASSERT_EQ(p[1], from) << t << " row " << y;
@@ -87,7 +87,7 @@ TEST(TexImageEvaluatorTest, FactoryMoverScrollsColourOneRowPerTimeUnitAndLeavesA
   }
   // The source keeps the first pixels: going back in time shows them again.
   mover->evaluate(0);
-  EXPECT_EQ(at(b, 3, 1)[1], 1);
+  EXPECT_EQ(pixelAt(b, 3, 1)[1], 1);
 }
 
 TEST(TexImageEvaluatorTest, AlphaGradientFadesByColumnWhereTheStepIsWhole) {
@@ -102,7 +102,7 @@ TEST(TexImageEvaluatorTest, AlphaGradientFadesByColumnWhereTheStepIsWhole) {
     eImageMoverAlphaGradientEvaluator* e = drive(b.get(), fromFactory<eImageMoverAlphaGradientEvaluator>());
     e->evaluate(0);
     for (int32_t x = 0; x < c.width; ++x) {
-      const uint8_t* p = at(b, x, 1);
+      const uint8_t* p = pixelAt(b, x, 1);
       ASSERT_EQ(p[0] & p[1] & p[2], 255);
       ASSERT_EQ(p[3], (200 * (256 - c.step * x)) >> 8) << x;
     }
@@ -111,8 +111,8 @@ TEST(TexImageEvaluatorTest, AlphaGradientFadesByColumnWhereTheStepIsWhole) {
   eRef<eBitmap> b = pattern(256, 1);
   eImageMoverAlphaGradientEvaluator* e = drive(b.get(), fromFactory<eImageMoverAlphaGradientEvaluator>());
   e->evaluate(3);
-  EXPECT_EQ(at(b, 0, 0)[3], (252 * 256) >> 8);
-  EXPECT_EQ(at(b, 10, 0)[3], (242 * 246) >> 8);
+  EXPECT_EQ(pixelAt(b, 0, 0)[3], (252 * 256) >> 8);
+  EXPECT_EQ(pixelAt(b, 10, 0)[3], (242 * 246) >> 8);
 }
 
 TEST(TexImageEvaluatorTest, AlphaRotationAddsTheTimeModulo256) {
@@ -121,8 +121,8 @@ TEST(TexImageEvaluatorTest, AlphaRotationAddsTheTimeModulo256) {
   e->evaluate(300);
   for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 4; ++x) {
-      EXPECT_EQ(at(b, x, y)[3], uint8_t(255 - x + 44));
-      EXPECT_EQ(at(b, x, y)[2], x ^ y);
+      EXPECT_EQ(pixelAt(b, x, y)[3], uint8_t(255 - x + 44));
+      EXPECT_EQ(pixelAt(b, x, y)[2], x ^ y);
     }
 }
 
@@ -148,10 +148,10 @@ TEST(TexImageEvaluatorTest, SineWavesShiftRowsAndColumnsOfLargeImages) {
     e->evaluate(t);
     bool movedBeyond256 = false;
     for (int32_t y = 0; y < h; ++y) {
-      const int32_t rowShift = wrapped(at(b, 0, y)[0] | at(b, 0, y)[1] << 8, w);
+      const int32_t rowShift = wrapped(pixelAt(b, 0, y)[0] | pixelAt(b, 0, y)[1] << 8, w);
       ASSERT_LE(std::abs(rowShift), 4);
       for (int32_t x = 0; x < w; ++x) {
-        const uint8_t* p = at(b, x, y);
+        const uint8_t* p = pixelAt(b, x, y);
         ASSERT_EQ(wrapped((p[0] | p[1] << 8) - x, w), rowShift) << x << ',' << y;
         const int32_t colShift = wrapped((p[2] | p[3] << 8) - y, h);
         ASSERT_LE(std::abs(colShift), 3);
@@ -182,16 +182,16 @@ TEST(TexImageEvaluatorTest, RingsFadeOutAwayFromTheFociAndShowAsAlphaUnderQ) {
   eRef<eBitmap> b = pattern(256, 256);
   eHiperUnknownTexEvaluator* e = drive(b.get(), fromFactory<eHiperUnknownTexEvaluator>());
   e->evaluate(0);
-  EXPECT_EQ(0, memcmp(at(b, 0, 255), "\x00\x00\x00\xff", 4));
-  EXPECT_EQ(0, memcmp(at(b, 255, 200), "\x00\x00\x00\xff", 4));
-  const uint8_t* centre = at(b, 128, 0);
+  EXPECT_EQ(0, memcmp(pixelAt(b, 0, 255), "\x00\x00\x00\xff", 4));
+  EXPECT_EQ(0, memcmp(pixelAt(b, 255, 200), "\x00\x00\x00\xff", 4));
+  const uint8_t* centre = pixelAt(b, 128, 0);
   EXPECT_EQ(centre[0], centre[2]);
   const std::vector<uint8_t> first(b->_pixels, b->_pixels + b->getDataSize());
   e->evaluate(5);
   EXPECT_NE(0, memcmp(first.data(), b->_pixels, first.size()));
   DebugKeyGuard q('Q', 1);
   e->evaluate(5);
-  EXPECT_EQ(0, memcmp(at(b, 0, 255), "\xff\xff\xff\x00", 4));
+  EXPECT_EQ(0, memcmp(pixelAt(b, 0, 255), "\xff\xff\xff\x00", 4));
 }
 
 TEST(TexImageEvaluatorTest, PreparingConvertsWhatTheEvaluatorCannotReadAndRefusesTheRest) {
@@ -246,7 +246,7 @@ TEST(TexImageEvaluatorTest, PreparingConvertsWhatTheEvaluatorCannotReadAndRefuse
   EXPECT_EQ(padded->_paddedWidth, 4);
   EXPECT_EQ(mover->_source->_paddedWidth, 4);
   mover->evaluate(1);
-  EXPECT_EQ(at(padded, 3, 1)[0], 3);
+  EXPECT_EQ(pixelAt(padded, 3, 1)[0], 3);
   // Null lets go.
   mover->attach(nullptr);
   EXPECT_FALSE(mover->isAttached());
@@ -278,8 +278,8 @@ TEST(TexImageEvaluatorTest, MotionBlurBlendsTheRingAndWithoutLayersCopies) {
   } steps[] = {{10, 10}, {20, 13}, {30, 20}, {40, 30}};
   for (const auto& s : steps) {
     combiner->evaluate(s.time);
-    EXPECT_EQ(at(b, 2, 3)[3], s.alpha) << s.time;
-    EXPECT_EQ(at(b, 2, 3)[0], 2);
+    EXPECT_EQ(pixelAt(b, 2, 3)[3], s.alpha) << s.time;
+    EXPECT_EQ(pixelAt(b, 2, 3)[0], 2);
   }
   EXPECT_EQ(log.text(), "using 1 layers \nusing 2 layers \nusing 3 layers \n");
 
@@ -290,11 +290,11 @@ TEST(TexImageEvaluatorTest, MotionBlurBlendsTheRingAndWithoutLayersCopies) {
   one->setLayers(new eHiperUnknownAlphaRotateTexEvaluator, 1);
   drive(single.get(), one);
   one->evaluate(7);
-  EXPECT_EQ(at(single, 1, 0)[3], uint8_t(254 + 7));
+  EXPECT_EQ(pixelAt(single, 1, 0)[3], uint8_t(254 + 7));
   combiner->evaluate(50);
   DebugKeyGuard r('R', 1);
   combiner->evaluate(60);
-  EXPECT_EQ(at(b, 0, 0)[3], 60);
+  EXPECT_EQ(pixelAt(b, 0, 0)[3], 60);
 }
 
 TEST(TexImageEvaluatorTest, HybridSourcePicturesLandInTheSaveFolderOrOnlyLog) {
@@ -341,8 +341,8 @@ TEST(TexImageEvaluatorTest, HybridSourcePicturesLandInTheSaveFolderOrOnlyLog) {
   eHiperUnknownHybridTexEvaluator* g = drive(d.get(), fromFactory<eHiperUnknownHybridTexEvaluator>());
   DebugKeyGuard q('Q', 1);
   g->evaluate(1);
-  EXPECT_EQ(at(d, 3, 2)[3], 255 - 3);  // mode 1: the source alpha
-  EXPECT_EQ(at(d, 3, 2)[1], 2);
+  EXPECT_EQ(pixelAt(d, 3, 2)[3], 255 - 3);  // mode 1: the source alpha
+  EXPECT_EQ(pixelAt(d, 3, 2)[1], 2);
 }
 
 TEST(TexImageEvaluatorTest, HybridCyclesPalettes) {

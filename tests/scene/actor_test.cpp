@@ -45,13 +45,13 @@ struct Walk : eTraverseAction2 {
   }
 };
 eNode* g_held = nullptr;  // a node a "gadget" keeps outside the tree
-bool acceptScript(eNode* actor, StateAction* visitor) {
+bool logActorScript(eNode* actor, StateAction* visitor) {
   g_log += std::string("[") + actor->_name.c_str() + " ";
   visitor->visit(nullptr);
   g_log += "] ";
   return true;
 }
-void sendToGadgets(State*, eNode* actor, eMsg* m) {
+void logStateGadgets(State*, eNode* actor, eMsg* m) {
   eTraverseAction* action = static_cast<eTraverseMsg*>(m)->action;
   g_log += std::string("gadgets of ") + actor->_name.c_str() + " ";
   if (g_held && actor->_name == eString("a")) g_held->traverse(action);
@@ -64,8 +64,8 @@ bool gadgetsAreReachedWithTheCurrentActor() {
   eRef<eGroup> held = new eGroup(eString("held"), nullptr);
   new Actor(eString("inner"), held);
   g_held = held;
-  theSceneHooks.acceptActorScript = acceptScript;
-  theSceneHooks.sendToStateGadgets = sendToGadgets;
+  theSceneHooks.acceptActorScript = logActorScript;
+  theSceneHooks.sendToStateGadgets = logStateGadgets;
   Walk w;
   root->traverse(&w);
   const std::string expected =

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/death_output.h"
 #include "core/io/Archive.h"
 #include "core/lang/GeoArray.h"
 #include "tests/support/archive_bytes.h"
@@ -70,10 +71,6 @@ inline std::vector<int> indexList(const eGeoSet& set) {
   return v;
 }
 
-inline void dieQuietly() {
-  dup2(2, 1);
-  errno = 0;
-}
 
 // A square of half size `half` facing z, moved by `offset`, in the colour of
 // its vertices.

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <vector>
 
+#include "tests/support/death_output.h"
 #include "core/lang/Cloner.h"
 #include "core/math/SRP.h"
 #include "scene/GeoSet.h"
@@ -127,14 +128,14 @@ TEST(GeoSetTest, DumpLine) {
   EXPECT_EQ("   3 verts, 1 tris, 0 strips, 3 indices, P[3], TC[3 | 3], I[3]\n", out.str());
 }
 
-struct Collect : eTriAction {
+struct TriangleCollector : eTriAction {
   std::vector<std::vector<int>> tris;
   void indexedTriangle(eGeoSet*, int32_t a, int32_t b, int32_t c) override { tris.push_back({a, b, c}); }
 };
 
 TEST(GeoSetTest, TriangleWalkKeepsStripOrientation) {
   eRef<eGeoSet> set = lineSet(6, indices({0, 1, 2, 3, 5, 4, 3}), indices({4, 3}));
-  Collect c;
+  TriangleCollector c;
   set->forEachTriangle(c);
   EXPECT_EQ((std::vector<std::vector<int>>{{0, 1, 2}, {2, 1, 3}, {5, 4, 3}}), c.tris);
 }
@@ -297,7 +298,7 @@ TEST(GeoSetArchiveDeathTest, FiveTextureSetsAreFatal) {
   Bytes b = setHead(137, 0, 0, 5);
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         b.load();
       },
       ::testing::ExitedWithCode(1), "Error\\[TriMesh.cpp\\([0-9]+\\)\\]: invlid number of tex coord arrays: 5\n");
@@ -311,7 +312,7 @@ TEST(GeoSetArchiveDeathTest, IndexBeyondTheVerticesIsFatal) {
   b.null().put(0).null().null().null().null();
   EXPECT_EXIT(
       {
-        dieQuietly();
+        prepareToDie();
         b.load();
       },
       ::testing::ExitedWithCode(1), "damaged geometry set");

@@ -14,13 +14,13 @@
 namespace {
 
 // A box trigger zone as the collision subsystem would provide it.
-class TestZone : public eNode {
-  E_DECLARE_CLASS(TestZone);
+class PrepZone : public eNode {
+  E_DECLARE_CLASS(PrepZone);
 
  public:
   std::vector<std::string> enter;
 };
-E_DEFINE_CLASS(TestZone, "TestZone", 0x7E570103, &eNode::typeInfo, abstract, noHandler)
+E_DEFINE_CLASS(PrepZone, "PrepZone", 0x7E570103, &eNode::typeInfo, abstract, noHandler)
 
 std::vector<eNode*> g_npcMaps;
 int32_t g_armKeysRemoved = 0;
@@ -38,9 +38,9 @@ class LevelPreparation : public LevelFileTest {
     LevelFileTest::SetUp();
     _savedZones = theZoneHooks;
     _savedPrep = theLevelPrepHooks;
-    theZoneHooks.isBoxZone = [](const eNode* n) { return n->isKindOf(&TestZone::typeInfo); };
+    theZoneHooks.isBoxZone = [](const eNode* n) { return n->isKindOf(&PrepZone::typeInfo); };
     theZoneHooks.addEnterAction = [](eNode* z, const eAction& a) {
-      static_cast<TestZone*>(z)->enter.push_back(a._message.c_str());
+      static_cast<PrepZone*>(z)->enter.push_back(a._message.c_str());
     };
     theLevelPrepHooks.regenerateNPCMaps = [](eNode* scene) { g_npcMaps.push_back(scene); };
     theLevelPrepHooks.combinedRotationKeyCount = [](eCtrl<eSRP>*) { return 3; };
@@ -87,7 +87,7 @@ TEST_F(LevelPreparation, RawLevelsRunEveryStepUnlessSwitchedOff) {
     eRef<eScene> scene = new eScene;
     scene->_description = eString(c.description);
     new eNode(eString("VS-hall"), scene);
-    TestZone* start = new TestZone;
+    PrepZone* start = new PrepZone;
     start->setName(eString("ZS:hall"));
     scene->attachChild(start, -1);
     eGroup* plain = new eGroup(eString("plain"), scene);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/death_output.h"
 #include "anim/Ctrl.h"
 #include "core/io/Archive.h"
 #include "tests/support/archive_bytes.h"
@@ -81,5 +82,3 @@ inline int32_t sendMsg(eObject* target, const char* name) {
   return target->handleMessage(m);
 }
 
-// Death tests match standard error; fatal messages go to standard output.
-inline void stdoutToStderr() { dup2(2, 1); }

@@ -130,38 +130,38 @@ class ScaleCtrl : public eCtrl<float> {
   bool animated;
 };
 
-class TexTransform : public eRefCounter {
+class ScaledTexTransform : public eRefCounter {
  public:
   eRef<eCtrl<float>> scale[2];
 };
 
-std::map<const eTexture*, TexTransform*> g_transforms;
+std::map<const eTexture*, ScaledTexTransform*> g_scaledTransforms;
 
 class TexCoordWork : public ::testing::Test {
  protected:
   void SetUp() override {
     _saved = theLevelPrepHooks;
     theLevelPrepHooks.texTransformOf = [](eTexture* t) -> eRefCounter* {
-      auto it = g_transforms.find(t);
-      return it == g_transforms.end() ? nullptr : it->second;
+      auto it = g_scaledTransforms.find(t);
+      return it == g_scaledTransforms.end() ? nullptr : it->second;
     };
     theLevelPrepHooks.texScaleCtrl = [](eRefCounter* x, int32_t axis) {
-      return static_cast<TexTransform*>(x)->scale[axis].get();
+      return static_cast<ScaledTexTransform*>(x)->scale[axis].get();
     };
     theLevelPrepHooks.dropTexScaleCtrls = [](eRefCounter* x) {
-      static_cast<TexTransform*>(x)->scale[0] = nullptr;
-      static_cast<TexTransform*>(x)->scale[1] = nullptr;
+      static_cast<ScaledTexTransform*>(x)->scale[0] = nullptr;
+      static_cast<ScaledTexTransform*>(x)->scale[1] = nullptr;
     };
   }
   void TearDown() override {
     theLevelPrepHooks = _saved;
-    g_transforms.clear();
+    g_scaledTransforms.clear();
   }
 
-  eTexture* texture(int32_t flags = eTexture::LINEAR, TexTransform* transform = nullptr) {
+  eTexture* texture(int32_t flags = eTexture::LINEAR, ScaledTexTransform* transform = nullptr) {
     eTexture* t = new eTexture(bitmap);
     t->_flags = flags;
-    if (transform) g_transforms[t] = transform;
+    if (transform) g_scaledTransforms[t] = transform;
     return t;
   }
 
@@ -252,9 +252,9 @@ TEST_F(TexCoordWork, BreakingAStripLeavesSharedCoordinatesOfOtherSetsAlone) {
 }
 
 TEST_F(TexCoordWork, ConstantScalesAreBakedIntoTheCoordinates) {
-  eRef<TexTransform> doubled = new TexTransform;
+  eRef<ScaledTexTransform> doubled = new ScaledTexTransform;
   doubled->scale[0] = new ScaleCtrl(2, false);
-  eRef<TexTransform> moving = new TexTransform;
+  eRef<ScaledTexTransform> moving = new ScaledTexTransform;
   moving->scale[0] = new ScaleCtrl(2, true);
   auto plainSet = [] {
     eGeoSet* set = new eGeoSet;
@@ -310,7 +310,7 @@ TEST(TexTransformHooks, RenderingsHooksUnscaleRealTransforms) {
 using TexCoordWorkDeathTest = TexCoordWork;
 
 TEST_F(TexCoordWorkDeathTest, ATransformRefusedForSharedDataIsFatalWhereItCouldBeApplied) {
-  eRef<TexTransform> doubled = new TexTransform;
+  eRef<ScaledTexTransform> doubled = new ScaledTexTransform;
   doubled->scale[1] = new ScaleCtrl(0.5f, false);
   eGeoSet* shared = stripSet({3});
   mesh("a", shared, texture(eTexture::LINEAR, doubled));

@@ -250,20 +250,20 @@ TEST_F(Validation, ExternalScenesAreValidatedOnTheirOwn) {
 }
 
 // A box trigger zone as the collision subsystem would provide it.
-class TestZone : public eNode {
-  E_DECLARE_CLASS(TestZone);
+class BoxZone : public eNode {
+  E_DECLARE_CLASS(BoxZone);
 
  public:
   eBox3 box{{-1, -2, -3}, {1, 2, 3}};
 };
-E_DEFINE_CLASS(TestZone, "TestZone", 0x7E570102, &eNode::typeInfo, abstract, noHandler)
+E_DEFINE_CLASS(BoxZone, "BoxZone", 0x7E570102, &eNode::typeInfo, abstract, noHandler)
 
 TEST_F(Validation, BoxZonesGetTheirBoxInWorldSpace) {
   const eZoneHooks saved = theZoneHooks;
-  theZoneHooks.isBoxZone = [](const eNode* n) { return n->isKindOf(&TestZone::typeInfo); };
-  theZoneHooks.getBox = [](eNode* n) { return static_cast<TestZone*>(n)->box; };
+  theZoneHooks.isBoxZone = [](const eNode* n) { return n->isKindOf(&BoxZone::typeInfo); };
+  theZoneHooks.getBox = [](eNode* n) { return static_cast<BoxZone*>(n)->box; };
   eTransform* place = transform("place", root, {10, 0, 0});
-  TestZone* zone = make<TestZone>("zone", place);
+  BoxZone* zone = make<BoxZone>("zone", place);
   eRef<eALBox> sensor = new eALBox;
   zone->setALBox(sensor);
 

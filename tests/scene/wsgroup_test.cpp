@@ -253,7 +253,7 @@ TEST_F(WSDrawTest, HiddenMeshesAreBatchedOnlyWithTheDebugKey) {
 }
 
 // Counts how often it is applied to its set.
-class CountingModifier : public eModifier {
+class ApplyCounter : public eModifier {
  public:
   void apply(eGeoSet*) override { ++applies; }
   int32_t applies = 0;
@@ -278,7 +278,7 @@ TEST_F(WSDrawTest, RunsOfOneMultiMapMaterialBindEachPassOnce) {
     eTriMesh* modified = quad("modified", g, c.second, 0.5f, kBlue);
     createWSGroups(g);
     prepareForDrawing(g);
-    eRef<CountingModifier> modifier = new CountingModifier;
+    eRef<ApplyCounter> modifier = new ApplyCounter;
     modified->getGeoSet()->setModifier(modifier);
     const int32_t before = context->_materialCalls;  // building the lists binds too
     drawFirstPass(*context, g);
