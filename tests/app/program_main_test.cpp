@@ -21,6 +21,7 @@
 #include "core/lang/TypeInfo.h"
 #include "platform/display.h"
 #include "render/Material.h"
+#include "tests/support/death_output.h"
 #include "tests/support/test_folder.h"
 #include "tools/DemoMedia.h"
 
@@ -171,15 +172,6 @@ void runToTheEnd(std::vector<std::string> arguments, eApplication* (*factory)())
   dup2(2, 1);
   startProgram(std::move(arguments), factory, true);
   std::exit(0);
-}
-
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
-    out += c;
-  }
-  return out;
 }
 
 TEST_F(ProgramMainTest, TheEntryTakesItsOptionsAndEndsNormallyWhenInitFails) {

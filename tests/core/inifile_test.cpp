@@ -6,6 +6,7 @@
 
 #include "core/IniFile.h"
 #include "tests/core/text_support.h"
+#include "tests/support/death_output.h"
 #include "tools/HostileText.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,16 +19,6 @@ using namespace text_test;
 namespace {
 
 class IniFileTest : public GermanLocaleTest {};
-
-// The text as a death-test pattern that matches it literally.
-std::string escaped(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
-    out += c;
-  }
-  return out;
-}
 
 TEST_F(IniFileTest, SectionsPairsAndValueForms) {
   eIniFile ini(

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "compiler_fixtures.h"
+#include "script_folder_test.h"
 #include "jix/CompileScript.h"
 #include "jix/ControlInstructions.h"
 #include "jix/GadgetInstructions.h"
@@ -16,18 +17,9 @@
 
 namespace {
 
-class ParserExtends : public ::testing::Test {
+class ParserExtends : public ScriptFolderTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(folders.enter("parser-extends", "save/", "media/")); }
-  void TearDown() override {
-    Cache::clear();
-    folders.leave();
-  }
-  void write(const std::string& name, const std::string& text) {
-    const std::string path = folders.root() + "media/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-  }
+  ParserExtends() : ScriptFolderTest("parser-extends") {}
   eRef<Namespace> compile(const char* name) {
     eRef<eRefCounter> compiled = Cache::getShared(eString(name), compileScript);
     return eRef<Namespace>(eKindCast<Namespace>(compiled.get()));
@@ -36,7 +28,6 @@ class ParserExtends : public ::testing::Test {
     Cache::Entry* e = Cache::find(eString(name), compileScript);
     return e ? eKindCast<Namespace>(e->object.get()) : nullptr;
   }
-  SearchFolders folders;
 };
 
 const char* const kBase =

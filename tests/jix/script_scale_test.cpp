@@ -11,6 +11,7 @@
 #include <string>
 
 #include "compiler_fixtures.h"
+#include "script_folder_test.h"
 #include "core/lang/Cloner.h"
 #include "jix/Actor.h"
 #include "jix/CodeAction.h"
@@ -50,19 +51,9 @@ eRef<Namespace> copied(Namespace* script) {
   return eRef<Namespace>(cloner.cloneAs(script));
 }
 
-class ScriptScale : public ::testing::Test {
+class ScriptScale : public ScriptFolderTest {
  protected:
-  void SetUp() override { ASSERT_TRUE(folders.enter("script-scale", "save/", "media/")); }
-  void TearDown() override {
-    Cache::clear();
-    folders.leave();
-  }
-  void write(const std::string& name, const std::string& text) {
-    const std::string path = folders.root() + "media/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream(path) << text;
-  }
-  SearchFolders folders;
+  ScriptScale() : ScriptFolderTest("script-scale") {}
 };
 
 TEST_F(ScriptScale, AConditionOf131072TermsCompilesRunsAndIsExtended) {

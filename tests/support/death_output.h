@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 inline void stdoutToStderr() { dup2(2, 1); }
 
@@ -11,4 +12,14 @@ inline void stdoutToStderr() { dup2(2, 1); }
 inline void prepareToDie() {
   stdoutToStderr();
   errno = 0;
+}
+
+// The text as a death-test pattern that matches it literally.
+inline std::string escaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
 }
