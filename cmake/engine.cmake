@@ -60,11 +60,14 @@ function(engine_registration file)
     "// Generated: class registration in subsystem order.\n${decls}\nvoid registerLinkedClasses() {\n${calls}}\n")
 endfunction()
 
-# engine_tests(NAME DEPS... REGISTER libs... [FAST_DEATH_TESTS]
-# [PROPERTIES ...]): one GoogleTest binary per tests/<folder>, each test case
-# registered with CTest; REGISTER names the libraries whose classes it
-# registers (see engine_registration); PROPERTIES are extra CTest properties
-# of every case.
+# engine_tests(NAME DEPS... REGISTER libs... [OWN_DISPLAY] [FAST_DEATH_TESTS]
+# [SHARDS n] [PROPERTIES ...]): one GoogleTest binary per tests/<folder>.
+# REGISTER names the libraries whose classes it registers (see
+# engine_registration); OWN_DISPLAY runs it on an X server of its own (tests
+# that read their windows back, move the focus or press keys); SHARDS is the
+# number of CTest entries a whole run splits it into (3 by default; see
+# cmake/test_entries.cmake); PROPERTIES are extra CTest properties of every
+# entry.
 #
 # A death test's child normally starts afresh ("threadsafe"): it starts the
 # sanitizers, registers every class and reruns the test up to the dying
@@ -73,7 +76,7 @@ endfunction()
 # binaries that never start a thread: their children are plain forks, several
 # times cheaper.
 function(engine_tests name)
-  cmake_parse_arguments(E "FAST_DEATH_TESTS" "" "DEPS;REGISTER;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(E "OWN_DISPLAY;FAST_DEATH_TESTS" "SHARDS" "DEPS;REGISTER;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(reg ${CMAKE_CURRENT_BINARY_DIR}/${name}_registration.cpp)
   engine_registration(${reg} ${E_REGISTER})
@@ -92,12 +95,29 @@ function(engine_tests name)
       set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+
   set(environment "LC_ALL=C.UTF-8")
   if(E_FAST_DEATH_TESTS)
     list(APPEND environment "GTEST_DEATH_TEST_STYLE=fast")
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "${environment}" ${E_PROPERTIES})
+  if(NOT E_SHARDS)
+    set(E_SHARDS 3)
+  endif()
+  set(launcher "")
+  if(E_OWN_DISPLAY)
+    set(launcher ${PROJECT_SOURCE_DIR}/tests/support/own_display.sh)
+  endif()
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.cmake)
+  file(GENERATE OUTPUT ${entries} CONTENT
+"set(E_NAME ${name})
+set(E_BINARY $<TARGET_FILE:${name}>)
+set(E_LAUNCHER ${launcher})
+set(E_SHARDS ${E_SHARDS})
+set(E_ENVIRONMENT \"${environment}\")
+set(E_PROPERTIES ${E_PROPERTIES})
+include(${PROJECT_SOURCE_DIR}/cmake/test_entries.cmake)
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${entries})
 endfunction()
 
 # engine_use_wx(TARGET COMPONENTS...): wxWidgets for this target's own sources

@@ -81,10 +81,16 @@ class StartupDialogTest : public ::testing::Test {
     _display.list = {{1920, 1080, 32, 60}, {1920, 1080, 32, 144}, {1280, 720, 32, 60}};
     _display.desktop = {1920, 1080, 32, 60};
     setDisplayService(&_display);
+    _savedLang = theLang;
     loadLanguages();
     startupChoice = {};
   }
-  void TearDown() override { setDisplayService(nullptr); }
+  // The languages go back as they were: later tests of the process choose
+  // languages this table lacks.
+  void TearDown() override {
+    setDisplayService(nullptr);
+    theLang = _savedLang;
+  }
 
   void storeConfig(const std::string& text) {
     std::filesystem::create_directories(_folder + "settings");
@@ -110,6 +116,7 @@ class StartupDialogTest : public ::testing::Test {
   std::string _folder;
   std::string _config;
   ScriptedDisplay _display;
+  eLang _savedLang;
 };
 
 TEST_F(StartupDialogTest, FirstStartListsLanguagesAndModesInTheCurrentLanguage) {

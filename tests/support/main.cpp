@@ -19,6 +19,22 @@ void endDeathTestChild(const char*, const char*) {
   _exit(1);
 }
 
+// A shard prints only what fails, and a test that ends the whole process
+// (an unexpected fatal error) never reaches its failure line: the name of the
+// test that was running is written as the process exits.
+const ::testing::TestInfo* g_running = nullptr;
+pid_t g_testProcess = 0;  // children that tests fork exit on their own terms
+
+class RunningTest : public ::testing::EmptyTestEventListener {
+  void OnTestStart(const ::testing::TestInfo& test) override { g_running = &test; }
+  void OnTestEnd(const ::testing::TestInfo&) override { g_running = nullptr; }
+};
+
+void reportUnfinishedTest() {
+  if (g_running && getpid() == g_testProcess)
+    std::fprintf(stderr, "[  ENDED   ] %s.%s ended the process\n", g_running->test_suite_name(), g_running->name());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +42,9 @@ int main(int argc, char** argv) {
   // A fresh child for each death test unless the binary's entries ask for
   // plain forks (FAST_DEATH_TESTS in cmake/engine.cmake).
   if (!std::getenv("GTEST_DEATH_TEST_STYLE")) GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTest);
+  g_testProcess = getpid();
+  std::atexit(reportUnfinishedTest);
   setFatalBoxHook(endDeathTestChild);
   coreStartup();
   return RUN_ALL_TESTS();
