@@ -20,6 +20,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
@@ -212,18 +213,15 @@ class SweepAndPrune : public Peer {
   }
 };
 
-int disagreed = 0;
-
-// One line of the table: engine and peer times, the peer's time over the
-// engine's (above 1, the engine is faster) and whether the pairs agreed.
-void row(const char* what, int n, const char* peer, const char* unit, double engine, double other, bool agreed) {
-  char label[96];
-  std::snprintf(label, sizeof label, "%i %s, %s (%s)", n, what, peer, unit);
-  std::printf("%-52s %12.4g %12.4g %8.3gx  %s\n", label, engine, other, other / engine, agreed ? "yes" : "NO");
-  disagreed += !agreed;
+// One line of the table: engine and peer times, and whether the pairs agreed.
+void row(BenchReport& report, const char* what, int n, const char* peer, const char* unit, double engine, double other,
+         bool agreed) {
+  char name[80];
+  std::snprintf(name, sizeof name, "%i %s, %s", n, what, peer);
+  report.time(name, unit, engine, other, agreed);
 }
 
-void run(int n) {
+void run(BenchReport& report, int n) {
   const Level level = makeLevel(n);
   Engine engine;
   Dbvt dbvt;
@@ -232,14 +230,14 @@ void run(int n) {
   const Pairs loaded = engine.pairs();
   std::printf("%i boxes, %zu moving: %zu pairs in full overlap after the load, pair records %.1f MB\n", n,
               level.movers.size(), loaded.size(), double(engine.pairRecordBytes()) / (1 << 20));
-  row("boxes load", n, "btDbvtBroadphase", "ms", loadEngine * 1e3, loadDbvt * 1e3, dbvt.pairs() == loaded);
-  row("boxes load", n, "bt32BitAxisSweep3", "ms", loadEngine * 1e3, loadSap * 1e3, sap.pairs() == loaded);
+  row(report, "boxes load", n, "btDbvtBroadphase", "ms", loadEngine * 1e3, loadDbvt * 1e3, dbvt.pairs() == loaded);
+  row(report, "boxes load", n, "bt32BitAxisSweep3", "ms", loadEngine * 1e3, loadSap * 1e3, sap.pairs() == loaded);
   const int32_t swaps = eAABBCoord::swapCount;
   const double stepEngine = engine.subSteps(level) / kSubSteps, stepDbvt = dbvt.subSteps(level) / kSubSteps,
                stepSap = sap.subSteps(level) / kSubSteps;
   const Pairs moved = engine.pairs();
-  row("boxes sub-step", n, "btDbvtBroadphase", "us", stepEngine * 1e6, stepDbvt * 1e6, dbvt.pairs() == moved);
-  row("boxes sub-step", n, "bt32BitAxisSweep3", "us", stepEngine * 1e6, stepSap * 1e6, sap.pairs() == moved);
+  row(report, "boxes sub-step", n, "btDbvtBroadphase", "us", stepEngine * 1e6, stepDbvt * 1e6, dbvt.pairs() == moved);
+  row(report, "boxes sub-step", n, "bt32BitAxisSweep3", "us", stepEngine * 1e6, stepSap * 1e6, sap.pairs() == moved);
   std::printf("  %zu pairs in full overlap after %i sub-steps, %.0f swaps per sub-step\n", moved.size(), kSubSteps,
               double(eAABBCoord::swapCount - swaps) / kSubSteps);
 }
@@ -250,10 +248,8 @@ void run(int n) {
 int main(int argc, char** argv) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   coreStartup();
-  std::printf("peer: Bullet's btDbvtBroadphase and bt32BitAxisSweep3 on the same boxes and moves\n");
-  std::printf("%i sub-steps, moving boxes step up to %i units per axis; speed: the peer's time over the engine's\n",
-              kSubSteps, kMaxStep);
-  std::printf("%-52s %12s %12s %9s  %s\n", "case", "engine", "peer", "speed", "agreed");
+  std::printf("%i sub-steps, moving boxes step up to %i units per axis\n", kSubSteps, kMaxStep);
+  BenchReport report(BenchReport::kPeer, "Bullet's btDbvtBroadphase and bt32BitAxisSweep3 on the same boxes and moves");
   std::vector<int> sizes;
   for (int i = 1; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
   if (sizes.empty()) sizes = {1000, 2000, 4000, 8000, 20000};
@@ -262,8 +258,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "usage: %s [box count from 2 to %i]...\n", argv[0], eCollisionMgr::kMaxBoxes);
       return 2;
     }
-    run(n);
+    run(report, n);
   }
-  if (disagreed) std::printf("FAILED: %d case(s) disagreed with the peer\n", disagreed);
-  return disagreed ? 1 : 0;
+  return report.exitCode();
 }
