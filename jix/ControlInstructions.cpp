@@ -35,6 +35,17 @@ int32_t acceptParts(CodeAction* visitor, BaseInstruction* const* parts, int32_t 
 int32_t askVoid(VoidInstruction* self, CodeAction* visitor) { return visitor->visitVoid(self); }
 int32_t askBool(BoolInstruction* self, CodeAction* visitor) { return visitor->visitBool(self); }
 
+// The printed forms of the instructions, joined by the separator.
+template <class List>
+eString joinPrinted(const List& instructions, const char* separator, Actor* actor) {
+  eString text;
+  for (int32_t i = 0; i < instructions.count; ++i) {
+    if (i > 0) text += separator;
+    text += instructions[i]->print(actor);
+  }
+  return text;
+}
+
 }  // namespace
 
 // Block
@@ -50,14 +61,7 @@ ShiftRequest* BlockInstruction::execute(ExecContext& context) {
   return nullptr;
 }
 
-eString BlockInstruction::print(Actor* actor) {
-  eString text;
-  for (int32_t i = 0; i < _statements.count; ++i) {
-    if (i > 0) text += "\n";
-    text += _statements[i]->print(actor);
-  }
-  return text;
-}
+eString BlockInstruction::print(Actor* actor) { return joinPrinted(_statements, "\n", actor); }
 
 void BlockInstruction::dump(Actor* actor, std::ostream& os, int32_t indent) {
   for (VoidInstruction* statement : _statements) statement->dump(actor, os, indent + 4);
@@ -168,14 +172,7 @@ bool AndInstruction::evaluate(ExecContext& context) {
   return true;
 }
 
-eString AndInstruction::print(Actor* actor) {
-  eString text;
-  for (int32_t i = 0; i < _terms.count; ++i) {
-    if (i > 0) text += " & ";
-    text += _terms[i]->print(actor);
-  }
-  return text;
-}
+eString AndInstruction::print(Actor* actor) { return joinPrinted(_terms, " & ", actor); }
 
 int32_t AndInstruction::accept(CodeAction* visitor) {
   // The pair k joins the chain up to term k - 1 (its left) with term k (its

@@ -492,13 +492,19 @@ class ReportingDisplay : public ScriptedDisplay {
   }
 };
 
-void changeRampThenFail() {
+// In a child: the shell open on a reporting display whose desktop ramp tops
+// at 25500.
+void openOnReportingDisplay() {
   prepareChild();
   static ReportingDisplay display;
   display.desktop = {1024, 768, 32, 60};
   for (int i = 0; i < 256; ++i) display.ramp.red[i] = uint16_t(i * 100);
   setDisplayService(&display);
   openShell(false, {});
+}
+
+void changeRampThenFail() {
+  openOnReportingDisplay();
   glutShell.loopRunning = true;
   onActivate(1);
   E_FATAL("the game stopped here");
@@ -528,12 +534,7 @@ class SignalledApplication : public eApplication, public ePostDrawCallback {
 };
 
 void changeRampThenStop(int signal) {
-  prepareChild();
-  static ReportingDisplay display;
-  display.desktop = {1024, 768, 32, 60};
-  for (int i = 0; i < 256; ++i) display.ramp.red[i] = uint16_t(i * 100);
-  setDisplayService(&display);
-  openShell(false, {});
+  openOnReportingDisplay();
   auto* app = new SignalledApplication(signal);
   glutShell.loopRunning = true;
   onActivate(1);
