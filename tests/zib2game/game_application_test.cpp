@@ -1,0 +1,397 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/GameServices.h"
+#include "app/SteamAccess.h"
+#include "app/WindowServices.h"
+#include "collision/ALBox.h"
+#include "core/io/Archive.h"
+#include "core/io/Paths.h"
+#include "core/lang/Msg.h"
+#include "core/math/MathText.h"
+#include "jix/Actor.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
+#include "jix/State.h"
+#include "platform/steamFake.h"
+#include "render/Observer.h"
+#include "scene/Cache.h"
+#include "scene/DebugKeys.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "tests/support/gl/GlWindow.h"
+#include "tests/support/search_folders.h"
+#include "tests/support/stream_capture.h"
+#include "tests/support/test_folder.h"
+#include "zib2/game/CameraHooks.h"
+#include "zib2/game/GameApplication.h"
+
+namespace {
+
+// A node that notes the names of the messages it is sent.
+class RecordingPivot : public ePivot {
+ public:
+  RecordingPivot(const char *name, eGroup *parent) : ePivot(eString(name), parent) {}
+  int32_t handleMessage(eMsg *message) override {
+    received.push_back(message->getName().c_str());
+    return ePivot::handleMessage(message);
+  }
+  std::vector<std::string> received;
+};
+
+// The order in which a frame's work ran.
+std::vector<std::string> frameLog;
+
+class FrameRecorder : public eCommitable {
+ public:
+  void commit() override { frameLog.push_back("commit"); }
+};
+
+class LoggingGameApplication : public eGameApplication {
+ public:
+  void tick(float step, float time) override {
+    frameLog.push_back("tick");
+    eGameApplication::tick(step, time);
+  }
+  void restart() override {
+    frameLog.push_back("restart");
+    eGameApplication::restart();
+  }
+  // As the product does: a loaded level gets a new hero with its camera.
+  void loadScene(const char *name) override {
+    eGameApplication::loadScene(name);
+    if (heroScript) createHero(heroScript, true);
+  }
+  const char *heroScript = nullptr;
+};
+
+std::string text(const ePoint3 &p) {
+  std::ostringstream os;
+  os << p;
+  return os.str();
+}
+
+class GameApplicationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    glwin::begin();
+    setWindowHandle(eWindowHandle(0x400001));
+    setSteamService(&steam);
+    steamInit();
+    app = new LoggingGameApplication;
+    frameLog.clear();
+  }
+  void TearDown() override {
+    delete app;
+    for (SteamCallbackBase *c : {static_cast<SteamCallbackBase *>(&theSteamAccess._statsReceived),
+                                 static_cast<SteamCallbackBase *>(&theSteamAccess._statsStored),
+                                 static_cast<SteamCallbackBase *>(&theSteamAccess._achievementStored),
+                                 static_cast<SteamCallbackBase *>(&theSteamAccess._overlayActivated)})
+      steamUnregisterCallback(c);
+    theSteamAccess.statsReceived = false;
+    theSteamAccess.overlayActive = false;
+    setSteamService(nullptr);
+    setWindowHandle(eWindowHandle::none);
+    eScene::setCurrent(previous);
+  }
+  // A hero in the scene, with the game camera made for it.
+  RecordingPivot *addHero() {
+    RecordingPivot *hero = new RecordingPivot("$hero", nullptr);
+    app->_scene->attachChild(hero, 0);
+    app->setHero(hero);
+    return hero;
+  }
+  eProxy *addProxy(const char *name, int32_t category, const ePoint3 &at = ePoint3()) {
+    eProxy *proxy = new eProxy;
+    proxy->setName(eString(name));
+    proxy->_category = category;
+    proxy->_world.position = at;
+    app->_scene->attachChild(proxy, -1);
+    return proxy;
+  }
+  Actor *addActor(const char *name, const char *script) {
+    Actor *actor = new Actor(eString(name), app->_scene);
+    actor->_script = new Namespace(eString(script));
+    return actor;
+  }
+
+  eScene *previous = eScene::getCurrent();
+  eSteamFake steam;
+  LoggingGameApplication *app = nullptr;
+};
+
+TEST_F(GameApplicationTest, ThePlayerStartIsTheLowestZibCandidateBelowTheBound) {
+  enum Kind { kHeroProxy, kPlainProxy, kCheckpoint, kOtherActor };
+  struct Candidate {
+    const char *name;
+    Kind kind;
+  };
+  const struct {
+    const char *title;
+    std::vector<Candidate> candidates;
+    const char *start;  // null: none found
+  } cases[] = {
+      {"two proxies", {{"zib02", kHeroProxy}, {"zib01", kHeroProxy}}, "zib01"},
+      {"above the bound", {{"zibZ", kHeroProxy}}, nullptr},
+      {"just above the bound", {{"zibY", kHeroProxy}}, nullptr},
+      {"a prefix of the bound", {{"zibX", kHeroProxy}}, "zibX"},
+      {"the bare word", {{"zibZ", kHeroProxy}, {"zib", kHeroProxy}}, "zib"},
+      {"a checkpoint actor", {{"zib01", kHeroProxy}, {"zib00", kCheckpoint}}, "zib00"},
+      {"a category-0 proxy", {{"zib00", kPlainProxy}, {"zib05", kHeroProxy}}, "zib05"},
+      {"another actor", {{"zib00", kOtherActor}, {"zib05", kHeroProxy}}, "zib05"},
+      {"not a hero name", {{"abc01", kHeroProxy}}, nullptr},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.title);
+    app->_scene = new eScene;
+    RecordingPivot *hero = addHero();
+    hero->setInitialSRP(eSRP{eQuat::identity(), ePoint3(7, 8, 9), 1});
+    for (const Candidate &candidate : c.candidates) {
+      if (candidate.kind == kHeroProxy || candidate.kind == kPlainProxy)
+        addProxy(candidate.name, candidate.kind == kHeroProxy ? eProxy::HERO : eProxy::PARTICLE, ePoint3(1, 2, 3));
+      else
+        addActor(candidate.name, candidate.kind == kCheckpoint ? "Checkpoint" : "Door")->_world.position =
+            ePoint3(1, 2, 3);
+    }
+    StreamCapture out(std::cout);
+    app->putHeroAtHeroProxy();
+    if (c.start) {
+      EXPECT_EQ(out.text(), std::string("PlayerStart <") + c.start + "> found at " + text(ePoint3(1, 2, 3)) + "\n");
+      EXPECT_STREQ(app->startName().c_str(), c.start);
+      EXPECT_EQ(hero->getInitialSRP().position, ePoint3(1, 2, 3));
+    } else {
+      EXPECT_EQ(out.text(), "no PlayerStart found.\n");
+      EXPECT_EQ(hero->getInitialSRP().position, ePoint3(7, 8, 9)) << "the hero stays";
+    }
+  }
+}
+
+TEST_F(GameApplicationTest, TheHeroTakesTheStartsPlaceWithItsOwnScale) {
+  RecordingPivot *hero = addHero();
+  hero->setLocal(eSRP{eQuat::identity(), ePoint3(), 2});
+  eProxy *start = addProxy("zib01", eProxy::HERO);
+  const eQuat turn{0, 0, 0.6f, 0.8f};
+  start->_world = eSRP{turn, ePoint3(10, 20, 30), 3};
+  StreamCapture out(std::cout);
+  app->placeHeroAt(start);
+  EXPECT_EQ(out.text(), "PlayerStart <zib01> found at " + text(ePoint3(10, 20, 30)) + "\n");
+  for (const eSRP &srp : {hero->getInitialSRP(), hero->getWorld()}) {
+    EXPECT_EQ(srp.rotation, turn);
+    EXPECT_EQ(srp.position, ePoint3(10, 20, 30));
+    EXPECT_EQ(srp.scale, 2);
+  }
+  EXPECT_EQ(hero->received, std::vector<std::string>{"reset_gravity"});
+}
+
+TEST_F(GameApplicationTest, TheFirstRequestOfAFrameStandsAndRunsBeforeItsSubSteps) {
+  ASSERT_TRUE(app->init());
+  FrameRecorder recorder;
+  app->_scene->addCommitable(&recorder);
+  eNode *door = new eNode(eString("door"), app->_scene);
+  door->_flags |= NF_ENABLED;
+
+  app->requestRestart();
+  app->requestCheckpointSnapshot();
+  EXPECT_EQ(app->pendingRequest(), eGameApplication::kRestartRequest);
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    app->update(0.01f);
+    const std::string line =
+        "  "
+        "-------------------------------.restart.---------"
+        "----------------------\n";
+    EXPECT_EQ(out.text(), line);
+    EXPECT_EQ(log.text(), line);
+  }
+  EXPECT_EQ(frameLog, (std::vector<std::string>{"restart", "tick"})) << "the snapshot was lost";
+  EXPECT_EQ(app->pendingRequest(), eGameApplication::kNoRequest);
+
+  // A snapshot stores the enabled flags a restart brings back.
+  frameLog.clear();
+  app->requestCheckpointSnapshot();
+  app->requestRestart();
+  app->update(0.01f);
+  EXPECT_EQ(frameLog, (std::vector<std::string>{"commit", "tick"}));
+  door->_flags &= ~NF_ENABLED;
+  app->requestRestart();
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    app->update(0.01f);
+  }
+  EXPECT_TRUE(door->_flags & NF_ENABLED);
+  app->_scene->removeCommitable(&recorder);
+}
+
+TEST_F(GameApplicationTest, ANewCheckpointActivatesTheOldAndDeactivatesItself) {
+  RecordingPivot *first = new RecordingPivot("first", app->_scene);
+  RecordingPivot *second = new RecordingPivot("second", app->_scene);
+  app->setCheckpoint(first);
+  EXPECT_EQ(first->received, std::vector<std::string>{"deactivate"});
+  app->setCheckpoint(first);
+  EXPECT_EQ(first->received, std::vector<std::string>{"deactivate"}) << "the current one is told nothing";
+  app->setCheckpoint(second);
+  EXPECT_EQ(first->received, (std::vector<std::string>{"deactivate", "activate"}));
+  EXPECT_EQ(second->received, std::vector<std::string>{"deactivate"});
+  EXPECT_EQ(app->getCheckpoint(), second);
+  app->setCheckpoint(nullptr);
+  EXPECT_EQ(second->received, (std::vector<std::string>{"deactivate", "activate"}));
+
+  // A restart puts the hero at the checkpoint, not at the start.
+  RecordingPivot *hero = addHero();
+  addProxy("zib01", eProxy::HERO, ePoint3(1, 1, 1));
+  app->setCheckpoint(first);
+  first->_world.position = ePoint3(5, 5, 5);
+  StreamCapture out(std::cout), log(std::clog);
+  app->restart();
+  EXPECT_EQ(hero->getInitialSRP().position, ePoint3(5, 5, 5));
+}
+
+TEST_F(GameApplicationTest, WithAHeroTheObserverIsACameraThatCollidesWithNothing) {
+  ASSERT_TRUE(app->init());
+  eRef<eObserver> plain = app->getObserver();
+  addHero();
+  eObserver *camera = app->getObserver();
+  ASSERT_NE(camera, plain.get());
+  EXPECT_EQ(plain->_parent, nullptr);
+  EXPECT_STREQ(camera->getName().c_str(), "$observer");
+  EXPECT_EQ(app->_scene->childAt(app->_scene->childCount() - 1), camera);
+  EXPECT_EQ(app->_scene->childAt(0), app->getHero());
+  ASSERT_TRUE(camera->getALBox());
+  const ePoint3 at = camera->getLocal().position;
+  EXPECT_EQ(camera->getALBox()->getMin(), at - ePoint3(50, 50, 50));
+  EXPECT_EQ(camera->getALBox()->getMax(), at + ePoint3(50, 50, 50));
+  EXPECT_EQ(camera->_noCollide, 255);
+  EXPECT_EQ(theGameFlowHooks.getHero(), app->getHero()) << "the hero seam reads the application's hero";
+}
+
+// What the game camera was asked, through a recording camera seam.
+std::vector<std::string> cameraCalls;
+
+TEST_F(GameApplicationTest, TheDebugCameraKeysReachTheCameraSeam) {
+  const eCameraHooks saved = theCameraHooks;
+  cameraCalls.clear();
+  theCameraHooks.debugCameraOn = [](eObserver *) { cameraCalls.push_back("on"); };
+  theCameraHooks.debugCameraOff = [](eObserver *, int32_t mode) {
+    cameraCalls.push_back("off " + std::to_string(mode));
+  };
+  app->_frozen = true;
+  app->_singleSteps = 3;
+  app->onKey('!');
+  EXPECT_TRUE(app->_frozen);
+  app->onKey('@');
+  EXPECT_FALSE(app->_frozen);
+  EXPECT_EQ(app->_singleSteps, 0);
+  EXPECT_EQ(cameraCalls, (std::vector<std::string>{"on", "off 0"}));
+  EXPECT_EQ(getDebugKeyCount('!'), 0) << "neither key reaches the base's debug keys";
+  theCameraHooks = saved;
+}
+
+class GameApplicationFileTest : public GameApplicationTest {
+ protected:
+  void SetUp() override {
+    GameApplicationTest::SetUp();
+    ASSERT_TRUE(folders.enter("game-application"));
+  }
+  void TearDown() override {
+    Cache::clear();
+    folders.leave();
+    GameApplicationTest::TearDown();
+  }
+  SearchFolders folders;
+};
+
+TEST_F(GameApplicationFileTest, AQuickSaveKeepsObserverAndHero) {
+  app->_scene->attachChild(new eGroup(eString("level"), nullptr), -1);
+  ASSERT_TRUE(app->init());
+  RecordingPivot *hero = addHero();
+  hero->_local.position = ePoint3(1, 2, 3);
+  app->getObserver()->_local.position = ePoint3(4, 5, 6);
+  {
+    StreamCapture log(std::clog);
+    app->quickLoad();
+    EXPECT_EQ(log.text(), "archive 'build/win32/.qs' not found.\n");
+  }
+  EXPECT_EQ(hero->_local.position, ePoint3(1, 2, 3)) << "a missing file changes nothing";
+  EXPECT_TRUE(hero->received.empty());
+  {
+    StreamCapture log(std::clog);
+    app->quickSave();
+    EXPECT_EQ(log.text(), "archive '" + std::string(getMediaPath().c_str()) + "build/win32/.qs' saved.\n");
+  }
+  EXPECT_FALSE(readTestFile(folders.root() + "build/win32/.qs").empty()) << "written to the save folder";
+  hero->_local.position = ePoint3(-1, -1, -1);
+  app->getObserver()->_local.position = ePoint3(-2, -2, -2);
+  const int32_t children = app->_scene->childCount();
+  {
+    StreamCapture log(std::clog);
+    app->quickLoad();
+    EXPECT_EQ(log.text(), "archive 'build/win32/.qs' loaded.\n");
+  }
+  EXPECT_EQ(hero->_local.position, ePoint3(1, 2, 3));
+  EXPECT_EQ(app->getObserver()->_local.position, ePoint3(4, 5, 6));
+  EXPECT_EQ(hero->_parent, app->_scene.get()) << "the live scene, not a second one";
+  EXPECT_EQ(app->_scene->childCount(), children);
+  EXPECT_EQ(hero->received, std::vector<std::string>{"quickLoadNotification"});
+
+  // With '*' on both take the observer file.
+  setDebugKeyCount('*', 1);
+  {
+    StreamCapture log(std::clog);
+    app->quickSave();
+    app->quickLoad();
+    EXPECT_EQ(log.text(), "archive 'observer.ar' saved.\narchive 'observer.ar' loaded.\n");
+  }
+  setDebugKeyCount('*', 0);
+}
+
+TEST_F(GameApplicationFileTest, ALevelArchivePutsTheHeroFirstAtItsStart) {
+  {
+    eKeepCurrentScene keep;
+    eRef<eScene> level = new eScene;
+    eProxy *start = new eProxy;
+    start->setName(eString("zib01"));
+    start->_category = eProxy::HERO;
+    start->_local.position = ePoint3(10, 20, 30);
+    start->_world = start->_local;
+    level->attachChild(start, -1);
+    ASSERT_TRUE(eArchive::saveObject((getBuildPath() + "level.ar").c_str(), level, 137, false));
+  }
+  eRef<Namespace> script = new Namespace(eString("Hero"));
+  State *idle = new State(eString("Idle"), nullptr);
+  script->addChild(idle);
+  idle->_depth = 1;
+  idle->_default = true;
+  Cache::add(eString("hero.def"), script, compileScript);
+
+  ASSERT_TRUE(app->init());
+  app->createHero("hero.def", true);
+  eRef<eNode> first = app->getHero();
+  ASSERT_TRUE(first);
+  EXPECT_STREQ(first->getName().c_str(), "$hero");
+  app->heroScript = "hero.def";
+  {
+    StreamCapture out(std::cout);
+    app->loadLevelArchive("level", false);
+    EXPECT_EQ(out.text(),
+              "eGameApplication::deleteHero\nhero refCount is "
+              "2\nPlayerStart <zib01> found at " +
+                  text(ePoint3(10, 20, 30)) + "\n");
+  }
+  EXPECT_EQ(first->_parent, nullptr);
+  eNode *hero = app->getHero();
+  EXPECT_STREQ(app->levelName().c_str(), "level");
+  EXPECT_EQ(app->_scene->childAt(0), hero);
+  EXPECT_EQ(eKindCast<ePivot>(hero)->getWorld().position, ePoint3(10, 20, 30));
+  ASSERT_TRUE(app->getObserver());
+  EXPECT_EQ(app->_scene->childAt(app->_scene->childCount() - 1), app->getObserver());
+
+  StreamCapture out(std::cout);
+  app->deleteHero();
+  EXPECT_EQ(out.text(), "eGameApplication::deleteHero\nhero refCount is 3\n");
+  EXPECT_EQ(app->getHero(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,271 @@
+#include "zib2/game/GameApplication.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+
+#include "app/GameServices.h"
+#include "collision/ALBox.h"
+#include "core/io/Archive.h"
+#include "core/io/Paths.h"
+#include "core/lang/Exception.h"
+#include "core/lang/Msg.h"
+#include "core/math/MathText.h"
+#include "jix/Actor.h"
+#include "render/Observer.h"
+#include "scene/DebugKeys.h"
+#include "scene/Group.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "scene/TraverseAction.h"
+#include "zib2/game/CameraHooks.h"
+
+eGameApplication *theGameApplication = nullptr;
+
+namespace {
+
+constexpr int32_t kQuickSaveVersion = 137;
+constexpr int32_t kQuickSaveOldest = 42;
+constexpr float kCameraBoxHalf = 50;
+constexpr uint16_t kCollidesWithNothing = 255;
+
+// The player-start search. The bound starts above every name a level uses
+// for its starts, so "zibZ..." and "zibY..." never win.
+class FindHeroProxy final : public eTraverseAction {
+ public:
+  explicit FindHeroProxy(eString &startName) : _startName(startName) {
+    _startName = eString("zibXXXXXXXXXX");
+    _bound = _startName;
+  }
+  int32_t action(eNode *node) override {
+    if (isCandidate(node) && std::strncmp(node->getName().c_str(), "zib", 3) == 0 &&
+        std::strcmp(node->getName().c_str(), _bound.c_str()) < 0) {
+      _best = node;
+      _bound = node->getName();
+    }
+    return TR_CONTINUE;
+  }
+  eNode *best() const { return _best; }
+
+ private:
+  static bool isCandidate(eNode *node) {
+    if (const Actor *actor = eKindCast<Actor>(node)) return actor->isScript("Checkpoint");
+    const eProxy *proxy = eKindCast<eProxy>(node);
+    return proxy && proxy->_category == eProxy::HERO;
+  }
+
+  eNode *_best = nullptr;
+  eString &_startName;
+  eString _bound;
+};
+
+}  // namespace
+
+eGameApplication::eGameApplication() { theGameApplication = this; }
+
+eGameApplication::~eGameApplication() {
+  if (_observer) _observer->setALBox(nullptr);
+  _checkpoint = nullptr;
+  _hero = nullptr;
+  theGameApplication = nullptr;
+}
+
+void eGameApplication::createObserver() {
+  if (!_hero) {
+    eApplication::createObserver();
+    return;
+  }
+  if (_observer) _observer->detachFromParent();
+  eObserver *camera =
+      theCameraHooks.createGameCamera ? theCameraHooks.createGameCamera("camera") : new eObserver(ePoint3(0, 0, 0), 0);
+  if (!theCameraHooks.createGameCamera) camera->setName(eString("camera"));
+  _observer = camera;
+  _observer->setName(eString("$observer"));
+  _scene->attachChild(_observer, -1);
+  if (theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
+  const ePoint3 at = _observer->getLocal().position;
+  const ePoint3 half(kCameraBoxHalf, kCameraBoxHalf, kCameraBoxHalf);
+  _observer->setALBox(new eALBox(_observer, eBox3{at - half, at + half}));
+  _observer->setNoCollideFlags(kCollidesWithNothing);
+}
+
+void eGameApplication::onKey(int32_t key) {
+  if (key == '!') {
+    if (theCameraHooks.debugCameraOn) theCameraHooks.debugCameraOn(_observer);
+  } else if (key == '@') {
+    _frozen = false;
+    _singleSteps = 0;
+    if (theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
+  } else {
+    eApplication::onKey(key);
+  }
+}
+
+void eGameApplication::update(float dt) {
+  if (_request == kRestartRequest)
+    restart();
+  else if (_request == kSnapshotRequest)
+    _scene->commit();
+  _request = kNoRequest;
+  eApplication::update(dt);
+}
+
+bool eGameApplication::parseOwnOption(eString) { return false; }
+
+void eGameApplication::createHero(const char *scriptPath, bool withObserver) {
+  deleteHero();
+  beforeLoadScene();
+  const eRef<eRefCounter> loaded = Actor::load(scriptPath);
+  _hero = eKindCast<eNode>(loaded.get());
+  _hero->setName(eString("$hero"));
+  _scene->attachChild(_hero, 0);
+  if (withObserver) createObserver();
+  if (ePivot *pivot = eKindCast<ePivot>(_hero.get())) pivot->setInitialSRP(pivot->getLocal());
+}
+
+void eGameApplication::deleteHero() {
+  if (!_hero) return;
+  std::cout << "eGameApplication::deleteHero\n"
+            << "hero refCount is " << _hero->refCount() << '\n';
+  _hero->detachFromParent();
+  _hero = nullptr;
+}
+
+void eGameApplication::setHero(eNode *hero) {
+  if (hero == _hero.get()) return;
+  _hero = hero;
+  createObserver();
+}
+
+void eGameApplication::loadLevelArchive(const char *levelName, bool withQuickLoad) {
+  _levelName = eString(levelName);
+  _checkpoint = nullptr;
+  if (_observer) _observer->setALBox(nullptr);
+  if (_hero) _hero->detachFromParent();
+  const eString path = _levelName + ".ar";
+  loadLevelScene(path.c_str(), -1, true);
+  if (_hero) _scene->attachChild(_hero, 0);
+  if (withQuickLoad) quickLoad();
+  putHeroAtHeroProxy();
+}
+
+void eGameApplication::putHeroAtHeroProxy() {
+  if (!_hero) return;
+  FindHeroProxy find(_startName);
+  _scene->traverse(&find);
+  if (eNode *start = find.best()) {
+    placeHeroAt(start);
+    _startName = start->getName();
+  } else {
+    std::cout << "no PlayerStart found." << std::endl;
+  }
+}
+
+void eGameApplication::placeHeroAt(eNode *start) {
+  const eTransform *place = eKindCast<eTransform>(start);
+  const eSRP world = place ? place->getWorld() : eSRP::identity();
+  std::cout << "PlayerStart <" << start->getName().c_str() << "> found at " << world.position << std::endl;
+  tell(_hero, "reset_gravity");
+  if (ePivot *hero = eKindCast<ePivot>(_hero.get())) {
+    const eSRP srp{world.rotation, world.position, hero->getLocal().scale};
+    hero->setInitialSRP(srp);
+    hero->_world = srp;
+  }
+  if (theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
+}
+
+void eGameApplication::setCheckpoint(eNode *checkpoint) {
+  if (checkpoint == _checkpoint.get()) return;
+  if (_checkpoint) tell(_checkpoint, "activate");
+  _checkpoint = checkpoint;
+  if (_checkpoint) tell(_checkpoint, "deactivate");
+}
+
+void eGameApplication::requestRestart() {
+  if (_request == kNoRequest) _request = kRestartRequest;
+}
+
+void eGameApplication::requestCheckpointSnapshot() {
+  if (_request == kNoRequest) _request = kSnapshotRequest;
+}
+
+void eGameApplication::restart() {
+  static const char kLine[] =
+      "  "
+      "-------------------------------.restart.-------------------------------";
+  std::cout << kLine << std::endl;
+  std::clog << kLine << std::endl;
+  if (_checkpoint)
+    placeHeroAt(_checkpoint);
+  else
+    putHeroAtHeroProxy();
+  if (_hero && theCameraHooks.reset) theCameraHooks.reset(_observer);
+  eApplication::restart();
+}
+
+bool eGameApplication::usesObserverFile() const { return isDebugKeyOn('*') || !_hero || !_observer; }
+
+// Both sides enter the observer, the hero and their parents into the
+// reference table in the same order, so the records name the live objects
+// and a load deserialises them in place instead of reading a second scene.
+void eGameApplication::enterLiveObjects(eArchive &ar) {
+  ar.addReference(_observer);
+  ar.addReference(_hero);
+  eGroup *observerParent = _observer->_parent;
+  eGroup *heroParent = _hero->_parent;
+  if (observerParent) ar.addReference(observerParent);
+  if (heroParent && heroParent != observerParent) ar.addReference(heroParent);
+}
+
+void eGameApplication::quickSave() {
+  if (usesObserverFile()) {
+    eApplication::saveObserver();
+    return;
+  }
+  eArchive ar;
+  ar.beginSave(kQuickSaveVersion, false);
+  enterLiveObjects(ar);
+  _observer->serialize(ar);
+  _hero->serialize(ar);
+  ar.SaveClose();
+  const eString path = getMediaPath() + getBuildPath() + _levelName + ".qs";
+  ar.writeToFile(path.c_str());
+  std::clog << "archive '" << path.c_str() << "' saved." << std::endl;
+}
+
+void eGameApplication::quickLoad() {
+  if (usesObserverFile()) {
+    eApplication::loadObserver();
+    return;
+  }
+  const eString path = getBuildPath() + _levelName + ".qs";
+  try {
+    eArchive ar;
+    ar.openRead(path.c_str());
+    // The records bring their own collision boxes, which claim the slots
+    // of the boxes they replace.
+    _observer->setALBox(nullptr);
+    _hero->setALBox(nullptr);
+    ar.beginLoad(kQuickSaveOldest, kQuickSaveVersion, false);
+    enterLiveObjects(ar);
+    _observer->serialize(ar);
+    _hero->serialize(ar);
+    ar.closeRead();
+  } catch (const eFileNotFoundException &) {
+    std::clog << "archive '" << path.c_str() << "' not found." << std::endl;
+    return;
+  }
+  tell(_hero, "quickLoadNotification");
+  if (theCameraHooks.cutToGameCamera) theCameraHooks.cutToGameCamera(_observer);
+  std::clog << "archive '" << path.c_str() << "' loaded." << std::endl;
+}
+
+void eGameApplication::tell(eNode *node, const char *message) {
+  eMsg m{eString(message)};
+  send(node, &m);
+}
+
+void registerZib2Classes() {
+  registerCameraHooks();
+  theGameFlowHooks.getHero = []() -> eNode * { return theGameApplication ? theGameApplication->getHero() : nullptr; };
+}

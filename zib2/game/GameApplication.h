@@ -1,0 +1,83 @@
+#pragma once
+// The game's application: the engine's application base plus the hero (an
+// actor made from a script), the game camera as observer, the player start of
+// a freshly loaded level, the current checkpoint, restarts at the checkpoint
+// or the start, quick saves of observer and hero next to the level, and a
+// one-slot mailbox through which gameplay asks for a restart or a checkpoint
+// snapshot without re-entering the frame. The product's application derives
+// from it. Main thread only.
+#include <cstdint>
+
+#include "app/Application.h"
+#include "core/lang/Ref.h"
+#include "core/lang/String.h"
+
+class eArchive;
+class eNode;
+
+class eGameApplication : public eApplication {
+ public:
+  enum Request : int32_t { kNoRequest = 0, kSnapshotRequest = 1, kRestartRequest = 2 };
+
+  eGameApplication();
+  ~eGameApplication() override;
+
+  // With a hero: the game camera "$observer", last child of the scene, a box
+  // of its position ±50 that collides with nothing. Without: the base's.
+  void createObserver() override;
+  // "!" turns the camera's debug view on, "@" unfreezes and turns it off.
+  void onKey(int32_t key) override;
+  // The pending request first, then the frame.
+  void update(float dt) override;
+  void loadObserver() override { quickLoad(); }
+  void saveObserver() override { quickSave(); }
+  // The game application takes no option of its own.
+  bool parseOwnOption(eString option) override;
+  // At the checkpoint, else at the player start; then the base's restart.
+  void restart() override;
+
+  // The hero from a script, first child of the scene; its restart transform
+  // is where the script put it.
+  void createHero(const char *scriptPath, bool withObserver);
+  void deleteHero();
+  eNode *getHero() const { return _hero.get(); }
+  void setHero(eNode *hero);
+  // "<level>.ar" below the build folder becomes the scene, the hero its first
+  // child at the player start.
+  void loadLevelArchive(const char *levelName, bool withQuickLoad);
+  // The lowest-named start below "zibXXXXXXXXXX": "Checkpoint" actors and
+  // hero proxies whose names begin with "zib".
+  void putHeroAtHeroProxy();
+  void placeHeroAt(eNode *start);
+  // The old checkpoint is told "activate", the new one "deactivate".
+  void setCheckpoint(eNode *checkpoint);
+  eNode *getCheckpoint() const { return _checkpoint.get(); }
+  // An earlier pending request wins.
+  void requestRestart();
+  void requestCheckpointSnapshot();
+  int32_t pendingRequest() const { return _request; }
+  // Observer and hero into "<level>.qs" below the build folder (the user's
+  // save folder), and back; with '*' on, the base's observer file.
+  void quickSave();
+  void quickLoad();
+  const eString &levelName() const { return _levelName; }
+  const eString &startName() const { return _startName; }
+
+ private:
+  // Sends a named message from the application.
+  void tell(eNode *node, const char *message);
+  bool usesObserverFile() const;
+  void enterLiveObjects(eArchive &ar);
+
+  eRef<eNode> _hero;
+  eString _levelName;
+  eString _startName;
+  eRef<eNode> _checkpoint;
+  int32_t _request = kNoRequest;
+};
+
+// The game application of the run, none outside its lifetime.
+extern eGameApplication *theGameApplication;
+
+// The game flow's registration: the camera seam and the hero seam.
+void registerZib2Classes();
