@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/io/Archive.h"
 #include "core/io/Paths.h"
 #include "core/lang/Msg.h"
+#include "core/lang/Values.h"
 #include "core/math/MathText.h"
 #include "jix/Actor.h"
 #include "jix/CompileScript.h"
@@ -387,6 +390,19 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheHeroFirstAtItsStart) {
   EXPECT_EQ(eKindCast<ePivot>(hero)->getWorld().position, ePoint3(10, 20, 30));
   ASSERT_TRUE(app->getObserver());
   EXPECT_EQ(app->_scene->childAt(app->_scene->childCount() - 1), app->getObserver());
+
+  // The build folder may hold an archive of anything under the hero's name.
+  {
+    eRef<eString2> text = new eString2(eString("not a hero"));
+    ASSERT_TRUE(eArchive::saveObject((getBuildPath() + "text.ea").c_str(), text, 137, false));
+  }
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        errno = 0;
+        app->createHero("text.ea", false);
+      },
+      testing::ExitedWithCode(1), "hero 'text.ea' is no node");
 
   StreamCapture out(std::cout);
   app->deleteHero();

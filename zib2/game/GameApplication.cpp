@@ -6,6 +6,7 @@
 
 #include "app/GameServices.h"
 #include "collision/ALBox.h"
+#include "core/error.h"
 #include "core/io/Archive.h"
 #include "core/io/Paths.h"
 #include "core/lang/Exception.h"
@@ -117,6 +118,8 @@ void eGameApplication::createHero(const char *scriptPath, bool withObserver) {
   beforeLoadScene();
   const eRef<eRefCounter> loaded = Actor::load(scriptPath);
   _hero = eKindCast<eNode>(loaded.get());
+  // An archive below the build folder may hold any object: only a node can be placed.
+  if (!_hero) E_FATAL("hero '%s' is no node", scriptPath);
   _hero->setName(eString("$hero"));
   _scene->attachChild(_hero, 0);
   if (withObserver) createObserver();
