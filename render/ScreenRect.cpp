@@ -2,15 +2,17 @@
 
 #include <GL/gl.h>
 
-void drawScreenQuad(float x, float y, float w, float h) {
+void drawScreenQuad(float x, float y, float w, float h) { drawTexturedQuad(x, y, w, h, 0, 0, 1, 1); }
+
+void drawTexturedQuad(float x, float y, float w, float h, float s0, float t0, float s1, float t1) {
   glBegin(GL_TRIANGLE_STRIP);
-  glTexCoord2f(0, 0);
+  glTexCoord2f(s0, t0);
   glVertex3f(x, y, 0);
-  glTexCoord2f(1, 0);
+  glTexCoord2f(s1, t0);
   glVertex3f(x + w, y, 0);
-  glTexCoord2f(0, 1);
+  glTexCoord2f(s0, t1);
   glVertex3f(x, y + h, 0);
-  glTexCoord2f(1, 1);
+  glTexCoord2f(s1, t1);
   glVertex3f(x + w, y + h, 0);
   glEnd();
 }

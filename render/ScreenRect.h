@@ -6,6 +6,9 @@
 // (1, 1) at (x + w, y + h). A negative width or height mirrors it and
 // reverses its winding.
 void drawScreenQuad(float x, float y, float w, float h);
+// A rectangle at depth 0 with texture coordinate (s0, t0) at (x, y) and
+// (s1, t1) at (x + w, y + h), the other two corners mixing them.
+void drawTexturedQuad(float x, float y, float w, float h, float s0, float t0, float s1, float t1);
 // The same in the colour r, g, b with the alpha.
 void drawColoredScreenQuad(float x, float y, float w, float h, float r, float g, float b, float alpha);
 // An untextured rectangle at depth 0.5.

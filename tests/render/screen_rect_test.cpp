@@ -1,10 +1,9 @@
-#include "render/ScreenRect.h"
-
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include "core/lang/Ref.h"
 #include "render/DrawContext.h"
+#include "render/ScreenRect.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -63,6 +62,31 @@ TEST_F(ScreenRectTest, NegativeWidthMirrorsAndTurnsTheBackForward) {
   EXPECT_EQ(0, glwin::litPixels());
   drawScreenQuad(0, 0, 1, 1);
   EXPECT_EQ(glwin::kSize * glwin::kSize, glwin::litPixels());
+}
+
+TEST_F(ScreenRectTest, TexturedQuadTakesItsCornersTextureCoordinates) {
+  const struct {
+    float s0, t0, s1, t1;
+    uint32_t bottomLeft, bottomRight, topLeft, topRight;
+  } cases[] = {
+      {1, 1, 0, 0, 0xFFFFFFu, 0x0000FFu, 0x00FF00u, 0xFF0000u},        // turned half round
+      {0, 0, 0.5f, 1, 0xFF0000u, 0xFF0000u, 0x0000FFu, 0x0000FFu},     // the left texel column only
+      {0.5f, 0, 1, 0.5f, 0x00FF00u, 0x00FF00u, 0x00FF00u, 0x00FF00u},  // one texel
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s0 << " " << c.t0 << " " << c.s1 << " " << c.t1);
+    glwin::begin();  // a new frame: the unit projection again
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(0, 1, 0, 1, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glEnable(GL_TEXTURE_2D);
+    drawTexturedQuad(0, 0, 1, 1, c.s0, c.t0, c.s1, c.t1);
+    EXPECT_EQ(glwin::kSize * glwin::kSize, glwin::litPixels());
+    EXPECT_EQ(c.bottomLeft, glwin::pixel(0, 0));
+    EXPECT_EQ(c.bottomRight, glwin::pixel(kLast, 0));
+    EXPECT_EQ(c.topLeft, glwin::pixel(0, kLast));
+    EXPECT_EQ(c.topRight, glwin::pixel(kLast, kLast));
+  }
 }
 
 TEST_F(ScreenRectTest, ColouredQuadSetsColourAndAlpha) {
