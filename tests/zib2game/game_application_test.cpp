@@ -273,13 +273,34 @@ TEST_F(GameApplicationTest, WithAHeroTheObserverIsACameraThatCollidesWithNothing
 // What the game camera was asked, through a recording camera seam.
 std::vector<std::string> cameraCalls;
 
-TEST_F(GameApplicationTest, TheDebugCameraKeysReachTheCameraSeam) {
+TEST_F(GameApplicationTest, TheCameraSeamIsAskedForTheCameraAndAtTheDebugKeysAndRestarts) {
   const eCameraHooks saved = theCameraHooks;
   cameraCalls.clear();
+  theCameraHooks.createGameCamera = [](const char *name) {
+    cameraCalls.push_back(std::string("create ") + name);
+    eObserver *camera = new eObserver;
+    camera->setName(eString(name));
+    return camera;
+  };
+  theCameraHooks.reset = [](eObserver *camera) {
+    cameraCalls.push_back("reset " + std::string(camera->getName().c_str()));
+  };
   theCameraHooks.debugCameraOn = [](eObserver *) { cameraCalls.push_back("on"); };
   theCameraHooks.debugCameraOff = [](eObserver *, int32_t mode) {
     cameraCalls.push_back("off " + std::to_string(mode));
   };
+
+  addHero();
+  EXPECT_STREQ(app->getObserver()->getName().c_str(), "$observer");
+  EXPECT_EQ(cameraCalls, (std::vector<std::string>{"create camera", "off 0"}));
+  cameraCalls.clear();
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    app->restart();
+  }
+  EXPECT_EQ(cameraCalls, (std::vector<std::string>{"reset $observer"})) << "no start: the hero stays, no cut";
+
+  cameraCalls.clear();
   app->_frozen = true;
   app->_singleSteps = 3;
   app->onKey('!');
@@ -289,6 +310,7 @@ TEST_F(GameApplicationTest, TheDebugCameraKeysReachTheCameraSeam) {
   EXPECT_EQ(app->_singleSteps, 0);
   EXPECT_EQ(cameraCalls, (std::vector<std::string>{"on", "off 0"}));
   EXPECT_EQ(getDebugKeyCount('!'), 0) << "neither key reaches the base's debug keys";
+  EXPECT_EQ(getDebugKeyCount('@'), 0);
   theCameraHooks = saved;
 }
 
@@ -328,11 +350,16 @@ TEST_F(GameApplicationFileTest, AQuickSaveKeepsObserverAndHero) {
   hero->_local.position = ePoint3(-1, -1, -1);
   app->getObserver()->_local.position = ePoint3(-2, -2, -2);
   const int32_t children = app->_scene->childCount();
+  const eCameraHooks saved = theCameraHooks;
+  cameraCalls.clear();
+  theCameraHooks.cutToGameCamera = [](eObserver*) { cameraCalls.push_back("cut"); };
   {
     StreamCapture log(std::clog);
     app->quickLoad();
     EXPECT_EQ(log.text(), "archive 'build/win32/.qs' loaded.\n");
   }
+  theCameraHooks = saved;
+  EXPECT_EQ(cameraCalls, std::vector<std::string>{"cut"});
   EXPECT_EQ(hero->_local.position, ePoint3(1, 2, 3));
   EXPECT_EQ(app->getObserver()->_local.position, ePoint3(4, 5, 6));
   EXPECT_EQ(hero->_parent, app->_scene.get()) << "the live scene, not a second one";

@@ -92,11 +92,11 @@ void eGameApplication::createObserver() {
 
 void eGameApplication::onKey(int32_t key) {
   if (key == '!') {
-    if (theCameraHooks.debugCameraOn) theCameraHooks.debugCameraOn(_observer);
+    if (_observer && theCameraHooks.debugCameraOn) theCameraHooks.debugCameraOn(_observer);
   } else if (key == '@') {
     _frozen = false;
     _singleSteps = 0;
-    if (theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
+    if (_observer && theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
   } else {
     eApplication::onKey(key);
   }
@@ -110,8 +110,6 @@ void eGameApplication::update(float dt) {
   _request = kNoRequest;
   eApplication::update(dt);
 }
-
-bool eGameApplication::parseOwnOption(eString) { return false; }
 
 void eGameApplication::createHero(const char *scriptPath, bool withObserver) {
   deleteHero();
@@ -174,7 +172,7 @@ void eGameApplication::placeHeroAt(eNode *start) {
     hero->setInitialSRP(srp);
     hero->_world = srp;
   }
-  if (theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
+  if (_observer && theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
 }
 
 void eGameApplication::setCheckpoint(eNode *checkpoint) {
@@ -202,7 +200,7 @@ void eGameApplication::restart() {
     placeHeroAt(_checkpoint);
   else
     putHeroAtHeroProxy();
-  if (_hero && theCameraHooks.reset) theCameraHooks.reset(_observer);
+  if (_hero && _observer && theCameraHooks.reset) theCameraHooks.reset(_observer);
   eApplication::restart();
 }
 
@@ -264,8 +262,9 @@ void eGameApplication::quickLoad() {
 }
 
 void eGameApplication::tell(eNode *node, const char *message) {
-  eMsg m{eString(message)};
-  send(node, &m);
+  // Held while it is handled: a handler may keep the message.
+  const eRef<eMsg> m = new eMsg(eString(message));
+  send(node, m);
 }
 
 void registerZib2Classes() {

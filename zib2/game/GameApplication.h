@@ -31,8 +31,6 @@ class eGameApplication : public eApplication {
   void update(float dt) override;
   void loadObserver() override { quickLoad(); }
   void saveObserver() override { quickSave(); }
-  // The game application takes no option of its own.
-  bool parseOwnOption(eString option) override;
   // At the checkpoint, else at the player start; then the base's restart.
   void restart() override;
 
