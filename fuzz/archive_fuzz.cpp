@@ -1,6 +1,7 @@
-// libFuzzer target: the archive reader on a memory image. A damaged archive
-// must end in the fatal routine (here turned into an exception, so the run
-// goes on) and never in a sanitizer report.
+// libFuzzer target: the archive reader on a memory image, as an archive of
+// objects and as a quick save. A damaged archive must end in the fatal
+// routine (here turned into an exception, so the run goes on) and never in a
+// sanitizer report.
 #include <cstddef>
 #include <cstdint>
 #include <exception>
@@ -15,8 +16,10 @@
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "platform/leakcheck.h"
+#include "render/Observer.h"
 #include "scene/Scene.h"
 #include "scene/TraverseAction.h"
+#include "zib2/game/QuickSave.h"
 
 namespace {
 
@@ -91,10 +94,25 @@ void runActors(eObject* root, RunHold& hold) {
   for (Actor* actor : collect.actors) runActor(actor);
 }
 
+// The same bytes as a quick save read into a live observer and hero, both
+// children of a scene.
+void readAsQuickSave(const uint8_t* data, size_t size) {
+  eKeepCurrentScene keep;
+  RunHold hold;
+  eScene* scene = hold.keep(new eScene);
+  eObserver* observer = hold.keep(new eObserver);
+  scene->attachChild(observer, -1);
+  ePivot* hero = hold.keep(new ePivot(eString("$hero"), scene));
+  eArchive ar;
+  ar.openRead(eArchiveImage{data, int32_t(size)});
+  readQuickSave(ar, *observer, *hero);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 0x7FFFFFFF) return 0;
+  fuzzOneInput([&] { readAsQuickSave(data, size); });
   return fuzzOneInput([&] {
     // The widest reader range in use: observer files (6) to scenes (137).
     eObject* root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);

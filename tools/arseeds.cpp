@@ -41,6 +41,7 @@
 #include "collision/Zone.h"
 #include "render/Environment.h"
 #include "render/Material.h"
+#include "render/Observer.h"
 #include "render/ShadowPass.h"
 #include "render/ShadowVolume.h"
 #include "render/TexImageEvaluator.h"
@@ -52,6 +53,7 @@
 #include "scene/WSGroup.h"
 #include "scene/XRef.h"
 #include "tools/HostileArchives.h"
+#include "zib2/game/QuickSave.h"
 
 #include "core/lang/Startup.h"
 
@@ -795,6 +797,21 @@ int main(int argc, char** argv) {
     sensor->_tables[0].add(door, eString("creak"), nullptr, 0, false);
     sensor->_tables[3].add(door, eString("shut"), nullptr, 0.5f, true);
     seed(version >= 137 ? "zones" : "zones-v116", scene, version);
+  }
+
+  // A quick save: the game camera and a hero with its box, children of a
+  // scene (the reader's own objects, which the records name).
+  {
+    eRef<eScene> scene = new eScene;
+    eRef<eObserver> observer = new eObserver(ePoint3(1, 2, 3), 10);
+    scene->attachChild(observer, -1);
+    new eALBox(observer, eBox3{{-49, -48, -47}, {51, 52, 53}});
+    eRef<ePivot> hero = new ePivot(eString("$hero"), scene);
+    hero->_local.position = ePoint3(4, 5, 6);
+    new eALBox(hero, eBox3{{3, 4, 5}, {5, 6, 7}});
+    eArchive save;
+    writeQuickSave(save, *observer, *hero);
+    writeArchive("quicksave", save);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -37,8 +37,8 @@ namespace {
 // A node that notes the names of the messages it is sent.
 class RecordingPivot : public ePivot {
  public:
-  RecordingPivot(const char *name, eGroup *parent) : ePivot(eString(name), parent) {}
-  int32_t handleMessage(eMsg *message) override {
+  RecordingPivot(const char* name, eGroup* parent) : ePivot(eString(name), parent) {}
+  int32_t handleMessage(eMsg* message) override {
     received.push_back(message->getName().c_str());
     return ePivot::handleMessage(message);
   }
@@ -64,14 +64,14 @@ class LoggingGameApplication : public eGameApplication {
     eGameApplication::restart();
   }
   // As the product does: a loaded level gets a new hero with its camera.
-  void loadScene(const char *name) override {
+  void loadScene(const char* name) override {
     eGameApplication::loadScene(name);
     if (heroScript) createHero(heroScript, true);
   }
-  const char *heroScript = nullptr;
+  const char* heroScript = nullptr;
 };
 
-std::string text(const ePoint3 &p) {
+std::string text(const ePoint3& p) {
   std::ostringstream os;
   os << p;
   return os.str();
@@ -89,10 +89,10 @@ class GameApplicationTest : public ::testing::Test {
   }
   void TearDown() override {
     delete app;
-    for (SteamCallbackBase *c : {static_cast<SteamCallbackBase *>(&theSteamAccess._statsReceived),
-                                 static_cast<SteamCallbackBase *>(&theSteamAccess._statsStored),
-                                 static_cast<SteamCallbackBase *>(&theSteamAccess._achievementStored),
-                                 static_cast<SteamCallbackBase *>(&theSteamAccess._overlayActivated)})
+    for (SteamCallbackBase* c : {static_cast<SteamCallbackBase*>(&theSteamAccess._statsReceived),
+                                 static_cast<SteamCallbackBase*>(&theSteamAccess._statsStored),
+                                 static_cast<SteamCallbackBase*>(&theSteamAccess._achievementStored),
+                                 static_cast<SteamCallbackBase*>(&theSteamAccess._overlayActivated)})
       steamUnregisterCallback(c);
     theSteamAccess.statsReceived = false;
     theSteamAccess.overlayActive = false;
@@ -101,41 +101,41 @@ class GameApplicationTest : public ::testing::Test {
     eScene::setCurrent(previous);
   }
   // A hero in the scene, with the game camera made for it.
-  RecordingPivot *addHero() {
-    RecordingPivot *hero = new RecordingPivot("$hero", nullptr);
+  RecordingPivot* addHero() {
+    RecordingPivot* hero = new RecordingPivot("$hero", nullptr);
     app->_scene->attachChild(hero, 0);
     app->setHero(hero);
     return hero;
   }
-  eProxy *addProxy(const char *name, int32_t category, const ePoint3 &at = ePoint3()) {
-    eProxy *proxy = new eProxy;
+  eProxy* addProxy(const char* name, int32_t category, const ePoint3& at = ePoint3()) {
+    eProxy* proxy = new eProxy;
     proxy->setName(eString(name));
     proxy->_category = category;
     proxy->_world.position = at;
     app->_scene->attachChild(proxy, -1);
     return proxy;
   }
-  Actor *addActor(const char *name, const char *script) {
-    Actor *actor = new Actor(eString(name), app->_scene);
+  Actor* addActor(const char* name, const char* script) {
+    Actor* actor = new Actor(eString(name), app->_scene);
     actor->_script = new Namespace(eString(script));
     return actor;
   }
 
-  eScene *previous = eScene::getCurrent();
+  eScene* previous = eScene::getCurrent();
   eSteamFake steam;
-  LoggingGameApplication *app = nullptr;
+  LoggingGameApplication* app = nullptr;
 };
 
 TEST_F(GameApplicationTest, ThePlayerStartIsTheLowestZibCandidateBelowTheBound) {
   enum Kind { kHeroProxy, kPlainProxy, kCheckpoint, kOtherActor };
   struct Candidate {
-    const char *name;
+    const char* name;
     Kind kind;
   };
   const struct {
-    const char *title;
+    const char* title;
     std::vector<Candidate> candidates;
-    const char *start;  // null: none found
+    const char* start;  // null: none found
   } cases[] = {
       {"two proxies", {{"zib02", kHeroProxy}, {"zib01", kHeroProxy}}, "zib01"},
       {"above the bound", {{"zibZ", kHeroProxy}}, nullptr},
@@ -147,12 +147,12 @@ TEST_F(GameApplicationTest, ThePlayerStartIsTheLowestZibCandidateBelowTheBound) 
       {"another actor", {{"zib00", kOtherActor}, {"zib05", kHeroProxy}}, "zib05"},
       {"not a hero name", {{"abc01", kHeroProxy}}, nullptr},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
     app->_scene = new eScene;
-    RecordingPivot *hero = addHero();
+    RecordingPivot* hero = addHero();
     hero->setInitialSRP(eSRP{eQuat::identity(), ePoint3(7, 8, 9), 1});
-    for (const Candidate &candidate : c.candidates) {
+    for (const Candidate& candidate : c.candidates) {
       if (candidate.kind == kHeroProxy || candidate.kind == kPlainProxy)
         addProxy(candidate.name, candidate.kind == kHeroProxy ? eProxy::HERO : eProxy::PARTICLE, ePoint3(1, 2, 3));
       else
@@ -173,15 +173,15 @@ TEST_F(GameApplicationTest, ThePlayerStartIsTheLowestZibCandidateBelowTheBound) 
 }
 
 TEST_F(GameApplicationTest, TheHeroTakesTheStartsPlaceWithItsOwnScale) {
-  RecordingPivot *hero = addHero();
+  RecordingPivot* hero = addHero();
   hero->setLocal(eSRP{eQuat::identity(), ePoint3(), 2});
-  eProxy *start = addProxy("zib01", eProxy::HERO);
+  eProxy* start = addProxy("zib01", eProxy::HERO);
   const eQuat turn{0, 0, 0.6f, 0.8f};
   start->_world = eSRP{turn, ePoint3(10, 20, 30), 3};
   StreamCapture out(std::cout);
   app->placeHeroAt(start);
   EXPECT_EQ(out.text(), "PlayerStart <zib01> found at " + text(ePoint3(10, 20, 30)) + "\n");
-  for (const eSRP &srp : {hero->getInitialSRP(), hero->getWorld()}) {
+  for (const eSRP& srp : {hero->getInitialSRP(), hero->getWorld()}) {
     EXPECT_EQ(srp.rotation, turn);
     EXPECT_EQ(srp.position, ePoint3(10, 20, 30));
     EXPECT_EQ(srp.scale, 2);
@@ -193,7 +193,7 @@ TEST_F(GameApplicationTest, TheFirstRequestOfAFrameStandsAndRunsBeforeItsSubStep
   ASSERT_TRUE(app->init());
   FrameRecorder recorder;
   app->_scene->addCommitable(&recorder);
-  eNode *door = new eNode(eString("door"), app->_scene);
+  eNode* door = new eNode(eString("door"), app->_scene);
   door->_flags |= NF_ENABLED;
 
   app->requestRestart();
@@ -229,8 +229,8 @@ TEST_F(GameApplicationTest, TheFirstRequestOfAFrameStandsAndRunsBeforeItsSubStep
 }
 
 TEST_F(GameApplicationTest, ANewCheckpointActivatesTheOldAndDeactivatesItself) {
-  RecordingPivot *first = new RecordingPivot("first", app->_scene);
-  RecordingPivot *second = new RecordingPivot("second", app->_scene);
+  RecordingPivot* first = new RecordingPivot("first", app->_scene);
+  RecordingPivot* second = new RecordingPivot("second", app->_scene);
   app->setCheckpoint(first);
   EXPECT_EQ(first->received, std::vector<std::string>{"deactivate"});
   app->setCheckpoint(first);
@@ -243,7 +243,7 @@ TEST_F(GameApplicationTest, ANewCheckpointActivatesTheOldAndDeactivatesItself) {
   EXPECT_EQ(second->received, (std::vector<std::string>{"deactivate", "activate"}));
 
   // A restart puts the hero at the checkpoint, not at the start.
-  RecordingPivot *hero = addHero();
+  RecordingPivot* hero = addHero();
   addProxy("zib01", eProxy::HERO, ePoint3(1, 1, 1));
   app->setCheckpoint(first);
   first->_world.position = ePoint3(5, 5, 5);
@@ -256,7 +256,7 @@ TEST_F(GameApplicationTest, WithAHeroTheObserverIsACameraThatCollidesWithNothing
   ASSERT_TRUE(app->init());
   eRef<eObserver> plain = app->getObserver();
   addHero();
-  eObserver *camera = app->getObserver();
+  eObserver* camera = app->getObserver();
   ASSERT_NE(camera, plain.get());
   EXPECT_EQ(plain->_parent, nullptr);
   EXPECT_STREQ(camera->getName().c_str(), "$observer");
@@ -276,17 +276,17 @@ std::vector<std::string> cameraCalls;
 TEST_F(GameApplicationTest, TheCameraSeamIsAskedForTheCameraAndAtTheDebugKeysAndRestarts) {
   const eCameraHooks saved = theCameraHooks;
   cameraCalls.clear();
-  theCameraHooks.createGameCamera = [](const char *name) {
+  theCameraHooks.createGameCamera = [](const char* name) {
     cameraCalls.push_back(std::string("create ") + name);
-    eObserver *camera = new eObserver;
+    eObserver* camera = new eObserver;
     camera->setName(eString(name));
     return camera;
   };
-  theCameraHooks.reset = [](eObserver *camera) {
+  theCameraHooks.reset = [](eObserver* camera) {
     cameraCalls.push_back("reset " + std::string(camera->getName().c_str()));
   };
-  theCameraHooks.debugCameraOn = [](eObserver *) { cameraCalls.push_back("on"); };
-  theCameraHooks.debugCameraOff = [](eObserver *, int32_t mode) {
+  theCameraHooks.debugCameraOn = [](eObserver*) { cameraCalls.push_back("on"); };
+  theCameraHooks.debugCameraOff = [](eObserver*, int32_t mode) {
     cameraCalls.push_back("off " + std::to_string(mode));
   };
 
@@ -331,7 +331,7 @@ class GameApplicationFileTest : public GameApplicationTest {
 TEST_F(GameApplicationFileTest, AQuickSaveKeepsObserverAndHero) {
   app->_scene->attachChild(new eGroup(eString("level"), nullptr), -1);
   ASSERT_TRUE(app->init());
-  RecordingPivot *hero = addHero();
+  RecordingPivot* hero = addHero();
   hero->_local.position = ePoint3(1, 2, 3);
   app->getObserver()->_local.position = ePoint3(4, 5, 6);
   {
@@ -381,7 +381,7 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheHeroFirstAtItsStart) {
   {
     eKeepCurrentScene keep;
     eRef<eScene> level = new eScene;
-    eProxy *start = new eProxy;
+    eProxy* start = new eProxy;
     start->setName(eString("zib01"));
     start->_category = eProxy::HERO;
     start->_local.position = ePoint3(10, 20, 30);
@@ -390,7 +390,7 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheHeroFirstAtItsStart) {
     ASSERT_TRUE(eArchive::saveObject((getBuildPath() + "level.ar").c_str(), level, 137, false));
   }
   eRef<Namespace> script = new Namespace(eString("Hero"));
-  State *idle = new State(eString("Idle"), nullptr);
+  State* idle = new State(eString("Idle"), nullptr);
   script->addChild(idle);
   idle->_depth = 1;
   idle->_default = true;
@@ -411,7 +411,7 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheHeroFirstAtItsStart) {
                   text(ePoint3(10, 20, 30)) + "\n");
   }
   EXPECT_EQ(first->_parent, nullptr);
-  eNode *hero = app->getHero();
+  eNode* hero = app->getHero();
   EXPECT_STREQ(app->levelName().c_str(), "level");
   EXPECT_EQ(app->_scene->childAt(0), hero);
   EXPECT_EQ(eKindCast<ePivot>(hero)->getWorld().position, ePoint3(10, 20, 30));

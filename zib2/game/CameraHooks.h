@@ -10,15 +10,15 @@ class eObserver;
 
 struct eCameraHooks {
   // A new game camera of the name, holding no count yet. Owner eGameCamera.
-  eObserver *(*createGameCamera)(const char *name) = nullptr;
+  eObserver* (*createGameCamera)(const char* name) = nullptr;
   // Back to the follow controller without a blend. Owner eGameCamera.
-  void (*cutToGameCamera)(eObserver *camera) = nullptr;
+  void (*cutToGameCamera)(eObserver* camera) = nullptr;
   // Empties the source ring and the hint stack, forgets the controllers. Owner
   // eGameCamera.
-  void (*reset)(eObserver *camera) = nullptr;
+  void (*reset)(eObserver* camera) = nullptr;
   // The free debug view on and off. Owner eGameCamera.
-  void (*debugCameraOn)(eObserver *camera) = nullptr;
-  void (*debugCameraOff)(eObserver *camera, int32_t mode) = nullptr;
+  void (*debugCameraOn)(eObserver* camera) = nullptr;
+  void (*debugCameraOff)(eObserver* camera, int32_t mode) = nullptr;
   // Whether the debug view is on, program-wide. Owner eGameCamera.
   bool (*isCameraDebugOn)() = nullptr;
 };

@@ -20,13 +20,12 @@
 #include "scene/Scene.h"
 #include "scene/TraverseAction.h"
 #include "zib2/game/CameraHooks.h"
+#include "zib2/game/QuickSave.h"
 
-eGameApplication *theGameApplication = nullptr;
+eGameApplication* theGameApplication = nullptr;
 
 namespace {
 
-constexpr int32_t kQuickSaveVersion = 137;
-constexpr int32_t kQuickSaveOldest = 42;
 constexpr float kCameraBoxHalf = 50;
 constexpr uint16_t kCollidesWithNothing = 255;
 
@@ -34,11 +33,11 @@ constexpr uint16_t kCollidesWithNothing = 255;
 // for its starts, so "zibZ..." and "zibY..." never win.
 class FindHeroProxy final : public eTraverseAction {
  public:
-  explicit FindHeroProxy(eString &startName) : _startName(startName) {
+  explicit FindHeroProxy(eString& startName) : _startName(startName) {
     _startName = eString("zibXXXXXXXXXX");
     _bound = _startName;
   }
-  int32_t action(eNode *node) override {
+  int32_t action(eNode* node) override {
     if (isCandidate(node) && std::strncmp(node->getName().c_str(), "zib", 3) == 0 &&
         std::strcmp(node->getName().c_str(), _bound.c_str()) < 0) {
       _best = node;
@@ -46,17 +45,17 @@ class FindHeroProxy final : public eTraverseAction {
     }
     return TR_CONTINUE;
   }
-  eNode *best() const { return _best; }
+  eNode* best() const { return _best; }
 
  private:
-  static bool isCandidate(eNode *node) {
-    if (const Actor *actor = eKindCast<Actor>(node)) return actor->isScript("Checkpoint");
-    const eProxy *proxy = eKindCast<eProxy>(node);
+  static bool isCandidate(eNode* node) {
+    if (const Actor* actor = eKindCast<Actor>(node)) return actor->isScript("Checkpoint");
+    const eProxy* proxy = eKindCast<eProxy>(node);
     return proxy && proxy->_category == eProxy::HERO;
   }
 
-  eNode *_best = nullptr;
-  eString &_startName;
+  eNode* _best = nullptr;
+  eString& _startName;
   eString _bound;
 };
 
@@ -77,7 +76,7 @@ void eGameApplication::createObserver() {
     return;
   }
   if (_observer) _observer->detachFromParent();
-  eObserver *camera =
+  eObserver* camera =
       theCameraHooks.createGameCamera ? theCameraHooks.createGameCamera("camera") : new eObserver(ePoint3(0, 0, 0), 0);
   if (!theCameraHooks.createGameCamera) camera->setName(eString("camera"));
   _observer = camera;
@@ -111,7 +110,7 @@ void eGameApplication::update(float dt) {
   eApplication::update(dt);
 }
 
-void eGameApplication::createHero(const char *scriptPath, bool withObserver) {
+void eGameApplication::createHero(const char* scriptPath, bool withObserver) {
   deleteHero();
   beforeLoadScene();
   const eRef<eRefCounter> loaded = Actor::load(scriptPath);
@@ -121,7 +120,7 @@ void eGameApplication::createHero(const char *scriptPath, bool withObserver) {
   _hero->setName(eString("$hero"));
   _scene->attachChild(_hero, 0);
   if (withObserver) createObserver();
-  if (ePivot *pivot = eKindCast<ePivot>(_hero.get())) pivot->setInitialSRP(pivot->getLocal());
+  if (ePivot* pivot = eKindCast<ePivot>(_hero.get())) pivot->setInitialSRP(pivot->getLocal());
 }
 
 void eGameApplication::deleteHero() {
@@ -132,13 +131,13 @@ void eGameApplication::deleteHero() {
   _hero = nullptr;
 }
 
-void eGameApplication::setHero(eNode *hero) {
+void eGameApplication::setHero(eNode* hero) {
   if (hero == _hero.get()) return;
   _hero = hero;
   createObserver();
 }
 
-void eGameApplication::loadLevelArchive(const char *levelName, bool withQuickLoad) {
+void eGameApplication::loadLevelArchive(const char* levelName, bool withQuickLoad) {
   _levelName = eString(levelName);
   _checkpoint = nullptr;
   if (_observer) _observer->setALBox(nullptr);
@@ -154,7 +153,7 @@ void eGameApplication::putHeroAtHeroProxy() {
   if (!_hero) return;
   FindHeroProxy find(_startName);
   _scene->traverse(&find);
-  if (eNode *start = find.best()) {
+  if (eNode* start = find.best()) {
     placeHeroAt(start);
     _startName = start->getName();
   } else {
@@ -162,12 +161,12 @@ void eGameApplication::putHeroAtHeroProxy() {
   }
 }
 
-void eGameApplication::placeHeroAt(eNode *start) {
-  const eTransform *place = eKindCast<eTransform>(start);
+void eGameApplication::placeHeroAt(eNode* start) {
+  const eTransform* place = eKindCast<eTransform>(start);
   const eSRP world = place ? place->getWorld() : eSRP::identity();
   std::cout << "PlayerStart <" << start->getName().c_str() << "> found at " << world.position << std::endl;
   tell(_hero, "reset_gravity");
-  if (ePivot *hero = eKindCast<ePivot>(_hero.get())) {
+  if (ePivot* hero = eKindCast<ePivot>(_hero.get())) {
     const eSRP srp{world.rotation, world.position, hero->getLocal().scale};
     hero->setInitialSRP(srp);
     hero->_world = srp;
@@ -175,7 +174,7 @@ void eGameApplication::placeHeroAt(eNode *start) {
   if (_observer && theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
 }
 
-void eGameApplication::setCheckpoint(eNode *checkpoint) {
+void eGameApplication::setCheckpoint(eNode* checkpoint) {
   if (checkpoint == _checkpoint.get()) return;
   if (_checkpoint) tell(_checkpoint, "activate");
   _checkpoint = checkpoint;
@@ -206,29 +205,13 @@ void eGameApplication::restart() {
 
 bool eGameApplication::usesObserverFile() const { return isDebugKeyOn('*') || !_hero || !_observer; }
 
-// Both sides enter the observer, the hero and their parents into the
-// reference table in the same order, so the records name the live objects
-// and a load deserialises them in place instead of reading a second scene.
-void eGameApplication::enterLiveObjects(eArchive &ar) {
-  ar.addReference(_observer);
-  ar.addReference(_hero);
-  eGroup *observerParent = _observer->_parent;
-  eGroup *heroParent = _hero->_parent;
-  if (observerParent) ar.addReference(observerParent);
-  if (heroParent && heroParent != observerParent) ar.addReference(heroParent);
-}
-
 void eGameApplication::quickSave() {
   if (usesObserverFile()) {
     eApplication::saveObserver();
     return;
   }
   eArchive ar;
-  ar.beginSave(kQuickSaveVersion, false);
-  enterLiveObjects(ar);
-  _observer->serialize(ar);
-  _hero->serialize(ar);
-  ar.SaveClose();
+  writeQuickSave(ar, *_observer, *_hero);
   const eString path = getMediaPath() + getBuildPath() + _levelName + ".qs";
   ar.writeToFile(path.c_str());
   std::clog << "archive '" << path.c_str() << "' saved." << std::endl;
@@ -243,16 +226,8 @@ void eGameApplication::quickLoad() {
   try {
     eArchive ar;
     ar.openRead(path.c_str());
-    // The records bring their own collision boxes, which claim the slots
-    // of the boxes they replace.
-    _observer->setALBox(nullptr);
-    _hero->setALBox(nullptr);
-    ar.beginLoad(kQuickSaveOldest, kQuickSaveVersion, false);
-    enterLiveObjects(ar);
-    _observer->serialize(ar);
-    _hero->serialize(ar);
-    ar.closeRead();
-  } catch (const eFileNotFoundException &) {
+    readQuickSave(ar, *_observer, *_hero);
+  } catch (const eFileNotFoundException&) {
     std::clog << "archive '" << path.c_str() << "' not found." << std::endl;
     return;
   }
@@ -261,7 +236,7 @@ void eGameApplication::quickLoad() {
   std::clog << "archive '" << path.c_str() << "' loaded." << std::endl;
 }
 
-void eGameApplication::tell(eNode *node, const char *message) {
+void eGameApplication::tell(eNode* node, const char* message) {
   // Held while it is handled: a handler may keep the message.
   const eRef<eMsg> m = new eMsg(eString(message));
   send(node, m);
@@ -269,5 +244,5 @@ void eGameApplication::tell(eNode *node, const char *message) {
 
 void registerZib2Classes() {
   registerCameraHooks();
-  theGameFlowHooks.getHero = []() -> eNode * { return theGameApplication ? theGameApplication->getHero() : nullptr; };
+  theGameFlowHooks.getHero = []() -> eNode* { return theGameApplication ? theGameApplication->getHero() : nullptr; };
 }

@@ -12,7 +12,6 @@
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 
-class eArchive;
 class eNode;
 
 class eGameApplication : public eApplication {
@@ -36,20 +35,20 @@ class eGameApplication : public eApplication {
 
   // The hero from a script, first child of the scene; its restart transform
   // is where the script put it.
-  void createHero(const char *scriptPath, bool withObserver);
+  void createHero(const char* scriptPath, bool withObserver);
   void deleteHero();
-  eNode *getHero() const { return _hero.get(); }
-  void setHero(eNode *hero);
+  eNode* getHero() const { return _hero.get(); }
+  void setHero(eNode* hero);
   // "<level>.ar" below the build folder becomes the scene, the hero its first
   // child at the player start.
-  void loadLevelArchive(const char *levelName, bool withQuickLoad);
+  void loadLevelArchive(const char* levelName, bool withQuickLoad);
   // The lowest-named start below "zibXXXXXXXXXX": "Checkpoint" actors and
   // hero proxies whose names begin with "zib".
   void putHeroAtHeroProxy();
-  void placeHeroAt(eNode *start);
+  void placeHeroAt(eNode* start);
   // The old checkpoint is told "activate", the new one "deactivate".
-  void setCheckpoint(eNode *checkpoint);
-  eNode *getCheckpoint() const { return _checkpoint.get(); }
+  void setCheckpoint(eNode* checkpoint);
+  eNode* getCheckpoint() const { return _checkpoint.get(); }
   // An earlier pending request wins.
   void requestRestart();
   void requestCheckpointSnapshot();
@@ -58,14 +57,13 @@ class eGameApplication : public eApplication {
   // save folder), and back; with '*' on, the base's observer file.
   void quickSave();
   void quickLoad();
-  const eString &levelName() const { return _levelName; }
-  const eString &startName() const { return _startName; }
+  const eString& levelName() const { return _levelName; }
+  const eString& startName() const { return _startName; }
 
  private:
   // Sends a named message from the application.
-  void tell(eNode *node, const char *message);
+  void tell(eNode* node, const char* message);
   bool usesObserverFile() const;
-  void enterLiveObjects(eArchive &ar);
 
   eRef<eNode> _hero;
   eString _levelName;
@@ -75,7 +73,7 @@ class eGameApplication : public eApplication {
 };
 
 // The game application of the run, none outside its lifetime.
-extern eGameApplication *theGameApplication;
+extern eGameApplication* theGameApplication;
 
 // The game flow's registration: the camera seam and the hero seam.
 void registerZib2Classes();
