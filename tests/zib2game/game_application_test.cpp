@@ -377,7 +377,7 @@ TEST_F(GameApplicationFileTest, AQuickSaveKeepsObserverAndHero) {
   setDebugKeyCount('*', 0);
 }
 
-TEST_F(GameApplicationFileTest, ALevelArchivePutsTheHeroFirstAtItsStart) {
+TEST_F(GameApplicationFileTest, ALevelArchivePutsTheScriptedHeroFirstAtItsStartAndAQuickSaveKeepsIt) {
   {
     eKeepCurrentScene keep;
     eRef<eScene> level = new eScene;
@@ -417,6 +417,20 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheHeroFirstAtItsStart) {
   EXPECT_EQ(eKindCast<ePivot>(hero)->getWorld().position, ePoint3(10, 20, 30));
   ASSERT_TRUE(app->getObserver());
   EXPECT_EQ(app->_scene->childAt(app->_scene->childCount() - 1), app->getObserver());
+
+  // A quick save of the level brings the scripted hero back where it was.
+  eKindCast<ePivot>(hero)->_local.position = ePoint3(-5, 6, 7);
+  {
+    StreamCapture log(std::clog);
+    app->quickSave();
+    eKindCast<ePivot>(hero)->_local.position = ePoint3();
+    app->quickLoad();
+    EXPECT_EQ(log.text(), "archive '" + std::string(getMediaPath().c_str()) +
+                              "build/win32/level.qs' saved.\narchive 'build/win32/level.qs' loaded.\n");
+  }
+  EXPECT_EQ(eKindCast<ePivot>(hero)->_local.position, ePoint3(-5, 6, 7));
+  EXPECT_EQ(app->getHero(), hero);
+  EXPECT_EQ(app->_scene->childAt(0), hero);
 
   // The build folder may hold an archive of anything under the hero's name.
   {
