@@ -242,14 +242,24 @@ TEST_F(GameApplicationTest, ANewCheckpointActivatesTheOldAndDeactivatesItself) {
   app->setCheckpoint(nullptr);
   EXPECT_EQ(second->received, (std::vector<std::string>{"deactivate", "activate"}));
 
+  // Without a hero a restart at the checkpoint moves nothing.
+  app->setCheckpoint(first);
+  first->received.clear();
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    app->restart();
+    EXPECT_EQ(out.text(), "  -------------------------------.restart.-------------------------------\n");
+  }
+  EXPECT_TRUE(first->received.empty());
+
   // A restart puts the hero at the checkpoint, not at the start.
   RecordingPivot* hero = addHero();
   addProxy("zib01", eProxy::HERO, ePoint3(1, 1, 1));
-  app->setCheckpoint(first);
   first->_world.position = ePoint3(5, 5, 5);
   StreamCapture out(std::cout), log(std::clog);
   app->restart();
   EXPECT_EQ(hero->getInitialSRP().position, ePoint3(5, 5, 5));
+  EXPECT_EQ(hero->received, std::vector<std::string>{"reset_gravity"});
 }
 
 TEST_F(GameApplicationTest, WithAHeroTheObserverIsACameraThatCollidesWithNothing) {

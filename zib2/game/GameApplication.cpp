@@ -132,7 +132,6 @@ void eGameApplication::deleteHero() {
 }
 
 void eGameApplication::setHero(eNode* hero) {
-  if (hero == _hero.get()) return;
   _hero = hero;
   createObserver();
 }
@@ -162,6 +161,8 @@ void eGameApplication::putHeroAtHeroProxy() {
 }
 
 void eGameApplication::placeHeroAt(eNode* start) {
+  // A checkpoint may outlive the hero until the level is left.
+  if (!_hero) return;
   const eTransform* place = eKindCast<eTransform>(start);
   const eSRP world = place ? place->getWorld() : eSRP::identity();
   std::cout << "PlayerStart <" << start->getName().c_str() << "> found at " << world.position << std::endl;
