@@ -11,3 +11,18 @@ class SolidFontTest : public ::testing::Test {
  protected:
   eRef<eFont> font = fontmaker::makeSolidFont();
 };
+
+#include "app/ProgramMain.h"
+
+// The solid font as the default font, which text fields take; the previous
+// default font comes back after the test.
+class DefaultSolidFontTest : public SolidFontTest {
+ protected:
+  void SetUp() override {
+    previous = defaultFont;
+    defaultFont = font.get();
+  }
+  void TearDown() override { defaultFont = previous; }
+
+  eRef<eRefCounter> previous;
+};
