@@ -39,6 +39,7 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "hud/Font.h"
 #include "render/Environment.h"
 #include "render/Material.h"
 #include "render/ShadowPass.h"
@@ -795,6 +796,19 @@ int main(int argc, char** argv) {
     sensor->_tables[0].add(door, eString("creak"), nullptr, 0, false);
     sensor->_tables[3].add(door, eString("shut"), nullptr, 0.5f, true);
     seed(version >= 137 ? "zones" : "zones-v116", scene, version);
+  }
+
+  // A font of three glyphs over a small palette atlas; its widths load 2 wider.
+  {
+    eRef<eFont> font = new eFont;
+    eBitmap* atlas = new eBitmap(4, 2, eBitmap::PAL8_RGBA8);
+    std::memset(atlas->_pixels, 1, size_t(atlas->getDataSize()));
+    std::memset(atlas->_palette, 0xFF, eBitmap::kPaletteSize);
+    const float widths[] = {8, 18, 28};
+    const uint16_t codes[] = {20, 32, 65};
+    font->buildFromBitmap(atlas, widths, 3, codes);
+    font->_label = "seed";
+    seed("font", font);
   }
 
   // A class id that no class has: readers stop with the registry's message.
