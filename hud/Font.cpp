@@ -17,7 +17,7 @@ void eFont::serialize(eArchive& ar) {
   ar.serialize(_glyphCount);
   if (!ar.isLoading()) return;
   // Every lookup walks the first _glyphCount entries of fixed tables.
-  if (_glyphCount < 0 || _glyphCount > kMaxGlyphs) E_FATAL("Too many chracters in font ");
+  if (_glyphCount < 0 || _glyphCount > kMaxGlyphs) E_ARCHIVE_FATAL("Too many chracters in font ");
   // Files keep the widths 2 less than those in use; every load adds the 2
   // back, so a font saved again after loading grows by 2 each time.
   for (float& w : _glyphWidths) w += 2.0f;
