@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&scale, data + 8, 4);
   const bool french = data[12] & 1;
   std::vector<char16_t> chars((size - 13) / 2);
-  std::memcpy(chars.data(), data + 13, chars.size() * 2);
+  if (!chars.empty()) std::memcpy(chars.data(), data + 13, chars.size() * 2);
   return fuzzOneInput([&] {
     static eRef<eFont> font = fontmaker::makeSolidFont();
     theLang.setLanguage(french ? "fr" : "en");
