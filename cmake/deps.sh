@@ -31,6 +31,8 @@ BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
   libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libx11-dev libsdl2-dev)
 # The benchmarks' peer libraries: ray casts, frustum culling, preprocessing.
 BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev)
+# The built-in font is rasterised from DejaVu Sans at build time.
+BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
 TEST_LOCALE=de_DE.UTF-8
 # The libFuzzer targets (-DE_FUZZ=ON) build with clang.

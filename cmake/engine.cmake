@@ -24,6 +24,7 @@ set(ENGINE_REGISTRATION
   app:registerAppClasses
   jix:registerJixClasses
   collision:registerCollisionClasses
+  hud:registerHudClasses
   zib2game:registerZib2Classes)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})

@@ -39,6 +39,7 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "hud/Font.h"
 #include "render/Environment.h"
 #include "render/Material.h"
 #include "render/Observer.h"
@@ -812,6 +813,19 @@ int main(int argc, char** argv) {
     eArchive save;
     writeQuickSave(save, *observer, *hero);
     writeArchive("quicksave", save);
+  }
+
+  // A font of three glyphs over a small palette atlas; its widths load 2 wider.
+  {
+    eRef<eFont> font = new eFont;
+    eBitmap* atlas = new eBitmap(4, 2, eBitmap::PAL8_RGBA8);
+    std::memset(atlas->_pixels, 1, size_t(atlas->getDataSize()));
+    std::memset(atlas->_palette, 0xFF, eBitmap::kPaletteSize);
+    const float widths[] = {8, 18, 28};
+    const uint16_t codes[] = {20, 32, 65};
+    font->buildFromBitmap(atlas, widths, 3, codes);
+    font->_label = "seed";
+    seed("font", font);
   }
 
   // A class id that no class has: readers stop with the registry's message.
