@@ -84,6 +84,9 @@ function(engine_tests name)
   engine_registration(${reg} ${E_REGISTER})
   add_executable(${name} ${srcs} ${reg})
   target_link_libraries(${name} PRIVATE ${E_DEPS} testsupport GTest::gtest GTest::gmock)
+  if("ALL" IN_LIST E_REGISTER)
+    target_link_libraries(${name} PRIVATE ${ENGINE_CLASS_LIBRARIES})
+  endif()
   # Test sources compile in batches, one translation unit each: the
   # GoogleTest and engine headers are read, and their templates made, once a
   # batch instead of once a source, which halves the compiler's work. Names
