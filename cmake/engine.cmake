@@ -23,7 +23,8 @@ set(ENGINE_REGISTRATION
   render:registerRenderClasses
   app:registerAppClasses
   jix:registerJixClasses
-  collision:registerCollisionClasses)
+  collision:registerCollisionClasses
+  audio:registerAudioClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})
   string(REPLACE ":" ";" pair ${entry})
