@@ -7,7 +7,7 @@
 #include "audio/Sample.h"
 #include "audio/SoundDevice.h"
 #include "core/lang/Exception.h"
-#include "tests/audio/wav_writer.h"
+#include "tools/WavForms.h"
 #include "tests/support/death_output.h"
 #include "tests/support/search_folders.h"
 

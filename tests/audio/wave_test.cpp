@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "audio/Sample.h"
-#include "tests/audio/wav_writer.h"
+#include "tools/WavForms.h"
 #include "tests/support/death_output.h"
 
 namespace {

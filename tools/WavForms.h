@@ -1,6 +1,7 @@
 #pragma once
-// WAV files made by the tests: a RIFF form with "fmt ", an optional "smpl"
-// with one loop, optional extra chunks before "fmt ", and "data".
+// WAV files made by the tests and the fuzz seeds: a RIFF form with "fmt ",
+// an optional "smpl" with one loop, optional extra chunks before "fmt ", and
+// "data".
 #include <cstdint>
 #include <cstring>
 #include <string>
