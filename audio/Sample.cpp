@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string.h>
 
 #include "audio/SoundDevice.h"
 #include "core/error.h"
@@ -16,11 +17,11 @@ namespace {
 int32_t liveSamples = 0;
 
 // The first occurrence of the code at any byte offset, or -1.
+// (An occurrence must leave room for its size field.)
 int64_t findCode(const uint8_t* bytes, uint32_t size, const char* code) {
   if (size < 8) return -1;
-  for (uint32_t at = 0; at <= size - 8; ++at)
-    if (std::memcmp(bytes + at, code, 4) == 0) return at;
-  return -1;
+  const void* found = memmem(bytes, size - 4, code, 4);
+  return found ? static_cast<const uint8_t*>(found) - bytes : -1;
 }
 
 uint32_t chunkSize(const uint8_t* bytes, int64_t at) {

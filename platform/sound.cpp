@@ -65,6 +65,38 @@ struct eMixer {
     b->_playing = false;
   }
 
+  // One buffer added into the frames: the hot loop, per output frame one
+  // interpolation and two multiply-adds.
+  template <bool wide>
+  void mixJob(const Job& job, int32_t frames) {
+    const eSoundBuffer::Shared& s = *job.shared;
+    const uint64_t length = uint64_t(s.frames) << 32;
+    const uint8_t* bytes = s.data.data();
+    auto sample = [bytes](uint32_t k) -> float {
+      if constexpr (wide) {
+        int16_t v;
+        std::memcpy(&v, bytes + size_t(k) * 2, 2);
+        return float(v);
+      } else {
+        return float((int32_t(bytes[k]) - 128) * 256);
+      }
+    };
+    float* out = accum.data();
+    uint64_t pos = job.cursor;
+    for (int32_t f = 0; f < frames; ++f) {
+      const uint32_t k = uint32_t(pos >> 32);
+      if (k >= s.frames) break;  // a one-shot buffer's end
+      const float a = sample(k);
+      const float b = k + 1 < s.frames ? sample(k + 1) : job.looping ? sample(0) : a;
+      const float v = a + (b - a) * float(uint32_t(pos)) * 0x1p-32f;
+      out[f * 2] += v * job.left;
+      out[f * 2 + 1] += v * job.right;
+      pos += job.step;
+      if (job.looping)
+        while (pos >= length) pos -= length;
+    }
+  }
+
   // Advances every playing buffer by the frames under one lock, releasing the
   // notifications the play cursor passes, then mixes from the copies.
   void render(int32_t frames, int16_t* out) {
@@ -104,29 +136,10 @@ struct eMixer {
 
     accum.assign(size_t(frames) * 2, 0.0f);
     for (const Job& job : jobs) {
-      const eSoundBuffer::Shared& s = *job.shared;
-      const uint64_t length = uint64_t(s.frames) << 32;
-      const bool wide = s.format.bitsPerSample == 16;
-      auto sample = [&](uint32_t k) -> float {
-        if (wide) {
-          int16_t v;
-          std::memcpy(&v, &s.data[size_t(k) * 2], 2);
-          return float(v);
-        }
-        return float((int32_t(s.data[k]) - 128) * 256);
-      };
-      uint64_t pos = job.cursor;
-      for (int32_t f = 0; f < frames; ++f) {
-        const uint32_t k = uint32_t(pos >> 32);
-        if (k >= s.frames) break;  // a one-shot buffer's end
-        const float a = sample(k);
-        const float b = k + 1 < s.frames ? sample(k + 1) : job.looping ? sample(0) : a;
-        const float v = a + (b - a) * float(uint32_t(pos)) * 0x1p-32f;
-        accum[size_t(f) * 2] += v * job.left;
-        accum[size_t(f) * 2 + 1] += v * job.right;
-        pos += job.step;
-        if (job.looping) pos %= length;
-      }
+      if (job.shared->format.bitsPerSample == 16)
+        mixJob<true>(job, frames);
+      else
+        mixJob<false>(job, frames);
     }
     jobs.clear();  // may free the data of a buffer released meanwhile
     for (size_t i = 0; i < accum.size(); ++i)
