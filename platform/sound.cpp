@@ -83,17 +83,36 @@ struct eMixer {
     };
     float* out = accum.data();
     uint64_t pos = job.cursor;
-    for (int32_t f = 0; f < frames; ++f) {
+    // Runs of frames whose two samples both lie inside the buffer go without
+    // a test; only the frames at the last sample wrap or end.
+    const uint64_t inside = uint64_t(s.frames - 1) << 32;
+    int32_t f = 0;
+    while (f < frames) {
+      if (pos < inside) {
+        const int32_t run = int32_t(std::min<uint64_t>(uint64_t(frames - f), (inside - pos + job.step - 1) / job.step));
+        for (const int32_t end = f + run; f < end; ++f) {
+          const uint32_t k = uint32_t(pos >> 32);
+          const float a = sample(k);
+          const float v = a + (sample(k + 1) - a) * float(uint32_t(pos)) * 0x1p-32f;
+          out[f * 2] += v * job.left;
+          out[f * 2 + 1] += v * job.right;
+          pos += job.step;
+        }
+        continue;
+      }
+      if (pos >= length) {
+        if (!job.looping) break;  // a one-shot buffer's end
+        while (pos >= length) pos -= length;
+        continue;
+      }
       const uint32_t k = uint32_t(pos >> 32);
-      if (k >= s.frames) break;  // a one-shot buffer's end
       const float a = sample(k);
-      const float b = k + 1 < s.frames ? sample(k + 1) : job.looping ? sample(0) : a;
+      const float b = job.looping ? sample(0) : a;
       const float v = a + (b - a) * float(uint32_t(pos)) * 0x1p-32f;
       out[f * 2] += v * job.left;
       out[f * 2 + 1] += v * job.right;
       pos += job.step;
-      if (job.looping)
-        while (pos >= length) pos -= length;
+      ++f;
     }
   }
 

@@ -257,13 +257,14 @@ TEST(SdlSoundDevice, DiskDriverWritesTheMix) {
   b->release();
   device->release();
   const std::string raw = readTestFile(folder + "out.raw");
-  ASSERT_GE(raw.size(), 4u * 441);
-  // Frames written after the buffer started are at its level.
-  const size_t last = raw.size() / 4 - 1;
-  int16_t frame[2];
-  std::memcpy(frame, raw.data() + last * 4 - 4 * 100, 4);
-  EXPECT_NEAR(7869, frame[0], 1);
-  EXPECT_NEAR(7869, frame[1], 1);
+  // Silence until the buffer started, then its level for the three wraps
+  // surely written before the fourth notification.
+  std::vector<int16_t> frames(raw.size() / 2);
+  std::memcpy(frames.data(), raw.data(), frames.size() * 2);
+  size_t start = 0;
+  while (start < frames.size() && frames[start] == 0) ++start;
+  ASSERT_GE(frames.size(), start + 2 * 3 * 441);
+  for (size_t i = start; i < start + 2 * 3 * 441; ++i) ASSERT_NEAR(7869, frames[i], 1) << i;
   removeTestFolders();
 }
 
