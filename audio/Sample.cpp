@@ -16,6 +16,10 @@ namespace {
 
 int32_t liveSamples = 0;
 
+// The whole part; positions near 2^32 round up to it in single precision
+// and keep the largest value.
+uint32_t truncated(float v) { return v < 4294967296.0f ? uint32_t(v) : UINT32_MAX; }
+
 // The first occurrence of the code at any byte offset, or -1.
 // (An occurrence must leave room for its size field.)
 int64_t findCode(const uint8_t* bytes, uint32_t size, const char* code) {
@@ -154,12 +158,14 @@ void convertWave(eWave& wave, const uint8_t* chunk, uint32_t chunkBytes) {
   const uint32_t n = wide ? chunkBytes / 2 : chunkBytes;
   const float r = float(wave.targetRate) / float(wave.format.samplesPerSec);
   const float h = float(wave.format.samplesPerSec) / float(wave.targetRate);
-  const uint32_t count = uint32_t(float(n) * r);
+  // Single precision rounds counts above 2^24 to even ones, upwards too: the
+  // count never passes the samples held.
+  const uint32_t count = std::min(truncated(float(n) * r), n);
   wave.dataSize = 2 * count;
   delete[] wave.data;
   wave.data = new uint8_t[wave.dataSize];
-  wave.sampler.start = uint32_t(float(wave.sampler.start) / h);
-  wave.sampler.end = uint32_t(float(wave.sampler.end) / h);
+  wave.sampler.start = truncated(float(wave.sampler.start) / h);
+  wave.sampler.end = truncated(float(wave.sampler.end) / h);
   if (wave.targetRate == wave.format.samplesPerSec && wide) {
     std::memcpy(wave.data, chunk, wave.dataSize);
     return;

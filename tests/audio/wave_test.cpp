@@ -41,6 +41,8 @@ TEST(WaveReader, ConvertsTo16BitAtMost22050) {
       // ...and downwards for 8-bit ones: -256 - 512 x 0.3605 = -440.6.
       {30000, 8, {128, 127, 125, 128}, 0, 0, 22050, 0, 0, {0, -441}, 2},
       {44100, 16, pcm16({}), 0, 0, 22050, 0, 0, {}, 0},
+      // The largest loop end rounds up to 2^32 in single precision.
+      {22050, 16, pcm16({1, 2}), 0, UINT32_MAX, 22050, 0, UINT32_MAX, {1, 2}, 2},
   };
   for (const Case& c : cases) {
     WavSpec spec;
