@@ -148,6 +148,7 @@ void initSoundDevice(uintptr_t window) {
 
 void shutdownSoundDevice() {
   initialised = false;
+  clearDevices();  // nothing reads the list after the device is gone
   if (soundOff || !device) return;
   releaseDevice(device);
   device = nullptr;
