@@ -36,8 +36,6 @@ namespace eAudio {
 void initSoundDevice(uintptr_t window);
 // Not initialised afterwards; releases the device (sound-off stays).
 void shutdownSoundDevice();
-// Sets the cooperative level again for the window (unless sound is off).
-void resetCooperativeLevel(uintptr_t window);
 eSoundDevice* getDirectSound();
 bool isSoundOff();
 // The devices the last probe listed.
