@@ -82,6 +82,24 @@ TEST_F(SoundRegistryTest, SoundOffStillRegistersAndTouchesNoDevice) {
   EXPECT_EQ(0, eAudio::registeredSampleCount());
 }
 
+TEST_F(SoundRegistryTest, NoDeviceOpeningIsSoundOff) {
+  const char* old = getenv("SDL_AUDIODRIVER");
+  const std::string kept = old ? old : "";
+  setenv("SDL_AUDIODRIVER", "nosuchdriver", 1);
+  init("sdl");
+  if (old)
+    setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
+  EXPECT_TRUE(eAudio::isSoundOff());
+  EXPECT_EQ(nullptr, eAudio::getDirectSound());
+  int32_t count = 0;
+  const eSoundDeviceInfo* devices = eAudio::getSoundDevices(&count);
+  ASSERT_EQ(1, count);
+  EXPECT_EQ(0, devices[0].usable);
+  EXPECT_EQ(0u, devices[0].flags);
+}
+
 TEST_F(SoundRegistryTest, LookupIsLinearAndCaseBlind) {
   init("none");
   eWave wave;
