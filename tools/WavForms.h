@@ -24,7 +24,9 @@ struct WavSpec {
 inline void putWord(std::vector<uint8_t>& out, uint32_t v, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(uint8_t(v >> (8 * i)));
 }
-inline void putCode(std::vector<uint8_t>& out, const char* code) { out.insert(out.end(), code, code + 4); }
+inline void putCode(std::vector<uint8_t>& out, const char* code) {
+  for (int i = 0; i < 4; ++i) out.push_back(uint8_t(code[i]));
+}
 
 inline std::vector<uint8_t> wavBytes(const WavSpec& s) {
   std::vector<uint8_t> body;
