@@ -61,9 +61,10 @@ struct Input {
 bool stepDone(HRESULT result, int line, const char* step, bool fatal) {
   if (!failed(result)) return true;
   if (!fatal) return false;
+  char text[512];
+  formatDxFailure(text, sizeof text, __FILE__, line, result, step);
   errno = 0;
-  errorAt(__FILE__, line)("%s(%i): 0x%X: %s  Error: %s", __FILE__, line, unsigned(result), step,
-                          dxErrorName(result));
+  errorAt(__FILE__, line)("%s", text);
 }
 #define E_INPUT_STEP(call, step) stepDone((call), __LINE__, step, true)
 

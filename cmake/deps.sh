@@ -29,8 +29,8 @@ ensure_locale() {
 BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
   libgtest-dev googletest freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
   libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libx11-dev libsdl2-dev)
-# The benchmarks' peer libraries: ray casts, frustum culling, preprocessing.
-BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev)
+# The benchmarks' peer libraries: ray casts, frustum culling, preprocessing, mixing.
+BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev)
 # The built-in font is rasterised from DejaVu Sans at build time.
 BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
 TEST_PACKAGES=(xvfb xauth locales libxtst-dev)

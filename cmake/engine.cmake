@@ -24,6 +24,7 @@ set(ENGINE_REGISTRATION
   app:registerAppClasses
   jix:registerJixClasses
   collision:registerCollisionClasses
+  audio:registerAudioClasses
   hud:registerHudClasses
   zib2game:registerZib2Classes)
 set(ENGINE_CLASS_LIBRARIES "")

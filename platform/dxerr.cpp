@@ -1,5 +1,7 @@
 #include "platform/dxerr.h"
 
+#include <cstdio>
+
 const char* dxErrorName(HRESULT result) {
   switch (result) {
 #define E_NAME(code) \
@@ -20,7 +22,17 @@ const char* dxErrorName(HRESULT result) {
     E_NAME(DIERR_DEVICENOTREG)
     E_NAME(DIERR_NOTEXCLUSIVEACQUIRED)
     E_NAME(DIERR_UNPLUGGED)
+    E_NAME(DSERR_ALLOCATED)
+    E_NAME(DSERR_INVALIDCALL)
+    E_NAME(DSERR_BADFORMAT)
+    E_NAME(DSERR_NODRIVER)
+    E_NAME(DSERR_BUFFERLOST)
 #undef E_NAME
   }
   return "Unknown";
+}
+
+void formatDxFailure(char* text, int size, const char* file, int line, HRESULT result, const char* label) {
+  std::snprintf(text, size_t(size), "%s(%i): 0x%X: %s  Error: %s", file, line, unsigned(result), label,
+                dxErrorName(result));
 }
