@@ -12,6 +12,7 @@
 
 #include "app/WindowServices.h"
 #include "bench_report.h"
+#include "bench_window.h"
 #include "bench_timing.h"
 #include "core/io/Archive.h"
 #include "hud/BuiltInFont.h"
@@ -26,17 +27,6 @@ constexpr int kWidth = 640, kHeight = 480;
 constexpr int kRuns = 5;
 constexpr int kWraps = 200;
 constexpr int kDraws = 200;
-
-void openWindow() {
-  int argc = 1;
-  char name[] = "font_bench";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
-  glutInitWindowSize(kWidth, kHeight);
-  glutCreateWindow(name);
-  onReshape(kWidth, kHeight);
-}
 
 // Words of three to nine letters: no word is short enough to be carried to
 // the next line, so a greedy wrap breaks where the font does.
@@ -91,7 +81,7 @@ uint64_t pixelSum() {
 
 int main() {
   registerLinkedClasses();
-  openWindow();
+  openBenchWindow("font_bench", kWidth, kHeight);
   uint32_t size = 0;
   const uint8_t* image = builtInFontImage(&size);
   eRef<eFont> font = eKindCast<eFont>(eArchive::loadObject(eArchiveImage{image, int32_t(size)}, 84, 137));

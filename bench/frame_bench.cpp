@@ -18,6 +18,7 @@
 
 #include "app/WindowServices.h"
 #include "bench/bench_report.h"
+#include "bench/bench_window.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Matrix4.h"
 #include "render/Bitmap.h"
@@ -38,14 +39,7 @@ constexpr int kOuter = 20, kInner = 10, kPerInner = 10;  // 2000 boxes
 int frames = 200;
 
 void openWindow() {
-  int argc = 1;
-  char name[] = "frame_bench";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_DOUBLE);
-  glutInitWindowSize(kWidth, kHeight);
-  glutCreateWindow(name);
-  onReshape(kWidth, kHeight);
+  openBenchWindow("frame_bench", kWidth, kHeight);
   glEnable(GL_DEPTH_TEST);
 }
 

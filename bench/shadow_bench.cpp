@@ -21,6 +21,7 @@
 
 #include "app/WindowServices.h"
 #include "bench_report.h"
+#include "bench_window.h"
 #include "bench_timing.h"
 #include "render/DrawContext.h"
 #include "render/Observer.h"
@@ -37,14 +38,7 @@ constexpr int kBuilds = 20;
 constexpr int kRuns = 5;
 
 void openWindow() {
-  int argc = 1;
-  char name[] = "shadow_bench";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL | GLUT_DOUBLE);
-  glutInitWindowSize(kWidth, kHeight);
-  glutCreateWindow(name);
-  onReshape(kWidth, kHeight);
+  openBenchWindow("shadow_bench", kWidth, kHeight, GLUT_STENCIL);
   glEnable(GL_DEPTH_TEST);
 }
 

@@ -33,6 +33,7 @@
 #include "scene/ProcGeo.h"
 #include "scene/Scene.h"
 #include "scene/prepare.h"
+#include "tests/app/program_receivers.h"
 #include "tests/support/gl/GlWindow.h"
 #include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
@@ -107,14 +108,7 @@ class ApplicationTest : public ::testing::Test {
   void TearDown() override {
     delete app;
     theAudioHooks = eAudioHooks();
-    // The frame registered the program's receivers: later tests drive their own.
-    for (SteamCallbackBase* c : {static_cast<SteamCallbackBase*>(&theSteamAccess._statsReceived),
-                                 static_cast<SteamCallbackBase*>(&theSteamAccess._statsStored),
-                                 static_cast<SteamCallbackBase*>(&theSteamAccess._achievementStored),
-                                 static_cast<SteamCallbackBase*>(&theSteamAccess._overlayActivated)})
-      steamUnregisterCallback(c);
-    theSteamAccess.statsReceived = false;
-    theSteamAccess.overlayActive = false;
+    unregisterProgramReceivers();
     setSteamService(nullptr);
     setWindowHandle(eWindowHandle::none);
     eScene::setCurrent(previous);

@@ -25,6 +25,7 @@
 #include "scene/DebugKeys.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
+#include "tests/app/program_receivers.h"
 #include "tests/support/gl/GlWindow.h"
 #include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
@@ -89,13 +90,7 @@ class GameApplicationTest : public ::testing::Test {
   }
   void TearDown() override {
     delete app;
-    for (SteamCallbackBase* c : {static_cast<SteamCallbackBase*>(&theSteamAccess._statsReceived),
-                                 static_cast<SteamCallbackBase*>(&theSteamAccess._statsStored),
-                                 static_cast<SteamCallbackBase*>(&theSteamAccess._achievementStored),
-                                 static_cast<SteamCallbackBase*>(&theSteamAccess._overlayActivated)})
-      steamUnregisterCallback(c);
-    theSteamAccess.statsReceived = false;
-    theSteamAccess.overlayActive = false;
+    unregisterProgramReceivers();
     setSteamService(nullptr);
     setWindowHandle(eWindowHandle::none);
     eScene::setCurrent(previous);
