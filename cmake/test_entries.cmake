@@ -12,6 +12,8 @@
 # case instead, named Suite.Case as GoogleTest names it, so that
 # "ctest -R Suite" or "ctest -R Suite.Case" runs just those. ctest tells the
 # scripts it reads nothing of its options: they come from its command line.
+# Every entry is labelled with its binary: "ctest -L core_tests" runs one
+# binary's shards.
 
 function(_e_picks_tests out)
   set(${out} FALSE PARENT_SCOPE)
@@ -60,7 +62,7 @@ if(picks)
     elseif(line MATCHES "^  ([^ ]+)$")
       set(test "${suite}${CMAKE_MATCH_1}")
       add_test("${test}" ${E_LAUNCHER} ${E_BINARY} "--gtest_filter=${test}")
-      set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${E_ENVIRONMENT}" ${E_PROPERTIES})
+      set_tests_properties("${test}" PROPERTIES ENVIRONMENT "${E_ENVIRONMENT}" LABELS ${E_NAME} ${E_PROPERTIES})
     endif()
   endforeach()
 else()
@@ -68,6 +70,6 @@ else()
     math(EXPR index "${i} - 1")
     add_test("${E_NAME}/${i}" ${E_LAUNCHER} ${E_BINARY} --gtest_brief=1)
     set_tests_properties("${E_NAME}/${i}" PROPERTIES ENVIRONMENT
-      "${E_ENVIRONMENT};GTEST_TOTAL_SHARDS=${E_SHARDS};GTEST_SHARD_INDEX=${index}" ${E_PROPERTIES})
+      "${E_ENVIRONMENT};GTEST_TOTAL_SHARDS=${E_SHARDS};GTEST_SHARD_INDEX=${index}" LABELS ${E_NAME} ${E_PROPERTIES})
   endforeach()
 endif()
