@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <iostream>
+#include <vector>
+
+#include "app/Application.h"
+#include "render/DrawContext.h"
+#include "scene/DebugKeys.h"
+#include "tests/support/gl/GlWindow.h"
+#include "tests/support/stream_capture.h"
+#include "zib2/game/RenderHarness.h"
+
+namespace {
+
+// Notes the keys the harness sends.
+class HarnessKeyOwner : public eApplication {
+ public:
+  void onKey(int32_t key) override { keys.push_back(key); }
+  std::vector<int32_t> keys;
+};
+
+eAR* newHarness() {
+  glwin::begin();
+  StreamCapture log(std::clog);
+  return new eAR;
+}
+
+}  // namespace
+
+TEST(RenderHarness, ReportsRendererAndVersion) {
+  glwin::begin();
+  StreamCapture log(std::clog);
+  eAR harness;
+  const std::string text = log.text();
+  EXPECT_NE(text.find("Renderer is: llvmpipe"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nVersion is: "), std::string::npos) << text;
+  EXPECT_NE(text.find("Mesa"), std::string::npos) << text;
+}
+
+TEST(RenderHarness, SwitchesParse) {
+  const struct {
+    const char* argument;
+    bool eAR::*flag;
+  } cases[] = {
+      {"-plane", &eAR::plane},          {"-tri", &eAR::triangle},         {"-bgg", &eAR::greyBackground},
+      {"-d", &eAR::dump},               {"-dn", &eAR::dumpKey},           {"-a3dtest", &eAR::scopeTest},
+      {"-esl", &eAR::eyeSpaceLight},    {"-ga0", &eAR::blackAmbient},     {"-ga1", &eAR::greyAmbient},
+      {"-zib44", &eAR::frame44Dump},    {"-pause44", &eAR::frame88Pause}, {"-savetex", &eAR::saveTextures},
+      {"-rmtl", &eAR::removeMaterials}, {"-gcnts", &eAR::counters},
+  };
+  for (const auto& c : cases) {
+    eAR* harness = newHarness();
+    StreamCapture console(std::cout);
+    EXPECT_TRUE(harness->parseOption(c.argument)) << c.argument;
+    EXPECT_TRUE(harness->*c.flag) << c.argument;
+    EXPECT_EQ(console.text(), std::string(c.argument) == "-zib44"
+                                  ? " ------------------------------------------- \n           -zib44  \n"
+                                    " ------------------------------------------- \n"
+                                  : "")
+        << c.argument;
+    delete harness;
+  }
+  eAR* harness = newHarness();
+  EXPECT_TRUE(harness->parseOption("-benchmark=7"));
+  EXPECT_EQ(harness->benchmarkCount, 7);
+  EXPECT_TRUE(harness->parseOption("-benchmark"));
+  EXPECT_EQ(harness->benchmarkCount, 1);
+  EXPECT_TRUE(harness->parseOption("-singleNode"));
+  EXPECT_EQ(harness->singleNode, 1);
+  delete harness;
+
+  // Taken without effect, and declined.
+  harness = newHarness();
+  EXPECT_TRUE(harness->parseOption("-fluffy"));
+  for (const char* other : {"-nohero", "-benchmarks", "-D", "plane", "-lqt"})
+    EXPECT_FALSE(harness->parseOption(other)) << other;
+  for (const auto& c : cases) EXPECT_FALSE(harness->*c.flag) << c.argument;
+  EXPECT_EQ(harness->benchmarkCount, 0);
+  EXPECT_EQ(harness->singleNode, 0);
+  delete harness;
+}
+
+TEST(RenderHarness, DrawHooksRestoreDepthWritesAndPauseAndDumpTheirFrames) {
+  eAR* harness = newHarness();
+  eRef<eDrawContext> context = new eDrawContext;
+  HarnessKeyOwner owner;
+  harness->setOwner(&owner);
+
+  glDepthMask(GL_FALSE);
+  harness->preDraw(*context);
+  harness->postDraw(*context);
+  GLboolean writes = GL_FALSE;
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &writes);
+  EXPECT_EQ(writes, GL_TRUE);
+  EXPECT_FALSE(isDebugKeyOn('^'));
+
+  // Frame 88 sends Enter once, and only with the switch.
+  const bool savedPending = harnessPausePending;
+  context->_frame = 88;
+  harness->postDraw(*context);
+  EXPECT_TRUE(owner.keys.empty());
+  harness->frame88Pause = true;
+  context->_frame = 87;
+  harness->postDraw(*context);
+  EXPECT_TRUE(owner.keys.empty());
+  context->_frame = 88;
+  harness->postDraw(*context);
+  harness->postDraw(*context);
+  EXPECT_EQ(owner.keys, std::vector<int32_t>{13});
+  harnessPausePending = savedPending;
+
+  // Frame 44 turns the frame dump on for one frame.
+  harness->frame44Dump = true;
+  context->_frame = 43;
+  harness->preDraw(*context);
+  EXPECT_FALSE(isDebugKeyOn('^'));
+  context->_frame = 44;
+  harness->preDraw(*context);
+  EXPECT_TRUE(isDebugKeyOn('^'));
+  EXPECT_EQ(harnessDumpCountdown, 1);
+  context->_frame = 45;
+  harness->preDraw(*context);
+  EXPECT_EQ(harnessDumpCountdown, 0);
+  setDebugKey('^', 0);
+  delete harness;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The developer harness the product application holds: it reports the
+// OpenGL renderer at start and keeps depth writes on after every scene draw;
+// its switches (which the product's option parser never offers it) pause or
+// dump chosen frames. Main thread only.
+#include <cstdint>
+
+class eApplication;
+class eDrawContext;
+
+class eAR {
+ public:
+  // "Renderer is: " and "Version is: " lines to the log stream ("(null)"
+  // without a current context).
+  eAR();
+
+  void setOwner(eApplication* owner) { _owner = owner; }
+  // The switches: true for one it knows ("-fluffy" too, which sets nothing).
+  bool parseOption(const char* argument);
+
+  // Around every scene draw: before, the frame-44 dump switch turns on the
+  // frame dump key at frame 44 for one frame; after, depth writes go back on,
+  // and the frame-88 pause switch sends the owner Enter once at frame 88.
+  void preDraw(eDrawContext& context);
+  void postDraw(eDrawContext& context);
+
+  int32_t singleNode = 0;
+  int32_t benchmarkCount = 0;
+  bool plane = false;
+  bool triangle = false;
+  bool greyBackground = false;
+  bool dump = false;
+  bool dumpKey = false;
+  bool scopeTest = false;
+  bool eyeSpaceLight = false;
+  bool blackAmbient = false;
+  bool greyAmbient = false;
+  bool frame44Dump = false;
+  bool frame88Pause = false;
+  bool saveTextures = false;
+  bool removeMaterials = false;
+  bool counters = false;
+
+ private:
+  eApplication* _owner = nullptr;
+};
+
+// The frames left of the frame dump the harness switched on, program-wide.
+extern int32_t harnessDumpCountdown;
+// Whether the frame-88 pause is still to come, program-wide.
+extern bool harnessPausePending;
