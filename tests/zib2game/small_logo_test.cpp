@@ -19,16 +19,18 @@ TEST(SmallLogo, PathFollowsTheLanguage) {
   EXPECT_STREQ(smallLogoPath("pl").c_str(), "misc/demo_pc_ml/zib_small_logo_pl.tga");
 }
 
-TEST(SmallLogo, LeftHalfRedRightHalfBlueInTheTopRightCorner) {
+TEST(SmallLogo, UprightInTheTopRightCorner) {
   SearchFolders folders;
   ASSERT_TRUE(folders.enter("small-logo"));
-  // 4 x 2, left half red, right half blue, opaque.
-  const eRef<eBitmap> picture = new eBitmap(4, 2, eBitmap::RGBA8);
-  for (int32_t y = 0; y < 2; ++y)
+  // 4 x 4, opaque: left half red, right half blue, but the bottom row green
+  // and white, so a flip either way shows.
+  const eRef<eBitmap> picture = new eBitmap(4, 4, eBitmap::RGBA8);
+  for (int32_t y = 0; y < 4; ++y)
     for (int32_t x = 0; x < 4; ++x) {
       uint8_t* p = picture->_pixels + 4 * (y * 4 + x);
-      p[0] = x < 2 ? 255 : 0;
-      p[1] = 0;
+      const bool bottom = y == 3;
+      p[0] = x < 2 ? (bottom ? 0 : 255) : (bottom ? 255 : 0);
+      p[1] = bottom ? 255 : 0;
       p[2] = x < 2 ? 0 : 255;
       p[3] = 255;
     }
@@ -52,6 +54,8 @@ TEST(SmallLogo, LeftHalfRedRightHalfBlueInTheTopRightCorner) {
   // Overlay (x, y) is window (x, 479 - y).
   EXPECT_EQ(glwin::pixel(520, 479 - 48), 0xFF0000u);
   EXPECT_EQ(glwin::pixel(600, 479 - 48), 0x0000FFu);
+  EXPECT_EQ(glwin::pixel(520, 479 - 75), 0x00FF00u);
+  EXPECT_EQ(glwin::pixel(600, 479 - 75), 0xFFFFFFu);
   const glwin::Bounds b = glwin::litBounds();
   EXPECT_EQ(b.x0, 500);
   EXPECT_EQ(479 - b.y1, 20);
