@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameServices.h"
+#include "core/Scramble.h"
 #include "tests/support/death_output.h"
 #include "tests/support/stream_capture.h"
+#include "tests/support/search_folders.h"
 #include "tests/zib2game/progress_fixture.h"
 
 namespace {
@@ -224,6 +227,48 @@ TEST_F(LevelListTest, MalformedEntriesAndItemsAreFatal) {
   EXPECT_DEATH((prepareToDie(), enter(40 << 8)), "a: pfID\\(40\\) out of range\\.");
   EXPECT_DEATH((prepareToDie(), enter(int32_t(0x80000000u))), "a: -2147483648 is invalid type of item to collect\\.");
   EXPECT_DEATH((prepareToDie(), crowd()), ": too many actors: 513 \\(increase E_MAX_ACTORS_PER_LEVEL = 512\\)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelListTest, IniFilesAreReadScrambledLineByLine) {
+  SearchFolders folders;
+  ASSERT_TRUE(folders.enter("levellist"));
+  const auto write = [&](const char* name, std::string text) {
+    scrambleBytes(text.data(), int32_t(text.size()));
+    std::ofstream(folders.root() + name, std::ios::binary) << text;
+  };
+  write("levels.ini",
+        "; the table\n#define HUB \"22_hub\"\n+level:\"21_ladownia\"\n+level : HUB\n"
+        "+level:\"23_x; y ;alt\" ; comment\n-ci\n");
+  write("items.ini", "+items:\"21_ladownia:1,2,3\"\n/* block */ +items:\"23_x:,4\"\n+items:\"total:1,6,3\"\n");
+  eLevelList list;
+  list.loadIniFiles();
+  folders.leave();
+  ASSERT_EQ(list.levelCount(), 3);
+  EXPECT_STREQ(list.level(1)->_name.c_str(), "22_hub");
+  EXPECT_EQ(list.findLevel("ALT"), 2);
+  EXPECT_EQ(list.level(0)->_totals[2], 3);
+  EXPECT_EQ(list.level(2)->_totals[1], 4);
+  EXPECT_EQ(list.sumItems(1), 6);
+}
+
+TEST_F(LevelListTest, ReportListsLevelsAndTotals) {
+  eLevelList list;
+  addLevels(list, 1);
+  list.parseOption("+items:\"l1:12,0,3\"");
+  list.level(0)->_title = eWString("Dock");
+  list.level(0)->_accessible = true;
+  list.level(0)->_collected[0] = 7;
+  list.setCounter(0, 9);
+  testing::internal::CaptureStdout();
+  list.printReport("save");
+  const std::string dashes = " // " + std::string(56, '-') + "\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            dashes + "BGN: save\n[A] Dock                 -                        l1:     7 /   12,    0 /    0,    0 /    3\n"
+                     "\ntotal items: \n#0:   9 /  12\n#1:   0 /   0\n#2:   0 /   3\n\nEND: save\n" + dashes);
 }
 
 }  // namespace
