@@ -106,6 +106,19 @@ TEST_F(LevelListTest, ResetOpensTheFirstLevelsTheHubAndTheNextAndClearsCheats) {
   }
 }
 
+TEST_F(LevelListTest, TheFirstLevelDecidesTheReturnLevel) {
+  const struct {
+    const char* first;
+    int32_t returnLevel;
+  } cases[] = {{"21_ladownia", 2}, {"21_Ladownia", 1}, {"21_ladownia;x;y", 2}, {nullptr, 1}};
+  for (const auto& c : cases) {
+    eLevelList list;
+    if (c.first) list.parseOption(eString::format("+level:\"%s\"", c.first));
+    EXPECT_EQ(list.chooseFirstLevels(), c.returnLevel) << (c.first ? c.first : "none");
+    EXPECT_EQ(list.firstLevels(), c.returnLevel - 1);
+  }
+}
+
 TEST_F(LevelListTest, PersistentFloatsOutOfRangeWarnAndChangeNothing) {
   StreamCapture err(std::cerr);
   theGame.setPersistentFloat(31, 5);

@@ -410,6 +410,11 @@ void eLevelList::setDefaultPersistentFloat(int32_t slot, float value) {
 
 void eLevelList::setCounter(int32_t index, int32_t value) { _counters[index] = value; }
 
+int32_t eLevelList::chooseFirstLevels() {
+  setFirstLevels(_levels.count > 0 && _levels[0]->_name.equalsText("21_ladownia") ? 1 : 0);
+  return _firstLevels + 1;
+}
+
 int32_t eLevelList::getPlayTimeMinutes() const { return std::max(1, int32_t(_playTime / 60)); }
 
 void eLevelList::printReport(const char* label) const {

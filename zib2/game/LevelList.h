@@ -104,6 +104,10 @@ class eLevelList {
   bool quietReport() const { return _quietReport; }
   void setCountItems() { _countItems = true; }
   void setFirstLevels(int32_t n) { _firstLevels = n; }
+  // The start-up choice: one first level when the table begins with
+  // "21_ladownia" (exactly), else none. Returns the return (hub) level's
+  // number, _firstLevels + 1.
+  int32_t chooseFirstLevels();
   int32_t firstLevels() const { return _firstLevels; }
 
   void printReport(const char* label) const;
