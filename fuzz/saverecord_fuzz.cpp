@@ -23,7 +23,7 @@ std::vector<uint8_t> saved(eLevelList& list) {
 }
 
 bool load(eLevelList& list, const std::vector<uint8_t>& bytes) {
-  std::memcpy(theSaveGame.data(), bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(theSaveGame.data(), bytes.data(), bytes.size());
   if (!theSaveGame.beginLoad(int32_t(bytes.size()))) return false;
   const bool ok = list.serialize(theSaveGame);
   theSaveGame.endLoad();

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   flipped[200] ^= 1;
   writeSeed(records, "bad-checksum", flipped);
   writeSeed(records, "header-only", three.substr(0, 16));
+  writeSeed(records, "empty", "");
 
   writeSeed(lists, "levels",
             "; levels\n#define HUB \"22_hub\"\n+level:\"21_ladownia\"\n+level : HUB\n"

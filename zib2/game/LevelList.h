@@ -29,6 +29,7 @@ class eLevelDesc : public eRefCounter {
 
   // Moves the record (accessible, actor count, bits, kinds collected counts).
   bool serialize(eSaveGame& sg, int32_t kinds);
+  using eRefCounter::serialize;  // the archive form, unused: levels are not archived
   void resetProgress();
   void beginSession(const TArray<Actor*>& persistent, TArray<Actor*>& items, const TArray<Actor*>& candidates,
                     bool countItems);
