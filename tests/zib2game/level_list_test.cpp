@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/GameServices.h"
+#include "core/Lang.h"
 #include "core/Scramble.h"
 #include "tests/support/death_output.h"
 #include "tests/support/stream_capture.h"
@@ -282,6 +283,27 @@ TEST_F(LevelListTest, ReportListsLevelsAndTotals) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             dashes + "BGN: save\n[A] Dock                 -                        l1:     7 /   12,    0 /    0,    0 /    3\n"
                      "\ntotal items: \n#0:   9 /  12\n#1:   0 /   0\n#2:   0 /   3\n\nEND: save\n" + dashes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelListTest, TitlesComeFromTheLanguageTable) {
+  std::u16string text = u"[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
+  text += u"[level_1]\r\nen = \"Dock\"\r\n[level_1_short]\r\nen = \"D\"\r\n";
+  text += u"[level_2]\r\nen = \"Hub \u2603\"\r\n[level_2_short]\r\nen = \"H\"\r\n";
+  const std::string bytes(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  const eLang savedLang = theLang;
+  theLang.loadMemory("lang.ini", bytes.data(), int32_t(bytes.size()));
+  eLevelList list;
+  addLevels(list, 2);
+  list.loadLevelTitles();
+  theLang = savedLang;
+  EXPECT_TRUE(list.level(0)->_title == eWString("Dock"));
+  EXPECT_TRUE(list.level(0)->_shortTitle == eWString("D"));
+  EXPECT_EQ(std::u16string(list.level(1)->_title.c_str()), u"Hub \u2603");
+  EXPECT_TRUE(list.level(1)->_shortTitle == eWString("H"));
 }
 
 }  // namespace
