@@ -20,6 +20,7 @@
 #include "scene/Scene.h"
 #include "scene/TraverseAction.h"
 #include "zib2/game/CameraHooks.h"
+#include "zib2/game/LevelList.h"
 #include "zib2/game/QuickSave.h"
 
 eGameApplication* theGameApplication = nullptr;
@@ -245,5 +246,6 @@ void eGameApplication::tell(eNode* node, const char* message) {
 
 void registerZib2Classes() {
   registerCameraHooks();
+  registerProgressHooks();
   theGameFlowHooks.getHero = []() -> eNode* { return theGameApplication ? theGameApplication->getHero() : nullptr; };
 }
