@@ -20,7 +20,10 @@ void removeAll(TArray<T*>& list, T* entry) {
 }  // namespace
 
 ePostUpdateCallback::~ePostUpdateCallback() {
-  if (_registeredIn) removeAll(_registeredIn->_postUpdateCallbacks, this);
+  if (!_registeredIn) return;
+  TArray<ePostUpdateCallback*>& list = _registeredIn->_postUpdateCallbacks;
+  for (int32_t i = list.count - 1; i >= 0; --i)
+    if (list[i] == this) _registeredIn->removePostUpdateCallbackAt(i);
 }
 
 eCommitable::~eCommitable() {
@@ -53,7 +56,16 @@ eScene::~eScene() {
 void eScene::update(float dt, float time) {
   _eventSys.update(dt);
   ePivot::update(player(), dt, time, &_local, false);
-  for (int32_t i = 0; i < _postUpdateCallbacks.count; ++i) _postUpdateCallbacks[i]->postUpdate();
+  for (_runningCallback = 0; _runningCallback < _postUpdateCallbacks.count; ++_runningCallback)
+    _postUpdateCallbacks[_runningCallback]->postUpdate();
+  _runningCallback = -1;
+}
+
+// A callback taken out at or before the one running moves the run back with
+// the list, so that the callbacks after it still run this tick.
+void eScene::removePostUpdateCallbackAt(int32_t i) {
+  _postUpdateCallbacks.remove(i);
+  if (i <= _runningCallback) --_runningCallback;
 }
 
 void eScene::addPostUpdateCallback(ePostUpdateCallback* callback) {
@@ -66,7 +78,7 @@ void eScene::addPostUpdateCallback(ePostUpdateCallback* callback) {
 void eScene::removePostUpdateCallback(ePostUpdateCallback* callback) {
   const int32_t i = _postUpdateCallbacks.indexOf(callback);
   if (i < 0) return;
-  _postUpdateCallbacks.remove(i);
+  removePostUpdateCallbackAt(i);
   if (_postUpdateCallbacks.indexOf(callback) < 0) callback->_registeredIn = nullptr;
 }
 

@@ -79,6 +79,7 @@ class eScene : public ePivot {
 
   void addPostUpdateCallback(ePostUpdateCallback* callback);
   void removePostUpdateCallback(ePostUpdateCallback* callback);
+  void removePostUpdateCallbackAt(int32_t i);  // keeps a running update's place
   void addCommitable(eCommitable* commitable);
   void removeCommitable(eCommitable* commitable);
   // Actors enter and leave the list as they are attached into and detached from the scene.
@@ -101,6 +102,7 @@ class eScene : public ePivot {
   eString _source;
   TArray<eRef<ePivot>> _actors;  // every actor is a pivot
   TArray<ePostUpdateCallback*> _postUpdateCallbacks;
+  int32_t _runningCallback = -1;  // the callback update is running, -1 outside update
   TArray<eCommitable*> _commitables;
 };
 

@@ -31,7 +31,7 @@ TEST_F(SceneRootTest, NewestSceneIsCurrentUntilItDies) {
   EXPECT_EQ(eScene::getCurrent(), nullptr);
 }
 
-struct Callback : ePostUpdateCallback {
+struct Callback final : ePostUpdateCallback {
   void postUpdate() override {
     order->push_back(name);
     if (next) {
@@ -66,6 +66,66 @@ TEST_F(SceneRootTest, CallbackAddedDuringTheTickRunsInThatTick) {
   order.clear();
   scene->update(1, 1);
   EXPECT_EQ(order, (std::vector<std::string>{"b", "late"}));
+}
+
+// A callback that takes itself, or one that ran before it, out of the list
+// during the tick: the callbacks after it still run in that tick.
+struct Remover : ePostUpdateCallback {
+  void postUpdate() override {
+    order->push_back(name);
+    if (target) scene->removePostUpdateCallback(target);
+    target = nullptr;
+  }
+  std::vector<std::string>* order = nullptr;
+  std::string name;
+  eScene* scene = nullptr;
+  ePostUpdateCallback* target = nullptr;
+};
+
+TEST_F(SceneRootTest, CallbacksTakenOutDuringTheTickSkipNoOther) {
+  eRef<eScene> scene = new eScene;
+  std::vector<std::string> order;
+  Callback a, c;
+  a.order = c.order = &order;
+  a.name = "a";
+  c.name = "c";
+  Remover self, earlier;
+  self.order = earlier.order = &order;
+  self.name = "self";
+  earlier.name = "earlier";
+  self.scene = earlier.scene = scene;
+  self.target = &self;
+  earlier.target = &a;
+  scene->addPostUpdateCallback(&a);
+  scene->addPostUpdateCallback(&self);
+  scene->addPostUpdateCallback(&earlier);
+  scene->addPostUpdateCallback(&c);
+  scene->update(1, 0);
+  EXPECT_EQ(order, (std::vector<std::string>{"a", "self", "earlier", "c"}));
+  order.clear();
+  scene->update(1, 1);
+  EXPECT_EQ(order, (std::vector<std::string>{"earlier", "c"}));
+  // A callback that dies during the tick, ahead of the one running.
+  struct Killer : ePostUpdateCallback {
+    void postUpdate() override {
+      order->push_back("killer");
+      delete victim;
+      victim = nullptr;
+    }
+    std::vector<std::string>* order = nullptr;
+    Callback* victim = nullptr;
+  } killer;
+  Callback* doomed = new Callback;
+  doomed->order = killer.order = &order;
+  doomed->name = "doomed";
+  killer.victim = doomed;
+  scene->removePostUpdateCallback(&c);
+  scene->addPostUpdateCallback(doomed);
+  scene->addPostUpdateCallback(&killer);
+  scene->addPostUpdateCallback(&c);
+  order.clear();
+  scene->update(1, 2);
+  EXPECT_EQ(order, (std::vector<std::string>{"earlier", "doomed", "killer", "c"}));
 }
 
 TEST_F(SceneRootTest, DeadCallbacksLeaveTheScene) {
