@@ -30,10 +30,11 @@ void checkTransform(eArchive& ar, const char* which, const eSRP& t) {
   if (!isFinite(t.position)) E_ARCHIVE_FATAL("%s: observer %s position is not finite.", ar.displayName(), which);
 }
 
-// What the file may not hold: values no view can be made of (a field of
-// view of NaN gave NaN planes and a blank picture), and bytes after the
-// record. Near and far are not taken from the file.
-void checkRecord(eArchive& ar, const eObserver& o) {
+}  // namespace
+
+// Values no view can be made of: a field of view of NaN gave NaN planes and a
+// blank picture. Near and far are not taken from the record.
+void checkObserverRecord(eArchive& ar, const eObserver& o) {
   if (!(o._fov > 0 && o._fov < 180))
     E_ARCHIVE_FATAL("%s: observer field of view %s is not between 0 and 180 degrees.", ar.displayName(),
                     text(o._fov).c_str());
@@ -50,18 +51,16 @@ void checkRecord(eArchive& ar, const eObserver& o) {
   };
   for (const auto& f : fields)
     if (!f.finite) E_ARCHIVE_FATAL("%s: observer %s is not finite.", ar.displayName(), f.name);
-  if (!ar.isAtEnd())
-    E_ARCHIVE_FATAL("%s: %lli bytes after the observer record.", ar.displayName(),
-                    static_cast<long long>(ar.remaining()));
 }
-
-}  // namespace
 
 void readObserver(eArchive& ar, eObserver& observer) {
   ar.beginLoad(kObserverFileOldest, kObserverFileVersion, true);
   observer.serialize(ar);
   if (ar.version() < kObserverFileVersion) ar.serialize(observer._orbit);
-  checkRecord(ar, observer);
+  checkObserverRecord(ar, observer);
+  if (!ar.isAtEnd())
+    E_ARCHIVE_FATAL("%s: %lli bytes after the observer record.", ar.displayName(),
+                    static_cast<long long>(ar.remaining()));
   ar.closeRead();
 }
 

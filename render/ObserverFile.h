@@ -18,6 +18,8 @@ inline constexpr int32_t kObserverFileOldest = 6;
 // all zero, a scale of 0, any other value that is no finite number and bytes
 // after the record, each naming the file and the field.
 void readObserver(eArchive& ar, eObserver& observer);
+// The value checks alone, for the observer record of another file (quick saves).
+void checkObserverRecord(eArchive& ar, const eObserver& observer);
 // A missing file throws eFileNotFoundException and changes nothing.
 void loadObserverFile(const char* path, eObserver& observer);
 

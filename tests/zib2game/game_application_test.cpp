@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -380,6 +381,17 @@ TEST_F(GameApplicationFileTest, AQuickSaveKeepsObserverAndHero) {
     EXPECT_EQ(log.text(), "archive 'observer.ar' saved.\narchive 'observer.ar' loaded.\n");
   }
   setDebugKeyCount('*', 0);
+
+  // The observer of a quick save is held to the observer file's checks.
+  app->getObserver()->_fov = std::nanf("");
+  app->quickSave();
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        errno = 0;
+        app->quickLoad();
+      },
+      testing::ExitedWithCode(1), "\\.qs: observer field of view nan is not between 0 and 180 degrees\\.");
 }
 
 TEST_F(GameApplicationFileTest, ALevelArchivePutsTheScriptedHeroFirstAtItsStartAndAQuickSaveKeepsIt) {

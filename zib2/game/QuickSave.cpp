@@ -2,6 +2,7 @@
 
 #include "core/io/Archive.h"
 #include "render/Observer.h"
+#include "render/ObserverFile.h"
 #include "scene/Group.h"
 
 namespace {
@@ -31,6 +32,7 @@ void readQuickSave(eArchive& ar, eObserver& observer, eNode& hero) {
   ar.beginLoad(kQuickSaveOldest, kQuickSaveVersion, false);
   enterLiveObjects(ar, observer, hero);
   observer.serialize(ar);
+  checkObserverRecord(ar, observer);
   hero.serialize(ar);
   ar.closeRead();
 }
