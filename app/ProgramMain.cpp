@@ -55,12 +55,13 @@ bool hasOptionStarting(int argc, char** argv, const char* prefix) {
 }
 
 // Window, application, main loop and clean-up, once the player chose a mode.
-void runApplication(int argc, char** argv) {
+void runApplication(int argc, char** argv, eApplication* (*factory)()) {
   coreStartup();
   loadDefaultFont();
   if (!takeOption(argc, argv, "-nopcf", true)) parseConfigFile(argc, argv, "dorvanex2.ini");
   initGlutShell(&argc, argv);
-  eApplication* application = theGameFlowHooks.createApplication ? theGameFlowHooks.createApplication() : nullptr;
+  if (!factory) factory = theGameFlowHooks.createApplication;
+  eApplication* application = factory ? factory() : nullptr;
   if (!application) errorAt(kSource, 181)("cannot create new application.");
   application->parseOptions(argc, argv);
   if (application->init()) runMainLoop(application);
@@ -84,7 +85,7 @@ void loadDefaultFont() {
   if (!defaultFont) delete loaded;  // no counted object: nothing could hold it
 }
 
-int program_main(int argc, char** argv) {
+int program_main(int argc, char** argv, eApplication* (*factory)()) {
   // Everything the engine throws ends the program with its text; before the
   // window exists as well as after.
   try {
@@ -98,7 +99,7 @@ int program_main(int argc, char** argv) {
     bool unattended = takeOption(argc, argv, "-dialog=accept", false);
     unattended = unattended || hasOptionStarting(argc, argv, "-frames=") || hasOptionStarting(argc, argv, "-shot=");
     if (!runStartupDialog(unattended)) return 0;
-    runApplication(argc, argv);
+    runApplication(argc, argv, factory);
   } catch (const eException& e) {
     // errno holds whatever failed last, perhaps long before: the cause is the exception's.
     errno = e.cause();

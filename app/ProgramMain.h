@@ -13,7 +13,9 @@
 // first "-nopcf" in any letter case (no argument file "dorvanex2.ini"). The
 // unattended test switches "-frames=N" and "-shot=FILE" press OK as well and
 // stay for the application.
-int program_main(int argc, char** argv);
+// The application comes from factory, or without one from the game flow's.
+class eApplication;
+int program_main(int argc, char** argv, eApplication* (*factory)() = nullptr);
 
 // Kept for the order of start-up: the system scales windows by itself.
 void setDpiAware();

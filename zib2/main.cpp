@@ -1,7 +1,6 @@
 // The game program. Until the game's own application exists, the program
 // shows the demo scene through the viewer application.
 #include "app/FatalBox.h"
-#include "app/GameServices.h"
 #include "app/ProgramMain.h"
 #include "platform/debugout.h"
 #include "zib2/ViewerApplication.h"
@@ -10,6 +9,5 @@ int main(int argc, char** argv) {
   // Before the window shell starts: the shell's own box puts the desktop
   // back first and then shows this one.
   setFatalBoxHook(showFatalMessageBox);
-  theGameFlowHooks.createApplication = createViewerApplication;
-  return program_main(argc, argv);
+  return program_main(argc, argv, createViewerApplication);
 }

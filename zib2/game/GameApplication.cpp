@@ -20,8 +20,10 @@
 #include "scene/Scene.h"
 #include "scene/TraverseAction.h"
 #include "zib2/game/CameraHooks.h"
+#include "zib2/game/FadeSpriteHooks.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/QuickSave.h"
+#include "zib2/game/Zib2Gamelet.h"
 
 eGameApplication* theGameApplication = nullptr;
 
@@ -245,7 +247,10 @@ void eGameApplication::tell(eNode* node, const char* message) {
 }
 
 void registerZib2Classes() {
+  Object::registerTypeInfo(&eZib2Gamelet::typeInfo);
   registerCameraHooks();
+  registerFadeSpriteHooks();
   registerProgressHooks();
+  theGameFlowHooks.createApplication = createApplication;
   theGameFlowHooks.getHero = []() -> eNode* { return theGameApplication ? theGameApplication->getHero() : nullptr; };
 }

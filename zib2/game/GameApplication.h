@@ -75,5 +75,6 @@ class eGameApplication : public eApplication {
 // The game application of the run, none outside its lifetime.
 extern eGameApplication* theGameApplication;
 
-// The game flow's registration: the camera seam and the hero seam.
+// The game flow's registration: the product application, the camera, fade,
+// hero and progress seams and the program's factory.
 void registerZib2Classes();

@@ -104,6 +104,7 @@ class eLevelList {
   bool sessionsDisabled() const { return _sessionsDisabled; }
   bool quietReport() const { return _quietReport; }
   void setCountItems() { _countItems = true; }
+  bool countsItems() const { return _countItems; }
   void setFirstLevels(int32_t n) { _firstLevels = n; }
   // The start-up choice: one first level when the table begins with
   // "21_ladownia" (exactly), else none. Returns the return (hub) level's

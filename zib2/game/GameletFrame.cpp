@@ -1,0 +1,67 @@
+// The product application's frame: update, the scene draw, the sub-step,
+// the present and the end of the frame.
+#include "app/AchievementWatcher.h"
+#include "app/GameServices.h"
+#include "app/GlutShell.h"
+#include "app/Pad.h"
+#include "render/DrawContext.h"
+#include "scene/Transform.h"
+#include "zib2/game/HeroPositionText.h"
+#include "zib2/game/LevelList.h"
+#include "zib2/game/SmallLogo.h"
+#include "zib2/game/Zib2Gamelet.h"
+
+namespace {
+
+bool aMenuIsActive() { return theGameFlowHooks.isMenuActive && theGameFlowHooks.isMenuActive(); }
+
+}  // namespace
+
+void eZib2Gamelet::update(float dt) {
+  if (!_legalScreensShown) {
+    _legalScreensShown = true;
+    showLegalScreens();
+    activateGameWindow();
+    acquireInputDevices();
+  }
+  eGameApplication::update(dt);
+  if (_frozen)
+    theGame._cheats.update();
+  else
+    theGame.addPlayTime(dt);
+  checkCheatFlags();
+}
+
+void eZib2Gamelet::tick(float step, float time) {
+  eGameApplication::tick(step, time);
+  if (_statisticsPending) {
+    _statisticsPending = false;
+    theGame.commitSession();
+  }
+}
+
+void eZib2Gamelet::draw() {
+  _benchmark.preDraw(*_drawContext);
+  eGameApplication::draw();
+  _benchmark.postDraw(*_drawContext);
+  callScreenOverlay();
+  // A new loading screen may begin once a frame has been drawn.
+  _loadingScreenAllowed = true;
+  if (theGame._cheats.cheatOn[eCheatCode::SHOW_HERO_POS]) {
+    if (const eTransform* hero = eKindCast<eTransform>(getHero()))
+      drawHeroPosition(*_drawContext, hero->getWorld().position);
+  }
+  if (_logo && aMenuIsActive()) drawSmallLogo(*_drawContext, _logo.get());
+}
+
+void eZib2Gamelet::restart() {
+  eGameApplication::restart();
+  theAchievementWatcher.clearHitFlag();
+  menuIsActive = false;
+  menuWasActive = false;
+}
+
+void eZib2Gamelet::endFrame() {
+  menuWasActive = menuIsActive;
+  menuIsActive = aMenuIsActive();
+}

@@ -1,0 +1,82 @@
+#include "zib2/game/Zib2Gamelet.h"
+
+#include <cstring>
+
+#include "app/GameServices.h"
+#include "app/KeyIni.h"
+#include "core/Lang.h"
+#include "core/MiscIni.h"
+#include "render/Material.h"
+#include "zib2/game/CameraHooks.h"
+#include "zib2/game/DebugKeyFilter.h"
+#include "zib2/game/LevelList.h"
+
+E_DEFINE_CLASS(eZib2Gamelet, "eZib2Gamelet", 0xCA027A7E, &eObject::typeInfo, zeroFilled, eZib2Gamelet::messageHandler)
+
+bool menuIsActive = false;
+bool menuWasActive = false;
+
+namespace {
+
+constexpr const char kKeyIniName[] = "key.ini";
+
+}  // namespace
+
+eZib2Gamelet::eZib2Gamelet() {}
+
+eZib2Gamelet::~eZib2Gamelet() {
+  if (_keyIniDirty) saveKeyIni(kKeyIniName);
+  endLoadingScreen();
+}
+
+bool eZib2Gamelet::parseOwnOption(eString option) {
+  if (eGameApplication::parseOwnOption(option) || theGame.parseOption(option)) return true;
+  if (option.equalsText("-loadtest")) {
+    theGame.setCountItems();
+    _loadTest = true;
+    return true;
+  }
+  if (option.equalsText("-lqt")) {
+    _lowQualityTextures = true;
+    return true;
+  }
+  return false;
+}
+
+bool eZib2Gamelet::init() {
+  theGame.loadIniFiles();
+  _fewLevels = theGame.levelCount() < 6;
+  _returnLevel = theGame.chooseFirstLevels();
+  _firstLevelIsHub = theGame.firstLevels() == 1;
+  _benchmark.setOwner(this);
+  eGameApplication::init();
+  loadMemoryCardTexts(theLang, _memoryCardTexts);
+  theGame.loadLevelTitles();
+  theGame.reset();
+  theGame.enableSessions();
+  _startLevel = 1;
+  readIniFile();
+  return true;
+}
+
+void eZib2Gamelet::readIniFile() { readKeyIni(kKeyIniName); }
+
+void eZib2Gamelet::onKey(int32_t key) {
+  if (passesDebugKeyFilter(key)) eGameApplication::onKey(key);
+}
+
+void eZib2Gamelet::loadScene(const char* name) {
+  deleteHero();
+  eGameApplication::loadScene(name);
+  loadHeroScript();
+}
+
+void eZib2Gamelet::loadHeroScript() {
+  const eString name = theMiscIni.get(eString("heroScript"), "Tovik");
+  const eString path = eString("characters/zib/") + "scripts" + "/" + name + ".def";
+  createHero(path.c_str(), true);
+}
+
+void eZib2Gamelet::setLogoMaterial(eMaterial* material) { _logo = material; }
+
+eApplication* createApplication() { return new eZib2Gamelet; }

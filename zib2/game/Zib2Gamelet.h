@@ -1,0 +1,121 @@
+#pragma once
+// The product's application, the one application object of the game: it
+// takes the product's options, initialises the level table and progress,
+// shows the legal screens before the first level, runs the frame (the cheat
+// detector while frozen, the play time otherwise, the hero's position and the
+// small logo over the scene), keeps the developers' keyboard filter, answers
+// the scripts' messages and carries out the commands that menus and scripts
+// leave for the end of the frame. Main thread only.
+#include <cstdint>
+
+#include "core/io/FS.h"
+#include "core/lang/Ref.h"
+#include "zib2/game/GameApplication.h"
+#include "zib2/game/LegalScreens.h"
+#include "zib2/game/MemoryCardTexts.h"
+#include "zib2/game/RenderHarness.h"
+
+class eBitmap;
+class eMaterial;
+
+class eZib2Gamelet : public eGameApplication,
+                     public eFS::FileOpenCallback,
+                     public eFS::StreamProgressCallback {
+  E_DECLARE_CLASS(eZib2Gamelet);
+
+ public:
+  // The two codes of the menu that freeze and unfreeze the game.
+  static constexpr int32_t kFreezeCode = -0xf0000;
+  static constexpr int32_t kUnfreezeCode = -0xe0000;
+  static constexpr int32_t kNextLevelCommand = 772;
+  static constexpr int32_t kNewGameCommand = 775;
+
+  // The scripts' messages to the application; -1 for any other.
+  static int32_t messageHandler(eObject* object, eMsg* message);
+
+  eZib2Gamelet();
+  ~eZib2Gamelet() override;
+
+  // "-loadtest" and "-lqt", after the level table's own options.
+  bool parseOwnOption(eString option) override;
+  // The level table, its facts, the memory-card texts, the progress and "key.ini".
+  bool init() override;
+  // Only developers' keys pass, and only the camera's.
+  void onKey(int32_t key) override;
+  // The first frame shows the legal screens; then the frame, the cheat
+  // detector while frozen or the play time, and the cheat flags.
+  void update(float dt) override;
+  // One sub-step, then a pending statistics request.
+  void tick(float step, float time) override;
+  // The scene with the harness around it and the screen overlay, then the
+  // hero's position and the small logo.
+  void draw() override;
+  void restart() override;
+  // The menu flags of the frame.
+  void endFrame() override;
+  // The scene, then the hero of the level's "heroScript".
+  void loadScene(const char* name) override;
+
+  // "key.ini": bindings and master volumes; none: the defaults stay.
+  void readIniFile();
+  // The hero from "characters/zib/scripts/<heroScript>.def", with its camera.
+  void loadHeroScript();
+  // The three legal pictures, once before the first level.
+  void showLegalScreens();
+
+  // The menus' and scripts' commands: the freeze codes act at once, any
+  // other number, kept to 16 bits, is the one pending command.
+  bool menuCallback(int32_t command);
+  // The progress reset; the hero is told "newGame".
+  void newGame();
+  // The level after the loaded one becomes accessible (levels 2 to 23).
+  void activateNextLevel();
+  // The cheat detector's next-level, load-test and all-levels flags.
+  void checkCheatFlags();
+
+  // The loading screen: its picture (or none), redrawn with the progress of
+  // the pack stream; p < 0 draws no bar and no texts.
+  void beginLoadingScreen(eBitmap* picture);
+  void drawLoadingScreen(float progress, bool showOverlay, float brightness);
+  void endLoadingScreen();
+  void fileOpened() override;
+  void streamProgress(int32_t delivered, int32_t total) override;
+
+  void setLoadingBarMaterial(eMaterial* material);
+  void setLogoMaterial(eMaterial* material);
+
+  int32_t _pendingCommand = 0;
+  int32_t _loadedLevel = -1;
+  int32_t _startLevel = -1;
+  int32_t _returnLevel = 0;
+  bool _loadTest = false;
+  int32_t _loadTestLevel = 0;
+  bool _fewLevels = false;
+  bool _firstLevelIsHub = false;
+  bool _lowQualityTextures = false;
+  bool _keyIniDirty = false;
+  bool _statisticsPending = false;
+  int32_t _statisticsArgument = 0;
+  bool _legalScreensShown = false;
+  eLegalScreenTiming _legalTiming = legalScreenTiming();
+  eMemoryCardTexts _memoryCardTexts;
+  eAR _benchmark;
+
+  // The loading screen's state.
+  bool _loadingScreenOn = false;
+  bool _loadingScreenAllowed = true;
+  int32_t _filesOpened = 0;
+  eRef<eMaterial> _loadingBackground;
+  eRef<eMaterial> _loadingPlaceholder;
+  eRef<eMaterial> _loadingBar;
+  eRef<eMaterial> _logo;
+};
+
+// Whether a menu is active this frame and was in the last one, program-wide:
+// set at the end of every frame, cleared by a restart; the cameras read them.
+extern bool menuIsActive;
+extern bool menuWasActive;
+
+// The program's factory: the registration anchors of every library, then
+// the product application (needs the game window).
+eApplication* createApplication();
