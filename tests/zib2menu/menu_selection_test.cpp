@@ -40,16 +40,16 @@ TEST(MenuSelection, NextAndPreviousWrapRoundSelectableItems) {
     int32_t from;
     int32_t next, previous;  // -1: false, current unchanged
   } cases[] = {
-      {"ddd", 0, -1, -1},
-      {"s", 0, -1, -1},
+      {"ddd", 0, -1, -1},  // nothing selectable
+      {"s", 0, -1, -1},    // nothing else
       {"dsd", 1, -1, -1},  // a single selectable item never moves
-      {"sss", 1, 2, 0},
-      {"sss", 2, 0, 1},        // the last wraps to the first
-      {"sss", 0, 1, 2},        // the first wraps to the last
-      {"dsdsd", 3, 1, 1},      // wraps to the first selectable before the current one
-      {"shdhs", 0, 4, 4},      // hidden and disabled items are passed over
-      {"dsd", 0, 1, 1},        // from an item that is not selectable
-      {"ssss", 3, 0, 2},
+      {"sss", 1, 2, 0},    // neighbours
+      {"sss", 2, 0, 1},    // the last wraps to the first
+      {"sss", 0, 1, 2},    // the first wraps to the last
+      {"dsdsd", 3, 1, 1},  // wraps to the first selectable before the current one
+      {"shdhs", 0, 4, 4},  // hidden and disabled items are passed over
+      {"dsd", 0, 1, 1},    // from an item that is not selectable
+      {"ssss", 3, 0, 2},   // the last of four
   };
   for (const Case& c : cases) {
     for (bool forward : {true, false}) {
@@ -78,8 +78,8 @@ TEST(MenuSelection, OnlyInteractiveControlsHearOfTheCurrentItem) {
   EXPECT_TRUE(p.page.selectNext());
   EXPECT_TRUE(p.page.selectNext());  // wraps from c to a
   p.page.changeItem(0, -1);          // the page is left
-  EXPECT_EQ(log, (std::vector<std::string>{"a select", "a deselect", "c select", "c deselect", "a select",
-                                           "a deselect"}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"a select", "a deselect", "c select", "c deselect", "a select", "a deselect"}));
 
   // setDefaultItem and setCurrentIndex tell nobody; an empty page ignores changeItem.
   log.clear();

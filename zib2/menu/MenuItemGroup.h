@@ -29,7 +29,7 @@ class eSndEmiter;
 class eMenuItemGroup {
  public:
   // Results of enterItem besides 0 (the item was final: the menu closes).
-  static constexpr int32_t kGoToPage = -0xd0000;   // the page argument names the page to show
+  static constexpr int32_t kGoToPage = -0xd0000;    // the page argument names the page to show
   static constexpr int32_t kStayOnPage = -0xc0000;  // stay, with the enter sound
 
   eMenuItemGroup() = default;
@@ -99,9 +99,9 @@ class eMenuItemGroup {
   float _scale = 0.5f;  // of the whole page, times each item's
   int32_t _current = 0;
   TArray<eMenuItem*> _items;
-  eMenuItemGroup* _parent = nullptr;  // null on a root page
-  int32_t _backCommand = 0;           // sent when the page is left with back
-  float _yOffset = 0;                 // of the column, times _scale
+  eMenuItemGroup* _parent = nullptr;    // null on a root page
+  int32_t _backCommand = 0;             // sent when the page is left with back
+  float _yOffset = 0;                   // of the column, times _scale
   eSndEmiter* _soundEmitter = nullptr;  // the menu's, on which controls play
 
  private:
