@@ -1,0 +1,10 @@
+#pragma once
+// A page of the menu node's level panels, which may refuse back.
+#include "zib2/menu/MenuItemGroup.h"
+
+class eLevelPanelItemGroup : public eMenuItemGroup {
+ public:
+  bool allowsBack() override { return _allowsBack; }
+
+  bool _allowsBack = true;
+};

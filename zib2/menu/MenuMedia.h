@@ -1,0 +1,19 @@
+#pragma once
+// The menu node's pictures as a page drawing in the overlay reaches them:
+// the node implements it, so a page binds the select bar and the font
+// without knowing where they come from.
+#include <cstdint>
+
+class eDrawContext;
+
+class eMenuMedia {
+ public:
+  static constexpr int32_t kSelectBar = 0;
+  static constexpr int32_t kFont = 8;
+
+  // Makes the picture of the index (or the font) the current material.
+  virtual void useMedia(eDrawContext* context, int32_t index) = 0;
+
+ protected:
+  ~eMenuMedia() = default;
+};
