@@ -14,11 +14,13 @@
 #include "zib2/game/LegalScreens.h"
 #include "zib2/game/MemoryCardTexts.h"
 #include "zib2/game/RenderHarness.h"
+#include "zib2/menu/MenuListener.h"
 
 class eBitmap;
 class eMaterial;
 
 class eZib2Gamelet : public eGameApplication,
+                     public eMenuListener,
                      public eFS::FileOpenCallback,
                      public eFS::StreamProgressCallback {
   E_DECLARE_CLASS(eZib2Gamelet);
@@ -65,7 +67,7 @@ class eZib2Gamelet : public eGameApplication,
 
   // The menus' and scripts' commands: the freeze codes act at once, any
   // other number, kept to 16 bits, is the one pending command.
-  bool menuCallback(int32_t command);
+  bool menuCallback(int32_t command) override;
   // The progress reset; the hero is told "newGame".
   void newGame();
   // The level after the loaded one becomes accessible (levels 2 to 23).
