@@ -29,14 +29,13 @@ void prepareLevel(eScene* scene, const eLevelPrepOptions& options) {
   if (!options.noRem && theLevelPrepHooks.regenerateNPCMaps) theLevelPrepHooks.regenerateNPCMaps(scene);
 }
 
-void setUpLevel(eScene* scene, const eLevelPrepOptions& options) {
+void beginLevel(eScene* scene) {
   setupNoCollisionFlags(scene);
   beginScene(scene);
-  setupWSGroups();
-  runCombiners(scene, false);
-  if (options.lowQualityTextures) {
-    std::cout << "HACK: scaleTextures" << std::endl;
-    scaleTextures(scene, 128, 128);
-  }
-  prepareForDrawing(scene);
+}
+
+void scaleLevelTextures(eScene* scene, const eLevelPrepOptions& options) {
+  if (!options.lowQualityTextures) return;
+  std::cout << "HACK: scaleTextures" << std::endl;
+  scaleTextures(scene, 128, 128);
 }

@@ -71,10 +71,11 @@ bool isCompiledLevel(const eScene* scene);
 // Right after the level archive is loaded: the resource combiners, the
 // world-space groups, then the raw-level steps (none for a compiled level).
 void prepareLevel(eScene* scene, const eLevelPrepOptions& options);
-// Later in the load, for every level: the proxies' collision flags, the
-// begin walk, the world-space set-up, the combiners again, "-lqt" and the
-// preparation for drawing.
-void setUpLevel(eScene* scene, const eLevelPrepOptions& options);
+// Later in the load, for every level, at their places in the loader's order:
+// the proxies' collision flags and the begin walk; then, after the hero's
+// move and the shadows, "-lqt"'s texture scaling.
+void beginLevel(eScene* scene);
+void scaleLevelTextures(eScene* scene, const eLevelPrepOptions& options);
 
 // The end of every level load, on the current scene: levelLoadedHook under
 // "-ms", then the level repairs.

@@ -5,6 +5,7 @@
 
 #include "core/error.h"
 #include "core/io/FS.h"
+#include "core/io/LoadTest.h"
 #include "core/io/PackStream.h"
 #include "core/io/RawFile.h"
 #include "core/platform/mem.h"
@@ -26,6 +27,7 @@ uint8_t* allocateFor(const char* name, int64_t size, bool addTerminator) {
 
 int eFS::openGroupFile(const char* name) {
   if (packstream::isOpen()) return packstream::openItem(name);
+  recordOrder(name);
   return openRaw(name, false);
 }
 
@@ -56,6 +58,7 @@ void eFS::grabGroupData(int handle, const uint8_t** data, int32_t* length) {
 
 uint8_t* eFS::loadFile(const char* name, int32_t* size, bool addTerminator) {
   const bool stream = packstream::isOpen();
+  if (!stream) recordOrder(name);
   const int handle = stream ? packstream::openItem(name) : openRaw(name, false);
   const int64_t n = stream ? packstream::itemSize() : int64_t(rawFileSize(handle));
   if (n == 0) {

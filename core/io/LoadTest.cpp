@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/error.h"
@@ -25,6 +26,13 @@ struct Recorder {
 };
 
 Recorder g_recorder;
+
+struct OrderRecorder {
+  bool started = false;
+  std::string names;
+};
+
+OrderRecorder g_order;
 
 }  // namespace
 
@@ -77,3 +85,11 @@ void eFS_endLoadTest(bool copyFiles) {
   }
   r = Recorder();
 }
+
+void beginOrderRecording() { g_order = OrderRecorder{true, std::string()}; }
+
+void recordOrder(const char* name) {
+  if (g_order.started) g_order.names.append(name).push_back('\n');
+}
+
+std::string endOrderRecording() { return std::exchange(g_order, OrderRecorder()).names; }

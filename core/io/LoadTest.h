@@ -1,6 +1,8 @@
 #pragma once
+#include <string>
 // The load-test recorder of the tool file layer: logs every file a run opens
-// and can copy those files into a separate tree.
+// and can copy those files into a separate tree; and the level-order recorder
+// of the group file calls.
 
 void eFS_beginLoadTest();
 // Writes the log (media path + "\files_win32.Log"); with copyFiles, copies
@@ -9,3 +11,11 @@ void eFS_endLoadTest(bool copyFiles);
 
 // Records one open (or a marker beginning with '?') while the recorder runs.
 void loadTestRecord(const char* name);
+
+// The level-order recorder: while it runs, every name asked of the group
+// file calls outside a pack is kept verbatim and in order, so that a pack
+// can be built to match a level's loading. Recording again starts afresh.
+void beginOrderRecording();
+void recordOrder(const char* name);
+// The names recorded, one per line; the recording stops.
+std::string endOrderRecording();

@@ -105,7 +105,7 @@ TEST_F(LevelPreparation, RawLevelsRunEveryStepUnlessSwitchedOff) {
     options.noVS = c.noVS;
     options.noRem = c.noRem;
     prepareLevel(scene, options);
-    setUpLevel(scene, options);
+    beginLevel(scene);
     finishLevelLoad(scene, eString("15_wyspa"), options);
 
     EXPECT_EQ(start->enter, c.zoned ? std::vector<std::string>{"enable"} : std::vector<std::string>{});

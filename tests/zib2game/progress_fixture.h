@@ -45,7 +45,7 @@ class ProgressActor : public Actor {
       static_cast<eIntMsg*>(message)->_arg = answer;
       return 1;
     }
-    return 0;
+    return -1;  // as the dispatch answers a message nobody handles
   }
   int32_t answer;
   int32_t finalized = 0;

@@ -178,6 +178,16 @@ void eGameApplication::placeHeroAt(eNode* start) {
   if (_observer && theCameraHooks.debugCameraOff) theCameraHooks.debugCameraOff(_observer, 0);
 }
 
+void eGameApplication::releaseLevel() {
+  _hero = nullptr;
+  if (_observer) _observer->setALBox(nullptr);
+  _observer = nullptr;
+  _scene = nullptr;
+  _checkpoint = nullptr;
+  _levelName = eString();
+  _startName = eString();
+}
+
 void eGameApplication::setCheckpoint(eNode* checkpoint) {
   if (checkpoint == _checkpoint.get()) return;
   if (_checkpoint) tell(_checkpoint, "activate");

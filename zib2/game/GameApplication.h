@@ -58,6 +58,9 @@ class eGameApplication : public eApplication {
   void quickSave();
   void quickLoad();
   const eString& levelName() const { return _levelName; }
+  // A level left: hero, observer (without its box), checkpoint and scene
+  // released, the level's and the start's names empty.
+  void releaseLevel();
   const eString& startName() const { return _startName; }
 
  private:

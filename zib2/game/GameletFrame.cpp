@@ -21,6 +21,7 @@ void eZib2Gamelet::update(float dt) {
   if (!_legalScreensShown) {
     _legalScreensShown = true;
     showLegalScreens();
+    loadLevel(_startLevel);
     activateGameWindow();
     acquireInputDevices();
   }

@@ -116,7 +116,8 @@ void eLevelDesc::resetProgress() {
 
 bool eLevelDesc::countItem(Actor* actor, bool collected, bool addToTotal) {
   const eRef<eIntMsg> m = new eIntMsg(eString("getItemToCollectTypeTo"), -1);
-  if (!actor->handleMessage(m.get())) return false;
+  // -1: no handler answered (the dispatch's "not handled").
+  if (actor->handleMessage(m.get()) <= 0) return false;
   const int32_t v = m->_arg;
   if (v < 0) E_FATAL("%s: %i is invalid type of item to collect.", actor->getPath().c_str(), v);
   const int32_t kind = v & 0xFF;

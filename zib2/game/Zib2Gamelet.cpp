@@ -6,6 +6,7 @@
 #include "app/KeyIni.h"
 #include "core/Lang.h"
 #include "core/MiscIni.h"
+#include "scene/Node.h"
 #include "render/Material.h"
 #include "zib2/game/CameraHooks.h"
 #include "zib2/game/DebugKeyFilter.h"
@@ -26,6 +27,7 @@ eZib2Gamelet::eZib2Gamelet() {}
 
 eZib2Gamelet::~eZib2Gamelet() {
   if (_keyIniDirty) saveKeyIni(kKeyIniName);
+  leaveLevel();
   endLoadingScreen();
 }
 

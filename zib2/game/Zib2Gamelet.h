@@ -19,6 +19,10 @@
 class eBitmap;
 class eMaterial;
 
+// Set and not empty, the setting ZIB2_RECORD_LEVEL_ORDER (read once) makes
+// level loads record the order a level's pack must have.
+bool levelOrderRecording();
+
 class eZib2Gamelet : public eGameApplication,
                      public eMenuListener,
                      public eFS::FileOpenCallback,
@@ -47,6 +51,8 @@ class eZib2Gamelet : public eGameApplication,
   // The first frame shows the legal screens; then the frame, the cheat
   // detector while frozen or the play time, and the cheat flags.
   void update(float dt) override;
+  // The present, then the load test's step and the pending command.
+  void present() override;
   // One sub-step, then a pending statistics request.
   void tick(float step, float time) override;
   // The scene with the harness around it and the screen overlay, then the
@@ -70,6 +76,21 @@ class eZib2Gamelet : public eGameApplication,
   bool menuCallback(int32_t command) override;
   // The progress reset; the hero is told "newGame".
   void newGame();
+  // The pending command, after the present; cleared once it ran.
+  void dispatchCommand();
+  // Commands no other row knows: the key configuration's.
+  void keyConfigCommand(int32_t command);
+  // Level n (1-based) from its pack, after leaving the loaded one.
+  void loadLevel(int32_t level);
+  // Everything of the loaded level released; nothing loaded afterwards.
+  void leaveLevel();
+  // Every tenth presented frame the next level, then leave and quit.
+  void loadTestStep();
+  // The loaded level's name in the level table.
+  eString getLevelName() const;
+  // The scene's first direct child that is an actor named "global_env", else the scene.
+  eNode* findGlobalEnv() const;
+
   // The level after the loaded one becomes accessible (levels 2 to 23).
   void activateNextLevel();
   // The cheat detector's next-level, load-test and all-levels flags.
@@ -92,9 +113,14 @@ class eZib2Gamelet : public eGameApplication,
   int32_t _returnLevel = 0;
   bool _loadTest = false;
   int32_t _loadTestLevel = 0;
+  int32_t _loadTestFrames = 0;
+  bool _loadTestEnding = false;
   bool _fewLevels = false;
   bool _firstLevelIsHub = false;
   bool _lowQualityTextures = false;
+  // Levels read from loose files, the names asked for written to
+  // "<level>.order" in the save folder (levelOrderRecording()).
+  bool _recordLevelOrder = levelOrderRecording();
   bool _keyIniDirty = false;
   bool _statisticsPending = false;
   int32_t _statisticsArgument = 0;
@@ -111,6 +137,7 @@ class eZib2Gamelet : public eGameApplication,
   eRef<eMaterial> _loadingPlaceholder;
   eRef<eMaterial> _loadingBar;
   eRef<eMaterial> _logo;
+  eRef<eNode> _globalEnv;
 };
 
 // Whether a menu is active this frame and was in the last one, program-wide:

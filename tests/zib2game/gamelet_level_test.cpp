@@ -1,0 +1,319 @@
+// Loading and leaving levels through the product application: the order of
+// a level's pack recorded from loose files, the load from that pack, the
+// deferred commands and the load test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/io/Archive.h"
+#include "core/io/FS.h"
+#include "core/io/Paths.h"
+#include "core/lang/Exception.h"
+#include "jix/Actor.h"
+#include "jix/Namespace.h"
+#include "render/Bitmap.h"
+#include "render/Observer.h"
+#include "render/bmpio.h"
+#include "scene/DebugKeys.h"
+#include "scene/Proxy.h"
+#include "tests/support/stream_capture.h"
+#include "tests/support/test_folder.h"
+#include "tests/zib2game/gamelet_fixture.h"
+#include "tools/pack/PackWriter.h"
+
+namespace {
+
+// What a level load asks for, in order: the pack's items.
+const std::vector<std::string> kLevelOrder = {
+    "levels/t2/loading.bmp",
+    "misc/powerBars/loading_bar.tga",
+    "levels/t2/misc.ini",
+    "misc/demo_pc_ml/zib_small_logo.tga",
+    "build/win32/t2.ar",
+    "characters/zib/scripts/Tovik.def",
+    "objects/px_simple_occ.TXT",  // raw levels only: proxy instancing
+};
+
+std::string readLevelFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class GameletLevelTest : public GameletTest {
+ protected:
+  void SetUp() override {
+    GameletTest::SetUp();
+    folders.leave();
+    ASSERT_TRUE(folders.enter("gamelet-level", "save/", "media/"));
+    media = folders.root() + "media/";
+    // The hub first: the return level is 2.
+    writeLevelsTable({"21_ladownia", "t2", "t3"});
+    for (const char* level : {"21_ladownia", "t2", "t3"}) writeLevel(level, "raw level", false);
+    make();
+    gamelet->_recordLevelOrder = false;
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->init();
+    testing::internal::GetCapturedStdout();
+  }
+  void TearDown() override {
+    {
+      StreamCapture out(std::cout), log(std::clog);
+      delete gamelet;
+      gamelet = nullptr;
+    }
+    GameletTest::TearDown();
+  }
+  void writeLevelsTable(std::initializer_list<const char*> names) {
+    std::string text = "; the table\n";
+    for (const char* name : names) text += std::string("+level:\"") + name + "\"\n";
+    writeMedia("levels.ini", text, true);
+    writeMedia("items.ini", "; no items\n", true);
+  }
+  void writeMedia(const std::string& name, std::string text, bool scrambled = false) {
+    if (scrambled) scrambleBytes(text.data(), int32_t(text.size()));
+    std::filesystem::create_directories(std::filesystem::path(media + name).parent_path());
+    std::ofstream(media + name, std::ios::binary) << text;
+  }
+  void writePicture(const std::string& name, bool tga) {
+    std::filesystem::create_directories(std::filesystem::path(media + name).parent_path());
+    const eRef<eBitmap> picture = new eBitmap(4, 4, eBitmap::RGBA8);
+    for (int32_t i = 0; i < 64; ++i) picture->_pixels[i] = 255;
+    if (tga)
+      tgaSave((media + name).c_str(), picture.get());
+    else
+      bmpSave((media + name).c_str(), picture.get());
+  }
+  // A level: its pictures, misc.ini, the hero script and a scene with a
+  // player start, optionally with a "global_env" actor.
+  void writeLevel(const std::string& name, const char* description, bool globalEnv) {
+    writePicture("levels/" + name + "/loading.bmp", false);
+    writePicture("misc/powerBars/loading_bar.tga", true);
+    writePicture("misc/demo_pc_ml/zib_small_logo.tga", true);
+    writeMedia("levels/" + name + "/misc.ini", "heroScript = Tovik\n");
+    writeMedia("objects/px_simple_occ.TXT", "barrel\n");
+    writeMedia("characters/zib/scripts/Tovik.def", "actor Tovik {\n  default state Idle {\n  }\n}\n");
+    eKeepCurrentScene keep;
+    eRef<eScene> level = new eScene;
+    level->_description = eString(description);
+    eProxy* start = new eProxy;
+    start->setName(eString("zib01"));
+    start->_category = eProxy::HERO;
+    level->attachChild(start, -1);
+    if (globalEnv) {
+      Actor* env = new Actor(eString("global_env"), level);
+      env->_script = new Namespace(eString("Env"));
+    }
+    eArchive ar;
+    ar.beginSave(137, false);
+    eObject* root = level.get();
+    ar.serializeObject(&root);
+    ar.SaveClose();
+    std::filesystem::create_directories(media + "build/win32");
+    std::ofstream(media + "build/win32/" + name + ".ar", std::ios::binary)
+        .write(reinterpret_cast<const char*>(ar.data()), ar.length());
+  }
+  void packLevel(const std::string& name, std::vector<std::string> order) {
+    const std::vector<uint8_t> pack = buildPack(name, itemsFromNames(media, order), {});
+    std::ofstream(media + name + ".PAK", std::ios::binary)
+        .write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
+  }
+  std::vector<std::string> orderFor(const std::string& name) {
+    std::vector<std::string> order;
+    for (std::string item : kLevelOrder) {
+      const size_t at = item.find("t2");
+      if (at != std::string::npos) item.replace(at, 2, name);
+      order.push_back(item);
+    }
+    return order;
+  }
+  // Loads the level; what went to standard output.
+  std::string load(int32_t level) {
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    try {
+      gamelet->loadLevel(level);
+    } catch (const eException& e) {
+      const std::string captured = testing::internal::GetCapturedStdout();
+      ADD_FAILURE() << e.message().c_str() << "\n" << captured;
+      return captured;
+    }
+    return out.text() + testing::internal::GetCapturedStdout();
+  }
+
+  std::string media;
+};
+
+TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
+  gamelet->_recordLevelOrder = true;
+  load(2);
+  const std::string recorded = readLevelFile(folders.root() + "save/t2.order");
+  std::string wanted;
+  for (const std::string& name : kLevelOrder) wanted += name + "\n";
+  EXPECT_EQ(recorded, wanted);
+
+  gamelet->_recordLevelOrder = false;
+  packLevel("t2", kLevelOrder);
+  const std::string out = load(2);
+  EXPECT_FALSE(eFS::isGroupOpen());
+  const size_t compile = out.find(".compile."), begin = out.find(".begin."), verify = out.find(".verify.");
+  EXPECT_LT(compile, begin);
+  EXPECT_LT(begin, verify);
+  EXPECT_NE(verify, std::string::npos) << out;
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+  EXPECT_EQ(theGame.getCurrentLevel(), 1) << "the session of the zero-based level";
+  ASSERT_NE(gamelet->getObserver(), nullptr);
+  EXPECT_EQ(gamelet->getObserver()->_near, 16);
+  EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 1), gamelet->getObserver());
+  ASSERT_NE(gamelet->getHero(), nullptr);
+  EXPECT_EQ(gamelet->getHero()->_parent, gamelet->_scene.get()) << "no global_env: the scene";
+  EXPECT_FALSE(gamelet->_loadingScreenOn);
+  EXPECT_TRUE(gamelet->_logo);
+}
+
+TEST_F(GameletLevelTest, ACompiledLevelUnderAGlobalEnvironment) {
+  writeLevel("t3", "t3.COMPILED.", true);
+  writeMedia("levels/t3/misc.ini", "heroScript = Tovik\nnearPlane = 4\nfarPlane = 900\n");
+  packLevel("t3", orderFor("t3"));
+  const std::string out = load(3);
+  EXPECT_EQ(out.find(".compile."), std::string::npos);
+  EXPECT_NE(out.find(".verify."), std::string::npos);
+  EXPECT_EQ(gamelet->getObserver()->_near, 4);
+  eNode* env = gamelet->_scene->findChild(eString("global_env"));
+  ASSERT_NE(env, nullptr);
+  EXPECT_TRUE(env->hasFlag(NF_UPDATED));
+  eGroup* envGroup = eKindCast<eGroup>(env);
+  ASSERT_NE(envGroup, nullptr);
+  EXPECT_EQ(envGroup->childAt(envGroup->childCount() - 1), gamelet->getHero());
+  EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 1), gamelet->getObserver());
+}
+
+TEST_F(GameletLevelTest, LeavingReleasesTheLevel) {
+  packLevel("t2", kLevelOrder);
+  load(2);
+  const eRef<eNode> hero = gamelet->getHero();
+  eRef<eScene> scene = gamelet->_scene;
+  const eRef<eObserver> observer = gamelet->getObserver();
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    gamelet->leaveLevel();
+  }
+  EXPECT_EQ(gamelet->_loadedLevel, -1);
+  EXPECT_EQ(gamelet->getHero(), nullptr);
+  EXPECT_EQ(gamelet->_scene, nullptr);
+  EXPECT_TRUE(gamelet->levelName().isEmpty());
+  EXPECT_FALSE(gamelet->_logo);
+  EXPECT_EQ(scene->refCount(), 1);
+  scene = nullptr;
+  EXPECT_EQ(hero->refCount(), 1);
+  EXPECT_EQ(observer->refCount(), 1);
+  EXPECT_EQ(theGame.getCurrentLevel(), -1);
+}
+
+TEST_F(GameletLevelTest, APackInAnotherOrderDiesNamingTheItem) {
+  std::vector<std::string> swapped = kLevelOrder;
+  std::swap(swapped[2], swapped[3]);
+  packLevel("t2", swapped);
+  // The pack passes the logo on its way to misc.ini, and then has no logo.
+  EXPECT_DEATH(load(2), "misc/demo_pc_ml/zib_small_logo.tga: file not found.");
+}
+
+TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
+  for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
+  const auto dispatch = [&](int32_t command) {
+    gamelet->menuCallback(command);
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->dispatchCommand();
+    return testing::internal::GetCapturedStdout();
+  };
+  // Two commands in one frame: the second runs.
+  gamelet->menuCallback(3);
+  dispatch(2);
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+  EXPECT_EQ(gamelet->_pendingCommand, 0);
+  // 772 opens the next level, on the last level nothing.
+  dispatch(772);
+  EXPECT_EQ(gamelet->_loadedLevel, 3);
+  dispatch(772);
+  EXPECT_EQ(gamelet->_loadedLevel, 3);
+  // 773 away from the hub: the return level, persistent float 0 at -3.
+  ASSERT_EQ(gamelet->_returnLevel, 2);
+  theGame.setPersistentFloat(0, 0.5f);
+  dispatch(773);
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+  EXPECT_EQ(theGame.getPersistentFloat(0), 0.5f) << "kept when above 0";
+  dispatch(3);
+  theGame.setPersistentFloat(0, 0);
+  dispatch(773);
+  EXPECT_EQ(theGame.getPersistentFloat(0), -3);
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+  // ... and in the hub nothing: no reload.
+  const eNode* hubHero = gamelet->getHero();
+  theGame.setPersistentFloat(0, 0);
+  dispatch(773);
+  EXPECT_EQ(gamelet->getHero(), hubHero);
+  EXPECT_EQ(theGame.getPersistentFloat(0), 0);
+  // 774 unfreezes and reloads.
+  dispatch(2);
+  gamelet->_frozen = true;
+  dispatch(774);
+  EXPECT_FALSE(gamelet->_frozen);
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+  // 776: level 1 with the progress reset.
+  theGame.setCounter(0, 5);
+  dispatch(776);
+  EXPECT_EQ(gamelet->_loadedLevel, 1);
+  EXPECT_EQ(theGame.getCounter(0), 0);
+  // The debug plots: 'F' and 'M' set when 'F' was off, '\' the plot.
+  setDebugKeyCount('F', 0);
+  setDebugKeyCount('M', 0);
+  dispatch(2325);
+  EXPECT_TRUE(isDebugKeyOn('F'));
+  EXPECT_TRUE(isDebugKeyOn('M'));
+  EXPECT_EQ(getDebugKeyCount('\\'), 5);
+  dispatch(2306);
+  EXPECT_FALSE(isDebugKeyOn('F'));
+  EXPECT_FALSE(isDebugKeyOn('M'));
+  setDebugKeyCount('\\', 0);
+  // 1457 marks key.ini for the exit.
+  dispatch(1457);
+  EXPECT_TRUE(gamelet->_keyIniDirty);
+  gamelet->_keyIniDirty = false;
+}
+
+TEST_F(GameletLevelTest, TheLoadTestVisitsEveryLevelThenQuits) {
+  for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
+  gamelet->_loadTest = true;
+  gamelet->_loadedLevel = 1;
+  std::string out;
+  int32_t frames = 0;
+  std::vector<int32_t> loads;
+  testing::internal::CaptureStdout();
+  while (!quitFlag && frames < 100) {
+    ++frames;
+    StreamCapture cout(std::cout), log(std::clog);
+    const int32_t before = gamelet->_loadedLevel;
+    gamelet->present();
+    if (gamelet->_loadedLevel != before) loads.push_back(frames);
+  }
+  out = testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(quitFlag);
+  quitFlag = false;
+  EXPECT_EQ(loads, (std::vector<int32_t>{11, 22, 33})) << "two loads ten frames apart, then the leave";
+  EXPECT_EQ(gamelet->_loadedLevel, -1);
+  const std::string slashes(67, '/');
+  EXPECT_NE(out.find("\n" + slashes + "\nLOADTEST Info: sending message 0x   2 to gamelet.\n\n"), std::string::npos)
+      << out;
+  EXPECT_NE(out.find("LOADTEST Info: sending message 0x   3 to gamelet.\n"), std::string::npos);
+  EXPECT_NE(out.find("zib2main is going down. some artifacts may occur... "), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,315 @@
+// Loading and leaving levels, the deferred command and the load test. The
+// order of the load's file opens is the order of the level's pack: every
+// open between beginGroup and endGroup takes the pack's next item.
+#include <GL/gl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "app/AchievementWatcher.h"
+#include "app/Application.h"
+#include "app/AudioServices.h"
+#include "app/GameServices.h"
+#include "app/KeyBindings.h"
+#include "app/Pad.h"
+#include "app/ProgramMain.h"
+#include "app/WindowServices.h"
+#include "collision/CollisionMgr.h"
+#include "core/Lang.h"
+#include "core/MiscIni.h"
+#include "core/TextNumber.h"
+#include "core/error.h"
+#include "core/io/FS.h"
+#include "core/io/FileUtil.h"
+#include "core/io/LoadTest.h"
+#include "jix/Actor.h"
+#include "jix/StaticPool.h"
+#include "jix/verify.h"
+#include "platform/timer.h"
+#include "render/Bitmap.h"
+#include "render/DrawContext.h"
+#include "render/Material.h"
+#include "render/Observer.h"
+#include "render/ShadowManager.h"
+#include "render/Texture.h"
+#include "render/WaterTexGen.h"
+#include "render/bmpio.h"
+#include "scene/BitmapTools.h"
+#include "scene/Cache.h"
+#include "scene/Combiners.h"
+#include "scene/DebugKeys.h"
+#include "scene/LevelPrep.h"
+#include "scene/Scene.h"
+#include "scene/WSGroup.h"
+#include "scene/prepare.h"
+#include "scene/proxies.h"
+#include "zib2/game/LevelList.h"
+#include "zib2/game/SmallLogo.h"
+#include "zib2/game/Zib2Gamelet.h"
+
+namespace {
+
+// Commands of the menus, scripts and the load test.
+enum : int32_t {
+  kRestart = 768,
+  kQuickSave = 770,
+  kLeaveAndQuit = 771,
+  kNextLevel = 772,
+  kBackToHub = 773,
+  kReload = 774,
+  kFirstLevel = 776,
+  kKeyC = 777,
+  kMarkKeyIni = 1457,
+  kConfigEnter = 1440,
+  kScreenAccept = 1472,
+  kScreenCancel = 1473,
+  kScreenEnter = 1474,
+  kPlotsSmall = 2304,
+  kPlotsLarge = 2305,
+  kPlotsOff = 2306,
+  kFirstPlot = 2320,
+  kLastPlot = 2332,
+  kStatisticNext = 43697,
+  kStatisticBackToHub = 43699,
+  kStatisticOpenNext = 43705,
+  kRestoreKeys = 1522,
+};
+
+// The load test waits this many presented frames between loads.
+constexpr int32_t kLoadTestPause = 10;
+
+void banner(const char* name) {
+  std::cout << "  -------------------------------." << name << ".-------------------------------" << std::endl;
+}
+
+float miscFloat(const char* key, const char* defaultValue) {
+  return static_cast<float>(textToDouble(theMiscIni.get(eString(key), defaultValue).c_str()));
+}
+
+// A clamped texture over the bitmap in an opaque material, sent to OpenGL.
+eRef<eMaterial> clampedMaterial(eBitmap* bitmap) {
+  const eRef<eTexture> texture = new eTexture(bitmap);
+  texture->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
+  eRef<eMaterial> material = new eMaterial(texture.get());
+  material->uploadMaps();
+  return material;
+}
+
+}  // namespace
+
+bool levelOrderRecording() {
+  static const bool on = [] {
+    const char* setting = std::getenv("ZIB2_RECORD_LEVEL_ORDER");
+    return setting && *setting;
+  }();
+  return on;
+}
+
+eString eZib2Gamelet::getLevelName() const {
+  if (_loadedLevel < 1 || _loadedLevel > theGame.levelCount())
+    E_FATAL("level %i is not in the level table (%i levels).", _loadedLevel, theGame.levelCount());
+  return theGame.level(_loadedLevel - 1)->_name;
+}
+
+eNode* eZib2Gamelet::findGlobalEnv() const {
+  for (int32_t i = 0; i < _scene->childCount(); ++i) {
+    eNode* child = _scene->childAt(i);
+    if (eKindCast<Actor>(child) && child->getName().equalsText("global_env")) return child;
+  }
+  return _scene.get();
+}
+
+void eZib2Gamelet::present() {
+  eGameApplication::present();
+  if (_loadTest) loadTestStep();
+  if (_pendingCommand) dispatchCommand();
+}
+
+void eZib2Gamelet::dispatchCommand() {
+  int32_t command = _pendingCommand;
+  const int32_t levels = theGame.levelCount();
+  if (command == kBackToHub && _loadedLevel != _returnLevel) {
+    if (theGame.getPersistentFloat(0) <= 0) theGame.setPersistentFloat(0, -3);
+    command = _returnLevel;
+  }
+  if (command == kReload) {
+    _frozen = false;
+    command = _loadedLevel;
+  }
+  if (command == kNextLevel && _loadedLevel >= 1 && _loadedLevel <= levels) command = _loadedLevel + 1;
+  _pendingCommand = 0;
+
+  if (command >= 1 && command <= levels) {
+    loadLevel(command);
+  } else if (command >= 1024 && command <= 1029) {
+  } else if (command == kRestart) {
+    restart();
+  } else if (command == kQuickSave) {
+    quickSave();
+  } else if (command == kLeaveAndQuit) {
+    leaveLevel();
+    requestQuit();
+  } else if (command == kFirstLevel) {
+    loadLevel(1);
+  } else if (command == kKeyC) {
+    onKey('c');
+  } else if (command == kConfigEnter) {
+    std::printf(" MC_CONFIG_ENTER ");
+  } else if (command == kMarkKeyIni) {
+    _keyIniDirty = true;
+  } else if (command == kScreenAccept) {
+    std::printf("MC_SC_ACCEPT");
+  } else if (command == kScreenCancel) {
+    std::printf("MC_SC_CANCEL");
+  } else if (command == kScreenEnter) {
+    std::printf("MC_SC_ENTER");
+  } else if (command == kPlotsSmall || command == kPlotsLarge || command == kPlotsOff) {
+    setDebugKey('F', command == kPlotsOff ? 0 : 1);
+    setDebugKey('M', command == kPlotsLarge ? 1 : 0);
+  } else if (command == kStatisticNext) {
+    _frozen = false;
+    if (_loadedLevel + 1 <= levels) loadLevel(_loadedLevel + 1);
+  } else if (command == kStatisticBackToHub) {
+    std::printf("MC_STATISTIC_BACK_TO_HUB");
+    _frozen = false;
+    theGame.setPersistentFloat(0, -3);
+    loadLevel(_returnLevel);
+  } else if (command == kStatisticOpenNext) {
+    activateNextLevel();
+    _frozen = false;
+    loadLevel(_returnLevel);
+  } else {
+    keyConfigCommand(command);
+  }
+  if (command >= kFirstPlot && command <= kLastPlot) {
+    if (!isDebugKeyOn('F')) {
+      setDebugKey('F', 1);
+      setDebugKey('M', 1);
+    }
+    setDebugKey('\\', command - kFirstPlot);
+  }
+}
+
+void eZib2Gamelet::keyConfigCommand(int32_t command) {
+  if (command == kRestoreKeys) {
+    setDefaultKeyBindings();
+    _keyIniDirty = true;
+  }
+}
+
+void eZib2Gamelet::loadLevel(int32_t level) {
+  leaveLevel();
+  _frozen = false;
+  _loadedLevel = level;
+  const eString name = getLevelName();
+  if (level == 1) {
+    theGame.closeSession();
+    theGame.restartProgress();
+  }
+  const eString& language = theLang.getLanguage();
+  if (_recordLevelOrder)
+    beginOrderRecording();
+  else
+    eFS::beginGroup(name.c_str(), language.c_str());
+
+  const bool polish = level == 1 && language.equalsText("pl");
+  const eString picturePath = eString("levels/") + name + "/" + (polish ? "loading_pl.bmp" : "loading.bmp");
+  const eRef<eBitmap> picture = bmp8B_Load(picturePath.c_str());
+  const eRef<eBitmap> bar = eBitmap::load("misc/powerBars/loading_bar.tga");
+  _loadingBar = clampedMaterial(bar.get());
+  if (eMaterial* font = eKindCast<eMaterial>(defaultFont.get())) font->uploadMaps();
+  beginLoadingScreen(picture.get());
+  drawLoadingScreen(0, false, 1);
+
+  theMiscIni.load(name);
+  _logo = loadSmallLogo(language);
+  loadLevelArchive(name.c_str(), false);
+  pollInputDevices();
+
+  eLevelPrepOptions options;
+  options.lowQualityTextures = _lowQualityTextures;
+  prepareLevel(_scene, options);
+  if (_observer) _observer->setNearFar(miscFloat("nearPlane", "16"), miscFloat("farPlane", "110000"));
+  installWaterTexGens(_scene);
+
+  banner("begin");
+  StaticPool::beginAll();
+  beginLevel(_scene);
+  _globalEnv = findGlobalEnv();
+  checkCheatFlags();
+  if (eRef<eNode> hero = getHero()) {
+    hero->detachFromParent();
+    _globalEnv->_flags |= NF_UPDATED;
+    if (eGroup* group = eKindCast<eGroup>(_globalEnv.get())) group->attachChild(hero, -1);
+    if (const eRef<eObserver> observer = _observer) {
+      observer->detachFromParent();
+      _scene->attachChild(observer, -1);
+    }
+  }
+  setupLevelShadows();
+  setupWSGroups();
+
+  banner("verify");
+  verifyScripts(_scene);
+  theMiscIni.warnUnreferenced();
+  _scene->getCollisionMgr().processRequests();
+  runCombiners(_scene, false);
+  scaleLevelTextures(_scene, options);
+  prepareForDrawing(_scene);
+  if (_recordLevelOrder) {
+    const std::string order = endOrderRecording();
+    writeFile((name + ".order").c_str(), order.data(), static_cast<int32_t>(order.size()));
+  } else {
+    eFS::alignGroup();
+    eFS::endGroup();
+  }
+
+  restart();
+  theGame.beginSession(_scene, level - 1);
+  theAchievementWatcher.beginLevel();
+  endLoadingScreen();
+  finishLevelLoad(_scene, name, options);
+  resetFrameTimer();
+  _drawContext->setCullFace(GL_FRONT);
+  _drawContext->setCullFace(GL_BACK);
+}
+
+void eZib2Gamelet::leaveLevel() {
+  Cache::clear();
+  _drawContext->setMaterial(nullptr, 0);
+  const bool wasLoaded = _loadedLevel != -1;
+  if (wasLoaded) theGame.endSession();
+  StaticPool::endAll();
+  theAchievementWatcher.reset();
+  if (_scene) {
+    endScene(_scene);
+    unloadMaterials(_scene);
+  }
+  theMiscIni.clear();
+  _logo = nullptr;
+  _globalEnv = nullptr;
+  releaseLevel();
+  if (wasLoaded) releaseAllSamples();
+  _loadedLevel = -1;
+}
+
+void eZib2Gamelet::loadTestStep() {
+  if (_pendingCommand || (theGameFlowHooks.isMenuActive && theGameFlowHooks.isMenuActive())) return;
+  if (++_loadTestFrames <= kLoadTestPause) return;
+  ++_loadTestLevel;
+  if (_loadTestLevel >= theGame.levelCount()) {
+    if (!_loadTestEnding) {
+      _loadTestEnding = true;
+      std::printf("zib2main is going down. some artifacts may occur... ");
+    }
+    _pendingCommand = kLeaveAndQuit;
+    return;
+  }
+  _pendingCommand = _loadTestLevel + 1;
+  std::printf("\n%s\n", std::string(67, '/').c_str());
+  std::printf("LOADTEST Info: sending message 0x%4X to gamelet.\n", _pendingCommand);
+  std::printf("\n");
+  _loadTestFrames = 0;
+}
