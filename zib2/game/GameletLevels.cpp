@@ -230,7 +230,10 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   eLevelPrepOptions options;
   options.lowQualityTextures = _lowQualityTextures;
-  prepareLevel(_scene, options);
+  runCombiners(_scene, false);
+  _benchmark.postLoadLevel(name);
+  createWSGroups(_scene);
+  prepareRawLevel(_scene, options);
   if (_observer) _observer->setNearFar(miscFloat("nearPlane", "16"), miscFloat("farPlane", "110000"));
   installWaterTexGens(_scene);
 
@@ -256,6 +259,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   theMiscIni.warnUnreferenced();
   _scene->getCollisionMgr().processRequests();
   runCombiners(_scene, false);
+  _benchmark.preCompileScene();
   scaleLevelTextures(_scene, options);
   prepareForDrawing(_scene);
   if (_recordLevelOrder) {
