@@ -53,7 +53,9 @@ void eSndEmiterOmni::innerDraw(eDrawContext& ctx) {
   if (!isDebugKeyOn('/')) return;
   ctx.beginDebugDraw();
   glLoadMatrixf(ctx._stack.top());
-  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+  // See-through: the spheres write no depth, so neither hides the other.
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT);
+  glDepthMask(GL_FALSE);
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
