@@ -9,6 +9,8 @@
 #include "core/lang/Cloner.h"
 #include "core/math/AxisAngle.h"
 #include "scene/LevelHooks.h"
+#include "scene/Scene.h"
+#include "scene/actions.h"
 #include "scene/SceneHooks.h"
 #include "tests/audio/emitter_fixture.h"
 #include "tests/support/archive_bytes.h"
@@ -140,6 +142,11 @@ TEST_F(EmitterSoundTest, EmitterStartsSoundsOnlyWhileAudibleAndDropsOrStopsThemO
   EXPECT_TRUE(loop->isStarted());
   loop->getVoice()->getBuffer()->getCurrentPosition(&back, nullptr);
   EXPECT_EQ(left, back);
+  emitter->pause();
+  EXPECT_TRUE(loop->isPaused());
+  EXPECT_TRUE(loop->getVoice()->isPaused());
+  emitter->resume();
+  EXPECT_FALSE(loop->getVoice()->isPaused());
 
   // A one-shot that ended is dropped at the next update.
   EXPECT_EQ(nullptr, emitter->play(sample("short.wav", false, 1000, 10)));
@@ -302,6 +309,17 @@ TEST_F(EmitterSoundTest, EmitterFrameUpdatesTheSoundsTheSceneMissed) {
 TEST_F(EmitterSoundTest, EmitterHooksAndRecordsForTheScene) {
   eRef<eNode> ambient = theSceneHooks.newAmbientSoundEmitter();
   EXPECT_EQ(&eSndEmiterAmb::typeInfo, ambient->getTypeInfo());
+  {
+    eScene* previous = eScene::getCurrent();
+    eRef<eScene> scene = new eScene;
+    eScene::setCurrent(scene);
+    eNode* shared = getSceneAmbientSoundEmitter(scene);
+    eScene::setCurrent(previous);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(&eSndEmiterAmb::typeInfo, shared->getTypeInfo());
+    EXPECT_STREQ("&SceneAmbSndEmtr", shared->getName().c_str());
+    EXPECT_EQ(shared, scene->childAt(0));
+  }
 
   eRef<eSndEmiterDir> dir = new eSndEmiterDir(100, 7, 300, 9);
   dir->setName(eString("dir"));
