@@ -119,6 +119,11 @@ TEST_F(EmitterSoundTest, EmitterStartsSoundsOnlyWhileAudibleAndDropsOrStopsThemO
   updateEmitter(emitter);
   EXPECT_EQ(0, emitter->soundCount());
   EXPECT_EQ(0, VirtualSound::playingCount());
+  eSndEmiterBox* box = keep(new eSndEmiterBox(10, 10, 10, 20, 20, 20));
+  placeEmitter(box, ePoint3(0, 0, 21));
+  EXPECT_EQ(nullptr, box->play(sample("shot.wav")));
+  updateEmitter(box);
+  EXPECT_EQ(0, box->soundCount()) << "outside the outer box";
 
   // A looped sound leaving the range stops, and goes on from its cursor on return.
   placeEmitter(emitter, ePoint3(100, 0, 0));
