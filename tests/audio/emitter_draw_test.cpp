@@ -8,9 +8,9 @@
 
 namespace {
 
-uint32_t redOf(uint32_t rgb) { return rgb >> 16 & 0xFF; }
-uint32_t greenOf(uint32_t rgb) { return rgb >> 8 & 0xFF; }
-uint32_t blueOf(uint32_t rgb) { return rgb & 0xFF; }
+uint32_t emitterRed(uint32_t rgb) { return rgb >> 16 & 0xFF; }
+uint32_t emitterGreen(uint32_t rgb) { return rgb >> 8 & 0xFF; }
+uint32_t emitterBlue(uint32_t rgb) { return rgb & 0xFF; }
 
 }  // namespace
 
@@ -37,11 +37,11 @@ TEST(EmitterDraw, SlashShowsTheRadiiAsFaintSpheres) {
   emitter->outerDraw(*ctx);
   setDebugKeyCount('/', saved);
   const uint32_t centre = glwin::pixel(32, 32), ring = glwin::pixel(32 + 16, 32), outside = glwin::pixel(32 + 28, 32);
-  EXPECT_GT(greenOf(centre), 0u) << "the white inner sphere";
-  EXPECT_GT(redOf(centre), redOf(ring));
-  EXPECT_GT(redOf(ring), 0u);
-  EXPECT_EQ(redOf(ring), blueOf(ring));
-  EXPECT_EQ(0u, greenOf(ring)) << "only the magenta outer sphere";
-  EXPECT_LT(redOf(ring), 128u) << "faint";
+  EXPECT_GT(emitterGreen(centre), 0u) << "the white inner sphere";
+  EXPECT_GT(emitterRed(centre), emitterRed(ring));
+  EXPECT_GT(emitterRed(ring), 0u);
+  EXPECT_EQ(emitterRed(ring), emitterBlue(ring));
+  EXPECT_EQ(0u, emitterGreen(ring)) << "only the magenta outer sphere";
+  EXPECT_LT(emitterRed(ring), 128u) << "faint";
   EXPECT_EQ(0u, outside);
 }

@@ -6,14 +6,14 @@
 #include "tests/support/stream_capture.h"
 
 // A voice of a new one-shot (or looped) sound of the sample on the emitter.
-static VirtualSound* voiceOf(eSndEmiter* emitter, eSample* sample) {
+static VirtualSound* voiceOfNewSound(eSndEmiter* emitter, eSample* sample) {
   emitter->play(sample);
   return emitter->soundAt(emitter->soundCount() - 1)->getVoice();
 }
 
 TEST_F(EmitterSoundTest, VoiceSendsTheVolumeLawAndPanAndPitchInDeviceUnits) {
   eSndEmiterAmb* emitter = keep(new eSndEmiterAmb);
-  VirtualSound* voice = voiceOf(emitter, sample("law.wav"));
+  VirtualSound* voice = voiceOfNewSound(emitter, sample("law.wav"));
   voice->play();
   EXPECT_EQ(-10000, volumeOf(voice)) << "silent until the first apply";
   const struct {
@@ -60,7 +60,7 @@ TEST_F(EmitterSoundTest, VoicesAreLimitedToFivePerSampleAnd128InAll) {
   eSample* one = sample("one.wav");
   std::vector<VirtualSound*> voices;
   for (int i = 0; i < 6; ++i) {
-    voices.push_back(voiceOf(emitter, one));
+    voices.push_back(voiceOfNewSound(emitter, one));
     voices.back()->play();
   }
   for (int i = 0; i < 5; ++i) EXPECT_TRUE(voices[size_t(i)]->isStarted()) << i;
@@ -77,7 +77,7 @@ TEST_F(EmitterSoundTest, VoicesAreLimitedToFivePerSampleAnd128InAll) {
   for (int s = 0; s < 26; ++s) {
     eSample* many = sample("many" + std::to_string(s) + ".wav", false, 100, 8);
     for (int i = 0; i < 5; ++i) {
-      all.push_back(voiceOf(emitter, many));
+      all.push_back(voiceOfNewSound(emitter, many));
       all.back()->play();
     }
   }
@@ -94,8 +94,8 @@ TEST_F(EmitterSoundTest, VoicesAreLimitedToFivePerSampleAnd128InAll) {
 
 TEST_F(EmitterSoundTest, VoicesPauseAndResumeTogetherWhereTheyStopped) {
   eSndEmiterAmb* emitter = keep(new eSndEmiterAmb);
-  VirtualSound* once = voiceOf(emitter, sample("once.wav"));
-  VirtualSound* loop = voiceOf(emitter, sample("loop.wav", true));
+  VirtualSound* once = voiceOfNewSound(emitter, sample("once.wav"));
+  VirtualSound* loop = voiceOfNewSound(emitter, sample("loop.wav", true));
   once->play();
   loop->play();
   EXPECT_TRUE(once->isPlaying());
@@ -131,7 +131,7 @@ TEST_F(EmitterSoundTest, VoicesPauseAndResumeTogetherWhereTheyStopped) {
 
 TEST_F(EmitterSoundTest, VoiceRendersItsVolumeOnBothChannels) {
   eSndEmiterAmb* emitter = keep(new eSndEmiterAmb);
-  VirtualSound* voice = voiceOf(emitter, sample("dc.wav"));
+  VirtualSound* voice = voiceOfNewSound(emitter, sample("dc.wav"));
   voice->play();
   voice->apply(0.5f, 0, 1);
   const std::vector<int16_t> out = render(64);
