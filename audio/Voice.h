@@ -49,7 +49,7 @@ class VirtualSound {
   static void resumeAll();
   // Marks every playing voice as not applied for this frame.
   static void beginSoundFrame();
-  // Updates, through their emitters, the sounds whose voice play but were
+  // Updates, through their emitters, the sounds whose voices play but were
   // not applied since beginSoundFrame (emitters the scene did not visit).
   static void updateUnappliedSounds(float t1, float t2);
   static int32_t playingCount();
