@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -208,4 +209,34 @@ TEST_F(EmitterSoundTest, SoundKeyRecordsOldAndNewAndTheirDump) {
       "WARN: eSoundCtrl::addKey: deprecated. memleaks friendly...\n",
       out.text());
   EXPECT_EQ(3, back->_keys.count);
+}
+
+// Any range, keys and step: the walk ends and covers at most three cycles.
+TEST_F(EmitterSoundTest, SoundKeyWalksEndWhateverTheNumbers) {
+  sample("step.wav");
+  eSndEmiterAmb* emitter = keep(new eSndEmiterAmb);
+  g_randomSeed = 1234;
+  const float scales[] = {0.001f, 1, 30, 1e6f, 1e30f};
+  const int32_t types[] = {OORT_NONE, 1, OORT_LOOP, OORT_PINGPONG};
+  auto pick = [](float scale) { return (nextRandom() * 2 - 1) * scale; };
+  for (int i = 0; i < 2000; ++i) {
+    const float scale = scales[int(nextRandom() * 5)];
+    const eRef<eSoundCtrl> ctrl = soundKeyCtrl({}, OORT_NONE, pick(scale), pick(scale));
+    ctrl->_before = types[int(nextRandom() * 4)];
+    ctrl->_after = types[int(nextRandom() * 4)];
+    const int32_t n = 1 + int32_t(nextRandom() * 4);
+    std::vector<float> times;
+    for (int32_t k = 0; k < n; ++k) times.push_back(pick(scale));
+    std::sort(times.begin(), times.end());
+    for (float t : times) {
+      eSoundKey key;
+      key.time = t;
+      key.sampleName = "step.wav";
+      new (ctrl->_keys.addSlot()) eSoundKey(key);
+    }
+    const float previous = pick(scale * 10), current = previous + std::fabs(pick(scale * 100));
+    SCOPED_TRACE(testing::Message() << i << ": " << ctrl->_start << " .. " << ctrl->_end << ", " << previous
+                                    << " -> " << current);
+    EXPECT_LE(int32_t(soundKeysFired(ctrl, previous, current, emitter).size()), 3 * n);
+  }
 }
