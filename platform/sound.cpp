@@ -368,6 +368,13 @@ HRESULT eSoundBuffer::setPan(int32_t pan) {
   return DS_OK;
 }
 
+HRESULT eSoundBuffer::getPan(int32_t* pan) {
+  counted();
+  std::lock_guard<std::mutex> guard(mixer().lock);
+  *pan = _pan;
+  return DS_OK;
+}
+
 HRESULT eSoundBuffer::setFrequency(uint32_t frequency) {
   counted();
   if (_primary) return DSERR_INVALIDCALL;

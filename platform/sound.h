@@ -143,6 +143,7 @@ class eSoundBuffer {
   // Hundredths of a decibel: a positive pan lowers the left channel by that
   // much, a negative one the right; at either end the far side is silent.
   HRESULT setPan(int32_t pan);
+  HRESULT getPan(int32_t* pan);
   // Hz, DSBFREQUENCY_MIN to DSBFREQUENCY_MAX; DSBFREQUENCY_ORIGINAL is the format's rate.
   HRESULT setFrequency(uint32_t frequency);
   HRESULT getFrequency(uint32_t* frequency);
