@@ -4,6 +4,7 @@
 // Puts back the back-end, the device and the stream's flags.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -65,10 +66,11 @@ class StreamTest : public ::testing::Test {
     EXPECT_EQ(DS_OK, buffer->unlock(region, bytes));
     return samples;
   }
-  // Whether the ring's fill count reached the value within a second.
-  static bool filledBecomes(ePacketsBox* packets, int32_t filled) {
+  // Whether a refill brought the ring's fill count to the value and ended
+  // within a second. (The thread marks a refill before it takes packets.)
+  static bool refilledTo(ePacketsBox* packets, int32_t filled) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (packets->filled() != filled)
+    while (packets->filled() != filled || streamRefilling)
       if (std::chrono::steady_clock::now() > end) return false;
       else std::this_thread::sleep_for(std::chrono::microseconds(200));
     return true;
@@ -77,6 +79,7 @@ class StreamTest : public ::testing::Test {
   // values on the left and negated on the right.
   static void expectPackets(const std::vector<int16_t>& left, const std::vector<int16_t>& right, int32_t from,
                             int32_t count, int32_t first) {
+    ASSERT_LE(size_t(from + count), std::min(left.size(), right.size()));
     for (int32_t k = 0; k < count; ++k) {
       const int16_t v = streamTestValue(first + k / eMixer::kPacketSamples, k % eMixer::kPacketSamples);
       ASSERT_EQ(v, left[size_t(from + k)]) << "sample " << from + k;
@@ -84,6 +87,7 @@ class StreamTest : public ::testing::Test {
     }
   }
   static bool silentBetween(const std::vector<int16_t>& samples, int32_t from, int32_t to) {
+    if (samples.size() < size_t(to)) return false;
     for (int32_t k = from; k < to; ++k)
       if (samples[size_t(k)] != 0) return false;
     return true;

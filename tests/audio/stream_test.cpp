@@ -126,7 +126,7 @@ TEST_F(StreamTest, RefillsFollowTheLeftCursor) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(9, packets->filled());
   render(1);
-  ASSERT_TRUE(filledBecomes(packets, 1));
+  ASSERT_TRUE(refilledTo(packets, 1));
   EXPECT_EQ(8, packets->readPos());
   std::vector<int16_t> left = samplesOf(mixer.stream()->left());
   std::vector<int16_t> right = samplesOf(mixer.stream()->right());
@@ -149,7 +149,7 @@ TEST_F(StreamTest, RefillsFollowTheLeftCursor) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(9, packets->filled());
   render(1);
-  ASSERT_TRUE(filledBecomes(packets, 1));
+  ASSERT_TRUE(refilledTo(packets, 1));
   left = samplesOf(mixer.stream()->left());
   right = samplesOf(mixer.stream()->right());
   expectPackets(left, right, 0, 6400, 8);

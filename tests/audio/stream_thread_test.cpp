@@ -133,16 +133,18 @@ TEST_F(StreamTest, SdlDeviceRefillsEvery145Ms) {
       mixer.mix();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    const int32_t taken = player.rendered.load() - mixer.packets()->filled();
-    EXPECT_EQ(0, taken % 8);
-    EXPECT_GE(taken / 8, 6);
-    EXPECT_LE(taken / 8, 8);
     // Both halves hold music: the last two refills were not silent.
     eSoundBuffer* copy = nullptr;
     ASSERT_EQ(DS_OK, eAudio::getDirectSound()->duplicateSoundBuffer(mixer.stream()->left(), &copy));
     const std::vector<int16_t> left = samplesOf(copy);
     copy->release();
+    ASSERT_EQ(12800u, left.size());
     EXPECT_NE(0, left[100]);
     EXPECT_NE(0, left[6400 + 100]);
+    mixer.stopStream();  // no refill runs from here on
+    const int32_t taken = player.rendered.load() - mixer.packets()->filled();
+    EXPECT_EQ(0, taken % 8);
+    EXPECT_GE(taken / 8, 6);
+    EXPECT_LE(taken / 8, 8);
   }
 }
