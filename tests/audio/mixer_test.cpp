@@ -197,3 +197,15 @@ TEST_F(StreamTest, WritePastTheEndIsFatal) {
       },
       escaped("(size + offset > length)"));
 }
+
+TEST_F(StreamTest, MixerTracesItsMakingAndEnd) {
+  testing::internal::CaptureStdout();
+  {
+    eMixer mixer;
+    mixer.start(44100, 0);
+  }
+  EXPECT_EQ(
+      "Emixer ctor \n"
+      "eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer \n",
+      testing::internal::GetCapturedStdout());
+}
