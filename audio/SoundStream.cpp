@@ -21,7 +21,6 @@ eSoundStream::eSoundStream(int32_t length, eMixer* mixer, int32_t rate) : _lengt
   _right = createBuffer(length, rate);
   _notifyPositions[0] = {uint32_t(length / 4), &_notification};
   _notifyPositions[1] = {uint32_t(length / 4 * 3), &_notification};
-  _threadRunning = true;
   // Normal priority: a refill is two copies every 145 ms.
   _thread = std::thread(streamThreadProc, this, mixer);
   _left->setNotificationPositions(2, _notifyPositions);  // a failure leaves the stream silent, as it would be
@@ -69,17 +68,16 @@ void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
     if (mixerPlaying.load()) mixer->fillHalf();
     streamRefilling = false;
   }
-  stream->_threadRunning = false;
+  stream->_threadEnded.release();
 }
 
+// Sleeps until the thread has ended (at once when it already has): no
+// spinning, and a thread that never ends is an error, not a hang.
 void eSoundStream::endThread() {
   streamThreadQuit = true;
-  for (int32_t waited = 0; _threadRunning.load(); ++waited) {
-    if (waited == 100) {
-      errno = 0;
-      E_FATAL("eSoundStream: the streaming thread did not end within 100 ms");
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!_threadEnded.try_acquire_for(std::chrono::milliseconds(100))) {
+    errno = 0;
+    E_FATAL("eSoundStream: the streaming thread did not end within 100 ms");
   }
   _thread.join();
   streamThreadQuit = false;  // a thread that had ended before left it set

@@ -63,5 +63,5 @@ class eSoundStream : public eRefCounter {
   eNotifyPosition _notifyPositions[2] = {};
   int32_t _length;
   std::thread _thread;
-  std::atomic<bool> _threadRunning{false};  // cleared by the thread as its last step
+  eSoundSemaphore _threadEnded{0};  // signalled by the thread as its last step
 };
