@@ -23,7 +23,7 @@ eSoundStream::eSoundStream(int32_t length, eMixer* mixer, int32_t rate) : _lengt
   _notifyPositions[1] = {uint32_t(length / 4 * 3), &_notification};
   // Normal priority: a refill is two copies every 145 ms.
   _thread = std::thread(streamThreadProc, this, mixer);
-  _left->setNotificationPositions(2, _notifyPositions);  // a failure leaves the stream silent, as it would be
+  _left->setNotificationPositions(2, _notifyPositions);  // ignored on failure: the buffers loop their silence
 }
 
 eSoundStream::~eSoundStream() {
@@ -52,8 +52,8 @@ eSoundBuffer* eSoundStream::createBuffer(int32_t length, int32_t rate) {
   return buffer;
 }
 
-// Waits 2 ms at a time, so that a request to end is seen within 2 ms even
-// while notifications keep coming.
+// A request to end is seen at the next wake: after the next notification,
+// or within the 2 ms a wait lasts.
 void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
   for (;;) {
     const bool passed = stream->_notification.try_acquire_for(std::chrono::milliseconds(2));
