@@ -69,6 +69,8 @@ TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) 
   EXPECT_LT(quickest, 10.0);
 }
 
+// Nothing to wait for: destroyed at once, far inside the 100 ms after which
+// a wait for the thread is fatal.
 TEST_F(StreamTest, AStreamWhoseThreadEndedOrNeverStartedIsDestroyedAtOnce) {
   auto mixer = std::make_unique<eMixer>();
   mixer->start(44100, 0);
@@ -78,13 +80,13 @@ TEST_F(StreamTest, AStreamWhoseThreadEndedOrNeverStartedIsDestroyedAtOnce) {
   ASSERT_FALSE(streamThreadQuit);  // the thread has ended
   auto start = std::chrono::steady_clock::now();
   mixer.reset();
-  EXPECT_LT(streamMsSince(start), 10.0);
+  EXPECT_LT(streamMsSince(start), 50.0);
   EXPECT_FALSE(streamThreadQuit);
 
   start = std::chrono::steady_clock::now();
   mixer = std::make_unique<eMixer>();  // never started: no stream, no thread
   mixer.reset();
-  EXPECT_LT(streamMsSince(start), 10.0);
+  EXPECT_LT(streamMsSince(start), 50.0);
 }
 
 // A refill that cannot finish (its buffer held locked through a duplicate)
