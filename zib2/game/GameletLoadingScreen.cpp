@@ -126,6 +126,8 @@ void eZib2Gamelet::drawLoadingScreen(float progress, bool showOverlay, float bri
   context.endOrtho2D();
   if (showOverlay) callScreenOverlay();
   swapBuffers();
+  // The window keeps answering while the level loads.
+  serviceWindowEvents();
 }
 
 void eZib2Gamelet::endLoadingScreen() {
