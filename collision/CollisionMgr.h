@@ -41,11 +41,15 @@ class eCollisionMgr : public eObject {
   // The index allocator and its high-water mark; the box table is rebuilt
   // from the boxes' own records.
   void serialize(eArchive& ar) override;
-  // Turns the stored end-point links of every box into pointers after a load.
+  // Rebuilds the axis lists from the stored end-point links of every box after a load.
   void relinkAxisLists();
   // Gives the box an index and its slot in the table.
   int32_t allocateIndex(eALBox* box);
   void freeIndex(int32_t index);
+  // Enters the table's box of that index (null: none) in the row table;
+  // whatever gives a table slot a box or a box of the table new pair-record
+  // storage calls it.
+  void syncRow(int32_t index);
   // Registers the boxes (not BULLET, intervals whole, scene already set) as
   // inserting them one after another would (BoxBatch.cpp).
   void insertBoxes(const TArray<eALBox*>& boxes);
@@ -66,7 +70,15 @@ class eCollisionMgr : public eObject {
   TArray<int32_t> _freeIndices;
   int32_t _highWater = 0;
   TArray<eALBox*> _boxes;  // entry i is the box with index i, or null
+  // Entry i: where the table's box of index i keeps its pair records, for
+  // the axis lists' passes.
+  TArray<ePairRow> _rows;
   AxisList _axes[3];
   TArray<eRef<AxisListEntryRequest>> _requests;
   eALBox* _bulletOwner = nullptr;
+
+ private:
+  // Empties the table and the lists; the boxes it held become unregistered
+  // and hold no index.
+  void dropBoxes();
 };
