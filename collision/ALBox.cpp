@@ -162,8 +162,11 @@ void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float max
   // once a handler has taken it out of the lists.
   eRef<eALBox> hold = refCount() > 0 ? this : nullptr;
   // The pair records are what the walks wait for once they outgrow the
-  // caches: the first ones of all six are asked for before any end point moves.
-  for (uint8_t a = 0; a < 3; ++a) {
+  // cache: the first ones of all six are asked for before any end point
+  // moves, so that their fetches overlap. While they fit, reading the paths
+  // ahead costs more than it saves.
+  const bool fetch = _scene->_collisionMgr.readsAhead();
+  for (uint8_t a = 0; a < 3 && fetch; ++a) {
     const eAABBInterval& iv = _intervals[a];
     if (!iv.isLinked()) continue;
     if (lo[a] != iv.min.value) iv.min.list->fetchPasses(iv.min, lo[a]);

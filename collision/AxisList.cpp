@@ -100,23 +100,23 @@ bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
 }
 
 void AxisList::fetchPasses(const eAABBCoord& c, float x) const {
-  // The walk's own conditions, without its writes.
+  // The walk's own path, without its writes, and without a branch on what
+  // it meets: an end point of the same kind asks for the last record again.
   const int32_t code = codeOf(c), mine = c.owner;
   const Edge* const e = _edges.data();
   const int32_t i = _at[size_t(code)], last = int32_t(_edges.size()) - 2;
-  int32_t fetched = 0;
+  uintptr_t record = reinterpret_cast<uintptr_t>(_rows.items[mine].bytes);
   auto fetch = [&](const Edge& n) {
-    if (((n.code ^ code) & 1) == 0 || n.owner() == mine) return;
     const int32_t other = n.owner();
     const int32_t high = mine > other ? mine : other, low = mine > other ? other : mine;
-    const ePairRow& records = _rows.items[high];
-    if ((low >> 1) < records.count) __builtin_prefetch(records.bytes + (low >> 1), 1);
-    ++fetched;
+    const uintptr_t next = reinterpret_cast<uintptr_t>(_rows.items[high].bytes) + uintptr_t(low >> 1);
+    record = ((n.code ^ code) & 1) ? next : record;
+    __builtin_prefetch(reinterpret_cast<const void*>(record), 1);
   };
   if (i > 1 && x <= e[i - 1].value) {
-    for (int32_t j = i - 1; j >= 1 && x <= e[j].value && fetched < kFetchPasses; --j) fetch(e[j]);
+    for (int32_t j = i - 1, end = i - kFetchPasses; j >= 1 && j > end && x <= e[j].value; --j) fetch(e[j]);
   } else {
-    for (int32_t j = i + 1; j <= last && e[j].value < x && fetched < kFetchPasses; ++j) fetch(e[j]);
+    for (int32_t j = i + 1, end = i + kFetchPasses; j <= last && j < end && e[j].value < x; ++j) fetch(e[j]);
   }
 }
 

@@ -130,9 +130,9 @@ class AxisList {
   void growPlaces(int32_t code);
   void renumber(std::size_t from);
 
-  // Records asked for ahead of one walk; a frame's walks are far shorter,
+  // End points looked at ahead of one walk; a frame's walks are far shorter,
   // and records asked for much earlier than needed would only be evicted.
-  static constexpr int32_t kFetchPasses = 32;
+  static constexpr int32_t kFetchPasses = 64;
 
   uint8_t _axis;
   TArray<eALBox*>& _boxes;
