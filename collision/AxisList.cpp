@@ -100,8 +100,8 @@ bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
 }
 
 void AxisList::fetchPasses(const eAABBCoord& c, float x) const {
-  // The walk's own path, without its writes, and without a branch on what
-  // it meets: an end point of the same kind asks for the last record again.
+  // The walk's own path, without its writes; an end point of the same kind
+  // asks for the last record again rather than for none.
   const int32_t code = codeOf(c), mine = c.owner;
   const Edge* const e = _edges.data();
   const int32_t i = _at[size_t(code)], last = int32_t(_edges.size()) - 2;
