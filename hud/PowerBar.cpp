@@ -104,6 +104,7 @@ void ePowerBarIconModyfier::apply(eGeoSet* set) {
 }
 
 ePowerBar::ePowerBar() : _fill(new ePowerBarModyfier), _frame(new ePowerBarModyfier), _icon(new ePowerBarIconModyfier) {}
+ePowerBar::~ePowerBar() = default;
 
 int32_t ePowerBar::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {

@@ -68,6 +68,7 @@ class ePowerBar : public Gadget {
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   ePowerBar();
+  ~ePowerBar() override;
 
   // Finds the parent group and the HUD (fatal when missing) and builds the
   // three meshes, hidden.
@@ -81,8 +82,10 @@ class ePowerBar : public Gadget {
   // Hidden, the own transform back out of sight; the value stays.
   void restart() override { reset(); }
 
-  // The fill target, then what the achievement watcher reads as energy.
+  // The fill target: what the achievement watcher reads as the hero's energy.
   float getValue() const { return _fill->_target; }
+  // A triangle-strip quad of four vertices that the modifier fills.
+  static eGeoSet* makeQuadGeoSet(ePowerBarModyfier* modifier);
 
  protected:
   virtual void showNodes();
@@ -91,8 +94,6 @@ class ePowerBar : public Gadget {
   // A new target, clamped to 0..100; reaching 0 by a decrease tells the owner
   // "decreasedToZero" before the target is stored.
   virtual void setTarget(float value, bool decrease);
-  // A triangle-strip quad of four vertices that the modifier fills.
-  static eGeoSet* makeQuadGeoSet(ePowerBarModyfier* modifier);
   // A hidden mesh of the quad with a blended, clamped picture, under the
   // bar's transform or parent.
   eTriMesh* makeMesh(ePowerBarModyfier* modifier, const eString& picture, const char* name);

@@ -72,6 +72,9 @@ int32_t countArgument(eMsg* message) {
 
 }  // namespace
 
+eUI::eUI() = default;
+eUI::~eUI() = default;
+
 int32_t eUI::dispatcher(eObject* object, eMsg* message) {
   static const char* const kCounting[] = {"setEnergy",      "setMedals",   "setSpeedUp", "setBumerangs",
                                           "termometrStart", "setCristals", "setStars",   "setSkarbs"};

@@ -14,6 +14,7 @@
 #include "core/math/Point.h"
 #include "jix/Gadget.h"
 
+class eBitmap;
 class eGroup;
 class eMaterial;
 class eTextField;
@@ -37,6 +38,9 @@ class eUIItem : public eRefCounter {
   // with compileFromTga. Alpha-tested layers are unfiltered and opaque,
   // the others blended.
   void loadIcon(const char* name, int32_t layer, bool alphaTested, bool compileFromTga);
+  // What "-uiserialize" makes of a picture before it writes the archive:
+  // quantised to PAL8_RGBA8 unless it is "lpAlphaRef" (the console hears of it).
+  static void compileIcon(eBitmap* picture, const char* name);
   // One plane of half-size w x h per icon layer under the transform, which
   // goes under group.
   void buildGeometry(eGroup* group, int32_t w, int32_t h);
@@ -89,6 +93,9 @@ class eUI : public Gadget {
   // The HUD messages and "parseOption" "-uiserialize"; declares all but the
   // two update-mode messages on "enum".
   static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eUI();
+  ~eUI() override;
 
   // Renames the actor and builds the items under the actor's parent (the
   // overlay); update mode is on until the script ends it.

@@ -38,10 +38,7 @@ void eUIItem::loadIcon(const char* name, int32_t layer, bool alphaTested, bool c
   if (compileFromTga) {
     const eString picture = eString("menu/interfejs3/") + name + ".tga";
     bitmap = eKindCast<eBitmap>(Cache::getShared(picture, eBitmap::loadShared).get());
-    if (!eString(name).equalsText("lpAlphaRef")) {
-      std::cout << "Bitmap quantized  !" << std::endl;
-      bitmap->convertTo(eBitmap::PAL8_RGBA8);
-    }
+    compileIcon(bitmap, name);
     // Written through the media path, so into the save folder.
     eArchive::saveObject((ensureTrailingSlash(getMediaPath()) + archive).c_str(), bitmap, kIconVersion, false);
   } else {
@@ -64,6 +61,12 @@ void eUIItem::loadIcon(const char* name, int32_t layer, bool alphaTested, bool c
   material->_flags |= eMaterial::TWO_SIDED;
   material->_state = new eMaterialState;
   material->_state->_emissive = ePoint4(1, 1, 1, 1);
+}
+
+void eUIItem::compileIcon(eBitmap* picture, const char* name) {
+  if (eString(name).equalsText("lpAlphaRef")) return;
+  std::cout << "Bitmap quantized  !" << std::endl;
+  picture->convertTo(eBitmap::PAL8_RGBA8);
 }
 
 void eUIItem::buildGeometry(eGroup* group, int32_t w, int32_t h) {

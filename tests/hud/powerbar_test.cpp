@@ -283,6 +283,25 @@ TEST_F(PowerBarTest, MissingPartsAreFatal) {
   dies([&] { actor->setName(eString("hud")); }, "Not ui found");
   dies([&] { bar->_iconName = eString("tonne.tga"); }, "cannot open bitmap misc//powerbars//tonne.tga");
   dies([&] { tell("setValue", 1), holds("between", 0); }, "Undefined status between");
+  // A loaded mesh whose set cannot hold the quad is refused.
+  eRef<eTriMesh> mesh = new eTriMesh;
+  mesh->setName(eString("short"));
+  eRef<eGeoSet> set = new eGeoSet;
+  set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_COLORS | eGeoSet::HAS_TEXCOORDS);
+  set->setVertexCount(3);
+  dies([&] { bar->_fill->checkLoaded(set, mesh); },
+       "short: a power bar quad needs 4 positions, colours and texture coordinates.");
+}
+
+TEST_F(PowerBarTest, ASetTooShortForTheQuadIsLeftAlone) {
+  eRef<eGeoSet> set = new eGeoSet;
+  set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_COLORS | eGeoSet::HAS_TEXCOORDS);
+  set->setVertexCount(3);
+  set->positions()->data[2] = ePoint4(7, 7, 7, 1);
+  bar->_fill->_target = 100;
+  bar->_fill->apply(set);
+  bar->_icon->apply(set);
+  EXPECT_EQ(set->positions()->data[2], ePoint4(7, 7, 7, 1));
 }
 
 }  // namespace
