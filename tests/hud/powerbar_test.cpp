@@ -7,6 +7,7 @@
 
 #include "app/AchievementWatcher.h"
 #include "app/GameServices.h"
+#include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "hud/PowerBar.h"
@@ -302,6 +303,28 @@ TEST_F(PowerBarTest, ASetTooShortForTheQuadIsLeftAlone) {
   bar->_fill->apply(set);
   bar->_icon->apply(set);
   EXPECT_EQ(set->positions()->data[2], ePoint4(7, 7, 7, 1));
+}
+
+TEST_F(PowerBarTest, ItDeclaresItsInterfaceInTheScriptsOrder) {
+  struct Names : eEnumMsg {
+    void enumMessage(const char* name, const eTypeInfo*) override { all += std::string(name) + " "; }
+    void enumStatus(const char* name, const eTypeInfo* arg) override {
+      all += std::string(name) + (arg ? "(f) " : " ");
+    }
+    void enumEvent(const char* name, const eTypeInfo*) override { all += std::string("!") + name + " "; }
+    void enumBoolField(const char* name, eBoolField, bool) override { all += std::string(name) + " "; }
+    void enumFloatField(const char* name, eFloatField, float) override { all += std::string(name) + " "; }
+    void enumStringField(const char* name, eStringField, const char* value) override {
+      all += std::string(name) + "=" + value + " ";
+    }
+    std::string all;
+  } names;
+  ePowerBar::dispatcher(nullptr, &names);
+  EXPECT_EQ(names.all,
+            "hideBar showBar incValue decValue setValue attachToUI attachZibEnergy detachFromUI "
+            "setPerFramInterpolationStep lt(f) le(f) gt(f) ge(f) eq(f) decValueT incValueT print mirror "
+            "screenOffset.x screenOffset.y scale iconName=beczka.tga barName=energy.tga center isHeroEnergy "
+            "allowXformCreation maxAnimTime !decreasedToZero ");
 }
 
 }  // namespace

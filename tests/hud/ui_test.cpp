@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <iostream>
 #include <string>
 
 #include "core/lang/EnumMsg.h"
@@ -12,6 +14,7 @@
 #include "render/Material.h"
 #include "render/Texture.h"
 #include "scene/TriMesh.h"
+#include "tests/support/stream_capture.h"
 #include "tests/hud/hud_fixture.h"
 
 namespace {
@@ -297,6 +300,25 @@ TEST_F(UITest, ItDeclaresElevenMessagesAndTakesTheSerializeOption) {
   EXPECT_EQ(eUI::dispatcher(nullptr, &option), 1);
   EXPECT_TRUE(uiSerialize);
   uiSerialize = false;
+}
+
+TEST_F(UITest, TheSerializeOptionCompilesIconsFromPicturesIntoTheSaveFolder) {
+  std::filesystem::create_directories(folders.root() + "menu/interfejs3");
+  writePicture("menu/interfejs3/medal.tga", kHudGreen);
+  std::filesystem::remove(folders.root() + "misc/medal.ar");
+  eRef<eUIItem> compiled = new eUIItem;
+  {
+    StreamCapture console(std::cout);
+    compiled->loadIcon("medal", 0, false, true);
+    EXPECT_EQ(console.text(), "Bitmap quantized  !\n");
+  }
+  // Written below the save folder, as the game reads it back.
+  eRef<eUIItem> loaded = new eUIItem;
+  loaded->loadIcon("medal", 1, false, false);
+  EXPECT_EQ(loaded->_iconCount, 2);
+  const eBitmap* icon = loaded->_icons[1]->_maps[0]->_bitmap;
+  EXPECT_EQ(icon->_format, eBitmap::PAL8_RGBA8);
+  EXPECT_EQ(icon->sample(1, 1, false, false), kHudGreen);
 }
 
 }  // namespace
