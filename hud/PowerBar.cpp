@@ -287,7 +287,8 @@ void ePowerBar::applyProperties(State*) {
 void ePowerBar::update(eAnimate& player) {
   if (!_allowXformCreation || !_xform) return;
   _animTime += player._lastStep;
-  if (_animTime <= _maxAnimTime) {
+  // A slide of no length has no in-between to place.
+  if (_animTime <= _maxAnimTime && _maxAnimTime > 0) {
     const float p = _animTime / _maxAnimTime;
     if (_animMode != 0) {
       _xform->_local.position.y = _animMode == 2 ? kSlideDistance * p - kSlideDistance : -kSlideDistance * p;
