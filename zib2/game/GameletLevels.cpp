@@ -24,6 +24,7 @@
 #include "core/io/FS.h"
 #include "core/io/FileUtil.h"
 #include "core/io/LoadTest.h"
+#include "hud/Ortho2D.h"
 #include "jix/Actor.h"
 #include "jix/StaticPool.h"
 #include "jix/verify.h"
@@ -219,6 +220,15 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   loadLevelArchive(name.c_str(), false);
   pollInputDevices();
 
+  _uiRoot = new eOrtho2D;
+  _uiRoot->setName(eString("OrthoNode"));
+  _scene->attachChild(_uiRoot, -1);
+  _uiActor = eKindCast<Actor>(Actor::load("scripts\\userInterface.def").get());
+  if (!_uiActor) E_FATAL("scripts\\userInterface.def holds no actor.");
+  _uiActor->setName(eString("userInterface"));
+  _uiRoot->attachChild(_uiActor, -1);
+  _uiActor->_flags |= NF_INIT_ENABLED;
+
   eLevelPrepOptions options;
   options.lowQualityTextures = _lowQualityTextures;
   runCombiners(_scene, false);
@@ -244,6 +254,9 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   }
   setupLevelShadows();
   setupWSGroups();
+  // Drawn after everything else.
+  _uiRoot->detachFromParent();
+  _scene->attachChild(_uiRoot, -1);
 
   banner("verify");
   verifyScripts(_scene);
@@ -285,6 +298,8 @@ void eZib2Gamelet::leaveLevel() {
   theMiscIni.clear();
   _logo = nullptr;
   _globalEnv = nullptr;
+  _uiRoot = nullptr;
+  _uiActor = nullptr;
   releaseLevel();
   if (wasLoaded) releaseAllSamples();
   _loadedLevel = -1;
