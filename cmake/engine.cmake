@@ -102,7 +102,10 @@ function(engine_tests name)
     endif()
   endforeach()
 
-  set(environment "LC_ALL=C.UTF-8")
+  # SDL's audio plays into its dummy driver: on a machine without a sound card
+  # the ALSA driver loads and unloads its plugins, whose thread-local storage
+  # LeakSanitizer then trips over at exit. Tests that need another driver set it.
+  set(environment "LC_ALL=C.UTF-8;SDL_AUDIODRIVER=dummy")
   if(E_FAST_DEATH_TESTS)
     list(APPEND environment "GTEST_DEATH_TEST_STYLE=fast")
   endif()
