@@ -841,6 +841,17 @@ int main(int argc, char** argv) {
     seed(file.c_str(), eMenu::makeMenuMaterial(picture.get()));
   }
 
+  // A menu node's record: the menu loads its compiled pictures as it is
+  // made, and a folder without them stops the read at the first one.
+  eArchive menuNode;
+  menuNode.beginSave(137, false);
+  int32_t menuTag = 0;
+  uint32_t menuId = eMenu::typeInfo.id;
+  menuNode.serialize(menuTag);
+  menuNode.serialize(menuId);
+  menuNode.SaveClose();
+  writeArchive("menu-node-record", menuNode);
+
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;
   unknown.beginSave(137, false);
