@@ -265,3 +265,17 @@ TEST_F(MenuNodeTest, LifeWithTheCheatDetectorAndTheHook) {
   EXPECT_EQ(theGame._cheats.soundServer, nullptr);
   EXPECT_FALSE(theGameFlowHooks.isMenuActive());
 }
+
+TEST_F(MenuNodeTest, PageWithoutItemsIsNeverUsedThroughItsCurrentItem) {
+  MenuTestPage empty;
+  makeMenu()->setContext(0, &empty.page, false, false);
+  tap(kMenuKey);
+  ASSERT_TRUE(menu->isActive());
+  for (int32_t button : {kSelect, kUp, kDown}) tap(button);
+  stick(1);
+  frame();
+  EXPECT_TRUE(menu->isActive());
+  EXPECT_EQ(takeCodes(), (std::vector<int32_t>{kOpen}));
+  tap(kBack);
+  EXPECT_FALSE(menu->isActive());
+}
