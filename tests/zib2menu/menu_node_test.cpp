@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameServices.h"
+#include "app/KeyBindings.h"
 #include "tests/zib2menu/menu_node_fixture.h"
 #include "zib2/menu/LevelPanelItemGroup.h"
 
@@ -278,4 +279,42 @@ TEST_F(MenuNodeTest, PageWithoutItemsIsNeverUsedThroughItsCurrentItem) {
   EXPECT_EQ(takeCodes(), (std::vector<int32_t>{kOpen}));
   tap(kBack);
   EXPECT_FALSE(menu->isActive());
+}
+
+// A page whose own update asks the menu to close.
+class MenuNodeBreakingPage : public eMenuItemGroup {
+ public:
+  int32_t update(float) override { return breaks ? 1 : 0; }
+  bool breaks = false;
+};
+
+TEST_F(MenuNodeTest, PageUpdateOfOneForcesTheClose) {
+  MenuNodeBreakingPage page;
+  eMenuItem item;
+  page.addItem(&item);
+  makeMenu()->setContext(0, &page, false, false);
+  tap(kMenuKey);
+  takeCodes();
+  page.breaks = true;
+  StreamCapture console(std::cout);
+  frame();
+  EXPECT_EQ(console.text(), "forceBreak\n");
+  EXPECT_FALSE(menu->isActive());
+  EXPECT_EQ(takeCodes(), (std::vector<int32_t>{kClose}));
+}
+
+TEST_F(MenuNodeTest, CheatEntryButtonHeldSuspendsSelectAndBack) {
+  MenuNodeTree tree;
+  makeMenu()->setContext(0, &tree.root.page, false, false);
+  tap(kMenuKey);
+  takeCodes();
+  hold(KF_R1);
+  tap(kSelect);
+  tap(kBack);
+  EXPECT_TRUE(menu->isActive());
+  EXPECT_EQ(menu->currentPage(), &tree.root.page);
+  EXPECT_TRUE(takeCodes().empty());
+  hold(KF_R1, false);
+  tap(kSelect);
+  EXPECT_EQ(takeCodes(), (std::vector<int32_t>{11, kClose}));
 }
