@@ -19,3 +19,11 @@ export LP_NUM_THREADS=0
 export LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp"
 xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
+
+# The music stream's threads under ThreadSanitizer, which cannot share a build
+# with AddressSanitizer: its tests alone, in a build folder of their own.
+tsan=build/tsan
+cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_TSAN=ON -DE_BENCH=OFF \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+cmake --build "$tsan" -j "$jobs" --target audio_stream_tsan
+TSAN_OPTIONS=halt_on_error=1 LC_ALL=C.UTF-8 "$tsan/tests/audio/audio_stream_tsan" --gtest_brief=1

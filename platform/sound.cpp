@@ -12,6 +12,7 @@
 
 struct eSoundBuffer::Shared {
   std::vector<uint8_t> data;
+  std::mutex dataLock;  // held by a lock of the buffer and while a mix reads the data
   eWaveFormat format;
   uint32_t frames = 0;  // samples held (mono)
 };
@@ -50,10 +51,18 @@ float gainOf(int32_t mB) { return mB <= DSBVOLUME_MIN ? 0.0f : std::pow(10.0f, f
 
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
+// Sets the notification as an auto-reset event is set: a binary semaphore
+// must not be released while it is already signalled, so a signal the
+// waiter has not taken yet is taken back first.
+void signal(eSoundSemaphore& semaphore) {
+  (void)semaphore.try_acquire();
+  semaphore.release();
+}
+
 }  // namespace
 
 // The playing buffers; the lock guards them and every buffer's settings.
-struct eMixer {
+struct eDeviceMixer {
   std::mutex lock;
   std::vector<eSoundBuffer*> playing;
   std::vector<Job> jobs;     // the mixing thread's, kept to spare allocations
@@ -69,7 +78,8 @@ struct eMixer {
   // interpolation and two multiply-adds.
   template <bool wide>
   void mixJob(const Job& job, int32_t frames) {
-    const eSoundBuffer::Shared& s = *job.shared;
+    eSoundBuffer::Shared& s = *job.shared;
+    std::lock_guard<std::mutex> reading(s.dataLock);
     const uint64_t length = uint64_t(s.frames) << 32;
     const uint8_t* bytes = s.data.data();
     auto sample = [bytes](uint32_t k) -> float {
@@ -140,7 +150,7 @@ struct eMixer {
         for (int32_t n = 0; n < b->_notifyCount; ++n) {
           const int64_t at = b->_notify[n].offset / s.format.blockAlign;
           const int64_t passes = floorDiv(to - at, s.frames) - floorDiv(from - at, s.frames);
-          if (passes > 0) b->_notify[n].semaphore->release(passes);
+          if (passes > 0) signal(*b->_notify[n].semaphore);
         }
         if (ended) {
           b->_cursor = 0;
@@ -168,8 +178,8 @@ struct eMixer {
 
 namespace {
 
-eMixer& mixer() {
-  static eMixer* m = new eMixer;  // outlives any audio thread at exit
+eDeviceMixer& mixer() {
+  static eDeviceMixer* m = new eDeviceMixer;  // outlives any audio thread at exit
   return *m;
 }
 
@@ -291,9 +301,10 @@ HRESULT eSoundBuffer::setFormat(const eWaveFormat* format) {
 
 HRESULT eSoundBuffer::lock(uint32_t offset, uint32_t bytes, void** region, uint32_t* regionBytes, uint32_t flags) {
   counted();
-  if (_primary || _locked) return DSERR_INVALIDCALL;
+  if (_primary) return DSERR_INVALIDCALL;
   if (!(flags & DSBLOCK_ENTIREBUFFER) && (offset != 0 || bytes != _shared->data.size())) return DSERR_INVALIDPARAM;
-  _locked = true;
+  if (_locked.exchange(true)) return DSERR_INVALIDCALL;
+  _shared->dataLock.lock();
   *region = _shared->data.data();
   *regionBytes = uint32_t(_shared->data.size());
   return DS_OK;
@@ -302,6 +313,7 @@ HRESULT eSoundBuffer::lock(uint32_t offset, uint32_t bytes, void** region, uint3
 HRESULT eSoundBuffer::unlock(void* region, uint32_t) {
   counted();
   if (!_locked || region != _shared->data.data()) return DSERR_INVALIDPARAM;
+  _shared->dataLock.unlock();
   _locked = false;
   return DS_OK;
 }
@@ -345,6 +357,15 @@ HRESULT eSoundBuffer::getCurrentPosition(uint32_t* play, uint32_t* write) {
   return DS_OK;
 }
 
+HRESULT eSoundBuffer::setCurrentPosition(uint32_t offset) {
+  counted();
+  if (_primary) return DSERR_INVALIDCALL;
+  if (offset >= _shared->data.size()) return DSERR_INVALIDPARAM;
+  std::lock_guard<std::mutex> guard(mixer().lock);
+  _cursor = uint64_t(offset / _shared->format.blockAlign) << 32;
+  return DS_OK;
+}
+
 HRESULT eSoundBuffer::setVolume(int32_t volume) {
   counted();
   if (volume < DSBVOLUME_MIN || volume > DSBVOLUME_MAX) return DSERR_INVALIDPARAM;
@@ -365,6 +386,13 @@ HRESULT eSoundBuffer::setPan(int32_t pan) {
   if (pan < DSBPAN_LEFT || pan > DSBPAN_RIGHT) return DSERR_INVALIDPARAM;
   std::lock_guard<std::mutex> guard(mixer().lock);
   _pan = pan;
+  return DS_OK;
+}
+
+HRESULT eSoundBuffer::getPan(int32_t* pan) {
+  counted();
+  std::lock_guard<std::mutex> guard(mixer().lock);
+  *pan = _pan;
   return DS_OK;
 }
 
@@ -404,6 +432,7 @@ uint32_t eSoundBuffer::release() {
     std::lock_guard<std::mutex> guard(mixer().lock);
     if (_playing) mixer().remove(this);
   }
+  if (_locked) _shared->dataLock.unlock();
   delete this;
   return 0;
 }

@@ -8,10 +8,15 @@
 // offsets. Every call answers a result code of platform/dxerr.h.
 //
 // Our own mixer adds the playing buffers into 44100 Hz 16-bit stereo frames.
+// Buffers may be used from more than one thread: the settings are guarded by
+// the mixer's lock, and a lock of a buffer's data waits while the mixer reads
+// that data (and the mixer waits for an unlock), so a thread may write a
+// playing buffer.
 // The back-end is chosen from ZIB2_SOUND when the device is created: "sdl"
 // (the default; SDL2's audio device pulls the frames from its own thread),
 // "manual" (no thread: the caller pulls frames with soundRender) or "none"
 // (no device at all).
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <semaphore>
@@ -57,6 +62,7 @@ enum : uint32_t {
   DSBCAPS_CTRLVOLUME = 0x80,
   DSBCAPS_CTRLPOSITIONNOTIFY = 0x100,
   DSBCAPS_GLOBALFOCUS = 0x8000,
+  DSBCAPS_GETCURRENTPOSITION2 = 0x10000,
 };
 struct eBufferDesc {
   uint32_t size = 0;  // 36, as the caller sets it
@@ -77,10 +83,12 @@ constexpr uint32_t DSBFREQUENCY_ORIGINAL = 0;
 constexpr uint32_t DSBFREQUENCY_MIN = 100;
 constexpr uint32_t DSBFREQUENCY_MAX = 200000;
 
-using eSoundSemaphore = std::counting_semaphore<>;
+// Signalled like an auto-reset event: passes the waiter has not yet seen
+// count as one.
+using eSoundSemaphore = std::binary_semaphore;
 struct eNotifyPosition {
   uint32_t offset;             // byte offset the play cursor passes
-  eSoundSemaphore* semaphore;  // released once per pass
+  eSoundSemaphore* semaphore;  // signalled when the cursor passes
 };
 
 class eSoundBuffer;
@@ -126,7 +134,10 @@ class eSoundBuffer {
   // format check (if any) accepts it.
   HRESULT setFormat(const eWaveFormat* format);
 
-  // Secondary buffers. Lock gives the whole data as one region.
+  // Secondary buffers. Lock gives the whole data as one region; until the
+  // unlock, which must come from the same thread, the mixer and every other
+  // lock of the data (a duplicate's) wait. A second lock of this buffer is
+  // DSERR_INVALIDCALL.
   HRESULT lock(uint32_t offset, uint32_t bytes, void** region, uint32_t* regionBytes, uint32_t flags);
   HRESULT unlock(void* region, uint32_t regionBytes);
   HRESULT restore();
@@ -137,12 +148,15 @@ class eSoundBuffer {
   HRESULT getStatus(uint32_t* status);
   // Byte offsets of the play and the write cursor (the same here).
   HRESULT getCurrentPosition(uint32_t* play, uint32_t* write);
+  // Moves the play cursor to that byte, rounded down to a whole sample.
+  HRESULT setCurrentPosition(uint32_t offset);
   // Hundredths of a decibel, DSBVOLUME_MIN (silence) to 0.
   HRESULT setVolume(int32_t volume);
   HRESULT getVolume(int32_t* volume);
   // Hundredths of a decibel: a positive pan lowers the left channel by that
   // much, a negative one the right; at either end the far side is silent.
   HRESULT setPan(int32_t pan);
+  HRESULT getPan(int32_t* pan);
   // Hz, DSBFREQUENCY_MIN to DSBFREQUENCY_MAX; DSBFREQUENCY_ORIGINAL is the format's rate.
   HRESULT setFrequency(uint32_t frequency);
   HRESULT getFrequency(uint32_t* frequency);
@@ -154,7 +168,7 @@ class eSoundBuffer {
 
  private:
   friend class eSoundDevice;
-  friend struct eMixer;
+  friend struct eDeviceMixer;
   eSoundBuffer() = default;
   ~eSoundBuffer() = default;
   std::shared_ptr<Shared> _shared;  // the data, shared by duplicates (and a mix in progress)
@@ -166,7 +180,7 @@ class eSoundBuffer {
   uint32_t _frequency = 0;
   uint64_t _cursor = 0;  // in source frames, 32.32 fixed point
   bool _looping = false;
-  bool _locked = false;
+  std::atomic<bool> _locked{false};  // lock and unlock may come from any thread
   eNotifyPosition _notify[16] = {};
   int32_t _notifyCount = 0;
 };

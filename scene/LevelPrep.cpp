@@ -16,9 +16,7 @@ eLevelPrepHooks theLevelPrepHooks;
 
 bool isCompiledLevel(const eScene* scene) { return scene->_description.find(".COMPILED.") >= 0; }
 
-void prepareLevel(eScene* scene, const eLevelPrepOptions& options) {
-  runCombiners(scene, false);
-  createWSGroups(scene);
+void prepareRawLevel(eScene* scene, const eLevelPrepOptions& options) {
   if (isCompiledLevel(scene)) return;
   if (!options.noVS) createVS(scene);
   static const char kBanner[] = "  -----------------------------.compile.-------------------------------";

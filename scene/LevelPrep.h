@@ -68,9 +68,10 @@ struct eLevelPrepOptions {
 };
 
 bool isCompiledLevel(const eScene* scene);
-// Right after the level archive is loaded: the resource combiners, the
-// world-space groups, then the raw-level steps (none for a compiled level).
-void prepareLevel(eScene* scene, const eLevelPrepOptions& options);
+// After the level archive is loaded, its combiners run (runCombiners) and
+// its world-space groups are made (createWSGroups): the raw-level steps
+// (none for a compiled level).
+void prepareRawLevel(eScene* scene, const eLevelPrepOptions& options);
 // Later in the load, for every level, at their places in the loader's order:
 // the proxies' collision flags and the begin walk; then, after the hero's
 // move and the shadows, "-lqt"'s texture scaling.

@@ -20,6 +20,7 @@
 #include "anim/PathConstrainCtrl.h"
 #include "anim/PhyTriMesh.h"
 #include "anim/Track.h"
+#include "audio/EmitterKinds.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionMesh.h"
@@ -827,6 +828,39 @@ int main(int argc, char** argv) {
     font->buildFromBitmap(atlas, widths, 3, codes);
     font->_label = "seed";
     seed("font", font);
+  }
+
+  // Sound emitters of the four kinds under a scene, sharing a ping-pong
+  // controller and a looping one (one key jittered); at version 95 the keys
+  // carry no random flag.
+  {
+    eRef<eScene> scene = new eScene;
+    scene->_description = "seed";
+    eRef<eSoundCtrl> keys = new eSoundCtrl;
+    keys->_before = OORT_LOOP;
+    keys->_after = OORT_PINGPONG;
+    keys->_end = 30;
+    for (float t : {0.0f, 10.0f, 20.0f}) {
+      eSoundKey key;
+      key.time = t;
+      key.sampleName = "zib\\stepSoft1.wav";
+      key.volume = 0.5f;
+      key.random = t > 0;
+      keys->_keys.append(key);
+    }
+    eRef<eSoundCtrl> none = new eSoundCtrl;
+    eSndEmiterOmni* omni = new eSndEmiterOmni(512, 2048);
+    eSndEmiterDir* dir = new eSndEmiterDir(100, 1, 300, 2);
+    eSndEmiterBox* box = new eSndEmiterBox(1, 2, 3, 4, 5, 6);
+    eSndEmiterAmb* amb = new eSndEmiterAmb;
+    for (eSndEmiter* e : {static_cast<eSndEmiter*>(omni), static_cast<eSndEmiter*>(dir),
+                          static_cast<eSndEmiter*>(box), static_cast<eSndEmiter*>(amb)}) {
+      e->addController(keys);
+      e->addController(none);
+      e->attachTo(scene, -1);
+    }
+    seed("sound-emitters", scene);
+    seed("sound-emitters-v95", scene, 95);
   }
 
   // The compiled menu pictures as "-menuserialize" writes them into the

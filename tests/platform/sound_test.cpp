@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "platform/sound.h"
 #include "tests/platform/sound_fixture.h"
@@ -135,6 +136,72 @@ TEST_F(ManualMixerTest, NotificationsFollowThePlayCursor) {
   EXPECT_TRUE(second.try_acquire());
   EXPECT_FALSE(first.try_acquire());
   EXPECT_FALSE(second.try_acquire());
+}
+
+// A notification is an auto-reset event: passes not yet taken count once.
+TEST_F(ManualMixerTest, PassesNotTakenYetSignalOnce) {
+  eSoundBuffer* b = buffer(44100, std::vector<int16_t>(100, 0));
+  eSoundSemaphore passed(0);
+  const eNotifyPosition at = {0, &passed};
+  ASSERT_EQ(DS_OK, b->setNotificationPositions(1, &at));
+  ASSERT_EQ(DS_OK, b->play(DSBPLAY_LOOPING));
+  render(250);  // passes sample 0 twice
+  render(100);  // and once more
+  EXPECT_TRUE(passed.try_acquire());
+  EXPECT_FALSE(passed.try_acquire());
+}
+
+TEST_F(ManualMixerTest, SetCurrentPositionRoundsDownToASample) {
+  eSoundBuffer* b = buffer(44100, std::vector<int16_t>(100, 0));
+  uint32_t play = 0, write = 0;
+  const struct {
+    uint32_t offset, at;
+  } cases[] = {{5, 4}, {4, 4}, {199, 198}, {0, 0}};
+  for (const auto& c : cases) {
+    ASSERT_EQ(DS_OK, b->setCurrentPosition(c.offset));
+    b->getCurrentPosition(&play, &write);
+    EXPECT_EQ(c.at, play) << c.offset;
+  }
+  EXPECT_EQ(DSERR_INVALIDPARAM, b->setCurrentPosition(200));
+  b->getCurrentPosition(&play, &write);
+  EXPECT_EQ(0u, play);
+}
+
+// A buffer written on one thread while another mixes it: the mix waits for
+// the unlock and reads the whole write, as does a duplicate's lock.
+TEST_F(ManualMixerTest, ALockHoldsTheMixAndOtherLocksOfTheDataBack) {
+  eSoundBuffer* original = buffer(44100, std::vector<int16_t>(64, 1000));
+  eSoundBuffer* copy = nullptr;
+  ASSERT_EQ(DS_OK, device->duplicateSoundBuffer(original, &copy));
+  buffers.push_back(copy);
+  original->play(DSBPLAY_LOOPING);
+  void* region = nullptr;
+  uint32_t bytes = 0;
+  ASSERT_EQ(DS_OK, original->lock(0, 0, &region, &bytes, DSBLOCK_ENTIREBUFFER));
+  void* again = nullptr;
+  EXPECT_EQ(DSERR_INVALIDCALL, original->lock(0, 0, &again, &bytes, DSBLOCK_ENTIREBUFFER));
+  std::atomic<bool> mixed{false}, copyLocked{false};
+  std::vector<int16_t> out;
+  std::thread card([&] {
+    out = render(64);
+    mixed = true;
+  });
+  std::thread writer([&] {
+    void* shared = nullptr;
+    uint32_t n = 0;
+    EXPECT_EQ(DS_OK, copy->lock(0, 0, &shared, &n, DSBLOCK_ENTIREBUFFER));
+    copyLocked = true;
+    copy->unlock(shared, n);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(mixed);
+  EXPECT_FALSE(copyLocked);
+  for (int i = 0; i < 64; ++i) static_cast<int16_t*>(region)[i] = 2000;
+  ASSERT_EQ(DS_OK, original->unlock(region, bytes));
+  card.join();
+  writer.join();
+  EXPECT_TRUE(copyLocked);
+  for (int f = 0; f < 64; ++f) ASSERT_EQ(2000, out[size_t(f) * 2]) << f;
 }
 
 TEST_F(ManualMixerTest, DuplicatesShareDataAndKeepTheirOwnCursors) {

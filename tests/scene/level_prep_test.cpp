@@ -7,7 +7,9 @@
 
 #include "anim/Ctrl.h"
 #include "jix/Action.h"
+#include "scene/Combiners.h"
 #include "scene/Proxy.h"
+#include "scene/WSGroup.h"
 #include "scene/ZoneHooks.h"
 #include "level_support.h"
 
@@ -104,7 +106,9 @@ TEST_F(LevelPreparation, RawLevelsRunEveryStepUnlessSwitchedOff) {
     eLevelPrepOptions options;
     options.noVS = c.noVS;
     options.noRem = c.noRem;
-    prepareLevel(scene, options);
+    runCombiners(scene, false);
+    createWSGroups(scene);
+    prepareRawLevel(scene, options);
     beginLevel(scene);
     finishLevelLoad(scene, eString("15_wyspa"), options);
 

@@ -41,6 +41,12 @@ void pointAtTheScreenCentre() {
   XCloseDisplay(display);
 }
 
+// A window may close between the tree query and the name fetch (the
+// program's own windows come and go while it starts); Xlib's default handler
+// would end the test process on the BadWindow that follows. Such a window is
+// simply not the one searched for.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // The first window below root with the name, or 0.
 Window findWindow(Display* display, Window root, const char* name) {
   char* own = nullptr;
@@ -70,6 +76,7 @@ bool fatalBoxShown() {
 class DemoProgramRun : public ::testing::Test {
  protected:
   void SetUp() override {
+    XSetErrorHandler(ignoreXError);
     ASSERT_TRUE(folders.enter("demo-run"));
     root = folders.root();
     // A new player: home, settings, data and the run-time folder of their own.

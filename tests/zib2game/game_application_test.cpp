@@ -10,6 +10,7 @@
 #include "app/GameServices.h"
 #include "app/SteamAccess.h"
 #include "app/WindowServices.h"
+#include "audio/Emitter.h"
 #include "collision/ALBox.h"
 #include "core/io/Archive.h"
 #include "core/io/Paths.h"
@@ -418,13 +419,18 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheScriptedHeroFirstAtItsStartA
   eRef<eNode> first = app->getHero();
   ASSERT_TRUE(first);
   EXPECT_STREQ(first->getName().c_str(), "$hero");
+  const eGroup* firstHero = eKindCast<eGroup>(first.get());
+  ASSERT_TRUE(firstHero);
+  const eNode* ear = firstHero->childAt(firstHero->childCount() - 1);
+  EXPECT_STREQ(ear->getName().c_str(), "$listener");
+  EXPECT_EQ(ear->getTypeInfo(), &eListener::typeInfo);
   app->heroScript = "hero.def";
   {
     StreamCapture out(std::cout);
     app->loadLevelArchive("level", false);
     EXPECT_EQ(out.text(),
               "eGameApplication::deleteHero\nhero refCount is "
-              "2\nPlayerStart <zib01> found at " +
+              "2\n Warning ! More than one listener attached !\nPlayerStart <zib01> found at " +
                   text(ePoint3(10, 20, 30)) + "\n");
   }
   EXPECT_EQ(first->_parent, nullptr);
@@ -443,7 +449,8 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheScriptedHeroFirstAtItsStartA
     eKindCast<ePivot>(hero)->_local.position = ePoint3();
     app->quickLoad();
     EXPECT_EQ(log.text(), "archive '" + std::string(getMediaPath().c_str()) +
-                              "build/win32/level.qs' saved.\narchive 'build/win32/level.qs' loaded.\n");
+                              "build/win32/level.qs' saved.\n Warning ! More than one listener attached !\n"
+                              "archive 'build/win32/level.qs' loaded.\n");
   }
   EXPECT_EQ(eKindCast<ePivot>(hero)->_local.position, ePoint3(-5, 6, 7));
   EXPECT_EQ(app->getHero(), hero);

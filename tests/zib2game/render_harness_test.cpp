@@ -6,6 +6,13 @@
 #include <vector>
 
 #include "app/Application.h"
+#include "jix/Actor.h"
+#include "jix/Namespace.h"
+#include "render/Environment.h"
+#include "render/Material.h"
+#include "scene/ProcGeo.h"
+#include "scene/Scene.h"
+#include "scene/Transform.h"
 #include "render/DrawContext.h"
 #include "scene/DebugKeys.h"
 #include "tests/support/gl/GlWindow.h"
@@ -126,3 +133,80 @@ TEST(RenderHarness, DrawHooksRestoreDepthWritesAndPauseAndDumpTheirFrames) {
   setDebugKey('^', 0);
   delete harness;
 }
+
+namespace {
+
+// A level as the switches meet it: the current scene with one textured
+// mesh and the three nodes the benchmark copies.
+class HarnessLevel : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    glwin::begin();
+    eScene::setCurrent(scene.get());
+    mesh = new egeo::Plane(eString("floor"), scene.get(), new eMaterial(static_cast<eTexture*>(nullptr)), 1, 1,
+                           false, 1, 2);
+  }
+  void TearDown() override { eScene::setCurrent(previous); }
+  void addBenchmarkNodes() {
+    Actor* medal = new Actor(eString("medal"), scene.get());
+    medal->_script = new Namespace(eString("Medal"));
+    new eGroup(eString("billboard"), scene.get());
+    new eTransform(eString("group"), scene.get());
+  }
+
+  eScene* previous = eScene::getCurrent();
+  eRef<eScene> scene = new eScene;
+  eGeometry* mesh = nullptr;
+  eAR harness;
+};
+
+TEST_F(HarnessLevel, WithoutSwitchesTheLevelStaysAsItWas) {
+  const int32_t children = scene->childCount();
+  harness.postLoadLevel(eString("l1"));
+  harness.preCompileScene();
+  EXPECT_EQ(scene->childCount(), children);
+  EXPECT_NE(mesh->getMaterial(), nullptr);
+  EXPECT_EQ(scene->getBgColor(), ePoint3(0.5f, 0.5f, 0.5f));
+  EXPECT_EQ(scene->_ambient[3], 0);
+}
+
+TEST_F(HarnessLevel, SwitchesChangeTheLevel) {
+  scene->_bgColor = ePoint3(0, 0, 1);
+  harness.greyBackground = harness.plane = harness.triangle = harness.greyAmbient = harness.scopeTest = true;
+  harness.removeMaterials = true;
+  harness.postLoadLevel(eString("l1"));
+  EXPECT_EQ(scene->getBgColor(), ePoint3(0.5f, 0.5f, 0.5f));
+  EXPECT_NE(eKindCast<egeo::Plane>(scene->findChild(eString("Plane01"))), nullptr);
+  eGroup* tri = eKindCast<eTransform>(scene->findChild(eString("Tri01Transform")));
+  ASSERT_NE(tri, nullptr);
+  EXPECT_NE(tri->findChild(eString("Tri01")), nullptr);
+  EXPECT_EQ(scene->_ambient[0], 0.5f);
+  EXPECT_EQ(scene->_ambient[3], 1);
+  eEnvironment* main = eKindCast<eEnvironment>(scene->findChild(eString("$main-env")));
+  ASSERT_NE(main, nullptr);
+  ASSERT_EQ(main->_lights.count, 3);
+  EXPECT_STREQ(main->_lights[2]->getName().c_str(), "eyespace light");
+  EXPECT_EQ(main->_lights[2]->_diffuse, ePoint4(0.3f, 0.3f, 0.3f, 1));
+  harness.preCompileScene();
+  EXPECT_EQ(mesh->getMaterial(), nullptr);
+}
+
+TEST_F(HarnessLevel, TheBenchmarkCopiesItsNodesOrDies) {
+  addBenchmarkNodes();
+  harness.benchmarkCount = 2;
+  {
+    StreamCapture log(std::clog);
+    harness.postLoadLevel(eString("l1"));
+    EXPECT_EQ(log.text(), "benchmark: medal\nbenchmark: billboard\nbenchmark: group\n");
+  }
+  int32_t groups = 0;
+  for (int32_t i = 0; i < scene->childCount(); ++i) groups += scene->childAt(i)->getName().equalsText("group");
+  EXPECT_EQ(groups, 3);
+  // A level with the medal only.
+  scene = new eScene;
+  eScene::setCurrent(scene.get());
+  new eGroup(eString("medal"), scene.get());
+  EXPECT_DEATH(harness.postLoadLevel(eString("l1")), "benchmark: billboard Actor or eGroup not found\\.");
+}
+
+}  // namespace

@@ -1,9 +1,9 @@
 #pragma once
 // The menu node over a private media folder: seven small pictures compiled
 // by the node itself ("-menuserialize"), the test window with a draw
-// context, the solid test font as the default font, a plain node as the
-// menu's emitter and a log of the sounds played. Pad 0 is written directly,
-// frame by frame, as the poll would leave it.
+// context, the solid test font as the default font and an emitter that logs
+// the sounds the menu plays. Pad 0 is written directly, frame by frame, as
+// the poll would leave it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +18,6 @@
 #include "render/DrawContext.h"
 #include "render/bmpio.h"
 #include "scene/Cache.h"
-#include "scene/SceneHooks.h"
 #include "tests/support/gl/GlWindow.h"
 #include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
@@ -46,6 +45,16 @@ inline void writeMenuNodePictures(const std::string& media) {
   }
 }
 
+// The menu's emitter in the tests: logs what it is asked to play.
+class MenuNodeSoundLog : public eSndEmiterAmb {
+ public:
+  eSound* playWithCallback(eSample* sample, eSoundCallback*) override {
+    played.push_back(sample);
+    return nullptr;
+  }
+  std::vector<eSample*> played;
+};
+
 class MenuNodeTest : public ::testing::Test {
  protected:
   enum : int32_t { kSelect = 0, kBack = 2, kMenuKey = 8, kMenuKey2 = 9, kUp = 10, kDown = 13 };
@@ -57,18 +66,12 @@ class MenuNodeTest : public ::testing::Test {
     context = new eDrawContext;
     savedFont = defaultFont;
     defaultFont = fontmaker::makeSolidFont();
-    savedEmitterMaker = theSceneHooks.newAmbientSoundEmitter;
-    theSceneHooks.newAmbientSoundEmitter = []() -> eNode* { return new eNode; };
-    theMenuSoundHooks.play = [](eNode*, eSample* sample) { played().push_back(sample); };
-    played().clear();
     *getPad(0) = ePadDevice();
     for (eRef<eSample>& sound : sounds) sound = makeSound();
   }
   void TearDown() override {
     menu = nullptr;
     *getPad(0) = ePadDevice();
-    theMenuSoundHooks.play = nullptr;
-    theSceneHooks.newAmbientSoundEmitter = savedEmitterMaker;
     defaultFont = savedFont;
     eMenu::menuClock = 0;
     Cache::clear();
@@ -76,10 +79,7 @@ class MenuNodeTest : public ::testing::Test {
     folders.leave();
   }
 
-  static std::vector<eSample*>& played() {
-    static std::vector<eSample*> list;
-    return list;
-  }
+  std::vector<eSample*>& played() { return soundLog->played; }
   // A silent sample, never given to a device.
   static eRef<eSample> makeSound() {
     const int16_t silence[4] = {};
@@ -88,12 +88,16 @@ class MenuNodeTest : public ::testing::Test {
     return new eSample(wave, false, true);
   }
 
-  // A new menu, its pictures compiled on the way; "saving" lines are kept.
+  // A new menu, its pictures compiled on the way ("saving" lines kept), its
+  // emitter the logging one.
   eMenu* makeMenu() {
     StreamCapture saving(std::cerr);
     eMenu::menuSerialize = true;
     menu = new eMenu(&listener);
     eMenu::menuSerialize = false;
+    menu->detachChild(menu->_emitter.get());
+    menu->_emitter = soundLog.get();
+    menu->attachChild(soundLog.get(), -1);
     menu->_moveSound = sounds[0].get();
     menu->_enterSound = sounds[1].get();
     menu->_appearSound = sounds[2].get();
@@ -125,7 +129,7 @@ class MenuNodeTest : public ::testing::Test {
   SearchFolders folders;
   eRef<eDrawContext> context;
   eRef<eRefCounter> savedFont;
-  eNode* (*savedEmitterMaker)() = nullptr;
+  eRef<MenuNodeSoundLog> soundLog = new MenuNodeSoundLog;
   eRef<eSample> sounds[4];
   MenuTestListener listener;
   eRef<eMenu> menu;

@@ -42,6 +42,7 @@ TEST_F(MenuNodeTest, MenuKeyOpensGoesBackAndCloses) {
   EXPECT_TRUE(theGameFlowHooks.isMenuActive());
   EXPECT_EQ(takeCodes(), (std::vector<int32_t>{kOpen}));
   EXPECT_EQ(played(), (std::vector<eSample*>{appearSound()}));
+  EXPECT_EQ(tree.root.page._soundEmitter, menu->_emitter.get());
   frame();  // held: nothing more
   hold(kMenuKey, false);
   frame();
@@ -52,6 +53,7 @@ TEST_F(MenuNodeTest, MenuKeyOpensGoesBackAndCloses) {
   tap(kDown);
   tap(kSelect);
   EXPECT_EQ(menu->currentPage(), &tree.sub.page);
+  EXPECT_EQ(tree.sub.page._soundEmitter, menu->_emitter.get());
   EXPECT_EQ(takeCodes(), (std::vector<int32_t>{12}));
   hold(kMenuKey2);
   frame();

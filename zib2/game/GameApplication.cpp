@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/GameServices.h"
+#include "audio/Emitter.h"
 #include "collision/ALBox.h"
 #include "core/error.h"
 #include "core/io/Archive.h"
@@ -123,6 +124,12 @@ void eGameApplication::createHero(const char* scriptPath, bool withObserver) {
   _hero->setName(eString("$hero"));
   _scene->attachChild(_hero, 0);
   if (withObserver) createObserver();
+  // The ear of every sound emitter rides on the hero.
+  if (eGroup* hero = eKindCast<eGroup>(_hero.get())) {
+    eListener* listener = new eListener;
+    listener->setName(eString("$listener"));
+    hero->attachChild(listener, -1);
+  }
   if (ePivot* pivot = eKindCast<ePivot>(_hero.get())) pivot->setInitialSRP(pivot->getLocal());
 }
 

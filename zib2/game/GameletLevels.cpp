@@ -33,7 +33,6 @@
 #include "render/Material.h"
 #include "render/Observer.h"
 #include "render/ShadowManager.h"
-#include "render/Texture.h"
 #include "render/WaterTexGen.h"
 #include "render/bmpio.h"
 #include "scene/BitmapTools.h"
@@ -46,6 +45,7 @@
 #include "scene/prepare.h"
 #include "scene/proxies.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/game/ScreenMaterial.h"
 #include "zib2/game/SmallLogo.h"
 #include "zib2/game/Zib2Gamelet.h"
 
@@ -86,15 +86,6 @@ void banner(const char* name) {
 
 float miscFloat(const char* key, const char* defaultValue) {
   return static_cast<float>(textToDouble(theMiscIni.get(eString(key), defaultValue).c_str()));
-}
-
-// A clamped texture over the bitmap in an opaque material, sent to OpenGL.
-eRef<eMaterial> clampedMaterial(eBitmap* bitmap) {
-  const eRef<eTexture> texture = new eTexture(bitmap);
-  texture->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
-  eRef<eMaterial> material = new eMaterial(texture.get());
-  material->uploadMaps();
-  return material;
 }
 
 }  // namespace
@@ -218,7 +209,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   const eString picturePath = eString("levels/") + name + "/" + (polish ? "loading_pl.bmp" : "loading.bmp");
   const eRef<eBitmap> picture = bmp8B_Load(picturePath.c_str());
   const eRef<eBitmap> bar = eBitmap::load("misc/powerBars/loading_bar.tga");
-  _loadingBar = clampedMaterial(bar.get());
+  _loadingBar = screenMaterial(bar.get(), true);
   if (eMaterial* font = eKindCast<eMaterial>(defaultFont.get())) font->uploadMaps();
   beginLoadingScreen(picture.get());
   drawLoadingScreen(0, false, 1);
@@ -230,7 +221,10 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   eLevelPrepOptions options;
   options.lowQualityTextures = _lowQualityTextures;
-  prepareLevel(_scene, options);
+  runCombiners(_scene, false);
+  _benchmark.postLoadLevel(name);
+  createWSGroups(_scene);
+  prepareRawLevel(_scene, options);
   if (_observer) _observer->setNearFar(miscFloat("nearPlane", "16"), miscFloat("farPlane", "110000"));
   installWaterTexGens(_scene);
 
@@ -256,6 +250,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   theMiscIni.warnUnreferenced();
   _scene->getCollisionMgr().processRequests();
   runCombiners(_scene, false);
+  _benchmark.preCompileScene();
   scaleLevelTextures(_scene, options);
   prepareForDrawing(_scene);
   if (_recordLevelOrder) {

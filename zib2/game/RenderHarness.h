@@ -5,6 +5,8 @@
 // dump chosen frames. Main thread only.
 #include <cstdint>
 
+#include "core/lang/String.h"
+
 class eApplication;
 class eDrawContext;
 
@@ -23,6 +25,13 @@ class eAR {
   // and the frame-88 pause switch sends the owner Enter once at frame 88.
   void preDraw(eDrawContext& context);
   void postDraw(eDrawContext& context);
+  // The level load's two hooks into the current scene, each switch's work
+  // in turn: after the combiners, grey background, test plane and triangle,
+  // the benchmark copies (a missing node is fatal), dumps, ambient, the
+  // eye-space light and the scope test; after the scripts are verified,
+  // "-rmtl" takes every geometry's material away.
+  void postLoadLevel(const eString& levelName);
+  void preCompileScene();
 
   int32_t singleNode = 0;
   int32_t benchmarkCount = 0;

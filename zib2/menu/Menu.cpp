@@ -19,7 +19,6 @@
 #include "render/Checkerboard.h"
 #include "render/DrawContext.h"
 #include "scene/Cache.h"
-#include "scene/SceneHooks.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/MenuListener.h"
@@ -27,7 +26,6 @@
 E_DEFINE_CLASS(eMenu, "eMenu", 0xFEEEFEEE, &eGroup::typeInfo, plain, eMenu::dispatcher)
 
 eMenu* theMenu = nullptr;
-eMenuSoundHooks theMenuSoundHooks;
 bool eMenu::menuSerialize = false;
 float eMenu::menuClock = 0;
 
@@ -114,10 +112,8 @@ eMenu::eMenu(eMenuListener* listener) {
   _ignoreMenuKey = false;
   setFlag(NF_PASS2);
   _listener = listener;
-  if (theSceneHooks.newAmbientSoundEmitter) {
-    _emitter = theSceneHooks.newAmbientSoundEmitter();
-    attachChild(_emitter.get(), -1);
-  }
+  _emitter = new eSndEmiterAmb;
+  attachChild(_emitter.get(), -1);
   _active = false;
   _moveSound = eAudio::getSample("mnu_move.wav");
   _enterSound = eAudio::getSample("mnu_entr.wav");
@@ -168,7 +164,7 @@ void eMenu::setCurrentPage(int32_t index, eMenuItemGroup* page) {
 }
 
 void eMenu::playSound(eSample* sample) {
-  if (sample && _emitter && theMenuSoundHooks.play) theMenuSoundHooks.play(_emitter.get(), sample);
+  if (sample) _emitter->playWithCallback(sample, nullptr);
 }
 
 void eMenu::playCheatSound() { playSound(_cheatSound); }

@@ -15,6 +15,7 @@
 #include "core/lang/Ref.h"
 #include "core/lang/TArray.h"
 #include "app/CheatCode.h"
+#include "audio/EmitterKinds.h"
 #include "render/Material.h"
 #include "scene/Group.h"
 #include "zib2/menu/MenuMedia.h"
@@ -35,15 +36,6 @@ struct eMenuContext {
   // The asking page current again, the question gone (nothing when none is open).
   void discardQuestion();
 };
-
-// What the menu needs of positional sound, which comes later: the menu's
-// emitter is made through theSceneHooks.newAmbientSoundEmitter; this plays on
-// it. Null: no menu sounds.
-struct eMenuSoundHooks {
-  // Plays the sample once on the emitter, without a callback. Owner eSndEmiter.
-  void (*play)(eNode* emitter, eSample* sample) = nullptr;
-};
-extern eMenuSoundHooks theMenuSoundHooks;
 
 class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   E_DECLARE_CLASS(eMenu);
@@ -114,7 +106,7 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   eFont* _font = nullptr;  // the default font, which lives for the run
   eMenuContext _contexts[kContextCount];
   eMenuContext* _currentContext = nullptr;  // null until the first update with a context
-  eRef<eNode> _emitter;                     // a child; none without positional sound
+  eRef<eSndEmiterAmb> _emitter;             // a child; the pages play on it too
   eRef<eMaterial> _blackMaterial;           // dark bands and empty picture slots (the plasma's, for now)
   TArray<eRef<eMaterial>> _media;
   eSample* _moveSound = nullptr;

@@ -67,6 +67,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
   }
   _currentContext = chosen;
   eMenuContext& c = *chosen;
+  c._currentPage->setSoundEmitter(_emitter.get());
 
   bool forceClose = false;
   // The buttons held when a question was answered by its button: that
@@ -173,6 +174,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
     if (_active) {
       page = c._currentPage = c._root;
       page->setDefaultItem();
+      page->setSoundEmitter(_emitter.get());
       page->resetSlide();
       playSound(_appearSound);
       page->changeItem(-1, page->_current);
@@ -188,6 +190,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
   eGroup::update(ctx, dt, time, parentWorld, parentChanged);
   if (!_active) return;
   page = c._currentPage;
+  page->setSoundEmitter(_emitter.get());
 
   if (page->_items.count && page->isNavigable()) {
     const float v = getPadLeftY() + (isPadButtonDown(kStickUpButton) ? 1.0f : 0.0f) -

@@ -1,0 +1,160 @@
+#pragma once
+// Sounds in the world: emitters are transforms that own the sounds playing at
+// their position. Each update an emitter fires its sound keys, then its kind
+// turns the listener's place into a pan and a volume for every sound, which
+// multiplies in its own factors and hands them to its voice. The listener is
+// a node under the hero whose world transform is the ear. One-shot sounds
+// belong to their emitter and go when they end; looped ones are handed back
+// to the caller to be stopped.
+#include <cstdint>
+#include <memory>
+
+#include "audio/SoundCtrl.h"
+#include "core/lang/Ref.h"
+#include "core/lang/TArray.h"
+#include "core/math/SRP.h"
+#include "scene/Transform.h"
+
+class eAnimate;
+class eSample;
+class eSndEmiter;
+class eSound;
+class VirtualSound;
+
+// What an emitter's kind computes for one sound.
+struct eSoundPan {
+  float pan = 0;
+  float volume = 0;
+  float third = 1;  // always 1, kept for the record's sake
+};
+
+// Told every update of its sound; false ends the sound.
+class eSoundCallback : public eRefCounter {
+  E_DECLARE_CLASS(eSoundCallback);
+
+ public:
+  virtual bool update(eSound* sound, eAnimate* ctx, float t1, float t2);
+};
+
+class eSound : public eRefCounter {
+ public:
+  // The inert sound the play operations hand out while sound is off: every
+  // operation on it does nothing.
+  static eSound* inert();
+
+  eSound(eSample* sample, eSndEmiter* emitter, eSoundCallback* callback);
+  // Started by a key (a copy of it is kept).
+  eSound(eSample* sample, const eSoundKey& key, eSndEmiter* emitter);
+  ~eSound() override;
+
+  // One update; false when the emitter is to drop the sound.
+  bool update(eAnimate* ctx, float t1, float t2);
+  // The pan record at time 1 and the factors applied once, right after creation.
+  void prime();
+  void start();
+  void stop();
+  void kill() { _finished = true; }
+  void pause();
+  void resume();
+  void setVolume(float volume) { _volume = volume; }
+  void setPitch(float pitch) { _pitch = pitch; }
+  void setPanOffset(float panOffset) { _panOffset = panOffset; }
+  bool isLooped() const;
+
+  eSample* getSample() const { return _sample; }
+  eSndEmiter* getEmitter() const { return _emitter; }
+  VirtualSound* getVoice() const { return _voice.get(); }
+  const eSoundKey* getKey() const { return _key.get(); }
+  const eSoundPan& getPanRecord() const { return _emitterPan; }
+  float getVolume() const { return _volume; }
+  float getPitch() const { return _pitch; }
+  bool isStarted() const { return _started; }
+  bool isFinished() const { return _finished; }
+  bool isPaused() const { return _paused; }
+
+ private:
+  friend class eSndEmiter;
+  eSound() = default;
+  void applyToVoice();
+
+  std::unique_ptr<VirtualSound> _voice;
+  eSndEmiter* _emitter = nullptr;  // the owner
+  eRef<eSample> _sample;           // held: a level's samples may go before its sounds
+  eSoundPan _emitterPan;
+  float _volume = 1;
+  float _pitch = 1;
+  float _panOffset = 0;
+  bool _started = false;
+  bool _finished = false;
+  bool _paused = false;
+  eRef<eSoundCallback> _callback;
+  std::unique_ptr<eSoundKey> _key;  // a copy: controllers may go before the sound
+};
+
+class eSndEmiter : public eTransform {
+  E_DECLARE_CLASS(eSndEmiter);
+
+ public:
+  eSndEmiter() = default;
+  eSndEmiter(const eSndEmiter& source, eCloner& cloner);
+  ~eSndEmiter() override;
+
+  void serialize(eArchive& ar) override;
+  void update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;
+  void resume() override;
+  void pause() override;
+  void reset(eAnimate* ctx) override;
+
+  // Writes the record for the listener's place; true when audible. Heard from
+  // nowhere here: the kinds override it.
+  virtual bool computePanVolume(eSoundPan& record, float time);
+  // Starts the (material's variant of the) sample; the looped sound is
+  // returned to the caller, a one-shot gives null; the inert sound while
+  // sound is off or without a sample that can play.
+  virtual eSound* play(eSample* sample, float volume = 1, float pitch = 1, float panOffset = 0);
+  virtual eSound* playWithCallback(eSample* sample, eSoundCallback* callback);
+  // Updates that one sound of this emitter (sounds the scene update missed).
+  virtual void updateSound(eSound* sound, float t1, float t2);
+  virtual void setMaterial(int32_t material) { _material = material; }
+
+  // A key's way to play: a second key of a looped sample already keyed ends
+  // the loop, the same key again keeps it.
+  eSound* playKey(eSample* sample, const eSoundKey& key);
+  void addController(eSoundCtrl* controller);
+  void removeControllers() { _controllers.clear(); }
+  // Preloads every controller's samples (the level load's pass).
+  void prepareControllers();
+
+  int32_t soundCount() const { return _sounds.count; }
+  eSound* soundAt(int32_t i) const { return _sounds[i]; }
+  int32_t getMaterial() const { return _material; }
+
+  TArray<eRef<eSoundCtrl>> _controllers;  // indexed by animation track id
+
+ protected:
+  // The vector from the emitter to the listener in the camera's frame, normalised.
+  ePoint3 listenerDirection() const;
+
+ private:
+  eSound* adopt(eSound* sound);
+  void removeSoundAt(int32_t i);
+
+  TArray<eRef<eSound>> _sounds;  // in the order they were started
+  int32_t _material = 0;
+};
+
+// The ear: a node under the hero. Each update copies the world transform
+// handed down (the hero's) into the one listener transform.
+class eListener : public eNode {
+  E_DECLARE_CLASS(eListener);
+
+ public:
+  eListener();
+  ~eListener() override;
+
+  void update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;
+
+  // All zero until a listener is updated.
+  static eSRP transform;
+  static int32_t liveCount;
+};

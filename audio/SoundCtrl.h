@@ -1,0 +1,68 @@
+#pragma once
+// Sound keys on an animation's time line: an emitter holds one controller per
+// animation track id and, while a track plays, fires the keys its local time
+// passes. Outside its range a controller is silent, loops or ping-pongs.
+#include <cstdint>
+#include <ostream>
+
+#include "anim/Ctrl.h"
+#include "anim/Key.h"
+#include "core/lang/String.h"
+#include "core/lang/TArray.h"
+
+class eSndEmiter;
+
+// A key: the sample to play at its time, its volume, and whether volume and
+// pitch are jittered.
+class eSoundKey : public eKeyBase {
+ public:
+  eString sampleName;
+  float volume = 1;
+  uint8_t random = 0;
+};
+
+// A byte move neither makes nor ends a key, and moves its name.
+template <>
+struct eRelocatable<eSoundKey> : std::true_type {};
+
+enum eOutOfRangeType : int32_t {
+  OORT_NONE = 0,
+  OORT_LOOP = 2,
+  OORT_PINGPONG = 3,
+};
+// "OORT_NONE", ..., "OORT_<invalid>".
+const char* outOfRangeName(int32_t type);
+
+class eSoundCtrl : public eCtrlBase {
+  E_DECLARE_CLASS(eSoundCtrl);
+
+ public:
+  eSoundCtrl() = default;
+
+  void serialize(eArchive& ar) override;
+  void dump(std::ostream& os, int32_t indent) const override;
+
+  // Plays the keys whose time lies in [previous, current) on the emitter. A
+  // step spanning many repetitions walks only the last two.
+  void fire(float previous, float current, eSndEmiter* emitter);
+  // Preloads every key's sample; one key of a looped sample without
+  // repetition becomes a loop of 30 units from its time; a repeating range
+  // without length is refused (one warning, nothing fires).
+  void prepare();
+  // Appends a copy and preloads its sample.
+  void addKey(const eSoundKey& key);
+  // The same, announced as deprecated on the console stream.
+  void addKeyDeprecated(const eSoundKey& key);
+
+  int32_t _before = OORT_NONE;
+  int32_t _after = OORT_NONE;
+  float _start = 0;
+  float _end = 0;
+  TArray<eSoundKey> _keys;
+
+ private:
+  bool repeats() const;
+  // False (after one warning) for a repeating range of no length.
+  bool checkRange();
+  bool _warned = false;
+};

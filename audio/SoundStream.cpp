@@ -1,0 +1,148 @@
+#include "audio/SoundStream.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+
+#include "audio/Mixer.h"
+#include "audio/SoundDevice.h"
+#include "core/error.h"
+#include "core/math/Random.h"
+
+std::atomic<bool> streamPlaying{false};
+std::atomic<bool> mixerPlaying{false};
+std::atomic<bool> streamThreadQuit{false};
+std::atomic<bool> streamRefilling{false};
+
+eSoundStream::eSoundStream(int32_t length, eMixer* mixer, int32_t rate) : _length(length) {
+  if (!eAudio::getDirectSound()) return;  // sound-off mode has no device
+  _left = createBuffer(length, rate);
+  _right = createBuffer(length, rate);
+  _notifyPositions[0] = {uint32_t(length / 4), &_notification};
+  _notifyPositions[1] = {uint32_t(length / 4 * 3), &_notification};
+  // Normal priority: a refill is two copies every 145 ms.
+  _thread = std::thread(streamThreadProc, this, mixer);
+  _left->setNotificationPositions(2, _notifyPositions);  // ignored on failure: the buffers loop their silence
+}
+
+eSoundStream::~eSoundStream() {
+  if (!_left || !_right) return;
+  endThread();
+  _left->release();
+  _right->release();
+}
+
+eSoundBuffer* eSoundStream::createBuffer(int32_t length, int32_t rate) {
+  const eWaveFormat format = makeWaveFormat(uint32_t(rate), 16, 1);
+  eBufferDesc desc;
+  desc.size = 36;
+  desc.flags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_CTRLPOSITIONNOTIFY | DSBCAPS_CTRLVOLUME | DSBCAPS_CTRLPAN |
+               DSBCAPS_LOCSOFTWARE;
+  desc.bufferBytes = uint32_t(length);
+  desc.format = &format;
+  eSoundBuffer* buffer = nullptr;
+  E_SOUND_CALL(eAudio::getDirectSound()->createSoundBuffer(&desc, &buffer), "Cant create sound buffer !");
+  void* region = nullptr;
+  uint32_t bytes = 0;
+  if (!failed(buffer->lock(0, 0, &region, &bytes, DSBLOCK_ENTIREBUFFER))) {
+    std::memset(region, 0, bytes);
+    buffer->unlock(region, bytes);
+  }
+  return buffer;
+}
+
+// A request to end is seen at the next wake: after the next notification,
+// or within the 2 ms a wait lasts.
+void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
+  for (;;) {
+    const bool passed = stream->_notification.try_acquire_for(std::chrono::milliseconds(2));
+    if (streamThreadQuit.load()) {
+      streamThreadQuit = false;
+      break;
+    }
+    if (!passed) continue;
+    // Set before mixerPlaying is read: a stop that clears mixerPlaying and
+    // then finds this clear knows no refill runs or will start.
+    streamRefilling = true;
+    if (mixerPlaying.load()) mixer->fillHalf();
+    streamRefilling = false;
+  }
+  stream->_threadEnded.release();
+}
+
+// Sleeps until the thread has ended (at once when it already has): no
+// spinning, and a thread that never ends is an error, not a hang.
+void eSoundStream::endThread() {
+  streamThreadQuit = true;
+  if (!_threadEnded.try_acquire_for(std::chrono::milliseconds(100))) {
+    errno = 0;
+    E_FATAL("eSoundStream: the streaming thread did not end within 100 ms");
+  }
+  _thread.join();
+  streamThreadQuit = false;  // a thread that had ended before left it set
+}
+
+void eSoundStream::play() {
+  if (streamPlaying || !_left || !_right) return;
+  E_SOUND_CALL(_left->setPan(DSBPAN_LEFT), "LChannel Set Pan");
+  E_SOUND_CALL(_right->setPan(DSBPAN_RIGHT), "rChannel Set Pan");
+  E_SOUND_CALL(_right->play(DSBPLAY_LOOPING), "rChannel Play");
+  E_SOUND_CALL(_left->play(DSBPLAY_LOOPING), "LChannel Play");
+  // Byte 5 lies inside the third sample: the cursor goes to its start, and
+  // the left channel leads by two samples (45 us).
+  E_SOUND_CALL(_left->setCurrentPosition(5), " SetCurrentPosition ");
+  E_SOUND_CALL(_right->setCurrentPosition(0), " SetCurrentPosition ");
+  E_SOUND_CALL(_left->setVolume(DSBVOLUME_MIN), "Set Volume");
+  E_SOUND_CALL(_right->setVolume(DSBVOLUME_MIN), "Set Volume");
+  streamPlaying = true;
+}
+
+void eSoundStream::stop() {
+  if (!streamPlaying || !_left || !_right) return;
+  E_SOUND_CALL(_left->stop(), "Lchannel Stop");
+  E_SOUND_CALL(_left->setCurrentPosition(0), "LChannel SetCuuPos");
+  E_SOUND_CALL(_right->stop(), "Rchannel Stop");
+  E_SOUND_CALL(_right->setCurrentPosition(0), "Rchannel SetCurrPos");
+  streamPlaying = false;
+}
+
+// The music's volume law ends at -9999, above the voices' silence at -10000;
+// at silence it draws from the shared generator.
+void eSoundStream::setVolume(float gain) {
+  if (!_left || !_right) return;
+  float attenuation;
+  if (gain > 0.0001f)
+    attenuation = -std::log(gain * 22170.0f / 22976.0f) / 11.437f;
+  else
+    attenuation = 0.999f + 0.0009f * nextRandom();
+  const int32_t volume = int32_t(-9999.0f * attenuation);
+  E_SOUND_CALL(_left->setVolume(volume), "Set Volume");
+  E_SOUND_CALL(_right->setVolume(volume), "Set Volume");
+}
+
+void eSoundStream::write(const void* source, int32_t offset, int32_t size, int32_t channel) {
+  if (!_left || !_right) return;
+  if (size + offset > _length) {
+    errno = 0;
+    E_FATAL("(size + offset > length)");
+  }
+  eSoundBuffer* buffer = channel == 1 ? _left : _right;
+  void* region = nullptr;
+  uint32_t bytes = 0;
+  HRESULT locked = buffer->lock(uint32_t(offset), uint32_t(size), &region, &bytes, DSBLOCK_ENTIREBUFFER);
+  if (locked == DSERR_BUFFERLOST) {
+    buffer->restore();
+    locked = buffer->lock(uint32_t(offset), uint32_t(size), &region, &bytes, DSBLOCK_ENTIREBUFFER);
+  }
+  if (failed(locked)) return;
+  std::memcpy(static_cast<uint8_t*>(region) + offset, source, size_t(size));
+  buffer->unlock(region, bytes);
+}
+
+uint32_t eSoundStream::playPosition() {
+  if (!_left || !_right) return 0;
+  uint32_t play = 0;
+  _left->getCurrentPosition(&play, nullptr);
+  return play;
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The music's way to the sound card: two looping mono 16-bit buffers, the
+// left panned fully left and the right fully right, and a thread of its own
+// that waits for the left buffer to pass a quarter or three quarters of its
+// length and then has the mixer refill the half not playing.
+//
+// The two threads share the two buffers (guarded inside platform/sound), the
+// flags below and the mixer's packet ring; the thread touches nothing else.
+// While the sound device is off nothing is made and every call returns at once.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "core/lang/Object.h"
+#include "platform/sound.h"
+
+class eMixer;
+
+// Both buffers are playing. Main thread only.
+extern std::atomic<bool> streamPlaying;
+// Refills are allowed: set by the mixer's start and restart, cleared by its
+// stop and its destruction.
+extern std::atomic<bool> mixerPlaying;
+// Set to ask the thread to end; the thread clears it as it ends.
+extern std::atomic<bool> streamThreadQuit;
+// Held by the thread around each refill: stopping waits for it to clear.
+extern std::atomic<bool> streamRefilling;
+
+class eSoundStream : public eRefCounter {
+ public:
+  // Makes both buffers of that many bytes at the rate and starts the thread,
+  // which refills through the mixer.
+  eSoundStream(int32_t length, eMixer* mixer, int32_t rate);
+  // Ends the thread (fatal when it has not ended within 100 ms) and releases
+  // the buffers.
+  ~eSoundStream() override;
+
+  // Pans and plays both buffers, silent; nothing while already playing.
+  void play();
+  // Stops and rewinds both; nothing unless playing.
+  void stop();
+  // Gain 0 to 1 on both buffers, in hundredths of a decibel.
+  void setVolume(float gain);
+  // Copies size bytes to that offset of the left buffer (channel 1) or the
+  // right one (channel 0); fatal when they run past the end.
+  void write(const void* source, int32_t offset, int32_t size, int32_t channel);
+  // The left buffer's play cursor in bytes.
+  uint32_t playPosition();
+
+  eSoundBuffer* left() const { return _left; }
+  eSoundBuffer* right() const { return _right; }
+  int32_t length() const { return _length; }
+  bool hasThread() const { return _thread.joinable(); }
+
+ private:
+  static eSoundBuffer* createBuffer(int32_t length, int32_t rate);
+  static void streamThreadProc(eSoundStream* stream, eMixer* mixer);
+  void endThread();
+
+  eSoundBuffer* _left = nullptr;
+  eSoundBuffer* _right = nullptr;
+  eSoundSemaphore _notification{0};  // signalled by the left buffer
+  eNotifyPosition _notifyPositions[2] = {};
+  int32_t _length;
+  std::thread _thread;
+  eSoundSemaphore _threadEnded{0};  // signalled by the thread as its last step
+};

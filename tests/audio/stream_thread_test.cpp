@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "tests/audio/stream_fixture.h"
+#include "tests/support/death_output.h"
+
+namespace {
+
+// Plays the sound card's part: renders half a buffer every half
+// millisecond, so the left buffer passes a notification far more often than
+// the thread's 2 ms wait, until stopped.
+class StreamRenderLoop {
+ public:
+  StreamRenderLoop()
+      : _thread([this] {
+          std::vector<int16_t> out(6400 * 2);
+          while (!_stop) {
+            soundRender(6400, out.data());
+            ++rounds;
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+          }
+        }) {}
+  // Whether the card has rendered that many more times within a second.
+  bool turns(int32_t count) {
+    const int32_t until = rounds + count;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (rounds < until && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return rounds >= until;
+  }
+  ~StreamRenderLoop() {
+    _stop = true;
+    _thread.join();
+  }
+  std::atomic<int32_t> rounds{0};
+
+ private:
+  std::atomic<bool> _stop{false};
+  std::thread _thread;
+};
+
+double streamMsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+// The thread sees the request to end at its next wake, not only when a wait
+// times out (which never happens here). Each destruction must end (a thread
+// that does not is fatal after 100 ms); the quickest of three, taken so that
+// a busy machine's scheduling does not count, within 10 ms.
+TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) {
+  double quickest = 1000;
+  for (int32_t attempt = 0; attempt < 3; ++attempt) {
+    auto mixer = std::make_unique<eMixer>();
+    StreamTestPlayer player;
+    mixer->addPlayer(&player);
+    mixer->start(44100, 0);
+    StreamRenderLoop card;
+    mixer->mix();
+    ASSERT_TRUE(card.turns(3));
+    const auto start = std::chrono::steady_clock::now();
+    mixer.reset();
+    quickest = std::min(quickest, streamMsSince(start));
+    EXPECT_FALSE(streamThreadQuit);
+    EXPECT_FALSE(mixerPlaying);
+  }
+  EXPECT_LT(quickest, 10.0);
+}
+
+// Nothing to wait for: destroyed at once, far inside the 100 ms after which
+// a wait for the thread is fatal.
+TEST_F(StreamTest, AStreamWhoseThreadEndedOrNeverStartedIsDestroyedAtOnce) {
+  auto mixer = std::make_unique<eMixer>();
+  mixer->start(44100, 0);
+  streamThreadQuit = true;
+  const auto asked = std::chrono::steady_clock::now();
+  while (streamThreadQuit && streamMsSince(asked) < 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(streamThreadQuit);  // the thread has ended
+  auto start = std::chrono::steady_clock::now();
+  mixer.reset();
+  EXPECT_LT(streamMsSince(start), 50.0);
+  EXPECT_FALSE(streamThreadQuit);
+
+  start = std::chrono::steady_clock::now();
+  mixer = std::make_unique<eMixer>();  // never started: no stream, no thread
+  mixer.reset();
+  EXPECT_LT(streamMsSince(start), 50.0);
+}
+
+// A refill that cannot finish (its buffer held locked through a duplicate)
+// keeps the thread from ending: fatal after 100 ms instead of a hang.
+TEST_F(StreamTest, AThreadThatDoesNotEndIsFatal) {
+  EXPECT_DEATH(
+      {
+        prepareToDie();
+        eMixer* mixer = new eMixer;
+        mixer->start(44100, 0);
+        eSoundBuffer* held = nullptr;
+        eAudio::getDirectSound()->duplicateSoundBuffer(mixer->stream()->left(), &held);
+        void* region = nullptr;
+        uint32_t bytes = 0;
+        held->lock(0, 0, &region, &bytes, DSBLOCK_ENTIREBUFFER);
+        // The card passes the notification and then waits for the data too.
+        std::thread([] { StreamTest::render(3200); }).detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        delete mixer;
+      },
+      escaped("eSoundStream: the streaming thread did not end within 100 ms"));
+}
+
+// Stopping while refills run: once stopStream returns no refill writes again,
+// so the silence it wrote stays.
+TEST_F(StreamTest, StopWaitsForARefillInProgress) {
+  eMixer mixer;
+  StreamTestPlayer player;
+  mixer.addPlayer(&player);
+  mixer.start(44100, 0);
+  mixer.setVolume(1.0f);
+  StreamRenderLoop card;
+  for (int32_t round = 0; round < 10; ++round) {
+    for (int32_t n = 0; n < 10; ++n) {
+      mixer.mix();
+      std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+    mixer.stopStream();
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    ASSERT_TRUE(silentBetween(samplesOf(mixer.stream()->left()), 0, 12800)) << round;
+    ASSERT_TRUE(silentBetween(samplesOf(mixer.stream()->right()), 0, 12800)) << round;
+    mixer.restartStream();
+  }
+  EXPECT_GT(player.rendered.load() - mixer.packets()->filled(), 0);  // refills did run
+}
+
+// A real device's thread pulls the frames (SDL's dummy driver, in periods of
+// 512 frames) while the main thread mixes every 10 ms, as a frame would.
+TEST_F(StreamTest, SdlDeviceRefillsEvery145Ms) {
+  _env.set("SDL_AUDIODRIVER", "dummy");
+  openDevice("sdl");
+  ASSERT_FALSE(eAudio::isSoundOff());
+  {
+    eMixer mixer;
+    StreamTestPlayer player;
+    mixer.addPlayer(&player);
+    mixer.start(44100, 0);
+    mixer.setVolume(1.0f);
+    const auto start = std::chrono::steady_clock::now();
+    while (streamMsSince(start) < 1000) {
+      mixer.mix();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Both halves hold music: the last two refills were not silent.
+    eSoundBuffer* copy = nullptr;
+    ASSERT_EQ(DS_OK, eAudio::getDirectSound()->duplicateSoundBuffer(mixer.stream()->left(), &copy));
+    const std::vector<int16_t> left = samplesOf(copy);
+    copy->release();
+    ASSERT_EQ(12800u, left.size());
+    EXPECT_NE(0, left[100]);
+    EXPECT_NE(0, left[6400 + 100]);
+    mixer.stopStream();  // no refill runs from here on
+    const int32_t taken = player.rendered.load() - mixer.packets()->filled();
+    EXPECT_EQ(0, taken % 8);
+    EXPECT_GE(taken / 8, 6);
+    EXPECT_LE(taken / 8, 8);
+  }
+}
