@@ -26,6 +26,7 @@ set(ENGINE_REGISTRATION
   collision:registerCollisionClasses
   audio:registerAudioClasses
   hud:registerHudClasses
+  zib2menu:registerMenuClasses
   zib2game:registerZib2Classes)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})

@@ -59,6 +59,7 @@
 #include "scene/XRef.h"
 #include "tools/HostileArchives.h"
 #include "zib2/game/QuickSave.h"
+#include "zib2/menu/Menu.h"
 
 #include "core/lang/Startup.h"
 
@@ -907,6 +908,29 @@ int main(int argc, char** argv) {
     declareInRoot(script, actor, {{"hud", new eUI}, {"energy", new ePowerBar}});
     seed("hud-gadgets", actor);
   }
+
+  // The compiled menu pictures as "-menuserialize" writes them into the
+  // user's folder: palettised, the clouds with alpha.
+  for (const char* name : eMenu::kPictureNames) {
+    if (!name) continue;
+    const bool alpha = std::strstr(name, "cloud") != nullptr;
+    eRef<eBitmap> picture = new eBitmap(8, 4, alpha ? eBitmap::RGBA8 : eBitmap::RGB8);
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 8; ++x) picture->setPixel(x, y, 0x30000000u * uint32_t(y) + 0x00102040u * uint32_t(x));
+    const eString file = "menu-" + eMenu::compiledName(name);
+    seed(file.c_str(), eMenu::makeMenuMaterial(picture.get()));
+  }
+
+  // A menu node's record: the menu loads its compiled pictures as it is
+  // made, and a folder without them stops the read at the first one.
+  eArchive menuNode;
+  menuNode.beginSave(137, false);
+  int32_t menuTag = 0;
+  uint32_t menuId = eMenu::typeInfo.id;
+  menuNode.serialize(menuTag);
+  menuNode.serialize(menuId);
+  menuNode.SaveClose();
+  writeArchive("menu-node-record", menuNode);
 
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;
