@@ -15,6 +15,7 @@
 #include "game/hero/History.h"
 #include "jix/CompileScript.h"
 #include "render/Material.h"
+#include "scene/Cache.h"
 #include "scene/DebugKeys.h"
 #include "scene/Pivot.h"
 #include "scene/TriMesh.h"
@@ -122,6 +123,8 @@ TestLevel::TestLevel(eGroup* root_) : root(root_) {
   addSurface(root, "corridorCeiling", t, 0);
   carrier = new ePivot(eString("carrier"), root);
   carrier->_local.position = ePoint3(-1200, -1200, 0);
+  carrier->_world = carrier->_prevWorld = carrier->_local;
+  carrier->setInitialSRP(carrier->_local);
   t.clear();
   addQuadZ(t, -100, -100, 100, 100, 10);
   carrierPlate = addSurface(carrier, "carrierPlate", t, 0, false);
@@ -141,7 +144,12 @@ void TestLevel::moveCarrier() {
                                       centre.z);
 }
 
-bool TestLevel::write(const char* path) const { return eArchive::saveObject(path, root, 137, false); }
+bool TestLevel::writeScene(const char* path) {
+  eKeepCurrentScene keep;
+  eRef<eScene> scene = new eScene;
+  TestLevel level(scene);
+  return eArchive::saveObject(path, scene, kSceneFileVersion, false);
+}
 
 int32_t RecordingHero::handleMessage(eMsg* m) {
   events.push_back({m->getName().c_str(), *_frame});
@@ -185,14 +193,18 @@ void HeroWorldTest::TearDown() {
   for (int key = 0; key < 256; ++key) setDebugKeyCount(key, _oldDebugKeys[key]);
 }
 
-RecordingHero* HeroWorldTest::makeHero(const std::string& lines, const ePoint3& p, bool withEmitter) {
+RecordingHero* HeroWorldTest::makeHero(const std::string& lines, const ePoint3& p, bool withEmitter,
+                                       const std::function<void(RecordingHero*)>& prepare) {
   hero = new RecordingHero(eString("hero"), scene, &frame);
   hero->_local.position = hero->_world.position = p;
+  // Where the restart puts it back.
+  hero->setInitialSRP(hero->_local);
   if (withEmitter) {
     emitter = new RecordingEmitter;
     emitter->setName(eString("heroSound"));
     hero->attachChild(emitter, -1);
   }
+  if (prepare) prepare(hero);
   eRef<eRefCounter> compiled = compileScript(heroScript(lines).c_str());
   hero->bindScript(eKindCast<Namespace>(compiled.get()));
   hero->begin();

@@ -37,8 +37,10 @@ class eTriMesh;
 struct TestLevel {
   // Builds the level under root (a group in the current scene).
   explicit TestLevel(eGroup* root);
-  // The level's group written as a scene archive with the engine's writer.
-  bool write(const char* path) const;
+  // A level of its own, as the root of a scene, written as a scene archive
+  // with the engine's writer (path as the file layer reads it); the current
+  // scene stays.
+  static bool writeScene(const char* path);
   // The carrier's step of one frame.
   void moveCarrier();
 
@@ -92,8 +94,10 @@ class HeroWorldTest : public ::testing::Test {
 
   // The hero at p (world), bound to the script and begun, with its ENTRY box
   // made as after a level load and its states entered. Call once per test;
-  // withEmitter gives it a RecordingEmitter child.
-  RecordingHero* makeHero(const std::string& lines = "", const ePoint3& p = ePoint3(), bool withEmitter = false);
+  // withEmitter gives it a RecordingEmitter child, prepare runs before it
+  // begins (to give it further children).
+  RecordingHero* makeHero(const std::string& lines = "", const ePoint3& p = ePoint3(), bool withEmitter = false,
+                          const std::function<void(RecordingHero*)>& prepare = {});
   eHistory* history() const;
   // Moves the hero and its box to p.
   void placeHero(const ePoint3& p);
