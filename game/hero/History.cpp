@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "audio/Emitter.h"
 #include "audio/SoundDevice.h"
@@ -168,11 +169,11 @@ void eHistory::begin(Actor* actor, State* state) {
 }
 
 bool eHistory::status(const eString& name, eObject* argument) {
-  for (const SurfaceKind& k : kSurfaceKinds) {
-    char text[32];
-    if (name.equalsText(kindName(text, "ground_", k.suffix))) return _groundType == k.value;
-    if (name.equalsText(kindName(text, "ceil_", k.suffix))) return _ceilType == k.value;
-  }
+  const char* text = name.c_str();
+  const bool ground = std::strncmp(text, "ground_", 7) == 0, ceiling = std::strncmp(text, "ceil_", 5) == 0;
+  if (ground || ceiling)
+    for (const SurfaceKind& k : kSurfaceKinds)
+      if (std::strcmp(text + (ground ? 7 : 5), k.suffix) == 0) return (ground ? _groundType : _ceilType) == k.value;
   if (name.equalsText("isUnderKillWater")) return (_prevFlags & HF_UNDER_KILL_WATER) != 0;
   if (name.equalsText("isUnderGiraffeWater")) return (_prevFlags & HF_UNDER_GIRAFFE_WATER) != 0;
   if (name.equalsText("edge")) return (_prevFlags & HF_EDGE) != 0;
