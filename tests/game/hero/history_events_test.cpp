@@ -231,7 +231,9 @@ class DeclarationList : public eEnumMsg {
   void enumBoolField(const char* name, eBoolField, bool v) override { add("bool", name, v); }
   void enumFloatField(const char* name, eFloatField, float v) override { add("float", name, v); }
   void enumIntField(const char* name, eIntField, int32_t v) override { add("int", name, float(v)); }
-  void enumStringField(const char* name, eStringField, const char* v) override { add("text", name + ("=" + std::string(v))); }
+  void enumStringField(const char* name, eStringField, const char* v) override {
+    add("text", std::string(name) + "=" + v);
+  }
   void add(const char* kind, const std::string& name, float v = NAN) {
     text += std::string(kind) + ":" + name;
     if (!std::isnan(v)) {
