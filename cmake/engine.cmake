@@ -27,7 +27,8 @@ set(ENGINE_REGISTRATION
   audio:registerAudioClasses
   hud:registerHudClasses
   zib2menu:registerMenuClasses
-  zib2game:registerZib2Classes)
+  zib2game:registerZib2Classes
+  hero:registerHeroClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})
   string(REPLACE ":" ";" pair ${entry})
@@ -103,9 +104,9 @@ function(engine_tests name)
     endif()
   endforeach()
 
-  # SDL's audio plays into its dummy driver: on a machine without a sound card
-  # the ALSA driver loads and unloads its plugins, whose thread-local storage
-  # LeakSanitizer then trips over at exit. Tests that need another driver set it.
+  # SDL's audio plays into its dummy driver, the same on every machine (on one
+  # without a sound card the ALSA driver fills the output with its errors).
+  # Tests that need another driver set it themselves.
   set(environment "LC_ALL=C.UTF-8;SDL_AUDIODRIVER=dummy")
   if(E_FAST_DEATH_TESTS)
     list(APPEND environment "GTEST_DEATH_TEST_STYLE=fast")
