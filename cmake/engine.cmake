@@ -26,7 +26,8 @@ set(ENGINE_REGISTRATION
   collision:registerCollisionClasses
   audio:registerAudioClasses
   hud:registerHudClasses
-  zib2game:registerZib2Classes)
+  zib2game:registerZib2Classes
+  particle:registerParticleClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})
   string(REPLACE ":" ";" pair ${entry})
