@@ -28,7 +28,8 @@ set(ENGINE_REGISTRATION
   hud:registerHudClasses
   zib2menu:registerMenuClasses
   zib2game:registerZib2Classes
-  hero:registerHeroClasses)
+  hero:registerHeroClasses
+  particle:registerParticleClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})
   string(REPLACE ":" ";" pair ${entry})

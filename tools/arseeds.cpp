@@ -34,6 +34,7 @@
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
+#include "particle/ParticleGeometry.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
 #include "collision/HullShapes.h"
@@ -931,6 +932,22 @@ int main(int argc, char** argv) {
   menuNode.serialize(menuId);
   menuNode.SaveClose();
   writeArchive("menu-node-record", menuNode);
+
+  // Particle geometry in a scene: a blended material and a box; its
+  // particles are never stored.
+  {
+    eRef<eScene> scene = new eScene;
+    eRef<eMaterial> material = new eMaterial(nullptr);
+    material->_flags = eMaterial::TM_ADDITIVE << 1;
+    eParticleGeometry* sparks = new eParticleGeometry;
+    sparks->setName(eString("sparks"));
+    sparks->setMaterial(material);
+    sparks->setBox(eBox3{{-8, -8, -8}, {8, 8, 8}});
+    sparks->setCapacity(2);
+    sparks->_numParticles = 1;
+    scene->attachChild(sparks, -1);
+    seed("particle-geometry", scene);
+  }
 
   // A class id that no class has: readers stop with the registry's message.
   eArchive unknown;
