@@ -20,6 +20,7 @@
 #include "jix/Actor.h"
 #include "jix/Namespace.h"
 #include "render/Bitmap.h"
+#include "render/Material.h"
 #include "render/Observer.h"
 #include "render/bmpio.h"
 #include "scene/DebugKeys.h"
@@ -28,7 +29,9 @@
 #include "tests/support/test_folder.h"
 #include "tests/zib2game/gamelet_fixture.h"
 #include "zib2/game/FadeSpriteHooks.h"
+#include "tools/WavForms.h"
 #include "tools/pack/PackWriter.h"
+#include "zib2/menu/Menu.h"
 
 namespace {
 
@@ -40,6 +43,18 @@ const std::vector<std::string> kLevelOrder = {
     "misc/demo_pc_ml/zib_small_logo.tga",
     "build/win32/t2.ar",
     "characters/zib/scripts/Tovik.def",
+    // The menu node's sounds and compiled pictures.
+    "sound/mnu_move.wav",
+    "sound/mnu_entr.wav",
+    "sound/mnu_app.wav",
+    "sound/mnu_cheat.wav",
+    "menu/compiled/projekt_selectBar_tga.em",
+    "menu/compiled/projekt_separationBar_tga.em",
+    "menu/compiled/projekt_separationBarV_tga.em",
+    "menu/compiled/projekt_gradient_tga.em",
+    "menu/compiled/projekt_background_tga.em",
+    "menu/compiled/projekt_cloud_01_tga.em",
+    "menu/compiled/projekt_cloud_02_tga.em",
     "scripts\\userInterface.def",
     "objects/px_simple_occ.TXT",  // raw levels only: proxy instancing
     // The HUD's icons as it begins: the glove's two layers and the counters'.
@@ -106,10 +121,25 @@ class GameletLevelTest : public GameletTest {
       bmpSave((media + name).c_str(), picture.get());
   }
   // A level: its pictures, misc.ini, the hero and interface scripts, the
-  // HUD's icons and a scene with a player start, optionally with a
-  // "global_env" actor.
+  // menu's and the HUD's pictures and a scene with a player start,
+  // optionally with a "global_env" actor.
   void writeLevel(const std::string& name, const char* description, bool globalEnv) {
     writePicture("levels/" + name + "/loading.bmp", false);
+    for (const char* sound : {"mnu_move", "mnu_entr", "mnu_app", "mnu_cheat"}) {
+      WavSpec wav;
+      wav.data = pcm16({0, 1000, 0, -1000});
+      const std::vector<uint8_t> bytes = wavBytes(wav);
+      writeMedia(std::string("sound/") + sound + ".wav", std::string(bytes.begin(), bytes.end()));
+    }
+    std::filesystem::create_directories(media + "menu/compiled");
+    for (const char* name : eMenu::kPictureNames) {
+      if (!name) continue;
+      const eRef<eBitmap> bitmap = new eBitmap(4, 4, eBitmap::RGBA8);
+      bitmap->clear(0xFFFFFFFFu);
+      const eRef<eMaterial> picture = eMenu::makeMenuMaterial(bitmap.get());
+      const std::string path = media + "menu/compiled/" + eMenu::compiledName(name).c_str() + ".em";
+      ASSERT_TRUE(eArchive::saveObject(path.c_str(), picture.get(), 137, false));
+    }
     writeMedia("scripts/userInterface.def", "actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n");
     std::filesystem::create_directories(media + "misc");
     for (const char* icon : {"medal", "bumerang", "krysztaly", "skarb", "gwiazdka", "zegar"}) {
@@ -210,6 +240,11 @@ TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
   EXPECT_EQ(gamelet->getHero()->_parent, gamelet->_scene.get()) << "no global_env: the scene";
   EXPECT_FALSE(gamelet->_loadingScreenOn);
   EXPECT_TRUE(gamelet->_logo);
+  // The menu node under its own overlay group, outside the scene.
+  ASSERT_NE(theMenu, nullptr);
+  EXPECT_EQ(theMenu, gamelet->_menu.get());
+  EXPECT_EQ(theMenu->getParent(), gamelet->_menuRoot.get());
+  EXPECT_EQ(gamelet->_menuRoot->getParent(), nullptr);
 }
 
 TEST_F(GameletLevelTest, ACompiledLevelUnderAGlobalEnvironment) {
@@ -262,6 +297,7 @@ TEST_F(GameletLevelTest, LeavingReleasesTheLevel) {
   EXPECT_EQ(gamelet->_uiRoot, nullptr);
   EXPECT_EQ(gamelet->_uiActor, nullptr);
   EXPECT_EQ(gamelet->_loadedLevel, -1);
+  EXPECT_EQ(theMenu, nullptr);
   EXPECT_EQ(gamelet->getHero(), nullptr);
   EXPECT_EQ(gamelet->_scene, nullptr);
   EXPECT_TRUE(gamelet->levelName().isEmpty());

@@ -50,6 +50,7 @@
 #include "zib2/game/ScreenMaterial.h"
 #include "zib2/game/SmallLogo.h"
 #include "zib2/game/Zib2Gamelet.h"
+#include "zib2/menu/Menu.h"
 
 namespace {
 
@@ -224,6 +225,9 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _uiRoot = new eOrtho2D;
   _uiRoot->setName(eString("OrthoNode"));
   _scene->attachChild(_uiRoot, -1);
+  _menuRoot = new eOrtho2D;
+  _menu = new eMenu(this);
+  _menuRoot->attachChild(_menu, -1);
   _uiActor = eKindCast<Actor>(Actor::load("scripts\\userInterface.def").get());
   if (!_uiActor) E_FATAL("scripts\\userInterface.def holds no actor.");
   _uiActor->setName(eString("userInterface"));
@@ -302,6 +306,8 @@ void eZib2Gamelet::leaveLevel() {
   _globalEnv = nullptr;
   _uiRoot = nullptr;
   _uiActor = nullptr;
+  _menu = nullptr;
+  _menuRoot = nullptr;
   releaseLevel();
   if (wasLoaded) releaseAllSamples();
   _loadedLevel = -1;

@@ -14,6 +14,7 @@
 #include "zib2/game/CameraHooks.h"
 #include "zib2/game/DebugKeyFilter.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/menu/Menu.h"
 
 E_DEFINE_CLASS(eZib2Gamelet, "eZib2Gamelet", 0xCA027A7E, &eObject::typeInfo, zeroFilled, eZib2Gamelet::messageHandler)
 

@@ -19,6 +19,7 @@
 class Actor;
 class eBitmap;
 class eMaterial;
+class eMenu;
 class eOrtho2D;
 
 // Set and not empty, the setting ZIB2_RECORD_LEVEL_ORDER (read once) makes
@@ -145,6 +146,10 @@ class eZib2Gamelet : public eGameApplication,
   eRef<eNode> _globalEnv;
   // The user interface of the loaded level: the overlay "OrthoNode" and the
   // actor "userInterface" under it, which carries the HUD.
+  // The menu's overlay group and the menu node under it, made at each level
+  // load (the node is theMenu while it lives).
+  eRef<eOrtho2D> _menuRoot;
+  eRef<eMenu> _menu;
   eRef<eOrtho2D> _uiRoot;
   eRef<Actor> _uiActor;
 };
