@@ -111,7 +111,7 @@ int32_t eSoundFont::loadImage(const uint8_t* image, uint32_t size, const char* n
     _failure = "no RIFF header";
     return kBankNotRiff;
   }
-  if (!parse(image, size) || !readSamples() || !readInstruments() || !readPresets()) {
+  if (!parse() || !readSamples() || !readInstruments() || !readPresets()) {
     const char* why = _failure;
     clear();
     _failure = why;
@@ -121,7 +121,7 @@ int32_t eSoundFont::loadImage(const uint8_t* image, uint32_t size, const char* n
   return kBankLoaded;
 }
 
-bool eSoundFont::parse(const uint8_t*, uint32_t) {
+bool eSoundFont::parse() {
   struct {
     const char* id;
     Chunk* chunk;
@@ -157,7 +157,7 @@ void eSoundFont::readSample(const uint8_t* record) {
   SfSample* sample = new SfSample;
   _samples.push_back(sample);
   for (int i = 0; i < 20 && record[i]; ++i)
-    sample->_sampleName[i] = std::isalnum(record[i]) && record[i] < 128 ? char(record[i]) : '_';
+    sample->_sampleName[i] = record[i] < 128 && std::isalnum(record[i]) ? char(record[i]) : '_';
   const uint32_t start = dword(record + 20), end = dword(record + 24);
   sample->_loopStart = dword(record + 28) - start;
   sample->_loopEnd = dword(record + 32) - start;

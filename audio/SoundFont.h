@@ -143,7 +143,8 @@ class eSoundFont {
     const uint8_t* data = nullptr;
     uint32_t size = 0;
   };
-  bool parse(const uint8_t* image, uint32_t size);
+  // Finds the eight chunks the reader uses.
+  bool parse();
   bool readSamples();
   void readSample(const uint8_t* record);
   // The zones of list entry `first` up to `next` of a bag and generator chunk pair.

@@ -220,13 +220,14 @@ eVibrato eVibrato::combined(const eVibrato& i, const eVibrato& p) {
   eVibrato out;
   out.delay = sum(i.delay, p.delay, -12000, 5000);
   out.frequency = sum(i.frequency, p.frequency, -16000, 4500);
+  // The depth is limited whether or not the preset zone sets it.
   out.toPitch = sum(i.toPitch, p.toPitch, -12000, 12000);
   out.toPitch.value = int16_t(std::clamp<int32_t>(out.toPitch.value, -12000, 12000));
   return out;
 }
 
 float eVibrato::pitchRatio(float t) const {
-  const int32_t depth = std::clamp<int32_t>(toPitch.value, -12000, 12000);
+  const int32_t depth = toPitch.value;  // limited by combined()
   if (depth == 0) return 1;
   const float start = delaySeconds();
   if (t < start) return 1;

@@ -36,10 +36,13 @@ struct Writer {
   const Records& r;
   std::vector<uint8_t> out;
 
+  void code(const char* id) {
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(id[i]));
+  }
   bool omitted(const char* id) const { return std::find(r.omit.begin(), r.omit.end(), id) != r.omit.end(); }
   void chunk(const char* id, const std::vector<uint8_t>& body) {
     if (omitted(id)) return;
-    out.insert(out.end(), id, id + 4);
+    code(id);
     put(out, uint32_t(body.size()), 4);
     out.insert(out.end(), body.begin(), body.end());
   }
@@ -47,8 +50,9 @@ struct Writer {
   template <class F>
   void list(const char* type, F body) {
     const size_t at = out.size();
-    out.insert(out.end(), {'L', 'I', 'S', 'T', 0, 0, 0, 0});
-    out.insert(out.end(), type, type + 4);
+    code("LIST");
+    put(out, 0, 4);
+    code(type);
     body();
     const uint32_t size = uint32_t(out.size() - at - 8);
     for (int i = 0; i < 4; ++i) out[at + 4 + size_t(i)] = uint8_t(size >> (8 * i));
@@ -109,7 +113,9 @@ Records records(const Bank& bank) {
 
 std::vector<uint8_t> bytes(const Records& r) {
   Writer w{r, {}};
-  w.out.insert(w.out.end(), {'R', 'I', 'F', 'F', 0, 0, 0, 0, 's', 'f', 'b', 'k'});
+  w.code("RIFF");
+  put(w.out, 0, 4);
+  w.code("sfbk");
   w.list("INFO", [&] {
     w.chunk("ifil", {2, 0, 1, 0});
     w.chunk("isng", Writer::text("EMU8000"));
