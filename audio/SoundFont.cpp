@@ -108,6 +108,7 @@ int32_t eSoundFont::loadImage(const uint8_t* image, uint32_t size, const char* n
   _name = name;
   _outputRate = outputRate;
   if (!_riff.open(image, size)) {
+    forgetImage();
     _failure = "no RIFF header";
     return kBankNotRiff;
   }
@@ -117,8 +118,14 @@ int32_t eSoundFont::loadImage(const uint8_t* image, uint32_t size, const char* n
     _failure = why;
     return kBankMalformed;
   }
+  forgetImage();
   _loaded = true;
   return kBankLoaded;
+}
+
+void eSoundFont::forgetImage() {
+  _riff = eRiff();
+  _smpl = _shdr = _inst = _ibag = _igen = _phdr = _pbag = _pgen = Chunk();
 }
 
 bool eSoundFont::parse() {
@@ -255,6 +262,7 @@ void eSoundFont::clear() {
   _presets.clear();
   _instruments.clear();
   _samples.clear();
+  forgetImage();
   _loaded = false;
   _failure = "";
 }

@@ -41,8 +41,9 @@ class SfSample {
   static constexpr int32_t kMaxStep = 17817;
 
   // Adds count output samples into the block's accumulators from position
-  // (1/4096 samples) at the pitch ratio, the gains (1 is full scale) moving
-  // by the steps (in 1/131072 a pair of output samples). Loops while the
+  // (1/4096 samples) at the pitch ratio, the gains (0 up to just below 1,
+  // so that a sample times a gain fits 32 bits) moving by the steps (in
+  // 1/131072 a pair of output samples). Loops while the
   // mode is 1 or 3 and the loop, moved by the offsets and held inside the
   // sample, spans two samples or more. Returns the new position, or -1 once
   // the sample has ended.
@@ -153,6 +154,8 @@ class eSoundFont {
   bool readInstruments();
   bool readPresets();
   static void applyGlobalZone(std::vector<eSfZone*>& zones);
+  // The image is the caller's: nothing points into it after a load.
+  void forgetImage();
   bool fail(const char* why);
 
   eString _name;
