@@ -10,7 +10,9 @@
 namespace {
 
 uint16_t word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t dword(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
+uint32_t dword(const uint8_t* p) {
+  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
 
 constexpr uint32_t kPhdrSize = 38, kInstSize = 22, kShdrSize = 46, kBagSize = 4, kGenSize = 4;
 
@@ -65,9 +67,8 @@ void eSfZone::setGenerator(int32_t number, int16_t amount, bool presetZone) {
       _modEnv.setGenerator(number, amount) || _modLfo.setGenerator(number, amount) ||
       _vibLfo.setGenerator(number, amount) || _effects.setGenerator(number, amount))
     return;
-  switch (number) {
-    case 14: case 18: case 19: case 20: case 59: return;  // accepted and dropped
-  }
+  // Accepted and dropped.
+  if (number == 14 || number == 18 || number == 19 || number == 20 || number == 59) return;
   if (presetZone) {
     if (number == 41) _refId = bytes;
     return;
@@ -227,7 +228,8 @@ bool eSoundFont::readPresets() {
     eSfPreset* preset = new eSfPreset;
     _presets.push_back(preset);
     const uint8_t* record = _phdr.data + i * kPhdrSize;
-    preset->_name = eString(reinterpret_cast<const char*>(record), int32_t(strnlen(reinterpret_cast<const char*>(record), 20)));
+    preset->_name =
+        eString(reinterpret_cast<const char*>(record), int32_t(strnlen(reinterpret_cast<const char*>(record), 20)));
     preset->_program = word(record + 20);
     preset->_bank = word(record + 22);
     if (!readZones(preset->_zones, word(record + 24), word(record + kPhdrSize + 24), _pbag, _pgen, true)) return false;

@@ -47,8 +47,8 @@ class SfSample {
   // mode is 1 or 3 and the loop, moved by the offsets and held inside the
   // sample, spans two samples or more. Returns the new position, or -1 once
   // the sample has ended.
-  int64_t mix(const eMixBlock& block, int64_t position, const eLoopInfo& loop, int32_t mode, float ratio, float leftGain,
-              float rightGain, int32_t leftStep, int32_t rightStep) const;
+  int64_t mix(const eMixBlock& block, int64_t position, const eLoopInfo& loop, int32_t mode, float ratio,
+              float leftGain, float rightGain, int32_t leftStep, int32_t rightStep) const;
 
   uint32_t _loopStart = 0;  // samples from the sample's start
   uint32_t _loopEnd = 0;

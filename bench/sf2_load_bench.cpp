@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include "audio/SoundFont.h"
+#include "bench/sf2_bank.h"
 #include "bench_report.h"
 #include "bench_timing.h"
-#include "bench/sf2_bank.h"
 #include "core/io/Directories.h"
 #include "core/lang/Startup.h"
 

@@ -51,7 +51,8 @@ int main(int argc, char** argv) {
   const std::string path = writeBenchBank(folder);
   const std::vector<uint8_t> image = sf2::bytes(benchBank());
   eSoundFont bank;
-  if (path.empty() || bank.loadImage(image.data(), uint32_t(image.size()), "bench.sf2", kRate) != eSoundFont::kBankLoaded) {
+  if (path.empty() ||
+      bank.loadImage(image.data(), uint32_t(image.size()), "bench.sf2", kRate) != eSoundFont::kBankLoaded) {
     std::fprintf(stderr, "cannot make the bench bank\n");
     return 1;
   }
@@ -71,7 +72,8 @@ int main(int argc, char** argv) {
     fluid_synth_program_select(synth, channel, sfont, 0, channel);
   }
 
-  BenchReport report(BenchReport::kPeer, "FluidSynth rendering the same notes (no reverb or chorus, linear interpolation)");
+  BenchReport report(BenchReport::kPeer,
+                     "FluidSynth rendering the same notes (no reverb or chorus, linear interpolation)");
   bool fluidOk = sfont >= 0;
   for (int voices : {1, 32, 480}) {
     // Ours: every packet into fresh accumulators, kept as floats for the comparison.

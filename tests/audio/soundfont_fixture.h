@@ -11,17 +11,20 @@
 #include "tools/mksf2/SfWriter.h"
 
 // Loads the records' bytes; the test fails when the bank is refused.
-inline void loadBankRecords(eSoundFont& bank, const sf2::Records& records) {
+inline void bankLoadRecords(eSoundFont& bank, const sf2::Records& records) {
   const std::vector<uint8_t> image = sf2::bytes(records);
   ASSERT_EQ(eSoundFont::kBankLoaded, bank.loadImage(image.data(), uint32_t(image.size()), "music/test.sf2", 44100))
       << bank.failure();
 }
-inline void loadBank(eSoundFont& bank, const sf2::Bank& description) { loadBankRecords(bank, sf2::records(description)); }
+inline void bankLoad(eSoundFont& bank, const sf2::Bank& description) {
+  bankLoadRecords(bank, sf2::records(description));
+}
 
 // A bank of one sample played by one instrument zone with the generators
 // given, under one preset zone with its own.
-inline sf2::Bank bankOfOneZone(std::vector<int16_t> data, std::vector<sf2::Gen> zone, std::vector<sf2::Gen> presetZone = {},
-                               uint32_t loopStart = 0, uint32_t loopEnd = 0, uint32_t rate = 44100, uint8_t key = 60) {
+inline sf2::Bank bankOfOneZone(std::vector<int16_t> data, std::vector<sf2::Gen> zone,
+                               std::vector<sf2::Gen> presetZone = {}, uint32_t loopStart = 0, uint32_t loopEnd = 0,
+                               uint32_t rate = 44100, uint8_t key = 60) {
   sf2::Bank b;
   b.samples.push_back({"s", std::move(data), loopStart, loopEnd, rate, key, 0});
   zone.push_back(sf2::gen(sf2::kSampleId, 0));
@@ -45,7 +48,7 @@ struct SynthVoiceOfBank {
   int32_t packets = 0;  // rendered so far; each 18 ms
 
   void start(const sf2::Bank& description, int32_t key, int32_t velocity = 127) {
-    loadBank(bank, description);
+    bankLoad(bank, description);
     const eSfZone* presetZone = bank.presets()[0]->_zones[0];
     voice.start(key, velocity, presetZone->instrument()->_zones[0], presetZone);
   }

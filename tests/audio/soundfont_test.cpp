@@ -6,30 +6,29 @@
 #include "tests/audio/soundfont_fixture.h"
 #include "tests/support/search_folders.h"
 
-using namespace sf2;
-
 namespace {
 
-const std::vector<int16_t> bankTestTone = wave(kSine, 100, 4, 10000);
+const std::vector<int16_t> bankTestTone = sf2::wave(sf2::kSine, 100, 4, 10000);
 
 }  // namespace
 
 TEST(BankReader, GlobalZonesFillWhatZonesLeaveUnsetAndLeaveTheList) {
-  Bank b;
+  sf2::Bank b;
   b.samples.push_back({"tone", bankTestTone, 100, 300, 44100, 60, 0});
-  b.instruments.push_back({"inst",
-                           {{{gen(kAttackVolEnv, -1200), gen(kCoarseTune, 3), range(kKeyRange, 10, 20)}},
-                            {{gen(kSampleId, 0)}},
-                            {{gen(kAttackVolEnv, 0), gen(kSampleId, 0)}}}});
-  b.instruments.push_back({"other", {{{gen(kSampleId, 0)}}}});
+  b.instruments.push_back(
+      {"inst",
+       {{{sf2::gen(sf2::kAttackVolEnv, -1200), sf2::gen(sf2::kCoarseTune, 3), sf2::range(sf2::kKeyRange, 10, 20)}},
+        {{sf2::gen(sf2::kSampleId, 0)}},
+        {{sf2::gen(sf2::kAttackVolEnv, 0), sf2::gen(sf2::kSampleId, 0)}}}});
+  b.instruments.push_back({"other", {{{sf2::gen(sf2::kSampleId, 0)}}}});
   b.presets.push_back({"layered",
                        0,
                        0,
-                       {{{gen(kPan, -200)}},
-                        {{range(kKeyRange, 0, 59), gen(kInstrument, 0)}},
-                        {{range(kKeyRange, 60, 127), gen(kInstrument, 1)}}}});
+                       {{{sf2::gen(sf2::kPan, -200)}},
+                        {{sf2::range(sf2::kKeyRange, 0, 59), sf2::gen(sf2::kInstrument, 0)}},
+                        {{sf2::range(sf2::kKeyRange, 60, 127), sf2::gen(sf2::kInstrument, 1)}}}});
   eSoundFont bank;
-  loadBank(bank, b);
+  bankLoad(bank, b);
   ASSERT_TRUE(bank.isLoaded());
 
   const eSfPreset* preset = bank.presets()[0];
@@ -83,17 +82,17 @@ TEST(BankReader, StoresGeneratorsWithinTheirLimits) {
   };
   for (const auto& row : rows) {
     eSoundFont bank;
-    loadBank(bank, bankOfOneZone(bankTestTone, {gen(row.number, row.amount)}));
+    bankLoad(bank, bankOfOneZone(bankTestTone, {sf2::gen(row.number, row.amount)}));
     EXPECT_EQ(row.expected, row.read(*bank.instruments()[0]->_zones[0])) << "generator " << row.number;
   }
 }
 
 TEST(BankReader, LoopOffsetsAddUpAndPresetZonesIgnoreThem) {
   eSoundFont bank;
-  loadBank(bank, bankOfOneZone(bankTestTone,
-                               {gen(kStartLoopCoarseOffset, 1), gen(kStartLoopOffset, -10), gen(kEndLoopCoarseOffset, -2),
-                                gen(kEndLoopOffset, 5)},
-                               {gen(kStartLoopOffset, 7)}));
+  bankLoad(bank, bankOfOneZone(bankTestTone,
+                               {sf2::gen(sf2::kStartLoopCoarseOffset, 1), sf2::gen(sf2::kStartLoopOffset, -10),
+                                sf2::gen(sf2::kEndLoopCoarseOffset, -2), sf2::gen(sf2::kEndLoopOffset, 5)},
+                               {sf2::gen(sf2::kStartLoopOffset, 7)}));
   const eSfZone& zone = *bank.instruments()[0]->_zones[0];
   EXPECT_EQ(32758, zone._loop.loopStart);
   EXPECT_EQ(-65531, zone._loop.loopEnd);
@@ -102,14 +101,14 @@ TEST(BankReader, LoopOffsetsAddUpAndPresetZonesIgnoreThem) {
 }
 
 TEST(BankReader, SampleRecordsBecomeSamplesWithGuardsRelativeLoopsAndDefaults) {
-  Bank b;
+  sf2::Bank b;
   b.samples.push_back({"Piano C#4", {1, 2, 3, 4, 5, 6, 7, 8}, 2, 6, 22050, 255, -5});
   b.samples.push_back({"flat", bankTestTone, 50, 50, 44100, 127, 3});
-  b.instruments.push_back({"i", {{{gen(kSampleId, 1)}}}});
-  Records r = records(b);
+  b.instruments.push_back({"i", {{{sf2::gen(sf2::kSampleId, 1)}}}});
+  sf2::Records r = sf2::records(b);
   r.shdr[1].name = "a-name-of-twenty-chars";  // cut at 20, no terminating zero
   eSoundFont bank;
-  loadBankRecords(bank, r);
+  bankLoadRecords(bank, r);
   ASSERT_EQ(2u, bank.samples().size());
   const SfSample& piano = *bank.samples()[0];
   EXPECT_STREQ("Piano_C_4", piano._sampleName);
@@ -131,11 +130,11 @@ TEST(BankReader, SampleRecordsBecomeSamplesWithGuardsRelativeLoopsAndDefaults) {
 }
 
 TEST(BankReader, TruncatesALoopEndPastTheSampleWithAWarning) {
-  Records r = records(bankOfOneZone(bankTestTone, {}, {}, 10, 20));
+  sf2::Records r = sf2::records(bankOfOneZone(bankTestTone, {}, {}, 10, 20));
   r.shdr[0].loopEnd = r.shdr[0].end + 1;
   eSoundFont bank;
   testing::internal::CaptureStdout();
-  loadBankRecords(bank, r);
+  bankLoadRecords(bank, r);
   EXPECT_EQ("Warning: Sample loop end > size. Truncated \n", testing::internal::GetCapturedStdout());
   EXPECT_EQ(10u, bank.samples()[0]->_loopStart);
   EXPECT_EQ(399u, bank.samples()[0]->_loopEnd) << "length - 1";
@@ -143,7 +142,7 @@ TEST(BankReader, TruncatesALoopEndPastTheSampleWithAWarning) {
 
 TEST(BankReader, FindsPresetsByProgramAndBank) {
   eSoundFont bank;
-  loadBank(bank, projectBank(20));
+  bankLoad(bank, sf2::projectBank(20));
   const eSfPreset* kit = bank.findPreset(0, 128);
   ASSERT_NE(nullptr, kit);
   EXPECT_STREQ("Drum Kit", kit->_name.c_str());
@@ -151,49 +150,51 @@ TEST(BankReader, FindsPresetsByProgramAndBank) {
   EXPECT_EQ(bank.presets()[3], bank.findPreset(3, 0));
   EXPECT_EQ(nullptr, bank.findPreset(9, 0));
   EXPECT_EQ(nullptr, bank.findPreset(3, 128));
-  EXPECT_EQ(2, mostZonesPerNote(bank)) << "the game's bank stays within the player's limit";
+  EXPECT_EQ(2, sf2::mostZonesPerNote(bank)) << "the game's bank stays within the player's limit";
 }
 
 TEST(BankReader, ZoneLimitCheckCountsLayersOfANote) {
-  Bank b = projectBank(20);
+  sf2::Bank b = sf2::projectBank(20);
   // Three sine zones over key 60, twice: six zones a note.
-  b.instruments[0].zones = {{{range(kKeyRange, 50, 70), gen(kSampleId, 0)}},
-                            {{range(kKeyRange, 60, 60), gen(kSampleId, 1)}},
-                            {{range(kKeyRange, 55, 65), gen(kSampleId, 2)}}};
-  b.presets[0].zones = {{{gen(kInstrument, 0)}}, {{range(kVelRange, 64, 127), gen(kInstrument, 0)}}};
+  b.instruments[0].zones = {{{sf2::range(sf2::kKeyRange, 50, 70), sf2::gen(sf2::kSampleId, 0)}},
+                            {{sf2::range(sf2::kKeyRange, 60, 60), sf2::gen(sf2::kSampleId, 1)}},
+                            {{sf2::range(sf2::kKeyRange, 55, 65), sf2::gen(sf2::kSampleId, 2)}}};
+  b.presets[0].zones = {{{sf2::gen(sf2::kInstrument, 0)}},
+                        {{sf2::range(sf2::kVelRange, 64, 127), sf2::gen(sf2::kInstrument, 0)}}};
   eSoundFont bank;
-  loadBank(bank, b);
-  EXPECT_EQ(6, mostZonesPerNote(bank));
+  bankLoad(bank, b);
+  EXPECT_EQ(6, sf2::mostZonesPerNote(bank));
 }
 
 TEST(BankReader, RefusesBanksThatBreakTheFormatAndKeepsNothing) {
   const struct {
     const char* label;
-    void (*damage)(Records&);
+    void (*damage)(sf2::Records&);
     const char* failure;
   } rows[] = {
-      {"no pgen", [](Records& r) { r.omit.push_back("pgen"); }, "a chunk is missing or runs past the file"},
-      {"no smpl", [](Records& r) { r.omit.push_back("smpl"); }, "a chunk is missing or runs past the file"},
-      {"no EOS", [](Records& r) { r.shdr.pop_back(); }, "no terminal sample record"},
-      {"no EOI", [](Records& r) { r.inst.pop_back(); }, "no terminal instrument record"},
-      {"no EOP", [](Records& r) { r.phdr.pop_back(); }, "no terminal preset record"},
-      {"instrument past its chunk", [](Records& r) { r.pgen[0].amount = 1; },
+      {"no pgen", [](sf2::Records& r) { r.omit.push_back("pgen"); }, "a chunk is missing or runs past the file"},
+      {"no smpl", [](sf2::Records& r) { r.omit.push_back("smpl"); }, "a chunk is missing or runs past the file"},
+      {"no EOS", [](sf2::Records& r) { r.shdr.pop_back(); }, "no terminal sample record"},
+      {"no EOI", [](sf2::Records& r) { r.inst.pop_back(); }, "no terminal instrument record"},
+      {"no EOP", [](sf2::Records& r) { r.phdr.pop_back(); }, "no terminal preset record"},
+      {"instrument past its chunk", [](sf2::Records& r) { r.pgen[0].amount = 1; },
        "an instrument index lies outside the instruments"},
-      {"sample past its chunk", [](Records& r) { r.igen[0].amount = 1; },
+      {"sample past its chunk", [](sf2::Records& r) { r.igen[0].amount = 1; },
        "a sample index lies outside the sample headers"},
-      {"bag past its chunk", [](Records& r) { r.inst.back().bagIndex = 2; }, "a zone index lies outside its bag chunk"},
-      {"bags backwards", [](Records& r) { r.phdr[0].bagIndex = 2; }, "a zone index lies outside its bag chunk"},
-      {"generator past its chunk", [](Records& r) { r.ibag.back().genIndex = 9; },
+      {"bag past its chunk", [](sf2::Records& r) { r.inst.back().bagIndex = 2; },
+       "a zone index lies outside its bag chunk"},
+      {"bags backwards", [](sf2::Records& r) { r.phdr[0].bagIndex = 2; }, "a zone index lies outside its bag chunk"},
+      {"generator past its chunk", [](sf2::Records& r) { r.ibag.back().genIndex = 9; },
        "a generator index lies outside its chunk"},
-      {"end before start", [](Records& r) { r.shdr[0].start = r.shdr[0].end + 1; },
+      {"end before start", [](sf2::Records& r) { r.shdr[0].start = r.shdr[0].end + 1; },
        "a sample range lies outside the sample data"},
-      {"sample past smpl", [](Records& r) { r.shdr[0].end = uint32_t(r.smpl.size()) + 1; },
+      {"sample past smpl", [](sf2::Records& r) { r.shdr[0].end = uint32_t(r.smpl.size()) + 1; },
        "a sample range lies outside the sample data"},
   };
   for (const auto& row : rows) {
-    Records r = records(bankOfOneZone(bankTestTone, {}));
+    sf2::Records r = sf2::records(bankOfOneZone(bankTestTone, {}));
     row.damage(r);
-    const std::vector<uint8_t> image = bytes(r);
+    const std::vector<uint8_t> image = sf2::bytes(r);
     eSoundFont bank;
     EXPECT_EQ(eSoundFont::kBankMalformed, bank.loadImage(image.data(), uint32_t(image.size()), "bad.sf2", 44100))
         << row.label;
@@ -204,7 +205,7 @@ TEST(BankReader, RefusesBanksThatBreakTheFormatAndKeepsNothing) {
   const uint8_t notRiff[] = {'R', 'I', 'F', 'X', 0, 0, 0, 0, 's', 'f', 'b', 'k'};
   eSoundFont bank;
   EXPECT_EQ(eSoundFont::kBankNotRiff, bank.loadImage(notRiff, sizeof notRiff, "x.sf2", 44100));
-  std::vector<uint8_t> cut = bytes(bankOfOneZone(bankTestTone, {}));
+  std::vector<uint8_t> cut = sf2::bytes(bankOfOneZone(bankTestTone, {}));
   cut.resize(cut.size() - 50);  // "shdr" now runs past the file
   EXPECT_EQ(eSoundFont::kBankMalformed, bank.loadImage(cut.data(), uint32_t(cut.size()), "cut.sf2", 44100));
 }
@@ -213,7 +214,7 @@ TEST(BankReader, LoadsThroughTheFileLayerAndAgainAfterClear) {
   SearchFolders folders;
   ASSERT_TRUE(folders.enter("bank", "", "media/"));
   std::filesystem::create_directories(folders.root() + "media/music");
-  ASSERT_TRUE(writeFile(folders.root() + "media/music/game.sf2", bytes(projectBank(20))));
+  ASSERT_TRUE(sf2::writeFile(folders.root() + "media/music/game.sf2", sf2::bytes(sf2::projectBank(20))));
   eSoundFont bank;
   EXPECT_EQ(eSoundFont::kBankLoaded, bank.load("music/game.sf2", 44100));
   EXPECT_STREQ("music/game.sf2", bank.name().c_str());

@@ -6,8 +6,6 @@
 #include "audio/Voice.h"
 #include "tests/audio/soundfont_fixture.h"
 
-using namespace sf2;
-
 namespace {
 
 std::vector<int16_t> synthConstant(size_t n, int16_t v) { return std::vector<int16_t>(n, v); }
@@ -23,7 +21,7 @@ int32_t synthCrossings(const std::vector<int32_t>& out) {
 
 TEST(SynthVoice, DefaultZoneSoundsAtFullLevelFromTheFirstPacketAndEndsTwoPacketsAfterTheRelease) {
   SynthVoiceOfBank v;
-  v.start(bankOfOneZone(synthConstant(4000, 32767), {gen(kSampleModes, 1)}, {}, 0, 4000), 60);
+  v.start(bankOfOneZone(synthConstant(4000, 32767), {sf2::gen(sf2::kSampleModes, 1)}, {}, 0, 4000), 60);
   SynthPacket first;
   ASSERT_TRUE(v.next(first, true));
   EXPECT_FLOAT_EQ(0.6666f, v.voice.gain()) << "velocity 127, volume 127, player volume 1";
@@ -50,7 +48,7 @@ TEST(SynthVoice, DefaultZoneSoundsAtFullLevelFromTheFirstPacketAndEndsTwoPackets
 
 TEST(SynthVoice, ProductsOfNegativeSamplesRoundDown) {
   SynthVoiceOfBank v;
-  v.start(bankOfOneZone(synthConstant(4000, -32767), {gen(kSampleModes, 1)}, {}, 0, 4000), 60);
+  v.start(bankOfOneZone(synthConstant(4000, -32767), {sf2::gen(sf2::kSampleModes, 1)}, {}, 0, 4000), 60);
   SynthPacket p;
   v.next(p, true);
   EXPECT_EQ(-9512, p.left[0]) << "-32767 x 19024 / 65536 = -9511.7, shifted to the floor";
@@ -58,7 +56,9 @@ TEST(SynthVoice, ProductsOfNegativeSamplesRoundDown) {
 
 TEST(SynthVoice, PanLawAndMonoOutput) {
   SynthVoiceOfBank v;
-  v.start(bankOfOneZone(synthConstant(4000, 32767), {gen(kSampleModes, 1), gen(kPan, -500)}, {}, 0, 4000), 60);
+  v.start(bankOfOneZone(synthConstant(4000, 32767), {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kPan, -500)}, {}, 0,
+                        4000),
+          60);
   SynthPacket p;
   v.next(p, true);
   // A full-side gain is 0.5806 x 65536 = 38049, beyond 16 bits.
@@ -76,8 +76,8 @@ TEST(SynthVoice, PanLawAndMonoOutput) {
     int16_t zonePan, presetPan;
     bool presetSets;
     float position;
-  } rows[] = {{0.5f, 0, 0, false, 0.5f},    {0, 0, 0, false, 0},          {1, 0, 0, false, 1},
-              {0.5f, 250, 0, false, 0.75f}, {0.5f, -300, -300, true, 0},  {1, 400, 0, true, 1},
+  } rows[] = {{0.5f, 0, 0, false, 0.5f},    {0, 0, 0, false, 0},         {1, 0, 0, false, 1},
+              {0.5f, 250, 0, false, 0.75f}, {0.5f, -300, -300, true, 0}, {1, 400, 0, true, 1},
               {0.5f, 100, 900, false, 0.6f}};
   for (const auto& row : rows) {
     eEffectMod i, p;
@@ -142,7 +142,8 @@ TEST(SynthVoice, VolumeEnvelopePhases) {
 
 TEST(SynthVoice, ReleaseFromBelowTheSilenceLevelEndsAtOnce) {
   SynthVoiceOfBank v;
-  v.start(bankOfOneZone(synthConstant(4000, 32767), {gen(kSampleModes, 1), gen(kSustainVolEnv, 1000)}, {}, 0, 4000),
+  v.start(bankOfOneZone(synthConstant(4000, 32767),
+                        {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kSustainVolEnv, 1000)}, {}, 0, 4000),
           60);
   SynthPacket held, released;
   v.next(held, true);
@@ -152,7 +153,8 @@ TEST(SynthVoice, ReleaseFromBelowTheSilenceLevelEndsAtOnce) {
 
 TEST(SynthVoice, InitialAttenuationGivesATenthOfTheGain) {
   SynthVoiceOfBank v;
-  v.start(bankOfOneZone(synthConstant(4000, 32767), {gen(kSampleModes, 1), gen(kInitialAttenuation, 650)}, {}, 0, 4000),
+  v.start(bankOfOneZone(synthConstant(4000, 32767),
+                        {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kInitialAttenuation, 650)}, {}, 0, 4000),
           60);
   SynthPacket p;
   v.next(p, true);
@@ -162,24 +164,24 @@ TEST(SynthVoice, InitialAttenuationGivesATenthOfTheGain) {
 TEST(SynthVoice, PitchStepsFromKeyScaleCorrectionBendAndTheCap) {
   const struct {
     int32_t key;
-    std::vector<Gen> zone;
+    std::vector<sf2::Gen> zone;
     uint8_t recordedKey;
     int8_t correction;
     float bend;
     int32_t step;
   } rows[] = {
       {60, {}, 60, 0, 0, 4096},
-      {72, {}, 60, 0, 0, 8192},                             // one octave up
-      {72, {gen(kScaleTuning, 50)}, 60, 0, 0, 5792},        // half the scale: 1.414
-      {96, {}, 60, 0, 0, 17817},                            // ratio 8, capped at 4.35
-      {60, {}, 255, -5, 0, 4084},                           // unpitched plays as key 60, 5 cents low
-      {60, {}, 60, 0, 1, 4597},                             // bend: two semitones
-      {60, {}, 60, 0, -0.5f, 3866},                         // one semitone down
-      {60, {gen(kOverridingRootKey, 48)}, 60, 0, 0, 8192},  // the zone's root key wins
-      {60, {gen(kCoarseTune, 12), gen(kFineTune, -100)}, 60, 0, 0, 7732},
+      {72, {}, 60, 0, 0, 8192},                                       // one octave up
+      {72, {sf2::gen(sf2::kScaleTuning, 50)}, 60, 0, 0, 5792},        // half the scale: 1.414
+      {96, {}, 60, 0, 0, 17817},                                      // ratio 8, capped at 4.35
+      {60, {}, 255, -5, 0, 4084},                                     // unpitched plays as key 60, 5 cents low
+      {60, {}, 60, 0, 1, 4597},                                       // bend: two semitones
+      {60, {}, 60, 0, -0.5f, 3866},                                   // one semitone down
+      {60, {sf2::gen(sf2::kOverridingRootKey, 48)}, 60, 0, 0, 8192},  // the zone's root key wins
+      {60, {sf2::gen(sf2::kCoarseTune, 12), sf2::gen(sf2::kFineTune, -100)}, 60, 0, 0, 7732},
   };
   for (const auto& row : rows) {
-    Bank b = bankOfOneZone(synthConstant(4000, 100), row.zone);
+    sf2::Bank b = bankOfOneZone(synthConstant(4000, 100), row.zone);
     b.samples[0].key = row.recordedKey;
     b.samples[0].correction = row.correction;
     SynthVoiceOfBank v;
@@ -194,7 +196,7 @@ TEST(SynthVoice, PitchStepsFromKeyScaleCorrectionBendAndTheCap) {
   int32_t crossings[2];
   for (int32_t octave = 0; octave < 2; ++octave) {
     SynthVoiceOfBank v;
-    v.start(bankOfOneZone(wave(kSine, 100, 40, 20000), {}), 60 + 12 * octave);
+    v.start(bankOfOneZone(sf2::wave(sf2::kSine, 100, 40, 20000), {}), 60 + 12 * octave);
     SynthPacket p;
     v.next(p, true);
     crossings[octave] = synthCrossings(p.left);
@@ -224,7 +226,8 @@ TEST(SynthVoice, MixInterpolatesInFixedPointWithPairsSharingAGain) {
 }
 
 TEST(SynthVoice, LoopsWhileHeldAndLoopUntilReleasePlaysOnToTheEnd) {
-  Bank b = bankOfOneZone(synthConstant(2000, 1000), {gen(kSampleModes, 3), gen(kReleaseVolEnv, 1200)}, {}, 1000, 1100);
+  sf2::Bank b = bankOfOneZone(synthConstant(2000, 1000),
+                              {sf2::gen(sf2::kSampleModes, 3), sf2::gen(sf2::kReleaseVolEnv, 1200)}, {}, 1000, 1100);
   SynthVoiceOfBank v;
   v.start(b, 60);
   for (int32_t n = 0; n < 6; ++n) {
@@ -248,7 +251,7 @@ TEST(SynthVoice, LoopsWhileHeldAndLoopUntilReleasePlaysOnToTheEnd) {
 TEST(SynthVoice, LoopPointsOutsideTheSampleAndLongSamplesStayInside) {
   // A looping mode on a sample without a loop plays it once.
   SynthVoiceOfBank loopless;
-  loopless.start(bankOfOneZone(synthConstant(100, 1000), {gen(kSampleModes, 1)}), 60);
+  loopless.start(bankOfOneZone(synthConstant(100, 1000), {sf2::gen(sf2::kSampleModes, 1)}), 60);
   SynthPacket p;
   loopless.next(p, true);
   EXPECT_TRUE(loopless.voice.hasEnded());
@@ -258,8 +261,8 @@ TEST(SynthVoice, LoopPointsOutsideTheSampleAndLongSamplesStayInside) {
   // Offsets of -32768 x 32768 and +32767 x 32768 + 32767: the loop becomes the whole sample.
   SynthVoiceOfBank offsets;
   offsets.start(bankOfOneZone(synthConstant(300, 1000),
-                              {gen(kSampleModes, 1), gen(kStartLoopCoarseOffset, -32768), gen(kEndLoopCoarseOffset, 32767),
-                               gen(kEndLoopOffset, 32767)},
+                              {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kStartLoopCoarseOffset, -32768),
+                               sf2::gen(sf2::kEndLoopCoarseOffset, 32767), sf2::gen(sf2::kEndLoopOffset, 32767)},
                               {}, 10, 20),
                 96);
   for (int32_t n = 0; n < 20; ++n) {

@@ -160,8 +160,8 @@ std::vector<uint8_t> bytes(const Records& r) {
       put(b, h.rate, 4);
       b.push_back(h.key);
       b.push_back(uint8_t(h.correction));
-      put(b, 0, 2);                              // no linked sample
-      put(b, h.name == "EOS" ? 0 : 1, 2);        // mono
+      put(b, 0, 2);                        // no linked sample
+      put(b, h.name == "EOS" ? 0 : 1, 2);  // mono
     }
     w.chunk("shdr", b);
   });
@@ -210,17 +210,14 @@ Bank projectBank(int32_t period) {
   const uint32_t rate = uint32_t(440 * period);
   // Each tone loops its last cycle: the first ones are the attack.
   auto tone = [&](const char* name, Wave kind) {
-    Sample s{name, wave(kind, period, cycles, loud), uint32_t(period * (cycles - 1)), uint32_t(period * cycles),
-             rate, 69, 0};
-    b.samples.push_back(s);
+    const uint32_t length = uint32_t(period * cycles);
+    b.samples.push_back({name, wave(kind, period, cycles, loud), length - uint32_t(period), length, rate, 69, 0});
   };
   tone("sine", kSine);
   tone("saw", kSaw);
   tone("square", kSquare);
   b.samples.push_back({"noise", noiseBurst(period * 40, loud), 0, 0, rate, 60, 0});
-  auto looped = [](int32_t sample) {
-    return Zone{{gen(kSampleId, sample), gen(kSampleModes, 1)}};
-  };
+  auto looped = [](int32_t sample) { return Zone{{gen(kSampleId, sample), gen(kSampleModes, 1)}}; };
   // Instruments 0..2: one looping zone each; the saw swells and fades.
   b.instruments.push_back({"sine", {looped(0)}});
   Zone saw = looped(1);
@@ -238,8 +235,8 @@ Bank projectBank(int32_t period) {
     int32_t root;
   } kit[] = {{35, 40, 72}, {41, 50, 60}, {51, 59, 48}, {60, 81, 36}};
   for (const auto& k : kit)
-    drums.zones.push_back({{range(kKeyRange, k.low, k.high), gen(kScaleTuning, 0), gen(kOverridingRootKey, k.root),
-                            gen(kSampleId, 3)}});
+    drums.zones.push_back(
+        {{range(kKeyRange, k.low, k.high), gen(kScaleTuning, 0), gen(kOverridingRootKey, k.root), gen(kSampleId, 3)}});
   b.instruments.push_back(drums);
 
   auto preset = [&](const char* name, uint16_t program, uint16_t bank, std::vector<int32_t> instruments) {
