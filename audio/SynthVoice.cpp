@@ -19,12 +19,9 @@ float limitedGain(float g) { return g > 0 ? std::min(g, kTopGain) : 0; }
 // Truncated towards zero; the caller's operands are bounded.
 int32_t fixed(float v) { return int32_t(v); }
 
-const eSfZone emptyPresetZone{};
-
 }  // namespace
 
 void eChannelCtrl::start(int32_t key, int32_t velocity, const eSfZone* instZone, const eSfZone* presetZone) {
-  if (!presetZone) presetZone = &emptyPresetZone;
   _instZone = instZone;
   _presetZone = presetZone;
   _sample = instZone->sample();

@@ -19,7 +19,7 @@ class SfSample;
 class eChannelCtrl {
  public:
   // Starts the key at the velocity on the instrument zone; the preset zone
-  // adds its set values (none: a preset zone that sets nothing).
+  // that led to it adds its set values.
   void start(int32_t key, int32_t velocity, const eSfZone* instZone, const eSfZone* presetZone);
   // Adds one packet at the block's note time (ms since the note on): volume
   // and pan 0..1, bend -1..1 (two semitones), player volume and pitch factor
