@@ -29,11 +29,13 @@ ensure_locale() {
 BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
   libgtest-dev googletest freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
   libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libx11-dev libsdl2-dev)
-# The benchmarks' peer libraries: ray casts, frustum culling, preprocessing, mixing.
-BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev)
+# The benchmarks' peer libraries: ray casts, frustum culling, preprocessing, mixing,
+# SoundFont loading and synthesis.
+BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev libfluidsynth-dev)
 # The built-in font is rasterised from DejaVu Sans at build time.
 BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
-TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
+# A SoundFont bank of the system's, read whole by the bank reader's test.
+TEST_PACKAGES=(xvfb xauth locales libxtst-dev timgm6mb-soundfont)
 TEST_LOCALE=de_DE.UTF-8
 # The libFuzzer targets (-DE_FUZZ=ON) build with clang.
 FUZZ_PACKAGES=(clang)
