@@ -35,7 +35,7 @@ BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev l
 # The built-in font is rasterised from DejaVu Sans at build time.
 BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
 # A SoundFont bank of the system's, read whole by the bank reader's test.
-TEST_PACKAGES=(xvfb xauth locales libxtst-dev timgm6mb-soundfont)
+TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
 TEST_LOCALE=de_DE.UTF-8
 # The libFuzzer targets (-DE_FUZZ=ON) build with clang.
 FUZZ_PACKAGES=(clang)

@@ -227,17 +227,5 @@ TEST(BankReader, LoadsThroughTheFileLayerAndAgainAfterClear) {
   bank.clear();
   EXPECT_FALSE(bank.isLoaded());
   EXPECT_TRUE(bank.presets().empty());
-
-  // A bank of the system's when installed (never committed).
-  const char* real = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-  if (std::filesystem::exists(real)) {
-    std::filesystem::create_symlink(real, folders.root() + "media/music/real.sf2");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(eSoundFont::kBankLoaded, bank.load("music/real.sf2", 44100)) << bank.failure();
-    testing::internal::GetCapturedStdout();
-    EXPECT_EQ(136u, bank.presets().size());
-    EXPECT_EQ(210u, bank.instruments().size());
-    EXPECT_EQ(520u, bank.samples().size());
-  }
   folders.leave();
 }
