@@ -87,6 +87,7 @@ int32_t eSnd::dispatcher(eObject* object, eMsg* message) {
 
 int32_t eStaticSnd::dispatcher(eObject* object, eMsg* message) { return eSnd::dispatcher(object, message); }
 
+eSnd::eSnd() = default;
 eSnd::~eSnd() = default;
 
 void eSnd::begin(Actor* actor, State* state) {

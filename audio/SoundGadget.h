@@ -26,7 +26,7 @@ class eSnd : public Gadget {
   // act and answer -1, so the actor's other receivers see them too.
   static int32_t dispatcher(eObject* object, eMsg* message);
 
-  eSnd() = default;
+  eSnd();
   ~eSnd() override;
 
   // Reads the wave, lists a speech line for the level load (else loads the
