@@ -201,6 +201,10 @@ void runEvents() {
   if (pendingException) std::rethrow_exception(std::exchange(pendingException, nullptr));
 }
 
+// Set while serviceWindowEvents runs the events inside a frame: a display
+// callback then draws nothing (the frame after the job is the next one).
+bool framesHeld = false;
+
 void forgetApplication() {
   shellApplication = nullptr;
   setApplication(nullptr);
@@ -436,7 +440,17 @@ void destroyGameWindow() {
   glutDestroyWindow(std::exchange(glutShell.window, -1));
 }
 
+void serviceWindowEvents() {
+  if (glutShell.window < 0 || framesHeld) return;
+  struct Hold {
+    Hold() { framesHeld = true; }
+    ~Hold() { framesHeld = false; }
+  } hold;
+  runEvents();
+}
+
 void displayFrame() {
+  if (framesHeld) return;
   if (quitFlag) {
     if (shellApplication) shellApplication->onQuit();
     throw GLUTBreakMainLoopException();

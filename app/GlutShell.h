@@ -125,6 +125,11 @@ void removeKeyboardHook();
 // Full screen only: brings the game window to the front.
 void activateGameWindow();
 void postRedisplay();
+// The window's own events while a long job runs inside a frame (a level
+// load, the legal screens): close requests, focus changes and GLUT's events
+// are taken, but no frame starts inside the running one. Nothing before the
+// window exists.
+void serviceWindowEvents();
 // Colour material on the front faces' emission, white diffuse and ambient
 // material, black current colour, light 0 white without ambient.
 void setDefaultGLState();

@@ -76,8 +76,12 @@ eALBox::~eALBox() {
   } else if (_indexOwner) {
     // An unregistered BULLET box still holds its slot.
     TArray<eALBox*>& boxes = _indexOwner->_boxes;
-    if (_index >= 0 && _index < boxes.count && boxes[_index] == this) boxes[_index] = nullptr;
+    if (_index >= 0 && _index < boxes.count && boxes[_index] == this) {
+      boxes[_index] = nullptr;
+      _indexOwner->syncRow(_index);
+    }
   }
+  for (eAABBInterval& iv : _intervals) iv.unlink();
   if (eScene* scene = eScene::getCurrent())
     if (scene->_collisionMgr._bulletOwner == this) scene->_collisionMgr.setBulletOwner(nullptr);
   --IC;
@@ -157,12 +161,22 @@ void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float max
   // the box lives until the move ends. Its end points just take their values
   // once a handler has taken it out of the lists.
   eRef<eALBox> hold = refCount() > 0 ? this : nullptr;
-  TArray<eALBox*>& boxes = table();
+  // The pair records are what the walks wait for once they outgrow the
+  // cache: the first ones of all six are asked for before any end point
+  // moves, so that their fetches overlap. While they fit, reading the paths
+  // ahead costs more than it saves.
+  const bool fetch = _scene->_collisionMgr.readsAhead();
+  for (uint8_t a = 0; a < 3 && fetch; ++a) {
+    const eAABBInterval& iv = _intervals[a];
+    if (!iv.isLinked()) continue;
+    if (lo[a] != iv.min.value) iv.min.list->fetchPasses(iv.min, lo[a]);
+    if (hi[a] != iv.max.value) iv.max.list->fetchPasses(iv.max, hi[a]);
+  }
   // A handler may move this box too, end points this move has placed
   // included: the move goes round again until no request came in meanwhile,
   // so the box ends whole where this, the outermost request, puts it.
   for (uint32_t mine = ++_requests;; mine = _requests) {
-    for (uint8_t a = 0; a < 3; ++a) _intervals[a].move(lo[a], hi[a], boxes);
+    for (uint8_t a = 0; a < 3; ++a) _intervals[a].move(lo[a], hi[a]);
     if (_requests == mine) break;
   }
 }
@@ -315,6 +329,7 @@ void eALBox::serialize(eArchive& ar) {
     if (boxes[_index]) E_ARCHIVE_FATAL("%s: collision box index %i taken twice.", ar.displayName(), _index);
     boxes[_index] = this;
     _indexOwner = &_scene->_collisionMgr;
+    _indexOwner->syncRow(_index);
   }
   if (_kind == STATIC) _overlaps.clear();
 }

@@ -79,7 +79,10 @@ class eALBox : public eRefCounter {
   eScene* _scene = nullptr;  // the scene whose manager holds the box; null: unregistered
   eNode* _node = nullptr;    // not counted: the node holds the box
   eAABBInterval _intervals[3];
-  TArray<uint8_t> _pairBits;  // records with every box of lower index
+  // Records with every box of lower index. The manager's row table points at
+  // this storage while the box holds a table slot: whatever gives it new
+  // storage then calls eCollisionMgr::syncRow.
+  TArray<uint8_t> _pairBits;
   int32_t _index = -1;
   // The manager whose table holds the index: a BULLET box keeps its index
   // while out of the scene, and may die while another scene is current.

@@ -1,5 +1,7 @@
 #include "collision/AxisList.h"
 
+#include <climits>
+#include <cstddef>
 #include <iostream>
 
 #include "collision/ALBox.h"
@@ -11,91 +13,134 @@
 int32_t eAABBCoord::moveCount = 0;
 int32_t eAABBCoord::swapCount = 0;
 
-static constexpr float kGuardValue = 1e15f;
+namespace {
 
-void eAABBCoord::swap(const eAABBCoord& other, TArray<eALBox*>& boxes) const {
-  ++swapCount;
-  if (owner == other.owner) return;  // a box never overlaps itself
-  eALBox* a = boxes[owner];
-  eALBox* b = boxes[other.owner];
-  if (owner > other.owner)
-    a->toggleOverlap(b, axis);
-  else
-    b->toggleOverlap(a, axis);
+constexpr float kGuardValue = 1e15f;
+constexpr int32_t kHeadCode = -1;  // a max end point of no box
+constexpr int32_t kTailCode = -2;  // a min end point of no box
+
+// The end point a code names on an axis of the table's box.
+eAABBCoord& coordOf(eALBox* box, uint8_t axis, int32_t code) {
+  eAABBInterval& iv = box->_intervals[axis];
+  return (code & 1) ? iv.max : iv.min;
 }
 
-void eAABBCoord::unlink() {
-  if (prev) prev->next = next;
-  if (next) next->prev = prev;
-  prev = next = nullptr;
+// A checked archive link (see AxisList::checkLinks) as an end point code.
+int32_t codeOfLink(int32_t link) {
+  if (link == -1) return kHeadCode;
+  if (link == 1) return kTailCode;
+  return link < 0 ? 2 * (-link - 2) : 2 * (link - 2) + 1;
 }
 
-void eAABBCoord::linkBefore(eAABBCoord* n) {
-  prev = n->prev;
-  next = n;
-  n->prev->next = this;
-  n->prev = this;
-}
+}  // namespace
 
-void eAABBCoord::passPrev() {
-  eAABBCoord* n = prev;
-  eAABBCoord* before = n->prev;
-  eAABBCoord* after = next;
-  before->next = this;
-  prev = before;
-  next = n;
-  n->prev = this;
-  n->next = after;
-  after->prev = n;
-}
-
-void eAABBCoord::passNext() {
-  eAABBCoord* n = next;
-  eAABBCoord* before = prev;
-  eAABBCoord* after = n->next;
-  before->next = n;
-  n->prev = before;
-  n->next = this;
-  prev = n;
-  next = after;
-  after->prev = this;
-}
-
-void eAABBCoord::moveTo(float x, TArray<eALBox*>& boxes) {
+void eAABBCoord::moveTo(float x) {
   if (x == value) return;
-  if (!prev) {
+  if (!list) {
     // Not in a list (the box left the scene, perhaps from a handler of this move).
     value = x;
     return;
   }
   ++moveCount;
-  // One neighbour at a time, the list in order after every step: a pass may
-  // run "untouch" handlers, which can move or remove boxes, this one included.
   // Moving left passes equal values, moving right does not, so the end point
   // comes to rest before the values equal to x that it meets.
   bool left = false;
-  for (;;) {
-    eAABBCoord* n;
-    if (prev->prev && (x < prev->value || (left && x == prev->value))) {
-      n = prev;
-      passPrev();
-      left = true;
-    } else if (next->next && next->value < x) {
-      n = next;
-      passNext();
-    } else {
-      break;
-    }
-    value = n->value;  // between its neighbours while handlers look
-    if (n->isMax != isMax) swap(*n, boxes);
-    if (!prev) break;  // a handler took the box out of the lists
+  while (list && list->walk(*this, x, left)) {
   }
   value = x;
 }
 
-int32_t eAABBCoord::linkCode(const eAABBCoord* link) const {
-  if (link->owner < 0) return link->isMax ? -1 : 1;  // head guard is a max, tail guard a min
-  return link->isMax ? link->owner + 2 : -(link->owner + 2);
+bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
+  // A handler may have moved, removed or re-entered boxes (this one
+  // included) since the last call: everything is read afresh.
+  const int32_t code = codeOf(c), mine = c.owner;
+  Edge* const e = _edges.data();
+  int32_t* const at = _at.data();
+  const int32_t last = int32_t(_edges.size()) - 2;  // the last place before the tail guard
+  int32_t i = at[code];
+  int32_t swaps = 0;
+  // One neighbour at a time, each passed end point written back at once; the
+  // moving one's own entry is written when it rests, or before a handler
+  // runs, at the value of the end point it passed last.
+  auto rest = [&](float value) {
+    e[i] = {value, code};
+    at[code] = i;
+    eAABBCoord::swapCount += swaps;
+  };
+  auto passed = [&](const Edge& n) {
+    if (((n.code ^ code) & 1) == 0) return true;
+    ++swaps;
+    const int32_t other = n.owner();
+    if (other == mine || flipQuietly(mine, other)) return true;
+    rest(n.value);
+    c.value = n.value;  // between its neighbours while handlers look
+    toggle(mine, other);
+    return false;
+  };
+  if (i > 1 && (x < e[i - 1].value || (left && x == e[i - 1].value))) {
+    left = true;
+    do {
+      const Edge n = e[i - 1];
+      e[i] = n;
+      at[n.code] = i;
+      --i;
+      if (!passed(n)) return true;
+    } while (i > 1 && x <= e[i - 1].value);
+  } else {
+    while (i < last && e[i + 1].value < x) {
+      const Edge n = e[i + 1];
+      e[i] = n;
+      at[n.code] = i;
+      ++i;
+      if (!passed(n)) return true;
+    }
+  }
+  rest(x);
+  return false;
+}
+
+void AxisList::fetchPasses(const eAABBCoord& c, float x) const {
+  // The walk's own path, without its writes; an end point of the same kind
+  // asks for the last record again rather than for none.
+  const int32_t code = codeOf(c), mine = c.owner;
+  const Edge* const e = _edges.data();
+  const int32_t i = _at[size_t(code)], last = int32_t(_edges.size()) - 2;
+  uintptr_t record = reinterpret_cast<uintptr_t>(_rows.items[mine].bytes);
+  auto fetch = [&](const Edge& n) {
+    const int32_t other = n.owner();
+    const int32_t high = mine > other ? mine : other, low = mine > other ? other : mine;
+    const uintptr_t next = reinterpret_cast<uintptr_t>(_rows.items[high].bytes) + uintptr_t(low >> 1);
+    record = ((n.code ^ code) & 1) ? next : record;
+    __builtin_prefetch(reinterpret_cast<const void*>(record), 1);
+  };
+  if (i > 1 && x <= e[i - 1].value) {
+    for (int32_t j = i - 1, end = i - kFetchPasses; j >= 1 && j > end && x <= e[j].value; --j) fetch(e[j]);
+  } else {
+    for (int32_t j = i + 1, end = i + kFetchPasses; j <= last && j < end && e[j].value < x; ++j) fetch(e[j]);
+  }
+}
+
+bool AxisList::flipQuietly(int32_t mine, int32_t other) const {
+  const int32_t high = mine > other ? mine : other;
+  const int32_t low = mine > other ? other : mine;
+  const ePairRow& records = _rows.items[high];
+  if ((low >> 1) >= records.count) return true;  // no record: the flip changes nothing
+  uint8_t& byte = records.bytes[low >> 1];
+  const int shift = low & 1;
+  const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * _axis));
+  const uint8_t old = uint8_t((byte >> shift) & eALBox::OVERLAP_ALL);
+  if (old == eALBox::OVERLAP_ALL || (old ^ bit) == eALBox::OVERLAP_ALL) return false;
+  byte = uint8_t(byte ^ (bit << shift));
+  return true;
+}
+
+void AxisList::toggle(int32_t mine, int32_t other) const {
+  eALBox* a = _boxes[mine];
+  eALBox* b = _boxes[other];
+  if (mine > other)
+    a->toggleOverlap(b, _axis);
+  else
+    b->toggleOverlap(a, _axis);
 }
 
 void eAABBCoord::serialize(eArchive& ar, eALBox* box) {
@@ -118,8 +163,8 @@ void eAABBCoord::serialize(eArchive& ar, eALBox* box) {
     ar.serialize(storedPrev);
     ar.serialize(storedNext);
   } else {
-    int32_t p = prev ? linkCode(prev) : 0;
-    int32_t n = next ? linkCode(next) : 0;
+    int32_t p = 0, n = 0;
+    if (list) list->linkCodes(*this, p, n);
     ar.serialize(p);
     ar.serialize(n);
   }
@@ -134,112 +179,197 @@ void eAABBInterval::set(float lo, float hi, uint8_t axis) {
   max.isMax = 1;
 }
 
-void eAABBInterval::move(float lo, float hi, TArray<eALBox*>& boxes) {
-  min.moveTo(lo, boxes);
-  max.moveTo(hi, boxes);
+void eAABBInterval::move(float lo, float hi) {
+  min.moveTo(lo);
+  max.moveTo(hi);
 }
 
 void eAABBInterval::unlink() {
-  max.unlink();
-  min.unlink();
+  if (min.list) min.list->remove(*this);
 }
 
-void eAABBInterval::linkAround(eAABBInterval& other) {
-  min.linkBefore(&other.min);
-  max.linkBefore(other.max.next);
-}
+void eAABBInterval::linkAround(eAABBInterval& other) { other.min.list->insertAround(*this, other); }
 
 void eAABBInterval::serialize(eArchive& ar, eALBox* box) {
   min.serialize(ar, box);
   max.serialize(ar, box);
 }
 
-AxisList::AxisList(uint8_t axis, TArray<eALBox*>& boxes) : _axis(axis), _boxes(boxes), _head(new eAABBCoord), _tail(new eAABBCoord) {
-  _head->value = -kGuardValue;
-  _head->isMax = 1;
-  _head->axis = axis;
-  _tail->value = kGuardValue;
-  _tail->axis = axis;
-  _head->next = _tail;
-  _tail->prev = _head;
-}
+AxisList::AxisList(uint8_t axis, TArray<eALBox*>& boxes, const TArray<ePairRow>& rows)
+    : _axis(axis), _boxes(boxes), _rows(rows), _edges{{-kGuardValue, kHeadCode}, {kGuardValue, kTailCode}} {}
 
 AxisList::~AxisList() {
-  if (_head->next != _tail) {
-    check("removeGuards");
-    // The boxes outlive the lists: no end point may point at a freed guard.
-    _head->next->prev = nullptr;
-    _tail->prev->next = nullptr;
-  }
-  delete _head;
-  delete _tail;
+  if (countCoords() > 0) check("removeGuards");
+}
+
+void AxisList::growPlaces(int32_t code) {
+  if (size_t(code) >= _at.size()) _at.resize(size_t(code) + 1, -1);
+}
+
+void AxisList::renumber(size_t from) {
+  for (size_t i = from; i + 1 < _edges.size(); ++i) _at[size_t(_edges[i].code)] = int32_t(i);
 }
 
 void AxisList::insert(eAABBInterval& iv) {
-  TArray<eALBox*>& boxes = _boxes;
-  eAABBCoord* n = _head->next;
-  while (n->next && n->value <= iv.min.value) {
-    iv.min.swap(*n, boxes);
-    n = n->next;
-  }
-  iv.min.linkBefore(n);
-  while (n->next && n->value <= iv.max.value) {
-    if (!n->isMax) iv.max.swap(*n, boxes);
-    n = n->next;
-  }
-  iv.max.linkBefore(n);
+  const int32_t mine = iv.min.owner;
+  growPlaces(codeOf(iv.max));
+  auto pass = [&](int32_t other) {
+    ++eAABBCoord::swapCount;
+    if (other != mine && !flipQuietly(mine, other)) toggle(mine, other);
+  };
+  // The min passes every end point up to its value, the max then every min
+  // up to its own; both rest after the equal values they meet.
+  size_t i = 1;
+  for (; i + 1 < _edges.size() && _edges[i].value <= iv.min.value; ++i) pass(_edges[i].owner());
+  const size_t atMin = i;
+  for (; i + 1 < _edges.size() && _edges[i].value <= iv.max.value; ++i)
+    if (!_edges[i].isMax()) pass(_edges[i].owner());
+  _edges.insert(_edges.begin() + std::ptrdiff_t(i), {iv.max.value, codeOf(iv.max)});
+  _edges.insert(_edges.begin() + std::ptrdiff_t(atMin), {iv.min.value, codeOf(iv.min)});
+  renumber(atMin);
+  iv.min.list = iv.max.list = this;
 }
 
-void AxisList::verify(int32_t expected) const {
-  // One simple chain from guard to guard through exactly the expected end points.
-  int32_t n = 0;
-  const eAABBCoord* e = _head;
-  while (e != _tail && n <= expected) {
-    if (!e->next || e->next->prev != e) break;
-    e = e->next;
-    ++n;
+void AxisList::insertAround(eAABBInterval& iv, const eAABBInterval& other) {
+  growPlaces(codeOf(iv.max));
+  // One end point after the other, as linking each before its neighbour does:
+  // the max goes after other's max as it stands once the min is in.
+  const size_t atMin = size_t(placeOf(other.min));
+  _edges.insert(_edges.begin() + std::ptrdiff_t(atMin), {iv.min.value, codeOf(iv.min)});
+  renumber(atMin);
+  const size_t atMax = size_t(placeOf(other.max)) + 1;
+  _edges.insert(_edges.begin() + std::ptrdiff_t(atMax), {iv.max.value, codeOf(iv.max)});
+  renumber(atMax);
+  iv.min.list = iv.max.list = this;
+}
+
+void AxisList::remove(eAABBInterval& iv) {
+  int32_t& atMin = _at[size_t(codeOf(iv.min))];
+  int32_t& atMax = _at[size_t(codeOf(iv.max))];
+  const size_t first = size_t(atMin < atMax ? atMin : atMax), second = size_t(atMin < atMax ? atMax : atMin);
+  _edges.erase(_edges.begin() + std::ptrdiff_t(second));
+  _edges.erase(_edges.begin() + std::ptrdiff_t(first));
+  atMin = atMax = -1;
+  renumber(first);
+  iv.min.list = iv.max.list = nullptr;
+}
+
+void AxisList::releaseAll() {
+  std::vector<Edge> kept{_edges.front()};
+  for (size_t i = 1; i + 1 < _edges.size(); ++i) {
+    const Edge& e = _edges[i];
+    eALBox* box = e.owner() < _boxes.count ? _boxes[e.owner()] : nullptr;
+    eAABBCoord* c = box ? &coordOf(box, _axis, e.code) : nullptr;
+    if (c && c->list == this) {
+      c->list = nullptr;
+      _at[size_t(e.code)] = -1;
+    } else {
+      kept.push_back(e);  // of no box of the table: the check on destruction sees it
+    }
   }
-  if (e != _tail || n != expected + 1) E_ARCHIVE_FATAL("relinkAxisLists(): broken axis list %i.", int(_axis));
-}
-
-int32_t AxisList::countCoords() const {
-  int32_t n = 0;
-  for (const eAABBCoord* e = _head->next; e != _tail; e = e->next) ++n;
-  return n;
-}
-
-eALBox* AxisList::findBox(int32_t index) const {
-  for (const eAABBCoord* e = _head->next; e != _tail; e = e->next)
-    if (e->owner == index) return _boxes[index];
-  return nullptr;
+  kept.push_back(_edges.back());
+  _edges.swap(kept);
+  renumber(1);
 }
 
 void AxisList::check(const char* title) const {
   const TArray<eALBox*>& boxes = _boxes;
-  for (const eAABBCoord* e = _head->next; e->next; e = e->next) {
-    if (e->next->prev == e) continue;
-    auto nameOf = [&](const eAABBCoord* c) {
-      eALBox* box = c->owner >= 0 && c->owner < boxes.count ? boxes[c->owner] : nullptr;
-      return box && box->_node ? box->_node->_name.c_str() : "";
-    };
+  auto nameOf = [&](const Edge& e) {
+    eALBox* box = e.owner() >= 0 && e.owner() < boxes.count ? boxes[e.owner()] : nullptr;
+    return box && box->_node ? box->_node->_name.c_str() : "";
+  };
+  for (size_t i = 1; i + 1 < _edges.size(); ++i) {
+    const Edge& e = _edges[i];
+    if (size_t(e.code) < _at.size() && _at[size_t(e.code)] == int32_t(i)) continue;
     std::cout << std::endl;
-    errorAt("AxisList", 199)("%s: cycle in axis list: %s / %s", title ? title : "???", nameOf(e->next), nameOf(e));
+    errorAt("AxisList", 199)("%s: cycle in axis list: %s / %s", title ? title : "???", nameOf(e), nameOf(_edges[i - 1]));
   }
 }
 
-void AxisList::resolveLinks(eAABBCoord& e) {
-  TArray<eALBox*>& boxes = _boxes;
-  auto resolve = [&](int32_t code) -> eAABBCoord* {
-    if (code == -1) return _head;
-    if (code == 1) return _tail;
-    const int64_t index = code < 0 ? -int64_t(code) - 2 : int64_t(code) - 2;
-    if (code == 0 || index >= boxes.count || !boxes[index])
-      E_ARCHIVE_FATAL("AxisList::resolveLinks(): link %i names no box.", code);
-    eAABBInterval& iv = boxes[index]->_intervals[_axis];
-    return code < 0 ? &iv.min : &iv.max;
+eALBox* AxisList::findBox(int32_t index) const {
+  for (size_t i = 1; i + 1 < _edges.size(); ++i)
+    if (_edges[i].owner() == index) return _boxes[index];
+  return nullptr;
+}
+
+void AxisList::linkCodes(const eAABBCoord& c, int32_t& prev, int32_t& next) const {
+  auto link = [](const Edge& e) {
+    if (e.code == kHeadCode) return -1;
+    if (e.code == kTailCode) return 1;
+    return e.isMax() ? e.owner() + 2 : -(e.owner() + 2);
   };
-  e.prev = resolve(e.storedPrev);
-  e.next = resolve(e.storedNext);
-  if (e.prev == _head) _head->next = &e;
-  if (e.next == _tail) _tail->prev = &e;
+  const size_t i = size_t(placeOf(c));
+  prev = link(_edges[i - 1]);
+  next = link(_edges[i + 1]);
+}
+
+void AxisList::checkLinks(const eAABBCoord& c, int32_t code) const {
+  for (const int32_t link : {c.storedPrev, c.storedNext}) {
+    if (link == -1 || link == 1) continue;
+    const int64_t index = link < 0 ? -int64_t(link) - 2 : int64_t(link) - 2;
+    if (link == 0 || index >= _boxes.count || !_boxes[int32_t(index)])
+      E_ARCHIVE_FATAL("AxisList::resolveLinks(): link %i names no box.", link);
+  }
+  // The array's codes and the walks rely on an end point naming its own box and kind.
+  if (codeOf(c) != code || c.axis != _axis)
+    E_ARCHIVE_FATAL("AxisList::resolveLinks(): end point %i of box %i on axis %i reads as %i of box %i on axis %i.",
+                    int(code & 1), int(code >> 1), int(_axis), int(c.isMax), int(c.owner), int(c.axis));
+}
+
+void AxisList::relink(int32_t expected) {
+  // The stored links as the lists once held them: an end point stored with
+  // the head guard before it becomes the head's next, the last one read
+  // winning, and likewise the tail's previous. From the head every step must
+  // lead to an end point whose stored previous is where the step started,
+  // through exactly the table's end points to the tail.
+  int32_t headNext = kTailCode, tailPrev = kHeadCode;
+  for (int32_t index = 0; index < _boxes.count; ++index) {
+    eALBox* box = _boxes[index];
+    if (!box) continue;
+    for (int32_t code = 2 * index; code <= 2 * index + 1; ++code) {
+      const eAABBCoord& c = coordOf(box, _axis, code);
+      if (codeOfLink(c.storedPrev) == kHeadCode) headNext = code;
+      if (codeOfLink(c.storedNext) == kTailCode) tailPrev = code;
+    }
+  }
+  auto nextOf = [&](int32_t code) {
+    return code == kHeadCode ? headNext : codeOfLink(coordOf(_boxes[code >> 1], _axis, code).storedNext);
+  };
+  auto prevOf = [&](int32_t code) {
+    if (code == kHeadCode) return INT_MIN;
+    return code == kTailCode ? tailPrev : codeOfLink(coordOf(_boxes[code >> 1], _axis, code).storedPrev);
+  };
+  std::vector<Edge> order{_edges.front()};
+  int32_t at = kHeadCode, steps = 0;
+  while (at != kTailCode && steps <= expected) {
+    const int32_t next = nextOf(at);
+    if (prevOf(next) != at) break;
+    at = next;
+    ++steps;
+    if (at != kTailCode) order.push_back({coordOf(_boxes[at >> 1], _axis, at).value, at});
+  }
+  if (at != kTailCode || steps != expected + 1) E_ARCHIVE_FATAL("relinkAxisLists(): broken axis list %i.", int(_axis));
+  order.push_back(_edges.back());
+  _edges.swap(order);
+  for (size_t i = 1; i + 1 < _edges.size(); ++i) {
+    growPlaces(_edges[i].code);
+    coordOf(_boxes[_edges[i].owner()], _axis, _edges[i].code).list = this;
+  }
+  renumber(1);
+}
+
+void AxisList::merge(const std::vector<eAABBCoord*>& sorted) {
+  std::vector<Edge> merged;
+  merged.reserve(_edges.size() + sorted.size());
+  merged.push_back(_edges.front());
+  size_t i = 1;
+  for (eAABBCoord* c : sorted) {
+    for (; i + 1 < _edges.size() && _edges[i].value <= c->value; ++i) merged.push_back(_edges[i]);
+    merged.push_back({c->value, codeOf(*c)});
+    growPlaces(codeOf(*c));
+    c->list = this;
+  }
+  for (; i < _edges.size(); ++i) merged.push_back(_edges[i]);
+  _edges.swap(merged);
+  renumber(1);
 }

@@ -96,23 +96,23 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
     std::sort(points.begin(), points.end(), [](const NewPoint& p, const NewPoint& q) {
       return p.value < q.value || (p.value == q.value && p.order < q.order);
     });
-    eAABBCoord* at = _axes[axis].head()->next;
-    for (const NewPoint& p : points) {
-      while (at->next && at->value <= p.value) at = at->next;
-      p.coord->linkBefore(at);
-    }
+    std::vector<eAABBCoord*> sorted;
+    sorted.reserve(points.size());
+    for (const NewPoint& p : points) sorted.push_back(p.coord);
+    _axes[axis].merge(sorted);
 
     // Inserting box B flips its pair with A once for each end point of A
     // before B's min, and once more when A's min lies between B's min and
     // max: at every min, the pair with each box passed an odd number of times
     // flips. Pairs of two boxes registered before are left as they are.
     const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * axis));
-    int32_t rank = 0;
-    for (eAABBCoord* e = _axes[axis].head()->next; e->next; e = e->next, ++rank) {
-      const int16_t owner = e->owner;
+    const std::vector<AxisList::Edge>& edges = _axes[axis].edges();
+    for (size_t rank = 0; rank + 2 < edges.size(); ++rank) {
+      const AxisList::Edge& e = edges[rank + 1];
+      const int16_t owner = int16_t(e.owner());
       const bool fresh = place[size_t(owner)] >= 0;
-      if (axis == 2) zRank[2 * size_t(owner) + e->isMax] = rank;
-      if (!e->isMax) {
+      if (axis == 2) zRank[size_t(e.code)] = int32_t(rank);
+      if (!e.isMax()) {
         for (int32_t side = fresh ? 0 : 1; side < 2; ++side)
           for (const int16_t other : open[side]) {
             if (other == owner) continue;

@@ -1,5 +1,8 @@
 #include "collision/CollisionMgr.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <iostream>
 
 #include "collision/ALBox.h"
@@ -12,19 +15,29 @@ E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCo
                noHandler)
 E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
 
-eCollisionMgr::eCollisionMgr() : _axes{{0, _boxes}, {1, _boxes}, {2, _boxes}} { _freeIndices.append(0); }
+int64_t eCollisionMgr::readAheadFrom = std::max<int64_t>(sysconf(_SC_LEVEL2_CACHE_SIZE), 0);
+
+eCollisionMgr::eCollisionMgr() : _axes{{0, _boxes, _rows}, {1, _boxes, _rows}, {2, _boxes, _rows}} {
+  _freeIndices.append(0);
+}
 
 eCollisionMgr::~eCollisionMgr() {
   _requests.clear();
-  // Boxes still registered outlive the manager: they must not reach it later.
+  dropBoxes();
+}
+
+void eCollisionMgr::dropBoxes() {
+  // The boxes outlive their table here: they must not reach the manager or
+  // its lists later.
+  for (AxisList& axis : _axes) axis.releaseAll();
   for (eALBox* box : _boxes)
     if (box) {
-      for (eAABBInterval& iv : box->_intervals) iv.unlink();
       box->_scene = nullptr;
       box->_index = -1;
       box->_indexOwner = nullptr;
     }
   _boxes.clear();
+  _rows.clear();
 }
 
 int32_t eCollisionMgr::dispatcher(eObject* object, eMsg* m) {
@@ -108,12 +121,20 @@ int32_t eCollisionMgr::allocateIndex(eALBox* box) {
   box->_index = index;
   box->_indexOwner = this;
   _boxes[index] = box;
+  syncRow(index);
   return index;
 }
 
 void eCollisionMgr::freeIndex(int32_t index) {
   _freeIndices.append(index);
   _boxes[index] = nullptr;
+  syncRow(index);
+}
+
+void eCollisionMgr::syncRow(int32_t index) {
+  if (index >= _rows.count) _rows.appendRepeated(ePairRow{}, index + 1 - _rows.count);
+  const eALBox* box = _boxes[index];
+  _rows[index] = box ? ePairRow{box->_pairBits.items, box->_pairBits.count} : ePairRow{};
 }
 
 void eCollisionMgr::serialize(eArchive& ar) {
@@ -124,20 +145,21 @@ void eCollisionMgr::serialize(eArchive& ar) {
     E_ARCHIVE_FATAL("%s: broken collision box allocator.", ar.displayName());
   for (int32_t i : _freeIndices)
     if (i < 0 || i >= kMaxBoxes) E_ARCHIVE_FATAL("%s: broken collision box allocator.", ar.displayName());
-  _boxes.clear();
+  dropBoxes();
   _boxes.appendRepeated(nullptr, _highWater + 1);
 }
 
 void eCollisionMgr::relinkAxisLists() {
   int32_t linked = 0;
-  for (eALBox* box : _boxes) {
+  for (int32_t index = 0; index < _boxes.count; ++index) {
+    eALBox* box = _boxes[index];
     if (!box) continue;
     linked += 2;
     for (int32_t a = 0; a < 3; ++a) {
-      _axes[a].resolveLinks(box->_intervals[a].min);
-      _axes[a].resolveLinks(box->_intervals[a].max);
+      _axes[a].checkLinks(box->_intervals[a].min, 2 * index);
+      _axes[a].checkLinks(box->_intervals[a].max, 2 * index + 1);
     }
   }
   // Stored links come from a file: moves and removals must never meet a cycle.
-  for (const AxisList& axis : _axes) axis.verify(linked);
+  for (AxisList& axis : _axes) axis.relink(linked);
 }

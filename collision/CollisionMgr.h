@@ -41,11 +41,20 @@ class eCollisionMgr : public eObject {
   // The index allocator and its high-water mark; the box table is rebuilt
   // from the boxes' own records.
   void serialize(eArchive& ar) override;
-  // Turns the stored end-point links of every box into pointers after a load.
+  // Rebuilds the axis lists from the stored end-point links of every box after a load.
   void relinkAxisLists();
   // Gives the box an index and its slot in the table.
   int32_t allocateIndex(eALBox* box);
   void freeIndex(int32_t index);
+  // Whether a move reads its walks ahead: when the table's pair records (a
+  // quarter byte per pair) are larger than readAheadFrom bytes, by default
+  // the size of the core's second-level cache (0 when unknown).
+  bool readsAhead() const { return int64_t(_boxes.count) * _boxes.count / 4 > readAheadFrom; }
+  static int64_t readAheadFrom;
+  // Enters the table's box of that index (null: none) in the row table;
+  // whatever gives a table slot a box or a box of the table new pair-record
+  // storage calls it.
+  void syncRow(int32_t index);
   // Registers the boxes (not BULLET, intervals whole, scene already set) as
   // inserting them one after another would (BoxBatch.cpp).
   void insertBoxes(const TArray<eALBox*>& boxes);
@@ -66,7 +75,15 @@ class eCollisionMgr : public eObject {
   TArray<int32_t> _freeIndices;
   int32_t _highWater = 0;
   TArray<eALBox*> _boxes;  // entry i is the box with index i, or null
+  // Entry i: where the table's box of index i keeps its pair records, for
+  // the axis lists' passes.
+  TArray<ePairRow> _rows;
   AxisList _axes[3];
   TArray<eRef<AxisListEntryRequest>> _requests;
   eALBox* _bulletOwner = nullptr;
+
+ private:
+  // Empties the table and the lists; the boxes it held become unregistered
+  // and hold no index.
+  void dropBoxes();
 };

@@ -1,11 +1,22 @@
-// Registration of the HUD and presentation classes; the font brings the
-// built-in default font's image to the program entry.
+// Registration of the HUD and presentation classes, in class-table order; the
+// font brings the built-in default font's image to the program entry, the
+// overlay and the power bars fill their seams.
 #include "app/GameServices.h"
 #include "core/lang/TypeInfo.h"
 #include "hud/BuiltInFont.h"
 #include "hud/Font.h"
+#include "hud/Ortho2D.h"
+#include "hud/PowerBar.h"
+#include "hud/UI.h"
 
 void registerHudClasses() {
   Object::registerTypeInfo(&eFont::typeInfo);
+  Object::registerTypeInfo(&eOrtho2D::typeInfo);
+  Object::registerTypeInfo(&ePowerBar::typeInfo);
+  Object::registerTypeInfo(&ePowerBarIconModyfier::typeInfo);
+  Object::registerTypeInfo(&ePowerBarModyfier::typeInfo);
+  Object::registerTypeInfo(&eUI::typeInfo);
   thePresentationHooks.defaultFontImage = builtInFontImage;
+  thePresentationHooks.findFirstOrtho2D = findFirstOrtho2D;
+  thePresentationHooks.getEnergyBarValue = powerBarValue;
 }

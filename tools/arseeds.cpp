@@ -42,6 +42,9 @@
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
 #include "hud/Font.h"
+#include "hud/Ortho2D.h"
+#include "hud/PowerBar.h"
+#include "hud/UI.h"
 #include "render/Environment.h"
 #include "render/Material.h"
 #include "render/Observer.h"
@@ -874,6 +877,49 @@ int main(int argc, char** argv) {
     line->_isSpeech = true;
     declareInRoot(talker, actor, {{"line", line}, {"hum", new eStaticSnd}});
     seed("sound-gadgets", actor);
+  }
+
+  // An icon archive as "-uiserialize" writes it: a picture of four colours
+  // quantised to a palette.
+  {
+    eRef<eBitmap> icon = new eBitmap(8, 8, eBitmap::RGBA8);
+    const uint32_t colours[] = {0xFF0000FFu, 0xFF00FF00u, 0x80FF0000u, 0x00FFFFFFu};
+    for (int32_t y = 0; y < 8; ++y)
+      for (int32_t x = 0; x < 8; ++x) icon->setPixel(x, y, colours[(x / 4) + 2 * (y / 4)]);
+    eUIItem::compileIcon(icon, "medal");
+    seed("hud-icon", icon);
+  }
+
+  // The overlay with a HUD item's transform holding a power bar's fill,
+  // frame and icon quads; a loaded overlay is always 640 x 480.
+  {
+    eRef<eOrtho2D> overlay = new eOrtho2D;
+    overlay->setName(eString("OrthoNode"));
+    eTransform* item = new eTransform(eString("EnergyIconXForm"), overlay);
+    eRef<ePowerBarModyfier> fill = new ePowerBarModyfier;
+    fill->_target = 40;
+    eRef<ePowerBarModyfier> frame = new ePowerBarModyfier;
+    frame->_target = 100;
+    eRef<ePowerBarIconModyfier> icon = new ePowerBarIconModyfier;
+    const std::pair<const char*, ePowerBarModyfier*> quads[] = {
+        {"PowerBarRangersSmile", fill}, {"PowerBarRangersRamka", frame}, {"PowerBarRangersIcon", icon}};
+    for (const auto& [name, modifier] : quads) {
+      eTriMesh* mesh = new eTriMesh;
+      mesh->setName(eString(name));
+      mesh->setGeoSet(ePowerBar::makeQuadGeoSet(modifier));
+      mesh->attachTo(item, -1);
+    }
+    seed("hud-overlay", overlay);
+  }
+
+  // The interface actor's HUD gadget and a power bar, declared in its script.
+  {
+    eRef<Namespace> script = new Namespace(eString("UserInterface"));
+    eRef<Actor> actor = new Actor(eString("UserInterfaceGadget"), nullptr);
+    actor->_script = script;
+    actor->_scriptName = eString("scripts\\userInterface.def");
+    declareInRoot(script, actor, {{"hud", new eUI}, {"energy", new ePowerBar}});
+    seed("hud-gadgets", actor);
   }
 
   // A class id that no class has: readers stop with the registry's message.

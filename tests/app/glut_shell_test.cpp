@@ -436,6 +436,43 @@ TEST_F(ShellWindowTest, AWindowRunsFramesUntilItIsAskedToClose) {
               "loop returned 0, window -1, glut initialised 1\n");
 }
 
+// A long job inside the first frame services the window: the close request
+// it meets ends the loop afterwards, and no frame starts inside the job.
+class BusyApplication : public eApplication, public ePostDrawCallback {
+ public:
+  BusyApplication() { addPostDrawCallback(this); }
+  ~BusyApplication() override { removePostDrawCallback(this); }
+  void postDraw(eDrawContext*) override {
+    if (++frames > 1) return;
+    sendCloseRequest();
+    for (int i = 0; i < 100 && !quitFlag; ++i) {
+      postRedisplay();
+      serviceWindowEvents();
+      usleep(10000);
+    }
+    std::fprintf(stderr, "job ends: quit %i, frames %i\n", int(quitFlag), frames);
+  }
+  void onQuit() override {
+    std::fprintf(stderr, "onQuit after %i frames\n", frames);
+    eApplication::onQuit();
+  }
+  int frames = 0;
+};
+
+void runBusyGame() {
+  prepareChild();
+  openShell(false, {});
+  auto* app = new BusyApplication;
+  runMainLoop(app);
+  delete app;
+  shutdownGlutShell();
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, ALongJobInsideAFrameTakesTheWindowsEventsButStartsNoFrame) {
+  EXPECT_EXIT(runBusyGame(), testing::ExitedWithCode(0), "job ends: quit 1, frames 1\nonQuit after 1 frames\n");
+}
+
 // A failure inside a frame (a file missing on the way) leaves the loop.
 class FailingApplication : public eApplication, public ePostDrawCallback {
  public:

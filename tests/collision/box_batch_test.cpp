@@ -17,8 +17,8 @@ std::string describe(eCollisionMgr& mgr) {
   auto name = [&](int32_t owner) { return std::string(eNode::nodeName(mgr._boxes[owner]->_node)); };
   std::string text;
   for (const AxisList& list : mgr._axes) {
-    for (const eAABBCoord* e = list.head()->next; e->next; e = e->next)
-      text += name(e->owner) + (e->isMax ? "+ " : "- ");
+    const std::vector<AxisList::Edge>& edges = list.edges();
+    for (size_t i = 1; i + 1 < edges.size(); ++i) text += name(edges[i].owner()) + (edges[i].isMax() ? "+ " : "- ");
     text += "\n";
   }
   for (int32_t i = 0; i < mgr._boxes.count; ++i) {

@@ -1,12 +1,15 @@
 // The sweep and prune against brute force, and its behaviour at exact ties.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "tests/collision/collision_fixture.h"
+#include "tests/support/archive_bytes.h"
 
 namespace {
 
@@ -66,9 +69,22 @@ class RandomBoxes {
   std::map<int32_t, int32_t> _used[3];
 };
 
+// Odd seeds read the walks ahead, as moves do once the pair records outgrow the cache.
+class ReadAheadForOddSeeds {
+ public:
+  explicit ReadAheadForOddSeeds(uint32_t seed) {
+    if (seed & 1) eCollisionMgr::readAheadFrom = -1;
+  }
+  ~ReadAheadForOddSeeds() { eCollisionMgr::readAheadFrom = _saved; }
+
+ private:
+  const int64_t _saved = eCollisionMgr::readAheadFrom;
+};
+
 TEST_F(CollisionTest, RandomMovesKeepPairRecordsAndOverlapListsEqualToBruteForce) {
   for (uint32_t seed : {1u, 7u, 42u, 1234u, 99991u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
+    const ReadAheadForOddSeeds readAhead(seed);
     scene = new eScene;
     RandomBoxes r(seed);
     std::vector<eRef<eGroup>> nodes;
@@ -204,6 +220,7 @@ TEST_F(CollisionTest, UntouchHandlersThatMoveGrowAndDeleteBoxesLeaveEveryBoxWher
   int32_t done[ACTIONS] = {};
   for (uint32_t seed : {3u, 11u, 2024u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
+    const ReadAheadForOddSeeds readAhead(seed);
     scene = new eScene;
     RandomBoxes r(seed);
     struct Body {
@@ -285,6 +302,81 @@ TEST_F(CollisionTest, UntouchHandlersThatMoveGrowAndDeleteBoxesLeaveEveryBoxWher
     }
   }
   for (int32_t action = 0; action < ACTIONS; ++action) EXPECT_GT(done[action], 0) << "action " << action;
+}
+
+// Each axis list as its end points in order, by node name and kind.
+std::string listOrder(eCollisionMgr& mgr) {
+  std::string text;
+  for (const AxisList& list : mgr._axes) {
+    const std::vector<AxisList::Edge>& edges = list.edges();
+    for (size_t i = 1; i + 1 < edges.size(); ++i)
+      text += std::string(eNode::nodeName(mgr._boxes[edges[i].owner()]->_node)) + (edges[i].isMax() ? "+ " : "- ");
+    text += "\n";
+  }
+  return text;
+}
+
+// A scene whose lists hold ties, a box moved past its own width (its max now
+// before its min) and a BULLET box around its owner: the lists come back from
+// the archive in the same order, and a loaded scene saves the bytes it was
+// read from (the first load makes every box STATIC, which drops the lists of
+// overlaps).
+TEST_F(CollisionTest, SavedAxisListsComeBackInOrderAndSaveTheSameBytes) {
+  eALBox* flat = boxAt(new eGroup(eString("flat"), scene), 0, 0);
+  boxAt(new eGroup(eString("tie"), scene), 1, 1);
+  boxAt(new eGroup(eString("wide"), scene), -1, 5);
+  eALBox* owner = boxOfKind(new eGroup(eString("owner"), scene), eALBox::INTERACTIVE, eBox3{{2, 0, 0}, {3, 1, 1}});
+  flat->setBounds(2, 0, 0, 2, 1, 1);  // the max stops before its own min, now at the tie's max
+  eRef<eGroup> thrown = new eGroup(eString("thrown"), nullptr);
+  const float anywhere[6] = {0, 0, 0, 1, 1, 1};
+  eCollisionMgr::createBulletBox(thrown, anywhere);
+  mgr().setBulletOwner(owner);
+  scene->attachChild(thrown, -1);
+  mgr().setBulletOwner(nullptr);
+  const std::string order = listOrder(mgr());
+  ASSERT_EQ(order.substr(0, order.find('\n')), "wide- tie- flat+ flat- tie+ thrown- owner- owner+ thrown+ wide+ ")
+      << "x holds the ties and the inverted box";
+
+  eRef<eScene> back = loadedRef<eScene>(saved(scene));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(listOrder(back->_collisionMgr), order);
+  const ArchiveBytes bytes = saved(back);
+  eRef<eScene> again = loadedRef<eScene>(bytes);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(listOrder(again->_collisionMgr), order);
+  EXPECT_EQ(saved(again), bytes);
+}
+
+// An end point is read back into its own box's interval on its own axis:
+// one that names another box, or is of the other kind, ends the load.
+TEST_F(CollisionTest, StoredEndPointsOfAnotherBoxOrKindEndTheLoad) {
+  eALBox* a = boxAt(new eGroup(eString("a"), scene), 0);
+  eALBox* b = boxAt(new eGroup(eString("b"), scene), 3);
+  const struct {
+    eAABBCoord* coord;
+    int16_t owner;
+    uint8_t isMax;
+    const char* message;
+  } cases[] = {
+      {&a->_intervals[1].min, int16_t(b->_index), 0, "end point 0 of box 0 on axis 1 reads as 0 of box 1 on axis 1\\."},
+      {&b->_intervals[2].max, int16_t(b->_index), 0, "end point 1 of box 1 on axis 2 reads as 0 of box 1 on axis 2\\."},
+  };
+  for (const auto& c : cases) {
+    // Saved with the neighbours of the end point it names instead.
+    const int16_t owner = c.coord->owner;
+    const uint8_t isMax = c.coord->isMax;
+    c.coord->owner = c.owner;
+    c.coord->isMax = c.isMax;
+    const ArchiveBytes bytes = saved(scene);
+    c.coord->owner = owner;
+    c.coord->isMax = isMax;
+    EXPECT_EXIT(
+        {
+          dup2(2, 1);
+          loaded(bytes);
+        },
+        ::testing::ExitedWithCode(1), c.message);
+  }
 }
 
 }  // namespace

@@ -89,8 +89,9 @@ TEST_F(BulletTest, EnteringTakesOverTheOwnersRelationsAndLeavingKeepsTheIndex) {
     for (int32_t a = 0; a < 3; ++a) {
       const eAABBInterval& o = owner->_intervals[a];
       const eAABBInterval& b = bullet->_intervals[a];
-      EXPECT_EQ(b.min.next, &o.min);
-      EXPECT_EQ(o.max.next, &b.max);
+      const AxisList& list = mgr()._axes[a];
+      EXPECT_EQ(list.placeOf(b.min) + 1, list.placeOf(o.min)) << "just before the owner's min";
+      EXPECT_EQ(list.placeOf(o.max) + 1, list.placeOf(b.max)) << "just after the owner's max";
       EXPECT_EQ(b.min.value, o.min.value);
       EXPECT_EQ(b.max.value, o.max.value);
       EXPECT_EQ(b.min.owner, index);

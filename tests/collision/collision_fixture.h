@@ -71,8 +71,15 @@ inline std::string checkBroadPhase(eCollisionMgr& mgr, const eALBox* bullet = nu
   for (int32_t a = 0; a < 3; ++a) {
     const AxisList& list = mgr._axes[a];
     if (list.countCoords() != int32_t(2 * boxes.size())) return "axis " + std::to_string(a) + ": end point count";
-    for (const eAABBCoord* e = list.head(); e->next; e = e->next)
-      if (e->next->prev != e || e->next->value < e->value) return "axis " + std::to_string(a) + ": out of order";
+    const std::vector<AxisList::Edge>& edges = list.edges();
+    for (size_t i = 1; i < edges.size(); ++i)
+      if (edges[i].value < edges[i - 1].value) return "axis " + std::to_string(a) + ": out of order";
+    for (const eALBox* box : boxes)
+      for (const eAABBCoord* c : {&box->_intervals[a].min, &box->_intervals[a].max}) {
+        const AxisList::Edge& e = edges[size_t(list.placeOf(*c))];
+        if (c->list != &list || e.code != AxisList::codeOf(*c) || e.value != c->value)
+          return "axis " + std::to_string(a) + ": an end point of " + eNode::nodeName(box->_node) + " is not at its place";
+      }
   }
   auto name = [](const eALBox* b) { return std::string(eNode::nodeName(b->_node)); };
   for (eALBox* a : boxes) {

@@ -10,12 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "audio/Sample.h"
 #include "audio/SoundGadget.h"
 #include "core/io/Archive.h"
 #include "core/io/FS.h"
 #include "core/io/Paths.h"
 #include "core/lang/Exception.h"
+#include "hud/Ortho2D.h"
+#include "hud/UI.h"
 #include "jix/Actor.h"
 #include "jix/Namespace.h"
 #include "render/Bitmap.h"
@@ -39,7 +42,17 @@ const std::vector<std::string> kLevelOrder = {
     "misc/demo_pc_ml/zib_small_logo.tga",
     "build/win32/t2.ar",
     "characters/zib/scripts/Tovik.def",
+    "scripts\\userInterface.def",
     "objects/px_simple_occ.TXT",  // raw levels only: proxy instancing
+    // The HUD's icons as it begins: the glove's two layers and the counters'.
+    "misc/medal.ar",
+    "misc/medal.ar",
+    "misc/medal.ar",
+    "misc/bumerang.ar",
+    "misc/krysztaly.ar",
+    "misc/skarb.ar",
+    "misc/gwiazdka.ar",
+    "misc/zegar.ar",
 };
 
 // A hero whose one speech line is loaded from the level's language section.
@@ -112,10 +125,18 @@ class GameletLevelTest : public GameletTest {
     else
       bmpSave((media + name).c_str(), picture.get());
   }
-  // A level: its pictures, misc.ini, the hero script and a scene with a
-  // player start, optionally with a "global_env" actor.
+  // A level: its pictures, misc.ini, the hero and interface scripts, the
+  // HUD's icons and a scene with a player start, optionally with a
+  // "global_env" actor.
   void writeLevel(const std::string& name, const char* description, bool globalEnv) {
     writePicture("levels/" + name + "/loading.bmp", false);
+    writeMedia("scripts/userInterface.def", "actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n");
+    std::filesystem::create_directories(media + "misc");
+    for (const char* icon : {"medal", "bumerang", "krysztaly", "skarb", "gwiazdka", "zegar"}) {
+      const eRef<eBitmap> bitmap = new eBitmap(4, 4, eBitmap::RGBA8);
+      bitmap->clear(0xFF00FFFFu);
+      ASSERT_TRUE(eArchive::saveObject((media + "misc/" + icon + ".ar").c_str(), bitmap, 137, false));
+    }
     writePicture("misc/powerBars/loading_bar.tga", true);
     writePicture("misc/demo_pc_ml/zib_small_logo.tga", true);
     writeMedia("levels/" + name + "/misc.ini", "heroScript = Tovik\n");
@@ -195,7 +216,19 @@ TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
   EXPECT_EQ(theGame.getCurrentLevel(), 1) << "the session of the zero-based level";
   ASSERT_NE(gamelet->getObserver(), nullptr);
   EXPECT_EQ(gamelet->getObserver()->_near, 16);
-  EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 1), gamelet->getObserver());
+  // The interface's overlay is drawn last, the observer before it.
+  eScene* scene = gamelet->_scene;
+  ASSERT_NE(gamelet->_uiRoot, nullptr);
+  EXPECT_EQ(scene->childAt(scene->childCount() - 1), gamelet->_uiRoot.get());
+  EXPECT_EQ(gamelet->_uiRoot->getName(), eString("OrthoNode"));
+  EXPECT_EQ(scene->childAt(scene->childCount() - 2), gamelet->getObserver());
+  // The interface actor under it, renamed by its HUD gadget as that began.
+  ASSERT_NE(gamelet->_uiActor, nullptr);
+  EXPECT_EQ(gamelet->_uiActor->getParent(), gamelet->_uiRoot.get());
+  EXPECT_EQ(gamelet->_uiActor->getName(), eString("UserInterfaceGadget"));
+  EXPECT_TRUE(gamelet->_uiActor->hasFlag(NF_INIT_ENABLED));
+  ASSERT_NE(gamelet->_uiActor->findGadget(&eUI::typeInfo), nullptr);
+  EXPECT_EQ(thePresentationHooks.findFirstOrtho2D(scene), gamelet->_uiRoot.get());
   ASSERT_NE(gamelet->getHero(), nullptr);
   EXPECT_EQ(gamelet->getHero()->_parent, gamelet->_scene.get()) << "no global_env: the scene";
   EXPECT_FALSE(gamelet->_loadingScreenOn);
@@ -263,7 +296,8 @@ TEST_F(GameletLevelTest, ACompiledLevelUnderAGlobalEnvironment) {
   eGroup* envGroup = eKindCast<eGroup>(env);
   ASSERT_NE(envGroup, nullptr);
   EXPECT_EQ(envGroup->childAt(envGroup->childCount() - 1), gamelet->getHero());
-  EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 1), gamelet->getObserver());
+  EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 2), gamelet->getObserver());
+  EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 1), gamelet->_uiRoot.get());
 }
 
 TEST_F(GameletLevelTest, LeavingReleasesTheLevel) {
@@ -272,10 +306,13 @@ TEST_F(GameletLevelTest, LeavingReleasesTheLevel) {
   const eRef<eNode> hero = gamelet->getHero();
   eRef<eScene> scene = gamelet->_scene;
   const eRef<eObserver> observer = gamelet->getObserver();
+  const eRef<eOrtho2D> overlay = gamelet->_uiRoot;
   {
     StreamCapture out(std::cout), log(std::clog);
     gamelet->leaveLevel();
   }
+  EXPECT_EQ(gamelet->_uiRoot, nullptr);
+  EXPECT_EQ(gamelet->_uiActor, nullptr);
   EXPECT_EQ(gamelet->_loadedLevel, -1);
   EXPECT_EQ(gamelet->getHero(), nullptr);
   EXPECT_EQ(gamelet->_scene, nullptr);
@@ -285,6 +322,7 @@ TEST_F(GameletLevelTest, LeavingReleasesTheLevel) {
   scene = nullptr;
   EXPECT_EQ(hero->refCount(), 1);
   EXPECT_EQ(observer->refCount(), 1);
+  EXPECT_EQ(overlay->refCount(), 1);
   EXPECT_EQ(theGame.getCurrentLevel(), -1);
 }
 

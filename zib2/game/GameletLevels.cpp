@@ -25,6 +25,7 @@
 #include "core/io/FS.h"
 #include "core/io/FileUtil.h"
 #include "core/io/LoadTest.h"
+#include "hud/Ortho2D.h"
 #include "jix/Actor.h"
 #include "jix/StaticPool.h"
 #include "jix/verify.h"
@@ -34,7 +35,6 @@
 #include "render/Material.h"
 #include "render/Observer.h"
 #include "render/ShadowManager.h"
-#include "render/Texture.h"
 #include "render/WaterTexGen.h"
 #include "render/bmpio.h"
 #include "scene/BitmapTools.h"
@@ -47,6 +47,7 @@
 #include "scene/prepare.h"
 #include "scene/proxies.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/game/ScreenMaterial.h"
 #include "zib2/game/SmallLogo.h"
 #include "zib2/game/Zib2Gamelet.h"
 
@@ -87,15 +88,6 @@ void banner(const char* name) {
 
 float miscFloat(const char* key, const char* defaultValue) {
   return static_cast<float>(textToDouble(theMiscIni.get(eString(key), defaultValue).c_str()));
-}
-
-// A clamped texture over the bitmap in an opaque material, sent to OpenGL.
-eRef<eMaterial> clampedMaterial(eBitmap* bitmap) {
-  const eRef<eTexture> texture = new eTexture(bitmap);
-  texture->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
-  eRef<eMaterial> material = new eMaterial(texture.get());
-  material->uploadMaps();
-  return material;
 }
 
 }  // namespace
@@ -219,7 +211,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   const eString picturePath = eString("levels/") + name + "/" + (polish ? "loading_pl.bmp" : "loading.bmp");
   const eRef<eBitmap> picture = bmp8B_Load(picturePath.c_str());
   const eRef<eBitmap> bar = eBitmap::load("misc/powerBars/loading_bar.tga");
-  _loadingBar = clampedMaterial(bar.get());
+  _loadingBar = screenMaterial(bar.get(), true);
   if (eMaterial* font = eKindCast<eMaterial>(defaultFont.get())) font->uploadMaps();
   beginLoadingScreen(picture.get());
   drawLoadingScreen(0, false, 1);
@@ -228,6 +220,15 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _logo = loadSmallLogo(language);
   loadLevelArchive(name.c_str(), false);
   pollInputDevices();
+
+  _uiRoot = new eOrtho2D;
+  _uiRoot->setName(eString("OrthoNode"));
+  _scene->attachChild(_uiRoot, -1);
+  _uiActor = eKindCast<Actor>(Actor::load("scripts\\userInterface.def").get());
+  if (!_uiActor) E_FATAL("scripts\\userInterface.def holds no actor.");
+  _uiActor->setName(eString("userInterface"));
+  _uiRoot->attachChild(_uiActor, -1);
+  _uiActor->_flags |= NF_INIT_ENABLED;
 
   eLevelPrepOptions options;
   options.lowQualityTextures = _lowQualityTextures;
@@ -254,6 +255,9 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   }
   setupLevelShadows();
   setupWSGroups();
+  // Drawn after everything else.
+  _uiRoot->detachFromParent();
+  _scene->attachChild(_uiRoot, -1);
 
   banner("verify");
   verifyScripts(_scene);
@@ -303,6 +307,8 @@ void eZib2Gamelet::leaveLevel() {
   theMiscIni.clear();
   _logo = nullptr;
   _globalEnv = nullptr;
+  _uiRoot = nullptr;
+  _uiActor = nullptr;
   releaseLevel();
   eSnd::clearPendingSpeech();
   if (wasLoaded) releaseAllSamples();

@@ -15,6 +15,7 @@
 #include "render/Material.h"
 #include "render/ScreenRect.h"
 #include "render/Texture.h"
+#include "zib2/game/ScreenMaterial.h"
 #include "zib2/game/Zib2Gamelet.h"
 
 namespace {
@@ -28,14 +29,6 @@ constexpr float kBarHeight = 12;
 constexpr int32_t kWidePictureWidth = 512, kWidePictureHeight = 256;
 constexpr float kWideHeight = 320;
 
-eRef<eMaterial> materialOver(eBitmap* bitmap, bool clamped) {
-  const eRef<eTexture> texture = new eTexture(bitmap);
-  if (clamped) texture->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
-  eRef<eMaterial> material = new eMaterial(texture.get());
-  material->uploadMaps();
-  return material;
-}
-
 const eBitmap* pictureOf(const eMaterial* material) {
   if (material->getMapCount() == 0 || !material->_maps[0]) return nullptr;
   return material->_maps[0]->_bitmap.get();
@@ -48,11 +41,11 @@ void eZib2Gamelet::beginLoadingScreen(eBitmap* picture) {
   _loadingScreenAllowed = false;
   _loadingScreenOn = true;
   if (picture) {
-    _loadingBackground = materialOver(picture, true);
+    _loadingBackground = screenMaterial(picture, true);
     _loadingBackground->_flags |= eMaterial::TWO_SIDED;
   }
   const eRef<eBitmap> checker = new eCheckerboard(32, 32, 4, 4, 3, 0xffffffff, 0xff000000);
-  _loadingPlaceholder = materialOver(checker.get(), false);
+  _loadingPlaceholder = screenMaterial(checker.get(), false);
   eFS::setFileOpenCallback(this);
   eFS::setStreamProgressCallback(this);
   _filesOpened = 0;
@@ -126,6 +119,8 @@ void eZib2Gamelet::drawLoadingScreen(float progress, bool showOverlay, float bri
   context.endOrtho2D();
   if (showOverlay) callScreenOverlay();
   swapBuffers();
+  // The window keeps answering while the level loads.
+  serviceWindowEvents();
 }
 
 void eZib2Gamelet::endLoadingScreen() {

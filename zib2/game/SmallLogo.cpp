@@ -6,7 +6,7 @@
 #include "render/DrawContext.h"
 #include "render/Material.h"
 #include "render/ScreenRect.h"
-#include "render/Texture.h"
+#include "zib2/game/ScreenMaterial.h"
 
 eString smallLogoPath(const eString& language) {
   return eString(language.equalsText("pl") ? "misc/demo_pc_ml/zib_small_logo_pl.tga"
@@ -15,11 +15,8 @@ eString smallLogoPath(const eString& language) {
 
 eRef<eMaterial> loadSmallLogo(const eString& language) {
   const eRef<eBitmap> bitmap = eBitmap::load(smallLogoPath(language).c_str());
-  const eRef<eTexture> texture = new eTexture(bitmap.get());
-  texture->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
-  eRef<eMaterial> logo = new eMaterial(texture.get());
+  eRef<eMaterial> logo = screenMaterial(bitmap.get(), true);
   logo->_flags = eMaterial::TWO_SIDED | (eMaterial::TM_BLEND << 1);
-  logo->uploadMaps();
   return logo;
 }
 

@@ -6,7 +6,10 @@
 #include "app/KeyIni.h"
 #include "core/Lang.h"
 #include "core/MiscIni.h"
+#include "hud/Ortho2D.h"
+#include "jix/Actor.h"
 #include "scene/Node.h"
+#include "scene/Scene.h"
 #include "render/Material.h"
 #include "zib2/game/CameraHooks.h"
 #include "zib2/game/DebugKeyFilter.h"
@@ -69,7 +72,9 @@ void eZib2Gamelet::onKey(int32_t key) {
 
 void eZib2Gamelet::loadScene(const char* name) {
   deleteHero();
+  if (_uiRoot) _uiRoot->detachFromParent();
   eGameApplication::loadScene(name);
+  if (_uiRoot) _scene->attachChild(_uiRoot, -1);
   loadHeroScript();
 }
 

@@ -16,8 +16,10 @@
 #include "zib2/game/RenderHarness.h"
 #include "zib2/menu/MenuListener.h"
 
+class Actor;
 class eBitmap;
 class eMaterial;
+class eOrtho2D;
 
 // Set and not empty, the setting ZIB2_RECORD_LEVEL_ORDER (read once) makes
 // level loads record the order a level's pack must have.
@@ -61,7 +63,8 @@ class eZib2Gamelet : public eGameApplication,
   void restart() override;
   // The menu flags of the frame.
   void endFrame() override;
-  // The scene, then the hero of the level's "heroScript".
+  // The scene, then the hero of the level's "heroScript"; the overlay of
+  // the user interface moves over to the new scene, as its last child.
   void loadScene(const char* name) override;
 
   // "key.ini": bindings and master volumes; none: the defaults stay.
@@ -138,6 +141,10 @@ class eZib2Gamelet : public eGameApplication,
   eRef<eMaterial> _loadingBar;
   eRef<eMaterial> _logo;
   eRef<eNode> _globalEnv;
+  // The user interface of the loaded level: the overlay "OrthoNode" and the
+  // actor "userInterface" under it, which carries the HUD.
+  eRef<eOrtho2D> _uiRoot;
+  eRef<Actor> _uiActor;
 };
 
 // Whether a menu is active this frame and was in the last one, program-wide:

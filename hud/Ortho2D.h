@@ -1,0 +1,29 @@
+#pragma once
+// The 2D overlay: a group whose children draw in a fixed screen space of
+// 640 x 480 units whatever the window size, x from the left edge, y growing
+// downward, on top of everything drawn before it (the depth test always
+// passes while it draws). The HUD, power bars, counters and the crosshair
+// hang under one ("OrthoNode", made by every level load). Never culled.
+#include "scene/Group.h"
+
+class eScene;
+
+class eOrtho2D : public eGroup {
+  E_DECLARE_CLASS(eOrtho2D);
+
+ public:
+  eOrtho2D() = default;
+
+  // The overlay projection around the group's draw; the depth function is
+  // GL_LEQUAL afterwards, as the rest of the frame expects.
+  void innerDraw(eDrawContext& ctx) override;
+  // Always fully inside: overlay units mean nothing to the camera's frustum.
+  int32_t frustumTest(eDrawContext& ctx) override;
+
+  // Not archived: a loaded overlay is always 640 x 480.
+  float _width = 640;
+  float _height = 480;
+};
+
+// The scene's first overlay group in walk order, or null (the 2D-overlay seam).
+eGroup* findFirstOrtho2D(eScene* scene);
