@@ -11,7 +11,11 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_SANITIZE=ON \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 jobs="${JOBS:-$(nproc)}"   # JOBS: fewer compilers when several builds share the machine
 cmake --build "$build" -j "$jobs"
-export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
+# The leak checker reads the dynamic TLS blocks it recorded through
+# __tls_get_addr; with the GL driver's libraries this glibc's blocks come out
+# as garbage ranges whose scan crashes the checker at exit ("Tracer caught
+# signal 11"). Without the recording, dynamic TLS is not scanned.
+export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # One drawing thread in the software GL driver: the leak checker stops every
 # thread for its scan, and driver threads starting or ending under it crash it.

@@ -178,8 +178,19 @@ void onVisibility(int state) {
   guarded([=] { onActivate(state == GLUT_VISIBLE ? 1 : 0); });
 }
 
-// One pass of the event loop: close requests and focus changes of the X
-// window, then GLUT's events (and the frame, when one is due).
+// Close requests and focus changes of the X window.
+void takeWindowEvents() {
+  if (glutShell.window < 0 || !xDisplay) return;
+  if (takeCloseRequests(xDisplay, xWindow)) quitFlag = true;
+  const bool focused = windowHasFocus(xDisplay, xWindow);
+  if (focused != glutShell.focused) {
+    glutShell.focused = focused;
+    onActivate(focused ? 1 : 0);
+  }
+}
+
+// One pass of the event loop: the X window's own events, then GLUT's (and
+// the frame, when one is due).
 void runEvents() {
   if (stopSignal) {
     // Ends the loop at once, whether a frame is due or not.
@@ -187,12 +198,7 @@ void runEvents() {
     displayFrame();
   }
   if (glutShell.window >= 0 && xDisplay) {
-    if (takeCloseRequests(xDisplay, xWindow)) quitFlag = true;
-    const bool focused = windowHasFocus(xDisplay, xWindow);
-    if (focused != glutShell.focused) {
-      glutShell.focused = focused;
-      onActivate(focused ? 1 : 0);
-    }
+    takeWindowEvents();
   } else if (quitFlag) {
     // No window is left to ask for the frame that ends the loop.
     displayFrame();
@@ -200,10 +206,6 @@ void runEvents() {
   glutMainLoopEvent();
   if (pendingException) std::rethrow_exception(std::exchange(pendingException, nullptr));
 }
-
-// Set while serviceWindowEvents runs the events inside a frame: a display
-// callback then draws nothing (the frame after the job is the next one).
-bool framesHeld = false;
 
 void forgetApplication() {
   shellApplication = nullptr;
@@ -440,17 +442,9 @@ void destroyGameWindow() {
   glutDestroyWindow(std::exchange(glutShell.window, -1));
 }
 
-void serviceWindowEvents() {
-  if (glutShell.window < 0 || framesHeld) return;
-  struct Hold {
-    Hold() { framesHeld = true; }
-    ~Hold() { framesHeld = false; }
-  } hold;
-  runEvents();
-}
+void serviceWindowEvents() { takeWindowEvents(); }
 
 void displayFrame() {
-  if (framesHeld) return;
   if (quitFlag) {
     if (shellApplication) shellApplication->onQuit();
     throw GLUTBreakMainLoopException();

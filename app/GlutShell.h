@@ -126,9 +126,10 @@ void removeKeyboardHook();
 void activateGameWindow();
 void postRedisplay();
 // The window's own events while a long job runs inside a frame (a level
-// load, the legal screens): close requests, focus changes and GLUT's events
-// are taken, but no frame starts inside the running one. Nothing before the
-// window exists.
+// load, the legal screens): close requests (the quit comes with the next
+// frame) and focus changes. GLUT's events wait for the main loop: they could
+// start a frame inside the running one, or destroy the window under it.
+// Nothing before the window exists.
 void serviceWindowEvents();
 // Colour material on the front faces' emission, white diffuse and ambient
 // material, black current colour, light 0 white without ambient.

@@ -26,7 +26,10 @@ set(ENGINE_REGISTRATION
   collision:registerCollisionClasses
   audio:registerAudioClasses
   hud:registerHudClasses
-  zib2game:registerZib2Classes)
+  zib2menu:registerMenuClasses
+  zib2game:registerZib2Classes
+  hero:registerHeroClasses
+  particle:registerParticleClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})
   string(REPLACE ":" ";" pair ${entry})
@@ -102,7 +105,10 @@ function(engine_tests name)
     endif()
   endforeach()
 
-  set(environment "LC_ALL=C.UTF-8")
+  # SDL's audio plays into its dummy driver, the same on every machine (on one
+  # without a sound card the ALSA driver fills the output with its errors).
+  # Tests that need another driver set it themselves.
+  set(environment "LC_ALL=C.UTF-8;SDL_AUDIODRIVER=dummy")
   if(E_FAST_DEATH_TESTS)
     list(APPEND environment "GTEST_DEATH_TEST_STYLE=fast")
   endif()

@@ -115,7 +115,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzzOneInput([&] { readAsQuickSave(data, size); });
   return fuzzOneInput([&] {
     // The widest reader range in use: observer files (6) to scenes (137).
-    eObject* root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);
+    eObject* root = nullptr;
+    try {
+      root = eArchive::loadObject(eArchiveImage{data, int32_t(size)}, 6, 137);
+    } catch (const eFileNotFoundException&) {
+      // A record that reads files as it is made (the menu node's pictures)
+      // finds none here: the program stops there too.
+      return;
+    }
     if (eRefCounter* counted = eKindCast<eRefCounter>(root)) {
       // Delayed script code waits in the current scene's event system.
       eKeepCurrentScene keep;

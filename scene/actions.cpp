@@ -6,6 +6,8 @@
 #include "collision/ALBox.h"
 #include "core/lang/Exception.h"
 #include "core/math/MathText.h"
+#include "render/Material.h"
+#include "scene/Geometry.h"
 #include "scene/Group.h"
 #include "scene/LateKind.h"
 #include "scene/Scene.h"
@@ -110,6 +112,19 @@ void forEveryNode(eNode* root, F f) {
 }
 
 }  // namespace
+
+void makeMaterialsTwoSided(eNode* root) {
+  forEveryNode(root, [](eNode* n) {
+    if (eGeometry* geometry = eKindCast<eGeometry>(n))
+      if (eMaterial* material = geometry->getMaterial()) material->_flags |= eMaterial::TWO_SIDED;
+  });
+}
+
+void convertDrawPass1ToDrawPass2(eNode* root) {
+  forEveryNode(root, [](eNode* n) {
+    if (n->_flags & NF_PASS1) n->_flags = (n->_flags & ~(NF_PASS1 | NF_PASS2)) | NF_PASS2;
+  });
+}
 
 void hideNodes(eNode* root) {
   forEveryNode(root, [](eNode* n) { n->_flags &= ~NF_VISIBLE; });

@@ -17,6 +17,13 @@ eNode* findNodeByNameStartsWith(eNode* root, const eString& prefix, const eTypeI
 eNode* findNodeByNameAndType(eNode* root, const eString& name, const eTypeInfo* type);
 int32_t countNodes(eGroup* root);
 
+// Every geometry of the subtree draws both faces of its triangles: its
+// material (shared with whatever else uses it) gets the two-sided bit.
+void makeMaterialsTwoSided(eNode* root);
+// Every node of the subtree drawn in pass 1 is drawn in pass 2 instead; its
+// pass-3 bit stays.
+void convertDrawPass1ToDrawPass2(eNode* root);
+
 void hideNodes(eNode* root);
 void unhideNodes(eNode* root);
 void hideAll(eGroup* root);

@@ -35,6 +35,7 @@
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
+#include "particle/ParticleGeometry.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
 #include "collision/HullShapes.h"
@@ -60,6 +61,7 @@
 #include "scene/XRef.h"
 #include "tools/HostileArchives.h"
 #include "zib2/game/QuickSave.h"
+#include "zib2/menu/Menu.h"
 
 #include "core/lang/Startup.h"
 
@@ -920,6 +922,45 @@ int main(int argc, char** argv) {
     actor->_scriptName = eString("scripts\\userInterface.def");
     declareInRoot(script, actor, {{"hud", new eUI}, {"energy", new ePowerBar}});
     seed("hud-gadgets", actor);
+  }
+
+  // The compiled menu pictures as "-menuserialize" writes them into the
+  // user's folder: palettised, the clouds with alpha.
+  for (const char* name : eMenu::kPictureNames) {
+    if (!name) continue;
+    const bool alpha = std::strstr(name, "cloud") != nullptr;
+    eRef<eBitmap> picture = new eBitmap(8, 4, alpha ? eBitmap::RGBA8 : eBitmap::RGB8);
+    for (int32_t y = 0; y < 4; ++y)
+      for (int32_t x = 0; x < 8; ++x) picture->setPixel(x, y, 0x30000000u * uint32_t(y) + 0x00102040u * uint32_t(x));
+    const eString file = "menu-" + eMenu::compiledName(name);
+    seed(file.c_str(), eMenu::makeMenuMaterial(picture.get()));
+  }
+
+  // A menu node's record: the menu loads its compiled pictures as it is
+  // made, and a folder without them stops the read at the first one.
+  eArchive menuNode;
+  menuNode.beginSave(137, false);
+  int32_t menuTag = 0;
+  uint32_t menuId = eMenu::typeInfo.id;
+  menuNode.serialize(menuTag);
+  menuNode.serialize(menuId);
+  menuNode.SaveClose();
+  writeArchive("menu-node-record", menuNode);
+
+  // Particle geometry in a scene: a blended material and a box; its
+  // particles are never stored.
+  {
+    eRef<eScene> scene = new eScene;
+    eRef<eMaterial> material = new eMaterial(nullptr);
+    material->_flags = eMaterial::TM_ADDITIVE << 1;
+    eParticleGeometry* sparks = new eParticleGeometry;
+    sparks->setName(eString("sparks"));
+    sparks->setMaterial(material);
+    sparks->setBox(eBox3{{-8, -8, -8}, {8, 8, 8}});
+    sparks->setCapacity(2);
+    sparks->_numParticles = 1;
+    scene->attachChild(sparks, -1);
+    seed("particle-geometry", scene);
   }
 
   // A class id that no class has: readers stop with the registry's message.

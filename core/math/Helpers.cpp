@@ -52,7 +52,21 @@ bool solve2x2(float a, float b, float c, float d, float e, float f, float& s, fl
   return true;
 }
 
+int32_t clampInt(int32_t x, int32_t low, int32_t high) {
+  if (x < low) return low;
+  if (x > high) return high;
+  return x;
+}
+
 float length2D(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+
+ePoint3 lineThroughPoints2D(const ePoint3& a, const ePoint3& b) {
+  const float nx = a.y - b.y, ny = b.x - a.x;
+  const float length = std::sqrt(nx * nx + ny * ny);
+  if (length <= 0.001f) return ePoint3();
+  const float x = nx / length, y = ny / length;
+  return ePoint3(x, y, -(x * a.x + y * a.y));
+}
 
 float elevationAngle(const ePoint3& v) { return std::atan2(v.z, length2D(v)); }
 

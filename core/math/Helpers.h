@@ -14,6 +14,8 @@ float easedLerp(float from, float to, float t);
 // low when x is below it, else high when x is above that, else x: with
 // low > high the lower bound wins.
 float clamp(float x, float low, float high);
+// low when x is below it, else high when x is above it, else x.
+int32_t clampInt(int32_t x, int32_t low, int32_t high);
 // Truncated toward zero after being held to the int32 range; NaN gives 0.
 int32_t truncateToInt(double value);
 // One turn added below -π or taken away from π on: [-π, π) for inputs within one extra turn.
@@ -27,6 +29,10 @@ float elevationAngle(const ePoint3& v);
 ePoint3 rotateZ(const ePoint3& v, float angle);
 // Unsigned angle between the horizontal parts; 0 when either has none.
 float angle2D(const ePoint3& a, const ePoint3& b);
+// The line through the horizontal parts of a and b as (nx, ny, c): n the unit
+// normal (a.y - b.y, b.x - a.x), c = -(n · a); all zero when the points lie
+// within 0.001 of each other.
+ePoint3 lineThroughPoints2D(const ePoint3& a, const ePoint3& b);
 // Keeps the horizontal heading and tilts it by angle (a zero vector keeps only z).
 void setElevation(ePoint3& v, float angle);
 

@@ -38,6 +38,13 @@ TEST(ScalarHelpersTest, ClampAndTruncateToInt) {
   EXPECT_EQ(truncateToInt(std::nan("")), 0);
 }
 
+TEST(ScalarHelpersTest, ClampInt) {
+  const int32_t cases[][4] = {{5, 0, 10, 5}, {-1, 0, 10, 0}, {11, 0, 10, 10}, {0, 0, 10, 0}, {10, 0, 10, 10},
+                              // The wrong way round: below the lower bound first.
+                              {-1, 10, 0, 10}, {5, 10, 0, 10}, {20, 10, 0, 0}};
+  for (const auto& c : cases) EXPECT_EQ(clampInt(c[0], c[1], c[2]), c[3]) << c[0] << " in " << c[1] << ".." << c[2];
+}
+
 TEST(ScalarHelpersTest, DeadZoneAndWrapAngle) {
   EXPECT_EQ(deadZone(0.1f, 0.2f), 0);
   EXPECT_FLOAT_EQ(deadZone(0.6f, 0.2f), 0.5f);
@@ -80,6 +87,21 @@ TEST(HorizontalHelpersTest, AnglesAndRotation) {
   const ePoint3 expected = eQuat(0, 0, std::sin(float(M_PI) / 4), std::cos(float(M_PI) / 4)).rotate(ePoint3(1, 0, 0));
   EXPECT_NEAR(q.x, expected.x, 1e-6f);
   EXPECT_NEAR(q.y, expected.y, 1e-6f);
+}
+
+TEST(HorizontalHelpersTest, LineThroughTwoPoints) {
+  // Through (1, 0) and (1, 5): the normal (-1, 0), c = 1; z is ignored.
+  const ePoint3 line = lineThroughPoints2D(ePoint3(1, 0, 7), ePoint3(1, 5, -3));
+  EXPECT_FLOAT_EQ(line.x, -1);
+  EXPECT_FLOAT_EQ(line.y, 0);
+  EXPECT_FLOAT_EQ(line.z, 1);
+  const ePoint3 diagonal = lineThroughPoints2D(ePoint3(0, 2, 0), ePoint3(2, 0, 0));
+  EXPECT_FLOAT_EQ(diagonal.x, std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(diagonal.y, std::sqrt(0.5f));
+  EXPECT_FLOAT_EQ(diagonal.z, -std::sqrt(2.0f));
+  // Points closer than 0.001 give no line; 0.002 apart still do.
+  EXPECT_EQ(lineThroughPoints2D(ePoint3(3, 3, 0), ePoint3(3.0005f, 3, 9)), ePoint3());
+  EXPECT_NE(lineThroughPoints2D(ePoint3(3, 3, 0), ePoint3(3.002f, 3, 0)), ePoint3());
 }
 
 TEST(PlaneLineTest, IntersectPlanes) {

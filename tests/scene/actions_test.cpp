@@ -4,7 +4,9 @@
 
 #include "collision/ALBox.h"
 #include "core/lang/EnumMsg.h"
+#include "render/Material.h"
 #include "scene/SceneHooks.h"
+#include "scene/TriMesh.h"
 #include "scene/TraverseAction2.h"
 #include "scene/actions.h"
 #include "scene_support.h"
@@ -105,6 +107,35 @@ TEST(ActionsTest, ValidateTriMeshesRefreshesParentTransforms) {
   validateTriMeshes(t);
   EXPECT_EQ(n->_parentTransform, t.get());
   EXPECT_EQ(t->_parentTransform, nullptr);
+}
+
+TEST(ActionsTest, MaterialsTwoSidedAndPassOneMovedToPassTwo) {
+  eRef<eGroup> root = new eGroup(eString("root"), nullptr);
+  eTriMesh* mesh = new eTriMesh;
+  root->attachChild(mesh, -1);
+  eMaterial* material = new eMaterial(nullptr);
+  material->_flags = 0x04;
+  mesh->setMaterial(material);
+  new eTriMesh(eString("bare"), root, nullptr, eBox3{});  // no material: left alone
+  makeMaterialsTwoSided(root);
+  EXPECT_EQ(material->_flags, 0x05) << "the bit added to the others";
+
+  const struct {
+    uint32_t passes, converted;
+  } cases[] = {
+      {NF_PASS1, NF_PASS2},
+      {NF_PASS1 | NF_PASS3, NF_PASS2 | NF_PASS3},
+      {NF_PASS1 | NF_PASS2, NF_PASS2},
+      {NF_PASS3, NF_PASS3},
+      {0, 0},
+  };
+  for (const auto& c : cases) {
+    eRef<eNode> n = new eNode(eString("n"), nullptr);
+    n->_flags = (n->_flags & ~NF_PASS_MASK) | c.passes | NF_VISIBLE;
+    convertDrawPass1ToDrawPass2(n);
+    EXPECT_EQ(n->_flags & NF_PASS_MASK, c.converted) << std::hex << c.passes;
+    EXPECT_TRUE(n->_flags & NF_VISIBLE) << "other bits kept";
+  }
 }
 
 TEST(ActionsTest, ValidatePassMasksRecomputesGroupBits) {

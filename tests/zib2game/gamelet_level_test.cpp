@@ -31,6 +31,7 @@
 #include "tests/zib2game/gamelet_fixture.h"
 #include "tools/WavForms.h"
 #include "tools/pack/PackWriter.h"
+#include "zib2/game/FadeSpriteHooks.h"
 
 namespace {
 
@@ -298,6 +299,24 @@ TEST_F(GameletLevelTest, ACompiledLevelUnderAGlobalEnvironment) {
   EXPECT_EQ(envGroup->childAt(envGroup->childCount() - 1), gamelet->getHero());
   EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 2), gamelet->getObserver());
   EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 1), gamelet->_uiRoot.get());
+}
+
+// What the fade seam was told during a load, with the loading screen's state.
+std::vector<std::string> levelFadeShows;
+const eZib2Gamelet* levelFadeGamelet = nullptr;
+
+TEST_F(GameletLevelTest, TheFadeSpriteIsShownAgainOnceTheLoadingScreenIsGone) {
+  packLevel("t2", kLevelOrder);
+  const eFadeSpriteHooks saved = theFadeSpriteHooks;
+  levelFadeShows.clear();
+  levelFadeGamelet = gamelet;
+  theFadeSpriteHooks.setHidden = [](bool hidden) {
+    levelFadeShows.push_back(std::string(hidden ? "hide" : "show") +
+                             (levelFadeGamelet->_loadingScreenOn ? " during the loading screen" : ""));
+  };
+  load(2);
+  theFadeSpriteHooks = saved;
+  EXPECT_EQ(levelFadeShows, std::vector<std::string>{"show"});
 }
 
 TEST_F(GameletLevelTest, LeavingReleasesTheLevel) {

@@ -21,6 +21,9 @@ class MenuSelectPressedTest : public ::testing::Test {
     initInputDevices();
   }
   void TearDown() override {
+    // Pad 0 and the keyboard state are left as nothing held.
+    pad->rgbButtons[0] = 0;
+    pollInputDevices();
     shutdownInputDevices();
     setWindowHandle(eWindowHandle::none);
   }

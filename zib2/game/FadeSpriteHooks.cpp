@@ -9,6 +9,7 @@ void registerFadeSpriteHooks() {
       E_HOOK(theFadeSpriteHooks.begin, "eFSSprite"),
       E_HOOK(theFadeSpriteHooks.end, "eFSSprite"),
       E_HOOK(theFadeSpriteHooks.setAlpha, "eFSSprite"),
+      E_HOOK(theFadeSpriteHooks.setHidden, "eFSSprite"),
   };
   registerHooks(hooks);
 }

@@ -5,13 +5,17 @@
 #include "app/GlutShell.h"
 #include "app/Pad.h"
 #include "render/DrawContext.h"
+#include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "zib2/game/HeroPositionText.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/SmallLogo.h"
 #include "zib2/game/Zib2Gamelet.h"
+#include "zib2/menu/Menu.h"
 
 namespace {
+
+constexpr float kTicksPerSecond = 30;
 
 bool aMenuIsActive() { return theGameFlowHooks.isMenuActive && theGameFlowHooks.isMenuActive(); }
 
@@ -26,6 +30,10 @@ void eZib2Gamelet::update(float dt) {
     acquireInputDevices();
   }
   eGameApplication::update(dt);
+  // Also while frozen: the menu is what unfreezes the game.
+  if (theMenu)
+    theMenu->update(_scene ? _scene->player() : nullptr, dt * kTicksPerSecond, _gameTime * kTicksPerSecond, nullptr,
+                    false);
   if (_frozen)
     theGame._cheats.update();
   else
@@ -42,10 +50,18 @@ void eZib2Gamelet::tick(float step, float time) {
 }
 
 void eZib2Gamelet::draw() {
-  _benchmark.preDraw(*_drawContext);
-  eGameApplication::draw();
-  _benchmark.postDraw(*_drawContext);
-  callScreenOverlay();
+  eGroup* menuRoot = theMenu ? theMenu->getParent() : nullptr;
+  if (menuRoot && theMenu->isActive()) {
+    // An open menu covers the scene: only the menu's overlay group is drawn,
+    // in the blended pass alone.
+    _drawContext->_passMask = NF_PASS2;
+    menuRoot->outerDraw(*_drawContext);
+  } else {
+    _benchmark.preDraw(*_drawContext);
+    eGameApplication::draw();
+    _benchmark.postDraw(*_drawContext);
+    callScreenOverlay();
+  }
   // A new loading screen may begin once a frame has been drawn.
   _loadingScreenAllowed = true;
   if (theGame._cheats.cheatOn[eCheatCode::SHOW_HERO_POS]) {

@@ -46,6 +46,7 @@
 #include "scene/WSGroup.h"
 #include "scene/prepare.h"
 #include "scene/proxies.h"
+#include "zib2/game/FadeSpriteHooks.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/ScreenMaterial.h"
 #include "zib2/game/SmallLogo.h"
@@ -287,6 +288,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   theGame.beginSession(_scene, level - 1);
   theAchievementWatcher.beginLevel();
   endLoadingScreen();
+  if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(false);
   finishLevelLoad(_scene, name, options);
   resetFrameTimer();
   _drawContext->setCullFace(GL_FRONT);

@@ -50,15 +50,17 @@ class eZib2Gamelet : public eGameApplication,
   bool init() override;
   // Only developers' keys pass, and only the camera's.
   void onKey(int32_t key) override;
-  // The first frame shows the legal screens; then the frame, the cheat
-  // detector while frozen or the play time, and the cheat flags.
+  // The first frame shows the legal screens; then the frame, the menu's
+  // update (also while frozen), the cheat detector while frozen or the play
+  // time, and the cheat flags.
   void update(float dt) override;
   // The present, then the load test's step and the pending command.
   void present() override;
   // One sub-step, then a pending statistics request.
   void tick(float step, float time) override;
-  // The scene with the harness around it and the screen overlay, then the
-  // hero's position and the small logo.
+  // The open menu's overlay group in place of the scene, else the scene with
+  // the harness around it and the screen overlay; then the hero's position
+  // and the small logo.
   void draw() override;
   void restart() override;
   // The menu flags of the frame.

@@ -85,6 +85,13 @@ class eMenuItemGroup {
 
   void addItem(eMenuItem* item) { _items.append(item); }
   eMenuItem* getCurrentItem() const;
+  // Questions (the items after the text whose mask names a button): marks
+  // the buttons held now, so that a press already held does not answer.
+  void updateButtonStates();
+  // The first answer whose button went down since it was last seen up
+  // answers the asking page with its flags: true. Otherwise records what is
+  // held and answers false.
+  bool findPressedButtonItem(eMenuItemGroup* askingPage);
   // No control is told.
   void setCurrentIndex(int32_t index) { _current = index; }
   // Move to the next or previous selectable item, wrapping round; false

@@ -1,0 +1,156 @@
+#pragma once
+// The hero's memory across movement modes: what it stands on and what is
+// above it, its water and hazard flags, its velocity, the slope timer, the
+// trace point and the hull's dimensions. Every movement mode of the hero
+// shares the actor's one eHistory. Once per frame the mode that ran ends by
+// calling notifyEvents, which turns changes of that memory into events for
+// the hero's script and plays the landing sounds; between frames the history
+// answers the script's statuses. It also gives the hero query its hull
+// settings. Main thread only.
+#include <cstdint>
+
+#include "collision/FreeDirTrace.h"
+#include "collision/HeroServices.h"
+#include "core/lang/String.h"
+#include "core/lang/WeakLink.h"
+#include "core/math/Point.h"
+#include "jix/Gadget.h"
+
+class Actor;
+class eNode;
+class eSndEmiter;
+class eTransform;
+struct eSurfaceInfo;
+
+// Flag bits of the history: the collision response, the hull update and the
+// jump family set them during a frame.
+enum : uint32_t {
+  HF_UNDER_KILL_WATER = 0x1,
+  HF_UNDER_GIRAFFE_WATER = 0x2,
+  HF_IN_WATER = 0x4,
+  HF_PRECIPICE_FALL = 0x8,
+  HF_EDGE = 0x20,
+  HF_CLIMB_WALL = 0x40,
+  HF_HURT_TOUCHED = 0x200,  // HURT_GROUND or HURT_OBJECT
+  HF_LAVA_TOUCHED = 0x400,
+  HF_KILL_OBJECT_TOUCHED = 0x800,
+  HF_WALL_HAZARDS = 0xF00,  // re-armed every update
+};
+
+// Ground and ceiling types besides the physics properties.
+enum : int32_t { kNoGround = -1, kTooSteep = -5 };
+
+class eHistory : public Gadget, public eHullSettings {
+  E_DECLARE_CLASS(eHistory);
+
+ public:
+  // "disablePuttingOnTracePoint", "setPos", the collision manager's answer
+  // "axis_list_entry_created", and the declarations.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eHistory();
+
+  void begin(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  void update(eAnimate& player) override;
+  void restart() override;
+
+  // eHullSettings, read by the hero query when it attaches.
+  bool skipWater() override { return _skipWater; }
+  bool skipHurtObject() override { return _skipHurtObject; }
+  float detectWaterStart() override { return _detectWaterStart; }
+  float detectWaterEnd() override { return _detectWaterEnd; }
+
+  eNode* getGeoParent() const { return _geoParent; }
+  // Also the actor stood on: null with a null node; a node below no actor
+  // keeps the one there was.
+  void setGeoParent(eNode* node);
+  void rememberGround(eNode* node);
+  Actor* getStandOnActor() const { return _standOnActor; }
+  Actor* getPrevStandOnActor() const { return _prevStandOnActor; }
+  eNode* getPrevGeoParent() const { return _prevGeoParent; }
+  const ePoint3& getParentMotion() const { return _parentMotion; }
+  // The surface record of the ground under the hero, null when none; the
+  // record belongs to the ground's material.
+  const eSurfaceInfo* getGroundSurface() const { return _groundSurface; }
+  void setGroundSurface(const eSurfaceInfo* surface) { _groundSurface = surface; }
+  // DESTROYABLE ground counts as NORMAL.
+  void setGroundType(int32_t type);
+  int32_t getGroundType() const { return _groundType; }
+  void setCeilingType(int32_t type) { _ceilType = type; }
+  int32_t getCeilingType() const { return _ceilType; }
+  void setFlags(uint32_t bits) { _flags |= bits; }
+  void clearFlags(uint32_t bits) { _flags &= ~bits; }
+  bool isFlagRising(uint32_t bit) const { return (_flags & bit) && !(_prevFlags & bit); }
+  bool isFlagFalling(uint32_t bit) const { return !(_flags & bit) && (_prevFlags & bit); }
+  void setTracePoint(const ePoint3& p);
+  const ePoint3& getTracePoint() const { return _tracePoint; }
+  // A mode that places the hero hands the history the new position: it
+  // becomes the trace point, which putMeOnTracePoint and the modes read as
+  // the last known place of the hero's feet.
+  void setPosition(const ePoint3& p) { setTracePoint(p); }
+  void setVelocity(const ePoint3& v) { _velocity = v; }
+  const ePoint3& getVelocity() const { return _velocity; }
+  void startSlopeTimer() { _slopeTimer = maxSlopeTime; }
+  void idleSlopeTimer() { _slopeTimer = 2 * maxSlopeTime; }
+  float getSlopeTimeRatio() const { return _slopeTimer / maxSlopeTime; }
+
+  // The hero's vertical probe through p, from 2500 below to 600 above, split
+  // between ceiling and ground at ceilingHeight above p, over the colliders
+  // of the hero's box; trace holds what it found (types -1 when nothing).
+  void traceVertical(const ePoint3& p, eNode* ignored, eHeroVerticalTrace& trace);
+  // Puts the hero on the ground under its position (while allowed).
+  void putMeOnTracePoint();
+  // The water point node at p (world offset from the hero), shown.
+  void placeWaterPoint(const ePoint3& p);
+  // The transition events of the frame, then the current values become the
+  // previous ones.
+  void notifyEvents();
+  // The fall or landing sound name at a volume and pitch from the vertical
+  // speed; nothing without an emitter or while hardly moving vertically.
+  void playFallSound(const eString& name);
+
+  uint32_t _prevFlags = 0;
+  uint32_t _flags = 0;
+  int32_t _groundType = kNoGround;
+  int32_t _prevGroundType = kNoGround;
+  ePoint3 _groundPoint;
+  int32_t _ceilType = kNoGround;
+  int32_t _prevCeilType = kNoGround;
+  float _slopeTimer = 0;
+  float maxSlopeTime = 30;
+  bool _pushingIntoSlope = false;
+  eTransform* _waterPoint = nullptr;  // inside the hero's subtree
+  eString waterPointName;
+  float _detectWaterStart = 0;
+  float _detectWaterEnd = 110;
+  bool _skipWater = true;
+  bool _skipHurtObject = false;
+  float ceilingHeight = 70;
+  float heroHeight = 115;
+  float lowerConeH = 25;
+  float upperConeH = 20;
+  float cyliderH = 55;
+  float traceH = 15;
+  float shapeR = 30;
+  bool _jumpBlocked = false;
+  bool _wallBlocked = false;
+  eWeakLink<eNode> _geoParent;
+  eWeakLink<eNode> _prevGeoParent;
+  eWeakLink<Actor> _standOnActor;
+  eWeakLink<Actor> _prevStandOnActor;
+  ePoint3 _parentMotion;
+  ePoint3 _tracePoint;
+  ePoint3 _abovePoint;
+  eSndEmiter* _soundEmitter = nullptr;  // inside the hero's subtree
+  const eSurfaceInfo* _groundSurface = nullptr;
+  // The two landing sounds and the sound of falling into water.
+  eString _landingSounds[2];
+  eString _intoWaterFallingSound;
+  int32_t landingSoundID = -1;
+  bool putOnTracePointEnabled = true;
+  ePoint3 _velocity;  // per frame
+};
+
+// The hero query's hook: the actor's eHistory.
+eHullSettings* findHeroHullSettings(Actor* hero);

@@ -1,0 +1,25 @@
+// Registration of the visual effects' classes, in class-table order; the
+// fader takes the game flow's fade seam, and the static gadgets join the
+// pool last.
+#include "core/lang/TypeInfo.h"
+#include "particle/FSOp.h"
+#include "particle/ParticleGeometry.h"
+#include "particle/ParticleLibrary.h"
+#include "zib2/game/FadeSpriteHooks.h"
+
+void registerParticleClasses() {
+  Object::registerTypeInfo(&eFSMB::typeInfo);
+  Object::registerTypeInfo(&eFSOp::typeInfo);
+  Object::registerTypeInfo(&eFSSprite::typeInfo);
+  Object::registerTypeInfo(&eParticleGeometry::typeInfo);
+  // Game flow's fades are drawn by the static fader: black, at the alpha it
+  // sets each frame, between its begin and end.
+  theFadeSpriteHooks.begin = [] {
+    theFSSprite()->begin(nullptr, nullptr);
+    theFSSprite()->_color = ePoint3(0, 0, 0);
+  };
+  theFadeSpriteHooks.end = [] { theFSSprite()->end(nullptr, nullptr); };
+  theFadeSpriteHooks.setAlpha = [](float alpha) { theFSSprite()->_alpha.set(alpha); };
+  theFadeSpriteHooks.setHidden = [](bool hidden) { theFSSprite()->_hidden = hidden; };
+  linkParticleLibrary();
+}

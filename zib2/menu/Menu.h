@@ -1,0 +1,128 @@
+#pragma once
+// The menu node: the one scene node that runs every menu of the game. It
+// lives in the application's 640 x 480 overlay group, reads pad 0 in its node
+// update (every frame, also while the game is frozen), shows the current page
+// of one of four contexts and the questions pages ask, loads the menu
+// pictures and talks to the application only through its listener. There is
+// one menu node at a time, reachable as theMenu.
+//
+// The update is the whole menu logic and runs once a frame: a handful of
+// virtual calls on the current page and its items; nothing is allocated.
+// Pictures go through the shared scene cache, so a menu made at the next
+// level load reuses what the cache still holds.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/TArray.h"
+#include "app/CheatCode.h"
+#include "audio/EmitterKinds.h"
+#include "render/Material.h"
+#include "scene/Group.h"
+#include "zib2/menu/MenuMedia.h"
+
+class eFont;
+class eMenuItemGroup;
+class eMenuListener;
+class eSample;
+
+// One slot of the menu: the page it opens on and the page shown now.
+struct eMenuContext {
+  eMenuItemGroup* _root = nullptr;         // shown when the menu opens in this context
+  eMenuItemGroup* _currentPage = nullptr;  // a question while one is open
+  bool _pausesGame = false;                // becoming current opens the menu
+  bool _activeWhenCurrent = false;         // open state kept while another context is current
+  eMenuItemGroup* _askingPage = nullptr;   // the page that asked the open question; null: none
+
+  // The asking page current again, the question gone (nothing when none is open).
+  void discardQuestion();
+};
+
+class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
+  E_DECLARE_CLASS(eMenu);
+
+ public:
+  // The codes the menu sends its listener when it opens and closes. On an
+  // opening by the menu key, false from the listener keeps the menu closed.
+  static constexpr int32_t kOpenCode = -0xf0000;
+  static constexpr int32_t kCloseCode = -0xe0000;
+  static constexpr int32_t kContextCount = 4;
+  // Pictures in _media order; the plasma (5) is built, not loaded.
+  enum : int32_t { kSelectBar, kSeparationBar, kSeparationBarV, kGradient, kBackground, kPlasma, kCloud1, kCloud2 };
+  static const char* const kPictureNames[8];
+
+  // "-menuserialize": pictures are made from "menu/<name>" and written to
+  // the compiled cache rather than read from it.
+  static bool menuSerialize;
+  // Ticks since the current page was shown (the pages' slide clock).
+  static float menuClock;
+
+  static int32_t dispatcher(eObject* object, eMsg* message);
+  // The compiled cache's name of a picture: '\', '/' and '.' become '_'.
+  static eString compiledName(const char* picture);
+  // The material of a menu picture, its textures uploaded (needs the draw
+  // context): from "menu/compiled/<compiled name>.em" through the scene
+  // cache, or under menuSerialize made from the bitmap and saved there.
+  static eRef<eMaterial> loadMenuMaterial(const char* picture);
+  // The compiled form of a picture: palettised (with alpha when the bitmap
+  // has it), two-sided, blended, clamped, white diffuse.
+  static eRef<eMaterial> makeMenuMaterial(eBitmap* bitmap);
+
+  // The class factory's menu has no listener: nobody is told anything.
+  explicit eMenu(eMenuListener* listener = nullptr);
+  ~eMenu() override;
+
+  // The node update, dt and time in ticks of 1/30 s.
+  void update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;
+  // The current page while open, at the menu clock, pulsing.
+  void innerDraw(eDrawContext& ctx) override;
+  // Wholly inside the view: the menu is never culled.
+  int32_t frustumTest(eDrawContext& ctx) override;
+  // The menu draws in the blended pass only, whatever its children do.
+  void updatePassMask() override;
+
+  void playCheatSound() override;
+  void useMedia(eDrawContext* context, int32_t index) override;
+
+  // Tells the listener (open or close) when the state changes; the page stays.
+  void setActive(bool open);
+  bool isActive() const { return _active; }
+  void setContext(int32_t index, eMenuItemGroup* root, bool pausesGame, bool activeWhenCurrent);
+  // Any question of the context dropped; the page's default item current.
+  void setCurrentPage(int32_t index, eMenuItemGroup* page);
+  // Plays the sample (null: nothing) on the menu's emitter.
+  void playSound(eSample* sample);
+
+  eMenuContext& context(int32_t index) { return _contexts[index]; }
+  eMenuContext* currentContext() const { return _currentContext; }
+  eMenuItemGroup* currentPage() const { return _currentContext ? _currentContext->_currentPage : nullptr; }
+
+  int32_t _stickState = 0;  // -1, 0, 1: the last stick move; 0 once back inside the dead band
+  bool _selectLatch = false;
+  bool _backLatch = false;
+  bool _active = false;
+  bool _menuKeyLatch = false;
+  float _pulseClock = 0;
+  eMenuListener* _listener = nullptr;
+  eFont* _font = nullptr;  // the default font, which lives for the run
+  eMenuContext _contexts[kContextCount];
+  eMenuContext* _currentContext = nullptr;  // null until the first update with a context
+  eRef<eSndEmiterAmb> _emitter;             // a child; the pages play on it too
+  eRef<eMaterial> _blackMaterial;           // dark bands and empty picture slots (the plasma's, for now)
+  TArray<eRef<eMaterial>> _media;
+  eSample* _moveSound = nullptr;
+  eSample* _enterSound = nullptr;
+  eSample* _appearSound = nullptr;
+  eSample* _cheatSound = nullptr;
+  // Pad buttons 8 and 9 do nothing until both are up (set by the movie player).
+  bool _ignoreMenuKey = false;
+
+ private:
+  // The listener's answer; true without a listener.
+  bool tell(int32_t code);
+};
+
+// The one menu node, or null.
+extern eMenu* theMenu;
+
+// The menu library's registration: eMenu and the menu-active hook.
+void registerMenuClasses();
