@@ -6,6 +6,7 @@
 #include "anim/Animate.h"
 #include "audio/Sample.h"
 #include "audio/SoundDevice.h"
+#include "audio/Translation.h"
 #include "audio/Voice.h"
 #include "core/io/Archive.h"
 #include "core/math/Random.h"
@@ -190,7 +191,9 @@ void eSndEmiter::removeSoundAt(int32_t i) {
 }
 
 eSound* eSndEmiter::play(eSample* sample, float volume, float pitch, float panOffset) {
-  if (soundIsOff() || !playable(sample)) return eSound::inert();
+  if (soundIsOff()) return eSound::inert();
+  sample = footstepTable().translate(sample, _material);
+  if (!playable(sample)) return eSound::inert();
   eSound* sound = adopt(new eSound(sample, this, nullptr));
   sound->setVolume(volume);
   sound->setPitch(pitch);
@@ -200,14 +203,18 @@ eSound* eSndEmiter::play(eSample* sample, float volume, float pitch, float panOf
 }
 
 eSound* eSndEmiter::playWithCallback(eSample* sample, eSoundCallback* callback) {
-  if (soundIsOff() || !playable(sample)) return eSound::inert();
+  if (soundIsOff()) return eSound::inert();
+  sample = footstepTable().translate(sample, _material);
+  if (!playable(sample)) return eSound::inert();
   eSound* sound = adopt(new eSound(sample, this, callback));
   sound->prime();
   return sound->isLooped() ? sound : nullptr;
 }
 
 eSound* eSndEmiter::playKey(eSample* sample, const eSoundKey& key) {
-  if (soundIsOff() || !playable(sample)) return eSound::inert();
+  if (soundIsOff()) return eSound::inert();
+  sample = footstepTable().translate(sample, _material);
+  if (!playable(sample)) return eSound::inert();
   if (sample->isLooped())
     for (int32_t i = 0; i < _sounds.count; ++i) {
       const eSoundKey* started = _sounds[i]->getKey();
@@ -252,8 +259,10 @@ void eSndEmiter::prepareControllers() {
     if (c) c->prepare();
 }
 
-ePoint3 eSndEmiter::listenerDirection() const {
-  ePoint3 v = eListener::transform.position - _world.position;
+ePoint3 eSndEmiter::listenerDirection() const { return listenerDirectionFrom(_world.position); }
+
+ePoint3 listenerDirectionFrom(const ePoint3& at) {
+  ePoint3 v = eListener::transform.position - at;
   eObserver* camera = getApplicationObserver ? getApplicationObserver() : nullptr;
   if (camera) v = camera->getWorld().rotation.conjugate().rotate(v);
   return v.normalize();

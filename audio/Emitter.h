@@ -68,6 +68,7 @@ class eSound : public eRefCounter {
   const eSoundPan& getPanRecord() const { return _emitterPan; }
   float getVolume() const { return _volume; }
   float getPitch() const { return _pitch; }
+  float getPanOffset() const { return _panOffset; }
   bool isStarted() const { return _started; }
   bool isFinished() const { return _finished; }
   bool isPaused() const { return _paused; }
@@ -142,6 +143,9 @@ class eSndEmiter : public eTransform {
   TArray<eRef<eSound>> _sounds;  // in the order they were started
   int32_t _material = 0;
 };
+
+// The vector from that place to the listener in the camera's frame, normalised.
+ePoint3 listenerDirectionFrom(const ePoint3& at);
 
 // The ear: a node under the hero. Each update copies the world transform
 // handed down (the hero's) into the one listener transform.

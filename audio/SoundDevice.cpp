@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/Sample.h"
+#include "audio/Translation.h"
 #include "core/error.h"
 
 namespace {
@@ -174,6 +175,9 @@ eSample* getSample(const char* name, bool withEnvelope, bool skipData) {
   loadWave(wave, text.data(), false);
   eSample* sample = new eSample(wave, withEnvelope, skipData);
   registerSample(sample);
+  // Every footstep variant in memory before a step needs it. Registered
+  // first, so a variant that names this sample finds it and stops there.
+  for (int32_t material : {0x1000, 0x2000, 0x4000, 0x8000, 1}) footstepTable().translate(sample, material);
   return sample;
 }
 

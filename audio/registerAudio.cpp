@@ -5,6 +5,9 @@
 #include "app/AudioServices.h"
 #include "audio/EmitterKinds.h"
 #include "audio/SoundDevice.h"
+#include "audio/SoundGadget.h"
+#include "audio/Speech.h"
+#include "audio/Translation.h"
 #include "audio/Voice.h"
 #include "core/lang/TypeInfo.h"
 #include "scene/LevelHooks.h"
@@ -12,8 +15,11 @@
 
 void registerAudioClasses() {
   const eTypeInfo* const classes[] = {
-      &eListener::typeInfo,      &eSndEmiter::typeInfo,     &eSndEmiterAmb::typeInfo, &eSndEmiterBox::typeInfo,
-      &eSndEmiterDir::typeInfo,  &eSndEmiterOmni::typeInfo, &eSoundCallback::typeInfo, &eSoundCtrl::typeInfo,
+      &eListener::typeInfo,         &eSnd::typeInfo,           &eSndEmiter::typeInfo,
+      &eSndEmiterAmb::typeInfo,     &eSndEmiterBox::typeInfo,  &eSndEmiterDir::typeInfo,
+      &eSndEmiterOmni::typeInfo,    &eSoundCallback::typeInfo, &eSoundCtrl::typeInfo,
+      &eSpeechSoundCallback::typeInfo, &eStaticSnd::typeInfo,  &eTranslationTable::typeInfo,
+      &eTranslationTableItem::typeInfo,
   };
   for (const eTypeInfo* record : classes) Object::registerTypeInfo(record);
 

@@ -21,6 +21,7 @@
 #include "anim/PhyTriMesh.h"
 #include "anim/Track.h"
 #include "audio/EmitterKinds.h"
+#include "audio/SoundGadget.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionMesh.h"
@@ -865,6 +866,19 @@ int main(int argc, char** argv) {
     }
     seed("sound-emitters", scene);
     seed("sound-emitters-v95", scene, 95);
+  }
+
+  // An actor's sound gadgets: a speech line and a shared static sound, both
+  // declared in the root state (their records are the gadget's).
+  {
+    eRef<Namespace> talker = new Namespace(eString("Talker"));
+    eRef<Actor> actor = new Actor(eString("talker1"), nullptr);
+    actor->_script = talker;
+    actor->_scriptName = eString("talker.def");
+    eSnd* line = new eSnd;
+    line->_isSpeech = true;
+    declareInRoot(talker, actor, {{"line", line}, {"hum", new eStaticSnd}});
+    seed("sound-gadgets", actor);
   }
 
   // An icon archive as "-uiserialize" writes it: a picture of four colours

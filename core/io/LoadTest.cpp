@@ -29,7 +29,9 @@ Recorder g_recorder;
 
 struct OrderRecorder {
   bool started = false;
+  bool inLanguageSection = false;
   std::string names;
+  std::string languageNames;
 };
 
 OrderRecorder g_order;
@@ -86,10 +88,19 @@ void eFS_endLoadTest(bool copyFiles) {
   r = Recorder();
 }
 
-void beginOrderRecording() { g_order = OrderRecorder{true, std::string()}; }
-
-void recordOrder(const char* name) {
-  if (g_order.started) g_order.names.append(name).push_back('\n');
+void beginOrderRecording() {
+  g_order = OrderRecorder();
+  g_order.started = true;
 }
 
-std::string endOrderRecording() { return std::exchange(g_order, OrderRecorder()).names; }
+void recordOrder(const char* name) {
+  if (g_order.started) (g_order.inLanguageSection ? g_order.languageNames : g_order.names).append(name).push_back('\n');
+}
+
+void beginOrderLanguageSection() { g_order.inLanguageSection = true; }
+
+std::string endOrderRecording(std::string* languageSection) {
+  OrderRecorder ended = std::exchange(g_order, OrderRecorder());
+  if (languageSection) *languageSection = std::move(ended.languageNames);
+  return std::move(ended.names);
+}

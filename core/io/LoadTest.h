@@ -17,5 +17,9 @@ void loadTestRecord(const char* name);
 // can be built to match a level's loading. Recording again starts afresh.
 void beginOrderRecording();
 void recordOrder(const char* name);
-// The names recorded, one per line; the recording stops.
-std::string endOrderRecording();
+// Names recorded from here on go to a second list: the pack's language
+// section, which a load reads after the pack's alignment.
+void beginOrderLanguageSection();
+// The names recorded before the language section, one per line, and, when
+// asked, those of the section; the recording stops.
+std::string endOrderRecording(std::string* languageSection = nullptr);

@@ -54,27 +54,27 @@ class SoundRegistryTest : public ::testing::Test {
 };
 
 TEST_F(SoundRegistryTest, SoundOffStillRegistersAndTouchesNoDevice) {
-  writeSound("zib/stepSoft1.wav", steps());
+  writeSound("zib/jump1.wav", steps());
   init("none");
   EXPECT_TRUE(eAudio::isSoundOff());
   EXPECT_EQ(nullptr, eAudio::getDirectSound());
   const int32_t live = eSample::liveCount();
   const int64_t calls = soundCallCount();
-  eSample* sample = eAudio::getSample("zib/stepSoft1.wav");
+  eSample* sample = eAudio::getSample("zib/jump1.wav");
   ASSERT_NE(nullptr, sample);
   EXPECT_EQ(calls, soundCallCount());
-  EXPECT_STREQ("zib\\stepSoft1.wav", sample->getName().c_str());
+  EXPECT_STREQ("zib\\jump1.wav", sample->getName().c_str());
   EXPECT_EQ(nullptr, sample->getBuffer());
   EXPECT_EQ(200u, sample->getDataSize());  // 100 samples at 22050 Hz
   EXPECT_EQ(22050u, sample->getFormat().samplesPerSec);
   EXPECT_EQ(1, sample->refCount());
-  EXPECT_EQ(sample, eAudio::getSample("ZIB/STEPSOFT1.WAV"));
-  EXPECT_EQ(sample, eAudio::getSample("zib\\stepsoft1.wav"));
+  EXPECT_EQ(sample, eAudio::getSample("ZIB/JUMP1.WAV"));
+  EXPECT_EQ(sample, eAudio::getSample("zib\\jump1.wav"));
   EXPECT_EQ(1, eAudio::registeredSampleCount());
   EXPECT_EQ(live + 1, eSample::liveCount());
 
   eAudio::shutdownSoundDevice();
-  EXPECT_EQ(nullptr, eAudio::getSample("zib/stepSoft1.wav"));
+  EXPECT_EQ(nullptr, eAudio::getSample("zib/jump1.wav"));
   EXPECT_EQ(nullptr, eAudio::createIndirectSample("", {}, 0));
   EXPECT_TRUE(eAudio::isSoundOff());  // shutting down leaves it
   eAudio::releaseAllSamples();

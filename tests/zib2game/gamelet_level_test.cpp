@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "app/GameServices.h"
+#include "audio/Sample.h"
+#include "audio/SoundGadget.h"
 #include "core/io/Archive.h"
 #include "core/io/FS.h"
 #include "core/io/Paths.h"
@@ -28,9 +30,9 @@
 #include "tests/support/stream_capture.h"
 #include "tests/support/test_folder.h"
 #include "tests/zib2game/gamelet_fixture.h"
-#include "zib2/game/FadeSpriteHooks.h"
 #include "tools/WavForms.h"
 #include "tools/pack/PackWriter.h"
+#include "zib2/game/FadeSpriteHooks.h"
 #include "zib2/menu/Menu.h"
 
 namespace {
@@ -67,6 +69,24 @@ const std::vector<std::string> kLevelOrder = {
     "misc/gwiazdka.ar",
     "misc/zegar.ar",
 };
+
+// A hero whose one speech line is loaded from the level's language section.
+const char* const kSpeakingHero =
+    "actor Tovik {\n"
+    "  gadget eSnd line\n"
+    "  prop line.wave = \"voices/speech/firefly_22.wav\"\n"
+    "  prop line.isSpeech = true\n"
+    "  default state Idle {\n"
+    "  }\n"
+    "}\n";
+
+// The lines of a recorded list.
+std::vector<std::string> levelFileLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 std::string readLevelFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -172,8 +192,10 @@ class GameletLevelTest : public GameletTest {
     std::ofstream(media + "build/win32/" + name + ".ar", std::ios::binary)
         .write(reinterpret_cast<const char*>(ar.data()), ar.length());
   }
-  void packLevel(const std::string& name, std::vector<std::string> order) {
-    const std::vector<uint8_t> pack = buildPack(name, itemsFromNames(media, order), {});
+  void packLevel(const std::string& name, std::vector<std::string> order, std::vector<std::string> language = {}) {
+    std::vector<PackSection> sections;
+    if (!language.empty()) sections.push_back({"en", itemsFromNames(media, language)});
+    const std::vector<uint8_t> pack = buildPack(name, itemsFromNames(media, order), sections);
     std::ofstream(media + name + ".PAK", std::ios::binary)
         .write(reinterpret_cast<const char*>(pack.data()), std::streamsize(pack.size()));
   }
@@ -210,6 +232,7 @@ TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
   std::string wanted;
   for (const std::string& name : kLevelOrder) wanted += name + "\n";
   EXPECT_EQ(recorded, wanted);
+  EXPECT_FALSE(std::filesystem::exists(folders.root() + "save/t2.en.order")) << "no speech: no language section";
 
   gamelet->_recordLevelOrder = false;
   packLevel("t2", kLevelOrder);
@@ -245,6 +268,53 @@ TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
   EXPECT_EQ(theMenu, gamelet->_menu.get());
   EXPECT_EQ(theMenu->getParent(), gamelet->_menuRoot.get());
   EXPECT_EQ(gamelet->_menuRoot->getParent(), nullptr);
+}
+
+TEST_F(GameletLevelTest, SpeechComesFromThePacksLanguageSection) {
+  writeMedia("characters/zib/scripts/Tovik.def", kSpeakingHero);
+  WavSpec spec;
+  spec.data = pcm16(std::vector<int16_t>(2205, 9000));
+  const std::vector<uint8_t> wav = wavBytes(spec);
+  writeMedia("sound/voices_en/speech/firefly_22pc.wav", std::string(wav.begin(), wav.end()));
+  gamelet->_recordLevelOrder = true;
+  load(2);
+  std::string common;
+  for (const std::string& name : kLevelOrder) common += name + "\n";
+  EXPECT_EQ(readLevelFile(folders.root() + "save/t2.order"), common) << "the speech line is not in the common part";
+  const std::string speech = readLevelFile(folders.root() + "save/t2.en.order");
+  EXPECT_EQ(speech, "sound/voices_en\\speech\\firefly_22pc.wav\n");
+
+  // The pack as mkpack builds it from the two lists; the loose file goes, so
+  // the line can only come from the pack.
+  for (const char* level : {"t2", "t3"}) packLevel(level, orderFor(level), levelFileLines(speech));
+  std::filesystem::remove(media + "sound/voices_en/speech/firefly_22pc.wav");
+  gamelet->_recordLevelOrder = false;
+  load(2);
+  EXPECT_FALSE(eFS::isGroupOpen());
+  Actor* hero = eKindCast<Actor>(gamelet->getHero());
+  ASSERT_NE(hero, nullptr);
+  eSnd* line = nullptr;
+  for (const eRef<Gadget>& g : hero->_gadgets)
+    if (eSnd* s = eKindCast<eSnd>(g.get())) line = s;
+  ASSERT_NE(line, nullptr);
+  ASSERT_NE(line->getSpeechSample(), nullptr);
+  EXPECT_STREQ(line->getSpeechSample()->getName().c_str(), "voices_en\\speech\\firefly_22pc.wav");
+  EXPECT_GT(line->getSpeechSample()->getEnvelopeCount(), 0);
+
+  // An actor made during play begins its line after the load and goes
+  // before the next one: the next load must not touch it.
+  {
+    eRef<eRefCounter> made = Actor::load("characters/zib/scripts/Tovik.def");
+    Actor* talker = eKindCast<Actor>(made.get());
+    ASSERT_NE(talker, nullptr);
+    gamelet->_scene->attachChild(talker, -1);
+    talker->begin();
+    EXPECT_EQ(eSnd::pendingSpeechCount(), 1);
+    talker->detachFromParent();
+  }
+  EXPECT_EQ(eSnd::pendingSpeechCount(), 0);
+  load(3);
+  EXPECT_EQ(gamelet->_loadedLevel, 3);
 }
 
 TEST_F(GameletLevelTest, ACompiledLevelUnderAGlobalEnvironment) {

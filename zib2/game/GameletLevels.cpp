@@ -16,6 +16,7 @@
 #include "app/Pad.h"
 #include "app/ProgramMain.h"
 #include "app/WindowServices.h"
+#include "audio/SoundGadget.h"
 #include "collision/CollisionMgr.h"
 #include "core/Lang.h"
 #include "core/MiscIni.h"
@@ -271,11 +272,19 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _benchmark.preCompileScene();
   scaleLevelTextures(_scene, options);
   prepareForDrawing(_scene);
-  if (_recordLevelOrder) {
-    const std::string order = endOrderRecording();
-    writeFile((name + ".order").c_str(), order.data(), static_cast<int32_t>(order.size()));
-  } else {
+  // The speech lines come from the pack's language section.
+  if (_recordLevelOrder)
+    beginOrderLanguageSection();
+  else
     eFS::alignGroup();
+  eSnd::loadPendingSpeech();
+  if (_recordLevelOrder) {
+    std::string speech;
+    const std::string order = endOrderRecording(&speech);
+    writeFile((name + ".order").c_str(), order.data(), static_cast<int32_t>(order.size()));
+    if (!speech.empty())
+      writeFile((name + "." + language + ".order").c_str(), speech.data(), static_cast<int32_t>(speech.size()));
+  } else {
     eFS::endGroup();
   }
 
@@ -309,6 +318,7 @@ void eZib2Gamelet::leaveLevel() {
   _menu = nullptr;
   _menuRoot = nullptr;
   releaseLevel();
+  eSnd::clearPendingSpeech();
   if (wasLoaded) releaseAllSamples();
   _loadedLevel = -1;
 }
