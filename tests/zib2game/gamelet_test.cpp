@@ -172,6 +172,14 @@ TEST_F(GameletTest, ScriptMessages) {
   EXPECT_EQ(sendToGamelet(gamelet, new eMsg(eString("enableSteering"))), 1);
   EXPECT_EQ(sendToGamelet(gamelet, new eMsg(eString("noSuchMessage"))), -1);
 
+  // The pause menu's way back to the hub.
+  EXPECT_EQ(sendToGamelet(gamelet, new eIntMsg(eString("setBackToHubItem"), 0)), 1);
+  EXPECT_FALSE(gamelet->_backToHubItem._visible);
+  EXPECT_EQ(sendToGamelet(gamelet, new eRefMsg(eString("setBackToHubItem"), new eFloat(1))), -1);
+  EXPECT_FALSE(gamelet->_backToHubItem._visible) << "a float message is not taken";
+  EXPECT_EQ(sendToGamelet(gamelet, new eMsg(eString("enableBackToHubInMenu"))), 1);
+  EXPECT_TRUE(gamelet->_backToHubItem._visible);
+
   // A level to load waits for the end of the frame and unfreezes.
   gamelet->_frozen = true;
   EXPECT_EQ(sendToGamelet(gamelet, new eIntMsg(eString("loadLevel"), 5)), 1);

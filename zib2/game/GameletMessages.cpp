@@ -20,6 +20,15 @@ constexpr int32_t kLastLevelOpenedInTurn = 23;
 int32_t eZib2Gamelet::messageHandler(eObject* object, eMsg* message) {
   eZib2Gamelet* gamelet = static_cast<eZib2Gamelet*>(object);
   eIntMsg* intMsg = eKindCast<eIntMsg>(message);
+  if (message->is("enableBackToHubInMenu")) {
+    gamelet->_backToHubItem._visible = true;
+    return 1;
+  }
+  if (message->is("setBackToHubItem")) {
+    if (!intMsg) return -1;
+    gamelet->_backToHubItem._visible = intMsg->_arg != 0;
+    return 1;
+  }
   if (message->is("showLevelStatistic")) {
     if (intMsg) {
       gamelet->_statisticsPending = true;

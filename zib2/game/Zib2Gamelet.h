@@ -14,6 +14,7 @@
 #include "zib2/game/LegalScreens.h"
 #include "zib2/game/MemoryCardTexts.h"
 #include "zib2/game/RenderHarness.h"
+#include "zib2/menu/MenuItem.h"
 #include "zib2/menu/MenuListener.h"
 
 class Actor;
@@ -133,6 +134,9 @@ class eZib2Gamelet : public eGameApplication,
   bool _legalScreensShown = false;
   eLegalScreenTiming _legalTiming = legalScreenTiming();
   eMemoryCardTexts _memoryCardTexts;
+  // The pause menu's entry that leads back to the hub; scripts show and
+  // hide it.
+  eMenuItem _backToHubItem;
   eAR _benchmark;
 
   // The loading screen's state.
