@@ -66,7 +66,8 @@ void eTextWriterEx::setText(const eString& tags) {
 
 void eTextWriterEx::begin(Actor* actor, State* state) {
   eTextWriter::begin(actor, state);
-  if (eScene* scene = eScene::getCurrent()) scene->addPostUpdateCallback(this);
+  // A state that extends the declaring one begins it again: one registration.
+  if (eScene* scene = eScene::getCurrent(); scene && registeredIn() != scene) scene->addPostUpdateCallback(this);
   _shown[0] = _shown[1] = -1;
 }
 

@@ -232,6 +232,8 @@ TEST_F(LetterWriterTest, EndAndRestartLeaveAnotherActorsTextAlone) {
 
   tell(writer, "setText", "HELLO");
   ASSERT_EQ(writer->registeredIn(), scene.get());
+  writer->begin(owner, nullptr);
+  EXPECT_EQ(scene->_postUpdateCallbacks.count, 2) << "a second begin registers nothing more";
   writer->end(owner, nullptr);
   EXPECT_EQ(textWriterLines.owner.get(), nullptr);
   EXPECT_EQ(writer->registeredIn(), nullptr);
