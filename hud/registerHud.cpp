@@ -6,7 +6,9 @@
 #include "hud/BuiltInFont.h"
 #include "hud/Font.h"
 #include "hud/Ortho2D.h"
+#include "hud/LetterWriter.h"
 #include "hud/PowerBar.h"
+#include "hud/TextWriter.h"
 #include "hud/UI.h"
 
 void registerHudClasses() {
@@ -15,6 +17,8 @@ void registerHudClasses() {
   Object::registerTypeInfo(&ePowerBar::typeInfo);
   Object::registerTypeInfo(&ePowerBarIconModyfier::typeInfo);
   Object::registerTypeInfo(&ePowerBarModyfier::typeInfo);
+  Object::registerTypeInfo(&eTextWriter::typeInfo);
+  Object::registerTypeInfo(&eTextWriterEx::typeInfo);
   Object::registerTypeInfo(&eUI::typeInfo);
   thePresentationHooks.defaultFontImage = builtInFontImage;
   thePresentationHooks.findFirstOrtho2D = findFirstOrtho2D;

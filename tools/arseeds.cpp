@@ -43,6 +43,7 @@
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
 #include "hud/Font.h"
+#include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
 #include "hud/PowerBar.h"
 #include "hud/UI.h"
@@ -922,6 +923,17 @@ int main(int argc, char** argv) {
     actor->_scriptName = eString("scripts\\userInterface.def");
     declareInRoot(script, actor, {{"hud", new eUI}, {"energy", new ePowerBar}});
     seed("hud-gadgets", actor);
+  }
+
+  // A talker's text writers, the plain base and the letter-by-letter one,
+  // declared in its script (their records are the gadget's).
+  {
+    eRef<Namespace> script = new Namespace(eString("Talker"));
+    eRef<Actor> actor = new Actor(eString("talker1"), nullptr);
+    actor->_script = script;
+    actor->_scriptName = eString("talker.def");
+    declareInRoot(script, actor, {{"box", new eTextWriterEx}, {"plain", new eTextWriter}});
+    seed("hud-writers", actor);
   }
 
   // The compiled menu pictures as "-menuserialize" writes them into the
