@@ -14,7 +14,9 @@
 #include "zib2/game/LegalScreens.h"
 #include "zib2/game/MemoryCardTexts.h"
 #include "zib2/game/RenderHarness.h"
+#include "zib2/menu/MainMenu.h"
 #include "zib2/menu/MenuListener.h"
+#include "zib2/menu/NoPadMenu.h"
 
 class Actor;
 class eBitmap;
@@ -133,6 +135,11 @@ class eZib2Gamelet : public eGameApplication,
   bool _legalScreensShown = false;
   eLegalScreenTiming _legalTiming = legalScreenTiming();
   eMemoryCardTexts _memoryCardTexts;
+  // The menus' pages: the main menu (context 1's root), the no-pad page
+  // (context 0's) and the boot menu, never shown, whose check it runs.
+  eBootMenu _bootMenu{_memoryCardTexts};
+  eMainMenu _mainMenu{_memoryCardTexts, *this};
+  eNoPadMenu _noPadMenu;
   eAR _benchmark;
 
   // The loading screen's state.
