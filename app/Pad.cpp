@@ -18,6 +18,7 @@
 #include "scene/DebugKeys.h"
 
 bool useMouse = false;
+bool padMissing = false;
 
 namespace {
 

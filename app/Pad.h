@@ -57,6 +57,11 @@ void setActivePort(int32_t port);
 void setPs2PadMode(bool on);
 bool getPs2PadMode();
 
+// No pad connected: the menus' no-pad page takes the menu over while it is
+// set. The input layer never sets it (pad 0 is whatever opens, or the
+// keyboard alone), so it stays false unless a test sets it.
+extern bool padMissing;
+
 // Whether the mouse is used (stored in the key bindings file, never read).
 extern bool useMouse;
 

@@ -4,7 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 
-class eMemoryCard {
+// The four questions the menus' storage check asks of the save storage.
+// theMC is the one real answer; the menus' tests put a storage of their own
+// in its place to reach the states this system's storage never gets into.
+class eSaveStorage {
+ public:
+  // The storage's status: 2 usable, 3, 4 (none) or 5; 1 means "ask again".
+  virtual int32_t getStatus(uint8_t arg) const = 0;
+  virtual int32_t getFreeSpace() const = 0;
+  virtual void listEntries(const char* prefix) = 0;
+  // Index of the first listed entry whose name begins with the text, or -1.
+  virtual int32_t findEntry(const char* text) const = 0;
+
+ protected:
+  ~eSaveStorage() = default;
+};
+
+class eMemoryCard final : public eSaveStorage {
  public:
   static constexpr int32_t kMaxEntries = 16;
   static constexpr int32_t kNameSize = 260;  // 259 characters and the terminator
@@ -14,11 +30,11 @@ class eMemoryCard {
 
   // Lists the files of the media path whose names begin with the prefix
   // (case ignored), in name order; folders are left out; keeps the first 16.
-  void listEntries(const char* prefix);
+  void listEntries(const char* prefix) override;
   int32_t getEntryCount() const { return _count; }
   // Index of the first listed entry whose name begins with the text (case
   // ignored), or -1.
-  int32_t findEntry(const char* text) const;
+  int32_t findEntry(const char* text) const override;
   // Copies the entry's name, cut to fit `capacity` bytes; an index outside
   // the list gives an empty name.
   void getEntryName(int32_t index, char* destination, size_t capacity) const;
@@ -32,13 +48,13 @@ class eMemoryCard {
   // Reads media path + name whole (eFS::loadFile; release with memFree).
   uint8_t* readEntry(const char* name, int32_t* size);
 
-  int32_t getFreeSpace() const { return 2147483647; }
+  int32_t getFreeSpace() const override { return 2147483647; }
   bool isCardOK() const { return true; }
   bool isFormatted() const { return true; }
   bool isReady() const { return true; }
   bool hasPendingDefferedOp() const { return false; }
   // 2 when the card is usable, else 4; the argument is not used.
-  int32_t getStatus(uint8_t) const { return isCardOK() ? 2 : 4; }
+  int32_t getStatus(uint8_t) const override { return isCardOK() ? 2 : 4; }
 
  private:
   struct Entry {

@@ -268,6 +268,14 @@ TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
   EXPECT_EQ(theMenu, gamelet->_menu.get());
   EXPECT_EQ(theMenu->getParent(), gamelet->_menuRoot.get());
   EXPECT_EQ(gamelet->_menuRoot->getParent(), nullptr);
+  // The storage checked; the no-pad page pauses in context 0, the main menu does not in 1.
+  EXPECT_EQ(gamelet->_mainMenu._state, eBootMenu::kUsable);
+  EXPECT_EQ(theMenu->context(0)._root, &gamelet->_noPadMenu);
+  EXPECT_TRUE(theMenu->context(0)._pausesGame);
+  EXPECT_EQ(theMenu->context(1)._root, &gamelet->_mainMenu);
+  EXPECT_FALSE(theMenu->context(1)._pausesGame);
+  EXPECT_FALSE(theMenu->isActive());
+  EXPECT_EQ(gamelet->_noPadMenu._bootMenu, &gamelet->_bootMenu);
 }
 
 TEST_F(GameletLevelTest, SpeechComesFromThePacksLanguageSection) {

@@ -1,14 +1,8 @@
 // Choosing the current item of a page, telling its controls, and entering it.
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
 #include "tests/zib2menu/menu_fixture.h"
 #include "zib2/menu/LevelPanelItemGroup.h"
-#include "zib2/menu/TextMenu.h"
-
-// Text pages draw their messages themselves.
-static_assert(std::is_abstract_v<eTextMenu>);
 
 namespace {
 

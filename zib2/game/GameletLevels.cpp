@@ -289,6 +289,11 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   }
 
   restart();
+  // The storage checked once a level; the no-pad page pauses, the main menu does not.
+  _mainMenu.checkStorage(1);
+  _menu->setContext(0, &_noPadMenu, true, false);
+  _menu->setActive(false);
+  _menu->setContext(1, &_mainMenu, false, false);
   theGame.beginSession(_scene, level - 1);
   theAchievementWatcher.beginLevel();
   endLoadingScreen();

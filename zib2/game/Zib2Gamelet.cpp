@@ -57,6 +57,7 @@ bool eZib2Gamelet::init() {
   _benchmark.setOwner(this);
   eGameApplication::init();
   loadMemoryCardTexts(theLang, _memoryCardTexts);
+  _noPadMenu._bootMenu = &_bootMenu;
   theGame.loadLevelTitles();
   theGame.reset();
   theGame.enableSessions();

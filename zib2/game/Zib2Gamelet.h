@@ -14,8 +14,10 @@
 #include "zib2/game/LegalScreens.h"
 #include "zib2/game/MemoryCardTexts.h"
 #include "zib2/game/RenderHarness.h"
+#include "zib2/menu/MainMenu.h"
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/MenuListener.h"
+#include "zib2/menu/NoPadMenu.h"
 
 class Actor;
 class eBitmap;
@@ -137,6 +139,11 @@ class eZib2Gamelet : public eGameApplication,
   // The pause menu's entry that leads back to the hub; scripts show and
   // hide it.
   eMenuItem _backToHubItem;
+  // The menus' pages: the main menu (context 1's root), the no-pad page
+  // (context 0's) and the boot menu, never shown, whose check it runs.
+  eBootMenu _bootMenu{_memoryCardTexts};
+  eMainMenu _mainMenu{_memoryCardTexts, *this};
+  eNoPadMenu _noPadMenu;
   eAR _benchmark;
 
   // The loading screen's state.

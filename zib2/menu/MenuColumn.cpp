@@ -3,11 +3,13 @@
 // one above, with the pulsing select bar behind the current item.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "hud/Font.h"
 #include "render/ScreenRect.h"
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/MenuMedia.h"
+#include "zib2/menu/WrappedLines.h"
 
 namespace {
 
@@ -22,19 +24,10 @@ constexpr float kSlideDegreesPerTick = 16;
 constexpr float kSlotTicks = 2;  // between the slides of two items
 constexpr float kWrapOffset = 10;
 
-// Each line of a wrapped text as the column lays it out. A cut that takes
-// nothing (a word wider than the line, a text too long to wrap) would come
-// back the same for ever: the rest goes out as one line instead.
+// Each line of a wrapped item as the column lays it out.
 template <class F>
-void forEachLine(const eFont& font, eWString rest, float size, F&& line) {
-  while (!rest.isEmpty()) {
-    const eLineCut cut = font.getLine(rest, kRestX, kWrapOffset, size);
-    if (!cut.consumed) {
-      line(rest);
-      return;
-    }
-    if (!cut.line.isEmpty()) line(cut.line);
-  }
+void forEachLine(const eFont& font, const eWString& text, float size, F&& line) {
+  forEachWrappedLine(font, text, kRestX, kWrapOffset, size, INT32_MAX, line);
 }
 
 // Lines the centring counts; the drawing advances one more for a wrapped

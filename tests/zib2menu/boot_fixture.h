@@ -1,0 +1,61 @@
+#pragma once
+// The storage pages' tests: a save storage whose status, free space and save
+// entries the test chooses, the two texts the pages show, and the answer
+// words of the storage questions in a small language table.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Lang.h"
+#include "core/io/MemoryCard.h"
+#include "zib2/game/MemoryCardTexts.h"
+
+class BootTestStorage : public eSaveStorage {
+ public:
+  int32_t getStatus(uint8_t arg) const override {
+    statusArgs.push_back(arg);
+    return status;
+  }
+  int32_t getFreeSpace() const override { return free; }
+  void listEntries(const char* prefix) override { listed.push_back(prefix); }
+  int32_t findEntry(const char* text) const override {
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (entries[i].rfind(text, 0) == 0) return int32_t(i);
+    return -1;
+  }
+  // Save entries "ZIB2SG0" .. "ZIB2SG<n - 1>".
+  void saves(int32_t n) {
+    entries.clear();
+    for (int32_t j = 0; j < n; ++j) entries.push_back("ZIB2SG" + std::to_string(j));
+  }
+
+  int32_t status = 2;
+  int32_t free = 2147483647;
+  std::vector<std::string> entries;
+  std::vector<std::string> listed;
+  mutable std::vector<int32_t> statusArgs;
+};
+
+inline eMemoryCardTexts bootTestTexts() {
+  eMemoryCardTexts texts;
+  texts.noRoom = u"NO ROOM";
+  texts.formatting = u"FORMATTING";
+  return texts;
+}
+
+// The storage questions' answer words, each translated to itself in upper
+// case; the table it replaces is put back by the caller.
+inline void bootLoadAnswerLanguage() {
+  std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
+  for (const char* tag : {"format", "skip_loading", "skip_saving", "retry"}) {
+    std::string upper(tag);
+    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    text += std::string("[") + tag + "]\r\nen = \"" + upper + "\"\r\n";
+  }
+  std::string bytes;
+  for (char c : text) {
+    bytes += c;
+    bytes += '\0';
+  }
+  theLang.loadMemory("lang.ini", bytes.data(), int32_t(bytes.size()));
+}
