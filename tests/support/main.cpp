@@ -6,6 +6,7 @@
 
 #include "core/lang/Startup.h"
 #include "platform/debugout.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ namespace {
 void endDeathTestChild(const char*, const char*) {
   if (!::testing::internal::InDeathTestChild()) return;
   std::fflush(nullptr);
+  // Its own folders go with it; the exit handlers that would take them do not run.
+  removeTestFolders();
   _exit(1);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Private folders for tests that write files. A death-test child ends in the
 // fatal routine's exit without its TearDown, so what is left is removed when
-// the process ends.
+// the process ends: by each process only the folders it made itself (a
+// forked child must not take its parent's away).
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,13 +13,20 @@
 #include <string>
 #include <vector>
 
-inline std::vector<std::string>& testFolders() {
-  static std::vector<std::string> folders;
+struct TestFolder {
+  std::string path;
+  pid_t maker;
+};
+
+inline std::vector<TestFolder>& testFolders() {
+  static std::vector<TestFolder> folders;
   return folders;
 }
 
 inline void removeTestFolders() {
-  for (const std::string& f : testFolders()) std::filesystem::remove_all(f);
+  const pid_t self = getpid();
+  for (const TestFolder& f : testFolders())
+    if (f.maker == self) std::filesystem::remove_all(f.path);
   testFolders().clear();
 }
 
@@ -28,7 +37,7 @@ inline std::string makeTestFolder(const char* prefix) {
   (void)registered;
   std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
   if (!mkdtemp(pattern.data())) return {};
-  testFolders().push_back(pattern);
+  testFolders().push_back(TestFolder{pattern, getpid()});
   return pattern + "/";
 }
 
