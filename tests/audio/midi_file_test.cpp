@@ -8,14 +8,13 @@
 
 namespace {
 
-using namespace midi;
-
 int32_t midiLoadBytes(eMidiFile& file, const std::vector<uint8_t>& image) {
   return file.loadImage(image.data(), uint32_t(image.size()), "music/test.mid");
 }
 
 // A song of the given events closed by End of Track at the last one's tick.
-Song midiSongOf(std::vector<Event> events, uint16_t division = 480) {
+midi::Song midiSongOf(std::vector<midi::Event> events, uint16_t division = 480) {
+  using namespace midi;
   Song s;
   s.division = division;
   s.events = std::move(events);
@@ -26,6 +25,7 @@ Song midiSongOf(std::vector<Event> events, uint16_t division = 480) {
 }  // namespace
 
 TEST(MidiReader, RefusesOtherFormatsAndMissingChunks) {
+  using namespace midi;
   Song format1 = midiSongOf({noteOn(0, 0, 60, 100)});
   format1.format = 1;
   const std::vector<uint8_t> header = chunk("MThd", {0, 0, 0, 1, 1, 0xE0});
@@ -62,6 +62,7 @@ TEST(MidiReader, RefusesOtherFormatsAndMissingChunks) {
 }
 
 TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherControllers) {
+  using namespace midi;
   Song s = midiSongOf({
       tempo(0, 0x07A120),                    // 0
       program(0, 3, 17),                     // 1
@@ -104,6 +105,7 @@ TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherContro
 }
 
 TEST(MidiReader, DataBytesWithoutRunningStatusMakeTypeZeroEventsThatConsumeNothing) {
+  using namespace midi;
   // After a meta event the data byte 64 is read as the next delta time.
   Song s = midiSongOf({noteOn(0, 0, 60, 100), meta(0, 1, "x"), {10, {64, 100}}});
   eMidiFile file;
@@ -127,6 +129,7 @@ TEST(MidiReader, DataBytesWithoutRunningStatusMakeTypeZeroEventsThatConsumeNothi
 }
 
 TEST(MidiReader, DamagedTracksEndTheTableWhereTheyStopMaking) {
+  using namespace midi;
   const std::vector<uint8_t> head = chunk("MThd", {0, 0, 0, 1, 0, 96});
   const std::vector<uint8_t> note{0, 0x90, 60, 100};
   auto withTrack = [&](std::vector<uint8_t> body, int64_t lengthChange = 0) {
@@ -168,6 +171,7 @@ TEST(MidiReader, DamagedTracksEndTheTableWhereTheyStopMaking) {
 }
 
 TEST(MidiReader, TheEmptySongKeepsAnEmptyTable) {
+  using namespace midi;
   Song s = midiSongOf({noteOn(0, 0, 60, 100), noteOff(10, 0, 60), noteOn(20, 0, 60, 100)});
   eMidiFile file;
   midiLoad(file, s, "music\\empty.mid");
@@ -179,6 +183,7 @@ TEST(MidiReader, TheEmptySongKeepsAnEmptyTable) {
 }
 
 TEST(MidiReader, LoadsThroughTheFileLayerAndAgainAfterwards) {
+  using namespace midi;
   SearchFolders folders;
   ASSERT_TRUE(folders.enter("midi", "", "media/"));
   std::filesystem::create_directories(folders.root() + "media/music");
@@ -193,6 +198,7 @@ TEST(MidiReader, LoadsThroughTheFileLayerAndAgainAfterwards) {
 }
 
 TEST(MidiPosition, SongsOfFewerThanThreeEventsNeverPlay) {
+  using namespace midi;
   eMidiFile file;
   midiLoad(file, Song{0, 1, 480, {noteOn(0, 0, 60, 100), endOfTrack(480)}});
   file.advance(100000);
@@ -200,6 +206,7 @@ TEST(MidiPosition, SongsOfFewerThanThreeEventsNeverPlay) {
 }
 
 TEST(MidiPosition, ThreeEventsPlayTheFirstTwoEveryLoopAndTheWrapKeepsTheRemainder) {
+  using namespace midi;
   eMidiFile file;
   midiLoad(file, Song{0, 1, 480, {noteOn(0, 0, 60, 100), noteOff(960, 0, 60), endOfTrack(960)}});
   EXPECT_EQ(std::vector<int32_t>{0}, midiDue(file)) << "at time 0";
@@ -224,6 +231,7 @@ TEST(MidiPosition, ThreeEventsPlayTheFirstTwoEveryLoopAndTheWrapKeepsTheRemainde
 }
 
 TEST(MidiPosition, ALoopOfLengthZeroPlaysOnceThenNothing) {
+  using namespace midi;
   for (const Song& s : {Song{0, 1, 480, {meta(0, 1, "a"), meta(0, 1, "b"), endOfTrack(0)}},
                         Song{0, 1, 480, {noteOn(0, 0, 60, 100), noteOff(0, 0, 60), meta(0, 6, "loop"),
                                          endOfTrack(0)}}}) {
@@ -243,6 +251,7 @@ TEST(MidiPosition, ALoopOfLengthZeroPlaysOnceThenNothing) {
 }
 
 TEST(MidiPosition, AStepThatWouldMakeTheTimeNonFiniteIsNotTaken) {
+  using namespace midi;
   eMidiFile file;
   midiLoad(file, Song{0, 1, 480, {noteOn(0, 0, 60, 100), noteOff(960, 0, 60), endOfTrack(960)}});
   file.advance(100);

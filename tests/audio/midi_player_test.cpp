@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/audio/midi_fixture.h"
 #include "tests/support/death_output.h"
 
 namespace {
-
-using namespace midi;
 
 // Sign changes of the left channel within a packet.
 int32_t midiCrossings(const std::vector<int32_t>& out) {
@@ -37,6 +37,7 @@ sf2::Bank midiBankOfZones(int32_t zones) {
 }  // namespace
 
 TEST(MidiPlayer, ChannelsStartOnProgramZeroTheDrumKitOnNineAndProgramChangesPassNineBy) {
+  using namespace midi;
   MidiRig rig;
   rig.start(midiQuietSong());
   EXPECT_EQ(1u, rig.mixer.players().size());
@@ -70,6 +71,7 @@ TEST(MidiPlayer, ChannelsStartOnProgramZeroTheDrumKitOnNineAndProgramChangesPass
 }
 
 TEST(MidiPlayer, ChannelFifteenTakesNoNoteAndDrumsPlayTheKit) {
+  using namespace midi;
   MidiRig rig;
   rig.start(midiQuietSong());
   rig.send(15, 0x90, 60, 100);
@@ -88,6 +90,7 @@ TEST(MidiPlayer, ChannelFifteenTakesNoNoteAndDrumsPlayTheKit) {
 }
 
 TEST(MidiPlayer, NoteOffsReleaseTheEarliestHeldNoteOfTheKeyAndFreedNotesLeaveByTheLastMovingIn) {
+  using namespace midi;
   MidiRig rig;
   rig.start(midiQuietSong());
   rig.send(0, 0x90, 60, 100);
@@ -122,6 +125,7 @@ TEST(MidiPlayer, NoteOffsReleaseTheEarliestHeldNoteOfTheKeyAndFreedNotesLeaveByT
 }
 
 TEST(MidiPlayer, VolumeAndBendReachSoundingNotesAndPanOnlyLaterOnes) {
+  using namespace midi;
   MidiRig rig;
   rig.start(midiQuietSong());
   rig.send(0, 0x90, 69, 127);
@@ -156,6 +160,7 @@ TEST(MidiPlayer, VolumeAndBendReachSoundingNotesAndPanOnlyLaterOnes) {
 }
 
 TEST(MidiPlayer, ANewPlayerIsSilentUntilItsVolumeIsSetAndTheVolumeReachesSoundingNotes) {
+  using namespace midi;
   MidiRig rig;
   rig.start(midiQuietSong());
   rig.player->setVolume(0);
@@ -175,6 +180,7 @@ TEST(MidiPlayer, ANewPlayerIsSilentUntilItsVolumeIsSetAndTheVolumeReachesSoundin
 }
 
 TEST(MidiPlayer, EventsApplyAtTheStartOfThePacketTheyFallInAtTheSongsTickRate) {
+  using namespace midi;
   // Without tempo events a tick is a millisecond: tick 1000 falls in packet
   // 56 (55 x 18.14 = 997.7, 56 x 18.14 = 1015.9). A tempo of 500000 us at 480
   // ticks a quarter note is 0.96 ticks a millisecond: tick 960 also in 56.
@@ -211,6 +217,7 @@ TEST(MidiPlayer, EventsApplyAtTheStartOfThePacketTheyFallInAtTheSongsTickRate) {
 }
 
 TEST(MidiPlayer, AStoppedPlayerKeepsItsNotesAndClockAndGoesOnAfterResume) {
+  using namespace midi;
   Song s;
   s.events = {noteOn(0, 0, 69, 100), noteOff(10000, 0, 69)};
   finish(s, 20000);
@@ -240,6 +247,7 @@ TEST(MidiPlayer, AStoppedPlayerKeepsItsNotesAndClockAndGoesOnAfterResume) {
 }
 
 TEST(MidiPlayer, RestartRewindsAndFreesTheNotesButKeepsTheChannelsAndTheTickRate) {
+  using namespace midi;
   Song s;
   s.events = {tempo(0, 250000), program(0, 2, 1), control(0, 2, 7, 50), control(0, 2, 10, 30),
               bend(0, 2, 0), noteOn(0, 2, 60, 100), noteOn(0, 3, 62, 100), program(2000, 2, 2)};
@@ -267,6 +275,7 @@ TEST(MidiPlayer, RestartRewindsAndFreesTheNotesButKeepsTheChannelsAndTheTickRate
 }
 
 TEST(MidiPlayer, TheHundredAndTwentyFirstNoteAndAFifthZoneAreFatal) {
+  using namespace midi;
   MidiRig rig;
   rig.start(midiQuietSong(), midiBankOfZones(4));
   for (int32_t n = 0; n < eMidiPlayer::kNotes; ++n) rig.send(uint8_t(n % 8), 0x90, uint8_t(n), 100);
@@ -286,4 +295,16 @@ TEST(MidiPlayer, TheHundredAndTwentyFirstNoteAndAFifthZoneAreFatal) {
         five.send(0, 0x90, 60, 100);
       },
       escaped("Too many channelsCtrl alloacted in channel"));
+}
+
+TEST(MidiPlayer, ATempoOfZeroStandsTheSongStillInsteadOfHangingIt) {
+  using namespace midi;
+  Song s;
+  s.events = {tempo(0, 0), noteOn(100, 0, 69, 100)};
+  finish(s, 480);
+  MidiRig rig;
+  rig.start(s);
+  EXPECT_EQ(0, midiFirstLoudPacket(rig, 20));
+  EXPECT_TRUE(std::isinf(rig.player->ticksPerMs()));
+  EXPECT_FLOAT_EQ(800.0f * 1000 / 44100, rig.song.time()) << "only the packet before the tempo event counted";
 }

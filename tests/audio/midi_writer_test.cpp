@@ -4,10 +4,9 @@
 
 namespace {
 
-using namespace midi;
-
 // The table of a score's song, as the reader sees it.
 std::vector<eMidiEvent> midiTableOf(const char* score) {
+  using namespace midi;
   Song song;
   std::string error;
   EXPECT_TRUE(parseScore(score, song, &error)) << error;
@@ -19,6 +18,7 @@ std::vector<eMidiEvent> midiTableOf(const char* score) {
 }  // namespace
 
 TEST(MidiWriter, NumbersAndChunksHaveTheirFileForms) {
+  using namespace midi;
   const struct {
     uint32_t n;
     std::vector<uint8_t> bytes;
@@ -37,6 +37,7 @@ TEST(MidiWriter, NumbersAndChunksHaveTheirFileForms) {
 }
 
 TEST(MidiScore, KeysTimesAndOrderOfTheTextForm) {
+  using namespace midi;
   const std::vector<eMidiEvent> t = midiTableOf(R"(# keys by name and number
 division 96
 tempo 600000
@@ -72,6 +73,7 @@ note 2 127 1 10
 }
 
 TEST(MidiScore, ErrorsNameTheLine) {
+  using namespace midi;
   const struct {
     const char* score;
     const char* error;
@@ -99,6 +101,7 @@ TEST(MidiScore, ErrorsNameTheLine) {
 }
 
 TEST(MidiSongCheck, TheGamesSongFitsTheGamesBankAndOverfullSongsAreFound) {
+  using namespace midi;
   eSoundFont bank;
   bankLoad(bank, sf2::projectBank(100));
   Song song;
