@@ -113,7 +113,7 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 }
 
 struct Result {
-  double seconds = 0;     // wall time, best of three
+  double seconds = 0;  // wall time, best of three
   double voiceSamples = 0;
   std::vector<float> left;
 };
@@ -210,8 +210,9 @@ int main(int argc, char** argv) {
   else
     std::printf("TimGM6mb (timgm6mb-soundfont) is not installed: the game bank only\n");
 
-  BenchReport report(BenchReport::kPeer, "FluidSynth's MIDI player on the same file and bank (no reverb or chorus, "
-                                         "linear interpolation, polyphony 480)");
+  BenchReport report(BenchReport::kPeer,
+                     "FluidSynth's MIDI player on the same file and bank (no reverb or chorus, "
+                     "linear interpolation, polyphony 480)");
   for (const Case& c : cases) {
     const std::vector<uint8_t> image = readFile(c.bankPath);
     eSoundFont bank;
@@ -234,10 +235,11 @@ int main(int argc, char** argv) {
     const Result ours = renderOurs(bank, file, packets);
     const Result theirs = renderFluid(c.bankPath, file, packets, fluidOk);
     const double r = correlation(loudness(ours.left, ours.left.size()), loudness(theirs.left, theirs.left.size()));
-    std::printf("%s: %.1f s of music (song %.1f s), at most %d notes and %d voices a note; voices on average: "
-                "ours %.1f, FluidSynth %.1f; loudness envelopes correlate %.3f\n",
-                c.label, music, songSeconds(song), check.mostNotes, check.mostVoices,
-                ours.voiceSamples / (music * kRate), theirs.voiceSamples / (music * kRate), r);
+    std::printf(
+        "%s: %.1f s of music (song %.1f s), at most %d notes and %d voices a note; voices on average: "
+        "ours %.1f, FluidSynth %.1f; loudness envelopes correlate %.3f\n",
+        c.label, music, songSeconds(song), check.mostNotes, check.mostVoices, ours.voiceSamples / (music * kRate),
+        theirs.voiceSamples / (music * kRate), r);
     const bool agreed = fluidOk && r > 0.8;
     char label[64];
     std::snprintf(label, sizeof label, "%s, real time", c.label);

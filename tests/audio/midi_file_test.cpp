@@ -64,21 +64,21 @@ TEST(MidiReader, RefusesOtherFormatsAndMissingChunks) {
 TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherControllers) {
   using namespace midi;
   Song s = midiSongOf({
-      tempo(0, 0x07A120),                    // 0
-      program(0, 3, 17),                     // 1
-      control(5, 3, 7, 99),                  // 2
-      control(5, 3, 10, 12),                 // 3
-      control(6, 3, 64, 127),                // dropped
-      control(6, 3, 17, 1),                  // dropped, with its message
-      bend(7, 3, 0x2000),                    // 4: bytes 00 40
-      noteOn(100, 3, 60, 101),               // 5
-      {110, {62, 90}},                       // 6: running status
-      {120, {0xA0 | 2, 60, 33}},             // 7: data left over from event 6
-      {130, {0xD5, 44}},                     // 8
-      noteOff(200, 3, 60, 7),                // 9
-      {210, {0xF0, 2, 1, 0xF7}},             // 10
-      meta(210, 1, "text"),                  // 11
-      {300, {0x91, 61, 0}},                  // 12: note on at velocity 0 stays a note on
+      tempo(0, 0x07A120),                       // 0
+      program(0, 3, 17),                        // 1
+      control(5, 3, 7, 99),                     // 2
+      control(5, 3, 10, 12),                    // 3
+      control(6, 3, 64, 127),                   // dropped
+      control(6, 3, 17, 1),                     // dropped, with its message
+      bend(7, 3, 0x2000),                       // 4: bytes 00 40
+      noteOn(100, 3, 60, 101),                  // 5
+      {110, {62, 90}},                          // 6: running status
+      {120, {0xA0 | 2, 60, 33}},                // 7: data left over from event 6
+      {130, {0xD5, 44}},                        // 8
+      noteOff(200, 3, 60, 7),                   // 9
+      {210, {0xF0, 2, 1, 0xF7}},                // 10
+      meta(210, 1, "text"),                     // 11
+      {300, {0x91, 61, 0}},                     // 12: note on at velocity 0 stays a note on
       {0x0FFFFFFF + 300u, {0xE0, 0x7F, 0x7F}},  // 13: the largest delta time
   });
   eMidiFile file;
@@ -88,10 +88,21 @@ TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherContro
   const struct {
     uint32_t time;
     uint8_t channel, type, data1, data2;
-  } want[] = {{0, 0, 81, 0, 0},          {0, 3, 0xC0, 17, 0},       {5, 3, 7, 99, 0},         {5, 3, 10, 12, 0},
-              {7, 3, 0xE0, 0x40, 0},     {100, 3, 0x90, 60, 101},   {110, 3, 0x90, 62, 90},   {120, 2, 0xA0, 62, 90},
-              {130, 5, 0xD0, 62, 90},    {200, 3, 0x80, 60, 7},     {210, 0, 0, 60, 7},       {210, 0, 0, 60, 7},
-              {300, 1, 0x90, 61, 0},     {0x0FFFFFFF + 300u, 0, 0xE0, 0x7F, 0x7F}, {0x0FFFFFFF + 300u, 0, 0, 0x7F, 0x7F}};
+  } want[] = {{0, 0, 81, 0, 0},
+              {0, 3, 0xC0, 17, 0},
+              {5, 3, 7, 99, 0},
+              {5, 3, 10, 12, 0},
+              {7, 3, 0xE0, 0x40, 0},
+              {100, 3, 0x90, 60, 101},
+              {110, 3, 0x90, 62, 90},
+              {120, 2, 0xA0, 62, 90},
+              {130, 5, 0xD0, 62, 90},
+              {200, 3, 0x80, 60, 7},
+              {210, 0, 0, 60, 7},
+              {210, 0, 0, 60, 7},
+              {300, 1, 0x90, 61, 0},
+              {0x0FFFFFFF + 300u, 0, 0xE0, 0x7F, 0x7F},
+              {0x0FFFFFFF + 300u, 0, 0, 0x7F, 0x7F}};
   ASSERT_EQ(int32_t(std::size(want)), file.eventCount());
   for (size_t i = 0; i < std::size(want); ++i) {
     const eMidiEvent& e = file.events()[i];
@@ -232,9 +243,9 @@ TEST(MidiPosition, ThreeEventsPlayTheFirstTwoEveryLoopAndTheWrapKeepsTheRemainde
 
 TEST(MidiPosition, ALoopOfLengthZeroPlaysOnceThenNothing) {
   using namespace midi;
-  for (const Song& s : {Song{0, 1, 480, {meta(0, 1, "a"), meta(0, 1, "b"), endOfTrack(0)}},
-                        Song{0, 1, 480, {noteOn(0, 0, 60, 100), noteOff(0, 0, 60), meta(0, 6, "loop"),
-                                         endOfTrack(0)}}}) {
+  for (const Song& s :
+       {Song{0, 1, 480, {meta(0, 1, "a"), meta(0, 1, "b"), endOfTrack(0)}},
+        Song{0, 1, 480, {noteOn(0, 0, 60, 100), noteOff(0, 0, 60), meta(0, 6, "loop"), endOfTrack(0)}}}) {
     eMidiFile file;
     midiLoad(file, s);
     const int32_t count = file.eventCount();

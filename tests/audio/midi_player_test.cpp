@@ -28,7 +28,8 @@ sf2::Bank midiBankOfZones(int32_t zones) {
   sf2::Bank b;
   b.samples.push_back({"tone", sf2::wave(sf2::kSine, 100, 8, 20000), 700, 800, 44000, 69, 0});
   sf2::Instrument layered{"layered", {}};
-  for (int32_t z = 0; z < zones; ++z) layered.zones.push_back({{sf2::gen(sf2::kSampleId, 0), sf2::gen(sf2::kSampleModes, 1)}});
+  for (int32_t z = 0; z < zones; ++z)
+    layered.zones.push_back({{sf2::gen(sf2::kSampleId, 0), sf2::gen(sf2::kSampleModes, 1)}});
   b.instruments.push_back(layered);
   b.presets.push_back({"layered", 0, 0, {{{sf2::gen(sf2::kInstrument, 0)}}}});
   return b;
@@ -44,7 +45,8 @@ TEST(MidiPlayer, ChannelsStartOnProgramZeroTheDrumKitOnNineAndProgramChangesPass
   const eSfPreset* piano = rig.bank.findPreset(0, 0);
   const eSfPreset* drums = rig.bank.findPreset(0, 128);
   ASSERT_TRUE(piano && drums && piano != drums);
-  for (int32_t c = 0; c < eMidiPlayer::kChannels; ++c) EXPECT_EQ(c == 9 ? drums : piano, rig.player->channel(c).preset()) << c;
+  for (int32_t c = 0; c < eMidiPlayer::kChannels; ++c)
+    EXPECT_EQ(c == 9 ? drums : piano, rig.player->channel(c).preset()) << c;
   rig.send(9, 0xC0, 2);
   EXPECT_EQ(drums, rig.player->channel(9).preset());
   rig.send(15, 0xC0, 2);
@@ -249,8 +251,8 @@ TEST(MidiPlayer, AStoppedPlayerKeepsItsNotesAndClockAndGoesOnAfterResume) {
 TEST(MidiPlayer, RestartRewindsAndFreesTheNotesButKeepsTheChannelsAndTheTickRate) {
   using namespace midi;
   Song s;
-  s.events = {tempo(0, 250000), program(0, 2, 1), control(0, 2, 7, 50), control(0, 2, 10, 30),
-              bend(0, 2, 0), noteOn(0, 2, 60, 100), noteOn(0, 3, 62, 100), program(2000, 2, 2)};
+  s.events = {tempo(0, 250000), program(0, 2, 1),      control(0, 2, 7, 50),  control(0, 2, 10, 30),
+              bend(0, 2, 0),    noteOn(0, 2, 60, 100), noteOn(0, 3, 62, 100), program(2000, 2, 2)};
   finish(s, 20000);
   MidiRig rig;
   rig.start(s);

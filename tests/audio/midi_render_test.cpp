@@ -52,8 +52,7 @@ TEST(MidiRender, ASongFromTheScoreSoundsOnTimeInTuneAndLoopsAtItsSecondToLastEve
   const double wantMs[] = {0, 1000, 2000, 2750, 4000, 5000};
   ASSERT_EQ(std::size(wantMs), onsetsMs.size());
   const double packetMs = 800.0 * 1000 / 44100;
-  for (size_t i = 0; i < onsetsMs.size(); ++i)
-    EXPECT_NEAR(wantMs[i], onsetsMs[i], packetMs) << "note " << i;
+  for (size_t i = 0; i < onsetsMs.size(); ++i) EXPECT_NEAR(wantMs[i], onsetsMs[i], packetMs) << "note " << i;
   // The A4: zero crossings over 600 ms of its held part, from 100 ms on.
   const size_t from = 4410, to = from + 26460;
   int32_t crossings = 0;

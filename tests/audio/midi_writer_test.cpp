@@ -31,8 +31,8 @@ TEST(MidiWriter, NumbersAndChunksHaveTheirFileForms) {
   for (const auto& row : rows) EXPECT_EQ(row.bytes, varLen(row.n)) << row.n;
   EXPECT_EQ((std::vector<uint8_t>{'M', 'T', 'r', 'k', 0, 0, 0, 2, 7, 8}), chunk("MTrk", {7, 8}));
   Song s{0, 1, 0x1E0, {noteOn(0, 1, 60, 100), noteOff(200, 1, 60, 0)}};
-  EXPECT_EQ((std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 1, 0xE0, 'M', 'T', 'r', 'k', 0, 0, 0,
-                                  9, 0, 0x91, 60, 100, 0x81, 0x48, 0x81, 60, 0}),
+  EXPECT_EQ((std::vector<uint8_t>{'M', 'T', 'h', 'd', 0, 0, 0, 6,    0,  0,   0,    1,    1,    0xE0, 'M', 'T',
+                                  'r', 'k', 0,   0,   0, 9, 0, 0x91, 60, 100, 0x81, 0x48, 0x81, 60,   0}),
             bytes(s));
 }
 
@@ -55,9 +55,9 @@ note 2 127 1 10
   const struct {
     uint32_t time;
     uint8_t type, data1, data2;
-  } want[] = {{0, 81, 0, 0},      {0, 0xC0, 5, 0},      {0, 7, 90, 0},     {0, 10, 10, 0},  {0, 0xE0, 127, 127},
-              {0, 0x90, 60, 100}, {0, 0x90, 61, 90},    {48, 0x80, 61, 64}, {48, 0x90, 58, 80}, {96, 0x80, 60, 64},
-              {96, 0x80, 58, 64}, {200, 0x90, 127, 1},  {210, 0x80, 127, 64}, {210, 0, 127, 64}, {210, 0, 127, 64}};
+  } want[] = {{0, 81, 0, 0},      {0, 0xC0, 5, 0},     {0, 7, 90, 0},        {0, 10, 10, 0},     {0, 0xE0, 127, 127},
+              {0, 0x90, 60, 100}, {0, 0x90, 61, 90},   {48, 0x80, 61, 64},   {48, 0x90, 58, 80}, {96, 0x80, 60, 64},
+              {96, 0x80, 58, 64}, {200, 0x90, 127, 1}, {210, 0x80, 127, 64}, {210, 0, 127, 64},  {210, 0, 127, 64}};
   ASSERT_EQ(std::size(want), t.size());
   for (size_t i = 0; i < t.size(); ++i) {
     EXPECT_EQ(want[i].time, t[i].time) << i;
@@ -81,7 +81,8 @@ TEST(MidiScore, ErrorsNameTheLine) {
       {"note 0 A4 100 10\nnote 16 A4 100 10\n",
        "line 2: expected: note CHANNEL KEY VELOCITY LENGTH (velocity 1..127, length at least 1)"},
       {"note 0 H4 100 10\n", "line 1: expected: note CHANNEL KEY VELOCITY LENGTH (velocity 1..127, length at least 1)"},
-      {"note 0 G#9 100 10\n", "line 1: expected: note CHANNEL KEY VELOCITY LENGTH (velocity 1..127, length at least 1)"},
+      {"note 0 G#9 100 10\n",
+       "line 1: expected: note CHANNEL KEY VELOCITY LENGTH (velocity 1..127, length at least 1)"},
       {"note 0 A4 0 10\n", "line 1: expected: note CHANNEL KEY VELOCITY LENGTH (velocity 1..127, length at least 1)"},
       {"\n\nvolume 0 128\n", "line 3: expected a channel 0..15 and a value 0..127"},
       {"tempo 0\n", "line 1: tempo takes 1..16777215 microseconds a quarter note"},

@@ -100,9 +100,8 @@ std::vector<uint8_t> track(const Song& song) {
 }
 
 std::vector<uint8_t> bytes(const Song& song) {
-  const std::vector<uint8_t> header{uint8_t(song.format >> 8),   uint8_t(song.format), uint8_t(song.tracks >> 8),
-                                    uint8_t(song.tracks),        uint8_t(song.division >> 8),
-                                    uint8_t(song.division)};
+  const std::vector<uint8_t> header{uint8_t(song.format >> 8), uint8_t(song.format),        uint8_t(song.tracks >> 8),
+                                    uint8_t(song.tracks),      uint8_t(song.division >> 8), uint8_t(song.division)};
   std::vector<uint8_t> out = chunk("MThd", header);
   const std::vector<uint8_t> trk = chunk("MTrk", track(song));
   out.insert(out.end(), trk.begin(), trk.end());

@@ -63,10 +63,10 @@ int seeds(const std::string& folder) {
   save("project", bytes(project));
 
   Song every;  // every event kind, running status included
-  every.events = {tempo(0, 400000), program(0, 0, 1),       control(0, 0, 7, 100), control(0, 0, 10, 20),
-                  control(0, 0, 17, 1), control(0, 0, 64, 127), bend(10, 0, 8192),   {10, {0xA0, 60, 40}},
-                  {10, {0xD0, 30}},     noteOn(20, 0, 60, 100), {30, {62, 90}},      {40, {60, 0}},
-                  noteOff(50, 0, 62),   {55, {0xF0, 2, 1, 0xF7}}, meta(60, 1, "text"), noteOn(60, 9, 36, 100),
+  every.events = {tempo(0, 400000),       program(0, 0, 1),         control(0, 0, 7, 100), control(0, 0, 10, 20),
+                  control(0, 0, 17, 1),   control(0, 0, 64, 127),   bend(10, 0, 8192),     {10, {0xA0, 60, 40}},
+                  {10, {0xD0, 30}},       noteOn(20, 0, 60, 100),   {30, {62, 90}},        {40, {60, 0}},
+                  noteOff(50, 0, 62),     {55, {0xF0, 2, 1, 0xF7}}, meta(60, 1, "text"),   noteOn(60, 9, 36, 100),
                   noteOn(70, 15, 60, 100)};
   finish(every, 960);
   save("every-kind", bytes(every));
