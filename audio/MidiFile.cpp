@@ -1,0 +1,194 @@
+#include "audio/MidiFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "core/io/FS.h"
+#include "core/platform/mem.h"
+
+namespace {
+
+uint32_t bigEndian32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | p[2] << 8 | p[3]; }
+
+// The slot the music manager fills with no song: read, and never played.
+const char* const kEmptySong = "music\\empty.mid";
+
+}  // namespace
+
+const uint8_t* eMidiRiff::findChunk(const char id[4], uint32_t* size) const {
+  uint32_t at = 0;
+  while (_image && _size - at >= 8) {
+    const uint8_t* chunk = _image + at;
+    const uint32_t length = bigEndian32(chunk + 4);
+    const uint32_t left = _size - at - 8;
+    if (std::memcmp(chunk, id, 4) == 0) {
+      *size = length < left ? length : left;
+      return chunk + 8;
+    }
+    if (length >= left) break;
+    at += 8 + length;
+  }
+  return nullptr;
+}
+
+int32_t eMidiFile::load(const char* path) {
+  int32_t size = 0;
+  uint8_t* image = eFS::loadFile(path, &size, false);
+  const int32_t result = loadImage(image, uint32_t(size), path);
+  memFree(image);
+  return result;
+}
+
+bool eMidiFile::open(const uint8_t* image, uint32_t size) {
+  _chunks.open(image, size);
+  uint32_t length = 0;
+  const uint8_t* header = _chunks.findChunk("MThd", &length);
+  if (!header || length < 6) return false;
+  for (int32_t i = 0; i < 3; ++i) _header[i] = uint16_t(header[2 * i] << 8 | header[2 * i + 1]);
+  return true;
+}
+
+int32_t eMidiFile::loadImage(const uint8_t* image, uint32_t size, const char* name) {
+  _name = name;
+  _events.clear();
+  std::memset(_header, 0, sizeof _header);
+  rewind();
+  _runningType = 0xCC;
+  _runningChannel = 0;
+  if (!open(image, size)) return kChunkMissing;
+  if (format() != 0) return kNotFormat0;
+  _trackBegin = _chunks.findChunk("MTrk", &_trackSize);
+  if (!_trackBegin) return kChunkMissing;
+  _cursor = _trackBegin;
+  _trackTicks = 0;
+  // Left over by the events that do not set them (pressure, meta).
+  eMidiEvent scratch;
+  while (readEvent(scratch))
+    if (scratch.type != 255) _events.push_back(scratch);
+  if (_name == kEmptySong) _events.clear();
+  _cursor = _trackBegin = nullptr;
+  _chunks.open(nullptr, 0);
+  return kSongLoaded;
+}
+
+bool eMidiFile::readByte(uint8_t& b) {
+  if (uint32_t(_cursor - _trackBegin) >= _trackSize) return false;
+  b = *_cursor++;
+  return true;
+}
+
+bool eMidiFile::readNumber(uint32_t& n) {
+  n = 0;
+  for (int32_t i = 0; i < 4; ++i) {
+    uint8_t b;
+    if (!readByte(b)) return false;
+    n = n << 7 | (b & 0x7F);
+    if (!(b & 0x80)) return true;
+  }
+  return false;  // a fifth byte: no such number
+}
+
+bool eMidiFile::skip(uint32_t n) {
+  if (n > _trackSize - uint32_t(_cursor - _trackBegin)) return false;
+  _cursor += n;
+  return true;
+}
+
+bool eMidiFile::readEvent(eMidiEvent& e) {
+  if (uint32_t(_cursor - _trackBegin) >= _trackSize) return false;
+  uint32_t delta;
+  if (!readNumber(delta)) return false;
+  _trackTicks += delta;
+  e.time = _trackTicks;
+  if (uint32_t(_cursor - _trackBegin) >= _trackSize) return false;
+  if (*_cursor & 0x80) {
+    const uint8_t status = *_cursor++;
+    if (status == 0xF0 || status == 0xF7) {
+      e.channel = 0;
+      e.type = eMidiEvent::kOther;
+      _runningType = 0;
+      uint32_t length;
+      return readNumber(length) && skip(length);
+    }
+    if (status == 0xFF) {
+      e.channel = 0;
+      e.type = eMidiEvent::kOther;
+      _runningType = 0;
+      uint8_t metaType;
+      uint32_t length;
+      if (!readByte(metaType) || !readNumber(length)) return false;
+      if (metaType == 0x51) {
+        // The tempo's three bytes are read whatever the length says.
+        const uint8_t* data = _cursor;
+        if (!skip(3)) return false;
+        _cursor = data;
+        e.type = eMidiEvent::kTempo;
+        e.tempo = uint32_t(data[0]) << 16 | data[1] << 8 | data[2];
+      }
+      return skip(length);
+    }
+    _runningChannel = status & 0x0F;
+    _runningType = status & 0xF0;
+  }
+  e.channel = _runningChannel;
+  uint8_t a, b;
+  switch (_runningType) {
+    case 0x80:
+    case 0x90:
+      if (!readByte(a) || !readByte(b)) return false;
+      e.type = _runningType;
+      e.data1 = a;
+      e.data2 = b;
+      return true;
+    case 0xA0:
+      e.type = 0xA0;
+      return skip(2);
+    case 0xB0:
+      if (!readByte(a) || !readByte(b)) return false;
+      if (a == 17) std::printf("Initial attanuation change /n");
+      e.type = a == 7 || a == 10 ? a : 255;
+      e.data1 = b;
+      return true;
+    case 0xC0:
+      e.type = 0xC0;
+      return readByte(e.data1);
+    case 0xD0:
+      e.type = 0xD0;
+      return skip(1);
+    case 0xE0:
+      if (!readByte(a) || !readByte(b)) return false;
+      e.type = 0xE0;
+      e.data1 = b;  // the high 7 bits
+      e.data2 = a;
+      return true;
+    default:
+      // A data byte after meta or system exclusive (no running status there),
+      // before any status, or after a system status: nothing is consumed.
+      e.type = eMidiEvent::kOther;
+      return true;
+  }
+}
+
+void eMidiFile::advance(float ticks) {
+  const float time = _time + ticks;
+  if (std::isfinite(time)) _time = time;
+}
+
+const eMidiEvent* eMidiFile::nextDueEvent() {
+  const int32_t count = eventCount();
+  if (count < 3 || _nextEvent + 1 >= count) return nullptr;
+  const eMidiEvent& e = _events[size_t(_nextEvent)];
+  if (_time < float(e.time)) return nullptr;
+  if (_nextEvent + 2 == count) {
+    if (e.time == 0) {
+      _nextEvent = count - 1;  // played once: the last event is never due
+    } else {
+      _time = std::fmod(_time, float(e.time));
+      _nextEvent = 0;
+    }
+    return &e;
+  }
+  ++_nextEvent;
+  return &e;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// A level's song: a format-0 Standard MIDI File read once into a flat table
+// of timed events, then played as a looping position. The MIDI player
+// advances its time and takes the events that have come due; the song's
+// length is the time of its second-to-last event (the last, normally End of
+// Track, never plays).
+//
+// The reader trusts nothing in the file: a number takes at most 4 bytes,
+// every read is checked against the track's length and the image, and a
+// track that ends inside an event ends the table there.
+#include <cstdint>
+#include <vector>
+
+#include "core/lang/String.h"
+
+// The chunk walk of a MIDI image: ids with 32-bit big-endian lengths.
+class eMidiRiff {
+ public:
+  // Keeps the image (the caller's); there is no header to check.
+  void open(const uint8_t* image, uint32_t size) {
+    _image = image;
+    _size = size;
+  }
+  // The data of the first chunk with the id, walking from the start; none at
+  // the end of the image. *size takes its length, cut at the image's end.
+  const uint8_t* findChunk(const char id[4], uint32_t* size) const;
+
+ private:
+  const uint8_t* _image = nullptr;
+  uint32_t _size = 0;
+};
+
+struct eMidiEvent {
+  // Table types other than the channel statuses.
+  enum : uint8_t { kOther = 0, kVolume = 7, kPan = 10, kTempo = 81 };
+
+  uint32_t time = 0;  // ticks from the track's start
+  uint8_t channel = 0;
+  uint8_t type = 0;  // 0x80, 0x90, 0xA0, 0xC0, 0xD0, 0xE0, kVolume, kPan, kTempo or kOther
+  uint8_t data1 = 0;
+  uint8_t data2 = 0;
+  uint32_t tempo = 0;  // microseconds per quarter note (kTempo only)
+};
+
+class eMidiFile {
+ public:
+  enum Result {
+    kSongLoaded = 0,
+    kNotFormat0 = 1,
+    kChunkMissing = 2,  // no "MThd" (or one shorter than 6 bytes) or no "MTrk"
+    // 3 (no data) never comes back: the file layer stops on a missing or empty file.
+  };
+
+  // Reads the song at path through the file layer into the table.
+  int32_t load(const char* path);
+  // The same from an image in memory (not kept); name names it.
+  int32_t loadImage(const uint8_t* image, uint32_t size, const char* name);
+
+  const eString& name() const { return _name; }
+  uint16_t format() const { return _header[0]; }
+  // Ticks per quarter note.
+  uint16_t division() const { return _header[2]; }
+  const std::vector<eMidiEvent>& events() const { return _events; }
+  int32_t eventCount() const { return int32_t(_events.size()); }
+
+  // The play position.
+  void rewind() {
+    _nextEvent = 0;
+    _time = 0;
+  }
+  // A step that would leave the time non-finite (a tempo of 0 gives an
+  // infinite rate) is not taken: the song stands still instead.
+  void advance(float ticks);
+  // The next event whose time has come, in table order; none when nothing
+  // is due. Reaching the second-to-last event wraps the time by its time and
+  // starts again from the first; when that time is 0 the song has played
+  // once and nothing comes due again until rewind.
+  const eMidiEvent* nextDueEvent();
+  float time() const { return _time; }
+  int32_t nextEvent() const { return _nextEvent; }
+
+ private:
+  bool open(const uint8_t* image, uint32_t size);
+  // False at the track's end or where an event runs past it.
+  bool readEvent(eMidiEvent& e);
+  bool readByte(uint8_t& b);
+  bool readNumber(uint32_t& n);
+  bool skip(uint32_t n);
+
+  uint16_t _header[3] = {};
+  eMidiRiff _chunks;
+  const uint8_t* _cursor = nullptr;
+  const uint8_t* _trackBegin = nullptr;
+  uint8_t _runningType = 0xCC;
+  uint8_t _runningChannel = 0;
+  uint32_t _trackTicks = 0;
+  uint32_t _trackSize = 0;
+  std::vector<eMidiEvent> _events;
+  int32_t _nextEvent = 0;
+  eString _name;
+  float _time = 0;
+};
