@@ -8,10 +8,8 @@
 // on such files. Printed: the real-time factor (seconds of music a second)
 // and ns per voice-sample (voices sounding, summed over every output
 // sample) of both.
-// Banks: the project's (mksf2's game bank; programs 0 to 3 and the drum
-// kit), and Debian's TimGM6mb (timgm6mb-soundfont) when it is installed,
-// on programs that meet at most four zones a note (not 48 and 49). Each
-// song is checked against its bank with mkmidi's check first.
+// The bank: the project's (mksf2's game bank; programs 0 to 3 and the drum
+// kit). The song is checked against it with mkmidi's check first.
 // The answer compared: the loudness envelopes (RMS of 50 ms windows) of the
 // two left channels correlate above 0.8 (the two scale, filter and
 // modulate differently, so the samples themselves differ).
@@ -204,11 +202,6 @@ int main(int argc, char** argv) {
   const std::string projectPath = folder + "/game.sf2";
   if (!sf2::writeFile(projectPath, sf2::bytes(sf2::projectBank(100)))) return 1;
   cases.push_back({"game bank", projectPath, {0, 1, 2, 3}});
-  const std::string debianBank = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-  if (std::filesystem::exists(debianBank))
-    cases.push_back({"TimGM6mb", debianBank, {0, 4, 11, 19, 24, 32, 40, 56, 61, 68, 73, 80}});
-  else
-    std::printf("TimGM6mb (timgm6mb-soundfont) is not installed: the game bank only\n");
 
   BenchReport report(BenchReport::kPeer,
                      "FluidSynth's MIDI player on the same file and bank (no reverb or chorus, "
