@@ -36,18 +36,24 @@ class PhysicsWorldTest : public HeroWorldTest {
  protected:
   // The hero at p with the mode in its script's root; headingDegrees turns
   // it from facing -y (0) toward -x. lines go into the script as well.
-  PlainMode* makeMover(const ePoint3& p = ePoint3(), float headingDegrees = 0, const std::string& lines = "") {
-    eRef<PlainMode> made = new PlainMode;
-    made->setName(eString("mode"));
+  // modes: how many such modes the root declares (mode is the first).
+  PlainMode* makeMover(const ePoint3& p = ePoint3(), float headingDegrees = 0, const std::string& lines = "",
+                       int32_t modes = 1) {
+    eRef<PlainMode> first;
     makeHero("  gadget ePadGadget pad\n" + lines, p, false, {}, [&](Namespace* script) {
-      GadgetDecl decl;
-      decl.name = eString("mode");
-      decl.type = &ePhysics::typeInfo;
-      decl.shared = made.get();
-      decl.slot = script->_gadgetSlots++;
-      script->_gadgets.append(decl);
+      for (int32_t i = 0; i < modes; ++i) {
+        eRef<PlainMode> made = new PlainMode;
+        if (!first) first = made;
+        GadgetDecl decl;
+        decl.name = eString(i ? "mode2" : "mode");
+        made->setName(decl.name);
+        decl.type = &ePhysics::typeInfo;
+        decl.shared = made.get();
+        decl.slot = script->_gadgetSlots++;
+        script->_gadgets.append(decl);
+      }
     });
-    mode = made.get();
+    mode = first.get();
     turnHero(headingDegrees);
     return mode;
   }

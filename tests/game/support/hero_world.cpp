@@ -146,8 +146,8 @@ void TestLevel::moveCarrier() {
                                       centre.z);
 }
 
-eTriMesh* TestLevel::addBlock(const char* name, const ePoint3& lo, const ePoint3& hi, uint32_t pp) {
-  return addSurface(root, name, boxTriangles(lo, hi), pp);
+eTriMesh* TestLevel::addBlock(const char* name, const ePoint3& lo, const ePoint3& hi, uint32_t pp, eGroup* parent) {
+  return addSurface(parent ? parent : root, name, boxTriangles(lo, hi), pp);
 }
 
 ScriptedPad::ScriptedPad(std::vector<Row> rows_) : rows(std::move(rows_)) {

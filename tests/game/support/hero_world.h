@@ -45,8 +45,9 @@ struct TestLevel {
   static bool writeScene(const char* path);
   // The carrier's step of one frame.
   void moveCarrier();
-  // A closed box of one physics property, with a STATIC box, under the root.
-  eTriMesh* addBlock(const char* name, const ePoint3& lo, const ePoint3& hi, uint32_t pp = 0);
+  // A closed box of one physics property, with a STATIC box, under the
+  // parent (the root when null), whose world must be the identity.
+  eTriMesh* addBlock(const char* name, const ePoint3& lo, const ePoint3& hi, uint32_t pp = 0, eGroup* parent = nullptr);
 
   eGroup* root;
   ePivot* carrier = nullptr;
