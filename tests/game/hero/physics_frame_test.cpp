@@ -72,6 +72,24 @@ TEST_F(FrameTest, RootMotionMovesTheHeroInItsOwnFrameAndSetsItsVelocity) {
   EXPECT_TRUE(history()->getVelocity().nearlyEquals(ePoint3(-6, 0, 0), 1e-3f));
 }
 
+TEST_F(FrameTest, AScriptedPadWalksTheHeroAroundTheLevel) {
+  // Forward for 10 frames, then right: the camera looks along +y.
+  ScriptedPad stick({{1, 0, 1, 0, 0, 0}, {11, 1, 0, 0, 0, 0}, {21, 0, 0, 0, 0, 0}});
+  pad = &stick;
+  makeMover(ePoint3(700, 700, 0), 180);
+  walk(4);
+  step(10);
+  EXPECT_NEAR(180, std::fabs(heading()), 0.01f) << "facing +y";
+  const ePoint3 afterForward = hero->getLocal().position;
+  EXPECT_NEAR(700, afterForward.x, 0.01f);
+  EXPECT_NEAR(740, afterForward.y, 0.01f);
+  step(10);
+  EXPECT_NEAR(-90, heading(), 0.01f) << "facing +x";
+  EXPECT_GT(hero->getLocal().position.x, 700 + 4 * 7);
+  EXPECT_EQ(0, hero->getLocal().position.z);
+  EXPECT_EQ(0, history()->getGroundType());
+}
+
 TEST_F(FrameTest, TheHeroRidesACarrierTurningWithItsYawOnly) {
   makeMover(ePoint3(-1100, -1200, 10));
   step(2);  // the first frame finds the plate, the second rides it

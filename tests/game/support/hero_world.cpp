@@ -6,6 +6,7 @@
 
 #include "app/KeyBindings.h"
 #include "app/Pad.h"
+#include "app/PadGadget.h"
 #include "app/WindowServices.h"
 #include "audio/Sample.h"
 #include "audio/SoundDevice.h"
@@ -160,6 +161,9 @@ ScriptedPad::ScriptedPad(std::vector<Row> rows_) : rows(std::move(rows_)) {
 ScriptedPad::~ScriptedPad() {
   shutdownInputDevices();
   setWindowHandle(eWindowHandle::none);
+  // Pad 0 keeps its last state past the devices: the next test starts at rest.
+  *getPad(0) = ePadDevice();
+  clearReleaseLatches(kPadFaceButtons);
 }
 
 void ScriptedPad::play(int32_t frame) {
