@@ -315,4 +315,24 @@ TEST_F(ModeCameraTest, ResetYawTurnsTheHeroAwayFromTheCamera) {
   }
 }
 
+TEST_F(ModeCameraTest, ThePositionShowsOnEveryThirdPressOfX) {
+  makeMover(ePoint3(700, 700, 0));
+  const struct {
+    uint8_t presses;
+    bool shown;
+  } cases[] = {{1, false}, {2, true}, {3, false}, {5, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.presses));
+    glwin::begin(320, 240);
+    setDebugKeyCount('X', c.presses);
+    step();
+    const glwin::Bounds lit = glwin::litBounds();
+    EXPECT_EQ(c.shown, lit.x0 <= lit.x1);
+    if (c.shown) {
+      EXPECT_NEAR(100, lit.x0, 2) << "from the left edge";
+      EXPECT_NEAR(140, lit.y0, 4) << "its baseline above the bottom edge";
+    }
+  }
+}
+
 }  // namespace
