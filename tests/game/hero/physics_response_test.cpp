@@ -132,6 +132,30 @@ TEST_F(ResponseTest, StandingStillOnATooSteepSlopeSlidesOffAtOnce) {
   EXPECT_LT(mode->_newSRP.position.z, hero->getLocal().position.z);
 }
 
+TEST_F(ResponseTest, PushedBackOnATooSteepSlopeTheHeroKeepsItsPlaceOnIt) {
+  level->addBlock("fence", ePoint3(-100, 420, 0), ePoint3(100, 440, 400));
+  const float z = 80 * std::tan(40 * float(M_PI) / 180);
+  makeMover(ePoint3(0, 380, z), 180);
+  placeHero(ePoint3(0, 380, z));
+  step();
+  respond(ePoint3(0, 8, 0));
+  EXPECT_EQ(ePoint3(), mode->_tia.getCorrection()) << "clear of the fence: the slope timer starts";
+  EXPECT_EQ(1, history()->getSlopeTimeRatio());
+  const ePoint3 onSlope = mode->_newSRP.position;
+  EXPECT_NEAR(388, onSlope.y, 1e-3f);
+  for (int32_t i = 0; i < 3; ++i) {
+    hero->_local.position = mode->_newSRP.position;
+    respond(ePoint3(0, 8, 0));
+    // The probe down the slope finds nothing up the push: the hero only
+    // snaps where the fence pushed it, 30 from its face.
+    EXPECT_NEAR(390, mode->_newSRP.position.y, 1e-3f);
+    EXPECT_NEAR(onSlope.z, mode->_newSRP.position.z, 1e-3f);
+    EXPECT_EQ(kTooSteep, history()->getGroundType());
+    EXPECT_TRUE(history()->_pushingIntoSlope);
+  }
+  EXPECT_NEAR(-8, mode->_tia.getCorrection().y, 1e-3f);
+}
+
 TEST_F(ResponseTest, TheWallTestTellsAPushBackWithinAboutFortyFiveDegreesOfHeadOn) {
   makeMover(ePoint3(0, -375, 0));
   const struct {
