@@ -127,7 +127,9 @@ class ModeDeclarations : public eEnumMsg {
   void enumName(const char* n) override { text += std::string("N:") + n + " "; }
   void enumStatus(const char* n, const eTypeInfo*) override { text += std::string("S:") + n + " "; }
   void enumMessage(const char* n, const eTypeInfo* t) override {
-    text += std::string("M:") + n + (t ? "(" + std::string(t->name) + ")" : "") + " ";
+    text.append("M:").append(n);
+    if (t) text.append("(").append(t->name).append(")");
+    text.append(" ");
   }
   std::string text;
 };
