@@ -33,3 +33,17 @@ uint16_t binaryAngleOfDegrees(float degrees) {
   const double units = std::fmod(double(degrees * kDegreesToBinary), 65536.0);
   return std::isfinite(units) ? uint16_t(int32_t(units)) : 0;
 }
+
+uint16_t binaryAngleOfRadians(float radians) {
+  const double units = std::fmod(std::trunc(double(radians) * double(kRadiansToBinary)), 65536.0);
+  return std::isfinite(units) ? uint16_t(int32_t(units)) : 0;
+}
+
+int32_t binaryAngleApproach(int32_t step, int32_t target, int32_t current) {
+  if (step == 0) return current;
+  const int32_t difference = int16_t(uint16_t(target - current));
+  const int32_t size = step < 0 ? -step : step;
+  if (step > 0 && (difference < 0 ? -difference : difference) < size) return target;
+  const int32_t toward = difference < 0 ? -size : size;
+  return current + (step > 0 ? toward : -toward);
+}

@@ -26,3 +26,13 @@ struct eAxisAngle {
   eAxisAngle& fromQuat(const eQuat& q);
   eQuat toQuat() const;
 };
+
+// Radians as a binary angle: the product formed in double and truncated
+// toward zero (a float pi / 2 gives 16383), its low 16 bits; a value that is
+// not a number gives 0.
+uint16_t binaryAngleOfRadians(float radians);
+
+// One step of a binary angle toward target by |step| units the short way
+// (reaching it when nearer than that), or away from it for a negative step;
+// a step of 0 keeps current. The result's low 16 bits are the angle.
+int32_t binaryAngleApproach(int32_t step, int32_t target, int32_t current);

@@ -1,10 +1,13 @@
-// Registration of the hero movement classes; the history is the hero query's
-// source of hull settings.
+// Registration of the hero movement classes, in class-table order; the
+// history is the hero query's source of hull settings.
 #include "collision/HeroServices.h"
 #include "core/lang/TypeInfo.h"
 #include "game/hero/History.h"
+#include "game/hero/Physics.h"
 
 void registerHeroClasses() {
+  Object::registerTypeInfo(&eBasePhysics::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
+  Object::registerTypeInfo(&ePhysics::typeInfo);
   theHeroQueryHooks.findHullSettings = findHeroHullSettings;
 }

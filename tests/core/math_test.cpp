@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "core/math/AxisAngle.h"
@@ -124,6 +125,44 @@ TEST(AxisAngleTest, FromQuatAndBack) {
   aa.axis = ePoint3(1, 0, 0);
   aa.angle = 16384 + 65536;  // only the low 16 bits count
   expectNear(aa.toQuat(), eQuat(kS45, 0, 0, kC45));
+}
+
+TEST(AxisAngleTest, RadiansTruncateTheDoubleProductToTheLow16Bits) {
+  const struct {
+    float radians;
+    uint16_t angle;
+  } cases[] = {
+      {0, 0},
+      {float(M_PI) / 2, 16383},  // the float quarter turn, formed in double
+      {-float(M_PI) / 2, uint16_t(-16383)},
+      {float(M_PI), 32767},
+      {1e-4f, 1},
+      {-1e-4f, 65535},
+      {0.9e-4f, 0},  // 0.94 units truncates toward zero
+      {float(4 * M_PI) + 0.001f, 10},
+      {std::numeric_limits<float>::quiet_NaN(), 0},
+      {std::numeric_limits<float>::infinity(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.angle, binaryAngleOfRadians(c.radians)) << c.radians;
+}
+
+TEST(AxisAngleTest, ApproachStepsTheShortWayAndStopsAtTheTarget) {
+  const struct {
+    int32_t step, target, current, result;
+  } cases[] = {
+      {0, 1000, 0, 0},              // no step, no change
+      {100, 1000, 0, 100},          // toward
+      {100, 1000, 950, 1000},       // nearer than the step: there
+      {100, 1000, 900, 1000},       // exactly the step away: one step, there
+      {100, 100, 65500, 65600},     // the short way passes 65536
+      {100, 65400, 10, -90},        // and back under 0
+      {-100, 1000, 0, -100},        // a negative step moves away
+      {-100, 1000, 990, 890},       // even when near
+      {100, 40000, 0, -100},        // more than half a turn ahead: the other way
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(c.result, binaryAngleApproach(c.step, c.target, c.current))
+        << c.step << " " << c.target << " " << c.current;
 }
 
 TEST(SRPTest, CompositionAppliesTheLeftOperandFirst) {

@@ -4,6 +4,10 @@
 
 #include <cmath>
 
+#include "app/KeyBindings.h"
+#include "app/Pad.h"
+#include "app/PadGadget.h"
+#include "app/WindowServices.h"
 #include "audio/Sample.h"
 #include "audio/SoundDevice.h"
 #include "collision/ALBox.h"
@@ -143,6 +147,44 @@ void TestLevel::moveCarrier() {
                                       centre.z);
 }
 
+eTriMesh* TestLevel::addBlock(const char* name, const ePoint3& lo, const ePoint3& hi, uint32_t pp, eGroup* parent) {
+  return addSurface(parent ? parent : root, name, boxTriangles(lo, hi), pp);
+}
+
+ScriptedPad::ScriptedPad(std::vector<Row> rows_) : rows(std::move(rows_)) {
+  setDefaultKeyBindings();
+  setWindowHandle(eWindowHandle(0x400001));
+  fake.attach();
+  initInputDevices();
+}
+
+ScriptedPad::~ScriptedPad() {
+  shutdownInputDevices();
+  setWindowHandle(eWindowHandle::none);
+  // Pad 0 keeps its last state past the devices: the next test starts at rest.
+  *getPad(0) = ePadDevice();
+  clearReleaseLatches(kPadFaceButtons);
+}
+
+void ScriptedPad::play(int32_t frame) {
+  const Row* row = nullptr;
+  for (const Row& r : rows)
+    if (r.frame <= frame) row = &r;
+  eJoyState2& state = fake.pads[0].state;
+  state = eJoyState2{};
+  if (row) {
+    // The default bindings read the left stick from lX and -lY, the right one
+    // from -lRx and lRy.
+    state.lX = int32_t(row->leftX * 1000);
+    state.lY = int32_t(-row->leftY * 1000);
+    state.lRx = int32_t(-row->rightX * 1000);
+    state.lRy = int32_t(row->rightY * 1000);
+    for (int32_t b = 0; b < 32; ++b)
+      if (row->buttons & (1u << b)) state.rgbButtons[b] = 0x80;
+  }
+  pollInputDevices();
+}
+
 bool TestLevel::writeScene(const char* path) {
   eKeepCurrentScene keep;
   eRef<eScene> scene = new eScene;
@@ -193,7 +235,8 @@ void HeroWorldTest::TearDown() {
 }
 
 RecordingHero* HeroWorldTest::makeHero(const std::string& lines, const ePoint3& p, bool withEmitter,
-                                       const std::function<void(RecordingHero*)>& prepare) {
+                                       const std::function<void(RecordingHero*)>& prepare,
+                                       const std::function<void(Namespace*)>& editScript) {
   hero = new RecordingHero(eString("hero"), scene, &frame);
   hero->_local.position = hero->_world.position = p;
   // Where the restart puts it back.
@@ -205,6 +248,7 @@ RecordingHero* HeroWorldTest::makeHero(const std::string& lines, const ePoint3& 
   }
   if (prepare) prepare(hero);
   eRef<eRefCounter> compiled = compileScript(heroScript(lines).c_str());
+  if (editScript) editScript(eKindCast<Namespace>(compiled.get()));
   hero->bindScript(eKindCast<Namespace>(compiled.get()));
   hero->begin();
   scene->getCollisionMgr().processRequests();
@@ -226,6 +270,7 @@ void HeroWorldTest::step(int32_t frames, const std::function<void(int32_t)>& dur
   for (int32_t i = 0; i < frames; ++i) {
     level->moveCarrier();
     ++frame;
+    if (pad) pad->play(frame);
     scene->update(1, time += 1);
     if (during) during(frame);
   }

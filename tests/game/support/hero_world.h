@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "audio/Emitter.h"
+#include "platform/inputFake.h"
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "jix/Actor.h"
 #include "scene/Scene.h"
 
+class Namespace;
 class eGroup;
 class eHistory;
 class ePivot;
@@ -43,6 +45,9 @@ struct TestLevel {
   static bool writeScene(const char* path);
   // The carrier's step of one frame.
   void moveCarrier();
+  // A closed box of one physics property, with a STATIC box, under the
+  // parent (the root when null), whose world must be the identity.
+  eTriMesh* addBlock(const char* name, const ePoint3& lo, const ePoint3& hi, uint32_t pp = 0, eGroup* parent = nullptr);
 
   eGroup* root;
   ePivot* carrier = nullptr;
@@ -83,6 +88,28 @@ class RecordingEmitter : public eSndEmiter {
   std::vector<int32_t> surfaces;
 };
 
+// Pad 0 played from a table through the scripted input system and the real
+// pad code: each frame takes the last row whose frame has come (sticks -1..1,
+// x to the right and y forward; buttons: DirectInput button bits), before
+// the scene updates. The input devices are open while it lives.
+class ScriptedPad {
+ public:
+  struct Row {
+    int32_t frame;
+    float leftX, leftY, rightX, rightY;
+    uint32_t buttons;
+  };
+  explicit ScriptedPad(std::vector<Row> rows);
+  ~ScriptedPad();
+  ScriptedPad(const ScriptedPad&) = delete;
+  ScriptedPad& operator=(const ScriptedPad&) = delete;
+  // Sets the row of the frame and polls the devices.
+  void play(int32_t frame);
+
+  std::vector<Row> rows;
+  eFakeInput fake;
+};
+
 class HeroWorldTest : public ::testing::Test {
  protected:
   // The hero's script: its box, an eHistory named history, the given lines
@@ -96,12 +123,15 @@ class HeroWorldTest : public ::testing::Test {
   // made as after a level load and its states entered. Call once per test;
   // withEmitter gives it a RecordingEmitter child, prepare runs before it
   // begins (to give it further children).
+  // editScript may add to the compiled script before the hero binds it.
   RecordingHero* makeHero(const std::string& lines = "", const ePoint3& p = ePoint3(), bool withEmitter = false,
-                          const std::function<void(RecordingHero*)>& prepare = {});
+                          const std::function<void(RecordingHero*)>& prepare = {},
+                          const std::function<void(Namespace*)>& editScript = {});
   eHistory* history() const;
   // Moves the hero and its box to p.
   void placeHero(const ePoint3& p);
-  // frames fixed steps: the carrier moves, the scene updates, then during
+  // frames fixed steps: the carrier moves, the pad (when there is one) plays
+  // its row, the scene updates, then during
   // (the test's stand-in for what a movement mode does within the frame)
   // runs with the frame number.
   void step(int32_t frames = 1, const std::function<void(int32_t)>& during = {});
@@ -115,6 +145,7 @@ class HeroWorldTest : public ::testing::Test {
   TestLevel* level = nullptr;
   RecordingHero* hero = nullptr;
   RecordingEmitter* emitter = nullptr;
+  ScriptedPad* pad = nullptr;  // not owned
   int32_t frame = 0;  // frames stepped
   float time = 0;
 

@@ -1,0 +1,188 @@
+// The walking modes' collision response: the frame's displacement in up to
+// five sub-steps of the hull query, with the push-out correction, steps,
+// ground snap, too-steep slopes, low ceilings and wedges; and the down-slope
+// probe it uses. Each sub-step runs one full hull query over the hero box's
+// overlap list, the cost of the frame.
+#include <algorithm>
+#include <cmath>
+
+#include "collision/ALBox.h"
+#include "collision/FreeDirTrace.h"
+#include "collision/SurfaceInfo.h"
+#include "game/hero/History.h"
+#include "game/hero/Physics.h"
+#include "jix/Actor.h"
+
+namespace {
+
+constexpr int32_t kMaxSubSteps = 5;
+constexpr float kSubStepLength = 10;
+constexpr float kFlatFaceCos = 0.866f;  // cos 30 degrees
+constexpr float kProbeLength = 20;
+constexpr float kProbeLift = 0.2f;
+// The surfaces of the touched hazards, besides those the collision names.
+constexpr uint32_t kNormal = 0;
+constexpr uint32_t kHurtLava = 0x2000000D;
+constexpr uint32_t kKillObject = 0x2000000E;
+
+// The ground type of a blocked sub-step: a hurting ground stays, anything
+// else counts as NORMAL.
+int32_t blockedGroundType(int32_t queryType) {
+  return queryType != eTovikIA::NO_SURFACE && (uint32_t(queryType) & PP_HURTS) ? queryType : int32_t(kNormal);
+}
+
+// The unit direction down a slope of normal n, or straight down where the
+// normal has no horizontal part to tell.
+ePoint3 downSlope(const ePoint3& n) {
+  const float h = std::sqrt(n.x * n.x + n.y * n.y);
+  if (!(h > 0.001f)) return ePoint3(0, 0, -1);
+  return ePoint3(n.z * n.x / h, n.z * n.y / h, -h);
+}
+
+}  // namespace
+
+int32_t eHeroTracer::onTriHit(const ePoint3& point, eNode* node, int32_t, const float* normal) {
+  if (node == _ignored && normal[2] > kFlatFaceCos) return 0;
+  const ePoint3 world = toWorld(point);
+  if (_hitType != -1 && !(world.z > _hitPoint.z)) return 0;
+  const eSurfaceInfo* surface = surfaceOf(node);
+  _hitType = surface ? int32_t(surface->pp) : 0;
+  _hitPoint = world;
+  _hitNormal = normalToWorld(normal);
+  return 0;
+}
+
+void ePhysics::collisionResponse() {
+  eHistory& h = *_history;
+  eALBox* box = _owner->getALBox();
+  const int32_t n = std::clamp(int32_t(std::ceil(_motion.length() / kSubStepLength)), 1, kMaxSubSteps);
+  ePoint3 step = _motion / float(n);
+  ePoint3 pos = _oldSRP.position;
+
+  eHeroVerticalTrace vertical;
+  h.traceVertical(pos, nullptr, vertical);
+  h.setTracePoint(vertical.hasGround() ? vertical._groundPoint : pos);
+  h.setCeilingType(vertical._ceilingType);
+  if (vertical.hasCeiling()) {
+    h._abovePoint = vertical._ceilingPoint;
+    if (vertical._ceilingType == int32_t(PP_KILL_WATER)) h.setFlags(HF_UNDER_KILL_WATER);
+  }
+  const bool giraffeWater = vertical._ceilingType == int32_t(PP_GIRAFFE_WATER);
+  updateHull(vertical._ceilingPoint.z, giraffeWater);
+  if (giraffeWater) {
+    const ePoint3& xy = vertical.hasGround() ? vertical._groundPoint : pos;
+    h.setTracePoint(ePoint3(xy.x, xy.y, vertical._ceilingPoint.z));
+  }
+  bool landedOnHold = false;
+
+  for (int32_t i = 0; i < n; ++i) {
+    if (h._jumpBlocked) step = ePoint3();
+    const ePoint3 prev = pos;
+    pos += step;
+    _tia.setPosition(pos.x, pos.y, pos.z);
+    _tia._findAll = 1;
+    _tia.beginQuery();
+    if (box) _tia.iterateColliders(box);
+    _tia.endQuery();
+
+    if (_tia.isTouched(kKillObject))
+      h.setFlags(HF_KILL_OBJECT_TOUCHED);
+    else if (_tia.isTouched(kHurtLava))
+      h.setFlags(HF_LAVA_TOUCHED);
+    else if (_tia.isHurtTouched())
+      h.setFlags(HF_HURT_TOUCHED);
+    if (_tia.isTouched(PP_KILL_WATER) || _tia.isTouched(PP_GIRAFFE_WATER)) {
+      h.placeWaterPoint(_tia._waterPoint);
+      h.setFlags(HF_IN_WATER);
+    }
+
+    _tia.solve(pos, 0, 0, 0);
+    const ePoint3 corr = _tia.getCorrection();
+    if (_tia.isBlocked()) {
+      h.setGroundType(blockedGroundType(_tia.getGroundType()));
+      pos -= step;
+      h._groundPoint = pos;
+      continue;
+    }
+    if (h._jumpBlocked) {
+      landedOnHold = true;
+      h.setGroundType(blockedGroundType(_tia.getGroundType()));
+      h._jumpBlocked = false;
+    }
+    _tia.computeGroundSnap(pos, 0, 0, 0.1f);
+    _tia.computeCeilingPush(pos);
+    const ePoint3 snap = _tia.getGroundSnap();
+    if (_tia.hasContacts()) {
+      h._wallBlocked = true;
+      if (dot(step.normalized(), corr) <= 0.99f) {
+        h.setGroundType(blockedGroundType(_tia.getGroundType()));
+        pos -= step;
+        continue;
+      }
+    }
+    h._wallBlocked = false;
+    if (landedOnHold) continue;
+
+    pos += corr;
+    h.setGroundType(_tia.getGroundType());
+    if (h.getGroundType() == kTooSteep) {
+      const ePoint3 normal = _tia.getGroundNormal();
+      const bool into = dot(normal, step) <= 0;
+      h._pushingIntoSlope = into;
+      if (step.length() < 0.1f) {
+        h.setGroundType(kNoGround);
+      } else if (!into) {
+        pos.z += snap.z;
+      } else if (corr.length() == 0) {
+        const float r = h.getSlopeTimeRatio();
+        if (r > 1) {
+          h.startSlopeTimer();
+          pos.z += snap.z;
+        } else if (r >= 0) {
+          pos.z += snap.z;
+        } else {
+          h.setGroundType(kNoGround);
+        }
+      } else {
+        eHeroTracer probe;
+        probe._from = prev + snap + step + ePoint3(0, 0, kProbeLift);
+        probe._to = probe._from + downSlope(normal) * kProbeLength;
+        probe.setSkipFlags(eIsectAction::NO_HERO);
+        probe._findAll = 1;
+        probe._ignored = _tia.getGroundNode();
+        if (box) probe.iterateColliders(box);
+        if (probe._hitType != -1) {
+          if (dot(probe._hitPoint - pos, corr) > 0) {
+            pos = probe._hitPoint;
+            h.setGroundType(probe._hitType);
+            h.idleSlopeTimer();
+          } else {
+            pos += snap;
+          }
+        }
+      }
+    } else {
+      h.idleSlopeTimer();
+      pos += snap;
+    }
+    if (h.getGroundType() != kNoGround) h._groundPoint = pos;
+
+    ePoint3 ceiling;
+    const int32_t ceilingType = _tia.getCeilingType();
+    if (_tia.getCeilingPoint(ceiling) && ceilingType >= 0 && !(uint32_t(ceilingType) & (PP_WATER | PP_HURTS)) &&
+        ceiling.z - pos.z < h.heroHeight) {
+      // Too low to stand under: the whole frame's motion is refused.
+      pos = _oldSRP.position;
+      step = ePoint3();
+    }
+    if (h.getGroundType() >= 0) {
+      h.setGeoParent(_tia.getGroundNode());
+      h.setGroundSurface(_tia.getGroundSurface());
+    } else {
+      h.setGeoParent(nullptr);
+    }
+    const ePoint3 nc = corr.normalized();
+    _moveOnTheWall = nc.length() > 0 && dot(_motion.normalized(), nc) < -0.7f;
+  }
+  _newSRP.position = pos;
+}

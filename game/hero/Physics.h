@@ -1,0 +1,109 @@
+#pragma once
+// The movement modes of the hero. Every mode is a gadget on the hero actor
+// derived from ePhysics; the mode of the active state runs the frame: carrier
+// riding, the turn toward the stick and the animation's root motion
+// (computeMotion), the hull query with its collision response in sub-steps,
+// then the transform written back and the history's events. All modes of a
+// hero share its eHistory, its ePadGadget and one hull node; what carries
+// over between modes lives there and in the actor. Main thread only.
+#include <cstdint>
+#include <cstdio>
+
+#include "collision/Tracer.h"
+#include "collision/TovikIA.h"
+#include "core/lang/Ref.h"
+#include "core/math/Point.h"
+#include "core/math/SRP.h"
+#include "jix/Gadget.h"
+
+class eGiraffeNeck;
+class eHistory;
+class ePadGadget;
+
+class eBasePhysics : public Gadget {
+  E_DECLARE_CLASS(eBasePhysics);
+
+ public:
+  // The status "moveOnTheWall" and the messages "resetYaw",
+  // "discardRollPitch", "setAnimRate" and "put_me_on_trace_point" (the
+  // last is handled but not declared); every mode's messages end here.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Finds the history and the pad gadget (both required) in the state chain,
+  // takes the hero's root motion over from its pivot, builds the shared hull
+  // and binds the hull query to the hero.
+  void begin(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  // The frame, inside each scene sub-step; the order of its steps is fixed
+  // for every mode.
+  void update(eAnimate& player) override;
+  // Re-seats the hero on the ground below it when that is near.
+  void restart() override;
+
+  // The hull every mode of the hero shares: made once, by the first mode
+  // that attaches.
+  virtual void buildHull();
+  virtual void collisionResponse() = 0;
+  // The hull's middle section grows by the giraffe neck's stretch.
+  virtual void updateHull(float waterTopZ, bool underGiraffeWater);
+  virtual void postUpdate() {}
+  virtual void notifyEvents();
+  // The frame's displacement; fills _newSRP from _oldSRP.
+  virtual ePoint3 computeMotion() = 0;
+  // Moves _newSRP with the ground stood on (its position and its yaw); with
+  // notify, tells stand-on actors the hero stepped onto or off them.
+  virtual void trackStandOn(bool notify);
+
+  // "resetYaw": the hero faces along the horizontal line from the camera.
+  void resetYaw();
+  // "discardRollPitch": only the hero's heading stays.
+  void discardRollPitch();
+
+  eTovikIA _tia;
+  float _deltaTime = 0;  // frames of 1/30 s
+  eSRP _oldSRP = eSRP::identity();
+  eSRP _newSRP = eSRP::identity();
+  eRef<eHistory> _history;
+  eRef<ePadGadget> _padGadget;
+  eGiraffeNeck* _giraffeNeck = nullptr;  // optional
+  eSRP _ctrlSRP = eSRP::identity();
+  ePoint3 _motion;
+  bool _moveOnTheWall = false;
+  float _animRate = 1;
+
+ private:
+  // The hull's three sections from the history's shape, the middle one
+  // middleHeight high.
+  void editHull(eHShape* hull, float middleHeight) const;
+  void debugTeleport();
+  void debugPositionDisplay() const;
+  void debugGraphs() const;
+};
+
+class ePhysics : public eBasePhysics {
+  E_DECLARE_CLASS(ePhysics);
+
+ public:
+  void collisionResponse() override;
+  // Turns 70 % of the way to the stick's heading each frame (whatever the
+  // step), then applies the root motion in the hero's own frame.
+  ePoint3 computeMotion() override;
+};
+
+// The down-slope probe of the collision response: keeps the highest hit,
+// skipping the flat faces of the ground the hero stands on.
+class eHeroTracer : public eTracer {
+ public:
+  int32_t onTriHit(const ePoint3& point, eNode* node, int32_t tri, const float* normal) override;
+
+  int32_t _hitType = -1;  // the surface's physics property, -1: no hit
+  ePoint3 _hitPoint;      // world
+  ePoint3 _hitNormal;     // world
+  eNode* _ignored = nullptr;
+};
+
+// The debug teleport's console entry: on a terminal, reads lines from in
+// until one is not empty and parses it as "x,y,z" into p (true), or prints
+// that the format is invalid; end of input, or an input that is no terminal,
+// reads nothing more and gives false.
+bool readTeleportPosition(FILE* in, bool terminal, ePoint3& p);
