@@ -33,3 +33,8 @@ uint16_t binaryAngleOfDegrees(float degrees) {
   const double units = std::fmod(double(degrees * kDegreesToBinary), 65536.0);
   return std::isfinite(units) ? uint16_t(int32_t(units)) : 0;
 }
+
+eSinCos sinCos16(int32_t angle) {
+  const double phi = double(angle & 0xFFFF) * M_PI / 32768;
+  return {float(std::sin(phi)), float(std::cos(phi))};
+}
