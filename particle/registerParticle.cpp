@@ -3,15 +3,25 @@
 // pool last.
 #include "core/lang/TypeInfo.h"
 #include "particle/FSOp.h"
+#include "particle/GlobalCtrl.h"
+#include "particle/LinearCtrl.h"
+#include "particle/ParticleCtrls.h"
 #include "particle/ParticleGeometry.h"
 #include "particle/ParticleLibrary.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
+  Object::registerTypeInfo(&e3fCtrl::typeInfo);
+  Object::registerTypeInfo(&eColorCtrl::typeInfo);
   Object::registerTypeInfo(&eFSMB::typeInfo);
   Object::registerTypeInfo(&eFSOp::typeInfo);
   Object::registerTypeInfo(&eFSSprite::typeInfo);
+  Object::registerTypeInfo(&eGlobalCtrl::typeInfo);
+  Object::registerTypeInfo(&eLinearCtrl::typeInfo);
+  Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
   Object::registerTypeInfo(&eParticleGeometry::typeInfo);
+  Object::registerTypeInfo(&ePosCtrl::typeInfo);
+  Object::registerTypeInfo(&eRotCtrl::typeInfo);
   // Game flow's fades are drawn by the static fader: black, at the alpha it
   // sets each frame, between its begin and end.
   theFadeSpriteHooks.begin = [] {

@@ -35,6 +35,9 @@
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
+#include "particle/GlobalCtrl.h"
+#include "particle/LinearCtrl.h"
+#include "particle/ParticleCtrls.h"
 #include "particle/ParticleGeometry.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
@@ -973,6 +976,44 @@ int main(int argc, char** argv) {
     sparks->_numParticles = 1;
     scene->attachChild(sparks, -1);
     seed("particle-geometry", scene);
+  }
+
+  // The particle controllers with baked tables, their curves on their own,
+  // and a position record from before version 59, which held a fourth curve.
+  {
+    eRef<eGlobalCtrl> clock = new eGlobalCtrl;
+    clock->_sizeCurve.addKey(0.5f, 2);
+    clock->setDuration(60);
+    clock->advance(90);
+    seed("particle-global-ctrl", clock);
+    eRef<ePosCtrl> pos = new ePosCtrl;
+    pos->_riseCurve.addKey(0.5f, -3);
+    pos->bake(4);
+    seed("particle-pos-ctrl", pos);
+    eRef<eColorCtrl> colour = new eColorCtrl;
+    colour->_colorCurve.addKey(0.5f, ePoint3(1, 0, 0.5f));
+    colour->_repeat = 2;
+    colour->bake(3);
+    seed("particle-color-ctrl", colour);
+    eRef<eRotCtrl> rot = new eRotCtrl;
+    rot->bake(2);
+    seed("particle-rot-ctrl", rot);
+    eRef<eOscilationCtrl> wobble = new eOscilationCtrl;
+    wobble->bake(2);
+    seed("particle-osc-ctrl", wobble);
+    seed("particle-linear-ctrl", &pos->_riseCurve);
+    seed("particle-3f-ctrl", &colour->_colorCurve);
+
+    eArchive old;
+    old.beginSave(58, false);
+    int32_t posTag = 0;
+    uint32_t posId = ePosCtrl::typeInfo.id;
+    old.serialize(posTag);
+    old.serialize(posId);
+    eLinearCtrl dropped;
+    for (eLinearCtrl* curve : {&pos->_travelCurve, &pos->_riseCurve, &dropped, &pos->_sizeCurve}) curve->serialize(old);
+    old.SaveClose();
+    writeArchive("particle-pos-ctrl-v58", old);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -47,3 +47,8 @@ int32_t binaryAngleApproach(int32_t step, int32_t target, int32_t current) {
   const int32_t toward = difference < 0 ? -size : size;
   return current + (step > 0 ? toward : -toward);
 }
+
+eSinCos sinCos16(int32_t angle) {
+  const double phi = double(angle & 0xFFFF) * M_PI / 32768;
+  return {float(std::sin(phi)), float(std::cos(phi))};
+}

@@ -16,6 +16,14 @@ inline constexpr float kDegreesToBinary = 182.04445f;
 // bits. Any finite value converts; one that is not a number gives 0.
 uint16_t binaryAngleOfDegrees(float degrees);
 
+// Sine and cosine of a binary angle's low 16 bits, computed in double and
+// rounded once: exact to float, unlike the 16-unit steps of the sine table.
+struct eSinCos {
+  float sin = 0;
+  float cos = 1;
+};
+eSinCos sinCos16(int32_t angle);
+
 struct eAxisAngle {
   ePoint3 axis;
   int32_t angle = 0;

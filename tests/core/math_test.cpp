@@ -165,6 +165,29 @@ TEST(AxisAngleTest, ApproachStepsTheShortWayAndStopsAtTheTarget) {
         << c.step << " " << c.target << " " << c.current;
 }
 
+// Exact values where the sine table would step: one unit is not 0, and
+// only the low 16 bits of the angle count.
+TEST(AxisAngleTest, SinCosOfBinaryAngles) {
+  const struct {
+    int32_t angle;
+    float sin, cos;
+  } rows[] = {
+      {0, 0, 1},
+      {1, 9.5873799e-05f, 1},
+      {8192, 0.70710678f, 0.70710678f},
+      {16384, 1, 6.1232340e-17f},
+      {32768, 1.2246468e-16f, -1},
+      {49152, -1, -1.8369702e-16f},
+      {65536 + 8192, 0.70710678f, 0.70710678f},
+      {-8192, -0.70710678f, 0.70710678f},
+  };
+  for (const auto& row : rows) {
+    const eSinCos sc = sinCos16(row.angle);
+    EXPECT_EQ(sc.sin, row.sin) << row.angle;
+    EXPECT_EQ(sc.cos, row.cos) << row.angle;
+  }
+}
+
 TEST(SRPTest, CompositionAppliesTheLeftOperandFirst) {
   const eSRP a{eQuat::identity(), ePoint3(1, 0, 0), 2};
   const eSRP b{eQuat::identity(), ePoint3(0, 5, 0), 3};
