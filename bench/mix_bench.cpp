@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "bench_signal.h"
 #include "bench_timing.h"
 #include "platform/sound.h"
 
@@ -30,18 +31,6 @@ std::vector<int16_t> toneOf(int i) {
   const double step = 2 * M_PI * (110.0 + 37.0 * i) / 22050;
   for (size_t k = 0; k < out.size(); ++k) out[k] = int16_t(std::lrint(200 * std::sin(step * double(k))));
   return out;
-}
-
-// The left channels' correlation over the frames, b read `lag` frames later.
-double correlation(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t frames, size_t lag) {
-  double ab = 0, aa = 0, bb = 0;
-  for (size_t f = 0; f < frames; ++f) {
-    const double x = a[f * 2], y = b[(f + lag) * 2];
-    ab += x * y;
-    aa += x * x;
-    bb += y * y;
-  }
-  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
 }
 
 }  // namespace
@@ -127,7 +116,8 @@ int main(int argc, char** argv) {
   double r = -1;
   int lag = 0;
   for (int l = 0; l < 256; ++l) {
-    const double c = correlation(ours, theirs, size_t(kMixRate / 2), size_t(l));
+    // The left channels, the peer `l` frames later.
+    const double c = correlationAtLag(ours, theirs, 0, size_t(kMixRate / 2), size_t(l), 2);
     if (c > r) {
       r = c;
       lag = l;

@@ -20,6 +20,7 @@
 #include "audio/SynthVoice.h"
 #include "bench/sf2_bank.h"
 #include "bench_report.h"
+#include "bench_signal.h"
 #include "bench_timing.h"
 
 namespace {
@@ -29,17 +30,6 @@ constexpr int kPacket = eMixer::kPacketSamples;
 
 int keyOf(int i) { return 40 + i % 30; }
 int programOf(int i) { return i / 30; }
-
-double correlation(const std::vector<float>& a, const std::vector<float>& b, size_t from, size_t frames, size_t lag) {
-  double ab = 0, aa = 0, bb = 0;
-  for (size_t f = from; f < from + frames; ++f) {
-    const double x = a[f], y = b[f + lag];
-    ab += x * y;
-    aa += x * x;
-    bb += y * y;
-  }
-  return aa > 0 && bb > 0 ? ab / std::sqrt(aa * bb) : 0;
-}
 
 }  // namespace
 
@@ -109,7 +99,7 @@ int main(int argc, char** argv) {
     double r = -1;
     int lag = 0;
     for (int l = 0; l < 256; ++l) {
-      const double c = correlation(ourLeft, theirLeft, kRate / 10, kRate / 2, size_t(l));
+      const double c = correlationAtLag(ourLeft, theirLeft, kRate / 10, kRate / 2, size_t(l), 1);
       if (c > r) {
         r = c;
         lag = l;

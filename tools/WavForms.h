@@ -4,6 +4,8 @@
 // "data".
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -68,4 +70,16 @@ inline std::vector<uint8_t> pcm16(const std::vector<int16_t>& samples) {
   std::vector<uint8_t> out(samples.size() * 2);
   if (!out.empty()) std::memcpy(out.data(), samples.data(), out.size());
   return out;
+}
+
+// A 16-bit mono sample of `count` frames at one level, one-shot or looping
+// whole, written to path (its folders made).
+inline void writeLevelWav(const std::string& path, int16_t level, uint32_t count, bool looped) {
+  WavSpec spec;
+  spec.data = pcm16(std::vector<int16_t>(count, level));
+  spec.sampler = looped;
+  spec.loopEnd = looped ? count : 0;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  const std::vector<uint8_t> bytes = wavBytes(spec);
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }

@@ -56,14 +56,7 @@ class EmitterSoundTest : public ::testing::Test {
   // "sound/<name>": count samples of one value at 22050 Hz, looping over
   // all of them when asked.
   eSample* sample(const std::string& name, bool looped = false, int16_t value = 16384, uint32_t count = 2205) {
-    WavSpec spec;
-    spec.data = pcm16(std::vector<int16_t>(count, value));
-    spec.sampler = looped;
-    spec.loopEnd = looped ? count : 0;
-    const std::string path = _folders.root() + "sound/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::vector<uint8_t> bytes = wavBytes(spec);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    writeLevelWav(_folders.root() + "sound/" + name, value, count, looped);
     return eAudio::getSample(name.c_str());
   }
 

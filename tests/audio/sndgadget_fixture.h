@@ -49,14 +49,7 @@ class SndGadgetTest : public EmitterSoundTest {
   void writeSampleFile(std::string name, bool looped = false, uint32_t count = 2205) {
     for (char& c : name)
       if (c == '\\') c = '/';
-    WavSpec spec;
-    spec.data = pcm16(std::vector<int16_t>(count, 8000));
-    spec.sampler = looped;
-    spec.loopEnd = looped ? count : 0;
-    const std::string path = _folders.root() + "sound/" + name;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    const std::vector<uint8_t> bytes = wavBytes(spec);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    writeLevelWav(_folders.root() + "sound/" + name, 8000, count, looped);
   }
   // A text of the state's section (the gadget's name), as a script's prop.
   void prop(const char* gadget, const char* key, const char* text) {
