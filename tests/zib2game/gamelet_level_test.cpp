@@ -488,3 +488,29 @@ TEST_F(GameletLevelTest, TheLoadTestVisitsEveryLevelThenQuits) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameletLevelTest, AltF4OpensTheMenuOnTheExitQuestion) {
+  packLevel("t2", kLevelOrder);
+  load(2);
+  ASSERT_NE(theMenu, nullptr);
+  testing::internal::CaptureStdout();
+  const eRef<eMsg> altF4 = new eMsg(eString("altF4"));
+  EXPECT_EQ(gamelet->send(gamelet, altF4), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "ALT - F4\n");
+  EXPECT_FALSE(theMenu->isActive()) << "not before the next update";
+  gamelet->_legalScreensShown = true;
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->update(0.01f);
+    testing::internal::GetCapturedStdout();
+  }
+  EXPECT_TRUE(theMenu->isActive());
+  EXPECT_EQ(theMenu->context(1)._currentPage, &gamelet->_exitQuestion);
+  EXPECT_TRUE(gamelet->_frozen) << "the menu froze the game as it opened";
+  EXPECT_FALSE(gamelet->_altF4Pending);
+}
+
+}  // namespace

@@ -30,6 +30,11 @@ void eZib2Gamelet::update(float dt) {
     acquireInputDevices();
   }
   eGameApplication::update(dt);
+  if (_altF4Pending && theMenu) {
+    _altF4Pending = false;
+    theMenu->setActive(true);
+    theMenu->setCurrentPage(1, &_exitQuestion);
+  }
   // Also while frozen: the menu is what unfreezes the game.
   if (theMenu)
     theMenu->update(_scene ? _scene->player() : nullptr, dt * kTicksPerSecond, _gameTime * kTicksPerSecond, nullptr,

@@ -57,6 +57,11 @@ int32_t eZib2Gamelet::messageHandler(eObject* object, eMsg* message) {
     gamelet->activateNextLevel();
     return 1;
   }
+  if (message->is("altF4")) {
+    gamelet->_altF4Pending = true;
+    std::printf("ALT - F4\n");
+    return 1;
+  }
   if (message->is("activateLevelByIdx")) {
     if (!intMsg) E_FATAL("activateLevelByIdx requires int msg !");
     const int32_t next = intMsg->_arg + 1;

@@ -132,6 +132,8 @@ class eZib2Gamelet : public eGameApplication,
   bool _recordLevelOrder = levelOrderRecording();
   bool _keyIniDirty = false;
   bool _statisticsPending = false;
+  // Alt+F4 asks, from a script message, that the next update opens the exit question.
+  bool _altF4Pending = false;
   int32_t _statisticsArgument = 0;
   bool _legalScreensShown = false;
   eLegalScreenTiming _legalTiming = legalScreenTiming();
@@ -139,6 +141,8 @@ class eZib2Gamelet : public eGameApplication,
   // The pause menu's entry that leads back to the hub; scripts show and
   // hide it.
   eMenuItem _backToHubItem;
+  // The question whether to leave the game, opened by Alt+F4.
+  eMenuItemGroup _exitQuestion;
   // The menus' pages: the main menu (context 1's root), the no-pad page
   // (context 0's) and the boot menu, never shown, whose check it runs.
   eBootMenu _bootMenu{_memoryCardTexts};
