@@ -65,6 +65,7 @@ int32_t eSpeaking::dispatcher(eObject* object, eMsg* message) {
   return 1;
 }
 
+eSpeaking::eSpeaking() = default;
 eSpeaking::~eSpeaking() = default;
 
 void eSpeaking::begin(Actor* actor, State* state) {

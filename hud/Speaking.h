@@ -28,7 +28,7 @@ class eSpeaking : public Gadget {
   // then the properties.
   static int32_t dispatcher(eObject* object, eMsg* message);
 
-  eSpeaking() = default;
+  eSpeaking();
   ~eSpeaking() override;
 
   // Finds the named bones in the actor's subtree (fatal when a named one is
