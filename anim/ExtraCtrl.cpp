@@ -10,6 +10,14 @@ E_DEFINE_CLASS(eExtraRotMultiCtrl, "eExtraRotMultiCtrl", 0x9010AFFA, &eCtrl<eSRP
 E_DEFINE_CLASS(eExtraPosMultiCtrl, "eExtraPosMultiCtrl", 0x9710AFFA, &eCtrl<eSRP>::typeInfo, zeroFilled, noHandler)
 E_DEFINE_CLASS(eExtraRotCtrl, "eExtraRotCtrl", 0xA001AFFC, &eCtrl<eQuat>::typeInfo, zeroFilled, noHandler)
 
+eExtraRotMultiCtrl* attachExtraRotCtrl(eTransform* bone) {
+  eCtrl<eSRP>* k = bone->getSRPCtrl();
+  if (eExtraRotMultiCtrl* own = eKindCast<eExtraRotMultiCtrl>(k)) return own;
+  eExtraRotMultiCtrl* ctrl = k ? new eExtraRotMultiCtrl(k) : new eExtraRotMultiCtrl(bone->getLocal());
+  bone->setSRPCtrl(ctrl);
+  return ctrl;
+}
+
 eSRP eExtraRotMultiCtrl::evaluate(const eAnimate* animate) const {
   eSRP r = _inner ? _inner->evaluate(animate) : _base;
   eQuat c = _current;

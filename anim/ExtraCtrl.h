@@ -65,6 +65,11 @@ class eExtraRotMultiCtrl : public eCtrl<eSRP> {
   mutable float _stepTime = 0;
 };
 
+// The bone's extra-rotation controller: the one it has, or a new one that
+// wraps its controller (its local transform when it has none) and becomes
+// the bone's controller. The look and talking-head gadgets share this rule.
+eExtraRotMultiCtrl* attachExtraRotCtrl(eTransform* bone);
+
 // Wraps a transform controller and scales its position per axis, or adds an
 // offset given in world axes.
 class eExtraPosMultiCtrl : public eCtrl<eSRP> {

@@ -63,12 +63,7 @@ void eLookAtCtrl::begin(Actor* actor, State* state) {
   if (bone == actor) std::cout << "#########CYLCLE eRef" << std::endl;
   _bone.set(bone, actor);
 
-  eCtrl<eSRP>* k = bone->getSRPCtrl();
-  _ctrl = eKindCast<eExtraRotMultiCtrl>(k);
-  if (!_ctrl) {
-    _ctrl = k ? new eExtraRotMultiCtrl(k) : new eExtraRotMultiCtrl(bone->getLocal());
-    bone->setSRPCtrl(_ctrl);
-  }
+  _ctrl = attachExtraRotCtrl(bone);
   if (_applyInWorld) {
     _ctrl->setApplyInWorld(true);
     _ctrl->setWorldNode(bone->getParentTransform());

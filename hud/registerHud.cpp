@@ -8,6 +8,7 @@
 #include "hud/Ortho2D.h"
 #include "hud/LetterWriter.h"
 #include "hud/PowerBar.h"
+#include "hud/Speaking.h"
 #include "hud/TextWriter.h"
 #include "hud/UI.h"
 
@@ -17,6 +18,7 @@ void registerHudClasses() {
   Object::registerTypeInfo(&ePowerBar::typeInfo);
   Object::registerTypeInfo(&ePowerBarIconModyfier::typeInfo);
   Object::registerTypeInfo(&ePowerBarModyfier::typeInfo);
+  Object::registerTypeInfo(&eSpeaking::typeInfo);
   Object::registerTypeInfo(&eTextWriter::typeInfo);
   Object::registerTypeInfo(&eTextWriterEx::typeInfo);
   Object::registerTypeInfo(&eUI::typeInfo);

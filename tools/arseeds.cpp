@@ -49,6 +49,7 @@
 #include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
 #include "hud/PowerBar.h"
+#include "hud/Speaking.h"
 #include "hud/UI.h"
 #include "render/Environment.h"
 #include "render/Material.h"
@@ -937,6 +938,20 @@ int main(int argc, char** argv) {
     actor->_scriptName = eString("talker.def");
     declareInRoot(script, actor, {{"box", new eTextWriterEx}, {"plain", new eTextWriter}});
     seed("hud-writers", actor);
+  }
+
+  // A talker's talking head, declared in its script with its two bones.
+  {
+    eRef<Namespace> script = new Namespace(eString("Talker"));
+    eRef<Actor> actor = new Actor(eString("talker1"), nullptr);
+    actor->_script = script;
+    actor->_scriptName = eString("talker.def");
+    eRef<eSpeaking> head = new eSpeaking;
+    head->_bone1Name = eString("jaw");
+    head->_bone2Name = eString("neck");
+    head->_tempo = 8;
+    declareInRoot(script, actor, {{"talk", head}});
+    seed("hud-speaking", actor);
   }
 
   // The compiled menu pictures as "-menuserialize" writes them into the

@@ -1,0 +1,79 @@
+#pragma once
+// The talking head: a gadget that makes its actor speak a line of a sound
+// gadget, opening the jaw with the loudness of the voice (read from the
+// speech sample's peak envelope, two entries per tick) and swinging the head
+// at random, through up to two bones turned by extra-rotation controllers.
+// It can fit a letter-by-letter writer's letter time to the voice and tells
+// the writer when the speech is stopped; the actor hears "finishSpeaking"
+// when the speech has ended. Times are in ticks of 1/30 s. Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/String.h"
+#include "jix/Gadget.h"
+
+class eExtraRotMultiCtrl;
+class eSample;
+class eSnd;
+class eTextWriterEx;
+
+class eSpeaking : public Gadget {
+  E_DECLARE_CLASS(eSpeaking);
+
+ public:
+  // Ticks between "stop" and the "finishSpeaking" it leads to.
+  static constexpr float kStopDelay = 5;
+
+  // "say", "sayVoice", "setTextWriterEx", "stop", the status and the event,
+  // then the properties.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eSpeaking();
+  ~eSpeaking() override;
+
+  // Finds the named bones in the actor's subtree (fatal when a named one is
+  // missing) and gives each an extra-rotation controller.
+  void begin(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  void update(eAnimate& player) override;
+  // Silent, the writer forgotten, the bones at rest with blend 1.
+  void restart() override;
+
+  void say(eSnd* sound);
+  void stop();
+
+  // The rotation of bone 1 and bone 2 for a head value (degrees times the
+  // loudness), in binary angle units. Bone 1's product truncates twice.
+  int32_t bone1Angle(float value) const;
+  int32_t bone2Angle(float value) const;
+
+  // Script properties, at their declared defaults.
+  float _tempo = 5;
+  float _bone1MinAngle = -10, _bone1MaxAngle = 90;  // accepted, not used
+  float _bone2MinAngle = -10, _bone2MaxAngle = 90;  // accepted, not used
+  float _bone1AxisX = 0, _bone1AxisY = 0, _bone1AxisZ = 1;
+  float _bone2AxisX = 0, _bone2AxisY = 0, _bone2AxisZ = 1;
+  float _bone1Offset = -10, _bone1Scale = 1;
+  float _bone2Offset = 0, _bone2Scale = -1;
+  float _speakAngle = 30;
+  eString _bone1Name, _bone2Name;
+  float _scale = 1;                        // accepted, not used
+  bool _disableTextWriterControl = false;  // accepted, not used
+
+  eRef<eExtraRotMultiCtrl> _boneCtrl[2];
+  eRef<eSnd> _sound;
+  eRef<eSample> _sample;
+  float _position = 0;  // envelope entries read
+  float _loudness = 0;  // smoothed mouth opening, 0 .. 1
+  float _headAngle = 0;
+  float _headTimer = 0;
+  float _stopDelay = 0;
+  bool _speaking = false;
+  bool _noSample = false;
+  eRef<eTextWriterEx> _writer;
+
+ private:
+  void finishSpeaking();
+  void restBones();
+  void turnBones(float value);
+};
