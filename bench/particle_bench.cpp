@@ -1,11 +1,14 @@
 // particle_bench: the particle sets' update (spawn, ageing and the
 // controllers) and quad building in ns per particle, on 16 full sets of
 // 2048 particles (life 100 ticks) seen by a fixed observer in one-tick
-// frames, beside a plain copy of the same 144 bytes per particle (a floor:
-// the memory each particle's frame reads and writes, without the work).
-// Two rows: the controllers a plain effect uses (alpha fade, constant size,
-// linear rise, no turn or wobble) and all four with random turns and
-// wobbles. The draw (glDrawArrays of 8 x 8-pixel quads, then glFinish) is
+// frames. Peer: Irrlicht's particle system scene node (Debian's
+// libirrlicht-dev, linked into this benchmark only) under its null video
+// driver, 16 systems with a point-sized box emitter, a fade-out and a
+// gravity affector, the same live count and life, 33 ms steps, the particle
+// step plus render (which rebuilds its camera-facing quads) a frame. Floor: a plain
+// copy of 144 bytes per particle. Rows: the controllers matching the peer
+// (alpha fade, constant size, linear rise, no turn or wobble) and all four
+// with random turns and wobbles. The draw (glDrawArrays of 8 x 8-pixel quads, then glFinish) is
 // timed apart, under Xvfb. Agreement: every set is full after each spawn.
 // Arguments: frames (default 200).
 #include <GL/gl.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "bench_report.h"
+#include "particle_bench_peer.h"
 #include "bench_timing.h"
 #include "bench_window.h"
 #include "core/math/Random.h"
@@ -119,7 +123,8 @@ int main(int argc, char** argv) {
   const int particles = kSets * kMaxParticles;
   std::printf("%i sets of %i particles (life 100 ticks), %i one-tick frames, best of %i runs\n", kSets,
               kMaxParticles, frames, kRuns);
-  BenchReport report(BenchReport::kFloor, "memcpy of 144 bytes per particle");
+  const double peer = irrlichtParticleNs(frames, kSets, kMaxParticles, kRuns);
+  BenchReport report(BenchReport::kPeer, "Irrlicht 1.8 particle system (null driver), OnAnimate + render");
 
   std::vector<unsigned char> from(kBytesPerParticle * size_t(particles), 1), to(from.size());
   const double copy = bestOf(kRuns, [&] {
@@ -140,13 +145,13 @@ int main(int argc, char** argv) {
     const double ns = update / frames / particles * 1e9;
     if (!all) fairNs = ns;
     report.time(all ? "update + build, all four controllers" : "update + build, fade/size/rise", "ns/particle", ns,
-                copyNs, full(effect));
+                peer, full(effect));
     if (all) continue;
     const double build = bestOf(kRuns, [&] {
       for (int f = 0; f < frames; ++f)
         for (eParticleSet* set : effect.sets) set->buildQuads(*context, set->_numParticles);
     });
-    report.time("buildQuads alone", "ns/particle", build / frames / particles * 1e9, copyNs, full(effect));
+    std::printf("buildQuads alone: %.4g ns/particle\n", build / frames / particles * 1e9);
     // The draw: one set at a time, 8 x 8-pixel quads, finished.
     glClear(GL_COLOR_BUFFER_BIT);
     const int draws = frames / 10 > 0 ? frames / 10 : 1;
@@ -159,7 +164,9 @@ int main(int argc, char** argv) {
     std::printf("draw (glDrawArrays + glFinish), no baseline: %.4g ns/particle\n", draw / draws / particles * 1e9);
   }
   const double ms = fairNs * particles / 1e6;
-  std::printf("update + build of %i particles: %.3f ms a frame (goal: under 1 ms); %.2fx the copy floor\n", particles,
-              ms, fairNs / copyNs);
+  std::printf("floor, memcpy of 144 bytes per particle: %.4g ns/particle; update + build is %.2fx it\n", copyNs,
+              fairNs / copyNs);
+  std::printf("update + build over the peer's time (goal: at most 2): %.2f\n", fairNs / peer);
+  std::printf("update + build of %i particles: %.3f ms a frame (goal: under 1 ms)\n", particles, ms);
   return report.exitCode();
 }
