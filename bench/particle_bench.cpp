@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
   std::printf("%i sets of %i particles (life 100 ticks), %i one-tick frames, best of %i runs\n", kSets,
               kMaxParticles, frames, kRuns);
   const double peer = irrlichtParticleNs(frames, kSets, kMaxParticles, kRuns);
-  BenchReport report(BenchReport::kPeer, "Irrlicht 1.8 particle system (null driver), OnAnimate + render");
+  BenchReport report(BenchReport::kPeer, "Irrlicht 1.8 particle system (null driver), particle step + render");
 
   std::vector<unsigned char> from(kBytesPerParticle * size_t(particles), 1), to(from.size());
   const double copy = bestOf(kRuns, [&] {

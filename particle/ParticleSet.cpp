@@ -257,6 +257,8 @@ void eParticleSet::serialize(eArchive& ar) {
     ar.serialize(p.rotationPhase);
     ar.serialize(p.oscillation1);
     ar.serialize(p.oscillation2);
+    // Ageing divides by the life: a stored particle lives at least one tick too.
+    if (loading && !(p.life >= 1)) p.life = 1;
   }
   ar.serialize(_oscVariation2);
   ar.serialize(_oscVariation1);

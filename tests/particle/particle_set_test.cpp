@@ -196,6 +196,8 @@ TEST_F(ParticleSetTest, ArchivesKeepTheRuleAndLowQualityLowersTheCounts) {
   EXPECT_EQ(copy->_numParticles, 40);
   EXPECT_EQ(copy->_pool.count, 200);
   EXPECT_EQ(copy->_pool[39].birthTime, set->_pool[39].birthTime);
+  EXPECT_EQ(copy->_pool[39].life, 90.0f);
+  EXPECT_EQ(copy->_pool[40].life, 1.0f) << "records past the live count are zero, read as one tick";
   EXPECT_EQ(copy->_reservedWords[2], 0xABCDu);
   EXPECT_EQ(copy->_sizeVariation, 0.25f);
   EXPECT_EQ(copy->_lastUpdateFrame, -1);
