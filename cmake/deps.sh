@@ -31,7 +31,7 @@ BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
   libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libx11-dev libsdl2-dev)
 # The benchmarks' peer libraries: ray casts, frustum culling, preprocessing, mixing,
 # SoundFont loading and synthesis.
-BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev libfluidsynth-dev)
+BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev libfluidsynth-dev libirrlicht-dev)
 # The built-in font is rasterised from DejaVu Sans at build time.
 BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
 # A SoundFont bank of the system's, read whole by the bank reader's test.

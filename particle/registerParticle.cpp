@@ -8,6 +8,7 @@
 #include "particle/ParticleCtrls.h"
 #include "particle/ParticleGeometry.h"
 #include "particle/ParticleLibrary.h"
+#include "particle/ParticleSet.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
@@ -20,6 +21,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eLinearCtrl::typeInfo);
   Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
   Object::registerTypeInfo(&eParticleGeometry::typeInfo);
+  Object::registerTypeInfo(&eParticleSet::typeInfo);
   Object::registerTypeInfo(&ePosCtrl::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
   // Game flow's fades are drawn by the static fader: black, at the alpha it

@@ -39,6 +39,7 @@
 #include "particle/LinearCtrl.h"
 #include "particle/ParticleCtrls.h"
 #include "particle/ParticleGeometry.h"
+#include "particle/ParticleSet.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
 #include "collision/HullShapes.h"
@@ -1029,6 +1030,31 @@ int main(int argc, char** argv) {
     for (eLinearCtrl* curve : {&pos->_travelCurve, &pos->_riseCurve, &dropped, &pos->_sizeCurve}) curve->serialize(old);
     old.SaveClose();
     writeArchive("particle-pos-ctrl-v58", old);
+  }
+
+  // A particle set in a scene with its four controllers, rotation and
+  // oscillation on, and three of its eight particles alive.
+  {
+    eRef<eScene> scene = new eScene;
+    eParticleSet* smoke = new eParticleSet;
+    smoke->_rate = 2;
+    smoke->_maxCount = 8;
+    smoke->_life = 12;
+    smoke->_sizeVariation = 0.25f;
+    smoke->_loop = 1;
+    smoke->_oscillation = 1;
+    smoke->_oscVariation1 = 0.5f;
+    smoke->setRandomRotation(true);
+    smoke->setCapacity(8);
+    smoke->bakeControllers();
+    smoke->_numParticles = 3;
+    for (int32_t i = 0; i < 3; ++i) {
+      smoke->_pool[i].birthTime = float(i);
+      smoke->_pool[i].life = 12;
+      smoke->_pool[i].sizeFactor = smoke->_pool[i].speedFactor = 1;
+    }
+    scene->attachChild(smoke, -1);
+    seed("particle-set", scene);
   }
 
   // A class id that no class has: readers stop with the registry's message.
