@@ -300,3 +300,25 @@ TEST_F(MusicMgrTest, RestartReturnsToTheCommittedState) {
   EXPECT_TRUE(player(0)->stopped());
   EXPECT_FALSE(player(1)->stopped());
 }
+
+TEST_F(MusicMgrTest, MasterMusicVolumeSetsTheStreamGain) {
+  load("midi1 = \"a\"");
+  step(1, 51);
+  ASSERT_FLOAT_EQ(manager->_fadeIn, 1);
+  const auto gains = [&] {
+    int32_t left = 0, right = 0;
+    EXPECT_EQ(DS_OK, manager->_mixer->stream()->left()->getVolume(&left));
+    EXPECT_EQ(DS_OK, manager->_mixer->stream()->right()->getVolume(&right));
+    return std::vector<int32_t>{left, right};
+  };
+  EXPECT_EQ(gains(), (std::vector<int32_t>{-31, -31}));
+  manager->setMasterMusicVolume(0.5f);
+  EXPECT_EQ(gains(), (std::vector<int32_t>{-637, -637}));
+  // After a mute the whole music fades back in to the master volume.
+  manager->mute();
+  manager->turnOn();
+  step(1, 25);
+  EXPECT_NE(gains()[0], -637);
+  step(1, 26);
+  EXPECT_EQ(gains(), (std::vector<int32_t>{-637, -637}));
+}
