@@ -107,12 +107,12 @@ void eMusicManager::begin(Actor* actor, State* state) {
   if (eAudio::isSoundOff()) noMusic = true;
   std::clog << "theMusicManager::begin(): useNoMusic = " << noMusic << std::endl;
   if (noMusic) {
-    // Read the same keys as with music, so the level's file has no unread keys.
+    // The same keys as with music, so the level's file has no unread keys.
     for (int32_t i = 1; i <= kMaxSlots; ++i) {
-      if (theMiscIni.get(key("midi%i", i), "-") == "-") continue;
+      if (theMiscIni.get(key("midi%i", i), "-") == "-" && i == kMaxSlots) break;
+      theMiscIni.get(key("midi%iGCVol", i), "-1.0");
       theMiscIni.get(key("midi%iVol", i), "1.0");
       theMiscIni.get(key("midi%iRestartable", i), "0.0");
-      theMiscIni.get(key("midi%iGCVol", i), "-1.0");
     }
     return;
   }

@@ -254,7 +254,8 @@ TEST_F(MusicMgrTest, NoMusicReadsTheKeysAndKeepsTheEffectsGain) {
   eRefMsg message("parseOption", option.get());
   eMusicManager::dispatcher(nullptr, &message);
   ASSERT_TRUE(noMusic);
-  level("midi1 = \"a\" midi1Vol = 2 midi3 = \"c\" midi6 = \"f\" midi6Restartable = 1 midi6GCVol = 1");
+  // A gap (slot 2's volume without its song) and a sixth slot: every key is read.
+  level("midi1 = \"a\" midi1Vol = 2 midi2Vol = 0.5 midi3 = \"c\" midi6 = \"f\" midi6Restartable = 1 midi6GCVol = 1");
   manager->begin(nullptr, nullptr);
   EXPECT_FALSE(manager->_mixer);
   testing::internal::CaptureStdout();
