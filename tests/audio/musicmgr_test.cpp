@@ -191,6 +191,15 @@ TEST_F(MusicMgrTest, PlayStopAndPlayLastDriveTheCountdown) {
   EXPECT_EQ(manager->_currentSlot, 0);
   EXPECT_FLOAT_EQ(manager->_fadeTime, 120);
   EXPECT_FALSE(player(0)->stopped());
+
+  // forceStop stops the playing slot at once; the next update settles with nothing playing.
+  EXPECT_EQ(musicMgrSend(manager.get(), "forceStop"), 1);
+  EXPECT_TRUE(player(0)->stopped());
+  EXPECT_EQ(manager->_currentSlot, -1);
+  EXPECT_EQ(manager->_requiredSlot, eMusicManager::kStop);
+  step(1);
+  EXPECT_EQ(manager->_currentSlot, -1);
+  EXPECT_EQ(manager->_requiredSlot, eMusicManager::kNoSwitch);
 }
 
 TEST_F(MusicMgrTest, TempoGlidesUpAndFallsAtOnce) {
