@@ -133,6 +133,8 @@ class eMidiPlayer : public eMixerPlayer {
   int32_t freeNoteCount() const { return int32_t(_freeNotes.size()); }
   float ticksPerMs() const { return _ticksPerMs; }
   bool stopped() const { return _stopped; }
+  float volume() const { return _channels[0]._playerVolume; }
+  float tempo() const { return _tempo; }
 
  private:
   void makePool();

@@ -1,9 +1,11 @@
 // Registration of the audio classes, in class-table order; the emitters fill
 // the application's sound calls (the device and the per-frame voice calls)
 // and the scene's (sound keys, the scene's ambient emitter, the level load's
-// sample fetch).
+// sample fetch), and the music manager joins the static pool with the
+// master volumes.
 #include "app/AudioServices.h"
 #include "audio/EmitterKinds.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundDevice.h"
 #include "audio/SoundGadget.h"
 #include "audio/Speech.h"
@@ -15,7 +17,7 @@
 
 void registerAudioClasses() {
   const eTypeInfo* const classes[] = {
-      &eListener::typeInfo,         &eSnd::typeInfo,           &eSndEmiter::typeInfo,
+      &eListener::typeInfo,         &eMusicManager::typeInfo,  &eSnd::typeInfo,           &eSndEmiter::typeInfo,
       &eSndEmiterAmb::typeInfo,     &eSndEmiterBox::typeInfo,  &eSndEmiterDir::typeInfo,
       &eSndEmiterOmni::typeInfo,    &eSoundCallback::typeInfo, &eSoundCtrl::typeInfo,
       &eSpeechSoundCallback::typeInfo, &eStaticSnd::typeInfo,  &eTranslationTable::typeInfo,
@@ -33,4 +35,5 @@ void registerAudioClasses() {
   theSceneHooks.removeSoundKeys = [](eNode* emitter) { static_cast<eSndEmiter*>(emitter)->removeControllers(); };
   theSceneHooks.newAmbientSoundEmitter = []() -> eNode* { return new eSndEmiterAmb; };
   theLevelHooks.fetchEmitterSamples = [](eNode* emitter) { static_cast<eSndEmiter*>(emitter)->prepareControllers(); };
+  linkMusicManager();
 }

@@ -204,7 +204,8 @@ TEST_F(GameApplicationTest, TheFirstRequestOfAFrameStandsAndRunsBeforeItsSubStep
         "-------------------------------.restart.---------"
         "----------------------\n";
     EXPECT_EQ(out.text(), line);
-    EXPECT_EQ(log.text(), line);
+    // The static gadgets restart too: the music manager logs its own.
+    EXPECT_EQ(log.text(), line + "eMusicManager::restart\n");
   }
   EXPECT_EQ(frameLog, (std::vector<std::string>{"restart", "tick"})) << "the snapshot was lost";
   EXPECT_EQ(app->pendingRequest(), eGameApplication::kNoRequest);

@@ -31,6 +31,8 @@
 #include "tests/support/test_folder.h"
 #include "tests/zib2game/gamelet_fixture.h"
 #include "tools/WavForms.h"
+#include "tools/mkmidi/MidiWriter.h"
+#include "tools/mksf2/SfWriter.h"
 #include "tools/pack/PackWriter.h"
 #include "zib2/game/FadeSpriteHooks.h"
 #include "zib2/menu/Menu.h"
@@ -59,6 +61,13 @@ const std::vector<std::string> kLevelOrder = {
     "menu/compiled/projekt_cloud_02_tga.em",
     "scripts\\userInterface.def",
     "objects/px_simple_occ.TXT",  // raw levels only: proxy instancing
+    // The music manager's bank and the empty song of each of the five slots.
+    "music\\levels.sf2",
+    "music\\empty.mid",
+    "music\\empty.mid",
+    "music\\empty.mid",
+    "music\\empty.mid",
+    "music\\empty.mid",
     // The HUD's icons as it begins: the glove's two layers and the counters'.
     "misc/medal.ar",
     "misc/medal.ar",
@@ -170,6 +179,13 @@ class GameletLevelTest : public GameletTest {
     writePicture("misc/powerBars/loading_bar.tga", true);
     writePicture("misc/demo_pc_ml/zib_small_logo.tga", true);
     writeMedia("levels/" + name + "/misc.ini", "heroScript = Tovik\n");
+    // The level's music: the default bank and the empty song of every slot.
+    const std::vector<uint8_t> bank = sf2::bytes(sf2::projectBank(100));
+    writeMedia("music/levels.sf2", std::string(bank.begin(), bank.end()));
+    midi::Song song;
+    midi::finish(song, 960);
+    const std::vector<uint8_t> empty = midi::bytes(song);
+    writeMedia("music/empty.mid", std::string(empty.begin(), empty.end()));
     writeMedia("objects/px_simple_occ.TXT", "barrel\n");
     writeMedia("characters/zib/scripts/Tovik.def", "actor Tovik {\n  default state Idle {\n  }\n}\n");
     eKeepCurrentScene keep;

@@ -6,6 +6,7 @@
 
 #include "app/AudioServices.h"
 #include "app/DeveloperMode.h"
+#include "audio/MusicManager.h"
 #include "app/GameServices.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -244,8 +245,14 @@ TEST_F(GameletTest, TheListenerFreezesAtOnceAndKeepsOneCommand) {
             "frozen = true;\n");
   EXPECT_TRUE(gamelet->_frozen);
   EXPECT_EQ(gamelet->_pendingCommand, 0);
+  // The music mutes with the freeze and stays muted when the window gets the focus back.
+  EXPECT_TRUE(musicMuted);
+  theMusicManager()->focusRegained();
+  EXPECT_TRUE(musicMuted);
   EXPECT_EQ(gameletStdout([&] { gamelet->menuCallback(eZib2Gamelet::kUnfreezeCode); }), "frozen = false;\n");
   EXPECT_FALSE(gamelet->_frozen);
+  EXPECT_FALSE(musicMuted);
+  streamRestartRequested = false;
   gamelet->menuCallback(768);
   gamelet->menuCallback(770 + 0x10000);
   EXPECT_EQ(gamelet->_pendingCommand, 770) << "the later command, kept to 16 bits";

@@ -16,6 +16,7 @@
 #include "app/Pad.h"
 #include "app/ProgramMain.h"
 #include "app/WindowServices.h"
+#include "audio/MusicManager.h"
 #include "audio/SoundGadget.h"
 #include "collision/CollisionMgr.h"
 #include "core/Lang.h"
@@ -298,13 +299,16 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   theAchievementWatcher.beginLevel();
   endLoadingScreen();
   if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(false);
+  theMusicManager()->turnOn();
   finishLevelLoad(_scene, name, options);
   resetFrameTimer();
+  theMusicManager()->applyMasterVolumes();
   _drawContext->setCullFace(GL_FRONT);
   _drawContext->setCullFace(GL_BACK);
 }
 
 void eZib2Gamelet::leaveLevel() {
+  theMusicManager()->mute();
   Cache::clear();
   _drawContext->setMaterial(nullptr, 0);
   const bool wasLoaded = _loadedLevel != -1;

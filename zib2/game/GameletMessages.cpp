@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/PadGadget.h"
+#include "audio/MusicManager.h"
 #include "core/error.h"
 #include "core/lang/TypedMsg.h"
 #include "scene/Node.h"
@@ -74,10 +75,12 @@ int32_t eZib2Gamelet::messageHandler(eObject* object, eMsg* message) {
 bool eZib2Gamelet::menuCallback(int32_t command) {
   if (command == kFreezeCode) {
     _frozen = true;
+    theMusicManager()->mute();
     theGame._cheats.begin();
     std::printf("frozen = true;\n");
   } else if (command == kUnfreezeCode) {
     _frozen = false;
+    theMusicManager()->turnOn();
     std::printf("frozen = false;\n");
     clearReleaseLatches(0xf);
   } else if ((command & 0xffff) == kNewGameCommand) {
