@@ -20,6 +20,7 @@
 #include "zib2/game/LevelList.h"
 #include "zib2/game/SaveRecord.h"
 #include "zib2/menu/MenuItem.h"
+#include "zib2/menu/Question.h"
 #include "zib2/menu/SaveMenu.h"
 
 namespace {
@@ -343,4 +344,160 @@ TEST_F(SaveMenuTest, AnswersAndMessages) {
   savePage.showMessage(u"other", true);
   EXPECT_EQ(savePage._state, eSaveMenuGroup::MESSAGE);
   EXPECT_EQ(savePage._messageTimer, -1.0f);
+}
+
+// The page as the menu builder lays it out: heading, six slots, cancel
+// leading back to a parent page.
+class SaveMenuPageTest : public SaveMenuTest {
+ protected:
+  void SetUp() override {
+    SaveMenuTest::SetUp();
+    std::memset(eSaveMenuGroup::slotNames, 0, sizeof eSaveMenuGroup::slotNames);
+    theGame = saveMenuLevels(10, 2, 0, 0);
+    theGame.beginSession(nullptr, 4);
+    theGame.level(4)->_title = u"Cave";
+    for (eSaveMenuGroup* page : {&savePage, &loadPage}) {
+      eMenuItem* slots = page == &savePage ? saveItems : loadItems;
+      page->addItem(&heading);
+      for (int32_t i = 0; i < eSaveMenuGroup::kSlots; ++i) page->addItem(&slots[i]);
+      page->addItem(&cancel);
+    }
+    cancel._group = &parent;
+  }
+  // One frame of the page; its result.
+  int32_t frame(eSaveMenuGroup& page) {
+    testing::internal::CaptureStdout();
+    const int32_t result = page.update(1);
+    testing::internal::GetCapturedStdout();
+    return result;
+  }
+  int32_t select(eSaveMenuGroup& page, int32_t item) {
+    page.setCurrentIndex(item);
+    eMenuItemGroup* to = nullptr;
+    testing::internal::CaptureStdout();
+    const int32_t result = page.enterItem(to, &listener);
+    testing::internal::GetCapturedStdout();
+    shownPage = to;
+    return result;
+  }
+  void enter(eSaveMenuGroup& page) {
+    testing::internal::CaptureStdout();
+    page.enter();
+    testing::internal::GetCapturedStdout();
+  }
+
+  eMenuItem heading, cancel;
+  eMenuItemGroup parent;
+  eMenuItemGroup* shownPage = nullptr;
+};
+
+TEST_F(SaveMenuPageTest, SavingToAnEmptySlotThenTheMessageClosesTheMenu) {
+  enter(savePage);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+  EXPECT_EQ(frame(savePage), 0);
+  ASSERT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);
+  EXPECT_TRUE(savePage.isIdle());
+
+  EXPECT_EQ(select(savePage, 3), eMenuItemGroup::kStayOnPage);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::EXEC) << "no question for an empty slot";
+  EXPECT_EQ(savePage.getQuestion(), nullptr);
+  EXPECT_FALSE(savePage.isNavigable());
+  const int32_t steps[] = {eSaveMenuGroup::EXEC_WAIT1, eSaveMenuGroup::EXEC_WAIT2, eSaveMenuGroup::EXEC_RUN,
+                           eSaveMenuGroup::MESSAGE};
+  for (int32_t step : steps) {
+    EXPECT_EQ(frame(savePage), 0);
+    EXPECT_EQ(savePage._state, step);
+  }
+  EXPECT_TRUE(std::filesystem::exists(savePath()));
+  EXPECT_TRUE(savePage._message == texts.saveSucceeded);
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[2], "ZIB2SG2_04_000_0000_000_000_00001");
+  EXPECT_TRUE(saveItems[2]._text == eWString(u"  0%  'Cave'"));
+
+  // 30 ticks of message; select meanwhile does nothing.
+  for (int32_t tick = 1; tick < 30; ++tick) {
+    ASSERT_EQ(frame(savePage), 0) << tick;
+    if (tick == 10) {
+      EXPECT_EQ(select(savePage, 3), eMenuItemGroup::kStayOnPage);
+      EXPECT_EQ(savePage._state, eSaveMenuGroup::MESSAGE);
+    }
+  }
+  EXPECT_EQ(frame(savePage), 1);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+}
+
+TEST_F(SaveMenuPageTest, FilledSlotsAskHeadingClosesCancelGoesBack) {
+  std::strcpy(eSaveMenuGroup::slotNames[1], "ZIB2SG1_04_000_0000_000_000_00001");
+  storage.entries = {"ZIB2SG1_04_000_0000_000_000_00001"};
+  enter(savePage);
+  frame(savePage);
+  ASSERT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);
+
+  select(savePage, 2);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::ASK);
+  EXPECT_EQ(savePage.getQuestion(), &savePage._overwriteQuestion);
+  EXPECT_TRUE(savePage.isNavigable());
+  savePage.setCurrentIndex(5);
+  testing::internal::CaptureStdout();
+  savePage.answer(question::kNo | question::kNoButton);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);
+  EXPECT_EQ(savePage._current, 2) << "the same slot current again";
+  select(savePage, 2);
+  testing::internal::CaptureStdout();
+  savePage.answer(question::kYes | question::kNoButton);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::EXEC);
+
+  // The load page asks its own question.
+  enter(loadPage);
+  frame(loadPage);
+  select(loadPage, 2);
+  EXPECT_EQ(loadPage.getQuestion(), &loadPage._loadQuestion);
+
+  savePage._state = eSaveMenuGroup::CHOOSE;
+  EXPECT_EQ(select(savePage, 0), 0);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+  savePage._state = eSaveMenuGroup::CHOOSE;
+  EXPECT_EQ(select(savePage, 7), eMenuItemGroup::kGoToPage);
+  EXPECT_EQ(shownPage, &parent);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+
+  // A storage that is gone: back to the page cancel leads to.
+  savePage._state = eSaveMenuGroup::CHOOSE;
+  storage.status = 4;
+  EXPECT_EQ(select(savePage, 2), eMenuItemGroup::kGoToPage);
+  EXPECT_EQ(shownPage, &parent);
+  EXPECT_TRUE(savePage._wasReplaced);
+}
+
+TEST_F(SaveMenuPageTest, AFailedLoadWaitsForSelect) {
+  enter(loadPage);
+  frame(loadPage);
+  ASSERT_EQ(loadPage._state, eSaveMenuGroup::CHOOSE);
+  EXPECT_FALSE(loadItems[0]._enabled);
+  // Loading from an empty slot reads the one save file; there is none.
+  select(loadPage, 1);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::EXEC);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(frame(loadPage), 0);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::FAILED);
+  EXPECT_EQ(loadPage.getQuestion(), nullptr);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(frame(loadPage), 0);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::FAILED);
+  select(loadPage, 1);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::CHOOSE);
+
+  // With a good save, now named in slot 0, the page asks, then closes and
+  // the level goes to the listener.
+  theGame.beginSession(nullptr, 6);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(savePage.saveGame(0));
+  testing::internal::GetCapturedStdout();
+  select(loadPage, 1);
+  ASSERT_EQ(loadPage._state, eSaveMenuGroup::ASK);
+  testing::internal::CaptureStdout();
+  loadPage.answer(question::kYes | question::kNoButton);
+  testing::internal::GetCapturedStdout();
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(frame(loadPage), 0);
+  EXPECT_EQ(frame(loadPage), 1);
+  EXPECT_EQ(listener.codes, std::vector<int32_t>{7});
 }

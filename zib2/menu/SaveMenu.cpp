@@ -8,10 +8,12 @@
 #include "app/AudioServices.h"
 #include "app/SaveGame.h"
 #include "app/Vibrate.h"
+#include "core/Lang.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/SaveRecord.h"
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/MenuListener.h"
+#include "zib2/menu/Question.h"
 
 namespace {
 
@@ -24,6 +26,12 @@ constexpr int32_t kVibrationFloat = 20;
 constexpr int32_t kSfxVolumeFloat = 22;
 constexpr int32_t kMusicVolumeFloat = 23;
 constexpr int32_t kBonusFloat = 9;
+
+constexpr const char* kDeprecatedAsk = "calling depreacateed eSaveMenuGroup::endAskMode";
+constexpr int32_t kNoMask = 0xfffff;
+
+// The storage states in which the storage questions are asked.
+bool storageAsks(int32_t state) { return state >= eBootMenu::kNoStorage && state <= eBootMenu::kStatus5; }
 
 // Each title value's field: beyond it the title would overrun a slot name.
 constexpr int32_t kTitleLimits[eSaveMenuGroup::kTitleValues] = {9, 99, 999, 9999, 999, 999, 99999};
@@ -242,4 +250,248 @@ bool eSaveMenuGroup::saveGame(int32_t slot) {
   std::copy(std::begin(title), std::end(title), slotNames[slot]);
   slotSizes[slot] = theSaveGame.size();
   return ok;
+}
+
+void eSaveMenuGroup::setDefaultItem() {
+  eMenuItemGroup::setDefaultItem();
+  std::printf("eSaveMenuGroup::setDefaultItem\n");
+}
+
+void eSaveMenuGroup::enter() {
+  eBootMenu::enter();
+  std::printf("----- eSaveMenuGroup::enter() -----: _state = %d, ASK = %d, IDLE = %d\n", _state, int32_t(ASK),
+              int32_t(IDLE));
+  enterCheckMode();
+  _state = IDLE;
+  _wasReplaced = true;
+  _saved = false;
+  _recheck = false;
+}
+
+void eSaveMenuGroup::leave() {
+  if (_state == LISTING) _state = IDLE;
+}
+
+void eSaveMenuGroup::endAskMode() {
+  if (_state == ASK) std::printf("%s\n", kDeprecatedAsk);
+  _state = IDLE;
+}
+
+void eSaveMenuGroup::enterCheckMode() {
+  std::printf("eSaveMenuGroup::enterCheckMode _state : %d\n", _state);
+  if (_state == FAILED) {
+    _recheck = true;
+    return;
+  }
+  eBootMenu::enterCheckMode();
+  _state = IDLE;
+  _wasReplaced = true;
+}
+
+bool eSaveMenuGroup::isSelectPressed() { return _state != FORMAT_ASK && eMenuItemGroup::isSelectPressed(); }
+
+bool eSaveMenuGroup::isNavigable() {
+  if (storageAsks(eBootMenu::_state)) return false;
+  return _state == IDLE || _state == CHOOSE || _state == ASK || _state == FORMAT_ASK;
+}
+
+void eSaveMenuGroup::answer(int32_t flags) {
+  _answer = flags;
+  if (_state != ASK || !_asking) return;
+  const int32_t chosen = flags & question::kFlagBits;
+  if (chosen != question::kYes && chosen != question::kNo) return;
+  setAnswer(chosen == question::kYes ? kAskYes : kAskNo);
+  setCurrentIndex(_slot + 1);
+}
+
+eMenuItemGroup* eSaveMenuGroup::getQuestion() {
+  if (_state == FAILED) return nullptr;
+  if (eMenuItemGroup* storage = eBootMenu::getQuestion()) return storage;
+  if (_state == ASK) return _isSave ? &_overwriteQuestion : &_loadQuestion;
+  if (_state == FORMAT_ASK) return &_questions[kPageE];
+  return nullptr;
+}
+
+void eSaveMenuGroup::buildQuestions(bool) {
+  eBootMenu::buildQuestions(!_isSave);
+  constexpr int32_t kYesMask = question::kYes | question::kNoButton;
+  constexpr int32_t kNoAnswerMask = question::kNo | question::kNoButton;
+  buildQuestion(&_overwriteQuestion, this, theLang.convert("are_you_sure_to_overwrite"), question::kNo, kYesMask,
+                kNoAnswerMask, kNoMask);
+  buildQuestion(&_loadQuestion, this, theLang.convert("are_you_sure_to_load"), question::kNo, kYesMask,
+                kNoAnswerMask, kNoMask);
+  buildQuestion(&_loadFailedQuestion, this, _texts.loadFailed, kSkipLoading, kSkipLoading, kNoMask, kNoMask);
+  buildQuestion(&_spareQuestion, this, eWString(), kSkipSaving, kSkipSaving, kNoMask, kNoMask);
+}
+
+int32_t eSaveMenuGroup::enterItem(eMenuItemGroup*& page, eMenuListener* listener) {
+  std::printf("---------------enterItem----------\n");
+  _menuCb = listener;
+  const bool ok = checkStorage(0);
+  if (eBootMenu::_state != kUsable && eBootMenu::_state != kShortOfRoom) enterCheckMode();
+  if (!ok) {
+    _wasReplaced = true;
+    std::printf("X to continue.\n");
+    if (_items.count > 0) page = _items[_items.count - 1]->_group;
+    _state = IDLE;
+    return kGoToPage;
+  }
+  switch (_state) {
+    case FAILED:
+      if (_recheck) {
+        _state = IDLE;
+        enterCheckMode();
+        _recheck = false;
+      } else {
+        _state = CHOOSE;
+      }
+      break;
+    case LOW_ROOM:
+      _state = CHOOSE;
+      break;
+    case CHOOSE:
+      _slot = _current - 1;
+      if (_current == _items.count - 1) {
+        _state = IDLE;
+        return eBootMenu::enterItem(page, listener);
+      }
+      if (_slot < 0) {
+        _state = IDLE;
+        return 0;
+      }
+      if (slotNames[_slot][0]) {
+        _state = ASK;
+        _asking = true;
+      } else if (!_isSave) {
+        _state = EXEC;
+      } else {
+        _asking = false;
+        _state = theMC.isFormatted() ? EXEC : FORMAT_ASK;
+      }
+      break;
+    case ASK:
+      if (eMenuItem* item = getCurrentItem()) setAnswer(item->_command);
+      std::printf("%s\n", kDeprecatedAsk);
+      setCurrentIndex(_slot + 1);
+      break;
+    default:
+      break;
+  }
+  return kStayOnPage;
+}
+
+int32_t eSaveMenuGroup::update(float dt) {
+  eMenuItemGroup::update(dt);
+  const int32_t old = eBootMenu::_state;
+  const bool ok = checkStorage(0);
+  // A successful save may leave the storage short of room: no new check for that.
+  if (eBootMenu::_state != old && !(_saved && old == kUsable && eBootMenu::_state == kShortOfRoom)) {
+    std::printf("enterCheckMode\n");
+    if (_state == ASK) std::printf("%s\n", kDeprecatedAsk);
+    enterCheckMode();
+  }
+  if (_state == FAILED) return 0;
+  if (_recheck) {
+    std::printf("enterCheckMode - after FAILED\n");
+    _recheck = false;
+    enterCheckMode();
+  }
+  if (!ok) {
+    if (_state == ASK) {
+      std::printf("%s\n", kDeprecatedAsk);
+      enterCheckMode();
+      _state = IDLE;
+    } else if (_state == LOW_ROOM && eBootMenu::_state == kNoStorage) {
+      showMessage(eWString(), false);
+    }
+    _wasReplaced = true;
+    return 0;
+  }
+  if (_wasReplaced && !storageAsks(eBootMenu::_state)) {
+    if (theMC.hasPendingDefferedOp()) {
+      std::printf("_wasReplaced && isCardOK(): theMC.hasPendingDefferedOp()\n");
+      return 0;
+    }
+    readSlotList();
+  }
+  switch (_state) {
+    case LISTING:
+      listSlots();
+      break;
+    case EXEC:
+      _state = EXEC_WAIT1;
+      _messageTimer = 0;
+      break;
+    case EXEC_WAIT1:
+      _state = EXEC_WAIT2;
+      break;
+    case EXEC_WAIT2:
+      _state = EXEC_RUN;
+      break;
+    case EXEC_RUN:
+      if (!_isSave) {
+        if (loadGame(_slot)) return 1;
+      } else if (!theMC.isCardOK()) {
+        showMessage(eWString(), false);
+      } else {
+        theMC.idle();
+        if (saveGame(_slot)) {
+          showMessage(_texts.saveSucceeded, false);
+          _saved = true;
+        } else {
+          showMessage(_texts.saveFailed, true);
+        }
+        updateSlot(_slot, true);
+      }
+      break;
+    case FORMAT_ASK:
+      if (_answer == kFormat) {
+        _answer = kNoAnswer;
+        _state = FORMAT1;
+      }
+      break;
+    case FORMAT1:
+    case FORMAT2:
+    case FORMAT3:
+      ++_state;
+      break;
+    case FORMAT4:
+      // This system's storage is always formatted and ready.
+      _state = EXEC;
+      break;
+    case MESSAGE:
+      if (_messageTimer >= 0) {
+        _messageTimer -= dt;
+        if (_messageTimer <= 0) {
+          if (!_isSave || _saved) {
+            _state = IDLE;
+            return 1;
+          }
+          _state = CHOOSE;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void eSaveMenuGroup::draw(eDrawContext* context, eFont* font, float pulse, float clock, eMenuMedia* media) {
+  if (_wasReplaced && !storageAsks(eBootMenu::_state) && theMC.hasPendingDefferedOp()) return;
+  // Nothing to load from an empty slot: the load page moves to cancel.
+  const eMenuItem* current = getCurrentItem();
+  if (!_isSave && current && _current >= 1 && _current <= kSlots && current->_text == _texts.emptySlot)
+    setCurrentIndex(_items.count - 1);
+  eWString message;
+  if (_state == MESSAGE || _state == FAILED) {
+    message = _message;
+  } else if (_state >= FORMAT1 && _state <= FORMAT4) {
+    message = _texts.formatting;
+  }
+  if (!message.isEmpty()) {
+    drawMessage(context, font, message);
+  } else {
+    eBootMenu::draw(context, font, pulse, clock, media);
+  }
 }

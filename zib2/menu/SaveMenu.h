@@ -52,6 +52,34 @@ class eSaveMenuGroup : public eBootMenu {
   // slotItems points at the six slot items, in slot order.
   eSaveMenuGroup(const eMemoryCardTexts& texts, eMenuListener* listener, eMenuItem* slotItems, bool isSave);
 
+  // Select: by the page state, after the storage check; a storage that
+  // cannot be used leaves for the page cancel leads to.
+  int32_t enterItem(eMenuItemGroup*& page, eMenuListener* listener) override;
+  void setDefaultItem() override;
+  // The storage check, the slot list when it must be read again, then one
+  // step of the page state; 1 closes the menu.
+  int32_t update(float dt) override;
+  void enter() override;
+  void leave() override;
+  void endAskMode() override;
+  // The message of the state, else the boot menu's drawing. The panel of a
+  // slot's counters needs the HUD's icons and is not drawn yet.
+  void draw(eDrawContext* context, eFont* font, float pulse, float clock, eMenuMedia* media) override;
+  bool isIdle() override { return _state == IDLE || _state == CHOOSE; }
+  bool isSelectPressed() override;
+  bool allowsBack() override { return true; }
+  bool isNavigable() override;
+  bool holdsFocus() override { return false; }
+  // Yes or no to the overwrite or load question.
+  void answer(int32_t flags) override;
+  eMenuItemGroup* getQuestion() override;
+  eWString getTitleText() override { return {}; }
+  // The storage questions for this page's kind, then its own four.
+  void buildQuestions(bool loading) override;
+  eWString getNoRoomText() override { return {}; }
+  // In FAILED only asks for a check once the message is left.
+  void enterCheckMode() override;
+
   // The slot's line from its name when parse is set and the name parses,
   // otherwise the empty-slot text with the name cleared; the item's new
   // enabled flag.
@@ -99,4 +127,8 @@ class eSaveMenuGroup : public eBootMenu {
   bool _asking = false;
   bool _saved = false;
   bool _recheck = false;
+  eMenuItemGroup _overwriteQuestion;
+  eMenuItemGroup _loadQuestion;
+  eMenuItemGroup _loadFailedQuestion;  // never shown: a failed load goes to FAILED
+  eMenuItemGroup _spareQuestion;
 };
