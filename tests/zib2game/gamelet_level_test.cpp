@@ -3,6 +3,7 @@
 // deferred commands and the load test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -100,6 +101,9 @@ class GameletLevelTest : public GameletTest {
  protected:
   void SetUp() override {
     GameletTest::SetUp();
+    // Leaving a level saves, which names save slot 0.
+    std::memcpy(savedSlotNames, eSaveMenuGroup::slotNames, sizeof savedSlotNames);
+    std::memcpy(savedSlotSizes, eSaveMenuGroup::slotSizes, sizeof savedSlotSizes);
     folders.leave();
     ASSERT_TRUE(folders.enter("gamelet-level", "save/", "media/"));
     media = folders.root() + "media/";
@@ -122,6 +126,8 @@ class GameletLevelTest : public GameletTest {
       gamelet = nullptr;
       testing::internal::GetCapturedStdout();
     }
+    std::memcpy(eSaveMenuGroup::slotNames, savedSlotNames, sizeof savedSlotNames);
+    std::memcpy(eSaveMenuGroup::slotSizes, savedSlotSizes, sizeof savedSlotSizes);
     GameletTest::TearDown();
   }
   void writeLevelsTable(std::initializer_list<const char*> names) {
@@ -227,6 +233,8 @@ class GameletLevelTest : public GameletTest {
   }
 
   std::string media;
+  char savedSlotNames[eSaveMenuGroup::kSlots][eSaveMenuGroup::kSlotNameSize];
+  int32_t savedSlotSizes[eSaveMenuGroup::kSlots];
 };
 
 TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {

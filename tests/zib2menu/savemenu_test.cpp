@@ -48,6 +48,7 @@ class SaveMenuTest : public testing::Test {
   void SetUp() override {
     savedGame = theGame;
     std::memcpy(savedNames, eSaveMenuGroup::slotNames, sizeof savedNames);
+    std::memcpy(savedSizes, eSaveMenuGroup::slotSizes, sizeof savedSizes);
     savedVibration = vibrationEnabled;
     savedSfx = getMasterSFXVolume();
     savedMusic = getMasterMusicVolume();
@@ -66,6 +67,7 @@ class SaveMenuTest : public testing::Test {
     folders.leave();
     theGame = savedGame;
     std::memcpy(eSaveMenuGroup::slotNames, savedNames, sizeof savedNames);
+    std::memcpy(eSaveMenuGroup::slotSizes, savedSizes, sizeof savedSizes);
     vibrationEnabled = savedVibration;
     setMasterSFXVolume(savedSfx);
     setMasterMusicVolume(savedMusic);
@@ -78,6 +80,7 @@ class SaveMenuTest : public testing::Test {
 
   eLevelList savedGame;
   char savedNames[eSaveMenuGroup::kSlots][eSaveMenuGroup::kSlotNameSize];
+  int32_t savedSizes[eSaveMenuGroup::kSlots];
   bool savedVibration = true;
   float savedSfx = 1, savedMusic = 1;
   SearchFolders folders;
