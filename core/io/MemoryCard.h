@@ -15,6 +15,10 @@ class eSaveStorage {
   virtual void listEntries(const char* prefix) = 0;
   // Index of the first listed entry whose name begins with the text, or -1.
   virtual int32_t findEntry(const char* text) const = 0;
+  // The listed entry's name cut to `capacity` bytes and its size; an index
+  // outside the list gives an empty name and 0.
+  virtual void getEntryName(int32_t index, char* destination, size_t capacity) const = 0;
+  virtual uint32_t getEntrySize(int32_t index) const = 0;
 
  protected:
   ~eSaveStorage() = default;
@@ -37,9 +41,9 @@ class eMemoryCard final : public eSaveStorage {
   int32_t findEntry(const char* text) const override;
   // Copies the entry's name, cut to fit `capacity` bytes; an index outside
   // the list gives an empty name.
-  void getEntryName(int32_t index, char* destination, size_t capacity) const;
+  void getEntryName(int32_t index, char* destination, size_t capacity) const override;
   // The entry's size in bytes; 0 for an index outside the list.
-  uint32_t getEntrySize(int32_t index) const;
+  uint32_t getEntrySize(int32_t index) const override;
   // Removes media path + name; a failure only prints a warning.
   void deleteEntry(const char* name);
 

@@ -3,6 +3,7 @@
 // deferred commands and the load test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/GameServices.h"
+#include "app/SaveGame.h"
 #include "audio/Sample.h"
 #include "audio/SoundGadget.h"
 #include "core/io/Archive.h"
@@ -108,6 +110,9 @@ class GameletLevelTest : public GameletTest {
  protected:
   void SetUp() override {
     GameletTest::SetUp();
+    // Leaving a level saves, which names save slot 0.
+    std::memcpy(savedSlotNames, eSaveMenuGroup::slotNames, sizeof savedSlotNames);
+    std::memcpy(savedSlotSizes, eSaveMenuGroup::slotSizes, sizeof savedSlotSizes);
     folders.leave();
     ASSERT_TRUE(folders.enter("gamelet-level", "save/", "media/"));
     media = folders.root() + "media/";
@@ -123,10 +128,15 @@ class GameletLevelTest : public GameletTest {
   }
   void TearDown() override {
     {
+      // Leaving a level on the way out saves the game, which logs.
       StreamCapture out(std::cout), log(std::clog);
+      testing::internal::CaptureStdout();
       delete gamelet;
       gamelet = nullptr;
+      testing::internal::GetCapturedStdout();
     }
+    std::memcpy(eSaveMenuGroup::slotNames, savedSlotNames, sizeof savedSlotNames);
+    std::memcpy(eSaveMenuGroup::slotSizes, savedSlotSizes, sizeof savedSlotSizes);
     GameletTest::TearDown();
   }
   void writeLevelsTable(std::initializer_list<const char*> names) {
@@ -239,6 +249,8 @@ class GameletLevelTest : public GameletTest {
   }
 
   std::string media;
+  char savedSlotNames[eSaveMenuGroup::kSlots][eSaveMenuGroup::kSlotNameSize];
+  int32_t savedSlotSizes[eSaveMenuGroup::kSlots];
 };
 
 TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
@@ -402,6 +414,36 @@ TEST_F(GameletLevelTest, LeavingReleasesTheLevel) {
   EXPECT_EQ(observer->refCount(), 1);
   EXPECT_EQ(overlay->refCount(), 1);
   EXPECT_EQ(theGame.getCurrentLevel(), -1);
+}
+
+TEST_F(GameletLevelTest, LeavingALevelButTheFirstSavesAndTheLoadGameCommandLoadsTheSave) {
+  for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
+  load(1);
+  load(2);
+  EXPECT_EQ(steam.files.count(kSaveGameName), 0u) << "level 1 is never saved";
+  theGame.setCounter(0, 42);
+  const std::string out = load(3);
+  ASSERT_EQ(steam.files.count(kSaveGameName), 1u);
+  EXPECT_NE(out.find("BGN: saveGame( 0 / ZIB2SG0_01_"), std::string::npos) << out;
+  EXPECT_TRUE(gamelet->_loadSlotItems[0]._text.isEmpty());
+
+  // The load-game command reads it at once; the level last left is then pending.
+  theGame.setCounter(0, 0);
+  testing::internal::CaptureStdout();
+  gamelet->menuCallback(eZib2Gamelet::kLoadGameCommand);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(theGame.getCounter(0), 42);
+  EXPECT_EQ(gamelet->_pendingCommand, 2);
+
+  // A save that does not load: nothing pending, the progress kept.
+  gamelet->_pendingCommand = 0;
+  steam.files[kSaveGameName] = std::string(8, 'x');
+  testing::internal::CaptureStdout();
+  gamelet->menuCallback(eZib2Gamelet::kLoadGameCommand);
+  const std::string failed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(failed.find("The saved game could not be loaded.\n"), std::string::npos);
+  EXPECT_EQ(gamelet->_pendingCommand, 0);
+  EXPECT_EQ(theGame.getCounter(0), 42);
 }
 
 TEST_F(GameletLevelTest, APackInAnotherOrderDiesNamingTheItem) {

@@ -3,6 +3,7 @@
 // entries the test chooses, the two texts the pages show, and the answer
 // words of the storage questions in a small language table.
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ class BootTestStorage : public eSaveStorage {
     for (size_t i = 0; i < entries.size(); ++i)
       if (entries[i].rfind(text, 0) == 0) return int32_t(i);
     return -1;
+  }
+  void getEntryName(int32_t index, char* destination, size_t capacity) const override {
+    const std::string name = index >= 0 && index < int32_t(entries.size()) ? entries[size_t(index)] : "";
+    std::snprintf(destination, capacity, "%s", name.c_str());
+  }
+  uint32_t getEntrySize(int32_t index) const override {
+    return index >= 0 && index < int32_t(entries.size()) ? 4096 : 0;
   }
   // Save entries "ZIB2SG0" .. "ZIB2SG<n - 1>".
   void saves(int32_t n) {

@@ -140,6 +140,11 @@ void eZib2Gamelet::dispatchCommand() {
   if (command >= 1 && command <= levels) {
     loadLevel(command);
   } else if (command >= 1024 && command <= 1029) {
+  } else if (command == kSaveGameCommand) {
+    _saveMenu.setAnswer(eSaveMenuGroup::kAskNone);
+  } else if (command == eSaveMenuGroup::kAskYes || command == eSaveMenuGroup::kAskNo) {
+    _saveMenu.setAnswer(command);
+    _loadMenu.setAnswer(command);
   } else if (command == kRestart) {
     restart();
   } else if (command == kQuickSave) {
@@ -308,11 +313,19 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 }
 
 void eZib2Gamelet::leaveLevel() {
+  for (int32_t i = 0; i < eSaveMenuGroup::kSlots; ++i) {
+    _loadSlotItems[i]._text.clear();
+    _saveSlotItems[i]._text.clear();
+  }
   theMusicManager()->mute();
   Cache::clear();
   _drawContext->setMaterial(nullptr, 0);
   const bool wasLoaded = _loadedLevel != -1;
-  if (wasLoaded) theGame.endSession();
+  if (wasLoaded) {
+    theGame.endSession();
+    // Level 1 is never saved.
+    if (_loadedLevel != 1) _saveMenu.saveGame(0);
+  }
   StaticPool::endAll();
   theAchievementWatcher.reset();
   if (_scene) {

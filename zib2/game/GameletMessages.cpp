@@ -85,6 +85,8 @@ bool eZib2Gamelet::menuCallback(int32_t command) {
     clearReleaseLatches(0xf);
   } else if ((command & 0xffff) == kNewGameCommand) {
     newGame();
+  } else if ((command & 0xffff) == kLoadGameCommand) {
+    _loadMenu.loadGame(0);
   } else {
     _pendingCommand = command & 0xffff;
   }

@@ -18,6 +18,7 @@
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/NoPadMenu.h"
+#include "zib2/menu/SaveMenu.h"
 
 class Actor;
 class eBitmap;
@@ -41,6 +42,10 @@ class eZib2Gamelet : public eGameApplication,
   static constexpr int32_t kUnfreezeCode = -0xe0000;
   static constexpr int32_t kNextLevelCommand = 772;
   static constexpr int32_t kNewGameCommand = 775;
+  // The main page's load-game item: the saved game is loaded at once.
+  static constexpr int32_t kLoadGameCommand = 784;
+  // The save-game item, as it opens the save page.
+  static constexpr int32_t kSaveGameCommand = 785;
 
   // The scripts' messages to the application; -1 for any other.
   static int32_t messageHandler(eObject* object, eMsg* message);
@@ -148,6 +153,12 @@ class eZib2Gamelet : public eGameApplication,
   eBootMenu _bootMenu{_memoryCardTexts};
   eMainMenu _mainMenu{_memoryCardTexts, *this};
   eNoPadMenu _noPadMenu;
+  // The load and save pages, never shown: the load page loads the saved game
+  // for the load-game command, the save page saves on leaving a level.
+  eMenuItem _loadSlotItems[eSaveMenuGroup::kSlots];
+  eMenuItem _saveSlotItems[eSaveMenuGroup::kSlots];
+  eSaveMenuGroup _loadMenu{_memoryCardTexts, this, _loadSlotItems, false};
+  eSaveMenuGroup _saveMenu{_memoryCardTexts, this, _saveSlotItems, true};
   eAR _benchmark;
 
   // The loading screen's state.

@@ -1,0 +1,506 @@
+// The load and save pages: the progress percentage, slot titles and lines,
+// the save and load of the save file in a private save folder, the slot list
+// over a storage of the test's, and the answers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/AudioServices.h"
+#include "app/SaveGame.h"
+#include "app/SteamOffline.h"
+#include "app/Vibrate.h"
+#include "platform/steam.h"
+#include "tests/support/search_folders.h"
+#include "tests/zib2menu/boot_fixture.h"
+#include "tests/zib2menu/menu_fixture.h"
+#include "zib2/game/LevelList.h"
+#include "zib2/game/SaveRecord.h"
+#include "zib2/menu/MenuItem.h"
+#include "zib2/menu/Question.h"
+#include "zib2/menu/SaveMenu.h"
+
+namespace {
+
+// Levels "l1" .. "lN" with the first `open` accessible, `total` medals to
+// find in level 0 and the three counters.
+eLevelList saveMenuLevels(int32_t n, int32_t open, int32_t total, int32_t medals, int32_t crystals = 0,
+                          int32_t stars = 0) {
+  eLevelList list;
+  for (int32_t i = 0; i < n; ++i) list.parseOption(eString::format("+level:\"l%d\"", i + 1));
+  for (int32_t i = 0; i < n; ++i) list.level(i)->_accessible = i < open;
+  if (n > 0) list.level(0)->_totals[0] = total;
+  list.setCounter(0, medals);
+  list.setCounter(1, crystals);
+  list.setCounter(2, stars);
+  return list;
+}
+
+}  // namespace
+
+// theGame, the slot tables, the options, the save service and a private
+// save folder, all put back after each test.
+class SaveMenuTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    savedGame = theGame;
+    std::memcpy(savedNames, eSaveMenuGroup::slotNames, sizeof savedNames);
+    std::memcpy(savedSizes, eSaveMenuGroup::slotSizes, sizeof savedSizes);
+    savedVibration = vibrationEnabled;
+    savedSfx = getMasterSFXVolume();
+    savedMusic = getMasterMusicVolume();
+    ASSERT_TRUE(folders.enter("savemenu"));
+    setSteamService(&steam);
+    ASSERT_TRUE(steamInit());
+    texts.emptySlot = u"EMPTY";
+    texts.loadFailed = u"LOAD FAILED";
+    texts.saveFailed = u"SAVE FAILED";
+    texts.saveSucceeded = u"SAVED";
+    loadPage._storage = &storage;
+    savePage._storage = &storage;
+  }
+  void TearDown() override {
+    setSteamService(nullptr);
+    folders.leave();
+    theGame = savedGame;
+    std::memcpy(eSaveMenuGroup::slotNames, savedNames, sizeof savedNames);
+    std::memcpy(eSaveMenuGroup::slotSizes, savedSizes, sizeof savedSizes);
+    vibrationEnabled = savedVibration;
+    setMasterSFXVolume(savedSfx);
+    setMasterMusicVolume(savedMusic);
+  }
+  std::string savePath() const { return folders.root() + "remote/" + kSaveGameName; }
+  void writeSaveFile(const std::vector<uint8_t>& bytes) {
+    std::filesystem::create_directories(folders.root() + "remote");
+    std::ofstream(savePath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+
+  eLevelList savedGame;
+  char savedNames[eSaveMenuGroup::kSlots][eSaveMenuGroup::kSlotNameSize];
+  int32_t savedSizes[eSaveMenuGroup::kSlots];
+  bool savedVibration = true;
+  float savedSfx = 1, savedMusic = 1;
+  SearchFolders folders;
+  eSteamOffline steam;
+  BootTestStorage storage;
+  eMemoryCardTexts texts;
+  MenuTestListener listener;
+  eMenuItem loadItems[eSaveMenuGroup::kSlots];
+  eMenuItem saveItems[eSaveMenuGroup::kSlots];
+  eSaveMenuGroup loadPage{texts, &listener, loadItems, false};
+  eSaveMenuGroup savePage{texts, &listener, saveItems, true};
+};
+
+TEST_F(SaveMenuTest, ProgressTermsAndLimits) {
+  struct Case {
+    const char* what;
+    int32_t levels, open, total, medals, crystals;
+    float bonus;
+    int32_t progress;
+  };
+  // Levels 0 and 1 are always open in these lists; the others from index 2.
+  const Case cases[] = {
+      // 11 of levels 2..19 and 2 bonus levels: 13 * 45 / 23 = 25; 480 * 45 / 1200 = 18.
+      {"example", 25, 13, 1200, 480, 120, 0, 43},
+      {"level 20 is no standard level", 25, 21, 0, 0, 0, 0, 35},  // 18 * 45 / 23
+      {"crystals give at most 5 bonus levels", 25, 2, 0, 0, 100000, 0, 9},
+      {"49 crystals give none", 25, 2, 0, 0, 49, 0, 0},
+      {"deprecated path, two accessible", 7, 2, 0, 0, 0, 0, 0},
+      {"deprecated path, four accessible", 7, 4, 0, 0, 0, 0, 18},  // 2 * 45 / 5
+      {"one medal in total counts nothing", 25, 2, 1, 1, 0, 0, 0},
+      {"two medals in total", 25, 2, 2, 1, 0, 0, 22},
+      {"bonus adds 10 and 3000 medals, limited", 25, 2, 1200, 0, 0, 1, 100},
+      {"bonus alone", 25, 2, 0, 0, 0, 1, 10},
+      {"float 9 other than 1 is no bonus", 25, 2, 0, 0, 0, 2, 0},
+  };
+  for (const Case& c : cases) {
+    eLevelList list = saveMenuLevels(c.levels, c.open, c.total, c.medals, c.crystals);
+    list.setPersistentFloat(9, c.bonus);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(eSaveMenuGroup::computeProgress(list), c.progress) << c.what;
+    testing::internal::GetCapturedStdout();
+  }
+
+  // The log of the example, in order.
+  eLevelList list = saveMenuLevels(25, 13, 1200, 480, 120);
+  testing::internal::CaptureStdout();
+  eSaveMenuGroup::computeProgress(list);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "-------------------------------\n"
+            "     COMPUTE GAME PROGRESS     \n"
+            "-------------------------------\n"
+            "  num accessible std levels = 11\n"
+            "               num cristals = 120\n"
+            "num accessible bonus levels = 2\n"
+            "    total accessible levels = 13\n"
+            "  total levels in game (-2) = 23\n"
+            "                     coins = 480 / 1200\n"
+            "    level progress term = 25\n"
+            "     coin progress term = 18\n"
+            "   bosman progress term = 0\n"
+            "                        + -----\n"
+            "                  total = 43\n"
+            "-------------------------------\n");
+}
+
+TEST_F(SaveMenuTest, SlotTitlesFitAndParse) {
+  struct Case {
+    int32_t values[7];
+    const char* title;
+  };
+  const Case cases[] = {
+      {{2, 7, 45, 120, 30, 4, 95}, "ZIB2SG2_07_045_0120_030_004_00095"},
+      {{0, 99, 100, 9999, 999, 999, 99999}, "ZIB2SG0_99_100_9999_999_999_99999"},
+      {{5, 0, 0, 123456, 1000, 5000, 100000}, "ZIB2SG5_00_000_9999_999_999_99999"},
+      {{1, 3, 7, -5, -1, 0, 1}, "ZIB2SG1_03_007_0000_000_000_00001"},
+  };
+  for (const Case& c : cases) {
+    char title[eSaveMenuGroup::kSlotNameSize];
+    std::memset(title, 'x', sizeof title);
+    eSaveMenuGroup::formatSlotTitle(title, c.values);
+    EXPECT_STREQ(title, c.title);
+    int32_t parsed[7] = {};
+    EXPECT_TRUE(eSaveMenuGroup::parseSlotTitle(title, parsed)) << title;
+  }
+  int32_t parsed[7] = {};
+  ASSERT_TRUE(eSaveMenuGroup::parseSlotTitle("ZIB2SG2_07_045_0120_030_004_00095", parsed));
+  EXPECT_EQ(std::vector<int32_t>(parsed, parsed + 7), (std::vector<int32_t>{2, 7, 45, 120, 30, 4, 95}));
+  EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG2_07_045_0120_030_004", parsed));
+  EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG2", parsed));
+}
+
+TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
+  theGame = saveMenuLevels(25, 13, 1200, 480, 120, 4);
+  theGame.beginSession(nullptr, 7);
+  theGame.addPlayTime(95 * 60 + 30);
+  vibrationEnabled = false;
+  setMasterSFXVolume(0.25f);
+  setMasterMusicVolume(0.5f);
+  testing::internal::CaptureStdout();
+  const bool saved = savePage.saveGame(2);
+  const std::string log = testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(saved);
+  EXPECT_NE(log.find("BGN: saveGame( 2 / ZIB2SG2_07_043_0480_120_004_00095 )\n"), std::string::npos);
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[2], "ZIB2SG2_07_043_0480_120_004_00095");
+  EXPECT_EQ(eSaveMenuGroup::slotSizes[2], theSaveGame.size());
+  EXPECT_EQ(std::filesystem::file_size(savePath()), uintmax_t(theSaveGame.size()));
+  EXPECT_EQ(theGame.getPersistentFloat(20), 0.0f);
+  EXPECT_EQ(theGame.getPersistentFloat(22), 0.25f);
+  EXPECT_EQ(theGame.getPersistentFloat(23), 0.5f);
+
+  // Other options and progress, then the load puts the saved ones back.
+  vibrationEnabled = true;
+  setMasterSFXVolume(1);
+  setMasterMusicVolume(1);
+  theGame.setCounter(0, 3);
+  theGame.beginSession(nullptr, 1);
+  testing::internal::CaptureStdout();
+  const bool loaded = loadPage.loadGame(0);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(vibrationEnabled);
+  EXPECT_EQ(getMasterSFXVolume(), 0.25f);
+  EXPECT_EQ(getMasterMusicVolume(), 0.5f);
+  EXPECT_EQ(theGame.getCounter(0), 480);
+  EXPECT_EQ(listener.codes, std::vector<int32_t>{8});  // the level's number, index + 1
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::IDLE);
+}
+
+TEST_F(SaveMenuTest, SaveEdgesOfTitleValues) {
+  // No level played yet, 100000 minutes, medals beyond the field.
+  theGame = saveMenuLevels(25, 2, 0, 123456, 2000, 1000);
+  theGame.addPlayTime(100000.0f * 60);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(savePage.saveGame(0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[0], "ZIB2SG0_99_009_9999_999_999_99999");
+  int32_t parsed[7] = {};
+  EXPECT_TRUE(eSaveMenuGroup::parseSlotTitle(eSaveMenuGroup::slotNames[0], parsed));
+  EXPECT_EQ(parsed[1], 99);
+  EXPECT_EQ(parsed[6], 99999);
+}
+
+TEST_F(SaveMenuTest, SaveOfTooManyLevelsFailsButNamesTheSlot) {
+  theGame = saveMenuLevels(eLevelList::kMaxSavedLevels + 1, 2, 0, 0);
+  testing::internal::CaptureStdout();
+  EXPECT_FALSE(savePage.saveGame(0));
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("The game could not be saved.\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(savePath()));
+  EXPECT_STRNE(eSaveMenuGroup::slotNames[0], "");
+}
+
+TEST_F(SaveMenuTest, BadSaveFilesFailWithoutTouchingProgress) {
+  theGame = saveMenuLevels(10, 2, 0, 50);
+  theGame.beginSession(nullptr, 3);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(savePage.saveGame(0));
+  testing::internal::GetCapturedStdout();
+  std::vector<uint8_t> good(theSaveGame.data(), theSaveGame.data() + theSaveGame.size());
+
+  std::vector<uint8_t> badBody = good;
+  std::vector<uint8_t> over(size_t(eSaveGame::kCapacity + 1), 0);
+  std::memcpy(over.data(), good.data(), good.size());
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  };
+  std::vector<Case> cases = {{"empty", {}}, {"2561 bytes", over}};
+  {
+    // A right checksum over a body of 0xff bytes, which no level table matches.
+    for (size_t i = eSaveGame::kHeaderSize; i < badBody.size(); ++i) badBody[i] = 0xff;
+    std::memcpy(theSaveGame.data(), badBody.data(), badBody.size());
+    const uint32_t sum = theSaveGame.checksum(int32_t(badBody.size()));
+    for (int32_t k = 0; k < 4; ++k) badBody[size_t(12 + k)] = uint8_t(sum >> (8 * k));
+    cases.push_back({"right checksum, bad body", badBody});
+  }
+  for (const Case& c : cases) {
+    writeSaveFile(c.bytes);
+    theGame.setCounter(0, 7);
+    loadPage._state = eSaveMenuGroup::EXEC_RUN;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(loadPage.loadGame(0)) << c.what;
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("The saved game could not be loaded.\n"), std::string::npos) << c.what;
+    EXPECT_EQ(theGame.getCounter(0), 7) << c.what;
+    EXPECT_EQ(theGame.getLastVisitedLevel(), 3) << c.what;
+    EXPECT_EQ(loadPage._state, eSaveMenuGroup::FAILED) << c.what;
+    EXPECT_TRUE(loadPage._message == texts.loadFailed) << c.what;
+    EXPECT_EQ(loadPage._messageTimer, -1.0f) << c.what;
+  }
+  EXPECT_TRUE(listener.codes.empty());
+}
+
+TEST_F(SaveMenuTest, SlotListOverTheStorage) {
+  theGame = saveMenuLevels(10, 2, 0, 0);
+  theGame.level(7)->_title = u"Forest";
+  storage.entries = {"ZIB2SG1_07_045_0120_030_004_00095", "ZIB2SG3_xx", "ZIB2SG4_42_010_0001_002_003_00004"};
+  testing::internal::CaptureStdout();
+  loadPage.readSlotList();
+  savePage.readSlotList();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(storage.listed, (std::vector<std::string>{"ZIB2SG", "ZIB2SG"}));
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::CHOOSE);
+  EXPECT_FALSE(loadPage._wasReplaced);
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[1], "ZIB2SG1_07_045_0120_030_004_00095");
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[3], "");  // did not parse: cleared
+  EXPECT_EQ(eSaveMenuGroup::slotSizes[1], 4096);
+  for (int32_t i = 0; i < eSaveMenuGroup::kSlots; ++i) {
+    const eWString expected = i == 1 ? eWString(u" 45%  'Forest'") : i == 4 ? eWString(u" 10%  'unknown'") : texts.emptySlot;
+    EXPECT_TRUE(loadItems[i]._text == expected) << i;
+    EXPECT_TRUE(saveItems[i]._text == expected) << i;
+    EXPECT_EQ(loadItems[i]._enabled, i == 1 || i == 4) << i;
+    EXPECT_TRUE(saveItems[i]._enabled) << i;
+    EXPECT_EQ(loadItems[i]._scale, 0.69f);
+  }
+
+  // Short of room: empty slots cannot be saved to, on a save page that waits.
+  storage.free = 4095;
+  savePage.eBootMenu::_state = eBootMenu::kShortOfRoom;
+  testing::internal::CaptureStdout();
+  savePage.readSlotList();
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(saveItems[0]._enabled);
+  EXPECT_TRUE(saveItems[1]._enabled);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::LOW_ROOM);
+  storage.free = 4096;
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(savePage.updateSlot(0, false));
+  testing::internal::GetCapturedStdout();
+}
+
+TEST_F(SaveMenuTest, AnswersAndMessages) {
+  struct Case {
+    int32_t from, code, to;
+  };
+  const Case cases[] = {
+      {eSaveMenuGroup::ASK, eSaveMenuGroup::kAskYes, eSaveMenuGroup::EXEC},
+      {eSaveMenuGroup::ASK, eSaveMenuGroup::kAskNo, eSaveMenuGroup::CHOOSE},
+      {eSaveMenuGroup::ASK, eSaveMenuGroup::kAskNone, eSaveMenuGroup::CHOOSE},
+      {eSaveMenuGroup::CHOOSE, eSaveMenuGroup::kAskYes, eSaveMenuGroup::CHOOSE},
+      {eSaveMenuGroup::IDLE, eSaveMenuGroup::kAskNone, eSaveMenuGroup::IDLE},
+  };
+  for (const Case& c : cases) {
+    savePage._state = c.from;
+    testing::internal::CaptureStdout();
+    savePage.setAnswer(c.code);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(savePage._state, c.to) << c.from << " " << c.code;
+  }
+  loadPage._state = eSaveMenuGroup::ASK;
+  testing::internal::CaptureStdout();
+  loadPage.setAnswer(eSaveMenuGroup::kAskYes);
+  loadPage.setAnswer(77);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "loadMenu.setAnswer( MC_ASK_YES );\ngoing EXEC path\nloadMenu.setAnswer( 77 );\n");
+
+  savePage.showMessage(texts.saveSucceeded, false);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::MESSAGE);
+  EXPECT_EQ(savePage._messageTimer, 30.0f);
+  for (const eWString& failure : {texts.saveFailed, texts.loadFailed, eWString()}) {
+    savePage.showMessage(failure, false);
+    EXPECT_EQ(savePage._state, eSaveMenuGroup::FAILED);
+  }
+  savePage.showMessage(u"other", true);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::MESSAGE);
+  EXPECT_EQ(savePage._messageTimer, -1.0f);
+}
+
+// The page as the menu builder lays it out: heading, six slots, cancel
+// leading back to a parent page.
+class SaveMenuPageTest : public SaveMenuTest {
+ protected:
+  void SetUp() override {
+    SaveMenuTest::SetUp();
+    std::memset(eSaveMenuGroup::slotNames, 0, sizeof eSaveMenuGroup::slotNames);
+    theGame = saveMenuLevels(10, 2, 0, 0);
+    theGame.beginSession(nullptr, 4);
+    theGame.level(4)->_title = u"Cave";
+    for (eSaveMenuGroup* page : {&savePage, &loadPage}) {
+      eMenuItem* slots = page == &savePage ? saveItems : loadItems;
+      page->addItem(&heading);
+      for (int32_t i = 0; i < eSaveMenuGroup::kSlots; ++i) page->addItem(&slots[i]);
+      page->addItem(&cancel);
+    }
+    cancel._group = &parent;
+  }
+  // One frame of the page; its result.
+  int32_t frame(eSaveMenuGroup& page) {
+    testing::internal::CaptureStdout();
+    const int32_t result = page.update(1);
+    testing::internal::GetCapturedStdout();
+    return result;
+  }
+  int32_t select(eSaveMenuGroup& page, int32_t item) {
+    page.setCurrentIndex(item);
+    eMenuItemGroup* to = nullptr;
+    testing::internal::CaptureStdout();
+    const int32_t result = page.enterItem(to, &listener);
+    testing::internal::GetCapturedStdout();
+    shownPage = to;
+    return result;
+  }
+  void enter(eSaveMenuGroup& page) {
+    testing::internal::CaptureStdout();
+    page.enter();
+    testing::internal::GetCapturedStdout();
+  }
+
+  eMenuItem heading, cancel;
+  eMenuItemGroup parent;
+  eMenuItemGroup* shownPage = nullptr;
+};
+
+TEST_F(SaveMenuPageTest, SavingToAnEmptySlotThenTheMessageClosesTheMenu) {
+  enter(savePage);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+  EXPECT_EQ(frame(savePage), 0);
+  ASSERT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);
+  EXPECT_TRUE(savePage.isIdle());
+
+  EXPECT_EQ(select(savePage, 3), eMenuItemGroup::kStayOnPage);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::EXEC) << "no question for an empty slot";
+  EXPECT_EQ(savePage.getQuestion(), nullptr);
+  EXPECT_FALSE(savePage.isNavigable());
+  const int32_t steps[] = {eSaveMenuGroup::EXEC_WAIT1, eSaveMenuGroup::EXEC_WAIT2, eSaveMenuGroup::EXEC_RUN,
+                           eSaveMenuGroup::MESSAGE};
+  for (int32_t step : steps) {
+    EXPECT_EQ(frame(savePage), 0);
+    EXPECT_EQ(savePage._state, step);
+  }
+  EXPECT_TRUE(std::filesystem::exists(savePath()));
+  EXPECT_TRUE(savePage._message == texts.saveSucceeded);
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[2], "ZIB2SG2_04_000_0000_000_000_00001");
+  EXPECT_TRUE(saveItems[2]._text == eWString(u"  0%  'Cave'"));
+
+  // 30 ticks of message; select meanwhile does nothing.
+  for (int32_t tick = 1; tick < 30; ++tick) {
+    ASSERT_EQ(frame(savePage), 0) << tick;
+    if (tick == 10) {
+      EXPECT_EQ(select(savePage, 3), eMenuItemGroup::kStayOnPage);
+      EXPECT_EQ(savePage._state, eSaveMenuGroup::MESSAGE);
+    }
+  }
+  EXPECT_EQ(frame(savePage), 1);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+}
+
+TEST_F(SaveMenuPageTest, FilledSlotsAskHeadingClosesCancelGoesBack) {
+  std::strcpy(eSaveMenuGroup::slotNames[1], "ZIB2SG1_04_000_0000_000_000_00001");
+  storage.entries = {"ZIB2SG1_04_000_0000_000_000_00001"};
+  enter(savePage);
+  frame(savePage);
+  ASSERT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);
+
+  select(savePage, 2);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::ASK);
+  EXPECT_EQ(savePage.getQuestion(), &savePage._overwriteQuestion);
+  EXPECT_TRUE(savePage.isNavigable());
+  savePage.setCurrentIndex(5);
+  testing::internal::CaptureStdout();
+  savePage.answer(question::kNo | question::kNoButton);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);
+  EXPECT_EQ(savePage._current, 2) << "the same slot current again";
+  select(savePage, 2);
+  testing::internal::CaptureStdout();
+  savePage.answer(question::kYes | question::kNoButton);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::EXEC);
+
+  // The load page asks its own question.
+  enter(loadPage);
+  frame(loadPage);
+  select(loadPage, 2);
+  EXPECT_EQ(loadPage.getQuestion(), &loadPage._loadQuestion);
+
+  savePage._state = eSaveMenuGroup::CHOOSE;
+  EXPECT_EQ(select(savePage, 0), 0);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+  savePage._state = eSaveMenuGroup::CHOOSE;
+  EXPECT_EQ(select(savePage, 7), eMenuItemGroup::kGoToPage);
+  EXPECT_EQ(shownPage, &parent);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::IDLE);
+
+  // A storage that is gone: back to the page cancel leads to.
+  savePage._state = eSaveMenuGroup::CHOOSE;
+  storage.status = 4;
+  EXPECT_EQ(select(savePage, 2), eMenuItemGroup::kGoToPage);
+  EXPECT_EQ(shownPage, &parent);
+  EXPECT_TRUE(savePage._wasReplaced);
+}
+
+TEST_F(SaveMenuPageTest, AFailedLoadWaitsForSelect) {
+  enter(loadPage);
+  frame(loadPage);
+  ASSERT_EQ(loadPage._state, eSaveMenuGroup::CHOOSE);
+  EXPECT_FALSE(loadItems[0]._enabled);
+  // Loading from an empty slot reads the one save file; there is none.
+  select(loadPage, 1);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::EXEC);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(frame(loadPage), 0);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::FAILED);
+  EXPECT_EQ(loadPage.getQuestion(), nullptr);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(frame(loadPage), 0);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::FAILED);
+  select(loadPage, 1);
+  EXPECT_EQ(loadPage._state, eSaveMenuGroup::CHOOSE);
+
+  // With a good save, now named in slot 0, the page asks, then closes and
+  // the level goes to the listener.
+  theGame.beginSession(nullptr, 6);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(savePage.saveGame(0));
+  testing::internal::GetCapturedStdout();
+  select(loadPage, 1);
+  ASSERT_EQ(loadPage._state, eSaveMenuGroup::ASK);
+  testing::internal::CaptureStdout();
+  loadPage.answer(question::kYes | question::kNoButton);
+  testing::internal::GetCapturedStdout();
+  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(frame(loadPage), 0);
+  EXPECT_EQ(frame(loadPage), 1);
+  EXPECT_EQ(listener.codes, std::vector<int32_t>{7});
+}

@@ -1,0 +1,497 @@
+#include "zib2/menu/SaveMenu.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iterator>
+
+#include "app/AudioServices.h"
+#include "app/SaveGame.h"
+#include "app/Vibrate.h"
+#include "core/Lang.h"
+#include "zib2/game/LevelList.h"
+#include "zib2/game/SaveRecord.h"
+#include "zib2/menu/MenuItem.h"
+#include "zib2/menu/MenuListener.h"
+#include "zib2/menu/Question.h"
+
+namespace {
+
+constexpr const char* kSlotPrefix = "ZIB2SG";
+constexpr const char* kTitleFormat = "ZIB2SG%d_%02d_%03d_%04d_%03d_%03d_%05d";
+constexpr const char* kDashes = "-------------------------------";
+
+// Persistent floats of the options.
+constexpr int32_t kVibrationFloat = 20;
+constexpr int32_t kSfxVolumeFloat = 22;
+constexpr int32_t kMusicVolumeFloat = 23;
+constexpr int32_t kBonusFloat = 9;
+
+constexpr const char* kDeprecatedAsk = "calling depreacateed eSaveMenuGroup::endAskMode";
+constexpr int32_t kNoMask = 0xfffff;
+
+// The storage states in which the storage questions are asked.
+bool storageAsks(int32_t state) { return state >= eBootMenu::kNoStorage && state <= eBootMenu::kStatus5; }
+
+// Each title value's field: beyond it the title would overrun a slot name.
+constexpr int32_t kTitleLimits[eSaveMenuGroup::kTitleValues] = {9, 99, 999, 9999, 999, 999, 99999};
+
+}  // namespace
+
+char eSaveMenuGroup::slotNames[kSlots][kSlotNameSize] = {};
+int32_t eSaveMenuGroup::slotSizes[kSlots] = {};
+
+eSaveMenuGroup::eSaveMenuGroup(const eMemoryCardTexts& texts, eMenuListener* listener, eMenuItem* slotItems,
+                               bool isSave)
+    : eBootMenu(texts, listener), _slotItems(slotItems), _isSave(isSave ? 1 : 0) {
+  if (!isSave) _checkSpace = false;
+}
+
+void eSaveMenuGroup::setAnswer(int32_t code) {
+  std::printf("%s", _isSave ? "saveMenu." : "loadMenu.");
+  if (code == kAskYes) {
+    std::printf("setAnswer( MC_ASK_YES );\n");
+  } else if (code == kAskNo) {
+    std::printf("setAnswer( MC_ASK_NO );\n");
+  } else if (code == kAskNone) {
+    std::printf("setAnswer( MC_ASK_NONE );\n");
+  } else {
+    std::printf("setAnswer( %d );\n", code);
+  }
+  if (_state != ASK) return;
+  if (code == kAskYes) {
+    _state = EXEC;
+    std::printf("going EXEC path\n");
+  } else {
+    _state = CHOOSE;
+    std::printf("going CHOOSE path\n");
+  }
+}
+
+void eSaveMenuGroup::showMessage(const eWString& text, bool waits) {
+  _message = text;
+  const bool failed = text == _texts.saveFailed || text.isEmpty() || text == _texts.loadFailed;
+  _state = failed ? FAILED : MESSAGE;
+  _messageTimer = waits ? -1.0f : kMessageTicks;
+}
+
+void eSaveMenuGroup::formatSlotTitle(char (&title)[kSlotNameSize], const int32_t (&values)[kTitleValues]) {
+  int32_t v[kTitleValues];
+  for (int32_t i = 0; i < kTitleValues; ++i) v[i] = std::clamp(values[i], 0, kTitleLimits[i]);
+  std::snprintf(title, sizeof title, kTitleFormat, v[0], v[1], v[2], v[3], v[4], v[5], v[6]);
+}
+
+bool eSaveMenuGroup::parseSlotTitle(const char* title, int32_t (&values)[kTitleValues]) {
+  int32_t v[kTitleValues];
+  if (std::sscanf(title, kTitleFormat, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) != kTitleValues)
+    return false;
+  std::copy(std::begin(v), std::end(v), values);
+  return true;
+}
+
+eWString eSaveMenuGroup::slotLine(int32_t progress, int32_t levelIndex) {
+  eWString line = eWString::format("%3i%%  '", progress);
+  if (levelIndex >= 0 && levelIndex < theGame.levelCount()) {
+    line += theGame.level(levelIndex)->_title;
+  } else {
+    line += u"unknown";
+  }
+  line += u'\'';
+  return line;
+}
+
+bool eSaveMenuGroup::updateSlot(int32_t slot, bool parse) {
+  eMenuItem& item = _slotItems[slot];
+  bool enabled = true;
+  int32_t values[kTitleValues];
+  bool parsed = false;
+  if (parse) {
+    std::printf("updateSlot( %d ): %s\n", slot, slotNames[slot]);
+    parsed = parseSlotTitle(slotNames[slot], values);
+    if (parsed) item._text = slotLine(values[2], values[1]);
+  }
+  if (!parsed) {
+    item._text = _texts.emptySlot;
+    slotNames[slot][0] = 0;
+    if (!_isSave || _storage->getFreeSpace() < kMinFreeSpace) enabled = false;
+  }
+  item._enabled = enabled;
+  item._scale = kSlotScale;
+  return enabled;
+}
+
+void eSaveMenuGroup::readSlotList() {
+  _state = LISTING;
+  _storage->listEntries(kSlotPrefix);
+  mcSync();
+  listSlots();
+  setDefaultItem();
+  _wasReplaced = false;
+}
+
+void eSaveMenuGroup::listSlots() {
+  std::printf("theMC.getFreeSpace() = %d\n", _storage->getFreeSpace());
+  for (int32_t i = 0; i < kSlots; ++i) {
+    char entry[kSlotNameSize];
+    std::snprintf(entry, sizeof entry, "%s%d", kSlotPrefix, i);
+    const int32_t e = _storage->findEntry(entry);
+    if (e < 0) {
+      updateSlot(i, false);
+      continue;
+    }
+    // A longer entry name is cut to the slot name's 33 characters.
+    _storage->getEntryName(e, entry, sizeof entry);
+    slotSizes[i] = int32_t(_storage->getEntrySize(e));
+    std::printf("[size: %d]: \n", slotSizes[i]);
+    for (int32_t k = 0; k < kSlotNameSize; ++k)
+      slotNames[i][k] = char(std::toupper(static_cast<unsigned char>(entry[k])));
+    updateSlot(i, true);
+  }
+  _state = (_isSave && eBootMenu::_state == kShortOfRoom) ? LOW_ROOM : CHOOSE;
+}
+
+void eSaveMenuGroup::applyOptions() {
+  vibrationEnabled = theGame.getPersistentFloat(kVibrationFloat) != 0;
+  setMasterSFXVolume(theGame.getPersistentFloat(kSfxVolumeFloat));
+  setMasterMusicVolume(theGame.getPersistentFloat(kMusicVolumeFloat));
+}
+
+void eSaveMenuGroup::storeOptions() {
+  theGame.setPersistentFloat(kVibrationFloat, vibrationEnabled ? 1.0f : 0.0f);
+  theGame.setPersistentFloat(kSfxVolumeFloat, getMasterSFXVolume());
+  theGame.setPersistentFloat(kMusicVolumeFloat, getMasterMusicVolume());
+}
+
+void eSaveMenuGroup::finishLoad() {
+  const int32_t last = theGame.getLastVisitedLevel();
+  if (last >= 0 && _menuCb) _menuCb->menuCallback(last + 1);
+  _state = IDLE;
+}
+
+bool eSaveMenuGroup::loadGame(int32_t slot) {
+  std::printf("BGN: loadGame( %d )\n", slot);
+  const int32_t n = steamReadSaveGame(theSaveGame.data(), eSaveGame::kCapacity);
+  bool ok = n > 0 && n <= eSaveGame::kCapacity;
+  if (ok) {
+    ok = theSaveGame.beginLoad(n);
+    if (ok) ok = theGame.serialize(theSaveGame);
+  }
+  theSaveGame.endLoad();
+  std::printf("END: loadGame( %d )\n", slot);
+  if (!ok) {
+    // The page that would show the message is never shown in the product.
+    std::printf("The saved game could not be loaded.\n");
+    showMessage(_texts.loadFailed, true);
+    return false;
+  }
+  applyOptions();
+  finishLoad();
+  return true;
+}
+
+int32_t eSaveMenuGroup::computeProgress(const eLevelList& list) {
+  const int32_t medals = list.getCounter(0);
+  const int32_t crystals = list.getCounter(1);
+  const int32_t bonus = list.getPersistentFloat(kBonusFloat) == 1.0f ? 1 : 0;
+  const int32_t levels = list.levelCount();
+  std::printf("%s\n     COMPUTE GAME PROGRESS     \n%s\n", kDashes, kDashes);
+  int32_t accessible;
+  if (levels <= 7) {
+    accessible = list.countAccessibleLevels() - 2;
+    std::printf("using deprecated bonus path - numLevels = %d\n", levels);
+  } else {
+    int32_t standard = 0;
+    for (int32_t i = 2; i <= levels - 6; ++i) standard += list.level(i)->_accessible ? 1 : 0;
+    const int32_t bonusLevels = std::clamp(crystals / 50, 0, 5);
+    accessible = standard + bonusLevels;
+    std::printf("  num accessible std levels = %d\n", standard);
+    std::printf("               num cristals = %d\n", crystals);
+    std::printf("num accessible bonus levels = %d\n", bonusLevels);
+    std::printf("    total accessible levels = %d\n", accessible);
+    std::printf("  total levels in game (-2) = %d\n", levels - 2);
+  }
+  const int32_t levelTerm = levels > 2 ? accessible * 45 / (levels - 2) : 0;
+  const int32_t total = list.sumItems(0);
+  std::printf("                     coins = %d / %d\n", medals, total);
+  // Wide: cheated counters may be large.
+  const int64_t medalTerm = total > 1 ? (int64_t(bonus) * 3000 + medals) * 45 / total : 0;
+  const int32_t progress = int32_t(std::clamp<int64_t>(levelTerm + medalTerm + bonus * 10, 0, 100));
+  std::printf("    level progress term = %d\n", levelTerm);
+  std::printf("     coin progress term = %lld\n", static_cast<long long>(medalTerm));
+  std::printf("   bosman progress term = %d\n", bonus * 10);
+  std::printf("                        + -----\n");
+  std::printf("                  total = %d\n", progress);
+  std::printf("%s\n", kDashes);
+  return progress;
+}
+
+bool eSaveMenuGroup::saveGame(int32_t slot) {
+  const int32_t last = theGame.getLastVisitedLevel();
+  const int32_t values[kTitleValues] = {slot,
+                                        last < 0 ? 99 : last,
+                                        computeProgress(theGame),
+                                        theGame.getCounter(0),
+                                        theGame.getCounter(1),
+                                        theGame.getCounter(2),
+                                        std::min(theGame.getPlayTimeMinutes(), 99999)};
+  char title[kSlotNameSize];
+  formatSlotTitle(title, values);
+  std::printf("BGN: saveGame( %d / %s )\n", slot, title);
+  storeOptions();
+  theGame.commitSession();
+  theSaveGame.beginSave();
+  // Too many levels for the record: nothing is written.
+  bool ok = theGame.serialize(theSaveGame);
+  theSaveGame.finishSave();
+  std::printf("END: saveGame( %d )\n", slot);
+  if (ok) ok = steamWriteSaveGame(theSaveGame.data(), theSaveGame.size());
+  if (!ok) std::printf("The game could not be saved.\n");
+  theGame.printReport("save");
+  std::copy(std::begin(title), std::end(title), slotNames[slot]);
+  slotSizes[slot] = theSaveGame.size();
+  return ok;
+}
+
+void eSaveMenuGroup::setDefaultItem() {
+  eMenuItemGroup::setDefaultItem();
+  std::printf("eSaveMenuGroup::setDefaultItem\n");
+}
+
+void eSaveMenuGroup::enter() {
+  eBootMenu::enter();
+  std::printf("----- eSaveMenuGroup::enter() -----: _state = %d, ASK = %d, IDLE = %d\n", _state, int32_t(ASK),
+              int32_t(IDLE));
+  enterCheckMode();
+  _state = IDLE;
+  _wasReplaced = true;
+  _saved = false;
+  _recheck = false;
+}
+
+void eSaveMenuGroup::leave() {
+  if (_state == LISTING) _state = IDLE;
+}
+
+void eSaveMenuGroup::endAskMode() {
+  if (_state == ASK) std::printf("%s\n", kDeprecatedAsk);
+  _state = IDLE;
+}
+
+void eSaveMenuGroup::enterCheckMode() {
+  std::printf("eSaveMenuGroup::enterCheckMode _state : %d\n", _state);
+  if (_state == FAILED) {
+    _recheck = true;
+    return;
+  }
+  eBootMenu::enterCheckMode();
+  _state = IDLE;
+  _wasReplaced = true;
+}
+
+bool eSaveMenuGroup::isSelectPressed() { return _state != FORMAT_ASK && eMenuItemGroup::isSelectPressed(); }
+
+bool eSaveMenuGroup::isNavigable() {
+  if (storageAsks(eBootMenu::_state)) return false;
+  return _state == IDLE || _state == CHOOSE || _state == ASK || _state == FORMAT_ASK;
+}
+
+void eSaveMenuGroup::answer(int32_t flags) {
+  _answer = flags;
+  if (_state != ASK || !_asking) return;
+  const int32_t chosen = flags & question::kFlagBits;
+  if (chosen != question::kYes && chosen != question::kNo) return;
+  setAnswer(chosen == question::kYes ? kAskYes : kAskNo);
+  setCurrentIndex(_slot + 1);
+}
+
+eMenuItemGroup* eSaveMenuGroup::getQuestion() {
+  if (_state == FAILED) return nullptr;
+  if (eMenuItemGroup* storage = eBootMenu::getQuestion()) return storage;
+  if (_state == ASK) return _isSave ? &_overwriteQuestion : &_loadQuestion;
+  if (_state == FORMAT_ASK) return &_questions[kPageE];
+  return nullptr;
+}
+
+void eSaveMenuGroup::buildQuestions(bool) {
+  eBootMenu::buildQuestions(!_isSave);
+  constexpr int32_t kYesMask = question::kYes | question::kNoButton;
+  constexpr int32_t kNoAnswerMask = question::kNo | question::kNoButton;
+  buildQuestion(&_overwriteQuestion, this, theLang.convert("are_you_sure_to_overwrite"), question::kNo, kYesMask,
+                kNoAnswerMask, kNoMask);
+  buildQuestion(&_loadQuestion, this, theLang.convert("are_you_sure_to_load"), question::kNo, kYesMask,
+                kNoAnswerMask, kNoMask);
+  buildQuestion(&_loadFailedQuestion, this, _texts.loadFailed, kSkipLoading, kSkipLoading, kNoMask, kNoMask);
+  buildQuestion(&_spareQuestion, this, eWString(), kSkipSaving, kSkipSaving, kNoMask, kNoMask);
+}
+
+int32_t eSaveMenuGroup::enterItem(eMenuItemGroup*& page, eMenuListener* listener) {
+  std::printf("---------------enterItem----------\n");
+  _menuCb = listener;
+  const bool ok = checkStorage(0);
+  if (eBootMenu::_state != kUsable && eBootMenu::_state != kShortOfRoom) enterCheckMode();
+  if (!ok) {
+    _wasReplaced = true;
+    std::printf("X to continue.\n");
+    if (_items.count > 0) page = _items[_items.count - 1]->_group;
+    _state = IDLE;
+    return kGoToPage;
+  }
+  switch (_state) {
+    case FAILED:
+      if (_recheck) {
+        _state = IDLE;
+        enterCheckMode();
+        _recheck = false;
+      } else {
+        _state = CHOOSE;
+      }
+      break;
+    case LOW_ROOM:
+      _state = CHOOSE;
+      break;
+    case CHOOSE:
+      _slot = _current - 1;
+      if (_current == _items.count - 1) {
+        _state = IDLE;
+        return eBootMenu::enterItem(page, listener);
+      }
+      if (_slot < 0) {
+        _state = IDLE;
+        return 0;
+      }
+      if (slotNames[_slot][0]) {
+        _state = ASK;
+        _asking = true;
+      } else if (!_isSave) {
+        _state = EXEC;
+      } else {
+        _asking = false;
+        _state = theMC.isFormatted() ? EXEC : FORMAT_ASK;
+      }
+      break;
+    case ASK:
+      if (eMenuItem* item = getCurrentItem()) setAnswer(item->_command);
+      std::printf("%s\n", kDeprecatedAsk);
+      setCurrentIndex(_slot + 1);
+      break;
+    default:
+      break;
+  }
+  return kStayOnPage;
+}
+
+int32_t eSaveMenuGroup::update(float dt) {
+  eMenuItemGroup::update(dt);
+  const int32_t old = eBootMenu::_state;
+  const bool ok = checkStorage(0);
+  // A successful save may leave the storage short of room: no new check for that.
+  if (eBootMenu::_state != old && !(_saved && old == kUsable && eBootMenu::_state == kShortOfRoom)) {
+    std::printf("enterCheckMode\n");
+    if (_state == ASK) std::printf("%s\n", kDeprecatedAsk);
+    enterCheckMode();
+  }
+  if (_state == FAILED) return 0;
+  if (_recheck) {
+    std::printf("enterCheckMode - after FAILED\n");
+    _recheck = false;
+    enterCheckMode();
+  }
+  if (!ok) {
+    if (_state == ASK) {
+      std::printf("%s\n", kDeprecatedAsk);
+      enterCheckMode();
+      _state = IDLE;
+    } else if (_state == LOW_ROOM && eBootMenu::_state == kNoStorage) {
+      showMessage(eWString(), false);
+    }
+    _wasReplaced = true;
+    return 0;
+  }
+  if (_wasReplaced && !storageAsks(eBootMenu::_state)) {
+    if (theMC.hasPendingDefferedOp()) {
+      std::printf("_wasReplaced && isCardOK(): theMC.hasPendingDefferedOp()\n");
+      return 0;
+    }
+    readSlotList();
+  }
+  switch (_state) {
+    case LISTING:
+      listSlots();
+      break;
+    case EXEC:
+      _state = EXEC_WAIT1;
+      _messageTimer = 0;
+      break;
+    case EXEC_WAIT1:
+      _state = EXEC_WAIT2;
+      break;
+    case EXEC_WAIT2:
+      _state = EXEC_RUN;
+      break;
+    case EXEC_RUN:
+      if (!_isSave) {
+        if (loadGame(_slot)) return 1;
+      } else if (!theMC.isCardOK()) {
+        showMessage(eWString(), false);
+      } else {
+        theMC.idle();
+        if (saveGame(_slot)) {
+          showMessage(_texts.saveSucceeded, false);
+          _saved = true;
+        } else {
+          showMessage(_texts.saveFailed, true);
+        }
+        updateSlot(_slot, true);
+      }
+      break;
+    case FORMAT_ASK:
+      if (_answer == kFormat) {
+        _answer = kNoAnswer;
+        _state = FORMAT1;
+      }
+      break;
+    case FORMAT1:
+    case FORMAT2:
+    case FORMAT3:
+      ++_state;
+      break;
+    case FORMAT4:
+      // This system's storage is always formatted and ready.
+      _state = EXEC;
+      break;
+    case MESSAGE:
+      if (_messageTimer >= 0) {
+        _messageTimer -= dt;
+        if (_messageTimer <= 0) {
+          if (!_isSave || _saved) {
+            _state = IDLE;
+            return 1;
+          }
+          _state = CHOOSE;
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void eSaveMenuGroup::draw(eDrawContext* context, eFont* font, float pulse, float clock, eMenuMedia* media) {
+  if (_wasReplaced && !storageAsks(eBootMenu::_state) && theMC.hasPendingDefferedOp()) return;
+  // Nothing to load from an empty slot: the load page moves to cancel.
+  const eMenuItem* current = getCurrentItem();
+  if (!_isSave && current && _current >= 1 && _current <= kSlots && current->_text == _texts.emptySlot)
+    setCurrentIndex(_items.count - 1);
+  eWString message;
+  if (_state == MESSAGE || _state == FAILED) {
+    message = _message;
+  } else if (_state >= FORMAT1 && _state <= FORMAT4) {
+    message = _texts.formatting;
+  }
+  if (!message.isEmpty()) {
+    drawMessage(context, font, message);
+  } else {
+    eBootMenu::draw(context, font, pulse, clock, media);
+  }
+}

@@ -1,0 +1,134 @@
+#pragma once
+// The load and save pages. The progress is one record in one save file; the
+// pages present the save storage as six slots whose entry names carry a
+// summary of the save (the slot title). In the product neither page is ever
+// shown: the application calls saveGame(0) whenever a level other than level
+// 1 is left and loadGame(0) for the main page's load-game item.
+#include <cstdint>
+
+#include "zib2/menu/BootMenu.h"
+
+struct eMenuItem;
+class eLevelList;
+
+class eSaveMenuGroup : public eBootMenu {
+ public:
+  // Page states.
+  enum : int32_t {
+    IDLE = 0,
+    LISTING = 1,
+    LOW_ROOM = 2,
+    CHOOSE = 3,
+    ASK = 4,
+    EXEC = 5,
+    EXEC_WAIT1 = 6,
+    EXEC_WAIT2 = 7,
+    EXEC_RUN = 8,
+    FORMAT_ASK = 9,
+    FORMAT1 = 10,
+    FORMAT2 = 11,
+    FORMAT3 = 12,
+    FORMAT4 = 13,
+    MESSAGE = 14,
+    FAILED = 16,
+  };
+  // Answer codes of setAnswer; the application sends them as commands.
+  static constexpr int32_t kAskYes = 0x1236;
+  static constexpr int32_t kAskNo = 0x1237;
+  static constexpr int32_t kAskNone = 0x1238;
+
+  static constexpr int32_t kSlots = 6;
+  static constexpr int32_t kSlotNameSize = 34;  // 33 characters and the terminator
+  static constexpr int32_t kTitleValues = 7;
+  static constexpr int32_t kMinFreeSpace = 4096;
+  static constexpr float kSlotScale = 0.69f;
+  static constexpr float kMessageTicks = 30;
+
+  // Slot tables shared by both pages: the upper-cased entry name of each
+  // slot (empty when the slot holds no save) and its size.
+  static char slotNames[kSlots][kSlotNameSize];
+  static int32_t slotSizes[kSlots];
+
+  // slotItems points at the six slot items, in slot order.
+  eSaveMenuGroup(const eMemoryCardTexts& texts, eMenuListener* listener, eMenuItem* slotItems, bool isSave);
+
+  // Select: by the page state, after the storage check; a storage that
+  // cannot be used leaves for the page cancel leads to.
+  int32_t enterItem(eMenuItemGroup*& page, eMenuListener* listener) override;
+  void setDefaultItem() override;
+  // The storage check, the slot list when it must be read again, then one
+  // step of the page state; 1 closes the menu.
+  int32_t update(float dt) override;
+  void enter() override;
+  void leave() override;
+  void endAskMode() override;
+  // The message of the state, else the boot menu's drawing. The panel of a
+  // slot's counters needs the HUD's icons and is not drawn yet.
+  void draw(eDrawContext* context, eFont* font, float pulse, float clock, eMenuMedia* media) override;
+  bool isIdle() override { return _state == IDLE || _state == CHOOSE; }
+  bool isSelectPressed() override;
+  bool allowsBack() override { return true; }
+  bool isNavigable() override;
+  bool holdsFocus() override { return false; }
+  // Yes or no to the overwrite or load question.
+  void answer(int32_t flags) override;
+  eMenuItemGroup* getQuestion() override;
+  eWString getTitleText() override { return {}; }
+  // The storage questions for this page's kind, then its own four.
+  void buildQuestions(bool loading) override;
+  eWString getNoRoomText() override { return {}; }
+  // In FAILED only asks for a check once the message is left.
+  void enterCheckMode() override;
+
+  // The slot's line from its name when parse is set and the name parses,
+  // otherwise the empty-slot text with the name cleared; the item's new
+  // enabled flag.
+  virtual bool updateSlot(int32_t slot, bool parse);
+  // Reads and checks the save file into the progress; on success the stored
+  // options take effect and the listener receives the last level's number.
+  virtual bool loadGame(int32_t slot);
+  // Stores the options, commits the session and writes the progress as the
+  // save file; the slot's name becomes the title whether or not the write
+  // succeeded.
+  virtual bool saveGame(int32_t slot);
+
+  void setAnswer(int32_t code);
+  // FAILED for the failure texts (and an empty one), else MESSAGE; a waiting
+  // message stays until select, another 30 ticks.
+  void showMessage(const eWString& text, bool waits);
+  void finishLoad();
+  // Persistent floats 20 (vibration), 22 and 23 (master SFX and music volume).
+  void applyOptions();
+  void storeOptions();
+  // Lists the storage's save entries, then listSlots and the default item.
+  void readSlotList();
+  // The slot names and sizes from the listed entries, and the slot lines;
+  // then CHOOSE, or LOW_ROOM on a save page short of room.
+  void listSlots();
+
+  // The progress percentage of a save, 0 to 100, logged term by term.
+  static int32_t computeProgress(const eLevelList& list);
+  // "ZIB2SG%d_%02d_%03d_%04d_%03d_%03d_%05d" of slot, last level (99 when
+  // negative), progress, medals, crystals, stars, minutes, each value
+  // limited to its field so the title always fits a slot name.
+  static void formatSlotTitle(char (&title)[kSlotNameSize], const int32_t (&values)[kTitleValues]);
+  // The seven numbers of a title; false unless all seven are read.
+  static bool parseSlotTitle(const char* title, int32_t (&values)[kTitleValues]);
+  // The percentage and the level's title between apostrophes.
+  static eWString slotLine(int32_t progress, int32_t levelIndex);
+
+  int32_t _state = IDLE;
+  eMenuItem* _slotItems;
+  int32_t _isSave;
+  int32_t _slot = 0;
+  float _messageTimer = 0;
+  eWString _message;
+  bool _wasReplaced = true;
+  bool _asking = false;
+  bool _saved = false;
+  bool _recheck = false;
+  eMenuItemGroup _overwriteQuestion;
+  eMenuItemGroup _loadQuestion;
+  eMenuItemGroup _loadFailedQuestion;  // never shown: a failed load goes to FAILED
+  eMenuItemGroup _spareQuestion;
+};
