@@ -49,7 +49,9 @@ double streamMsSince(std::chrono::steady_clock::time_point start) {
 // The thread sees the request to end at its next wake, not only when a wait
 // times out (which never happens here). Each destruction must end (a thread
 // that does not is fatal after 100 ms); the quickest of three, taken so that
-// a busy machine's scheduling does not count, within 10 ms.
+// a busy machine's scheduling does not count, within 50 ms (a thread that
+// ends promptly takes about 1 ms; a sanitized run beside five others on two
+// cores has taken 15).
 TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) {
   double quickest = 1000;
   for (int32_t attempt = 0; attempt < 3; ++attempt) {
@@ -66,7 +68,7 @@ TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) 
     EXPECT_FALSE(streamThreadQuit);
     EXPECT_FALSE(mixerPlaying);
   }
-  EXPECT_LT(quickest, 10.0);
+  EXPECT_LT(quickest, 50.0);
 }
 
 // Nothing to wait for: destroyed at once, far inside the 100 ms after which

@@ -163,7 +163,7 @@ TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
   // "-gd": the gadget reference page in the player's save folder.
   const std::string reference = root + "data/Zib - Quenby 2/dare.htm";
-  EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text << output("out30.err");
   const std::string page = readTestFile(reference);
   EXPECT_NE(page.find("<A NAME=\"Timer\"></A>Timer</B></P>"), std::string::npos);
   ASSERT_GE(page.size(), 8u);
