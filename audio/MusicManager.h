@@ -83,7 +83,7 @@ class eMusicManager : public Gadget, public ePostUpdateCallback, public eCommita
   float _musicVolume = 1;
   float _tempoTarget = 1;
   float _fadeTarget = 1;
-  float _fadeTime = 0;  // the level moves by 2 / _fadeTime per frame unit
+  float _fadeTime = 30;  // the level moves by 2 / _fadeTime per frame unit; never 0
   float _fadeLevel = 0;  // the playing slot's level; the countdown while a switch is pending
   float _tempo = 1;
   SavedState _savedState;

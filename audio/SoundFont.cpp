@@ -151,11 +151,17 @@ bool eSoundFont::readSamples() {
   const int64_t count = recordsBefore(_shdr.data, _shdr.size, kShdrSize, "EOS");
   if (count < 0) return fail("no terminal sample record");
   const uint32_t held = _smpl.size / 2;
+  // Every sample copies its range: headers that name the same data again
+  // and again would ask for the data's size times their count. Real banks
+  // share no data between samples.
+  uint64_t copied = 0;
   for (int64_t i = 0; i < count; ++i) {
     const uint8_t* record = _shdr.data + i * kShdrSize;
     const uint32_t start = dword(record + 20), end = dword(record + 24);
     // An end before the start would wrap the length to billions of samples.
     if (start > end || end > held) return fail("a sample range lies outside the sample data");
+    copied += end - start;
+    if (copied > 2 * uint64_t(held)) return fail("the sample ranges overlap beyond the sample data");
     readSample(record);
   }
   return true;

@@ -190,6 +190,14 @@ TEST(BankReader, RefusesBanksThatBreakTheFormatAndKeepsNothing) {
        "a sample range lies outside the sample data"},
       {"sample past smpl", [](sf2::Records& r) { r.shdr[0].end = uint32_t(r.smpl.size()) + 1; },
        "a sample range lies outside the sample data"},
+      {"headers naming the same data again and again",
+       [](sf2::Records& r) {
+         auto whole = r.shdr[0];
+         whole.start = 0;
+         whole.end = uint32_t(r.smpl.size());
+         r.shdr.insert(r.shdr.begin(), 3, whole);
+       },
+       "the sample ranges overlap beyond the sample data"},
   };
   for (const auto& row : rows) {
     sf2::Records r = sf2::records(bankOfOneZone(bankTestTone, {}));

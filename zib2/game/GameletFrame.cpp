@@ -17,9 +17,9 @@ namespace {
 
 constexpr float kTicksPerSecond = 30;
 
-bool aMenuIsActive() { return theGameFlowHooks.isMenuActive && theGameFlowHooks.isMenuActive(); }
-
 }  // namespace
+
+bool eZib2Gamelet::menuOpen() { return theGameFlowHooks.isMenuActive && theGameFlowHooks.isMenuActive(); }
 
 void eZib2Gamelet::update(float dt) {
   if (!_legalScreensShown) {
@@ -73,7 +73,7 @@ void eZib2Gamelet::draw() {
     if (const eTransform* hero = eKindCast<eTransform>(getHero()))
       drawHeroPosition(*_drawContext, hero->getWorld().position);
   }
-  if (_logo && aMenuIsActive()) drawSmallLogo(*_drawContext, _logo.get());
+  if (_logo && menuOpen()) drawSmallLogo(*_drawContext, _logo.get());
 }
 
 void eZib2Gamelet::restart() {
@@ -85,5 +85,5 @@ void eZib2Gamelet::restart() {
 
 void eZib2Gamelet::endFrame() {
   menuWasActive = menuIsActive;
-  menuIsActive = aMenuIsActive();
+  menuIsActive = menuOpen();
 }

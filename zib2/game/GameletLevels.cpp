@@ -346,7 +346,7 @@ void eZib2Gamelet::leaveLevel() {
 }
 
 void eZib2Gamelet::loadTestStep() {
-  if (_pendingCommand || (theGameFlowHooks.isMenuActive && theGameFlowHooks.isMenuActive())) return;
+  if (_pendingCommand || menuOpen()) return;
   if (++_loadTestFrames <= kLoadTestPause) return;
   ++_loadTestLevel;
   if (_loadTestLevel >= theGame.levelCount()) {

@@ -105,6 +105,9 @@ class eZib2Gamelet : public eGameApplication,
   // The scene's first direct child that is an actor named "global_env", else the scene.
   eNode* findGlobalEnv() const;
 
+  // A menu exists and is open now.
+  static bool menuOpen();
+
   // The level after the loaded one becomes accessible (levels 2 to 23).
   void activateNextLevel();
   // The cheat detector's next-level, load-test and all-levels flags.
