@@ -40,7 +40,6 @@ eString key(const char* format, int32_t i) {
   return eString(name);
 }
 
-float floatOf(const eString& text) { return float(std::atof(text.c_str())); }
 }  // namespace
 
 eMusicManager::eMusicManager() {
@@ -135,9 +134,9 @@ void eMusicManager::begin(Actor* actor, State* state) {
       if (file->load(path.c_str()) != 0) MUSIC_FATAL("Cannot\tload midi !");
       _midiFiles.push_back(std::move(file));
       theMiscIni.get(key("midi%iGCVol", i), "-1.0");
-      _slotVolume[i - 1] = floatOf(theMiscIni.get(key("midi%iVol", i), "1.0"));
+      _slotVolume[i - 1] = theMiscIni.getFloat(key("midi%iVol", i), "1.0");
       std::clog << ' ' << _slotVolume[i - 1];
-      _slotRestartable[i - 1] = floatOf(theMiscIni.get(key("midi%iRestartable", i), "0.0")) > 0;
+      _slotRestartable[i - 1] = theMiscIni.getFloat(key("midi%iRestartable", i), "0.0") > 0;
     }
     std::clog << std::endl;
     _mixer = std::make_unique<eMixer>();

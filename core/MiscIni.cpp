@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/PPTokenizer.h"
+#include "core/TextNumber.h"
 
 eMiscIni theMiscIni;
 
@@ -30,6 +31,10 @@ eString eMiscIni::get(const eString& key, const char* defaultValue) {
     }
   }
   return defaultValue;
+}
+
+float eMiscIni::getFloat(const eString& key, const char* defaultValue) {
+  return static_cast<float>(textToDouble(get(key, defaultValue).c_str()));
 }
 
 void eMiscIni::warnUnreferenced() const {

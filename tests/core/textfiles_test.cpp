@@ -176,6 +176,9 @@ TEST_F(TextFilesTest, MiscIniFirstValueWinsAndUnusedKeysAreWarned) {
   EXPECT_EQ(theMiscIni.get("heroScript", "none"), eString("Tovik"));
   EXPECT_EQ(theMiscIni.get("far", "0"), eString("1500.5"));
   EXPECT_EQ(theMiscIni.get("music", "default.mid"), eString("default.mid"));
+  // Numbers read the same whatever the process locale's decimal mark.
+  EXPECT_EQ(theMiscIni.getFloat("far", "0"), 1500.5f);
+  EXPECT_EQ(theMiscIni.getFloat("nearPlane", "16"), 16.0f);
   testing::internal::CaptureStdout();
   theMiscIni.warnUnreferenced();
   std::fflush(stdout);

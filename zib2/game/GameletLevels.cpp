@@ -21,7 +21,6 @@
 #include "collision/CollisionMgr.h"
 #include "core/Lang.h"
 #include "core/MiscIni.h"
-#include "core/TextNumber.h"
 #include "core/error.h"
 #include "core/io/FS.h"
 #include "core/io/FileUtil.h"
@@ -89,9 +88,6 @@ void banner(const char* name) {
   std::cout << "  -------------------------------." << name << ".-------------------------------" << std::endl;
 }
 
-float miscFloat(const char* key, const char* defaultValue) {
-  return static_cast<float>(textToDouble(theMiscIni.get(eString(key), defaultValue).c_str()));
-}
 
 }  // namespace
 
@@ -247,7 +243,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _benchmark.postLoadLevel(name);
   createWSGroups(_scene);
   prepareRawLevel(_scene, options);
-  if (_observer) _observer->setNearFar(miscFloat("nearPlane", "16"), miscFloat("farPlane", "110000"));
+  if (_observer) _observer->setNearFar(theMiscIni.getFloat(eString("nearPlane"), "16"), theMiscIni.getFloat(eString("farPlane"), "110000"));
   installWaterTexGens(_scene);
 
   banner("begin");
