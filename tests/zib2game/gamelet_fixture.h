@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "app/SteamAccess.h"
 #include "app/WindowServices.h"
@@ -18,6 +20,7 @@
 #include "tests/support/search_folders.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/Zib2Gamelet.h"
+#include "zib2/menu/Question.h"
 
 class GameletTest : public ::testing::Test {
  protected:
@@ -25,6 +28,7 @@ class GameletTest : public ::testing::Test {
     savedGame = theGame;
     theGame = eLevelList();
     savedLang = theLang;
+    questionItems = question::tempItemsUsed();
     loadGameletLanguage();
     ASSERT_TRUE(folders.enter("gamelet"));
     glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
@@ -35,6 +39,7 @@ class GameletTest : public ::testing::Test {
   }
   void TearDown() override {
     delete gamelet;
+    question::releaseTempItems(questionItems);
     unregisterProgramReceivers();
     setSteamService(nullptr);
     setWindowHandle(eWindowHandle::none);
@@ -58,12 +63,24 @@ class GameletTest : public ::testing::Test {
     gamelet = new eZib2Gamelet;
     return gamelet;
   }
-  // English texts for the memory card, six level titles and the loading line.
-  static void loadGameletLanguage() {
+  // The menus' text keys, each translated to itself.
+  static constexpr const char* kMenuKeys[] = {
+      "credits",           "new_game",    "new_race",         "back",          "load_game",
+      "save_game",         "back_to_hub", "abandon",          "options",       "exit",
+      "cancel_load",       "cancel_save", "controls",         "accept",        "defaults",
+      "cancel",            "sound",       "menu_yes",         "menu_no",       "are_you_sure_exit",
+      "are_you_sure_abandon", "arey_you_sure_back_to_hub", "are_you_sure_to_overwrite", "are_you_sure_to_load",
+      "skip_loading",      "skip_saving", "retry",            "format",
+  };
+  // English texts for the memory card, the menus, six level titles and the
+  // loading line; a key named by skip is left out.
+  static void loadGameletLanguage(const char* skip = "") {
     std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
-    for (const char* tag : {"empty_slot", "pc_load_failed", "pc_save_failed", "card_checking", "formatting",
-                            "boot_no_room", "save_succes", "loading_in_progress"})
-      text += std::string("[") + tag + "]\r\nen = \"" + tag + "\"\r\n";
+    std::vector<const char*> tags = {"empty_slot",   "pc_load_failed", "pc_save_failed", "card_checking",
+                                     "formatting",   "boot_no_room",   "save_succes",    "loading_in_progress"};
+    tags.insert(tags.end(), std::begin(kMenuKeys), std::end(kMenuKeys));
+    for (const char* tag : tags)
+      if (std::string(tag) != skip) text += std::string("[") + tag + "]\r\nen = \"" + tag + "\"\r\n";
     for (int level = 1; level <= 6; ++level)
       for (const char* suffix : {"", "_short"})
         text += "[level_" + std::to_string(level) + suffix + "]\r\nen = \"level_" + std::to_string(level) + suffix +
@@ -82,4 +99,5 @@ class GameletTest : public ::testing::Test {
   eSteamFake steam;
   eScene* previousScene = eScene::getCurrent();
   eZib2Gamelet* gamelet = nullptr;
+  int32_t questionItems = 0;  // the question pool's records used before the test
 };

@@ -94,6 +94,7 @@ TEST_F(GameletTest, InitialisesFromTheLevelTable) {
     }
     delete gamelet;
     gamelet = nullptr;
+    question::releaseTempItems(questionItems);
   }
 }
 

@@ -73,12 +73,15 @@ void eZib2Gamelet::draw() {
     if (const eTransform* hero = eKindCast<eTransform>(getHero()))
       drawHeroPosition(*_drawContext, hero->getWorld().position);
   }
-  if (_logo && menuOpen()) drawSmallLogo(*_drawContext, _logo.get());
+  // Over the open menu, and over the start of a new game in the hub.
+  const bool newGameInHub = _newGameItem._visible && _loadedLevel == 1 && _firstLevelIsHub;
+  if (_logo && (newGameInHub || menuOpen())) drawSmallLogo(*_drawContext, _logo.get());
 }
 
 void eZib2Gamelet::restart() {
   eGameApplication::restart();
   theAchievementWatcher.clearHitFlag();
+  updatePauseMenuEntries();
   menuIsActive = false;
   menuWasActive = false;
 }

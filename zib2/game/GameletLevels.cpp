@@ -299,6 +299,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   theGame.beginSession(_scene, level - 1);
   theAchievementWatcher.beginLevel();
   endLoadingScreen();
+  updatePauseMenuEntries();
   if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(false);
   theMusicManager()->turnOn();
   finishLevelLoad(_scene, name, options);

@@ -99,6 +99,9 @@ void eZib2Gamelet::newGame() {
     const eRef<eMsg> message = new eMsg(eString("newGame"));
     send(hero, message);
   }
+  _newGameItem._visible = false;
+  _abandonItem._visible = true;
+  _loadGameItem._visible = false;
 }
 
 void eZib2Gamelet::activateNextLevel() {

@@ -54,14 +54,16 @@ bool eZib2Gamelet::init() {
   _fewLevels = theGame.levelCount() < 6;
   _returnLevel = theGame.chooseFirstLevels();
   _firstLevelIsHub = theGame.firstLevels() == 1;
+  hideDeveloperEntries(false);
   _benchmark.setOwner(this);
   eGameApplication::init();
   loadMemoryCardTexts(theLang, _memoryCardTexts);
-  _noPadMenu._bootMenu = &_bootMenu;
   theGame.loadLevelTitles();
   theGame.reset();
   theGame.enableSessions();
   _startLevel = 1;
+  buildMenus();
+  _noPadMenu._bootMenu = &_bootMenu;
   readIniFile();
   return true;
 }

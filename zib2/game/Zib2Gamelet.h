@@ -46,6 +46,11 @@ class eZib2Gamelet : public eGameApplication,
   static constexpr int32_t kLoadGameCommand = 784;
   // The save-game item, as it opens the save page.
   static constexpr int32_t kSaveGameCommand = 785;
+  // The menus hold one item per level, for at most this many.
+  static constexpr int32_t kMaxLevels = 31;
+  // Actions the controls page configures; debug plots.
+  static constexpr int32_t kConfigurableActions = 15;
+  static constexpr int32_t kPlots = 13;
 
   // The scripts' messages to the application; -1 for any other.
   static int32_t messageHandler(eObject* object, eMsg* message);
@@ -88,7 +93,8 @@ class eZib2Gamelet : public eGameApplication,
   // The menus' and scripts' commands: the freeze codes act at once, any
   // other number, kept to 16 bits, is the one pending command.
   bool menuCallback(int32_t command) override;
-  // The progress reset; the hero is told "newGame".
+  // The progress reset; the hero is told "newGame"; the main page then
+  // offers abandon in place of new game and load game.
   void newGame();
   // The pending command, after the present; cleared once it ran.
   void dispatchCommand();
@@ -107,6 +113,29 @@ class eZib2Gamelet : public eGameApplication,
 
   // A menu exists and is open now.
   static bool menuOpen();
+
+  // The menus' pages and items, once at initialisation, after the level
+  // table has its titles; fatal for more than kMaxLevels levels. Every text
+  // key must be in the language table.
+  void buildMenus();
+  void buildLoadSaveMenus();
+  // Also the controls and sound pages, whose openers it holds.
+  void buildOptionsMenu();
+  void buildControlsMenu();
+  void buildSoundMenu();
+  void buildExitQuestion();
+  void buildAbandonQuestion();
+  void buildBackToHubQuestion();
+  // Question (word-wrapped, disabled), yes, no on the page; "no" is the
+  // default and goes to noPage.
+  void buildYesNoQuestion(eMenuItemGroup& page, eMenuItem& question, eMenuItem& yes, eMenuItem& no, const char* key,
+                          eMenuItemGroup* noPage, int32_t yesCommand);
+  // The developers' entries shown or hidden ("Choose level" only with six
+  // levels or more).
+  void hideDeveloperEntries(bool visible);
+  // After every level load and restart: the main page's entries by the
+  // loaded level, the hub rules and the save file.
+  void updatePauseMenuEntries();
 
   // The level after the loaded one becomes accessible (levels 2 to 23).
   void activateNextLevel();
@@ -146,11 +175,70 @@ class eZib2Gamelet : public eGameApplication,
   bool _legalScreensShown = false;
   eLegalScreenTiming _legalTiming = legalScreenTiming();
   eMemoryCardTexts _memoryCardTexts;
-  // The pause menu's entry that leads back to the hub; scripts show and
-  // hide it.
+  // The pause menu's entries (the main page's items); updatePauseMenuEntries
+  // and the scripts show and hide the first six.
+  eMenuItem _newRaceItem;
+  eMenuItem _loadGameItem;
+  eMenuItem _newGameItem;
+  eMenuItem _saveGameItem;
   eMenuItem _backToHubItem;
-  // The question whether to leave the game, opened by Alt+F4.
+  eMenuItem _abandonItem;
+  eMenuItem _creditsItem;  // never shown
+  eMenuItem _optionsItem;
+  eMenuItem _exitItem;
+  // One object, the last item of the credits, options and plots pages.
+  eMenuItem _backItem;
+  // The credits page, never shown: two publisher lines and back.
+  eMenuItemGroup _creditsPage;
+  eMenuItem _publisherLine;
+  eMenuItem _secondPublisherLine;
+  // The three questions; "no" is the default and returns to the main page.
+  // The exit question is also opened by Alt+F4.
   eMenuItemGroup _exitQuestion;
+  eMenuItem _exitQuestionItems[3];
+  eMenuItemGroup _abandonQuestion;
+  eMenuItem _abandonQuestionItems[3];
+  eMenuItemGroup _backToHubQuestion;
+  eMenuItem _backToHubQuestionItems[3];
+  // The load and save pages' heading and cancel.
+  eMenuItem _loadHeading;
+  eMenuItem _saveHeading;
+  eMenuItem _cancelLoadItem;
+  eMenuItem _cancelSaveItem;
+  // Options: heading, controls, sound, back.
+  eMenuItemGroup _optionsPage;
+  eMenuItem _optionsHeading;
+  // The controls page: one item per configurable action, accept, defaults, cancel.
+  eMenuItemGroup _controlsPage;
+  eMenuItem _controlsItem;
+  eMenuItem _keyItems[kConfigurableActions];
+  eMenuItem _controlsAcceptItem;
+  eMenuItem _controlsDefaultsItem;
+  eMenuItem _controlsCancelItem;
+  // The sound page: sound volume, music volume, accept, cancel.
+  eMenuItemGroup _soundPage;
+  eMenuItem _soundItem;
+  eMenuItem _soundVolumeItem;
+  eMenuItem _musicVolumeItem;
+  eMenuItem _soundAcceptItem;
+  eMenuItem _soundCancelItem;
+  // The developers' pages and entries: filled, but no page the main page
+  // reaches holds them or leads to them.
+  eMenuItemGroup _levelPage;
+  eMenuItemGroup _bonusLevelPage;
+  eMenuItemGroup _plotsPage;
+  eMenuItem _chooseLevelItem;
+  eMenuItem _chooseBonusLevelItem;
+  eMenuItem _plotsItem;
+  eMenuItem _levelItems[kMaxLevels];
+  eMenuItem _nextLevelItem;
+  eMenuItem _restartItem;
+  eMenuItem _reloadItem;
+  eMenuItem _tryAgainItem;
+  eMenuItem _quickSaveItem;
+  eMenuItem _reloadScriptsItem;
+  eMenuItem _plotSizeItems[3];  // large, small, disable
+  eMenuItem _plotItems[kPlots];
   // The menus' pages: the main menu (context 1's root), the no-pad page
   // (context 0's) and the boot menu, never shown, whose check it runs.
   eBootMenu _bootMenu{_memoryCardTexts};

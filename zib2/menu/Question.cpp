@@ -42,6 +42,11 @@ eMenuItem* question::newTempItem() {
 
 int32_t question::tempItemsUsed() { return questionItemsUsed; }
 
+void question::releaseTempItems(int32_t used) {
+  for (int32_t i = used; i < questionItemsUsed; ++i) questionItemPool[i] = eMenuItem();
+  questionItemsUsed = used;
+}
+
 void addAnswer(eMenuItemGroup* group, int32_t mask, const char* key, int32_t flag) {
   if (!(mask & flag)) return;
   eMenuItem* item = question::newTempItem();

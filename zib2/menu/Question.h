@@ -33,6 +33,9 @@ constexpr int32_t kBackCommand = 1689;
 eMenuItem* newTempItem();
 // Pool records handed out so far.
 int32_t tempItemsUsed();
+// Records from used on are blank and handed out again: for tests, which put
+// back what they took (the pages holding those records must be gone).
+void releaseTempItems(int32_t used);
 
 }  // namespace question
 
