@@ -1,9 +1,11 @@
 #pragma once
 // The product application over a private media folder: a level table, a
 // language table with the texts start-up translates, the offline game
-// service, the test window at 640 x 480 and the game progress put back.
+// service, the test window at 640 x 480, the game progress and the question
+// pool put back; the menu node's media.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -14,13 +16,35 @@
 #include "core/Lang.h"
 #include "core/Scramble.h"
 #include "platform/steamFake.h"
+#include "render/Bitmap.h"
+#include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "tests/app/program_receivers.h"
 #include "tests/support/gl/GlWindow.h"
 #include "tests/support/search_folders.h"
+#include "tools/WavForms.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/Zib2Gamelet.h"
+#include "zib2/menu/Menu.h"
 #include "zib2/menu/Question.h"
+
+// The menu's sounds and its seven pictures (compiled on the way) below the folder.
+inline void writeGameletMenuMedia(const std::string& root) {
+  std::filesystem::create_directories(root + "sound");
+  WavSpec silence;
+  silence.data = pcm16({0, 0, 0, 0});
+  const std::vector<uint8_t> wav = wavBytes(silence);
+  for (const char* name : {"mnu_move.wav", "mnu_entr.wav", "mnu_app.wav", "mnu_cheat.wav"})
+    std::ofstream(root + "sound/" + name, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
+                                                                  std::streamsize(wav.size()));
+  std::filesystem::create_directories(root + "menu/projekt");
+  for (const char* name : eMenu::kPictureNames) {
+    if (!name) continue;
+    eRef<eBitmap> picture = new eBitmap(4, 4, eBitmap::RGB8);
+    picture->clear(0x20, 0x40, 0x60, 0xFF);
+    tgaSave((root + "menu/" + name).c_str(), picture.get());
+  }
+}
 
 class GameletTest : public ::testing::Test {
  protected:

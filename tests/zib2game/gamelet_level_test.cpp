@@ -446,6 +446,22 @@ TEST_F(GameletLevelTest, LeavingALevelButTheFirstSavesAndTheLoadGameCommandLoads
   EXPECT_EQ(theGame.getCounter(0), 42);
 }
 
+TEST_F(GameletLevelTest, EveryLoadShowsTheMainPagesEntriesOfItsLevel) {
+  for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
+  load(1);
+  EXPECT_TRUE(gamelet->_newGameItem._visible);
+  EXPECT_FALSE(gamelet->_loadGameItem._visible) << "nothing saved yet";
+  EXPECT_FALSE(gamelet->_abandonItem._visible);
+  EXPECT_TRUE(gamelet->_mainMenu._checkEnabled);
+  load(3);
+  EXPECT_FALSE(gamelet->_newGameItem._visible);
+  EXPECT_TRUE(gamelet->_abandonItem._visible);
+  EXPECT_TRUE(gamelet->_backToHubItem._visible);
+  EXPECT_FALSE(gamelet->_mainMenu._checkEnabled);
+  load(1);
+  EXPECT_TRUE(gamelet->_loadGameItem._visible) << "leaving level 3 saved";
+}
+
 TEST_F(GameletLevelTest, APackInAnotherOrderDiesNamingTheItem) {
   std::vector<std::string> swapped = kLevelOrder;
   std::swap(swapped[2], swapped[3]);
@@ -567,6 +583,7 @@ TEST_F(GameletLevelTest, AltF4OpensTheMenuOnTheExitQuestion) {
   }
   EXPECT_TRUE(theMenu->isActive());
   EXPECT_EQ(theMenu->context(1)._currentPage, &gamelet->_exitQuestion);
+  EXPECT_EQ(gamelet->_exitQuestion.getCurrentItem(), &gamelet->_exitQuestionItems[2]) << "on its default, no";
   EXPECT_TRUE(gamelet->_frozen) << "the menu froze the game as it opened";
   EXPECT_FALSE(gamelet->_altF4Pending);
 }

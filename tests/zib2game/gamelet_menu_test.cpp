@@ -34,24 +34,6 @@ class GameletMenuProbe : public eNode {
   std::vector<uint32_t> masks;
 };
 
-// The menu's sounds and its seven pictures (compiled on the way) below the folder.
-void writeGameletMenuMedia(const std::string& root) {
-  std::filesystem::create_directories(root + "sound");
-  WavSpec silence;
-  silence.data = pcm16({0, 0, 0, 0});
-  const std::vector<uint8_t> wav = wavBytes(silence);
-  for (const char* name : {"mnu_move.wav", "mnu_entr.wav", "mnu_app.wav", "mnu_cheat.wav"})
-    std::ofstream(root + "sound/" + name, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
-                                                                  std::streamsize(wav.size()));
-  std::filesystem::create_directories(root + "menu/projekt");
-  for (const char* name : eMenu::kPictureNames) {
-    if (!name) continue;
-    eRef<eBitmap> picture = new eBitmap(4, 4, eBitmap::RGB8);
-    picture->clear(0x20, 0x40, 0x60, 0xFF);
-    tgaSave((root + "menu/" + name).c_str(), picture.get());
-  }
-}
-
 }  // namespace
 
 TEST_F(GameletTest, TheMenuRunsEveryFrameAndIsDrawnInsteadOfTheSceneWhileOpen) {

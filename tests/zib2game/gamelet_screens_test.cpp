@@ -1,5 +1,6 @@
 // What the product application draws of its own: the loading screen, the
-// legal screens under the fade, and the small logo over an active menu.
+// legal screens under the fade, and the small logo over an active menu or
+// the hub's new game.
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -175,13 +176,28 @@ TEST_F(GameletScreenTest, TheSmallLogoShowsOverAnActiveMenu) {
   const auto savedHook = theGameFlowHooks.isMenuActive;
   theGameFlowHooks.isMenuActive = [] { return active; };
   gamelet->setLogoMaterial(plainMaterial(255, 0, 0).get());
-  for (bool menu : {false, true}) {
-    active = menu;
+  // Also without a menu while the hub, the first level, offers a new game.
+  const struct {
+    bool menu, newGame;
+    int32_t level;
+    bool hubFirst, shown;
+  } cases[] = {
+      {false, true, -1, false, false}, {true, true, -1, false, true}, {true, false, 2, false, true},
+      {false, true, 1, true, true},    {false, false, 1, true, false}, {false, true, 2, true, false},
+      {false, true, 1, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.menu << c.newGame << c.level << c.hubFirst);
+    active = c.menu;
+    gamelet->_newGameItem._visible = c.newGame;
+    gamelet->_loadedLevel = c.level;
+    gamelet->_firstLevelIsHub = c.hubFirst;
     glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
     StreamCapture log(std::clog);
     gamelet->draw();
-    EXPECT_EQ(glwin::pixel(520, 479 - 48), menu ? 0xFF0000u : 0x000000u) << menu;
+    EXPECT_EQ(glwin::pixel(520, 479 - 48), c.shown ? 0xFF0000u : 0x000000u);
   }
+  gamelet->_loadedLevel = -1;
   GLint depthFunction = 0;
   glGetIntegerv(GL_DEPTH_FUNC, &depthFunction);
   EXPECT_EQ(depthFunction, GL_LEQUAL);
