@@ -102,6 +102,7 @@ TEST_F(MenuBuildTest, TheMainPageFollowsTheLevelCount) {
     EXPECT_EQ(gamelet->_mainMenu._mcNewGameCommand, 775);
     EXPECT_EQ(gamelet->_mainMenu._noRoomQuestion._items.count, 2) << "the main page's questions are built";
     EXPECT_EQ(gamelet->_noPadMenu._bootMenu, &gamelet->_bootMenu);
+    EXPECT_EQ(question::tempItemsUsed() - questionItems, 82) << "of the 127 the question pool has for a run";
     // The developers' entries are hidden; "Choose level" only in a full table.
     EXPECT_EQ(gamelet->_chooseLevelItem._visible, c.levels < 6);
     for (const eMenuItem* item : {&gamelet->_nextLevelItem, &gamelet->_chooseBonusLevelItem, &gamelet->_restartItem,

@@ -48,8 +48,8 @@ constexpr int32_t kFullGameLevels = 6;
 
 // The actions the controls page configures, in its order.
 constexpr int32_t kConfiguredActions[eZib2Gamelet::kConfigurableActions] = {
-    KF_JUMP,    KF_PUNCH,    KF_ROLL,  KF_THROW, KF_STRAFE,    KF_FPP,       KF_RESET_CAMERA, KF_FORWARD,
-    KF_BACKWARD, KF_LEFT,    KF_RIGHT, KF_RFORWARD, KF_RBACKWARD, KF_RLEFT, KF_RRIGHT,
+    KF_JUMP,     KF_PUNCH, KF_ROLL,  KF_THROW,    KF_STRAFE,    KF_FPP,   KF_RESET_CAMERA, KF_FORWARD,
+    KF_BACKWARD, KF_LEFT,  KF_RIGHT, KF_RFORWARD, KF_RBACKWARD, KF_RLEFT, KF_RRIGHT,
 };
 
 // In a table that starts with the hub ("21_ladownia"): the hub, the race and
