@@ -43,9 +43,6 @@ enum : int32_t {
   kSoundEntered = 23282,
 };
 
-// With fewer levels the main page offers only a new race, options and exit.
-constexpr int32_t kFullGameLevels = 6;
-
 // The actions the controls page configures, in its order.
 constexpr int32_t kConfiguredActions[eZib2Gamelet::kConfigurableActions] = {
     KF_JUMP,     KF_PUNCH, KF_ROLL,  KF_THROW,    KF_STRAFE,    KF_FPP,   KF_RESET_CAMERA, KF_FORWARD,
@@ -136,7 +133,8 @@ void eZib2Gamelet::buildMenus() {
   _plotsPage.addItem(&_backItem);
 
   _mainMenu.addItem(&_newRaceItem);
-  if (levels >= kFullGameLevels) {
+  // A table of fewer than six levels offers only a new race, options and exit.
+  if (!_fewLevels) {
     for (eMenuItem* item : {&_loadGameItem, &_newGameItem, &_saveGameItem, &_backToHubItem, &_abandonItem})
       _mainMenu.addItem(item);
     for (eSaveMenuGroup* page : {&_loadMenu, &_saveMenu}) {
@@ -285,7 +283,7 @@ void eZib2Gamelet::hideDeveloperEntries(bool visible) {
   for (eMenuItem* item :
        {&_nextLevelItem, &_chooseBonusLevelItem, &_restartItem, &_reloadItem, &_tryAgainItem, &_plotsItem})
     item->_visible = visible;
-  if (theGame.levelCount() >= kFullGameLevels) _chooseLevelItem._visible = visible;
+  if (!_fewLevels) _chooseLevelItem._visible = visible;
 }
 
 void eZib2Gamelet::updatePauseMenuEntries() {

@@ -115,8 +115,8 @@ class eZib2Gamelet : public eGameApplication,
   static bool menuOpen();
 
   // The menus' pages and items, once at initialisation, after the level
-  // table has its titles; fatal for more than kMaxLevels levels. Every text
-  // key must be in the language table.
+  // table has its titles and _fewLevels is known; fatal for more than
+  // kMaxLevels levels. Every text key must be in the language table.
   void buildMenus();
   void buildLoadSaveMenus();
   // Also the controls and sound pages, whose openers it holds.
