@@ -1,7 +1,7 @@
 #pragma once
 // The product's application, the one application object of the game: it
 // takes the product's options, initialises the level table and progress,
-// shows the legal screens before the first level, runs the frame (the cheat
+// holds and builds every menu page and item, shows the legal screens before the first level, runs the frame (the cheat
 // detector while frozen, the play time otherwise, the hero's position and the
 // small logo over the scene), keeps the developers' keyboard filter, answers
 // the scripts' messages and carries out the commands that menus and scripts
