@@ -58,11 +58,13 @@ class GameletTest : public ::testing::Test {
     gamelet = new eZib2Gamelet;
     return gamelet;
   }
-  // English texts for the memory card, six level titles and the loading line.
+  // English texts for the memory card, the level panels, six level titles and
+  // the loading line.
   static void loadGameletLanguage() {
     std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
     for (const char* tag : {"empty_slot", "pc_load_failed", "pc_save_failed", "card_checking", "formatting",
-                            "boot_no_room", "save_succes", "loading_in_progress"})
+                            "boot_no_room", "save_succes", "loading_in_progress", "accept", "next_level", "replay",
+                            "back_to_hub"})
       text += std::string("[") + tag + "]\r\nen = \"" + tag + "\"\r\n";
     for (int level = 1; level <= 6; ++level)
       for (const char* suffix : {"", "_short"})
