@@ -114,6 +114,10 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   int32_t getHubIndex() const { return _hubIndex; }
   // The level's HUD gadget, whose icons the panels show; null: none.
   void setHudSource(eUI* source) { _hudSource = source; }
+  // The backdrop under the page while the menu is open.
+  void drawBackground(eDrawContext& ctx);
+  // A layer of count clouds of the bound picture, drifting right on the cloud clock.
+  void drawClouds(float speed, float size, float phase, float phaseStep, float alpha, float brightness, int32_t count);
 
   eMenuContext& context(int32_t index) { return _contexts[index]; }
   eMenuContext* currentContext() const { return _currentContext; }
@@ -167,9 +171,6 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   void scrollHub(float dt);
   // sin(10 T) up to 1 over the first nine ticks, or 1 once faded in.
   float backgroundFade() const;
-  void drawBackground(eDrawContext& ctx);
-  // A layer of count clouds of the bound picture, drifting right on the cloud clock.
-  void drawClouds(float speed, float size, float phase, float phaseStep, float alpha, float brightness, int32_t count);
   void drawHubPanel(eDrawContext& ctx);
   void drawLevelStatistic(eDrawContext& ctx);
   // The current level's counts under a root page of at least five items.
