@@ -94,7 +94,7 @@ class GameletTest : public ::testing::Test {
       "cancel_load",       "cancel_save", "controls",         "accept",        "defaults",
       "cancel",            "sound",       "menu_yes",         "menu_no",       "are_you_sure_exit",
       "are_you_sure_abandon", "arey_you_sure_back_to_hub", "are_you_sure_to_overwrite", "are_you_sure_to_load",
-      "skip_loading",      "skip_saving", "retry",            "format",
+      "skip_loading",      "skip_saving", "retry",            "format",      "next_level",    "replay",
   };
   // English texts for the memory card, the menus, six level titles and the
   // loading line; a key named by skip is left out.

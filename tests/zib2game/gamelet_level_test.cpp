@@ -3,6 +3,7 @@
 // deferred commands and the load test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,7 @@
 #include "core/io/FS.h"
 #include "core/io/Paths.h"
 #include "core/lang/Exception.h"
+#include "core/lang/TypedMsg.h"
 #include "hud/Ortho2D.h"
 #include "hud/UI.h"
 #include "jix/Actor.h"
@@ -80,6 +82,12 @@ const std::vector<std::string> kLevelOrder = {
     "misc/gwiazdka.ar",
     "misc/zegar.ar",
 };
+
+// Every menu picture a level may load: the menu node's and a hub's.
+const std::vector<const char*> kMenuPictures = {
+    "projekt/selectBar.tga",  "projekt/separationBar.tga", "projekt/separationBarV.tga", "projekt/gradient.tga",
+    "projekt/background.tga", "projekt/cloud_01.tga",      "projekt/cloud_02.tga",       "levels/level1.bmp",
+    "projekt/lata.tga",       "levels/lock.tga"};
 
 // A hero whose one speech line is loaded from the level's language section.
 const char* const kSpeakingHero =
@@ -171,8 +179,7 @@ class GameletLevelTest : public GameletTest {
       writeMedia(std::string("sound/") + sound + ".wav", std::string(bytes.begin(), bytes.end()));
     }
     std::filesystem::create_directories(media + "menu/compiled");
-    for (const char* name : eMenu::kPictureNames) {
-      if (!name) continue;
+    for (const char* name : kMenuPictures) {
       const eRef<eBitmap> bitmap = new eBitmap(4, 4, eBitmap::RGBA8);
       bitmap->clear(0xFFFFFFFFu);
       const eRef<eMaterial> picture = eMenu::makeMenuMaterial(bitmap.get());
@@ -460,6 +467,65 @@ TEST_F(GameletLevelTest, EveryLoadShowsTheMainPagesEntriesOfItsLevel) {
   EXPECT_FALSE(gamelet->_mainMenu._checkEnabled);
   load(1);
   EXPECT_TRUE(gamelet->_loadGameItem._visible) << "leaving level 3 saved";
+}
+
+TEST_F(GameletLevelTest, TheHubLoadsItsPanelPicturesAndLoadsTheChosenLevel) {
+  writeMedia("levels/t2/misc.ini", "heroScript = Tovik\nisHub = true\n");
+  gamelet->_recordLevelOrder = true;
+  EXPECT_NE(load(2).find(" ===========================> Loading hub media <===========================\n"),
+            std::string::npos);
+  // A table of three levels has one hub level: one picture.
+  std::vector<std::string> order = kLevelOrder;
+  const auto clouds = std::find(order.begin(), order.end(), "menu/compiled/projekt_cloud_02_tga.em");
+  order.insert(clouds + 1, {"menu/compiled/levels_level1_bmp.em", "menu/compiled/projekt_lata_tga.em",
+                            "menu/compiled/levels_lock_tga.em"});
+  std::string wanted;
+  for (const std::string& name : order) wanted += name + "\n";
+  EXPECT_EQ(readLevelFile(folders.root() + "save/t2.order"), wanted);
+  ASSERT_NE(theMenu, nullptr);
+  EXPECT_EQ(theMenu->_levelPictures.count, 1);
+  EXPECT_NE(theMenu->_hudSource, nullptr) << "the interface's HUD";
+
+  // "showLevelPanel" opens the panel in the context of the pause menu.
+  const eRef<eIntMsg> panel = new eIntMsg(eString("showLevelPanel"), 1);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(gamelet->send(gamelet, panel), 1);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(theMenu->_hubPanelShown);
+  EXPECT_TRUE(theMenu->_levelPanelPageA._allowsBack);
+  EXPECT_TRUE(gamelet->_frozen) << "as for any open menu";
+  const eRef<eMsg> plain = new eMsg(eString("showLevelPanel"));
+  EXPECT_EQ(gamelet->send(gamelet, plain), -1);
+
+  // Accept loads hub level 0, level 3, only while it is accessible.
+  const auto accept = [&] {
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->menuCallback(43707);
+    gamelet->dispatchCommand();
+    testing::internal::GetCapturedStdout();
+  };
+  theGame.level(2)->_accessible = false;
+  accept();
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+  theGame.level(2)->_accessible = true;
+  accept();
+  EXPECT_EQ(gamelet->_loadedLevel, 3);
+  EXPECT_FALSE(gamelet->_frozen);
+  EXPECT_EQ(theMenu->_levelPictures.count, 0) << "not a hub";
+}
+
+TEST_F(GameletLevelTest, TheStatisticsRequestShowsThePanelAfterTheCommit) {
+  packLevel("t2", kLevelOrder);
+  load(2);
+  const eRef<eIntMsg> request = new eIntMsg(eString("showLevelStatistic"), 1);
+  EXPECT_EQ(gamelet->send(gamelet, request), 1);
+  EXPECT_FALSE(theMenu->_statisticsShown) << "not before the next step";
+  testing::internal::CaptureStdout();
+  gamelet->tick(1.0f / 30, 0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(theMenu->_statisticsShown);
+  EXPECT_EQ(theMenu->currentPage(), &theMenu->_levelPanelPageC) << "a non-zero argument: the second page";
 }
 
 TEST_F(GameletLevelTest, APackInAnotherOrderDiesNamingTheItem) {

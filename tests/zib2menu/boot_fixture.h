@@ -9,6 +9,7 @@
 
 #include "core/Lang.h"
 #include "core/io/MemoryCard.h"
+#include "tests/zib2menu/menu_language.h"
 #include "zib2/game/MemoryCardTexts.h"
 
 class BootTestStorage : public eSaveStorage {
@@ -53,17 +54,4 @@ inline eMemoryCardTexts bootTestTexts() {
 
 // The storage questions' answer words, each translated to itself in upper
 // case; the table it replaces is put back by the caller.
-inline void bootLoadAnswerLanguage() {
-  std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
-  for (const char* tag : {"format", "skip_loading", "skip_saving", "retry"}) {
-    std::string upper(tag);
-    for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
-    text += std::string("[") + tag + "]\r\nen = \"" + upper + "\"\r\n";
-  }
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  theLang.loadMemory("lang.ini", bytes.data(), int32_t(bytes.size()));
-}
+inline void bootLoadAnswerLanguage() { loadMenuLanguage({"format", "skip_loading", "skip_saving", "retry"}); }

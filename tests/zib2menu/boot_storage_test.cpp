@@ -166,14 +166,8 @@ class BootQuestionTest : public MenuNodeTest {
  protected:
   void SetUp() override {
     MenuNodeTest::SetUp();
-    savedLang = theLang;
     bootLoadAnswerLanguage();
   }
-  void TearDown() override {
-    theLang = savedLang;
-    MenuNodeTest::TearDown();
-  }
-  eLang savedLang;
 };
 
 // Each page's items as "command text" pairs.

@@ -28,7 +28,6 @@ class MainMenuTest : public MenuNodeTest {
  protected:
   void SetUp() override {
     MenuNodeTest::SetUp();
-    savedLang = theLang;
     bootLoadAnswerLanguage();
     main._storage = &storage;
     main._checkEnabled = true;
@@ -44,10 +43,6 @@ class MainMenuTest : public MenuNodeTest {
     frame();  // the page's own check, outside check mode
     takeCodes();
   }
-  void TearDown() override {
-    theLang = savedLang;
-    MenuNodeTest::TearDown();
-  }
   // Select held for the frame: the current item is entered.
   void choose() {
     hold(kSelect);
@@ -55,7 +50,6 @@ class MainMenuTest : public MenuNodeTest {
     hold(kSelect, false);
   }
 
-  eLang savedLang;
   eMemoryCardTexts texts = bootTestTexts();
   BootTestStorage storage;
   MainMenuProbe main{texts, listener};

@@ -22,6 +22,7 @@
 #include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
 #include "tests/zib2menu/menu_fixture.h"
+#include "tests/zib2menu/menu_language.h"
 #include "tools/mkfont/FontMaker.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/Menu.h"
@@ -60,6 +61,8 @@ class MenuNodeTest : public ::testing::Test {
   enum : int32_t { kSelect = 0, kBack = 2, kMenuKey = 8, kMenuKey2 = 9, kUp = 10, kDown = 13 };
 
   void SetUp() override {
+    savedLang = theLang;
+    loadMenuLanguage({});
     ASSERT_TRUE(folders.enter("menunode", "save/", "media/"));
     writeMenuNodePictures(folders.root() + "media/");
     glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
@@ -74,9 +77,12 @@ class MenuNodeTest : public ::testing::Test {
     *getPad(0) = ePadDevice();
     defaultFont = savedFont;
     eMenu::menuClock = 0;
+    eMenu::cloudClock = 0;
+    eMenu::backgroundFadedIn = false;
     Cache::clear();
     context = nullptr;
     folders.leave();
+    theLang = savedLang;
   }
 
   std::vector<eSample*>& played() { return soundLog->played; }
@@ -105,6 +111,11 @@ class MenuNodeTest : public ::testing::Test {
     savingLog = saving.text();
     return menu.get();
   }
+  // The backdrop's pictures black, so that only the page lights pixels.
+  void darkenBackground() {
+    for (int32_t picture : {eMenu::kBackground, eMenu::kCloud1, eMenu::kCloud2})
+      menu->_media[picture] = menu->_blackMaterial;
+  }
   eSample* moveSound() const { return sounds[0].get(); }
   eSample* enterSound() const { return sounds[1].get(); }
   eSample* appearSound() const { return sounds[2].get(); }
@@ -126,6 +137,7 @@ class MenuNodeTest : public ::testing::Test {
     return codes;
   }
 
+  eLang savedLang;
   SearchFolders folders;
   eRef<eDrawContext> context;
   eRef<eRefCounter> savedFont;

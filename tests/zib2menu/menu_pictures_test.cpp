@@ -10,6 +10,7 @@
 #include "core/lang/Values.h"
 #include "core/lang/Exception.h"
 #include "tests/zib2menu/menu_node_fixture.h"
+#include "zib2/menu/MenuPlasma.h"
 
 TEST_F(MenuNodeTest, SerializeOptionCompilesEveryPictureIntoTheSaveFolder) {
   eRefMsg option(eString("parseOption"), new eString2(eString("-menuserialize")));
@@ -45,9 +46,11 @@ TEST_F(MenuNodeTest, SerializeOptionCompilesEveryPictureIntoTheSaveFolder) {
     ASSERT_EQ(material->getMapCount(), 1);
     const eTexture* texture = material->_maps[0].get();
     if (i == eMenu::kPlasma) {
-      EXPECT_EQ(material, menu->_blackMaterial.get());
-      EXPECT_EQ(texture->_bitmap->_format, eBitmap::RGBX8);
-      EXPECT_EQ(texture->_bitmap->sample(3, 5, false, false), 0xff000000u);
+      // Built, not loaded: the plasma's palette picture, repeating.
+      EXPECT_EQ(texture->_bitmap->_format, eBitmap::PAL8_RGBA8);
+      EXPECT_EQ(texture->_bitmap->_width, 128);
+      EXPECT_EQ(texture->_bitmap->_evaluator.get(), static_cast<eBitmapEvaluator*>(menu->_plasma));
+      EXPECT_EQ(texture->_flags & (eTexture::CLAMP_S | eTexture::CLAMP_T), 0);
       continue;
     }
     const bool alpha = i == eMenu::kCloud1;
@@ -82,6 +85,7 @@ TEST_F(MenuNodeTest, OpenMenuDrawsItsPageInTheOverlay) {
   page.items[1]._text = u"B";
   eRef<eGroup> overlay = new eGroup(eString("overlay"), nullptr);
   overlay->attachChild(makeMenu(), -1);
+  darkenBackground();
   EXPECT_TRUE(overlay->hasFlag(NF_PASS2)) << "the menu's pass reaches its group";
   menu->setContext(0, &page.page, false, false);
   auto drawOverlay = [&] {

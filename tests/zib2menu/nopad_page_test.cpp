@@ -33,6 +33,7 @@ TEST_F(NoPadTest, TakesTheMenuWhileAPadIsMissing) {
   noPad.addItem(&item);
   MenuTestPage game("s");
   makeMenu();
+  darkenBackground();
   menu->setContext(0, &noPad, true, false);
   menu->setContext(1, &game.page, false, false);
 

@@ -15,19 +15,7 @@ namespace {
 
 // Every answer key, translated to itself in upper case.
 void loadQuestionLanguage() {
-  std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
-  for (const char* tag : {"menu_yes", "menu_no", "format", "skip_loading", "skip_saving", "retry", "manage_card",
-                          "delete"}) {
-    std::string upper(tag);
-    for (char& c : upper) c = char(std::toupper(c));
-    text += std::string("[") + tag + "]\r\nen = \"" + upper + "\"\r\n";
-  }
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  theLang.loadMemory("lang.ini", bytes.data(), int32_t(bytes.size()));
+  loadMenuLanguage({"menu_yes", "menu_no", "format", "skip_loading", "skip_saving", "retry", "manage_card", "delete"});
 }
 
 std::string narrow(const eWString& text) {
@@ -126,16 +114,11 @@ class QuestionNodeTest : public MenuNodeTest {
  protected:
   void SetUp() override {
     MenuNodeTest::SetUp();
-    savedLang = theLang;
     loadQuestionLanguage();
     page.addItem(&item);
     makeMenu()->setContext(0, &page, false, false);
     tap(kMenuKey);
     takeCodes();
-  }
-  void TearDown() override {
-    theLang = savedLang;
-    MenuNodeTest::TearDown();
   }
   // Yes and no without buttons, the text flags 0x400, and skip saving on the button.
   void build(int32_t skipButton) {
@@ -149,7 +132,6 @@ class QuestionNodeTest : public MenuNodeTest {
     attachLog = console.text();
   }
 
-  eLang savedLang;
   QuestionAskingPage page;
   eMenuItem item;
   std::string attachLog;

@@ -26,6 +26,7 @@
 #include "core/io/FileUtil.h"
 #include "core/io/LoadTest.h"
 #include "hud/Ortho2D.h"
+#include "hud/UI.h"
 #include "jix/Actor.h"
 #include "jix/StaticPool.h"
 #include "jix/verify.h"
@@ -78,6 +79,7 @@ enum : int32_t {
   kStatisticNext = 43697,
   kStatisticBackToHub = 43699,
   kStatisticOpenNext = 43705,
+  kHubPanelAccept = 43707,
   kRestoreKeys = 1522,
 };
 
@@ -177,6 +179,13 @@ void eZib2Gamelet::dispatchCommand() {
     activateNextLevel();
     _frozen = false;
     loadLevel(_returnLevel);
+  } else if (command == kHubPanelAccept) {
+    // Hub level i is entry i + F + 1 of the table, level number i + F + 2.
+    const int32_t entry = (theMenu ? theMenu->getHubIndex() : 0) + theGame.firstLevels() + 1;
+    if (entry < levels && theGame.level(entry)->_accessible) {
+      _frozen = false;
+      loadLevel(entry + 1);
+    }
   } else {
     keyConfigCommand(command);
   }
@@ -236,6 +245,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _uiActor->setName(eString("userInterface"));
   _uiRoot->attachChild(_uiActor, -1);
   _uiActor->_flags |= NF_INIT_ENABLED;
+  _menu->setHudSource(eKindCast<eUI>(_uiActor->findGadget(&eUI::typeInfo)));
 
   eLevelPrepOptions options;
   options.lowQualityTextures = _lowQualityTextures;

@@ -10,6 +10,7 @@
 #include "core/lang/Values.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/Zib2Gamelet.h"
+#include "zib2/menu/Menu.h"
 
 namespace {
 
@@ -28,6 +29,11 @@ int32_t eZib2Gamelet::messageHandler(eObject* object, eMsg* message) {
   if (message->is("setBackToHubItem")) {
     if (!intMsg) return -1;
     gamelet->_backToHubItem._visible = intMsg->_arg != 0;
+    return 1;
+  }
+  if (message->is("showLevelPanel")) {
+    if (!intMsg) return -1;
+    if (theMenu) theMenu->showLevelPanel(intMsg->_arg != 0);
     return 1;
   }
   if (message->is("showLevelStatistic")) {

@@ -10,6 +10,7 @@
 #include "app/ProgramMain.h"
 #include "audio/SoundDevice.h"
 #include "core/io/Archive.h"
+#include "core/MiscIni.h"
 #include "core/io/Paths.h"
 #include "core/lang/Msg.h"
 #include "core/lang/TypedMsg.h"
@@ -22,6 +23,7 @@
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/MenuListener.h"
+#include "zib2/menu/MenuPlasma.h"
 
 E_DEFINE_CLASS(eMenu, "eMenu", 0xFEEEFEEE, &eGroup::typeInfo, plain, eMenu::dispatcher)
 
@@ -126,9 +128,10 @@ eMenu::eMenu(eMenuListener* listener) {
   _blackMaterial = new eMaterial(new eTexture(black.get()));
   _blackMaterial->_flags = eMaterial::TWO_SIDED | (eMaterial::TM_BLEND << 1);
   _blackMaterial->uploadMaps();
-  // The plasma's slot, black until the background's plasma is built.
-  _media.append(_blackMaterial);
+  _media.append(createPlasmaMaterial(128, 128, &_plasma));
   for (int32_t i = kCloud1; i <= kCloud2; ++i) _media.append(loadMenuMaterial(kPictureNames[i]));
+  if (theMiscIni.get(eString("isHub"), "false").equalsText("true")) loadHubMedia();
+  buildLevelPanels();
   // Published last: a picture that fails to load (an exception) leaves
   // nothing pointing at a half-built menu.
   theMenu = this;
@@ -181,7 +184,11 @@ void eMenu::updatePassMask() { setFlag(NF_PASS2); }
 void eMenu::innerDraw(eDrawContext& ctx) {
   if (!_active || !_currentContext || !_font) return;
   ctx.loadTransform();
+  if (_media.count) drawBackground(ctx);
   ctx.setMaterial(_font, 0);
   const float pulse = (std::sin(_pulseClock * kPulseDegreesPerTick * kDegree) + 1) * 0.5f;
   _currentContext->_currentPage->draw(&ctx, _font, pulse, menuClock, this);
+  if (_currentContext->_pausesGame) return;
+  if (_hubPanelShown) drawHubPanel(ctx);
+  if (_statisticsShown) drawLevelStatistic(ctx);
 }

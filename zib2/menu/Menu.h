@@ -18,12 +18,15 @@
 #include "audio/EmitterKinds.h"
 #include "render/Material.h"
 #include "scene/Group.h"
+#include "zib2/menu/LevelPanelItemGroup.h"
 #include "zib2/menu/MenuMedia.h"
 
 class eFont;
 class eMenuItemGroup;
 class eMenuListener;
+class eMenuPlasmaModyfier;
 class eSample;
+class eUI;
 
 // One slot of the menu: the page it opens on and the page shown now.
 struct eMenuContext {
@@ -55,6 +58,15 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   static bool menuSerialize;
   // Ticks since the current page was shown (the pages' slide clock).
   static float menuClock;
+  // Ticks of menu updates, never reset: the clouds drift with it.
+  static float cloudClock;
+  // The backdrop stays at full strength until the menu closes or the menu
+  // key is pressed while open.
+  static bool backgroundFadedIn;
+  // Hub levels begin after the first levels: 21 of them with one first
+  // level, else 9.
+  static constexpr int32_t kHubLevelsAfterFirst = 21;
+  static constexpr int32_t kHubLevels = 9;
 
   static int32_t dispatcher(eObject* object, eMsg* message);
   // The compiled cache's name of a picture: '\', '/' and '.' become '_'.
@@ -67,7 +79,9 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   // has it), two-sided, blended, clamped, white diffuse.
   static eRef<eMaterial> makeMenuMaterial(eBitmap* bitmap);
 
-  // The class factory's menu has no listener: nobody is told anything.
+  // The class factory's menu has no listener: nobody is told anything. The
+  // level panels' texts come from the language table, whose tags must exist;
+  // the hub's pictures load when the level's "isHub" reads "true".
   explicit eMenu(eMenuListener* listener = nullptr);
   ~eMenu() override;
 
@@ -91,6 +105,19 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   void setCurrentPage(int32_t index, eMenuItemGroup* page);
   // Plays the sample (null: nothing) on the menu's emitter.
   void playSound(eSample* sample);
+
+  // The level panels, shown in context 2 while the game runs on.
+  // The hub's column, opened on the last accessible hub level.
+  void showLevelPanel(bool allowBack);
+  // The end of the level: page C (opening the next level) when second, else B.
+  void showLevelStatistic(bool second);
+  int32_t getHubIndex() const { return _hubIndex; }
+  // The level's HUD gadget, whose icons the panels show; null: none.
+  void setHudSource(eUI* source) { _hudSource = source; }
+  // The backdrop under the page while the menu is open.
+  void drawBackground(eDrawContext& ctx);
+  // A layer of count clouds of the bound picture, drifting right on the cloud clock.
+  void drawClouds(float speed, float size, float phase, float phaseStep, float alpha, float brightness, int32_t count);
 
   eMenuContext& context(int32_t index) { return _contexts[index]; }
   eMenuContext* currentContext() const { return _currentContext; }
@@ -116,9 +143,40 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   // Pad buttons 8 and 9 do nothing until both are up (set by the movie player).
   bool _ignoreMenuKey = false;
 
+  // The level panels.
+  eMenuPlasmaModyfier* _plasma = nullptr;  // held by the plasma's bitmap
+  TArray<eRef<eMaterial>> _levelPictures;   // of the hub levels, in order
+  eRef<eMaterial> _hubOverlayPicture;
+  eRef<eMaterial> _lockPicture;
+  eUI* _hudSource = nullptr;  // the level's, set at each level load
+  eLevelPanelItemGroup _levelPanelPageA;  // the hub
+  eLevelPanelItemGroup _levelPanelPageB;  // the end of a level
+  eLevelPanelItemGroup _levelPanelPageC;  // the end of a level that opens the next
+  eMenuItem _acceptItem, _nextLevelItem, _replayItem, _backToHubItem, _openNextItem;
+  bool _hubPanelShown = false;
+  bool _statisticsShown = false;
+  int32_t _hubIndex = 0;       // the chosen hub level
+  int32_t _hubShownIndex = 0;  // where the column stands; differs while it scrolls
+  float _hubScrollClock = 0;   // ticks since the last scroll step
+  bool _isHub = false;
+
  private:
   // The listener's answer; true without a listener.
   bool tell(int32_t code);
+  // The context-2 page of a panel made current and shown.
+  void openPanelPage(eLevelPanelItemGroup* page);
+  void buildLevelPanels();
+  void loadHubMedia();
+  // One step of the hub column under the stick, before the page logic.
+  void scrollHub(float dt);
+  // sin(10 T) up to 1 over the first nine ticks, or 1 once faded in.
+  float backgroundFade() const;
+  void drawHubPanel(eDrawContext& ctx);
+  void drawLevelStatistic(eDrawContext& ctx);
+  // The current level's counts under a root page of at least five items.
+  void drawLevelCounters(eDrawContext& ctx);
+  // The first icon of a HUD item bound; false when there is no icon to bind.
+  bool useHudIcon(eDrawContext& ctx, int32_t item);
 };
 
 // The one menu node, or null.

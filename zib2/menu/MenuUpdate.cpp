@@ -41,11 +41,14 @@ int32_t returnIndex(const eMenuItemGroup& parent, const eMenuItemGroup* left) {
 
 void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) {
   eMenuContext* chosen = nullptr;
-  for (eMenuContext& c : _contexts)
+  for (int32_t i = 0; i < kContextCount; ++i) {
+    // A level panel takes the place of the pause menu.
+    eMenuContext& c = _contexts[i == 1 && (_hubPanelShown || _statisticsShown) ? 2 : i];
     if (c._root && c._root->isAvailable()) {
       chosen = &c;
       break;
     }
+  }
   if (!chosen) {
     // Nothing to show: only the children (the emitter) run.
     eGroup::update(ctx, dt, time, parentWorld, parentChanged);
@@ -67,6 +70,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
   }
   _currentContext = chosen;
   eMenuContext& c = *chosen;
+  if (_hubPanelShown) scrollHub(dt);
   c._currentPage->setSoundEmitter(_emitter.get());
 
   bool forceClose = false;
@@ -104,6 +108,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
 
   _pulseClock += dt;
   menuClock += dt;
+  cloudClock += dt;
 
   const bool menuKeyHeld = isPadButtonDown(kMenuKeyA) || isPadButtonDown(kMenuKeyB);
   bool m = menuKeyHeld;
@@ -111,7 +116,11 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
     m = false;
     if (!menuKeyHeld) _ignoreMenuKey = false;
   }
-  if (_active && m) m = page->allowsBack();
+  if (_active && m) {
+    backgroundFadedIn = false;
+    m = page->allowsBack();
+    if (m) _hubPanelShown = false;
+  }
 
   bool select = false, back = false;
   if (!eCheatCode::isHoldButtonDown()) {
@@ -137,6 +146,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
 
   if (back && _active && page->allowsBack()) {
     if (!_backLatch) {
+      _hubPanelShown = false;
       playSound(_enterSound);
       eMenuItemGroup* parent = page->_parent;
       if (!parent || !parent->_items.count) {
@@ -183,6 +193,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
     page->changeItem(page->_current, -1);
     tell(kCloseCode);
     _active = false;
+    backgroundFadedIn = false;
     c.discardQuestion();
   }
   _menuKeyLatch = m || keyWasBack;
