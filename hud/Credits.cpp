@@ -216,11 +216,11 @@ void eCredits::step(float dt) {
   if (_rowTimer < kListDoneBelow) {
     for (const eRef<eCreditsText>& slot : _slots)
       if (slot->_active) return;
-    _started = false;
     if (_owner) {
       eMsg finished{eString("finished")};
       send(_owner, &finished);
     }
+    _started = false;
   }
 }
 
