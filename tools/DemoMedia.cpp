@@ -150,6 +150,147 @@ Bytes sceneArchive() {
   return Bytes(ar.data(), ar.data() + ar.length());
 }
 
+namespace {
+
+// The credits' captions and thanks in the file's six languages (en, pl, fr,
+// de, it, es), then the names, which read the same in all of them.
+struct CreditsText {
+  const char* tag;
+  const char* text[6];
+};
+const CreditsText kCreditsTexts[] = {
+    {"cr_digital_credits",
+     {"Credits of this edition", "Twórcy tego wydania", "Crédits de cette édition", "Mitwirkende dieser Ausgabe",
+      "Riconoscimenti di questa edizione", "Créditos de esta edición"}},
+    {"cr_programmer",
+     {"Programming", "Programowanie", "Programmation", "Programmierung", "Programmazione", "Programación"}},
+    {"cr_executive_producer",
+     {"Executive producer", "Producent wykonawczy", "Producteur exécutif", "Ausführender Produzent",
+      "Produttore esecutivo", "Productor ejecutivo"}},
+    {"cr_producer", {"Producer", "Producent", "Producteur", "Produzent", "Produttore", "Productor"}},
+    {"cr_marketing_director",
+     {"Marketing director", "Dyrektor marketingu", "Directeur marketing", "Marketingleitung", "Direttore marketing",
+      "Director de marketing"}},
+    {"cr_pr_and_marketing",
+     {"PR and marketing", "PR i marketing", "Relations presse et marketing", "PR und Marketing", "PR e marketing",
+      "Prensa y marketing"}},
+    {"cr_marketing_art",
+     {"Marketing art", "Grafika marketingowa", "Graphismes marketing", "Marketing-Grafik", "Grafica di marketing",
+      "Arte de marketing"}},
+    {"cr_qa",
+     {"Quality assurance", "Kontrola jakości", "Assurance qualité", "Qualitätssicherung", "Controllo qualità",
+      "Control de calidad"}},
+    {"cr_thank_you_caption1", {"Thank you", "Dziękujemy", "Merci", "Danke", "Grazie", "¡Gracias"}},
+    {"cr_thank_you_caption2",
+     {"for playing!", "za wspólną grę!", "d'avoir joué !", "fürs Spielen!", "per aver giocato!", "por jugar!"}},
+    {"cr_thank_you_text1",
+     {"Every picture, sound, song and text", "Każdy obraz, dźwięk, utwór i tekst",
+      "Chaque image, chaque son, chaque air et chaque texte", "Jedes Bild, jeder Klang, jedes Lied und jeder Text",
+      "Ogni immagine, suono, brano e testo", "Cada imagen, sonido, canción y texto"}},
+    {"cr_thank_you_text2",
+     {"of this game was made for it", "tej gry powstał specjalnie dla niej", "de ce jeu a été créé pour lui",
+      "dieses Spiels wurde eigens dafür geschaffen,", "di questo gioco è stato creato apposta",
+      "de este juego se hizo para él"}},
+    {"cr_thank_you_text3",
+     {"with the project's own tools.", "we własnych narzędziach projektu.", "avec les propres outils du projet.",
+      "mit den eigenen Werkzeugen des Projekts.", "con gli strumenti del progetto.",
+      "con las propias herramientas del proyecto."}},
+    {"cr_thank_you_text4",
+     {"Thanks to everyone who played early levels,", "Dziękujemy wszystkim, którzy grali w pierwsze poziomy,",
+      "Merci à tous ceux qui ont joué aux premiers niveaux,", "Danke allen, die frühe Level gespielt,",
+      "Grazie a chi ha giocato i primi livelli,", "Gracias a quienes jugaron los primeros niveles,"}},
+    {"cr_thank_you_text5",
+     {"reported faults and suggested changes.", "zgłaszali błędy i podsuwali zmiany.",
+      "signalé des erreurs et proposé des changements.", "Fehler gemeldet und Änderungen vorgeschlagen haben.",
+      "segnalato errori e suggerito modifiche.", "informaron de errores y propusieron cambios."}},
+    {"cr_thank_you_text6",
+     {"And thank you for reaching the end.", "I dziękujemy Tobie za dotarcie do końca.",
+      "Et merci à vous d'être allé jusqu'au bout.", "Und danke dir, dass du bis zum Ende gekommen bist.",
+      "E grazie a te per essere arrivato alla fine.", "Y gracias a ti por llegar hasta el final."}},
+    {"cr_thank_you_text7",
+     {"See you on the next adventure!", "Do zobaczenia w następnej przygodzie!",
+      "À bientôt pour une nouvelle aventure !", "Bis zum nächsten Abenteuer!", "Alla prossima avventura!",
+      "¡Hasta la próxima aventura!"}},
+    {"cr_original_credits",
+     {"Original game", "Oryginalna gra", "Jeu original", "Originalspiel", "Gioco originale", "Juego original"}},
+    {"cr_lead_programmer",
+     {"Lead programmer", "Główny programista", "Programmeur principal", "Leitender Programmierer",
+      "Programmatore capo", "Programador jefe"}},
+    {"cr_programmers",
+     {"Programmers", "Programiści", "Programmeurs", "Programmierer", "Programmatori", "Programadores"}},
+    {"cr_tools_programmer",
+     {"Tools programmer", "Programista narzędzi", "Programmeur des outils", "Werkzeugprogrammierer",
+      "Programmatore degli strumenti", "Programador de herramientas"}},
+    {"cr_game_designer",
+     {"Game designer", "Projektant gry", "Concepteur du jeu", "Spieldesigner", "Game designer",
+      "Diseñador del juego"}},
+    {"cr_concept_art_and_character_designer",
+     {"Concept art and character design", "Szkice koncepcyjne i projekty postaci",
+      "Concept art et création des personnages", "Konzeptgrafik und Figurendesign",
+      "Concept art e design dei personaggi", "Arte conceptual y diseño de personajes"}},
+    {"cr_level_designers",
+     {"Level designers", "Projektanci poziomów", "Concepteurs des niveaux", "Leveldesigner", "Level designer",
+      "Diseñadores de niveles"}},
+    {"cr_character_modeling_and_animation",
+     {"Character modelling and animation", "Modele i animacja postaci", "Modélisation et animation des personnages",
+      "Figurenmodellierung und Animation", "Modellazione e animazione dei personaggi",
+      "Modelado y animación de personajes"}},
+    {"cr_lead_2d_artist",
+     {"Lead 2D artist", "Główny grafik 2D", "Graphiste 2D principal", "Leitender 2D-Grafiker", "Grafico 2D capo",
+      "Artista 2D jefe"}},
+    {"cr_sound_and_music",
+     {"Sound and music", "Dźwięk i muzyka", "Son et musique", "Ton und Musik", "Suono e musica",
+      "Sonido y música"}},
+};
+
+struct CreditsName {
+  const char* tag;
+  const char* name;
+};
+const CreditsName kCreditsNames[] = {
+    {"cr_digital_company", "The Zib 2 Project"},
+    {"cr_digital_web", "www.zib2.example"},
+    {"cr_original_company", "The Zib 2 Team"},
+    {"pr_programmer", "Olek Brzozowy"},
+    {"pr_executive_producer", "Maren Holt"},
+    {"pr_producer", "Iwo Sadowy"},
+    {"pr_marketing_director", "Lena Marsh"},
+    {"pr_pr_and_marketing", "Kaja Wierzba"},
+    {"pr_marketing_art", "Felix Rowan"},
+    {"pr_qa1", "Nina Okoń"},
+    {"pr_qa2", "Piotr Jeżyk"},
+    {"pr_lead_programmer", "Jan Kret"},
+    {"pr_programmers1", "Ewa Sikorka"},
+    {"pr_programmers2", "Adam Borsuk"},
+    {"pr_tools_programmer", "Ola Dzięcioł"},
+    {"pr_game_designer", "Marek Wilga"},
+    {"pr_concept_art_and_character_designer", "Zofia Łasica"},
+    {"pr_level_designers1", "Bruno Gil"},
+    {"pr_level_designers2", "Hanna Czapla"},
+    {"pr_level_designers3", "Igor Puszczyk"},
+    {"pr_level_designers4", "Kasia Sroka"},
+    {"pr_character_modeling_and_animation1", "Leon Żuraw"},
+    {"pr_character_modeling_and_animation2", "Dora Kawka"},
+    {"pr_lead_2d_artist", "Rita Gawron"},
+    {"pr_sound_and_music1", "Staś Dudek"},
+    {"pr_sound_and_music2", "Wiola Skowronek"},
+};
+
+// The credits' entries of the language file, in its text form.
+std::string creditsEntries() {
+  static const char* const kCodes[6] = {"en", "pl", "fr", "de", "it", "es"};
+  std::string text = "// The credits.\n";
+  const auto entry = [&](const char* tag, const char* const* texts, bool same) {
+    text += std::string("[") + tag + "]\n";
+    for (int32_t l = 0; l < 6; ++l) text += std::string(kCodes[l]) + " = \"" + texts[same ? 0 : l] + "\"\n";
+  };
+  for (const CreditsText& c : kCreditsTexts) entry(c.tag, c.text, false);
+  for (const CreditsName& n : kCreditsNames) entry(n.tag, &n.name, true);
+  return text;
+}
+
+}  // namespace
+
 Bytes languageFile() {
   static const char* const kText =
       "// The start-up dialog's texts.\n"
@@ -167,7 +308,7 @@ Bytes languageFile() {
       "[pc_windowed]\nen = \"Window\"\npl = \"Okno\"\nfr = \"Fenêtre\"\nde = \"Fenster\"\nit = \"Finestra\"\n"
       "es = \"Ventana\"\n";
   std::u16string text = u"\uFEFF";
-  for (char16_t c : utf16(kText)) text += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
+  for (char16_t c : utf16((kText + creditsEntries()).c_str())) text += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
   Bytes bytes;
   for (char16_t c : text) {
     bytes.push_back(uint8_t(c & 0xFF));

@@ -1,8 +1,8 @@
 #pragma once
 // The demo's media, made by the project's own writers: the scene the program
 // shows until the game exists, the language file of the start-up dialog and
-// an argument file. mkdemo writes them at build time; the tests make the same
-// files for runs of their own.
+// the credits, and an argument file. mkdemo writes them at build time; the
+// tests make the same files for runs of their own.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -30,8 +30,8 @@ eScene* buildScene();
 // The scene as an archive of the current version.
 Bytes sceneArchive();
 
-// The language file: UTF-16LE with CR LF line ends, English and Polish, the
-// languages' own names and the start-up dialog's texts.
+// The language file: UTF-16LE with CR LF line ends, the languages' own names,
+// the start-up dialog's texts and the credits' texts (the rows of eCredits).
 Bytes languageFile();
 
 // An argument file, scrambled as it lies on disk; each line of text becomes

@@ -1,0 +1,103 @@
+#pragma once
+// The credits scene's gadget: on "start" a dark blue, half-transparent
+// backdrop fades in over the 2D overlay and a fixed list of translated rows
+// (captions, names and empty spacers) scrolls up the screen, one row every
+// 25 ticks or more, in a pool of 15 row slots. When the last row shown has
+// left the screen the actor hears "finished". While the credits run the
+// application offers the way back to the hub in its menu. Scripts cannot
+// change the list. Times are in ticks of 1/30 s; positions in the 640 x 480
+// overlay, y growing downward. Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/String.h"
+#include "core/lang/TArray.h"
+#include "core/math/Point.h"
+#include "jix/Gadget.h"
+
+class eEnvironment;
+class eGroup;
+class eMaterial;
+class eTextField;
+class eTransform;
+class eTriMesh;
+
+// One row slot: a transform "CreditsTransform" under the credits'
+// environment, holding the text field "Credits".
+class eCreditsText : public eRefCounter {
+ public:
+  static constexpr int32_t kCapacity = 50;  // glyphs of a row
+
+  // Appends the slot's transform to group, with an empty, disabled field at size 0.5.
+  explicit eCreditsText(eGroup* group);
+  ~eCreditsText() override;
+
+  // Starts a row just below the screen, centred on x 320 and shrunk to 550
+  // units; a big row (size 0.6) is white, any other light grey.
+  void show(const eWString& text, float size);
+  // One step up by 1.5 units a tick; off the top (y below -50) the slot empties.
+  void moveUp(float dt);
+  // Inactive with an empty text.
+  void clear();
+
+  eRef<eTransform> _transform;
+  eRef<eTextField> _field;
+  bool _active = false;
+  ePoint3 _position{0, 0, 0};
+  eWString _text;
+  float _size = 0.5f;
+};
+
+class eCredits : public Gadget {
+  E_DECLARE_CLASS(eCredits);
+
+ public:
+  static constexpr int32_t kSlotCount = 15;
+  static constexpr int32_t kRowCount = 84;
+  static constexpr float kBigSize = 0.6f;
+  static constexpr float kSmallSize = 0.5f;
+  // Ticks a row waits after the previous one started, at least.
+  static constexpr float kRowInterval = 25;
+  static constexpr float kMaxBackdropAlpha = 0.25f;
+  static constexpr float kBackdropFade = 0.005f;  // alpha a tick
+
+  // "start"; "addText" and "addBigText" are accepted and change nothing.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eCredits();
+  ~eCredits() override;
+
+  // Builds the backdrop and the slots under the current scene's first
+  // overlay (fatal without one) and translates the rows (fatal for a
+  // missing text key).
+  void begin(Actor* actor, State* state) override;
+  // Scrolls the rows, fades the backdrop in, and tells the actor when done.
+  void update(eAnimate& player) override;
+  // Stopped, at the first row, the slots empty and nothing drawn until "start".
+  void restart() override;
+
+  void start();
+  // One row of the key's translation (big or small); an empty key is an
+  // empty spacer row.
+  void addBigText(const eString& key);
+  void addText(const eString& key);
+  // The fixed list of rows, in order.
+  void buildRows();
+  // One update of dt ticks while the credits run.
+  void step(float dt);
+
+  eRef<eTransform> _transform;
+  eRef<eMaterial> _backdropMaterial;
+  eRef<eTriMesh> _backdrop;
+  eRef<eEnvironment> _environment;
+  TArray<eRef<eCreditsText>> _slots;
+  TArray<eWString> _rows;
+  TArray<float> _rowSizes;
+  int32_t _nextRow = 0;
+  bool _started = false;
+  float _rowTimer = 0;
+  float _backdropAlpha = 0;
+
+ private:
+  void addRow(const eString& key, float size);
+};
