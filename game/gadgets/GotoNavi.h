@@ -21,6 +21,8 @@ class eGotoNavi : public Gadget {
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   void begin(Actor* actor, State* state) override;
+  // Ending leaves the gadget as it is, its owner included.
+  void end(Actor*, State*) override {}
   void restart() override;
 
   // What the walking mode reads each frame: the node to go to (null while

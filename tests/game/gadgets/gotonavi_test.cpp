@@ -73,6 +73,10 @@ TEST_F(GotoNaviTest, BreakGotoDropsTheOrderSilently) {
   EXPECT_EQ(nullptr, navi->getTarget());
   navi->notifyReached();
   EXPECT_EQ("", mailOf(first)) << "begin forgets the issuer too";
+
+  Actor* owner = navi->_owner;
+  navi->end(owner, nullptr);
+  EXPECT_EQ(owner, navi->_owner) << "ending changes nothing";
 }
 
 // A node that orders the hero on to the next target when it hears of an arrival.

@@ -25,11 +25,12 @@ class HeroParamsTest : public GadgetSceneTest {
   }
   // The hero, with or without a parameter block, then a lever that switches it.
   void makeHeroAndLever(bool withBlock) {
-    Actor* hero = makeActor("hero", withBlock ? "?actor Hero { gadget ePhysicsParamBlock params default state Idle { } }"
+    Actor* hero = makeActor("hero", withBlock ? "?actor Hero { gadget ePhysicsParamBlock params default state Idle {} }"
                                               : "?actor Hero { default state Idle { } }");
     block = gadgetOf<ePhysicsParamBlock>(hero);
     paramsTestHero = hero;
-    lever = gadgetOf<eHeroParams>(makeActor("lever", "?actor Lever { gadget eHeroParams heroParams default state Idle { } }"));
+    Actor* other = makeActor("lever", "?actor Lever { gadget eHeroParams heroParams default state Idle { } }");
+    lever = gadgetOf<eHeroParams>(other);
   }
   static eRef<eMsg> beginNoUpGoing(float value) { return new eRefMsg(eString("beginNoUpGoing"), new eFloat(value)); }
   static eRef<eMsg> endNoUpGoing() { return new eMsg(eString("endNoUpGoing")); }
