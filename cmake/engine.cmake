@@ -29,6 +29,7 @@ set(ENGINE_REGISTRATION
   zib2menu:registerMenuClasses
   zib2game:registerZib2Classes
   hero:registerHeroClasses
+  gadgets:registerGadgetClasses
   particle:registerParticleClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})

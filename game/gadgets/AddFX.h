@@ -1,0 +1,52 @@
+#pragma once
+// An effect scene file played on demand. At begin the gadget takes the file
+// from the scene cache (read once, every further gadget naming it gets a
+// copy), hangs the effect's pivot under a root group of the level, without
+// collision, disabled and paused; "attachAndPlay" and playAt enable it and
+// play its first track from the start, and a restart disables it again.
+// The jump mode plays its landing effect through playAt. Gadgets without a
+// rootName share one root, the environment "eAddFX_ROOT_GROUP_NAME" of the
+// current scene. Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/String.h"
+#include "core/math/SRP.h"
+#include "jix/Gadget.h"
+
+class eGroup;
+class ePivot;
+
+class eAddFX : public Gadget {
+  E_DECLARE_CLASS(eAddFX);
+
+ public:
+  // The properties, "restartTarget" and "attachAndPlay".
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Loads the effect and hangs it under its root (fatal: no fxArName for the
+  // shared root, a file whose top node is no pivot).
+  void begin(Actor* actor, State* state) override;
+  // Takes the effect out of the level.
+  void end(Actor* actor, State* state) override;
+  // Disabled, also at the next restart, back at its start and paused.
+  void restart() override;
+
+  // Plays the effect from the start, moved to srp first when applyPlaySRP
+  // holds, else where it was left.
+  void playAt(const eSRP& srp);
+  ePivot* getEffect() const { return _effect; }
+
+  eRef<ePivot> _effect;
+  eString fxArName;
+  eString rootName;  // a node path from the actor; empty: the shared root
+  bool applyPlaySRP = true;
+
+ private:
+  // The group named by rootName, or the shared root (made on first use);
+  // null when the path finds nothing (after the linker's report).
+  eGroup* findRoot(Actor* actor);
+  void play();
+  // Initial transform, animation from its start, disabled and paused.
+  void rewind();
+};
