@@ -122,8 +122,10 @@ void eAskYesNo::begin(Actor* actor, State* state) {
   const eString* tags[] = {&_question, &_answer1, &_answer2};
   for (int32_t i = 0; i < 3; ++i) _translations[i] = theLang.convert(*tags[i]);
 
-  // Begun again without an end: the old box leaves the overlay.
+  // Begun again without an end: the old box leaves the overlay, and the new
+  // one has no place yet.
   if (_root) _root->detachFromParent();
+  _laidOut = false;
   for (eRef<eTextField>& text : _texts) text = new eTextField(kTextCapacity);
   _root = new eTransform(eString(), nullptr);
   _root->_local.position = ePoint3(kCentreX, kCentreY, 0);
