@@ -188,8 +188,7 @@ void eAskYesNo::layout() {
   placeText(2, kAnswerSize, 2 * kLineDistance, y, size);
   // The band under all three lines, the bar on the selected answer's glyphs.
   _background->_local.position = ePoint3(0, 1.5f * kLineDistance + y - kCentreY, 0);
-  _highlight->_local.position =
-      ePoint3(0, float(_selection + 1) * kLineDistance + y + 24 * size - kCentreY, 0);
+  _highlight->_local.position = ePoint3(0, float(_selection + 1) * kLineDistance + y + 24 * size - kCentreY, 0);
   for (eTransform* plane : {_background.get(), _highlight.get()}) {
     plane->markBoundDirty();
     plane->_flags |= NF_ENABLED;

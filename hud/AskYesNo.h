@@ -68,8 +68,9 @@ class eAskYesNo : public Gadget {
   void hide();
 
   bool _enableCancelButton = true;
-  eRef<eTextField> _texts[3];  // question, answer 1, answer 2
-  eString _question{"are_you_sure"}, _answer1{"menu_yes"}, _answer2{"menu_no"};  // language tags
+  // The question, answer 1 and answer 2: their fields, language tags and texts.
+  eRef<eTextField> _texts[3];
+  eString _question{"are_you_sure"}, _answer1{"menu_yes"}, _answer2{"menu_no"};
   eWString _translations[3];
   int32_t _defaultAnswer = ANSWER1;
   bool _laidOut = false;  // shown: the question is placed
@@ -77,11 +78,15 @@ class eAskYesNo : public Gadget {
   eRef<eMaterial> _material;
   eRef<eTransform> _highlight;
   int32_t _selection = 0;  // 0 answer 1, 1 answer 2
-  eRef<eSndEmiter> _emitter;  // the scene's ambient emitter; null without one
+  // The scene's ambient emitter; null without one.
+  eRef<eSndEmiter> _emitter;
   eRef<eSample> _moveSound, _enterSound;
-  bool _acceptHeld = false, _cancelHeld = false;  // pad buttons 0 and 3 at the last open tick
-  eRef<eTransform> _root;  // at the overlay's (320, 224); its scale pops the box up
-  eRef<eEnvironment> _environment;  // under the root; its alpha fades the box in
+  // Pad buttons 0 and 3 as held at the last open tick.
+  bool _acceptHeld = false, _cancelHeld = false;
+  // At the overlay's (320, 224); its scale pops the box up.
+  eRef<eTransform> _root;
+  // Under the root; its alpha fades the box in.
+  eRef<eEnvironment> _environment;
   float _popTime = 0;  // ticks since shown, up to kPopTicks
   eRef<eTriMesh> _backgroundPlane, _highlightPlane;
 

@@ -112,7 +112,8 @@ void eCinemaMode::begin(Actor* actor, State* state) {
   for (eTransform* curtain : {_topCurtain.get(), _bottomCurtain.get()})
     if (curtain) curtain->detachFromParent();
   _topCurtain = curtainTransform(kTopOut);
-  egeo::Plane* plane = new egeo::Plane(eString("cinema courtin"), _topCurtain, nullptr, kHalfWidth, kHalfHeight, true, 1, 2);
+  egeo::Plane* plane =
+      new egeo::Plane(eString("cinema courtin"), _topCurtain, nullptr, kHalfWidth, kHalfHeight, true, 1, 2);
   plane->setALBox(nullptr);
   eGeoArray<ePoint4>* colours = plane->getGeoSet()->_colors;
   for (int32_t v = 0; v < colours->count; ++v) colours->data[v] = ePoint4(0, 0, 0, 0);
@@ -128,7 +129,7 @@ void eCinemaMode::begin(Actor* actor, State* state) {
 
   _active = false;
   restart();
-  if (scene) scene->addPostUpdateCallback(this);
+  if (scene && registeredIn() != scene) scene->addPostUpdateCallback(this);
 }
 
 void eCinemaMode::end(Actor* actor, State* state) {

@@ -50,8 +50,9 @@ class eCinemaMode : public Gadget, public ePostUpdateCallback {
   float _outSpeed = 3;
   float _curtainUpHeight = 60;    // of the upper band when in
   float _curtainDownHeight = 60;  // of the lower band when in
-  eWeakLink<eNode> _uiNode;  // the HUD's actor "UserInterfaceGadget", or null
-  bool _active = false;      // counted in _ActiveCount
+  // The HUD's actor "UserInterfaceGadget", or null.
+  eWeakLink<eNode> _uiNode;
+  bool _active = false;  // counted in _ActiveCount
 
  private:
   void activate();

@@ -63,8 +63,7 @@ int32_t eLevelChanger::dispatcher(eObject* object, eMsg* message) {
     changer->loadLevel(kHubLevel);
   } else if (message->is("restartScene")) {
     if (theGameApplication) theGameApplication->requestRestart();
-  } else if (message->is("showLevelPanel") || message->is("activateLevelByIdx") ||
-             message->is("setBackToHubItem")) {
+  } else if (message->is("showLevelPanel") || message->is("activateLevelByIdx") || message->is("setBackToHubItem")) {
     changer->tellApplication(message->getName().c_str(), integerArgument(message));
   } else if (message->is("showLevelStatistic")) {
     changer->activateNextLevel();

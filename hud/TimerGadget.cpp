@@ -7,8 +7,7 @@
 #include "jix/Actor.h"
 #include "scene/Scene.h"
 
-E_DEFINE_CLASS(eTimerGadget, "eTimerGadget", 0x3b248df2, &eTextWriterFields2::typeInfo, plain,
-               eTimerGadget::dispatcher)
+E_DEFINE_CLASS(eTimerGadget, "eTimerGadget", 0x3b248df2, &eTextWriterFields2::typeInfo, plain, eTimerGadget::dispatcher)
 
 namespace {
 

@@ -55,8 +55,7 @@ TEST_F(AskYesNoDrawTest, TheBandIsTranslucentDarkBlueOverWhite) {
   // not take part.
   for (const auto& [x, y] : {std::pair{20, 240}, std::pair{620, 340}, std::pair{320, 230}})
     EXPECT_TRUE(askYesNoNear(at(x, y), 127, 127, 153)) << x << ", " << y << ": " << std::hex << at(x, y);
-  for (const auto& [x, y] : {std::pair{20, 224}, std::pair{20, 350}})
-    EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << ", " << y;
+  for (const auto& [x, y] : {std::pair{20, 224}, std::pair{20, 350}}) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << ", " << y;
 }
 
 }  // namespace

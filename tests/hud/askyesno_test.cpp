@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 
 #include "tests/hud/askyesno_fixture.h"
 #include "tests/hud/hud_fixture.h"
@@ -33,8 +32,7 @@ TEST_F(AskYesNoTest, AnAnswerNeedsTheOpenBoxAndAFreshPress) {
       // The first open tick still sees the press held at the start.
       {"pressed at the first open tick", askYesNoTicks(15, 15), 0, 0, true, nullptr, 0},
       {"pressed at the tick after", askYesNoTicks(16, 16), 0, 0, true, "yes", 16},
-      {"held from the start, let go and pressed", askYesNoTicks(1, 20) | askYesNoTicks(22, 23), 0, 0, true, "yes",
-       22},
+      {"held from the start, let go and pressed", askYesNoTicks(1, 20) | askYesNoTicks(22, 23), 0, 0, true, "yes", 22},
       {"Enter as pad button 0", 0, askYesNoTicks(18, 18), 0, true, "yes", 18},
       // Only pad button 0 is remembered as held: a held Enter answers once the box is open.
       {"Enter held from the start", 0, askYesNoTicks(1, 30), 0, true, "yes", 16},
@@ -78,25 +76,23 @@ TEST_F(AskYesNoTest, TheSelectionMovesWithStickArrowsAndPadButtonsWithTheMoveSou
   const float y = 224 + 24 * 0.45f;  // the answers' fitted y
   const struct Row {
     const char* what;
-    std::function<void(AskYesNoInput&)> hold;
+    AskYesNoInput in;
     int32_t selection;
     size_t sounds;
   } rows[] = {
-      {"stick up on answer 1", [](AskYesNoInput& in) { in.stick = 1; }, 0, 0},
-      {"stick down to -0.85", [](AskYesNoInput& in) { in.stick = -0.85f; }, 0, 0},
-      {"stick down beyond", [](AskYesNoInput& in) { in.stick = -0.86f; }, 1, 1},
-      {"stick down on answer 2", [](AskYesNoInput& in) { in.stick = -1; }, 1, 1},
-      {"Down arrow on answer 2", [](AskYesNoInput& in) { in.downKey = true; }, 1, 1},
-      {"Up arrow", [](AskYesNoInput& in) { in.upKey = true; }, 0, 2},
-      {"pad button 13", [](AskYesNoInput& in) { in.downButton = true; }, 1, 3},
-      {"pad button 10", [](AskYesNoInput& in) { in.upButton = true; }, 0, 4},
-      {"stick and arrow add up", [](AskYesNoInput& in) { in.stick = 0.5f; in.downKey = true; }, 0, 4},
-      {"stick and arrow add up below", [](AskYesNoInput& in) { in.stick = -0.5f; in.downKey = true; }, 1, 5},
+      {"stick up on answer 1", {.stick = 1}, 0, 0},
+      {"stick down to -0.85", {.stick = -0.85f}, 0, 0},
+      {"stick down beyond", {.stick = -0.86f}, 1, 1},
+      {"stick down on answer 2", {.stick = -1}, 1, 1},
+      {"Down arrow on answer 2", {.downKey = true}, 1, 1},
+      {"Up arrow", {.upKey = true}, 0, 2},
+      {"pad button 13", {.downButton = true}, 1, 3},
+      {"pad button 10", {.upButton = true}, 0, 4},
+      {"stick and arrow add up", {.downKey = true, .stick = 0.5f}, 0, 4},
+      {"stick and arrow add up below", {.downKey = true, .stick = -0.5f}, 1, 5},
   };
   for (const Row& r : rows) {
-    AskYesNoInput in;
-    r.hold(in);
-    tick(in);
+    tick(r.in);
     EXPECT_EQ(box->_selection, r.selection) << r.what;
     EXPECT_EQ(played(), std::vector<eSample*>(r.sounds, sound("mnu_move.wav"))) << r.what;
     const ePoint4 white{1, 1, 1, 1}, grey{0.7f, 0.7f, 0.7f, 0.9f};
@@ -141,8 +137,8 @@ TEST_F(AskYesNoTest, LinesAreFittedTo550UnitsAndCentredOnTheBox) {
     std::string text;
     float size;
   } cases[] = {
-      {"are_you_sure", "SURE", 0.5f},                            // 40 units at 0.5
-      {"LONGQ", std::string(56, 'Q'), 550.0f / 1120},          // 1120 units at 1
+      {"are_you_sure", "SURE", 0.5f},                  // 40 units at 0.5
+      {"LONGQ", std::string(56, 'Q'), 550.0f / 1120},  // 1120 units at 1
   };
   for (const Case& c : cases) {
     box->_question = eString(c.tag);
@@ -218,7 +214,8 @@ TEST_F(AskYesNoTest, FatalErrors) {
         overlay->detachFromParent();
         box->begin(owner, nullptr);
       },
-      "No 2D overlay in the scene for the question of ask\\.(.|\n)*actor: +Scene Root::door(.|\n)*script: question\\.def");
+      "No 2D overlay in the scene for the question of ask\\.(.|\n)*actor: +Scene Root::door(.|\n)*script: "
+      "question\\.def");
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ TEST_F(CounterDrawTest, TheIconIsA64UnitSquareCentred35LeftOfTheLinesAnd11Below)
   const struct Probe {
     int x, y;
     bool red;
-  } probes[] = {{35, 181, true}, {95, 241, true}, {31, 211, false}, {99, 211, false},
-                {65, 177, false}, {65, 245, false}};
+  } probes[] = {{35, 181, true},  {95, 241, true},  {31, 211, false},
+                {99, 211, false}, {65, 177, false}, {65, 245, false}};
   for (const Probe& p : probes) EXPECT_EQ(at(p.x, p.y) == 0xFF0000u, p.red) << p.x << ", " << p.y;
 }
 

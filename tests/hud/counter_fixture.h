@@ -76,7 +76,9 @@ class CounterTest : public DefaultSolidFontTest {
     scene->_time = t;
     g->update(player);
   }
-  static bool shown(eTextField* line) { return (line->_flags & (NF_ENABLED | NF_VISIBLE)) == (NF_ENABLED | NF_VISIBLE); }
+  static bool shown(eTextField* line) {
+    return (line->_flags & (NF_ENABLED | NF_VISIBLE)) == (NF_ENABLED | NF_VISIBLE);
+  }
 
   eLang savedLang;
   eLevelList savedGame;

@@ -131,7 +131,8 @@ TEST_F(CounterTest, LinesWithoutAnOverlayAreTheGadgetsError) {
         prepareToDie();
         counter->begin(owner, nullptr);
       },
-      "No overlay \"OrthoNode\" in the scene for the lines of hits\\.(.|\n)*actor: +Scene Root::range(.|\n)*script: shooting\\.def");
+      "No overlay \"OrthoNode\" in the scene for the lines of hits\\.(.|\n)*actor: +Scene Root::range(.|\n)*script: "
+      "shooting\\.def");
 }
 
 }  // namespace

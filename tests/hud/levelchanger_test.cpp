@@ -1,5 +1,7 @@
 // The level changer with a game application that notes the messages it
 // gets and answers "getCurrentLevel", over a level table of three levels.
+#include "hud/LevelChanger.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +11,6 @@
 #include "app/WindowServices.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
-#include "hud/LevelChanger.h"
 #include "jix/Actor.h"
 #include "scene/Scene.h"
 #include "tests/support/death_output.h"

@@ -14,14 +14,11 @@ TEST(TimerFormat, MinutesSecondsAndTruncatedHundredths) {
     float ticks;
     const char* text;
   } cases[] = {
-      {0, "00:00:00"},
-      {1234.5f, "00:41:15"},  // 41 s and 4.5 ticks
-      {5400, "03:00:00"},
-      {29.99f, "00:00:99"},
-      {30, "00:01:00"},
-      {107999, "59:59:96"},  // the last tick before an hour
-      {108000, "00:00:00"},  // minutes wrap at 60
-      {109830, "01:01:00"},  // an hour, a minute and a second
+      {0, "00:00:00"},      {1234.5f, "00:41:15"},  // 41 s and 4.5 ticks
+      {5400, "03:00:00"},   {29.99f, "00:00:99"},
+      {30, "00:01:00"},     {107999, "59:59:96"},  // the last tick before an hour
+      {108000, "00:00:00"},                        // minutes wrap at 60
+      {109830, "01:01:00"},                        // an hour, a minute and a second
   };
   for (const Case& c : cases) EXPECT_STREQ(eTimerGadget::formatTime(c.ticks).c_str(), c.text) << c.ticks;
 }
@@ -87,7 +84,8 @@ TEST_F(TimerTest, TheBestTimeIsTheLowestOrWithInverseTheMostLeft) {
       EXPECT_EQ(timer->status(eString("recordBroken"), nullptr), c.broken[i]) << c.inverse << " " << i;
     }
     EXPECT_EQ(timer->_record, c.best);
-    EXPECT_STREQ(timer->_recordText.c_str(), ("best : " + std::string(eTimerGadget::formatTime(c.best).c_str())).c_str());
+    EXPECT_STREQ(timer->_recordText.c_str(),
+                 ("best : " + std::string(eTimerGadget::formatTime(c.best).c_str())).c_str());
     timer->end(owner, nullptr);
   }
   timer->begin(owner, nullptr);
