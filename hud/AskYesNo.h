@@ -91,8 +91,11 @@ class eAskYesNo : public Gadget {
   eRef<eTriMesh> _backgroundPlane, _highlightPlane;
 
  private:
-  // The answer's colour, the field placed at the fitted position (d lines down).
+  // Text i fitted to the box's width from the size, placed down units below
+  // its fitted y, in its colour; y and fitted give back the fitting.
   void placeText(int32_t i, float size, float down, float& y, float& fitted);
+  // The event to the owner, then the box hides.
   void answer(const char* event);
+  // On the ambient emitter at volume 1, pitch 1; nothing without one.
   void play(eSample* sample);
 };
