@@ -37,7 +37,7 @@ class LevelChangerApp : public eGameApplication {
   int32_t current = 1;
 };
 
-using Heard = std::vector<std::pair<std::string, int32_t>>;
+using LevelChangerHeard = std::vector<std::pair<std::string, int32_t>>;
 
 class LevelChangerTest : public ::testing::Test {
  protected:
@@ -81,7 +81,7 @@ TEST_F(LevelChangerTest, ScriptMessagesBecomeTheApplicationsMessages) {
   const struct Case {
     const char* message;
     float n;  // NaN: no argument
-    Heard heard;
+    LevelChangerHeard heard;
     const char* console;
   } cases[] = {
       {"loadLevelByIdx", 0, {{"loadLevel", 1}}, "Load level by index 0\n"},
