@@ -1,0 +1,63 @@
+#pragma once
+// Cut-scene framing: two black curtains slide in from the top and bottom of
+// the overlay, over a quarter sine, and the HUD is sent away while they are
+// in; "enableHint" slides in only the lower one, to make room for a hint
+// text, and leaves the HUD alone. The curtains are the overlay's first
+// children, so everything else on the overlay draws over them. A count of
+// the cinema modes that are on, shared by all, answers "isAnyActive". The
+// curtains move after each scene update (a post-update callback), by
+// degrees per tick of 1/30 s. A scene without an overlay is the gadget's
+// fatal error. Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/WeakLink.h"
+#include "jix/Gadget.h"
+#include "scene/Node.h"
+#include "scene/Scene.h"
+
+class eTransform;
+
+class eCinemaMode : public Gadget, public ePostUpdateCallback {
+  E_DECLARE_CLASS(eCinemaMode);
+
+ public:
+  // Cinema-mode gadgets between an enable and the matching disable, restart
+  // or end; a gadget counts once.
+  static int32_t _ActiveCount;
+
+  // The three messages, the status and the properties.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eCinemaMode();
+  // The curtains leave the overlay.
+  ~eCinemaMode() override;
+
+  // Builds both curtains, out and disabled, and joins the scene's post-update list.
+  void begin(Actor* actor, State* state) override;
+  // Leaves the post-update list and stops counting.
+  void end(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  // Out, disabled and not counted.
+  void restart() override;
+  void postUpdate() override;
+
+  eRef<eTransform> _topCurtain, _bottomCurtain;
+  bool _closing = false;  // moving in
+  bool _opening = false;  // moving out
+  float _angle = 0;       // degrees: 0 out, 90 in
+  float _inSpeed = 3;     // degrees per tick
+  float _outSpeed = 3;
+  float _curtainUpHeight = 60;    // of the upper band when in
+  float _curtainDownHeight = 60;  // of the lower band when in
+  // The HUD's actor "UserInterfaceGadget", or null.
+  eWeakLink<eNode> _uiNode;
+  bool _active = false;  // counted in _ActiveCount
+
+ private:
+  void activate();
+  // Uncounted; a count below zero is fatal.
+  void deactivate();
+  // Sends the HUD's actor the message, when there is one.
+  void tellHUD(const char* name);
+};
