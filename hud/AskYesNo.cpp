@@ -9,16 +9,15 @@
 #include "audio/SoundDevice.h"
 #include "core/Lang.h"
 #include "core/lang/EnumMsg.h"
+#include "hud/ColouredPlane.h"
 #include "hud/Font.h"
 #include "hud/Ortho2D.h"
 #include "hud/TextField.h"
 #include "jix/Actor.h"
-#include "render/Checkerboard.h"
 #include "render/Environment.h"
 #include "render/Material.h"
-#include "render/Texture.h"
-#include "scene/ProcGeo.h"
 #include "scene/Scene.h"
+#include "scene/TriMesh.h"
 #include "scene/Transform.h"
 #include "scene/actions.h"
 
@@ -60,21 +59,6 @@ eTransform* planeTransform() {
 void disable(eNode* node) { node->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED); }
 
 }  // namespace
-
-eTriMesh* makeColouredPlane(eGroup* parent, eMaterial* material, float a, float b, const ePoint4& colour) {
-  egeo::Plane* plane = new egeo::Plane(eString("eAskYesNoBackground"), parent, material, a, b, true, 1, 2);
-  plane->setALBox(nullptr);
-  eGeoArray<ePoint4>* colours = plane->getGeoSet()->_colors;
-  for (int32_t v = 0; v < colours->count; ++v) colours->data[v] = colour;
-  return plane;
-}
-
-eMaterial* makeWhitePlaneMaterial() {
-  eRef<eBitmap> white = new eCheckerboard(8, 8, 8, 8, eBitmap::RGBX8, 0xffffffff, 0xff000000);
-  eMaterial* material = new eMaterial(new eTexture(white.get()));
-  material->_flags = eMaterial::TWO_SIDED | eMaterial::TM_BLEND << 1;
-  return material;
-}
 
 eAskYesNo::eAskYesNo() = default;
 

@@ -24,13 +24,6 @@ class eTextField;
 class eTransform;
 class eTriMesh;
 
-// A plane mesh in the XY plane of half-size a x b whose vertices all have
-// the colour, with no collision box: the box's band and bar (and the credits'
-// backdrop), named "eAskYesNoBackground".
-eTriMesh* makeColouredPlane(eGroup* parent, eMaterial* material, float a, float b, const ePoint4& colour);
-// The white two-sided, blended material those planes are drawn with.
-eMaterial* makeWhitePlaneMaterial();
-
 class eAskYesNo : public Gadget {
   E_DECLARE_CLASS(eAskYesNo);
 

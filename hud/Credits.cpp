@@ -7,17 +7,15 @@
 #include "core/Lang.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Values.h"
+#include "hud/ColouredPlane.h"
 #include "hud/Font.h"
 #include "hud/Ortho2D.h"
 #include "hud/TextField.h"
 #include "jix/Actor.h"
-#include "render/Checkerboard.h"
 #include "render/Environment.h"
 #include "render/Material.h"
-#include "render/Texture.h"
-#include "scene/GeoSet.h"
-#include "scene/ProcGeo.h"
 #include "scene/Scene.h"
+#include "scene/TriMesh.h"
 #include "scene/Transform.h"
 
 E_DEFINE_CLASS(eCredits, "eCredits", 0x3b601778, &Gadget::typeInfo, plain, eCredits::dispatcher)
@@ -145,19 +143,13 @@ void eCredits::begin(Actor* actor, State* state) {
   _environment = new eEnvironment(eString("UntitledEnvironment"), nullptr);
   _environment->attachTo(overlay, 0);
 
-  // One white cell: the backdrop's colour is its vertices'.
-  eRef<eBitmap> white = new eCheckerboard(8, 8, 8, 8, eBitmap::RGBX8, 0xFFFFFFFFu, 0xFF000000u);
-  _backdropMaterial = new eMaterial(new eTexture(white));
-  _backdropMaterial->_flags |= eMaterial::TWO_SIDED | (eMaterial::TM_BLEND << 1);
+  // White: the backdrop's colour is its vertices'.
+  _backdropMaterial = makeWhitePlaneMaterial();
 
   _transform = new eTransform(eString("CreditsBackdrop"), nullptr);
   _transform->_local.position = ePoint3(0, 100, 0);
   _transform->_local.scale = -1;
-  _backdrop = new egeo::Plane(eString("eAskYesNoBackground"), _transform, _backdropMaterial, 640, 480, true, 1, 2);
-  // Drawn only: no collision box.
-  _backdrop->setALBox(nullptr);
-  eGeoArray<ePoint4>& colours = *_backdrop->getGeoSet()->_colors;
-  for (int32_t v = 0; v < colours.count; ++v) colours[v] = ePoint4(0, 0, 0.2f, 0.5f);
+  _backdrop = makeColouredPlane(_transform, _backdropMaterial, 640, 480, ePoint4(0, 0, 0.2f, 0.5f));
   _backdrop->setAlpha(0);
   _transform->attachTo(_environment, 0);
 
