@@ -4,6 +4,7 @@
 #include "app/GameServices.h"
 #include "core/lang/TypeInfo.h"
 #include "hud/BuiltInFont.h"
+#include "hud/DemoPlayer.h"
 #include "hud/Font.h"
 #include "hud/Ortho2D.h"
 #include "hud/LetterWriter.h"
@@ -13,6 +14,7 @@
 #include "hud/UI.h"
 
 void registerHudClasses() {
+  Object::registerTypeInfo(&eDemoPlayer::typeInfo);
   Object::registerTypeInfo(&eFont::typeInfo);
   Object::registerTypeInfo(&eOrtho2D::typeInfo);
   Object::registerTypeInfo(&ePowerBar::typeInfo);
