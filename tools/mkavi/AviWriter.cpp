@@ -255,6 +255,20 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& data) {
   return bool(file);
 }
 
+bool setVideoRate(std::vector<uint8_t>& file, uint32_t scale, uint32_t rate) {
+  // "strh", its size, then the stream type, handler, flags, priority and
+  // language, initial frames, scale and rate.
+  for (size_t i = 0; i + 36 <= file.size(); ++i) {
+    if (std::memcmp(&file[i], "strh", 4) != 0 || std::memcmp(&file[i + 8], "vids", 4) != 0) continue;
+    for (int b = 0; b < 4; ++b) {
+      file[i + 28 + b] = uint8_t(scale >> (8 * b));
+      file[i + 32 + b] = uint8_t(rate >> (8 * b));
+    }
+    return true;
+  }
+  return false;
+}
+
 bool writeSeeds(const std::string& folder) {
   struct Seed {
     const char* name;

@@ -38,6 +38,10 @@ std::vector<uint8_t> trackBytes(const Movie& movie);
 // The grey of a shade movie's frame.
 inline uint8_t shadeOf(int32_t frame) { return uint8_t(20 + 8 * (frame % 28)); }
 bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Rewrites the video stream header's scale and rate (seconds per frame as
+// scale / rate) in a written file: rates the encoder refuses, as a damaged
+// or hostile file may hold them. False without a video stream header.
+bool setVideoRate(std::vector<uint8_t>& file, uint32_t scale, uint32_t rate);
 
 // The fuzz target's seeds: small movies of every sound kind, one for each
 // file of the folder ("halves-pcm16", ...).
