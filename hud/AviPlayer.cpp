@@ -151,9 +151,10 @@ bool startSound() {
   wave.avgBytesPerSec = format.avgBytesPerSec;
   wave.blockAlign = format.blockAlign;
   wave.bitsPerSample = format.bitsPerSample;
+  // Null without a sound device (made, not heard, in sound-off mode).
   eSample* sample = eAudio::createIndirectSample(avi.soundData.data(), wave, uint32_t(avi.soundData.size()));
-  eSndEmiter* emitter = eKindCast<eSndEmiter>(getSceneAmbientSoundEmitter(eScene::getCurrent()));
-  if (sample && emitter) {
+  if (!sample || !eScene::getCurrent()) return true;
+  if (eSndEmiter* emitter = eKindCast<eSndEmiter>(getSceneAmbientSoundEmitter(eScene::getCurrent()))) {
     emitter->play(sample, 1, 1, 0);
     // Updated at once, so that the sound starts now and not with the next frame.
     emitter->update(nullptr, 1, 1, nullptr, false);

@@ -291,7 +291,15 @@ bool writeSeeds(const std::string& folder) {
     movie.soundSamples = 240;
     if (!writeFile(folder + "/" + s.name, bytes(movie))) return false;
   }
-  return true;
+  // Movies the player refuses: no frames, and frames shorter than 1 ms.
+  Movie empty;
+  empty.width = empty.height = 16;
+  empty.frames = 0;
+  Movie fast = empty;
+  fast.frames = 3;
+  std::vector<uint8_t> fastBytes = bytes(fast);
+  return writeFile(folder + "/no-frames", bytes(empty)) && setVideoRate(fastBytes, 1, 100000) &&
+         writeFile(folder + "/fast-rate", fastBytes);
 }
 
 }  // namespace avi

@@ -43,8 +43,8 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // or hostile file may hold them. False without a video stream header.
 bool setVideoRate(std::vector<uint8_t>& file, uint32_t scale, uint32_t rate);
 
-// The fuzz target's seeds: small movies of every sound kind, one for each
-// file of the folder ("halves-pcm16", ...).
+// The fuzz target's seeds: small movies of every sound kind ("halves-pcm16",
+// ...), a rate whose scale is not 1, and two movies the player refuses.
 bool writeSeeds(const std::string& folder);
 
 }  // namespace avi
