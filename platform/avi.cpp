@@ -47,7 +47,9 @@ int64_t seekSource(void* opaque, int64_t offset, int whence) {
     default:
       return AVERROR(EINVAL);
   }
-  if (to < 0 || to > size) return AVERROR(EINVAL);
+  // Past the end is allowed, as with a file: reads there find its end. A cut
+  // file's headers point past it.
+  if (to < 0) return AVERROR(EINVAL);
   cursor.position = to;
   return to;
 }
