@@ -59,7 +59,6 @@ struct eAviState {
   std::unique_ptr<eAviMovie> movie;
   std::vector<uint8_t> frameBuffer;
   eRef<eMaterial> material;
-  std::vector<uint8_t> soundData;
   eAviPlayback playback;
   int64_t shownFrame = -1;
   bool sfxVolumeTaken = false;
@@ -130,14 +129,15 @@ bool startSound() {
   }
   errno = 0;
   if (format.channels > 1) E_FATAL("Audio in stereo mode not supported in avi player");
-  if (!avi.movie->readAudio(avi.soundData)) {
+  std::vector<uint8_t> soundData;
+  if (!avi.movie->readAudio(soundData)) {
     aviClose();
     std::cout << "Avi stream read2 failed" << std::endl;
     return false;
   }
   // Whole blocks only; the sample takes the bytes read, whatever the sample size.
-  avi.soundData.resize(avi.soundData.size() / format.blockAlign * format.blockAlign);
-  if (avi.soundData.empty()) {
+  soundData.resize(soundData.size() / format.blockAlign * format.blockAlign);
+  if (soundData.empty()) {
     // A track without data plays silent: the device refuses empty buffers.
     return true;
   }
@@ -151,8 +151,9 @@ bool startSound() {
   wave.avgBytesPerSec = format.avgBytesPerSec;
   wave.blockAlign = format.blockAlign;
   wave.bitsPerSample = format.bitsPerSample;
-  // Null without a sound device (made, not heard, in sound-off mode).
-  eSample* sample = eAudio::createIndirectSample(avi.soundData.data(), wave, uint32_t(avi.soundData.size()));
+  // Copied into the sample; null before the sound device is initialised
+  // (in sound-off mode made, and never heard).
+  eSample* sample = eAudio::createIndirectSample(soundData.data(), wave, uint32_t(soundData.size()));
   if (!sample || !eScene::getCurrent()) return true;
   if (eSndEmiter* emitter = eKindCast<eSndEmiter>(getSceneAmbientSoundEmitter(eScene::getCurrent()))) {
     emitter->play(sample, 1, 1, 0);
