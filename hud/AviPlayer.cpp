@@ -55,6 +55,7 @@ class eAviFileSource : public eAviSource {
 // The one open movie.
 struct eAviState {
   bool started = false;  // aviOpen ran since the last aviClose
+  bool ready = false;    // and opened everything: the movie can play
   std::unique_ptr<eAviFileSource> file;
   std::unique_ptr<eAviMovie> movie;
   std::vector<uint8_t> frameBuffer;
@@ -215,6 +216,7 @@ bool openStreams() {
   avi.playback.totalTime = uint32_t(total);
   avi.playback.frameTime = float(frameTime);
   if (movie.hasAudio() && !startSound()) return false;
+  avi.ready = true;
   return true;
 }
 
@@ -257,7 +259,7 @@ void aviClose() {
   avi = eAviState{};
 }
 
-const eAviPlayback* aviPlayback() { return avi.started && avi.playback.frameCount > 0 ? &avi.playback : nullptr; }
+const eAviPlayback* aviPlayback() { return avi.ready ? &avi.playback : nullptr; }
 
 float aviFadeAlpha(uint32_t t, uint32_t fade, uint32_t total, bool skipping, uint32_t endTime) {
   if (fade == 0) return 1;
@@ -273,7 +275,7 @@ float aviFadeAlpha(uint32_t t, uint32_t fade, uint32_t total, bool skipping, uin
 }
 
 void aviShowFrame(int64_t frame) {
-  if (!avi.movie || frame == avi.shownFrame || avi.frameBuffer.empty()) return;
+  if (!avi.ready || frame == avi.shownFrame) return;
   avi.shownFrame = frame;
   if (!avi.movie->frame(frame, avi.frameBuffer.data(), avi.playback.width, avi.playback.height)) return;
   swapRedBlue();
@@ -281,6 +283,7 @@ void aviShowFrame(int64_t frame) {
 }
 
 void aviDrawFrame(float alpha) {
+  if (!avi.ready) return;
   glClearColor(0, 0, 0, 1);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

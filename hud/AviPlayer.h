@@ -19,7 +19,8 @@ bool aviOpen(const char* name);
 // source must outlive the open movie.
 bool aviOpenSource(eAviSource& source);
 // Plays the open movie to its end (true) or until pad button 8 or 9 skips it
-// after the first 3 s (false); false at once when none is open. The picture
+// after the first 3 s (false); false at once when none is open (a failed
+// open included). The picture
 // rises from black over the first fadeSeconds and falls over the last, or
 // over fadeSeconds from the skip.
 bool aviPlay(float fadeSeconds);
@@ -38,7 +39,8 @@ float aviFadeAlpha(uint32_t t, uint32_t fade, uint32_t total, bool skipping, uin
 // Milliseconds of the player's clock (the performance counter's).
 uint32_t aviTimeMs();
 
-// The open movie as the player holds it; null while closed.
+// The open movie as the player holds it; null while closed or after a
+// failed open.
 struct eAviPlayback {
   int64_t frameCount = 0;
   uint32_t totalTime = 0;  // milliseconds
