@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <string>
 
 #include "audio/Emitter.h"
 #include "audio/Sample.h"
@@ -96,6 +97,37 @@ TEST_F(AviOpenTest, MoviesWithoutFramesOrFrameTimeAreRefused) {
   ASSERT_TRUE(avi::writeFile(media() + kAviOpenName, file));
   ASSERT_TRUE(aviOpen(kAviOpenName));
   EXPECT_EQ(aviPlayback()->frameTime, 1);
+}
+
+// Writes a little-endian word into the video stream's format record (its
+// bitmap header) at the offset: 4 width, 16 compression.
+void aviOpenPatchVideoFormat(std::vector<uint8_t>& file, size_t offset, uint32_t value) {
+  const std::string text(file.begin(), file.end());
+  const size_t header = text.find("strf", text.find("vids"));
+  ASSERT_NE(header, std::string::npos);
+  for (int b = 0; b < 4; ++b) file[header + 8 + offset + size_t(b)] = uint8_t(value >> (8 * b));
+}
+
+TEST_F(AviOpenTest, MoviesWithoutAFrameDecoderAreRefused) {
+  struct Case {
+    size_t offset;
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {16, 0x5a5a5a5a},  // compression "ZZZZ": no decoder
+      {4, 4097},         // wider than any frame the player takes
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> file = avi::bytes(smallMovie(5));
+    aviOpenPatchVideoFormat(file, c.offset, c.value);
+    std::filesystem::create_directories(media() + "misc/movies");
+    ASSERT_TRUE(avi::writeFile(media() + kAviOpenName, file));
+    StreamCapture out(std::cout);
+    EXPECT_FALSE(aviOpen(kAviOpenName)) << c.offset;
+    EXPECT_EQ(out.text(), "AVI File: ./media/misc/movies/test.avi\nFailed To Open The AVI Frame\n");
+    EXPECT_FALSE(aviPlay(0));
+    aviClose();
+  }
 }
 
 TEST_F(AviOpenTest, TheLocalMediaPathIsTriedSecond) {
