@@ -8,6 +8,7 @@ ePresentationHooks thePresentationHooks;
 void registerAppHooks() {
   static const eHookInfo hooks[] = {
       E_HOOK(theGameFlowHooks.isMenuActive, "eMenu"),
+      E_HOOK(theGameFlowHooks.ignoreMenuKey, "eMenu"),
       E_HOOK(theGameFlowHooks.getHero, "eZib2Gamelet"),
       E_HOOK(theGameFlowHooks.createApplication, "eZib2Gamelet"),
       E_HOOK(theGameFlowHooks.getCounter, "eZib2Gamelet"),

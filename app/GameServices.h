@@ -16,6 +16,9 @@ class eScene;
 struct eGameFlowHooks {
   // A menu exists and is active (the keyboard then steers with the arrows). Owner eMenu.
   bool (*isMenuActive)() = nullptr;
+  // The menu key is not taken until it has been let go (a press that skipped
+  // the demo movie). Owner eMenu.
+  void (*ignoreMenuKey)() = nullptr;
   // The application's hero actor, or null. Owner eZib2Gamelet.
   eNode* (*getHero)() = nullptr;
   // The application factory of the program entry (null: none). Owner eZib2Gamelet.

@@ -34,6 +34,8 @@ BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
 BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev libfluidsynth-dev libirrlicht-dev)
 # The built-in font is rasterised from DejaVu Sans at build time.
 BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
+# The demo movie is decoded through FFmpeg's libraries; tools/mkavi encodes the test movies with them.
+BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 # A SoundFont bank of the system's, read whole by the bank reader's test.
 TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
 TEST_LOCALE=de_DE.UTF-8

@@ -7,6 +7,7 @@
 #include "hud/BuiltInFont.h"
 #include "hud/CinemaMode.h"
 #include "hud/Credits.h"
+#include "hud/DemoPlayer.h"
 #include "hud/Font.h"
 #include "hud/LevelChanger.h"
 #include "hud/Ortho2D.h"
@@ -23,6 +24,7 @@ void registerHudClasses() {
   Object::registerTypeInfo(&eAskYesNo::typeInfo);
   Object::registerTypeInfo(&eCinemaMode::typeInfo);
   Object::registerTypeInfo(&eCredits::typeInfo);
+  Object::registerTypeInfo(&eDemoPlayer::typeInfo);
   Object::registerTypeInfo(&eFont::typeInfo);
   Object::registerTypeInfo(&eLevelChanger::typeInfo);
   Object::registerTypeInfo(&eOrtho2D::typeInfo);

@@ -1,5 +1,6 @@
-// Registration of the menu classes: the menu node and the seam through
-// which input asks whether a menu is open.
+// Registration of the menu classes: the menu node and the seams through
+// which input asks whether a menu is open and the demo movie keeps the menu
+// key that skipped it from opening the menu.
 #include "app/GameServices.h"
 #include "core/lang/TypeInfo.h"
 #include "zib2/menu/Menu.h"
@@ -7,4 +8,7 @@
 void registerMenuClasses() {
   Object::registerTypeInfo(&eMenu::typeInfo);
   theGameFlowHooks.isMenuActive = [] { return theMenu && theMenu->isActive(); };
+  theGameFlowHooks.ignoreMenuKey = [] {
+    if (theMenu) theMenu->_ignoreMenuKey = true;
+  };
 }

@@ -1,0 +1,53 @@
+#pragma once
+// The demo movie, played full screen and blocking: while aviPlay runs the
+// frame loop stands still and the player runs its own loop, which decodes
+// the frame the clock asks for, copies it into one texture, draws it as a
+// 640 x 480 quad with fades, keeps the window answering and polls the pads.
+// The sound track must be mono PCM; it is loaded whole into one sample and
+// started on the scene's ambient emitter at open. One movie is open at a
+// time. Call aviOpen, aviPlay, aviClose in that order on the main thread
+// with the OpenGL context current.
+#include <cstdint>
+
+class eAviSource;
+
+// Opens media path + name, else local media path + name, and everything the
+// playback needs, and starts the sound track. False, with a console line,
+// when the file is missing or no playable movie; a stereo PCM track is fatal.
+bool aviOpen(const char* name);
+// The same over a source at hand (the fuzz target's bytes in memory); the
+// source must outlive the open movie.
+bool aviOpenSource(eAviSource& source);
+// Plays the open movie to its end (true) or until pad button 8 or 9 skips it
+// after the first 3 s (false); false at once when none is open (a failed
+// open included). The picture
+// rises from black over the first fadeSeconds and falls over the last, or
+// over fadeSeconds from the skip.
+bool aviPlay(float fadeSeconds);
+// Releases everything; harmless when nothing is open. The sound plays on.
+void aviClose();
+
+// One pass's steps, for the benchmark and the tests. Decodes forward to the
+// frame, swaps red and blue and uploads it (nothing when it is the frame
+// shown last).
+void aviShowFrame(int64_t frame);
+// Clears to black and draws the movie quad with the alpha through the draw context.
+void aviDrawFrame(float alpha);
+// The quad's alpha t ms into a movie of total ms with a fade of fade ms; a
+// skip fades out toward endTime. Fade 0 never fades.
+float aviFadeAlpha(uint32_t t, uint32_t fade, uint32_t total, bool skipping, uint32_t endTime);
+// Milliseconds of the player's clock (the performance counter's).
+uint32_t aviTimeMs();
+
+// The open movie as the player holds it; null while closed or after a
+// failed open.
+struct eAviPlayback {
+  int64_t frameCount = 0;
+  uint32_t totalTime = 0;  // milliseconds
+  float frameTime = 0;     // whole milliseconds
+  int32_t width = 0;       // of the frame buffer and the texture
+  int32_t height = 0;
+  const uint8_t* pixels = nullptr;  // RGBA, rows bottom-up
+  uint32_t texture = 0;
+};
+const eAviPlayback* aviPlayback();

@@ -1,0 +1,225 @@
+#include "platform/avi.h"
+
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libswscale/swscale.h>
+}
+
+namespace {
+
+constexpr int kIoBufferSize = 65536;
+
+// The reading position of one pass over the source.
+struct eAviCursor {
+  eAviSource* source;
+  int64_t position = 0;
+};
+
+int readSource(void* opaque, uint8_t* buffer, int size) {
+  eAviCursor& cursor = *static_cast<eAviCursor*>(opaque);
+  const int64_t left = cursor.source->size() - cursor.position;
+  if (left <= 0 || size <= 0) return AVERROR_EOF;
+  const int32_t n = int32_t(left < size ? left : size);
+  cursor.source->readAt(cursor.position, buffer, n);
+  cursor.position += n;
+  return n;
+}
+
+int64_t seekSource(void* opaque, int64_t offset, int whence) {
+  eAviCursor& cursor = *static_cast<eAviCursor*>(opaque);
+  const int64_t size = cursor.source->size();
+  int64_t to;
+  switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+      return size;
+    case SEEK_SET:
+      to = offset;
+      break;
+    case SEEK_CUR:
+      to = cursor.position + offset;
+      break;
+    case SEEK_END:
+      to = size + offset;
+      break;
+    default:
+      return AVERROR(EINVAL);
+  }
+  // Past the end is allowed, as with a file: reads there find its end. A cut
+  // file's headers point past it.
+  if (to < 0) return AVERROR(EINVAL);
+  cursor.position = to;
+  return to;
+}
+
+}  // namespace
+
+void eAviMemorySource::readAt(int64_t offset, void* buffer, int32_t n) { std::memcpy(buffer, _data + offset, size_t(n)); }
+
+// One pass over the file: the AVI demuxer reading through the source.
+struct eAviMovie::Demuxer {
+  eAviCursor cursor;
+  AVIOContext* io = nullptr;
+  AVFormatContext* format = nullptr;
+  AVPacket* packet = av_packet_alloc();
+
+  explicit Demuxer(eAviSource& source) : cursor{&source} {
+    // Damaged data is the player's to report, in its own words; the
+    // decoder's notes on it would flood the console.
+    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+    (void)quiet;
+    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    if (!buffer || !packet) {
+      av_free(buffer);
+      return;
+    }
+    io = avio_alloc_context(buffer, kIoBufferSize, 0, &cursor, readSource, nullptr, seekSource);
+    if (!io) {
+      av_free(buffer);
+      return;
+    }
+    format = avformat_alloc_context();
+    if (!format) return;
+    format->pb = io;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Only the AVI demuxer: other containers are no movie of ours.
+    if (avformat_open_input(&format, nullptr, av_find_input_format("avi"), nullptr) < 0) format = nullptr;
+  }
+  ~Demuxer() {
+    avformat_close_input(&format);
+    if (io) {
+      av_freep(&io->buffer);
+      avio_context_free(&io);
+    }
+    av_packet_free(&packet);
+  }
+  Demuxer(const Demuxer&) = delete;
+  Demuxer& operator=(const Demuxer&) = delete;
+};
+
+struct eAviMovie::Decoder {
+  AVCodecContext* codec = nullptr;
+  AVFrame* incoming = av_frame_alloc();
+  AVFrame* last = av_frame_alloc();  // the last decoded frame, kept
+  SwsContext* scaler = nullptr;
+  bool flushed = false;
+
+  ~Decoder() {
+    sws_freeContext(scaler);
+    av_frame_free(&last);
+    av_frame_free(&incoming);
+    avcodec_free_context(&codec);
+  }
+};
+
+eAviMovie::eAviMovie(eAviSource& source) : _source(source), _demuxer(std::make_unique<Demuxer>(source)) {
+  if (!_demuxer->format) return;
+  for (unsigned i = 0; i < _demuxer->format->nb_streams; ++i) {
+    const AVStream* stream = _demuxer->format->streams[i];
+    const AVCodecParameters* p = stream->codecpar;
+    if (p->codec_type == AVMEDIA_TYPE_VIDEO && _videoStream < 0) {
+      _videoStream = int32_t(i);
+      _video.width = p->width;
+      _video.height = p->height;
+      _video.frameCount = stream->nb_frames;
+      _video.scale = stream->time_base.num;
+      _video.rate = stream->time_base.den;
+    } else if (p->codec_type == AVMEDIA_TYPE_AUDIO && _audioStream < 0) {
+      _audioStream = int32_t(i);
+      _audio.formatTag = uint16_t(p->codec_tag);
+      _audio.channels = uint16_t(p->ch_layout.nb_channels);
+      _audio.samplesPerSec = uint32_t(p->sample_rate);
+      _audio.avgBytesPerSec = uint32_t(p->bit_rate / 8);
+      _audio.blockAlign = uint16_t(p->block_align);
+      _audio.bitsPerSample = uint16_t(p->bits_per_coded_sample);
+    }
+  }
+}
+
+eAviMovie::~eAviMovie() = default;
+
+bool eAviMovie::isOpen() const { return _demuxer->format != nullptr; }
+
+bool eAviMovie::openDecoder() {
+  if (!hasVideo() || _decoder) return bool(_decoder);
+  if (_video.width < 1 || _video.height < 1 || _video.width > kAviMaxSide || _video.height > kAviMaxSide)
+    return false;
+  const AVCodecParameters* p = _demuxer->format->streams[_videoStream]->codecpar;
+  const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+  if (!codec) return false;
+  auto decoder = std::make_unique<Decoder>();
+  decoder->codec = avcodec_alloc_context3(codec);
+  if (!decoder->codec || !decoder->incoming || !decoder->last) return false;
+  if (avcodec_parameters_to_context(decoder->codec, p) < 0) return false;
+  // One thread: frames come out as soon as their packet is in, and the
+  // decoder's own frame size check covers the sides refused above.
+  decoder->codec->thread_count = 1;
+  decoder->codec->max_pixels = int64_t(kAviMaxSide) * kAviMaxSide;
+  if (avcodec_open2(decoder->codec, codec, nullptr) < 0) return false;
+  _decoder = std::move(decoder);
+  return true;
+}
+
+bool eAviMovie::readAudio(std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  if (!hasAudio()) return true;
+  Demuxer pass(_source);
+  if (!pass.format) return false;
+  while (av_read_frame(pass.format, pass.packet) >= 0) {
+    if (pass.packet->stream_index == _audioStream)
+      bytes.insert(bytes.end(), pass.packet->data, pass.packet->data + pass.packet->size);
+    av_packet_unref(pass.packet);
+  }
+  return true;
+}
+
+bool eAviMovie::decodeNext() {
+  Decoder& d = *_decoder;
+  for (;;) {
+    const int received = avcodec_receive_frame(d.codec, d.incoming);
+    if (received == 0) {
+      av_frame_unref(d.last);
+      av_frame_move_ref(d.last, d.incoming);
+      ++_decoded;
+      return true;
+    }
+    if (received != AVERROR(EAGAIN)) {
+      // The end of the stream, or a decoder that cannot go on.
+      _ended = true;
+      return false;
+    }
+    if (av_read_frame(_demuxer->format, _demuxer->packet) < 0) {
+      // The file ends: the frames the decoder still holds come out.
+      if (d.flushed) {
+        _ended = true;
+        return false;
+      }
+      d.flushed = true;
+      avcodec_send_packet(d.codec, nullptr);
+      continue;
+    }
+    // A damaged packet is skipped; the decoder goes on with the next.
+    if (_demuxer->packet->stream_index == _videoStream) avcodec_send_packet(d.codec, _demuxer->packet);
+    av_packet_unref(_demuxer->packet);
+  }
+}
+
+bool eAviMovie::frame(int64_t index, uint8_t* out, int32_t width, int32_t height) {
+  if (!_decoder) return false;
+  while (_decoded < index && !_ended && decodeNext()) {
+  }
+  if (_decoded < 0) return false;
+  Decoder& d = *_decoder;
+  const AVFrame* f = d.last;
+  d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format), width, height,
+                                  AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+  if (!d.scaler) return false;
+  // The frame's rows come top-down; the buffer's run bottom-up, as the
+  // player's texture is drawn with y upward: written from the last row back.
+  uint8_t* rows[4] = {out + size_t(height - 1) * size_t(width) * 4, nullptr, nullptr, nullptr};
+  const int strides[4] = {-width * 4, 0, 0, 0};
+  sws_scale(d.scaler, f->data, f->linesize, 0, f->height, rows, strides);
+  return true;
+}

@@ -1,0 +1,108 @@
+// The movie decoder over bytes in memory: the streams' records, frames only
+// forward (an earlier or repeated index gives the last decoded frame), the
+// end of the stream and a cut file keeping the last frame, and the audio
+// stream's bytes as stored.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/avi.h"
+#include "tools/mkavi/AviWriter.h"
+
+namespace {
+
+// The grey of the decoded frame in a 16 x 16 BGRA buffer (its first pixel).
+struct AviDecoderOutput {
+  std::vector<uint8_t> pixels = std::vector<uint8_t>(16 * 16 * 4, 0);
+  int grey() const { return pixels[0]; }
+};
+
+avi::Movie aviDecoderShades(int32_t frames, avi::Sound sound = avi::Sound::none) {
+  avi::Movie movie;
+  movie.width = 32;
+  movie.height = 32;
+  movie.frames = frames;
+  movie.picture = avi::Picture::shade;
+  movie.sound = sound;
+  return movie;
+}
+
+TEST(AviDecoderTest, ReadsTheStreamsRecords) {
+  avi::Movie movie = aviDecoderShades(10, avi::Sound::pcm8);
+  movie.scale = 1001;
+  movie.rate = 30000;
+  const std::vector<uint8_t> bytes = avi::bytes(movie);
+  eAviMemorySource source(bytes.data(), bytes.size());
+  eAviMovie decoder(source);
+  ASSERT_TRUE(decoder.isOpen());
+  ASSERT_TRUE(decoder.hasVideo());
+  ASSERT_TRUE(decoder.hasAudio());
+  EXPECT_EQ(decoder.video().width, 32);
+  EXPECT_EQ(decoder.video().height, 32);
+  EXPECT_EQ(decoder.video().frameCount, 10);
+  EXPECT_EQ(decoder.video().scale, 1001);
+  EXPECT_EQ(decoder.video().rate, 30000);
+  const eAviAudioFormat& a = decoder.audio();
+  EXPECT_EQ(a.formatTag, 1);
+  EXPECT_EQ(a.channels, 1);
+  EXPECT_EQ(a.samplesPerSec, 22050u);
+  EXPECT_EQ(a.avgBytesPerSec, 22050u);
+  EXPECT_EQ(a.blockAlign, 1);
+  EXPECT_EQ(a.bitsPerSample, 8);
+  std::vector<uint8_t> track;
+  ASSERT_TRUE(decoder.readAudio(track));
+  EXPECT_EQ(track, avi::trackBytes(movie));
+
+  const uint8_t notAvi[] = {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'};
+  eAviMemorySource wave(notAvi, sizeof notAvi);
+  EXPECT_FALSE(eAviMovie(wave).isOpen());
+}
+
+TEST(AviDecoderTest, FramesOnlyGoForward) {
+  const std::vector<uint8_t> bytes = avi::bytes(aviDecoderShades(10));
+  eAviMemorySource source(bytes.data(), bytes.size());
+  eAviMovie decoder(source);
+  AviDecoderOutput out;
+  EXPECT_FALSE(decoder.frame(0, out.pixels.data(), 16, 16)) << "no decoder yet";
+  ASSERT_TRUE(decoder.openDecoder());
+  struct Step {
+    int64_t asked, decoded;
+  };
+  // Back or again: the last decoded frame; past the end: the last frame.
+  const Step steps[] = {{0, 0}, {3, 3}, {1, 3}, {3, 3}, {4, 4}, {9, 9}, {25, 9}};
+  for (const Step& s : steps) {
+    ASSERT_TRUE(decoder.frame(s.asked, out.pixels.data(), 16, 16));
+    EXPECT_EQ(decoder.decodedIndex(), s.decoded) << "asked " << s.asked;
+    EXPECT_NEAR(out.grey(), avi::shadeOf(int32_t(s.decoded)), 4) << "asked " << s.asked;
+    EXPECT_EQ(out.pixels[3], 255) << "opaque";
+  }
+}
+
+TEST(AviDecoderTest, ACutFileKeepsItsLastFrame) {
+  const std::vector<uint8_t> whole = avi::bytes(aviDecoderShades(20));
+  // The headers and about half of the frames: cut halfway from the frame
+  // list's start to its index.
+  const std::string text(whole.begin(), whole.end());
+  const size_t frames = text.find("movi"), index = text.find("idx1");
+  ASSERT_NE(frames, std::string::npos);
+  ASSERT_NE(index, std::string::npos);
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + long(frames + (index - frames) / 2));
+  eAviMemorySource source(cut.data(), cut.size());
+  eAviMovie decoder(source);
+  ASSERT_TRUE(decoder.isOpen());
+  EXPECT_EQ(decoder.video().frameCount, 20) << "as the header says";
+  ASSERT_TRUE(decoder.openDecoder());
+  AviDecoderOutput out;
+  ASSERT_TRUE(decoder.frame(19, out.pixels.data(), 16, 16));
+  const int64_t last = decoder.decodedIndex();
+  EXPECT_GT(last, 2);
+  EXPECT_LT(last, 19);
+  // The frame the cut went through is concealed over the one before it.
+  EXPECT_GE(out.grey(), avi::shadeOf(int32_t(last) - 1) - 4);
+  EXPECT_LE(out.grey(), avi::shadeOf(int32_t(last)) + 4);
+  ASSERT_TRUE(decoder.frame(25, out.pixels.data(), 16, 16));
+  EXPECT_EQ(decoder.decodedIndex(), last) << "the end stays the end";
+}
+
+}  // namespace

@@ -1,0 +1,50 @@
+#pragma once
+// The project's test movies: AVI files made with FFmpeg's own encoders
+// (MPEG-4 video; a sound track of 16-bit or 8-bit mono PCM, 16-bit stereo
+// PCM or Microsoft ADPCM), in memory. The pictures are flat shapes that the
+// encoder keeps nearly exactly, so tests can read colours back.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace avi {
+
+enum class Picture {
+  halves,  // the top half red, the bottom half blue
+  shade,   // one grey over the whole frame: 20 + 8 x (frame mod 28)
+  moving,  // colour ramps that move with the frame (benchmark content)
+};
+
+enum class Sound { none, pcm16, pcm8, stereo16, adpcm };
+
+struct Movie {
+  int32_t width = 64;  // even sides: the encoder stores 4:2:0 colour
+  int32_t height = 48;
+  int32_t frames = 25;
+  // Seconds per frame as scale / rate.
+  int32_t scale = 1;
+  int32_t rate = 25;
+  Picture picture = Picture::halves;
+  Sound sound = Sound::none;
+  int32_t soundRate = 22050;
+  int32_t soundSamples = 4410;  // per channel
+};
+
+// The whole file.
+std::vector<uint8_t> bytes(const Movie& movie);
+// The bytes a PCM sound track of the movie stores (a sine at 440 Hz),
+// empty for none and ADPCM.
+std::vector<uint8_t> trackBytes(const Movie& movie);
+// The grey of a shade movie's frame.
+inline uint8_t shadeOf(int32_t frame) { return uint8_t(20 + 8 * (frame % 28)); }
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
+// Rewrites the video stream header's scale and rate (seconds per frame as
+// scale / rate) in a written file: rates the encoder refuses, as a damaged
+// or hostile file may hold them. False without a video stream header.
+bool setVideoRate(std::vector<uint8_t>& file, uint32_t scale, uint32_t rate);
+
+// The fuzz target's seeds: small movies of every sound kind ("halves-pcm16",
+// ...), a rate whose scale is not 1, and two movies the player refuses.
+bool writeSeeds(const std::string& folder);
+
+}  // namespace avi
