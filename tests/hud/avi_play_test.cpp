@@ -4,7 +4,9 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/GlutShell.h"
 #include "tests/hud/avi_fixture.h"
@@ -144,8 +146,12 @@ TEST_F(AviPlayTest, ARedisplayPostedDuringPlaybackNeverEntersTheDisplayCallback)
   press = [](uint32_t) { glutPostRedisplay(); };
   EXPECT_TRUE(play(0));
   EXPECT_EQ(aviPlayDisplayCalls, 0);
-  // The redisplay was posted: the program's own loop runs it.
-  glutMainLoopEvent();
+  // The redisplay was posted: the program's own loop runs it once the
+  // window is shown, which a fresh window may take a moment to be.
+  for (int32_t i = 0; i < 200 && aviPlayDisplayCalls == 0; ++i) {
+    glutMainLoopEvent();
+    if (aviPlayDisplayCalls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_EQ(aviPlayDisplayCalls, 1);
   glutDisplayFunc(aviPlayQuietDisplay);
 }
