@@ -14,22 +14,12 @@
 #include "hud/Ortho2D.h"
 #include "hud/TextField.h"
 #include "jix/Actor.h"
+#include "tests/hud/finished_actor.h"
 #include "render/Environment.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "tests/hud/font_fixture.h"
 #include "tools/DemoMedia.h"
-
-// An actor that counts the "finished" events it hears.
-class CreditsOwner : public Actor {
- public:
-  using Actor::Actor;
-  int32_t handleMessage(eMsg* message) override {
-    if (message->is("finished")) ++finished;
-    return Actor::handleMessage(message);
-  }
-  int32_t finished = 0;
-};
 
 class CreditsTest : public DefaultSolidFontTest {
  protected:
@@ -74,7 +64,7 @@ class CreditsTest : public DefaultSolidFontTest {
   eKeepCurrentScene keepScene;
   eRef<eScene> scene = new eScene;
   eRef<eOrtho2D> overlay = new eOrtho2D;
-  eRef<CreditsOwner> owner = new CreditsOwner(eString("creditsRoll"), scene);
+  eRef<FinishedCountingActor> owner = new FinishedCountingActor(eString("creditsRoll"), scene);
   eRef<eCredits> credits = new eCredits;
   eAnimate player;
 };

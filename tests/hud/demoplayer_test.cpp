@@ -11,21 +11,11 @@
 #include "core/lang/EnumMsg.h"
 #include "hud/DemoPlayer.h"
 #include "jix/Actor.h"
+#include "tests/hud/finished_actor.h"
 #include "tests/hud/avi_fixture.h"
 #include "tests/support/stream_capture.h"
 
 namespace {
-
-// An actor that counts the "finished" events it hears.
-class DemoPlayerActor : public Actor {
- public:
-  using Actor::Actor;
-  int32_t handleMessage(eMsg* message) override {
-    if (message->is("finished")) ++finished;
-    return Actor::handleMessage(message);
-  }
-  int32_t finished = 0;
-};
 
 int demoPlayerIgnoredMenuKeys = 0;
 
@@ -57,7 +47,7 @@ class DemoPlayerTest : public AviTest {
     return player->handleMessage(&m);
   }
 
-  eRef<DemoPlayerActor> actor = new DemoPlayerActor(eString("demo"), nullptr);
+  eRef<FinishedCountingActor> actor = new FinishedCountingActor(eString("demo"), nullptr);
   eRef<eDemoPlayer> player = new eDemoPlayer;
   void (*savedHook)() = nullptr;
 };

@@ -35,8 +35,9 @@ constexpr float kTitleScale = 0.4f;
 // The HUD items whose icons stand for the three kinds: medals, crystals, stars.
 constexpr int32_t kKindIcons[eLevelDesc::kMaxItemKinds] = {eUI::kMedals, eUI::kCristals, eUI::kStars};
 
-void drawCount(const eFont& font, const char* text, float x, float y, float size) {
-  eStringItem item;
+// The panels' grey text at a left edge.
+void drawPanelText(const eFont& font, const eWString& text, float x, float y, float size) {
+  eTextItem item;
   item.text = text;
   item.x = int32_t(x);
   item.y = int32_t(y);
@@ -44,22 +45,18 @@ void drawCount(const eFont& font, const char* text, float x, float y, float size
   item.xGiven = 1;
   item.r = item.g = item.b = kGrey;
   item.alpha = kTextAlpha;
-  font.drawString(item);
+  font.drawText(item);
+}
+
+void drawCount(const eFont& font, const char* text, float x, float y, float size) {
+  drawPanelText(font, eWString(eString(text)), x, y, size);
 }
 
 // The title shrunk to the panels' width.
 void drawTitle(const eFont& font, const eWString& title, float x, float y) {
   float scale = kTitleScale, fitX = 0, fitY = 0;
   eFont::fitText(&font, title, scale, fitX, fitY, kTitleWidth);
-  eTextItem item;
-  item.text = title;
-  item.x = int32_t(x);
-  item.y = int32_t(y);
-  item.size = scale;
-  item.xGiven = 1;
-  item.r = item.g = item.b = kGrey;
-  item.alpha = kTextAlpha;
-  font.drawText(item);
+  drawPanelText(font, title, x, y, scale);
 }
 
 // Hub level j is this entry of the level table.
