@@ -118,6 +118,8 @@ void eWhaleManager::restart() {
     const eSRP start = hero ? hero->getInitialSRP() : _owner->getWorld();
     _owner->_local.position = start.position;
     _owner->_local.rotation = start.rotation;
+    // The world too: the boat's next frame reads its move from there.
+    _owner->computeWorld();
     _owner->markBoundDirty();
     if (eALBox* box = _owner->getALBox()) box->setCentre(start.position);
   }

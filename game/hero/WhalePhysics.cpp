@@ -40,10 +40,12 @@ constexpr float kRadToDeg = 57.295776f;
 // The rotation about +z by a heading in degrees.
 eQuat headingRotation(float degrees) { return eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfDegrees(degrees)}.toQuat(); }
 
-// An angle in degrees as its remainder by 360, then into 0..360.
+// An angle in degrees as its remainder by 360, then into 0..360 (a tiny
+// negative remainder would round up to 360 itself).
 float degrees360(float a) {
   a = std::fmod(a, 360.0f);
-  return a < 0 ? a + 360 : a;
+  if (a < 0) a += 360;
+  return a < 360 ? a : 0;
 }
 
 }  // namespace

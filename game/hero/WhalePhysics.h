@@ -63,8 +63,8 @@ class eWhalePhysics : public ePhysics {
   void update(eAnimate& player) override;
   void restart() override;
   void leaveState(State*) override {}
-  // The boat has no hull of its own: the spheres take its place.
-  void buildHull() override {}
+  // The spheres take the hull's place; the frame's attach still builds the
+  // shared hull, which the hero query it binds requires.
   void updateHull(float, bool) override {}
   ePoint3 computeMotion() override;
   // Vertical limits, the sphere sub-steps with their contacts, the ground
