@@ -6,11 +6,11 @@
 // Main thread only.
 #include <cstdint>
 
+#include "anim/LookAtCtrl.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "core/lang/WeakLink.h"
 #include "core/math/Quat.h"
-#include "anim/LookAtCtrl.h"
 #include "jix/Gadget.h"
 
 class eExtraRotMultiCtrl;

@@ -311,7 +311,8 @@ void eWhalePhysics::steer() {
   if (d < -180) d += 360;
   if (d > 180) d -= 360;
   if (std::fabs(d) < kYawJump) {
-    const float s = (actorRotationYawStep + (1 - actorRotationYawStep) * (1 - _currMaxSpeed / _maxSpeed)) * actorYawStep;
+    const float s =
+        (actorRotationYawStep + (1 - actorRotationYawStep) * (1 - _currMaxSpeed / _maxSpeed)) * actorYawStep;
     _actorRotationYaw = degrees360(_actorRotationYaw + clamp(d, -s, s));
   } else {
     _actorRotationYaw = degrees360(_actorRotationYaw + (d > 0 ? kYawJump : -kYawJump));

@@ -88,11 +88,11 @@ class eWhalePhysics : public ePhysics {
   float dirInterpolation = 0.03f;  // declared for the scripts, read by no rule
   float _stickX = 0, _stickY = 0;
   float _prevStickX = 0, _prevStickY = 0;
-  float inertia = 20;  // declared for the scripts, read by no rule
+  float inertia = 20;   // declared for the scripts, read by no rule
   float _holdTime = 0;  // signed: how long the stick has been held to a side
   float maxLeftXTime = 15;
   float actorYawStep = 3;
-  float _steeringYaw = 0;  // the model's heading, degrees in 0..360
+  float _steeringYaw = 0;       // the model's heading, degrees in 0..360
   float _actorRotationYaw = 0;  // the travel direction's heading, degrees
   float actorRotationYawStep = 0.3f;
   bool useAnalog = true;
@@ -103,7 +103,7 @@ class eWhalePhysics : public ePhysics {
   bool _rightNow = false, _rightBefore = false;
   bool _frontCollision = false;
   bool prowUpMode = false;  // declared for the scripts, read by no rule
-  eNode* _wake = nullptr;  // "+killwasser", in the owner's subtree
+  eNode* _wake = nullptr;   // "+killwasser", in the owner's subtree
   bool forceFrontCollision = false;
   float _impulseTime = -1;
   float maxImpulseTime = 60;

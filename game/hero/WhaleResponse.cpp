@@ -162,7 +162,6 @@ void eWhalePhysics::collisionResponse() {
 
   _newSRP.position = pos;
   if (forward) {
-    _newSRP.position =
-        _newSRP.position + spherePush(r, pos + ePoint3(0, 0, kLift * r));
+    _newSRP.position = _newSRP.position + spherePush(r, pos + ePoint3(0, 0, kLift * r));
   }
 }

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "app/PadGadget.h"
 #include "audio/Emitter.h"
 #include "audio/Sample.h"
 #include "audio/SoundDevice.h"
@@ -18,7 +19,6 @@
 #include "game/hero/History.h"
 #include "game/hero/WhaleManager.h"
 #include "game/hero/WhalePhysics.h"
-#include "app/PadGadget.h"
 #include "render/Material.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
@@ -34,9 +34,11 @@ class BoatWorldTest : public HeroWorldTest {
 
   // The boat at p facing -y; lines go into the hero's script as well.
   eWhalePhysics* makeBoat(const ePoint3& p = ePoint3(700, 700, 0), const std::string& lines = "") {
-    makeHero("  gadget ePadGadget pad\n  gadget eGravity gravity\n  gadget eWhaleManager whale\n"
-             "  gadget eWhalePhysics boat\n" + lines,
-             p, false, [](RecordingHero* h) { new eNode(eString("+killwasser"), h); });
+    makeHero(
+        "  gadget ePadGadget pad\n  gadget eGravity gravity\n  gadget eWhaleManager whale\n"
+        "  gadget eWhalePhysics boat\n" +
+            lines,
+        p, false, [](RecordingHero* h) { new eNode(eString("+killwasser"), h); });
     boat = static_cast<eWhalePhysics*>(hero->findGadget(&eWhalePhysics::typeInfo));
     whale = static_cast<eWhaleManager*>(hero->findGadget(&eWhaleManager::typeInfo));
     gravity = static_cast<eGravity*>(hero->findGadget(&eGravity::typeInfo));

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "anim/ExtraCtrl.h"
+#include "app/Profiler.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
+#include "scene/DebugKeys.h"
+#include "scene/Pivot.h"
 #include "tests/game/hero/boat_fixture.h"
 #include "tests/support/death_output.h"
 
@@ -87,10 +90,10 @@ TEST_F(BoatRideTest, TheTravelDirectionFollowsTheModelAtALimitedRate) {
     bool fullSpeed;
     float after;
   } cases[] = {
-      {100, 0, false, 45},    // 45 or more apart: a jump of 45
-      {0, 100, false, 55},    // the other way
-      {10, 0, true, 0.9f},    // (0.3 + 0.7 x 0) x 3 at full speed
-      {10, 0, false, 1.95f},  // (0.3 + 0.7 x 0.5) x 3 at the minimum
+      {100, 0, false, 45},      // 45 or more apart: a jump of 45
+      {0, 100, false, 55},      // the other way
+      {10, 0, true, 0.9f},      // (0.3 + 0.7 x 0) x 3 at full speed
+      {10, 0, false, 1.95f},    // (0.3 + 0.7 x 0.5) x 3 at the minimum
       {350, 10, false, 8.05f},  // across 0, the short way
       {0.5f, 0, false, 0.5f},   // a small gap closes exactly
   };
@@ -122,6 +125,51 @@ TEST_F(BoatRideTest, TheTravelDirectionFollowsTheModelAtALimitedRate) {
   EXPECT_EQ(4, boat->_yawVelocity);
   EXPECT_NEAR(4, std::fmod(boat->_steeringYaw - before + 360, 360.0f), 1e-3f);
   EXPECT_EQ(1, boat->_turnDirection);
+
+  // Page 2 of the debug graphs: both headings and the share of full speed.
+  resetProfiler();
+  setDebugKeyCount('\\', 2 + 13);
+  padGadget->_stick = ePoint3();
+  boat->_stickX = boat->_holdTime = boat->_yawVelocity = boat->_turnDirection = 0;
+  boat->_currMaxSpeed = 40;
+  boat->_steeringYaw = 90;
+  boat->_actorRotationYaw = 80;
+  boat->_oldSRP = boat->_newSRP = hero->getLocal();
+  boat->computeMotion();
+  EXPECT_NEAR(25, profilerProbes[0], 1e-4f);
+  EXPECT_NEAR(81.95f / 3.6f, profilerProbes[1], 1e-4f);
+  EXPECT_NEAR(50, profilerProbes[2], 1e-4f);
+  EXPECT_STREQ("fmodf(dirYaw, 360.0f)/3.6f", profilerSeries[0].name);
+  EXPECT_STREQ("fmodf(_actorRotationYaw, 360.0f)/3.6f", profilerSeries[1].name);
+  EXPECT_STREQ("100*_currMaxSpeed / _maxSpeed", profilerSeries[2].name);
+  resetProfiler();
+}
+
+// The boat's own animation: 10 along its x a frame.
+class BoatDrift : public eCtrl<eSRP> {
+ public:
+  eSRP evaluate(float) const override { return eSRP::identity(); }
+  eSRP evaluateDelta(const eAnimate* animate) const override {
+    eSRP change = eSRP::identity();
+    change.position = ePoint3(10 * (animate ? animate->_lastStep : 1), 0, 0);
+    return change;
+  }
+};
+
+TEST_F(BoatRideTest, WithTheDummyTheBoatMovesOnlyByItsControllersMove) {
+  makeBoat();
+  ePivot* propeller = new ePivot(eString("propeller"), level->root);
+  const eRef<eRefMsg> set = new eRefMsg(eString("setPropeller"), propeller);
+  whale->handleMessage(set);
+  boat->useDummy = true;
+  hero->setSRPCtrl(new BoatDrift);
+  step(2);
+  EXPECT_EQ(ePoint3(720, 700, 0), hero->getLocal().position) << "the controller's move, taken once";
+  EXPECT_EQ(ePoint3(10, 0, 0), history()->getVelocity());
+  EXPECT_EQ(0.625f, propeller->getRate()) << "5 x 10 / 80";
+  EXPECT_EQ(0, wakeAlpha());
+  EXPECT_EQ(0.3f, boat->_volumeTarget);
+  EXPECT_EQ(0.7f, boat->_pitchTarget);
 }
 
 TEST_F(BoatRideTest, AnotherBoatsBumpPushesTheBoatAwayForAWhile) {
@@ -143,12 +191,13 @@ TEST_F(BoatRideTest, AnotherBoatsBumpPushesTheBoatAwayForAWhile) {
 
 TEST_F(BoatRideTest, TheCompanionLeansTheBoneWithTheStickAndRestartsUpright) {
   eTransform* bone = nullptr;
-  makeHero("  gadget ePadGadget pad\n  gadget eGravity gravity\n  gadget eWhaleManager whale\n"
-           "  gadget eWhalePhysics boat\n  prop whale.yawName = \"lean\"\n",
-           ePoint3(700, 700, 0), false, [&](RecordingHero* h) {
-             new eNode(eString("+killwasser"), h);
-             bone = new eTransform(eString("lean"), h);
-           });
+  makeHero(
+      "  gadget ePadGadget pad\n  gadget eGravity gravity\n  gadget eWhaleManager whale\n"
+      "  gadget eWhalePhysics boat\n  prop whale.yawName = \"lean\"\n",
+      ePoint3(700, 700, 0), false, [&](RecordingHero* h) {
+        new eNode(eString("+killwasser"), h);
+        bone = new eTransform(eString("lean"), h);
+      });
   eWhaleManager* manager = static_cast<eWhaleManager*>(hero->findGadget(&eWhaleManager::typeInfo));
   eExtraRotMultiCtrl* ctrl = eKindCast<eExtraRotMultiCtrl>(bone->getSRPCtrl());
   ASSERT_NE(nullptr, ctrl);
@@ -192,7 +241,9 @@ class BoatDeclarations : public eEnumMsg {
  public:
   void enumName(const char* n) override { add("name", n); }
   void enumStatus(const char* n, const eTypeInfo*) override { add("status", n); }
-  void enumMessage(const char* n, const eTypeInfo* t) override { add("message", std::string(n) + (t ? "(" + std::string(t->name) + ")" : "")); }
+  void enumMessage(const char* n, const eTypeInfo* t) override {
+    add("message", std::string(n) + (t ? "(" + std::string(t->name) + ")" : ""));
+  }
   void enumEvent(const char* n, const eTypeInfo*) override { add("event", n); }
   void enumBoolField(const char* n, eBoolField, bool v) override { add("bool", n, v); }
   void enumFloatField(const char* n, eFloatField, float v) override { add("float", n, v); }
@@ -255,8 +306,9 @@ TEST_F(BoatRideTest, TheStatusesReadTheContactsOfTheResponseBefore) {
 }
 
 TEST_F(BoatRideDeathTest, TheBoatsCompanionsAreRequired) {
-  const std::string boatLines = "  gadget ePadGadget pad\n  gadget eGravity gravity\n  gadget eWhaleManager whale\n"
-                                "  gadget eWhalePhysics boat\n";
+  const std::string boatLines =
+      "  gadget ePadGadget pad\n  gadget eGravity gravity\n  gadget eWhaleManager whale\n"
+      "  gadget eWhalePhysics boat\n";
   const auto wake = [](RecordingHero* h) { new eNode(eString("+killwasser"), h); };
   EXPECT_DEATH(
       {
