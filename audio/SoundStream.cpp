@@ -52,6 +52,8 @@ eSoundBuffer* eSoundStream::createBuffer(int32_t length, int32_t rate) {
   return buffer;
 }
 
+int32_t eSoundStream::threadEndLimitMs = 10000;
+
 // A request to end is seen at the next wake: after the next notification,
 // or within the 2 ms a wait lasts.
 void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
@@ -75,9 +77,9 @@ void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
 // spinning, and a thread that never ends is an error, not a hang.
 void eSoundStream::endThread() {
   streamThreadQuit = true;
-  if (!_threadEnded.try_acquire_for(std::chrono::milliseconds(100))) {
+  if (!_threadEnded.try_acquire_for(std::chrono::milliseconds(threadEndLimitMs))) {
     errno = 0;
-    E_FATAL("eSoundStream: the streaming thread did not end within 100 ms");
+    E_FATAL("eSoundStream: the streaming thread did not end within %i ms", threadEndLimitMs);
   }
   _thread.join();
   streamThreadQuit = false;  // a thread that had ended before left it set

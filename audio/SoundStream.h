@@ -31,9 +31,14 @@ class eSoundStream : public eRefCounter {
   // Makes both buffers of that many bytes at the rate and starts the thread,
   // which refills through the mixer.
   eSoundStream(int32_t length, eMixer* mixer, int32_t rate);
-  // Ends the thread (fatal when it has not ended within 100 ms) and releases
-  // the buffers.
+  // Ends the thread (fatal when it has not ended within threadEndLimitMs)
+  // and releases the buffers.
   ~eSoundStream() override;
+
+  // How long ending waits for a refill in progress. A refill takes a few
+  // milliseconds, but a loaded machine may not schedule the thread for far
+  // longer; only a refill that never finishes should reach the limit.
+  static int32_t threadEndLimitMs;
 
   // Pans and plays both buffers, silent; nothing while already playing.
   void play();

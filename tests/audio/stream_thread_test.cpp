@@ -92,11 +92,14 @@ TEST_F(StreamTest, AStreamWhoseThreadEndedOrNeverStartedIsDestroyedAtOnce) {
 }
 
 // A refill that cannot finish (its buffer held locked through a duplicate)
-// keeps the thread from ending: fatal after 100 ms instead of a hang.
+// keeps the thread from ending: fatal at the limit instead of a hang (10 s
+// in the game, 100 ms here).
 TEST_F(StreamTest, AThreadThatDoesNotEndIsFatal) {
+  EXPECT_EQ(eSoundStream::threadEndLimitMs, 10000);
   EXPECT_DEATH(
       {
         prepareToDie();
+        eSoundStream::threadEndLimitMs = 100;
         eMixer* mixer = new eMixer;
         mixer->start(44100, 0);
         eSoundBuffer* held = nullptr;
