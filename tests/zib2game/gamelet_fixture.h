@@ -34,7 +34,7 @@ inline void writeGameletMenuMedia(const std::string& root) {
   WavSpec silence;
   silence.data = pcm16({0, 0, 0, 0});
   const std::vector<uint8_t> wav = wavBytes(silence);
-  for (const char* name : {"mnu_move.wav", "mnu_entr.wav", "mnu_app.wav", "mnu_cheat.wav"})
+  for (const char* name : {"mnu_move.wav", "mnu_entr.wav", "mnu_app.wav", "mnu_cheat.wav", "mnu_music.wav"})
     std::ofstream(root + "sound/" + name, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
                                                                   std::streamsize(wav.size()));
   std::filesystem::create_directories(root + "menu/projekt");
@@ -95,6 +95,9 @@ class GameletTest : public ::testing::Test {
       "cancel",            "sound",       "menu_yes",         "menu_no",       "are_you_sure_exit",
       "are_you_sure_abandon", "arey_you_sure_back_to_hub", "are_you_sure_to_overwrite", "are_you_sure_to_load",
       "skip_loading",      "skip_saving", "retry",            "format",      "next_level",    "replay",
+      "sound_volume",      "music_volume", "KF_JUMP",         "KF_PUNCH",    "KF_ROLL",       "KF_THROW",
+      "KF_STRAFE",         "KF_FPP",      "KF_RESET_CAMERA",  "KF_FORWARD",  "KF_BACKWARD",   "KF_LEFT",
+      "KF_RIGHT",          "KF_RFORWARD", "KF_RBACKWARD",     "KF_RLEFT",    "KF_RRIGHT",
   };
   // English texts for the memory card, the menus, six level titles and the
   // loading line; a key named by skip is left out.

@@ -64,6 +64,8 @@ const std::vector<std::string> kLevelOrder = {
     "menu/compiled/projekt_cloud_01_tga.em",
     "menu/compiled/projekt_cloud_02_tga.em",
     "scripts\\userInterface.def",
+    // The music counter's preview, as the option controls get the menu's emitter.
+    "sound/mnu_music.wav",
     "objects/px_simple_occ.TXT",  // raw levels only: proxy instancing
     // The music manager's bank and the empty song of each of the five slots.
     "music\\levels.sf2",
@@ -172,7 +174,7 @@ class GameletLevelTest : public GameletTest {
   // optionally with a "global_env" actor.
   void writeLevel(const std::string& name, const char* description, bool globalEnv) {
     writePicture("levels/" + name + "/loading.bmp", false);
-    for (const char* sound : {"mnu_move", "mnu_entr", "mnu_app", "mnu_cheat"}) {
+    for (const char* sound : {"mnu_move", "mnu_entr", "mnu_app", "mnu_cheat", "mnu_music"}) {
       WavSpec wav;
       wav.data = pcm16({0, 1000, 0, -1000});
       const std::vector<uint8_t> bytes = wavBytes(wav);
