@@ -22,6 +22,7 @@
 #include "tests/app/program_receivers.h"
 #include "tests/support/gl/GlWindow.h"
 #include "tests/support/search_folders.h"
+#include "tests/support/stream_capture.h"
 #include "tools/WavForms.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/Zib2Gamelet.h"
@@ -86,6 +87,19 @@ class GameletTest : public ::testing::Test {
   eZib2Gamelet* make() {
     gamelet = new eZib2Gamelet;
     return gamelet;
+  }
+  // The application initialised over a table of n levels named "l1" ...
+  void initWithLevels(int32_t n) {
+    theGame = eLevelList();
+    std::string table = "; the table\n";
+    for (int32_t i = 1; i <= n; ++i) table += "+level:\"l" + std::to_string(i) + "\"\n";
+    writeScrambled("levels.ini", table);
+    writeScrambled("items.ini", "; no items\n");
+    make();
+    StreamCapture log(std::clog), out(std::cout);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(gamelet->init());
+    testing::internal::GetCapturedStdout();
   }
   // The menus' text keys, each translated to itself.
   static constexpr const char* kMenuKeys[] = {

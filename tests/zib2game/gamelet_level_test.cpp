@@ -313,6 +313,12 @@ TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
   EXPECT_FALSE(theMenu->context(1)._pausesGame);
   EXPECT_FALSE(theMenu->isActive());
   EXPECT_EQ(gamelet->_noPadMenu._bootMenu, &gamelet->_bootMenu);
+  // The option controls play on the menu's emitter; the preview is loaded.
+  for (const eMenuItemGroup* control : std::initializer_list<const eMenuItemGroup*>{
+           &gamelet->_musicVolumeCounter, &gamelet->_soundVolumeCounter, &gamelet->_vibrationSwitch,
+           &gamelet->_soundModeSwitch})
+    EXPECT_EQ(control->_soundEmitter, theMenu->_emitter.get());
+  EXPECT_NE(gamelet->_musicVolumeCounter._previewSample, nullptr);
 }
 
 TEST_F(GameletLevelTest, SpeechComesFromThePacksLanguageSection) {

@@ -57,19 +57,6 @@ class MenuBuildListener : public eMenuListener {
 
 class MenuBuildTest : public GameletTest {
  protected:
-  // The application initialised over a table of n levels.
-  void initWithLevels(int32_t n) {
-    theGame = eLevelList();
-    std::string table = "; the table\n";
-    for (int32_t i = 1; i <= n; ++i) table += "+level:\"l" + std::to_string(i) + "\"\n";
-    writeScrambled("levels.ini", table);
-    writeScrambled("items.ini", "; no items\n");
-    make();
-    StreamCapture log(std::clog), out(std::cout);
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(gamelet->init());
-    testing::internal::GetCapturedStdout();
-  }
   // A table of n levels named "l1" ... without titles.
   static void tableOf(int32_t n) {
     theGame = eLevelList();

@@ -184,9 +184,10 @@ void eZib2Gamelet::dispatchCommand() {
     setDebugKey('F', command == kPlotsOff ? 0 : 1);
     setDebugKey('M', command == kPlotsLarge ? 1 : 0);
   } else if (command == kSoundEnter) {
-    // The master volumes in tenths, to the nearest.
-    _soundVolumeCounter.setValue(int32_t(std::floor(getMasterSFXVolume() * 10 + 0.5f)));
-    _musicVolumeCounter.setValue(int32_t(std::floor(getMasterMusicVolume() * 10 + 0.5f)));
+    // The master volumes in tenths, to the nearest; in double, so that a
+    // volume just below a half (0.95f) is not rounded up by the float sum.
+    _soundVolumeCounter.setValue(int32_t(std::floor(double(getMasterSFXVolume()) * 10 + 0.5)));
+    _musicVolumeCounter.setValue(int32_t(std::floor(double(getMasterMusicVolume()) * 10 + 0.5)));
     _soundVolumeCounter.backupValue();
     _musicVolumeCounter.backupValue();
   } else if (command == kStatisticNext) {
