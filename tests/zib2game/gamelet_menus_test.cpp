@@ -279,6 +279,34 @@ TEST_F(MenuBuildTest, ChoosingOnTheMenuNode) {
   EXPECT_EQ(listener.codes, std::vector<int32_t>{1521});
   frame(false);
 
+  // Sound: the music preview plays while the page is open; accept leaves
+  // it as back, with 1457, and the preview stops.
+  writeLevelWav(folders.root() + "sound/mnu_music.wav", 8000, 4410, true);
+  testing::internal::CaptureStdout();
+  gamelet->_musicVolumeCounter.setSoundEmitter(menu->_emitter.get());
+  listener.codes.clear();
+  menu->setCurrentPage(1, &gamelet->_optionsPage);
+  gamelet->_optionsPage.setCurrentIndex(2);
+  frame(true);
+  EXPECT_EQ(menu->currentPage(), &gamelet->_soundPage);
+  EXPECT_NE(gamelet->_musicVolumeCounter._preview, nullptr);
+  frame(false);
+  for (int32_t down = 0; down < 2; ++down) {
+    getPad(0)->leftY = -1;
+    frame(false);
+    getPad(0)->leftY = 0;
+    frame(false);
+  }
+  EXPECT_EQ(gamelet->_soundPage.getCurrentItem(), &gamelet->_soundAcceptItem);
+  frame(true);
+  frame(false);
+  EXPECT_EQ(menu->currentPage(), &gamelet->_optionsPage);
+  EXPECT_EQ(listener.codes, (std::vector<int32_t>{23282, 1457}));
+  EXPECT_EQ(gamelet->_musicVolumeCounter._preview, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "cursor on\n eMusicVolumeCounter::enter() cursor off\ncursor on\ncursor off\n"
+            " eMusicVolumeCounter::leave() ");
+
   // Each question opens on "no", which returns to the main page with 1689.
   for (eMenuItemGroup* question :
        {&gamelet->_exitQuestion, &gamelet->_abandonQuestion, &gamelet->_backToHubQuestion}) {
