@@ -105,7 +105,16 @@ TEST_F(KeyConfigTest, PadButtonZeroHeldAtTheStartIsIgnoredUntilReleased) {
 }
 
 TEST_F(KeyConfigTest, WhatIsTakenLeavesEveryOtherAction) {
-  enum : int32_t { kJump = 0, kPunch = 1, kForward = 7, kBackward = 8, kLeft = 9, kRight = 10, kRLeft = 13, kRRight = 14 };
+  enum : int32_t {
+    kJump = 0,
+    kPunch = 1,
+    kForward = 7,
+    kBackward = 8,
+    kLeft = 9,
+    kRight = 10,
+    kRLeft = 13,
+    kRRight = 14,
+  };
   // Jump's key to punch: jump has none left.
   startCapture(kPunch);
   step();
