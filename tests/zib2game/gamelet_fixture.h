@@ -22,6 +22,7 @@
 #include "tests/app/program_receivers.h"
 #include "tests/support/gl/GlWindow.h"
 #include "tests/support/search_folders.h"
+#include "tests/support/stream_capture.h"
 #include "tools/WavForms.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/Zib2Gamelet.h"
@@ -34,7 +35,7 @@ inline void writeGameletMenuMedia(const std::string& root) {
   WavSpec silence;
   silence.data = pcm16({0, 0, 0, 0});
   const std::vector<uint8_t> wav = wavBytes(silence);
-  for (const char* name : {"mnu_move.wav", "mnu_entr.wav", "mnu_app.wav", "mnu_cheat.wav"})
+  for (const char* name : {"mnu_move.wav", "mnu_entr.wav", "mnu_app.wav", "mnu_cheat.wav", "mnu_music.wav"})
     std::ofstream(root + "sound/" + name, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()),
                                                                   std::streamsize(wav.size()));
   std::filesystem::create_directories(root + "menu/projekt");
@@ -87,6 +88,19 @@ class GameletTest : public ::testing::Test {
     gamelet = new eZib2Gamelet;
     return gamelet;
   }
+  // The application initialised over a table of n levels named "l1" ...
+  void initWithLevels(int32_t n) {
+    theGame = eLevelList();
+    std::string table = "; the table\n";
+    for (int32_t i = 1; i <= n; ++i) table += "+level:\"l" + std::to_string(i) + "\"\n";
+    writeScrambled("levels.ini", table);
+    writeScrambled("items.ini", "; no items\n");
+    make();
+    StreamCapture log(std::clog), out(std::cout);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(gamelet->init());
+    testing::internal::GetCapturedStdout();
+  }
   // The menus' text keys, each translated to itself.
   static constexpr const char* kMenuKeys[] = {
       "credits",           "new_game",    "new_race",         "back",          "load_game",
@@ -95,6 +109,9 @@ class GameletTest : public ::testing::Test {
       "cancel",            "sound",       "menu_yes",         "menu_no",       "are_you_sure_exit",
       "are_you_sure_abandon", "arey_you_sure_back_to_hub", "are_you_sure_to_overwrite", "are_you_sure_to_load",
       "skip_loading",      "skip_saving", "retry",            "format",      "next_level",    "replay",
+      "sound_volume",      "music_volume", "KF_JUMP",         "KF_PUNCH",    "KF_ROLL",       "KF_THROW",
+      "KF_STRAFE",         "KF_FPP",      "KF_RESET_CAMERA",  "KF_FORWARD",  "KF_BACKWARD",   "KF_LEFT",
+      "KF_RIGHT",          "KF_RFORWARD", "KF_RBACKWARD",     "KF_RLEFT",    "KF_RRIGHT",
   };
   // English texts for the memory card, the menus, six level titles and the
   // loading line; a key named by skip is left out.

@@ -64,6 +64,8 @@ const std::vector<std::string> kLevelOrder = {
     "menu/compiled/projekt_cloud_01_tga.em",
     "menu/compiled/projekt_cloud_02_tga.em",
     "scripts\\userInterface.def",
+    // The music counter's preview, as the option controls get the menu's emitter.
+    "sound/mnu_music.wav",
     "objects/px_simple_occ.TXT",  // raw levels only: proxy instancing
     // The music manager's bank and the empty song of each of the five slots.
     "music\\levels.sf2",
@@ -172,7 +174,7 @@ class GameletLevelTest : public GameletTest {
   // optionally with a "global_env" actor.
   void writeLevel(const std::string& name, const char* description, bool globalEnv) {
     writePicture("levels/" + name + "/loading.bmp", false);
-    for (const char* sound : {"mnu_move", "mnu_entr", "mnu_app", "mnu_cheat"}) {
+    for (const char* sound : {"mnu_move", "mnu_entr", "mnu_app", "mnu_cheat", "mnu_music"}) {
       WavSpec wav;
       wav.data = pcm16({0, 1000, 0, -1000});
       const std::vector<uint8_t> bytes = wavBytes(wav);
@@ -311,6 +313,12 @@ TEST_F(GameletLevelTest, ALoadRecordsThePackOrderAndLoadsFromThatPack) {
   EXPECT_FALSE(theMenu->context(1)._pausesGame);
   EXPECT_FALSE(theMenu->isActive());
   EXPECT_EQ(gamelet->_noPadMenu._bootMenu, &gamelet->_bootMenu);
+  // The option controls play on the menu's emitter; the preview is loaded.
+  for (const eMenuItemGroup* control : std::initializer_list<const eMenuItemGroup*>{
+           &gamelet->_musicVolumeCounter, &gamelet->_soundVolumeCounter, &gamelet->_vibrationSwitch,
+           &gamelet->_soundModeSwitch})
+    EXPECT_EQ(control->_soundEmitter, theMenu->_emitter.get());
+  EXPECT_NE(gamelet->_musicVolumeCounter._previewSample, nullptr);
 }
 
 TEST_F(GameletLevelTest, SpeechComesFromThePacksLanguageSection) {

@@ -20,13 +20,15 @@ namespace {
 
 // Each item of a page as "<text> <command>", then " > <page>" when it opens one.
 std::vector<std::string> menuBuildRows(const eZib2Gamelet& g, const eMenuItemGroup& page) {
-  const std::pair<const eMenuItemGroup*, const char*> names[] = {
+  std::vector<std::pair<const eMenuItemGroup*, std::string>> names = {
       {&g._mainMenu, "main"},        {&g._loadMenu, "load"},          {&g._saveMenu, "save"},
       {&g._optionsPage, "options"},  {&g._controlsPage, "controls"},  {&g._soundPage, "sound"},
       {&g._creditsPage, "credits"},  {&g._exitQuestion, "exit?"},     {&g._abandonQuestion, "abandon?"},
       {&g._backToHubQuestion, "hub?"}, {&g._levelPage, "levels"},     {&g._bonusLevelPage, "bonus"},
-      {&g._plotsPage, "plots"},
+      {&g._plotsPage, "plots"},      {&g._soundVolumeCounter, "sfx counter"}, {&g._musicVolumeCounter, "music counter"},
   };
+  for (int32_t i = 0; i < eZib2Gamelet::kConfigurableActions; ++i)
+    names.emplace_back(&g._keyControls[i], "key " + std::to_string(g._keyControls[i]._action));
   std::vector<std::string> rows;
   for (int32_t i = 0; i < page._items.count; ++i) {
     const eMenuItem* item = page._items[i];
@@ -55,19 +57,6 @@ class MenuBuildListener : public eMenuListener {
 
 class MenuBuildTest : public GameletTest {
  protected:
-  // The application initialised over a table of n levels.
-  void initWithLevels(int32_t n) {
-    theGame = eLevelList();
-    std::string table = "; the table\n";
-    for (int32_t i = 1; i <= n; ++i) table += "+level:\"l" + std::to_string(i) + "\"\n";
-    writeScrambled("levels.ini", table);
-    writeScrambled("items.ini", "; no items\n");
-    make();
-    StreamCapture log(std::clog), out(std::cout);
-    testing::internal::CaptureStdout();
-    ASSERT_TRUE(gamelet->init());
-    testing::internal::GetCapturedStdout();
-  }
   // A table of n levels named "l1" ... without titles.
   static void tableOf(int32_t n) {
     theGame = eLevelList();
@@ -146,8 +135,11 @@ TEST_F(MenuBuildTest, EveryPageReadsInItsOrder) {
 
   // The controls page: the 15 actions' items first, at 0.3.
   std::vector<std::string> controls;
-  for (int32_t command : {1280, 1281, 1282, 1283, 1284, 1285, 1294, 1298, 1299, 1300, 1301, 1302, 1303, 1304, 1305})
-    controls.push_back(" " + std::to_string(command));
+  for (int32_t action : {0, 1, 2, 3, 4, 5, 14, 18, 19, 20, 21, 22, 23, 24, 25})
+    controls.push_back(" " + std::to_string(1280 + action) + " > key " + std::to_string(action));
+  EXPECT_EQ(g._controlsPage._keyCount, 15);
+  EXPECT_STREQ(g._keyControls[6]._name.toString().c_str(), "KF_RESET_CAMERA") << "the action's name, translated";
+  EXPECT_EQ(g._keyControls[6]._page, &g._controlsPage);
   for (int32_t i = 0; i < 15; ++i) EXPECT_EQ(g._controlsPage._items[i]->_scale, 0.3f) << i;
   controls.insert(controls.end(), {"accept 1534 > options", "defaults 1522 > options", "cancel 1535 > options"});
   EXPECT_EQ(menuBuildRows(g, g._controlsPage), controls);
@@ -156,8 +148,11 @@ TEST_F(MenuBuildTest, EveryPageReadsInItsOrder) {
   for (const eMenuItem* item : {&g._controlsAcceptItem, &g._controlsDefaultsItem, &g._controlsCancelItem})
     EXPECT_EQ(item->_scale, 0.5f);
 
-  EXPECT_EQ(menuBuildRows(g, g._soundPage), (std::vector<std::string>{"xxx 1689", "xxx 1689", "accept 1457 > options",
-                                                                      "cancel 1456 > options"}));
+  EXPECT_EQ(menuBuildRows(g, g._soundPage),
+            (std::vector<std::string>{"xxx 1689 > sfx counter", "xxx 1689 > music counter", "accept 1457 > options",
+                                      "cancel 1456 > options"}));
+  EXPECT_STREQ(g._soundVolumeCounter._caption.toString().c_str(), "sound_volume");
+  EXPECT_STREQ(g._musicVolumeCounter._caption.toString().c_str(), "music_volume");
   EXPECT_EQ(g._soundPage._scale, 0.8f);
   EXPECT_EQ(g._soundPage._parent, &g._optionsPage);
   EXPECT_EQ(g._soundPage._backCommand, 1456);
@@ -283,6 +278,34 @@ TEST_F(MenuBuildTest, ChoosingOnTheMenuNode) {
   EXPECT_EQ(menu->currentPage(), &gamelet->_controlsPage);
   EXPECT_EQ(listener.codes, std::vector<int32_t>{1521});
   frame(false);
+
+  // Sound: the music preview plays while the page is open; accept leaves
+  // it as back, with 1457, and the preview stops.
+  writeLevelWav(folders.root() + "sound/mnu_music.wav", 8000, 4410, true);
+  testing::internal::CaptureStdout();
+  gamelet->_musicVolumeCounter.setSoundEmitter(menu->_emitter.get());
+  listener.codes.clear();
+  menu->setCurrentPage(1, &gamelet->_optionsPage);
+  gamelet->_optionsPage.setCurrentIndex(2);
+  frame(true);
+  EXPECT_EQ(menu->currentPage(), &gamelet->_soundPage);
+  EXPECT_NE(gamelet->_musicVolumeCounter._preview, nullptr);
+  frame(false);
+  for (int32_t down = 0; down < 2; ++down) {
+    getPad(0)->leftY = -1;
+    frame(false);
+    getPad(0)->leftY = 0;
+    frame(false);
+  }
+  EXPECT_EQ(gamelet->_soundPage.getCurrentItem(), &gamelet->_soundAcceptItem);
+  frame(true);
+  frame(false);
+  EXPECT_EQ(menu->currentPage(), &gamelet->_optionsPage);
+  EXPECT_EQ(listener.codes, (std::vector<int32_t>{23282, 1457}));
+  EXPECT_EQ(gamelet->_musicVolumeCounter._preview, nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "cursor on\n eMusicVolumeCounter::enter() cursor off\ncursor on\ncursor off\n"
+            " eMusicVolumeCounter::leave() ");
 
   // Each question opens on "no", which returns to the main page with 1689.
   for (eMenuItemGroup* question :

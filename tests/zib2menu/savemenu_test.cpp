@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "app/SaveGame.h"
 #include "app/SteamOffline.h"
 #include "app/Vibrate.h"
+#include "audio/Voice.h"
 #include "platform/steam.h"
 #include "tests/support/search_folders.h"
 #include "tests/zib2menu/boot_fixture.h"
@@ -22,6 +24,7 @@
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/Question.h"
 #include "zib2/menu/SaveMenu.h"
+#include "zib2/menu/ScreenCalibration.h"
 
 namespace {
 
@@ -52,6 +55,9 @@ class SaveMenuTest : public testing::Test {
     savedVibration = vibrationEnabled;
     savedSfx = getMasterSFXVolume();
     savedMusic = getMasterMusicVolume();
+    savedMono = forceMonoOutput;
+    savedOffsets[0] = screenOffsetX;
+    savedOffsets[1] = screenOffsetY;
     ASSERT_TRUE(folders.enter("savemenu"));
     setSteamService(&steam);
     ASSERT_TRUE(steamInit());
@@ -71,6 +77,9 @@ class SaveMenuTest : public testing::Test {
     vibrationEnabled = savedVibration;
     setMasterSFXVolume(savedSfx);
     setMasterMusicVolume(savedMusic);
+    forceMonoOutput = savedMono;
+    screenOffsetX = savedOffsets[0];
+    screenOffsetY = savedOffsets[1];
   }
   std::string savePath() const { return folders.root() + "remote/" + kSaveGameName; }
   void writeSaveFile(const std::vector<uint8_t>& bytes) {
@@ -83,6 +92,8 @@ class SaveMenuTest : public testing::Test {
   int32_t savedSizes[eSaveMenuGroup::kSlots];
   bool savedVibration = true;
   float savedSfx = 1, savedMusic = 1;
+  uint8_t savedMono = 0;
+  int32_t savedOffsets[2] = {};
   SearchFolders folders;
   eSteamOffline steam;
   BootTestStorage storage;
@@ -179,6 +190,9 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   vibrationEnabled = false;
   setMasterSFXVolume(0.25f);
   setMasterMusicVolume(0.5f);
+  forceMonoOutput = 1;
+  screenOffsetX = -50;
+  screenOffsetY = 40;
   testing::internal::CaptureStdout();
   const bool saved = savePage.saveGame(2);
   const std::string log = testing::internal::GetCapturedStdout();
@@ -188,13 +202,18 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   EXPECT_EQ(eSaveMenuGroup::slotSizes[2], theSaveGame.size());
   EXPECT_EQ(std::filesystem::file_size(savePath()), uintmax_t(theSaveGame.size()));
   EXPECT_EQ(theGame.getPersistentFloat(20), 0.0f);
+  EXPECT_EQ(theGame.getPersistentFloat(21), 0.0f) << "mono: not stereo";
   EXPECT_EQ(theGame.getPersistentFloat(22), 0.25f);
   EXPECT_EQ(theGame.getPersistentFloat(23), 0.5f);
+  EXPECT_EQ(theGame.getPersistentFloat(24), -50.0f);
+  EXPECT_EQ(theGame.getPersistentFloat(25), 40.0f);
 
   // Other options and progress, then the load puts the saved ones back.
   vibrationEnabled = true;
   setMasterSFXVolume(1);
   setMasterMusicVolume(1);
+  forceMonoOutput = 0;
+  screenOffsetX = screenOffsetY = 0;
   theGame.setCounter(0, 3);
   theGame.beginSession(nullptr, 1);
   testing::internal::CaptureStdout();
@@ -204,7 +223,16 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   EXPECT_FALSE(vibrationEnabled);
   EXPECT_EQ(getMasterSFXVolume(), 0.25f);
   EXPECT_EQ(getMasterMusicVolume(), 0.5f);
+  EXPECT_EQ(forceMonoOutput, 1);
+  EXPECT_EQ(screenOffsetX, -50);
+  EXPECT_EQ(screenOffsetY, 40);
   EXPECT_EQ(theGame.getCounter(0), 480);
+  // Offsets no screen offset has, from a damaged record, come back as 0.
+  theGame.setPersistentFloat(24, std::numeric_limits<float>::quiet_NaN());
+  theGame.setPersistentFloat(25, 3e9f);
+  loadPage.applyOptions();
+  EXPECT_EQ(screenOffsetX, 0);
+  EXPECT_EQ(screenOffsetY, 0);
   EXPECT_EQ(listener.codes, std::vector<int32_t>{8});  // the level's number, index + 1
   EXPECT_EQ(loadPage._state, eSaveMenuGroup::IDLE);
 }

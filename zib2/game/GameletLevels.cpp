@@ -3,6 +3,7 @@
 // open between beginGroup and endGroup takes the pack's next item.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -15,6 +16,7 @@
 #include "app/KeyBindings.h"
 #include "app/Pad.h"
 #include "app/ProgramMain.h"
+#include "app/Vibrate.h"
 #include "app/WindowServices.h"
 #include "audio/MusicManager.h"
 #include "audio/SoundGadget.h"
@@ -66,8 +68,10 @@ enum : int32_t {
   kReload = 774,
   kFirstLevel = 776,
   kKeyC = 777,
-  kMarkKeyIni = 1457,
   kConfigEnter = 1440,
+  kOptionsRestore = 1442,
+  kSoundCancel = 1456,
+  kMarkKeyIni = 1457,
   kScreenAccept = 1472,
   kScreenCancel = 1473,
   kScreenEnter = 1474,
@@ -76,11 +80,11 @@ enum : int32_t {
   kPlotsOff = 2306,
   kFirstPlot = 2320,
   kLastPlot = 2332,
+  kSoundEnter = 23282,
   kStatisticNext = 43697,
   kStatisticBackToHub = 43699,
   kStatisticOpenNext = 43705,
   kHubPanelAccept = 43707,
-  kRestoreKeys = 1522,
 };
 
 // The load test waits this many presented frames between loads.
@@ -156,17 +160,36 @@ void eZib2Gamelet::dispatchCommand() {
     onKey('c');
   } else if (command == kConfigEnter) {
     std::printf(" MC_CONFIG_ENTER ");
+    _vibrationSwitch.setValue(vibrationEnabled);
+    _vibrationSwitch.backupValue();
+  } else if (command == kOptionsRestore) {
+    _musicVolumeCounter.restoreBackupValue();
+    _soundVolumeCounter.restoreBackupValue();
+    _vibrationSwitch.restoreBackupValue();
+    _soundModeSwitch.restoreBackupValue();
+  } else if (command == kSoundCancel) {
+    _musicVolumeCounter.restoreBackupValue();
+    _soundVolumeCounter.restoreBackupValue();
   } else if (command == kMarkKeyIni) {
     _keyIniDirty = true;
   } else if (command == kScreenAccept) {
     std::printf("MC_SC_ACCEPT");
   } else if (command == kScreenCancel) {
     std::printf("MC_SC_CANCEL");
+    _screenPage.restoreBackupValue();
   } else if (command == kScreenEnter) {
     std::printf("MC_SC_ENTER");
+    _screenPage.backupValue();
   } else if (command == kPlotsSmall || command == kPlotsLarge || command == kPlotsOff) {
     setDebugKey('F', command == kPlotsOff ? 0 : 1);
     setDebugKey('M', command == kPlotsLarge ? 1 : 0);
+  } else if (command == kSoundEnter) {
+    // The master volumes in tenths, to the nearest; in double, so that a
+    // volume just below a half (0.95f) is not rounded up by the float sum.
+    _soundVolumeCounter.setValue(int32_t(std::floor(double(getMasterSFXVolume()) * 10 + 0.5)));
+    _musicVolumeCounter.setValue(int32_t(std::floor(double(getMasterMusicVolume()) * 10 + 0.5)));
+    _soundVolumeCounter.backupValue();
+    _musicVolumeCounter.backupValue();
   } else if (command == kStatisticNext) {
     _frozen = false;
     if (_loadedLevel + 1 <= levels) loadLevel(_loadedLevel + 1);
@@ -195,13 +218,6 @@ void eZib2Gamelet::dispatchCommand() {
       setDebugKey('M', 1);
     }
     setDebugKey('\\', command - kFirstPlot);
-  }
-}
-
-void eZib2Gamelet::keyConfigCommand(int32_t command) {
-  if (command == kRestoreKeys) {
-    setDefaultKeyBindings();
-    _keyIniDirty = true;
   }
 }
 
@@ -246,6 +262,11 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _uiRoot->attachChild(_uiActor, -1);
   _uiActor->_flags |= NF_INIT_ENABLED;
   _menu->setHudSource(eKindCast<eUI>(_uiActor->findGadget(&eUI::typeInfo)));
+  // The option controls play on the menu's emitter; the music counter loads its preview.
+  _musicVolumeCounter.setSoundEmitter(_menu->_emitter.get());
+  _soundVolumeCounter.setSoundEmitter(_menu->_emitter.get());
+  _vibrationSwitch.setSoundEmitter(_menu->_emitter.get());
+  _soundModeSwitch.setSoundEmitter(_menu->_emitter.get());
 
   eLevelPrepOptions options;
   options.lowQualityTextures = _lowQualityTextures;

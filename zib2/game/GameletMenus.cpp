@@ -1,7 +1,9 @@
 // The product application's menus: every page and item is a member, filled
 // once at initialisation from the level table and the language table, and
 // the pause menu's entries shown or hidden after every level load and
-// restart. The pages hold pointers to the items; nothing here allocates.
+// restart; and the key configuration's commands between the binding table
+// and the controls page. The pages hold pointers to the items; nothing here
+// allocates.
 #include "app/KeyBindings.h"
 #include "app/SaveGame.h"
 #include "core/Lang.h"
@@ -206,11 +208,16 @@ void eZib2Gamelet::buildControlsMenu() {
   _controlsItem.set(text("controls"), kCopyKeyBindings, &_controlsPage);
   _optionsPage.addItem(&_controlsItem);
   for (int32_t i = 0; i < kConfigurableActions; ++i) {
+    const int32_t action = kConfiguredActions[i];
+    eKeyConfigMenuGroup& control = _keyControls[i];
+    control._name = text(keyFunctionNames[action]);
+    control._action = action;
     eMenuItem& item = _keyItems[i];
-    item.set(eWString(), kFirstKey + kConfiguredActions[i], nullptr);
+    item.set(eWString(), kFirstKey + action, nullptr);
     item._scale = 0.3f;
-    _controlsPage.addItem(&item);
+    _controlsPage.addKeyItem(&item, &control);
   }
+  keyConfigCommand(kCopyKeyBindings);
   _controlsAcceptItem.set(text("accept"), kControlsAccept, &_optionsPage);
   _controlsDefaultsItem.set(text("defaults"), kDefaultKeyBindings, &_optionsPage);
   _controlsCancelItem.set(text("cancel"), kControlsCancel, &_optionsPage);
@@ -239,10 +246,11 @@ void eZib2Gamelet::buildSoundMenu() {
     _soundPage.addItem(item);
   }
   // The volume counters draw these items themselves.
-  for (eMenuItem* item : {&_soundVolumeItem, &_musicVolumeItem}) {
-    item->set(u"xxx", kNeutral, nullptr);
-    item->_scale = kItemSize;
-  }
+  _soundVolumeItem.set(u"xxx", kNeutral, &_soundVolumeCounter);
+  _musicVolumeItem.set(u"xxx", kNeutral, &_musicVolumeCounter);
+  for (eMenuItem* item : {&_soundVolumeItem, &_musicVolumeItem}) item->_scale = kItemSize;
+  _soundVolumeCounter._caption = text("sound_volume");
+  _musicVolumeCounter._caption = text("music_volume");
 }
 
 void eZib2Gamelet::buildYesNoQuestion(eMenuItemGroup& page, eMenuItem& question, eMenuItem& yes, eMenuItem& no,
@@ -304,4 +312,26 @@ void eZib2Gamelet::updatePauseMenuEntries() {
   _abandonItem._visible = !hub;
   _publisherLine._visible = hub;
   _mainMenu._checkEnabled = hub;
+}
+
+void eZib2Gamelet::keyConfigCommand(int32_t command) {
+  if (command == kCopyKeyBindings) {
+    for (eKeyConfigMenuGroup& control : _keyControls) {
+      const eKeyBinding& binding = keyBindings[control._action];
+      control._keyCode = binding.key;
+      control._padCode = binding.pad;
+      control._mouseButton = binding.mouse;
+    }
+  } else if (command == kControlsAccept) {
+    for (const eKeyConfigMenuGroup& control : _keyControls) {
+      eKeyBinding& binding = keyBindings[control._action];
+      binding.key = control._keyCode;
+      binding.pad = control._padCode;
+      binding.mouse = control._mouseButton;
+    }
+    _keyIniDirty = true;
+  } else if (command == kDefaultKeyBindings) {
+    setDefaultKeyBindings();
+    _keyIniDirty = true;
+  }
 }

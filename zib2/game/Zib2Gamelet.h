@@ -14,11 +14,14 @@
 #include "zib2/game/LegalScreens.h"
 #include "zib2/game/MemoryCardTexts.h"
 #include "zib2/game/RenderHarness.h"
+#include "zib2/menu/ConfigMenu.h"
 #include "zib2/menu/MainMenu.h"
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/NoPadMenu.h"
+#include "zib2/menu/OptionControls.h"
 #include "zib2/menu/SaveMenu.h"
+#include "zib2/menu/ScreenCalibration.h"
 
 class Actor;
 class eBitmap;
@@ -98,7 +101,8 @@ class eZib2Gamelet : public eGameApplication,
   void newGame();
   // The pending command, after the present; cleared once it ran.
   void dispatchCommand();
-  // Commands no other row knows: the key configuration's.
+  // Commands no other row knows: the key configuration's (1521 bindings into
+  // the key controls, 1534 back with key.ini marked, 1522 the defaults).
   void keyConfigCommand(int32_t command);
   // Level n (1-based) from its pack, after leaving the loaded one.
   void loadLevel(int32_t level);
@@ -208,20 +212,28 @@ class eZib2Gamelet : public eGameApplication,
   // Options: heading, controls, sound, back.
   eMenuItemGroup _optionsPage;
   eMenuItem _optionsHeading;
-  // The controls page: one item per configurable action, accept, defaults, cancel.
-  eMenuItemGroup _controlsPage;
+  // The controls page: one item per configurable action with its key
+  // control, accept, defaults, cancel.
+  eConfigMenuGroup _controlsPage;
   eMenuItem _controlsItem;
   eMenuItem _keyItems[kConfigurableActions];
+  eKeyConfigMenuGroup _keyControls[kConfigurableActions];
   eMenuItem _controlsAcceptItem;
   eMenuItem _controlsDefaultsItem;
   eMenuItem _controlsCancelItem;
   // The sound page: sound volume, music volume, accept, cancel.
-  eMenuItemGroup _soundPage;
+  eMenuSoundOptionsItemGroup _soundPage;
   eMenuItem _soundItem;
   eMenuItem _soundVolumeItem;
   eMenuItem _musicVolumeItem;
   eMenuItem _soundAcceptItem;
   eMenuItem _soundCancelItem;
+  eSoundVolumeCounter _soundVolumeCounter;
+  eMusicVolumeCounter _musicVolumeCounter;
+  // Built and answering the option commands, on no page.
+  eVibrationOnOff _vibrationSwitch;
+  eSoundModeMenuItem _soundModeSwitch;
+  eSCMenu _screenPage;
   // The developers' pages and entries: filled, but no page the main page
   // reaches holds them or leads to them.
   eMenuItemGroup _levelPage;

@@ -2,18 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 
 #include "app/AudioServices.h"
 #include "app/SaveGame.h"
 #include "app/Vibrate.h"
+#include "audio/MusicManager.h"
 #include "core/Lang.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/SaveRecord.h"
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/Question.h"
+#include "zib2/menu/ScreenCalibration.h"
 
 namespace {
 
@@ -23,12 +26,21 @@ constexpr const char* kDashes = "-------------------------------";
 
 // Persistent floats of the options.
 constexpr int32_t kVibrationFloat = 20;
+constexpr int32_t kStereoFloat = 21;
 constexpr int32_t kSfxVolumeFloat = 22;
 constexpr int32_t kMusicVolumeFloat = 23;
+constexpr int32_t kScreenOffsetXFloat = 24;
+constexpr int32_t kScreenOffsetYFloat = 25;
 constexpr int32_t kBonusFloat = 9;
 
 constexpr const char* kDeprecatedAsk = "calling depreacateed eSaveMenuGroup::endAskMode";
 constexpr int32_t kNoMask = 0xfffff;
+
+// An offset from the save, truncated; a value no offset has (a damaged
+// record) gives 0 rather than an undefined conversion.
+int32_t offsetOf(float stored) {
+  return std::isfinite(stored) && std::fabs(stored) < 2147483520.0f ? int32_t(stored) : 0;
+}
 
 // The storage states in which the storage questions are asked.
 bool storageAsks(int32_t state) { return state >= eBootMenu::kNoStorage && state <= eBootMenu::kStatus5; }
@@ -150,16 +162,25 @@ void eSaveMenuGroup::listSlots() {
   _state = (_isSave && eBootMenu::_state == kShortOfRoom) ? LOW_ROOM : CHOOSE;
 }
 
+// The values the option controls write: the vibration switch sets
+// vibrationEnabled and takes it back when the options are entered, the sound
+// mode is the music manager's, the screen page sets the offsets.
 void eSaveMenuGroup::applyOptions() {
   vibrationEnabled = theGame.getPersistentFloat(kVibrationFloat) != 0;
+  theMusicManager()->setStereo(theGame.getPersistentFloat(kStereoFloat) != 0);
   setMasterSFXVolume(theGame.getPersistentFloat(kSfxVolumeFloat));
   setMasterMusicVolume(theGame.getPersistentFloat(kMusicVolumeFloat));
+  screenOffsetX = offsetOf(theGame.getPersistentFloat(kScreenOffsetXFloat));
+  screenOffsetY = offsetOf(theGame.getPersistentFloat(kScreenOffsetYFloat));
 }
 
 void eSaveMenuGroup::storeOptions() {
   theGame.setPersistentFloat(kVibrationFloat, vibrationEnabled ? 1.0f : 0.0f);
+  theGame.setPersistentFloat(kStereoFloat, theMusicManager()->isStereo() ? 1.0f : 0.0f);
   theGame.setPersistentFloat(kSfxVolumeFloat, getMasterSFXVolume());
   theGame.setPersistentFloat(kMusicVolumeFloat, getMasterMusicVolume());
+  theGame.setPersistentFloat(kScreenOffsetXFloat, float(screenOffsetX));
+  theGame.setPersistentFloat(kScreenOffsetYFloat, float(screenOffsetY));
 }
 
 void eSaveMenuGroup::finishLoad() {

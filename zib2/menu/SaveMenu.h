@@ -97,7 +97,8 @@ class eSaveMenuGroup : public eBootMenu {
   // message stays until select, another 30 ticks.
   void showMessage(const eWString& text, bool waits);
   void finishLoad();
-  // Persistent floats 20 (vibration), 22 and 23 (master SFX and music volume).
+  // Persistent floats 20 (vibration), 21 (stereo), 22 and 23 (master SFX and
+  // music volume), 24 and 25 (screen offsets).
   void applyOptions();
   void storeOptions();
   // Lists the storage's save entries, then listSlots and the default item.

@@ -1,0 +1,34 @@
+#pragma once
+// The screen-position page: the stick moves a pair of screen offsets within
+// +-25 and +-20 steps, shown as a white frame near the overlay's edges under
+// a request to centre the picture. The offsets are stored (twice the steps,
+// y upward) and travel in the save; nothing draws with them.
+#include <cstdint>
+
+#include "zib2/menu/TextMenu.h"
+
+// The screen offsets the page and a loaded save set; read only when the
+// options are stored.
+extern int32_t screenOffsetX;
+extern int32_t screenOffsetY;
+
+class eSCMenu : public eBaseTextMenu {
+ public:
+  // One step per push of the stick or the pad's direction buttons.
+  int32_t update(float dt) override;
+  void draw(eDrawContext* context, eFont* font, float pulse, float clock, eMenuMedia* media) override;
+
+  void setScreenPos();
+  void backupValue();
+  void restoreBackupValue();
+
+  float _maxX = 25;
+  float _maxY = 20;
+  float _offsetX = 0;
+  float _offsetY = 0;
+  float _backupX = 0;
+  float _backupY = 0;
+  float _step = 1;
+  float _stickStateX = 0;
+  float _stickStateY = 0;
+};
