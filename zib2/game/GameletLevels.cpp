@@ -51,6 +51,7 @@
 #include "scene/proxies.h"
 #include "zib2/game/FadeSpriteHooks.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/game/MenuCommands.h"
 #include "zib2/game/ScreenMaterial.h"
 #include "zib2/game/SmallLogo.h"
 #include "zib2/game/Zib2Gamelet.h"
@@ -58,34 +59,7 @@
 
 namespace {
 
-// Commands of the menus, scripts and the load test.
-enum : int32_t {
-  kRestart = 768,
-  kQuickSave = 770,
-  kLeaveAndQuit = 771,
-  kNextLevel = 772,
-  kBackToHub = 773,
-  kReload = 774,
-  kFirstLevel = 776,
-  kKeyC = 777,
-  kConfigEnter = 1440,
-  kOptionsRestore = 1442,
-  kSoundCancel = 1456,
-  kMarkKeyIni = 1457,
-  kScreenAccept = 1472,
-  kScreenCancel = 1473,
-  kScreenEnter = 1474,
-  kPlotsSmall = 2304,
-  kPlotsLarge = 2305,
-  kPlotsOff = 2306,
-  kFirstPlot = 2320,
-  kLastPlot = 2332,
-  kSoundEnter = 23282,
-  kStatisticNext = 43697,
-  kStatisticBackToHub = 43699,
-  kStatisticOpenNext = 43705,
-  kHubPanelAccept = 43707,
-};
+using namespace menuCommand;
 
 // The load test waits this many presented frames between loads.
 constexpr int32_t kLoadTestPause = 10;
@@ -156,9 +130,9 @@ void eZib2Gamelet::dispatchCommand() {
     requestQuit();
   } else if (command == kFirstLevel) {
     loadLevel(1);
-  } else if (command == kKeyC) {
+  } else if (command == kReloadScripts) {
     onKey('c');
-  } else if (command == kConfigEnter) {
+  } else if (command == kOptionsEntered) {
     std::printf(" MC_CONFIG_ENTER ");
     _vibrationSwitch.setValue(vibrationEnabled);
     _vibrationSwitch.backupValue();
@@ -170,7 +144,7 @@ void eZib2Gamelet::dispatchCommand() {
   } else if (command == kSoundCancel) {
     _musicVolumeCounter.restoreBackupValue();
     _soundVolumeCounter.restoreBackupValue();
-  } else if (command == kMarkKeyIni) {
+  } else if (command == kSoundAccept) {
     _keyIniDirty = true;
   } else if (command == kScreenAccept) {
     std::printf("MC_SC_ACCEPT");
@@ -183,7 +157,7 @@ void eZib2Gamelet::dispatchCommand() {
   } else if (command == kPlotsSmall || command == kPlotsLarge || command == kPlotsOff) {
     setDebugKey('F', command == kPlotsOff ? 0 : 1);
     setDebugKey('M', command == kPlotsLarge ? 1 : 0);
-  } else if (command == kSoundEnter) {
+  } else if (command == kSoundEntered) {
     // The master volumes in tenths, to the nearest; in double, so that a
     // volume just below a half (0.95f) is not rounded up by the float sum.
     _soundVolumeCounter.setValue(int32_t(std::floor(double(getMasterSFXVolume()) * 10 + 0.5)));

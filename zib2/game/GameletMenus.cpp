@@ -9,41 +9,12 @@
 #include "core/Lang.h"
 #include "core/error.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/game/MenuCommands.h"
 #include "zib2/game/Zib2Gamelet.h"
 
 namespace {
 
-// Commands the items carry (what the application makes of them is the
-// deferred dispatch's).
-enum : int32_t {
-  kNoCommand = 0,
-  kRestart = 768,
-  kTryAgain = 769,
-  kQuickSave = 770,
-  kLeaveAndQuit = 771,
-  kNextLevel = 772,
-  kBackToHub = 773,
-  kReload = 774,
-  kFirstLevel = 776,
-  kReloadScripts = 777,
-  kFirstSlot = 1024,
-  kFirstKey = 1280,
-  kOptionsEntered = 1440,
-  kSoundCancel = 1456,
-  kSoundAccept = 1457,
-  kCopyKeyBindings = 1521,
-  kDefaultKeyBindings = 1522,
-  kControlsAccept = 1534,
-  kControlsCancel = 1535,
-  // Page openers, headings, question texts and "no" answers: the
-  // application does nothing with it.
-  kNeutral = 1689,
-  kPlotsSmall = 2304,
-  kPlotsLarge = 2305,
-  kPlotsOff = 2306,
-  kFirstPlot = 2320,
-  kSoundEntered = 23282,
-};
+using namespace menuCommand;
 
 // The actions the controls page configures, in its order.
 constexpr int32_t kConfiguredActions[eZib2Gamelet::kConfigurableActions] = {
