@@ -49,6 +49,15 @@ class PersistentFloatTest : public GadgetSceneTest {
   eLevelList saved;
 };
 
+// The process locale for a scope, as a desktop session would set it.
+struct PersistentLocaleScope {
+  explicit PersistentLocaleScope(const char* name)
+      : before(std::setlocale(LC_ALL, nullptr)), taken(std::setlocale(LC_ALL, name) != nullptr) {}
+  ~PersistentLocaleScope() { std::setlocale(LC_ALL, before.c_str()); }
+  std::string before;
+  bool taken;
+};
+
 // The option as the command line offers it: to every registered class.
 bool offerOption(const char* text) {
   eRef<eMsg> m = new eRefMsg(eString("parseOption"), new eString2(eString(text)));
@@ -68,7 +77,8 @@ TEST_F(PersistentFloatTest, SetOptionSetsTheDefaultWhateverTheLocale) {
       {"-setpf0=3e2", 0, 300, "setpf #0 = 300\n"},
   };
   for (const char* locale : {"C", "de_DE.UTF-8"}) {
-    ASSERT_NE(nullptr, std::setlocale(LC_ALL, locale));
+    PersistentLocaleScope scope(locale);
+    ASSERT_TRUE(scope.taken) << locale;
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.option) + " under " + locale);
       theGame = eLevelList();
@@ -83,7 +93,6 @@ TEST_F(PersistentFloatTest, SetOptionSetsTheDefaultWhateverTheLocale) {
       }
     }
   }
-  std::setlocale(LC_ALL, "C");
   StreamCapture out(std::cout);
   EXPECT_FALSE(offerOption("-setp5=1")) << "another option is left to other classes";
   EXPECT_EQ("", out.text());
