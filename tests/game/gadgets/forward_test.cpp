@@ -105,8 +105,9 @@ TEST_F(ForwardTest, EveryActorOfTheScriptBelowTheOwnerHearsItFromTheSender) {
 }
 
 TEST_F(ForwardTest, NoMatchingActorMeansNothingAndReceiversMayEndTheOwner) {
-  ForwardListener* boss = listener(
-      "boss", scene, "?actor boss { gadget eGroupMsgForward fwd prop fwd.actorType = \"nobody\" default state Idle { } }");
+  ForwardListener* boss = listener("boss", scene,
+                                   "?actor boss { gadget eGroupMsgForward fwd prop fwd.actorType = \"nobody\"\n"
+                                   "  default state Idle { } }");
   listener("a", boss, kPrad);
   begin(boss);
   eGroupMsgForward* forwarder = gadgetOf<eGroupMsgForward>(boss);
