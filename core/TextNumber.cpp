@@ -13,11 +13,22 @@ locale_t cLocale() {
 
 }  // namespace
 
-int32_t textToInt(const char* text) {
-  const long long v = strtoll_l(text, nullptr, 10, cLocale());
+int32_t textToInt(const char* text) { return textToInt(text, nullptr); }
+
+int32_t textToInt(const char* text, const char** end) {
+  char* stop = nullptr;
+  const long long v = strtoll_l(text, &stop, 10, cLocale());
+  if (end) *end = stop;
   if (v > INT32_MAX) return INT32_MAX;
   if (v < INT32_MIN) return INT32_MIN;
   return static_cast<int32_t>(v);
 }
 
-double textToDouble(const char* text) { return strtod_l(text, nullptr, cLocale()); }
+double textToDouble(const char* text) { return textToDouble(text, nullptr); }
+
+double textToDouble(const char* text, const char** end) {
+  char* stop = nullptr;
+  const double v = strtod_l(text, &stop, cLocale());
+  if (end) *end = stop;
+  return v;
+}

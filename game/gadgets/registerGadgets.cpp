@@ -1,14 +1,25 @@
 // Registration of the gameplay gadgets, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/gadgets/AddFX.h"
+#include "game/gadgets/CylinderIsectGadget.h"
 #include "game/gadgets/GotoNavi.h"
 #include "game/gadgets/Gravity.h"
+#include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
+#include "game/gadgets/MultiLookAt.h"
+#include "game/gadgets/PersistentFloatRef.h"
+#include "game/gadgets/SphereIsectGadget.h"
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
+  Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
   Object::registerTypeInfo(&eGotoNavi::typeInfo);
   Object::registerTypeInfo(&eGravity::typeInfo);
+  Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
+  Object::registerTypeInfo(&eMultiLookAt::typeInfo);
+  Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
+  Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
+  Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
 }
