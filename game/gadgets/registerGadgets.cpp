@@ -1,14 +1,20 @@
 // Registration of the gameplay gadgets, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/gadgets/AddFX.h"
+#include "game/gadgets/Energy.h"
 #include "game/gadgets/GotoNavi.h"
 #include "game/gadgets/Gravity.h"
 #include "game/gadgets/HeroParams.h"
+#include "game/gadgets/PowerUp.h"
+#include "game/gadgets/PowerUpManager.h"
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
+  Object::registerTypeInfo(&eEnergy::typeInfo);
   Object::registerTypeInfo(&eGotoNavi::typeInfo);
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
+  Object::registerTypeInfo(&ePowerUp::typeInfo);
+  Object::registerTypeInfo(&ePowerUpManager::typeInfo);
 }
