@@ -93,10 +93,13 @@ class PowerUpTest : public GadgetSceneTest {
   }
   // A pickup of the type name ("" leaves the property out).
   PowerUpListener* makePickup(const char* name, const std::string& type) {
-    PowerUpListener* pickup = new PowerUpListener(eString(name), scene);
     const std::string prop = type.empty() ? "" : "  prop powerUp.type = \"" + type + "\"\n";
-    bindAndBegin(pickup, "?actor Pickup {\n  gadget ePowerUp powerUp\n" + prop + "  default state Idle { }\n}\n");
-    return pickup;
+    return makeListener(name, "?actor Pickup {\n  gadget ePowerUp powerUp\n" + prop + "  default state Idle { }\n}\n");
+  }
+  PowerUpListener* makeListener(const char* name, const std::string& script) {
+    PowerUpListener* actor = new PowerUpListener(eString(name), scene);
+    bindAndBegin(actor, script);
+    return actor;
   }
   void bindAndBegin(Actor* actor, const std::string& script) {
     eRef<eRefCounter> compiled = compileScript(script.c_str());
