@@ -18,13 +18,13 @@ E_DEFINE_CLASS(ePowerUp, "ePowerUp", 0x0002F550, &Gadget::typeInfo, plain, ePowe
 
 namespace {
 
-constexpr const char* kTypeNames[] = {"silver_medal", "bonus_cristal", "power_star", nullptr,
-                                      "speed_up",     "power_glove",   "boomerang",  "small_heart",
+constexpr const char* kTypeNames[] = {"silver_medal", "bonus_cristal",    "power_star", nullptr,
+                                      "speed_up",     "power_glove",      "boomerang",  "small_heart",
                                       "big_heart",    "eagle_flying_egg", "checkpoint", "flying_helmet"};
 
 // Only the hero's query sees a pickup while it waits to be collected.
 constexpr uint16_t kWaitingNoCollide =
-    eIsectAction::NO_CAMERA | eIsectAction::NO_COLLIDE | eIsectAction::NO_OTHERS;  // 208
+    eIsectAction::NO_CAMERA | eIsectAction::NO_COLLIDE | eIsectAction::NO_OTHERS;          // 208
 constexpr uint16_t kRestartNoCollide = eIsectAction::NO_CAMERA | eIsectAction::NO_OTHERS;  // 144
 
 }  // namespace

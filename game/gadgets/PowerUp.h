@@ -15,18 +15,18 @@ class ePowerUpManager;
 // The kinds of pickup; the name is the script property "powerUp.type".
 // 0 to 2 are the level's items to collect (medals, crystals, stars).
 enum ePowerUpType : int32_t {
-  PU_SILVER_MEDAL = 0,       // "silver_medal"
-  PU_BONUS_CRISTAL = 1,      // "bonus_cristal"
-  PU_POWER_STAR = 2,         // "power_star"
-  PU_UNNAMED = 3,            // no name maps to it
-  PU_SPEED_UP = 4,           // "speed_up"
-  PU_POWER_GLOVE = 5,        // "power_glove"
-  PU_BOOMERANG = 6,          // "boomerang"
-  PU_SMALL_HEART = 7,        // "small_heart"
-  PU_BIG_HEART = 8,          // "big_heart"
-  PU_EAGLE_FLYING_EGG = 9,   // "eagle_flying_egg"
-  PU_CHECKPOINT = 10,        // "checkpoint"
-  PU_FLYING_HELMET = 11,     // "flying_helmet"
+  PU_SILVER_MEDAL = 0,      // "silver_medal"
+  PU_BONUS_CRISTAL = 1,     // "bonus_cristal"
+  PU_POWER_STAR = 2,        // "power_star"
+  PU_UNNAMED = 3,           // no name maps to it
+  PU_SPEED_UP = 4,          // "speed_up"
+  PU_POWER_GLOVE = 5,       // "power_glove"
+  PU_BOOMERANG = 6,         // "boomerang"
+  PU_SMALL_HEART = 7,       // "small_heart"
+  PU_BIG_HEART = 8,         // "big_heart"
+  PU_EAGLE_FLYING_EGG = 9,  // "eagle_flying_egg"
+  PU_CHECKPOINT = 10,       // "checkpoint"
+  PU_FLYING_HELMET = 11,    // "flying_helmet"
 };
 
 class ePowerUp : public Gadget {

@@ -27,6 +27,6 @@ class ePowerUpLink {
   }
 
  private:
-  eWeakLink<eNode> _node;     // the node, or the actor holding the gadget
+  eWeakLink<eNode> _node;      // the node, or the actor holding the gadget
   eObject* _object = nullptr;  // read only while _node lives and holds it
 };

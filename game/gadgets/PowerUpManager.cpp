@@ -19,8 +19,7 @@
 #include "zib2/game/GameApplication.h"
 #include "zib2/game/LevelList.h"
 
-E_DEFINE_CLASS(ePowerUpManager, "ePowerUpManager", 0x0002F551, &Gadget::typeInfo, plain,
-               ePowerUpManager::dispatcher)
+E_DEFINE_CLASS(ePowerUpManager, "ePowerUpManager", 0x0002F551, &Gadget::typeInfo, plain, ePowerUpManager::dispatcher)
 
 namespace {
 
@@ -31,26 +30,35 @@ struct DeathName {
   int32_t type;
 };
 // The script constants.
-constexpr DeathName kDeathConstants[] = {{"DEATH_NORMAL", DEATH_NORMAL},         {"DEATH_HURTGROUND", DEATH_HURTGROUND},
-                                         {"DEATH_LAVA", DEATH_LAVA},             {"DEATH_WATER", DEATH_WATER},
-                                         {"DEATH_PRECIPICE", DEATH_PRECIPICE},   {"DEATH_ENEMY", DEATH_ENEMY}};
+constexpr DeathName kDeathConstants[] = {{"DEATH_NORMAL", DEATH_NORMAL},       {"DEATH_HURTGROUND", DEATH_HURTGROUND},
+                                         {"DEATH_LAVA", DEATH_LAVA},           {"DEATH_WATER", DEATH_WATER},
+                                         {"DEATH_PRECIPICE", DEATH_PRECIPICE}, {"DEATH_ENEMY", DEATH_ENEMY}};
 // The statuses that test the death type.
-constexpr DeathName kDeathTests[] = {{"isEnemyDeath", DEATH_ENEMY},         {"isNormalDeath", DEATH_NORMAL},
-                                     {"isHurtGround", DEATH_HURTGROUND},    {"isLava", DEATH_LAVA},
-                                     {"isUnderKillWater", DEATH_WATER},     {"isPrecipice", DEATH_PRECIPICE},
-                                     {"isBearDeath", DEATH_BEAR},           {"isSnowboardDeath", DEATH_SNOWBOARD}};
+constexpr DeathName kDeathTests[] = {{"isEnemyDeath", DEATH_ENEMY},      {"isNormalDeath", DEATH_NORMAL},
+                                     {"isHurtGround", DEATH_HURTGROUND}, {"isLava", DEATH_LAVA},
+                                     {"isUnderKillWater", DEATH_WATER},  {"isPrecipice", DEATH_PRECIPICE},
+                                     {"isBearDeath", DEATH_BEAR},        {"isSnowboardDeath", DEATH_SNOWBOARD}};
 // "setDieType"'s names: the hurting ground is spelt with an underscore here.
-constexpr DeathName kDieTypeNames[] = {{"DEATH_NORMAL", DEATH_NORMAL},       {"DEATH_HURT_GROUND", DEATH_HURTGROUND},
-                                       {"DEATH_LAVA", DEATH_LAVA},           {"DEATH_WATER", DEATH_WATER},
+constexpr DeathName kDieTypeNames[] = {{"DEATH_NORMAL", DEATH_NORMAL},
+                                       {"DEATH_HURT_GROUND", DEATH_HURTGROUND},
+                                       {"DEATH_LAVA", DEATH_LAVA},
+                                       {"DEATH_WATER", DEATH_WATER},
                                        {"DEATH_PRECIPICE", DEATH_PRECIPICE}};
 
-constexpr const char* kPlainMessages[] = {"decreaseGloveNum",          "collectBlinkNodes",     "beginSpeedUp",
-                                          "endSpeedUp",                "stopSpeedUp",           "kill",
-                                          "reincarnateMe",             "enableUnlimitedBommerangs",
-                                          "disableEnergyDecrease",     "enableEnergyDecrease",  "starNotificationSuccess"};
+constexpr const char* kPlainMessages[] = {"decreaseGloveNum",
+                                          "collectBlinkNodes",
+                                          "beginSpeedUp",
+                                          "endSpeedUp",
+                                          "stopSpeedUp",
+                                          "kill",
+                                          "reincarnateMe",
+                                          "enableUnlimitedBommerangs",
+                                          "disableEnergyDecrease",
+                                          "enableEnergyDecrease",
+                                          "starNotificationSuccess"};
 constexpr const char* kFloatMessages[] = {"takeEnergy", "setImmortal", "disableThrowForTime", "transferMedals"};
 constexpr const char* kEvents[] = {"canNotSpeedUp", "pushObject", "springTrunk2", "gotNewFlyHelmet", "gotNewSpeedUp",
-                                   "die",           "hurt",       "glovesToggledOn", "glovesToggledOff",
+                                   "die", "hurt", "glovesToggledOn", "glovesToggledOff",
                                    // declared for the scripts, never raised here
                                    "takeObject", "springTrunk"};
 
@@ -82,10 +90,10 @@ int32_t ePowerUpManager::dispatcher(eObject* object, eMsg* message) {
     for (const char* name : kEvents) e->enumEvent(name, nullptr);
     for (const DeathName& d : kDeathConstants) e->enumFloatConst(d.name, float(d.type));
     e->enumName("powerUps");
-    for (const char* key : {"powerUps.setSmallEnergyIncrease", "powerUps.setBigEnergyIncrease",
-                            "powerUps.setSpeedUpIncrease", "powerUps.setSpeedUpAutoIncrease",
-                            "powerUps.setSpeedUpDecrease", "powerUps.maxFlyHelmetTime", "powerUps.periodShow",
-                            "powerUps.periodHide"})
+    for (const char* key :
+         {"powerUps.setSmallEnergyIncrease", "powerUps.setBigEnergyIncrease", "powerUps.setSpeedUpIncrease",
+          "powerUps.setSpeedUpAutoIncrease", "powerUps.setSpeedUpDecrease", "powerUps.maxFlyHelmetTime",
+          "powerUps.periodShow", "powerUps.periodHide"})
       e->enumStringProperty(key, &eFloat::typeInfo, false);
     return noHandler(object, message);
   }

@@ -1,12 +1,13 @@
 // Energy bars of actors other than the hero, bars shared by an object chain,
 // and the power bar that shows the hero's speed-up.
+#include "game/gadgets/Energy.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
 #include "core/lang/Cloner.h"
-#include "game/gadgets/Energy.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 #include "scene/TriMesh.h"

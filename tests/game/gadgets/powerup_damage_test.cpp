@@ -45,10 +45,8 @@ TEST_F(PowerUpDamageTest, DamageGetsThroughByItsKindAndTheSwitches) {
       {"hurting ground with the decrease disabled", DEATH_HURTGROUND, 100, 25, false, true, false, false, 75, "hurt",
        "setEnergy=75"},
       {"lava at an immortal hero", DEATH_LAVA, 100, 100, true, false, false, false, 0, "die", "setEnergy=0"},
-      {"killing water at an immortal hero", DEATH_WATER, 50, 10, true, true, true, false, 40, "hurt",
-       "setEnergy=40"},
-      {"a precipice at an immortal hero", DEATH_PRECIPICE, 50, 100, true, false, false, false, 0, "die",
-       "setEnergy=0"},
+      {"killing water at an immortal hero", DEATH_WATER, 50, 10, true, true, true, false, 40, "hurt", "setEnergy=40"},
+      {"a precipice at an immortal hero", DEATH_PRECIPICE, 50, 100, true, false, false, false, 0, "die", "setEnergy=0"},
       {"the energy cheat keeps the energy", DEATH_ENEMY, 100, 25, false, false, false, true, 100, "hurt", ""},
       {"the energy cheat does not stop a death", DEATH_ENEMY, 100, 100, false, false, false, true, 0, "die", ""},
   };
@@ -139,8 +137,8 @@ TEST_F(PowerUpDamageTest, KillTakeEnergyAndTheDeathTypes) {
     EXPECT_EQ(d.type, manager->_deathType) << d.name;
     EXPECT_TRUE(ask(d.status)) << d.name;
   }
-  const char* const statuses[] = {"isEnemyDeath", "isNormalDeath",    "isHurtGround", "isLava",
-                                  "isUnderKillWater", "isPrecipice", "isBearDeath",  "isSnowboardDeath"};
+  const char* const statuses[] = {"isEnemyDeath",     "isNormalDeath", "isHurtGround", "isLava",
+                                  "isUnderKillWater", "isPrecipice",   "isBearDeath",  "isSnowboardDeath"};
   for (int32_t type = 0; type < 8; ++type) {
     tellInt(hero, "death_type", type);
     for (int32_t s = 0; s < 8; ++s) EXPECT_EQ(s == type, ask(statuses[s])) << type << " " << statuses[s];
@@ -180,8 +178,9 @@ TEST_F(PowerUpDamageTest, PushSpringPadsAndEnemyBlindness) {
   EXPECT_TRUE(manager->_invisibleForEnemies);
   EXPECT_EQ(1, tell(hero, "endInvisibleForEnemyMode"));
   EXPECT_FALSE(manager->_invisibleForEnemies);
-  Actor* pad = makeActor("pad", "?actor Pad { gadget ePowerUp powerUp prop powerUp.type = \"boomerang\" "
-                                "default state Idle { } }");
+  Actor* pad = makeActor("pad",
+                         "?actor Pad { gadget ePowerUp powerUp prop powerUp.type = \"boomerang\" "
+                         "default state Idle { } }");
   Gadget* padGadget = gadgetOf<ePowerUp>(pad);
   EXPECT_EQ(1, tell(hero, "on_spring_trunk_2", padGadget));
   EXPECT_EQ("push_me pushObject beginInvisibleForEnemyMode endInvisibleForEnemyMode on_spring_trunk_2 springTrunk2",

@@ -42,8 +42,7 @@ class PowerUpListener : public Actor {
     std::string text;
     for (const std::string& entry : heard) {
       bool wanted = only.size() == 0;
-      for (const char* name : only)
-        wanted = wanted || entry.compare(0, entry.find('='), name) == 0;
+      for (const char* name : only) wanted = wanted || entry.compare(0, entry.find('='), name) == 0;
       if (wanted) text += (text.empty() ? "" : " ") + entry;
     }
     return text;
@@ -87,7 +86,8 @@ class PowerUpTest : public GadgetSceneTest {
   void makeHero(const std::string& lines = "") {
     hero = new PowerUpListener(eString("hero"), scene);
     theTestHero = hero;
-    bindAndBegin(hero, "?actor Hero {\n  gadget ePowerUpManager powerUps\n" + lines + "\n  default state Idle { }\n}\n");
+    bindAndBegin(hero,
+                 "?actor Hero {\n  gadget ePowerUpManager powerUps\n" + lines + "\n  default state Idle { }\n}\n");
     manager = gadgetOf<ePowerUpManager>(hero);
     ASSERT_NE(nullptr, manager);
   }

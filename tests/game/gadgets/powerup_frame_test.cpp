@@ -275,8 +275,8 @@ TEST_F(PowerUpBlinkTest, TheHerosOwnMeshesBlinkWhileItIsImmortal) {
   // each phase ending on its boundary.
   EXPECT_EQ("SSSHSSSHSSs", visibility(11, 7, 0.5f));
   EXPECT_FALSE(ask("isImmortal"));
-  for (eNode* part : {static_cast<eNode*>(hat), static_cast<eNode*>(glove), static_cast<eNode*>(shadow),
-                      static_cast<eNode*>(box)})
+  for (eNode* part :
+       {static_cast<eNode*>(hat), static_cast<eNode*>(glove), static_cast<eNode*>(shadow), static_cast<eNode*>(box)})
     EXPECT_NE(0u, part->_flags & NF_VISIBLE) << part->getName().c_str();
 
   // An end while hidden shows the parts again.
@@ -368,11 +368,11 @@ TEST_F(PowerUpFrameTest, DebugKeysShowTheValuesAndYRefillsTheHero) {
   manager->setImmortal(5);
   frames(2, 1, 0.5f);
   const std::vector<std::string> shown = {
-      "10,580:enErgy :    57", "10,565:speedUp:    99", "10,535:Gloves :     4", "10,520:boomer :     3",
-      "10,580:enErgy :    57", "10,565:speedUp:    99", "10,535:Gloves :     4", "10,520:boomer :     3",
-      "10,490:immortal :  0.50 /  5.00d",
-      "10,580:enErgy :    57", "10,565:speedUp:    99", "10,535:Gloves :     4", "10,520:boomer :     3",
-      "10,490:immortal :  1.00 /  5.00d"};
+      "10,580:enErgy :    57", "10,565:speedUp:    99",           "10,535:Gloves :     4",
+      "10,520:boomer :     3", "10,580:enErgy :    57",           "10,565:speedUp:    99",
+      "10,535:Gloves :     4", "10,520:boomer :     3",           "10,490:immortal :  0.50 /  5.00d",
+      "10,580:enErgy :    57", "10,565:speedUp:    99",           "10,535:Gloves :     4",
+      "10,520:boomer :     3", "10,490:immortal :  1.00 /  5.00d"};
   EXPECT_EQ(shown, texts);
   EXPECT_EQ(57, manager->_energy) << "showing changes nothing";
 

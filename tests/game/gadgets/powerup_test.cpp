@@ -162,8 +162,8 @@ TEST_F(PowerUpPickupTest, ItemsToCollectTellTheLevelTheirKind) {
   const struct {
     const char* type;
     int32_t answer, kind;
-  } cases[] = {{"silver_medal", 1, 0}, {"bonus_cristal", 1, 1}, {"power_star", 1, 2},
-               {"small_heart", -1, -1}, {"checkpoint", -1, -1}, {"flying_helmet", -1, -1}};
+  } cases[] = {{"silver_medal", 1, 0},  {"bonus_cristal", 1, 1}, {"power_star", 1, 2},
+               {"small_heart", -1, -1}, {"checkpoint", -1, -1},  {"flying_helmet", -1, -1}};
   for (const auto& c : cases) {
     PowerUpListener* pickup = makePickup("item", c.type);
     const eRef<eIntMsg> query = new eIntMsg(eString("getItemToCollectTypeTo"), -1);
