@@ -69,37 +69,47 @@ TEST_F(PowerUpDamageTest, DamageGetsThroughByItsKindAndTheSwitches) {
 }
 
 TEST_F(PowerUpDamageTest, ACollisionGadgetHurtsTheHeroThroughTheHeroSeam) {
-  makeHero("  prop powerUps.enemyHurtDisabled = false\n");
-  Actor* bee = makeActor("bee", "?actor Bee { gadget eCollisionSphere sting default state Idle { } }");
-  Gadget* sting = gadgetOf<eCollisionSphere>(bee);
-  ASSERT_NE(nullptr, sting);
-  // The hero faces -y: the bee before it, then behind it.
-  bee->_world.position = ePoint3(0, -100, 0);
-  EXPECT_EQ(1, tell(sting, "hitHero", new eFloat(25.9f)));
-  EXPECT_EQ(75, manager->_energy) << "the blow truncated";
-  EXPECT_EQ("death_type decrease_energy_position decrease_energy hurt", hero->joined());
-  EXPECT_EQ("setEnergy=75", ui->joined());
-  EXPECT_TRUE(ask("isEnemyDeath"));
-  EXPECT_TRUE(ask("isBackAttack")) << "a blow from the front counts as from the back";
-  EXPECT_FALSE(ask("isFrontAttack"));
-  bee->_world.position = ePoint3(0, 100, 0);
-  tell(sting, "hitHero", new eFloat(10));
-  EXPECT_EQ(65, manager->_energy);
-  EXPECT_TRUE(ask("isFrontAttack"));
-  // Turned half a turn, the hero has the bee before it again.
-  hero->_world.rotation = eAxisAngle{ePoint3(0, 0, 1), 32768}.toQuat();
-  tell(sting, "hitHero", new eFloat(10));
-  EXPECT_TRUE(ask("isBackAttack"));
-  // Exactly beside it counts as the back.
-  bee->_world.position = ePoint3(100, 0, 0);
-  hero->_world.rotation = eQuat::identity();
-  manager->_hitSide = 0;
-  tell(sting, "hitHero", new eFloat(1));
-  EXPECT_TRUE(ask("isBackAttack"));
-  EXPECT_EQ(54, manager->_energy);
-  manager->_enemyHurtDisabled = true;
-  tell(sting, "hitHero", new eFloat(10));
-  EXPECT_EQ(54, manager->_energy) << "enemy damage, disabled";
+  // The hero the game flow answers: the game application's.
+  theGameFlowHooks.getHero = savedGetHero;
+  glwin::begin();
+  setWindowHandle(eWindowHandle(0x400001));
+  {
+    eGameApplication app;
+    eScene::setCurrent(scene);
+    makeHero("  prop powerUps.enemyHurtDisabled = false\n");
+    app.setHero(hero);
+    Actor* bee = makeActor("bee", "?actor Bee { gadget eCollisionSphere sting default state Idle { } }");
+    Gadget* sting = gadgetOf<eCollisionSphere>(bee);
+    ASSERT_NE(nullptr, sting);
+    // The hero faces -y: the bee before it, then behind it.
+    bee->_world.position = ePoint3(0, -100, 0);
+    EXPECT_EQ(1, tell(sting, "hitHero", new eFloat(25.9f)));
+    EXPECT_EQ(75, manager->_energy) << "the blow truncated";
+    EXPECT_EQ("death_type decrease_energy_position decrease_energy hurt", hero->joined());
+    EXPECT_EQ("setEnergy=75", ui->joined());
+    EXPECT_TRUE(ask("isEnemyDeath"));
+    EXPECT_TRUE(ask("isBackAttack")) << "a blow from the front counts as from the back";
+    EXPECT_FALSE(ask("isFrontAttack"));
+    bee->_world.position = ePoint3(0, 100, 0);
+    tell(sting, "hitHero", new eFloat(10));
+    EXPECT_EQ(65, manager->_energy);
+    EXPECT_TRUE(ask("isFrontAttack"));
+    // Turned half a turn, the hero has the bee before it again.
+    hero->_world.rotation = eAxisAngle{ePoint3(0, 0, 1), 32768}.toQuat();
+    tell(sting, "hitHero", new eFloat(10));
+    EXPECT_TRUE(ask("isBackAttack"));
+    // Exactly beside it counts as the back.
+    bee->_world.position = ePoint3(100, 0, 0);
+    hero->_world.rotation = eQuat::identity();
+    manager->_hitSide = 0;
+    tell(sting, "hitHero", new eFloat(1));
+    EXPECT_TRUE(ask("isBackAttack"));
+    EXPECT_EQ(54, manager->_energy);
+    manager->_enemyHurtDisabled = true;
+    tell(sting, "hitHero", new eFloat(10));
+    EXPECT_EQ(54, manager->_energy) << "enemy damage, disabled";
+  }
+  setWindowHandle(eWindowHandle::none);
 }
 
 TEST_F(PowerUpDamageTest, KillTakeEnergyAndTheDeathTypes) {
