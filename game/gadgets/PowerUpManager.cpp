@@ -206,8 +206,7 @@ void ePowerUpManager::begin(Actor* actor, State* state) {
     _periodShow = state->getFloat("powerUps.periodShow", 1.5f);
     _periodHide = state->getFloat("powerUps.periodHide", 0.5f);
   }
-  eScene* scene = eScene::getCurrent();
-  _ui = scene ? findNode(scene, eString("UserInterfaceGadget")) : nullptr;
+  findUI();
   _flyHelmetTime = _immortalElapsed = _throwDisabledTime = _lastBlinkToggle = 0;
   _immortal = _invisibleForEnemies = _wasReincarnate = _blinkHidden = _energyDecreaseDisabled = false;
   _starNotificationTimer = _maxNewStarNotificationTime;
@@ -216,6 +215,9 @@ void ePowerUpManager::begin(Actor* actor, State* state) {
 }
 
 void ePowerUpManager::restart() {
+  // A level begins the hero, its first node, before the HUD's gadget has
+  // given its actor the name: the level's restart comes after both.
+  if (!_ui) findUI();
   _throwDisabledTime = _immortalElapsed = _speedUp = 0;
   _unlimitedBoomerangs = _immortal = _speedUpActive = false;
   _energy = kMaxEnergy;
@@ -325,6 +327,11 @@ void ePowerUpManager::setStars(int32_t count, bool quiet) {
 
 int32_t ePowerUpManager::acknowledgedStars() {
   return std::max(0, int32_t(theGame.getPersistentFloat(kStarRecordSlot)) % kStarStep);
+}
+
+void ePowerUpManager::findUI() {
+  eScene* scene = eScene::getCurrent();
+  _ui = scene ? findNode(scene, eString("UserInterfaceGadget")) : nullptr;
 }
 
 void ePowerUpManager::tellUI(const char* name, float value) {

@@ -55,7 +55,8 @@ class ePowerUpManager : public Gadget {
   // notification and the debug aids.
   void update(eAnimate& player) override;
   // A life at the checkpoint: full energy, no speed-up, helmet, boomerangs
-  // or immortality (gloves and medals stay), every value to the HUD.
+  // or immortality (gloves and medals stay), every value to the HUD (found
+  // now when the begin found none).
   void restart() override;
 
   // The pickup's effect; false when it stays in the level. A negative type
@@ -114,6 +115,8 @@ class ePowerUpManager : public Gadget {
   ePowerUpLink _speedBar;
 
  private:
+  // The HUD node of the current scene, none when it has none.
+  void findUI();
   // Float messages to the HUD node, when the scene has one.
   void tellUI(const char* name, float value);
   void raise(const char* event);

@@ -343,6 +343,17 @@ TEST_F(PowerUpFrameTest, RestartStartsALifeAndTellsTheHudInOrder) {
   forget();
   manager->restart();
   EXPECT_EQ("", hero->joined());
+
+  // Begun before the HUD's actor took its name (a level begins the hero
+  // first), the manager finds it at the level's restart.
+  ui->setName(eString("userInterface"));
+  manager->begin(hero, nullptr);
+  EXPECT_EQ(nullptr, manager->ui());
+  ui->setName(eString("UserInterfaceGadget"));
+  forget();
+  manager->restart();
+  EXPECT_EQ(ui, manager->ui());
+  EXPECT_EQ(8u, ui->heard.size());
 }
 
 TEST_F(PowerUpFrameTest, DebugKeysShowTheValuesAndYRefillsTheHero) {
