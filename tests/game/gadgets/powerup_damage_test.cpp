@@ -8,6 +8,7 @@
 #include "app/WindowServices.h"
 #include "collision/CollisionPrimitive.h"
 #include "core/math/AxisAngle.h"
+#include "jix/Float.h"
 #include "tests/game/gadgets/powerup_fixture.h"
 #include "tests/support/gl/GlWindow.h"
 #include "zib2/game/GameApplication.h"
@@ -179,6 +180,39 @@ TEST_F(PowerUpDamageTest, ReincarnationAsksForARestartFacingTheCheckpoint) {
     EXPECT_TRUE(ask("wasReincarnate")) << "survives the restart";
   }
   setWindowHandle(eWindowHandle::none);
+}
+
+// The hero's script reaches the manager by its declared interface: its
+// properties, messages, statuses and events.
+TEST_F(PowerUpDamageTest, TheHerosScriptUsesTheManager) {
+  hero = new PowerUpListener(eString("hero"), scene);
+  theTestHero = hero;
+  bindAndBegin(hero,
+               "?actor Hero {\n"
+               "  gadget ePowerUpManager powerUps\n"
+               "  gadget Float deaths\n"
+               "  prop powerUps.enemyHurtDisabled = true\n"
+               "  prop powerUps.maxNewStarNotificationTime = 5\n"
+               "  default state Alive {\n"
+               "    enter powerUps.setImmortal(4)\n"
+               "    when powerUps.die() shift Dead\n"
+               "  }\n"
+               "  state Dead {\n"
+               "    enter { deaths.inc  if (powerUps.isLava()) deaths.inc }\n"
+               "  }\n"
+               "}\n");
+  // The states are entered as the level's restart does.
+  hero->reset(nullptr);
+  manager = gadgetOf<ePowerUpManager>(hero);
+  EXPECT_TRUE(manager->_enemyHurtDisabled);
+  EXPECT_EQ(5, manager->_maxNewStarNotificationTime);
+  EXPECT_TRUE(ask("isImmortal"));
+  EXPECT_EQ(4, manager->_immortalTime);
+  hurt(DEATH_ENEMY, 200);
+  EXPECT_TRUE(hero->isInState("Alive"));
+  hurt(DEATH_LAVA, 200);
+  EXPECT_TRUE(hero->isInState("Dead"));
+  EXPECT_EQ(2, gadgetOf<Float>(hero)->_value);
 }
 
 TEST_F(PowerUpDamageTest, PushSpringPadsAndEnemyBlindness) {
