@@ -43,7 +43,9 @@ class PowerUpListener : public Actor {
     for (const std::string& entry : heard) {
       bool wanted = only.size() == 0;
       for (const char* name : only) wanted = wanted || entry.compare(0, entry.find('='), name) == 0;
-      if (wanted) text += (text.empty() ? "" : " ") + entry;
+      if (!wanted) continue;
+      if (!text.empty()) text += ' ';
+      text += entry;
     }
     return text;
   }

@@ -244,8 +244,10 @@ class PowerUpBlinkTest : public PowerUpTest {
   }
   std::string blinkNodes() const {
     std::string names;
-    for (const eWeakLink<eNode>& link : manager->_blinkNodes)
-      names += (names.empty() ? "" : " ") + std::string(link ? link->getName().c_str() : "(gone)");
+    for (const eWeakLink<eNode>& link : manager->_blinkNodes) {
+      if (!names.empty()) names += ' ';
+      names += link ? link->getName().c_str() : "(gone)";
+    }
     return names;
   }
   // Which parts show, one letter a node of the blink list, after each frame.
