@@ -2,17 +2,21 @@
 #include "core/lang/TypeInfo.h"
 #include "game/gadgets/AddFX.h"
 #include "game/gadgets/CylinderIsectGadget.h"
+#include "game/gadgets/Energy.h"
 #include "game/gadgets/GotoNavi.h"
 #include "game/gadgets/Gravity.h"
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/PersistentFloatRef.h"
+#include "game/gadgets/PowerUp.h"
+#include "game/gadgets/PowerUpManager.h"
 #include "game/gadgets/SphereIsectGadget.h"
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
+  Object::registerTypeInfo(&eEnergy::typeInfo);
   Object::registerTypeInfo(&eGotoNavi::typeInfo);
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
@@ -21,5 +25,7 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
   Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
+  Object::registerTypeInfo(&ePowerUp::typeInfo);
+  Object::registerTypeInfo(&ePowerUpManager::typeInfo);
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
 }
