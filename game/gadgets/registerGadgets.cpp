@@ -11,4 +11,5 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
+  theHeroNaviHooks.findNavigator = findHeroNavigator;
 }
