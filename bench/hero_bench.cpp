@@ -301,14 +301,6 @@ int main(int argc, char** argv) {
   eRef<eScene> scene = new eScene;
   const std::vector<ePoint3> corners = buildLevel();
   eTriMesh* mesh = levelMesh(corners);
-  if (getenv("DBG")) {
-    const size_t groundCorners = size_t(2 * 255 * 255 * 3);
-    for (size_t i = groundCorners; i < corners.size(); i += 36) {
-      ePoint3 lo = corners[i], hi = lo;
-      for (size_t k = i; k < i + 36; ++k) { lo = pointMin(lo, corners[k]); hi = pointMax(hi, corners[k]); }
-      if (lo.x < 220 && hi.x > 100 && lo.y < 570 && hi.y > 450) printf("box %g %g %g - %g %g %g\n", lo.x, lo.y, lo.z, hi.x, hi.y, hi.z);
-    }
-  }
   scene->attachChild(mesh, -1);
   std::printf("level: %zu triangles in one mesh, %d frames at %g a frame\n", corners.size() / 3, frames,
               double(kSpeed));
