@@ -307,7 +307,9 @@ class WalkDeclarations : public eEnumMsg {
   void enumFloatField(const char* n, eFloatField, float d) override { number(n, d); }
   void enumIntField(const char* n, eIntField, int32_t d) override { number(n, float(d)); }
   void enumFloatProp(const char* n, float d) override { number(n, d); }
-  void enumIntConst(const char* n, int32_t v) override { text += std::string("C:") + n + "=" + std::to_string(v) + " "; }
+  void enumIntConst(const char* n, int32_t v) override {
+    text += std::string("C:") + n + "=" + std::to_string(v) + " ";
+  }
   void number(const char* n, float d) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%s=%g ", n, double(d));
