@@ -12,6 +12,8 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "core/math/AxisAngle.h"
+#include "game/hero/History.h"
 #include "scene/Transform.h"
 #include "tests/game/hero/walk_fixture.h"
 
@@ -68,6 +70,81 @@ TEST_F(WalkTest, TheSpeedRampsUpWithTheStickAndDropsWhenReleased) {
   motionStep();
   EXPECT_EQ(0, walker->_speed);
   EXPECT_TRUE(status("motionStand"));
+}
+
+TEST_F(WalkTest, TheDisplacementIsTheRootMotionScaledByTheChosenFactors) {
+  makeWalker(ePoint3(700, 700, 0), 180);  // facing +y
+  const eQuat facingPlusY = hero->getLocal().rotation;
+  const eQuat facingMinusX = eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfDegrees(90)}.toQuat();
+  const float cos20 = std::cos(20 * kWalkPi / 180);
+  const struct {
+    const char* what;
+    void (*set)(eWalkingPhysics*);
+    float groundZ;
+    ePoint3 expected;
+    bool across = false;  // the pad's tracked rotation faces -x
+  } cases[] = {
+      {"the root motion", [](eWalkingPhysics*) {}, 1, {0, 6, 0}},
+      {"times the speed (0.2 after one frame)", [](eWalkingPhysics* w) { w->scaleDelta = true; }, 1, {0, 1.2f, 0}},
+      {"straight ahead at 4 times the speed", [](eWalkingPhysics* w) { w->moveInStandbyWorkaround = 4; }, 1,
+       {0, 0.8f, 0}},
+      {"times the pressure, drained first",
+       [](eWalkingPhysics* w) {
+         w->speedOnButton = true;
+         w->_pressure = 0.6f;
+       },
+       1, {0, 3, 0}},
+      {"times the slope timer's share",
+       [](eWalkingPhysics* w) {
+         w->_history->_pushingIntoSlope = true;
+         w->_history->_slopeTimer = w->_history->maxSlopeTime / 2;
+       },
+       1, {0, 3, 0}},
+      {"a timer past its share counts whole",
+       [](eWalkingPhysics* w) {
+         w->_history->_pushingIntoSlope = true;
+         w->_history->_slopeTimer = w->_history->maxSlopeTime * 2;
+       },
+       1, {0, 6, 0}},
+      {"times the ground's upright share", [](eWalkingPhysics*) {}, cos20, {0, 6 * cos20, 0}},
+      {"along the stick with doNotMove", [](eWalkingPhysics* w) { w->doNotMove = true; }, 1, {0, 6, 0}, true},
+  };
+  for (const auto& c : cases) {
+    walker->restart();
+    walker->scaleDelta = walker->doNotMove = walker->speedOnButton = false;
+    walker->moveInStandbyWorkaround = -1;
+    walker->_history->_pushingIntoSlope = false;
+    walker->_speed = 0;
+    holdStick(1);
+    hero->_local.rotation = facingPlusY;
+    walker->_padGadget->_targetRotation = c.across ? facingMinusX : facingPlusY;
+    walker->_tia._groundNormal = ePoint3(0, std::sqrt(1 - c.groundZ * c.groundZ), c.groundZ);
+    c.set(walker);
+    walker->_deltaTime = 1;
+    walker->_oldSRP = walker->_newSRP = hero->getLocal();
+    walker->_ctrlSRP = eSRP::identity();
+    walker->_ctrlSRP.position = ePoint3(0, -6, 0);
+    EXPECT_TRUE(walker->computeMotion().nearlyEquals(c.expected, 1e-4f)) << c.what;
+  }
+  EXPECT_EQ(facingMinusX, walker->_newSRP.rotation) << "doNotMove keeps the tracked facing";
+}
+
+TEST_F(WalkTest, AnimationRateScalingGrowsWhileTheStickIsHeld) {
+  makeWalker(ePoint3(700, 700, 0), 180, "  prop ctrl.enableAnimRateScaling = true\n");
+  holdStick(1);
+  const struct {
+    int32_t frame;
+    float rate;
+  } expected[] = {{1, 0.3f}, {4, 0.3f}, {5, 1.0f / 3}, {9, 0.6f}, {15, 1}, {16, 1}};
+  int32_t at = 0;
+  for (const auto& e : expected) {
+    for (; at < e.frame; ++at) motionStep();
+    EXPECT_NEAR(e.rate, hero->getRate(), 1e-6f) << e.frame;
+  }
+  holdStick(0);
+  motionStep();
+  EXPECT_EQ(1, hero->getRate());
+  EXPECT_EQ(0, walker->_rateTime);
 }
 
 // A scripted pad holding the left stick from frame 1.
