@@ -3,6 +3,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
+#include "jix/Actor.h"
 #include "scene/MsgArgs.h"
 #include "scene/Transform.h"
 
@@ -54,4 +55,8 @@ void eGotoNavi::notifyReached() {
     const eRef<eMsg> reached = new eMsg(eString("heroNaviReached"));
     send(issuer, reached);
   }
+}
+
+eHeroNavigator* findHeroNavigator(Actor* hero) {
+  return static_cast<eGotoNavi*>(hero->findGadget(&eGotoNavi::typeInfo));
 }

@@ -8,12 +8,13 @@
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"
+#include "game/hero/NaviServices.h"
 #include "jix/Gadget.h"
 
 class eNode;
 class eTransform;
 
-class eGotoNavi : public Gadget {
+class eGotoNavi : public Gadget, public eHeroNavigator {
   E_DECLARE_CLASS(eGotoNavi);
 
  public:
@@ -27,11 +28,11 @@ class eGotoNavi : public Gadget {
 
   // What the walking mode reads each frame: the node to go to (null while
   // idle) and whether to run there.
-  eTransform* getTarget() const { return _target; }
-  bool isRun() const { return _run; }
+  eTransform* getTarget() const override { return _target; }
+  bool isRun() const override { return _run; }
   // Arrival: the order is done, then "heroNaviReached" goes to the issuer,
   // sent by this gadget (an order given while it is handled stands).
-  void notifyReached();
+  void notifyReached() override;
 
   // Both held weakly: an issuer or a target that dies drops out of the order
   // (a dead issuer gets no report, a dead target ends the walk). Issuers are
@@ -40,3 +41,6 @@ class eGotoNavi : public Gadget {
   eWeakLink<eTransform> _target;
   bool _run = false;
 };
+
+// The walking mode's hook: the hero's eGotoNavi.
+eHeroNavigator* findHeroNavigator(Actor* hero);

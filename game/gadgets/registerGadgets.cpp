@@ -28,4 +28,5 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&ePowerUp::typeInfo);
   Object::registerTypeInfo(&ePowerUpManager::typeInfo);
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
+  theHeroNaviHooks.findNavigator = findHeroNavigator;
 }

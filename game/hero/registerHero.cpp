@@ -1,19 +1,36 @@
 // Registration of the hero movement classes, in class-table order; the
 // history is the hero query's source of hull settings.
 #include "collision/HeroServices.h"
+#include "core/lang/Hooks.h"
 #include "core/lang/TypeInfo.h"
 #include "game/hero/EffectsSeam.h"
 #include "game/hero/History.h"
+#include "game/hero/NaviServices.h"
 #include "game/hero/Physics.h"
+#include "game/hero/SimpleWalk.h"
+#include "game/hero/Walking.h"
 #include "game/hero/WhaleManager.h"
 #include "game/hero/WhalePhysics.h"
+
+namespace {
+
+// The walking mode's navigation order comes with gameplay.
+const eHookInfo kHeroHooks[] = {
+    E_HOOK(theHeroNaviHooks.findNavigator, "eGotoNavi"),
+};
+
+}  // namespace
 
 void registerHeroClasses() {
   Object::registerTypeInfo(&eBasePhysics::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
   Object::registerTypeInfo(&ePhysics::typeInfo);
+  Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
+  Object::registerTypeInfo(&eWalkingPhysics::typeInfo);
   Object::registerTypeInfo(&eWhaleManager::typeInfo);
   Object::registerTypeInfo(&eWhalePhysics::typeInfo);
+  Object::registerTypeInfo(&SimpleWalk::typeInfo);
   theHeroQueryHooks.findHullSettings = findHeroHullSettings;
+  registerHooks(kHeroHooks);
   registerEffectsHooks();
 }

@@ -1,0 +1,337 @@
+// The hero's movement modes walking the benchmarks' level (the height field
+// with its boxes and walls, one mesh in its box tree): the hero, with its
+// history, pad gadget and a mode, is steered by the pad along a fixed path
+// of 3000 frames (a point circling the level's middle) through whole scene
+// updates of one frame each. Beside it, in the same run, Bullet's kinematic
+// character controller (Debian's libbullet-dev, linked into this benchmark
+// only): a capsule of the hull's radius 30 and height 115, steps of 30 and
+// slopes up to 30 degrees, a pair-caching ghost object, over the same
+// triangles as a quantized BVH mesh, steered along the same path at the same
+// speed, one world step of 1/30 s a frame. The stick of each frame points
+// from the walker to the path's point: a stick table fixed in advance would
+// part the two walkers at the first box one slides along and the other stops
+// at.
+// Prints microseconds per hero frame for both, the hull queries and
+// collision sub-steps per frame, and how each walked. The answers agree
+// when both walked and neither sank into the ground (see walked).
+// Rows: "walking" (eWalkingPhysics at the fixed speed 15 a frame, no
+// animation data). Argument: frames (default 3000).
+#include <BulletDynamics/Character/btKinematicCharacterController.h>
+#include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/Pad.h"
+#include "app/PadGadget.h"
+#include "bench/bench_bullet.h"
+#include "bench/bench_level.h"
+#include "bench/bench_report.h"
+#include "bench/bench_timing.h"
+#include "collision/ALBox.h"
+#include "collision/BoxTree.h"
+#include "core/lang/Startup.h"
+#include "core/math/AxisAngle.h"
+#include "game/hero/History.h"
+#include "game/hero/Walking.h"
+#include "jix/Actor.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
+#include "render/Material.h"
+#include "scene/GeoSet.h"
+#include "scene/Scene.h"
+#include "scene/TriMesh.h"
+
+namespace {
+
+int frames = 3000;
+constexpr int kRuns = 3;
+constexpr float kSpeed = 15;  // units a frame
+constexpr float kStep = 1.0f / 30;
+
+// The path: a point going round the level's middle at 12 a frame on a
+// radius that swells and shrinks, from a start clear of boxes and walls.
+// Each walker is steered at it: the stick points from the walker to the
+// point, fully pushed unless the walker is within a frame's step of it.
+struct Path {
+  explicit Path(const std::vector<ePoint3>& corners) {
+    // The boxes, each 36 corners after the ground's.
+    const size_t ground = size_t(2 * (kGrid - 1) * (kGrid - 1) * 3);
+    for (size_t i = ground; i + 36 <= corners.size(); i += 36) {
+      ePoint3 lo = corners[i], hi = lo;
+      for (size_t k = i; k < i + 36; ++k) {
+        lo = pointMin(lo, corners[k]);
+        hi = pointMax(hi, corners[k]);
+      }
+      boxes.push_back({lo, hi});
+    }
+    while (!clear(at(0)) && start < 7) start += 0.01f;
+  }
+  ePoint3 at(int frame) const {
+    const float a = start + kPathSpeed / kRadius * float(frame);
+    const float r = kRadius + 80 * std::sin(float(frame) * 0.011f);
+    return ePoint3(kMiddle + r * std::cos(a), kMiddle + r * std::sin(a), 0);
+  }
+  // No box within the hull's radius and a little more.
+  bool clear(const ePoint3& p) const {
+    for (const auto& b : boxes)
+      if (p.x > b[0].x - 35 && p.x < b[1].x + 35 && p.y > b[0].y - 35 && p.y < b[1].y + 35) return false;
+    return true;
+  }
+  // The stick toward the frame's point: x right, y forward, as world x and y.
+  ePoint3 stick(int frame, const ePoint3& from) const {
+    ePoint3 d = at(frame) - from;
+    d.z = 0;
+    const float length = d.length();
+    return length > 0 ? d * (std::fmin(1.0f, length / kSpeed) / length) : ePoint3();
+  }
+
+  static constexpr float kMiddle = 510, kRadius = 300, kPathSpeed = 12;
+  std::vector<std::array<ePoint3, 2>> boxes;
+  float start = 0;  // radians
+};
+
+eTriMesh* levelMesh(const std::vector<ePoint3>& corners) {
+  eGeoSet* set = new eGeoSet;
+  set->beginEdit(eGeoSet::HAS_POSITIONS);
+  set->setVertexCount(int32_t(corners.size()));
+  ePoint3 lo = corners[0], hi = lo;
+  for (size_t i = 0; i < corners.size(); ++i) {
+    set->_positions[0]->data[i] = ePoint4(corners[i], 1);
+    lo = pointMin(lo, corners[i]);
+    hi = pointMax(hi, corners[i]);
+  }
+  buildABBTree(set);
+  eTriMesh* mesh = new eTriMesh;
+  mesh->setName(eString("level"));
+  mesh->setGeoSet(set);
+  mesh->setMaterial(new eMaterial(nullptr));
+  new eALBox(mesh, eBox3{lo, hi});
+  return mesh;
+}
+
+struct Walk {
+  double seconds = 0;
+  double travelled = 0;  // horizontal path length
+  double subSteps = 0;   // collision sub-steps (one hull query each), all frames
+  double behind = 0;     // distance from the path's point, summed over the frames
+  int groundless = 0;    // frames that ended without ground under the walker
+  float lowest = 1e9f;   // the lowest height over the ground the walk saw
+  ePoint3 end;
+
+  void note(const ePoint3& p, const ePoint3& last, const Path& path, int frame) {
+    travelled += std::hypot(p.x - last.x, p.y - last.y);
+    behind += std::hypot(p.x - path.at(frame).x, p.y - path.at(frame).y);
+    lowest = std::fmin(lowest, p.z - heightAt(p.x, p.y));
+  }
+};
+
+ePoint3 onGround(const ePoint3& p) { return ePoint3(p.x, p.y, heightAt(p.x, p.y)); }
+
+// The engine's hero with the given mode lines on the level, facing the way
+// the path starts.
+class EngineHero {
+ public:
+  EngineHero(eScene* scene, const Path& path, const std::string& modeLines) : _scene(scene), _path(path) {
+    const std::string script =
+        "?actor Hero {\n"
+        "  prop misc.cylinder.radius = 30\n"
+        "  prop misc.cylinder.height = 115\n"
+        "  gadget eHistory history\n"
+        "  gadget ePadGadget pad\n"
+        "  prop pad.perFrameMaximumAngle = 45\n"
+        "  prop pad.perFrameAngleIncrease = 10\n" +
+        modeLines + "\n  default state Idle { }\n}\n";
+    _hero = new Actor(eString("hero"), scene);
+    _hero->_local.position = _hero->_world.position = onGround(path.at(0));
+    const ePoint3 d = path.at(1) - path.at(0);
+    const int32_t heading = binaryAngleOfRadians(std::atan2(d.x, d.y) + float(M_PI));
+    _hero->_local.rotation = _hero->_world.rotation = eAxisAngle{ePoint3(0, 0, 1), heading}.toQuat();
+    _hero->setInitialSRP(_hero->_local);
+    eRef<eRefCounter> compiled = compileScript(script.c_str());
+    _hero->bindScript(eKindCast<Namespace>(compiled.get()));
+    _hero->begin();
+    scene->getCollisionMgr().processRequests();
+    _hero->resumeAnimation();
+    _mode = static_cast<ePhysics*>(_hero->findGadget(&ePhysics::typeInfo));
+    _history = static_cast<eHistory*>(_hero->findGadget(&eHistory::typeInfo));
+  }
+
+  Walk walk() {
+    Walk w;
+    _hero->reset(nullptr);
+    ePoint3 last = _hero->getLocal().position;
+    for (int f = 0; f < frames; ++f) {
+      const ePoint3 stick = _path.stick(f + 1, last);
+      getPad(0)->leftX = stick.x;
+      getPad(0)->leftY = stick.y;
+      const auto t0 = std::chrono::steady_clock::now();
+      _scene->update(1, _time += 1);
+      w.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const ePoint3 p = _hero->getLocal().position;
+      w.note(p, last, _path, f + 1);
+      w.subSteps += std::fmin(5.0f, std::fmax(1.0f, std::ceil(_mode->_motion.length() / 10)));
+      w.groundless += _history->getGroundType() < 0;
+      last = p;
+    }
+    getPad(0)->leftX = getPad(0)->leftY = 0;
+    w.end = last;
+    return w;
+  }
+
+ private:
+  eScene* _scene;
+  const Path& _path;
+  Actor* _hero = nullptr;
+  ePhysics* _mode = nullptr;
+  eHistory* _history = nullptr;
+  float _time = 0;
+};
+
+// Bullet's character on the same triangles.
+class PeerHero {
+ public:
+  PeerHero(const eGeoSet& set, const Path& path)
+      : _path(path),
+        _dispatcher(&_config),
+        _world(&_dispatcher, &_broadphase, &_solver, &_config),
+        _level(set),
+        _mesh(_level.array(), true),
+        _capsule(30, 115 - 2 * 30),
+        _controller(&_ghost, &_capsule, 30, btVector3(0, 0, 1)) {
+    _world.setGravity(btVector3(0, 0, -2700));
+    _broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&_ghostPairs);
+    _ground.setCollisionShape(&_mesh);
+    _world.addCollisionObject(&_ground, btBroadphaseProxy::StaticFilter,
+                              btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    _ghost.setCollisionShape(&_capsule);
+    _ghost.setCollisionFlags(btCollisionObject::CF_CHARACTER_OBJECT);
+    _world.addCollisionObject(&_ghost, btBroadphaseProxy::CharacterFilter,
+                              btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
+    _controller.setMaxSlope(btRadians(30));
+    _controller.setGravity(btVector3(0, 0, -2700));
+    _world.addAction(&_controller);
+  }
+  ~PeerHero() {
+    _world.removeAction(&_controller);
+    _world.removeCollisionObject(&_ghost);
+    _world.removeCollisionObject(&_ground);
+  }
+
+  Walk walk() {
+    Walk w;
+    const ePoint3 start = onGround(_path.at(0));
+    btTransform t;
+    t.setIdentity();
+    t.setOrigin(btVector3(start.x, start.y, start.z + kHalfHeight + 1));
+    _ghost.setWorldTransform(t);
+    _controller.reset(&_world);
+    _controller.warp(t.getOrigin());
+    ePoint3 last = start;
+    for (int f = 0; f < frames; ++f) {
+      const ePoint3 stick = _path.stick(f + 1, last);
+      const auto t0 = std::chrono::steady_clock::now();
+      _controller.setWalkDirection(btVector3(stick.x, stick.y, 0) * kSpeed);
+      _world.stepSimulation(kStep, 0);
+      w.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const btVector3 o = _ghost.getWorldTransform().getOrigin();
+      const ePoint3 p(o.x(), o.y(), o.z() - kHalfHeight);
+      w.note(p, last, _path, f + 1);
+      w.groundless += !_controller.onGround();
+      last = p;
+    }
+    w.end = last;
+    return w;
+  }
+
+ private:
+  static constexpr float kHalfHeight = 115.0f / 2;
+  const Path& _path;
+  btDefaultCollisionConfiguration _config;
+  btCollisionDispatcher _dispatcher;
+  btDbvtBroadphase _broadphase;
+  btSequentialImpulseConstraintSolver _solver;
+  btDiscreteDynamicsWorld _world;
+  btGhostPairCallback _ghostPairs;
+  BulletLevel _level;
+  btBvhTriangleMeshShape _mesh;
+  btCollisionObject _ground;
+  btPairCachingGhostObject _ghost;
+  btCapsuleShapeZ _capsule;
+  btKinematicCharacterController _controller;
+};
+
+// The best of the runs by time.
+template <class Hero>
+Walk bestWalk(Hero& hero) {
+  Walk best;
+  best.seconds = 1e9;
+  for (int r = 0; r < kRuns; ++r) {
+    const Walk w = hero.walk();
+    if (w.seconds < best.seconds) best = w;
+  }
+  return best;
+}
+
+// Walked at least a quarter of the commanded distance and never sank more
+// than 10 into the height field (box bottoms lie 5 below it). How closely
+// each followed the path is printed, not compared: among the boxes the
+// hero stops where too-steep ground or a wedge refuses its step, where the
+// peer's capsule slides on.
+bool walked(const Walk& w) { return w.travelled >= double(kSpeed) * frames / 4 && w.lowest > -10; }
+
+void print(const char* who, const Walk& w) {
+  std::printf("  %s travelled %.0f, %.1f from the path on average, %d frames without ground, lowest %.2f over the "
+              "height field, ended at (%.0f, %.0f, %.0f)\n",
+              who, w.travelled, w.behind / frames, w.groundless, double(w.lowest), double(w.end.x), double(w.end.y),
+              double(w.end.z));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  frames = sizeArgument(argc, argv, 1, frames, "[frames]");
+  coreStartup();
+  eRef<eScene> scene = new eScene;
+  const std::vector<ePoint3> corners = buildLevel();
+  eTriMesh* mesh = levelMesh(corners);
+  scene->attachChild(mesh, -1);
+  std::printf("level: %zu triangles in one mesh, %d frames at %g a frame\n", corners.size() / 3, frames,
+              double(kSpeed));
+
+  const Path path(corners);
+  if (!path.clear(path.at(0))) {
+    std::printf("no start clear of the boxes on the path\n");
+    return 1;
+  }
+  BenchReport report(BenchReport::kPeer,
+                     "Bullet 3's btKinematicCharacterController (capsule 30 x 115, steps 30, slopes 30 degrees) "
+                     "on the same triangles as a btBvhTriangleMeshShape");
+  PeerHero peer(*mesh->getGeoSet(), path);
+  const Walk theirs = bestWalk(peer);
+  const struct {
+    const char* name;
+    const char* lines;
+  } rows[] = {
+      {"walking", "  gadget eWalkingPhysics ctrl\n  prop ctrl.useDummy = false\n"},
+  };
+  for (const auto& row : rows) {
+    EngineHero hero(scene, path, row.lines);
+    const Walk ours = bestWalk(hero);
+    const double us = 1e6 / frames;
+    char label[64];
+    std::snprintf(label, sizeof label, "%s frame", row.name);
+    report.time(label, "us/frame", ours.seconds * us, theirs.seconds * us, walked(ours) && walked(theirs));
+    std::printf("  engine: %.2f hull queries (one a collision sub-step) a frame\n", ours.subSteps / frames);
+    print("engine:", ours);
+    print("peer:  ", theirs);
+    std::printf("  the engine's frame over the peer's step: %.2f (goal: at most 2)\n", ours.seconds / theirs.seconds);
+  }
+  return report.exitCode();
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Free flight for debugging: moves its actor straight by the pad, the left
+// stick across the ground and the right stick's vertical axis up and down,
+// with messages that turn it about its own axes. No collision stops it.
+// Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/math/Point.h"
+#include "core/math/Quat.h"
+#include "jix/Gadget.h"
+
+class ePadGadget;
+
+class SimpleWalk : public Gadget {
+  E_DECLARE_CLASS(SimpleWalk);
+
+ public:
+  // "xRot", "yRot", "zRot", "invert", "setZero".
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Needs the actor's pad gadget ("no pad") and collision box ("no albox").
+  void begin(Actor* actor, State* state) override;
+  // Also needs the actor's node "CCylinder01" and the level's "+Msh01" (a
+  // flight set up for collision checks), fatal "no valid nodes..." without.
+  void update(eAnimate& player) override;
+  void restart() override;
+
+  // Turns about the actor's own axis by one turn step per frame.
+  void turn(const ePoint3& axis);
+
+  eQuat _startRotation = eQuat::identity();
+  ePoint3 _startPosition;
+  eQuat _rotation = eQuat::identity();
+  ePoint3 _position;
+  eRef<ePadGadget> _padGadget;
+  float _frameTime = 0;
+  float _turnStep = 1;  // degrees a frame
+};

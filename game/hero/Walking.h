@@ -1,0 +1,124 @@
+#pragma once
+// The hero's ground movement: standing, walking and running under the left
+// stick, moved by the animation's root motion or at a fixed speed, with the
+// animation rate matched to the chosen speed; the alternative stick response
+// with its own speeds and the turn-around mode; walking or running to a
+// navigation target; speed from button pressure. eSpeedUpPhysics is the
+// speed-up power's variant that faces the stick at once. Both keep the frame
+// and the collision response of ePhysics. Main thread only.
+#include <cstdint>
+
+#include "core/math/Point.h"
+#include "core/math/Quat.h"
+#include "game/hero/Physics.h"
+
+class eHeroNavigator;
+
+class eWalkingPhysics : public ePhysics {
+  E_DECLARE_CLASS(eWalkingPhysics);
+
+ public:
+  // Properties and constants, the pad-rotation, pressure, walk-entry and
+  // dispatch messages; "endSubjectiveView" and "quickLoadNotification"
+  // re-enter the walk and answer -1 so that others hear them too.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  void begin(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  void restart() override;
+  ePoint3 computeMotion() override;
+
+  // A fresh walk from the hero's velocity and heading ("enterWalk").
+  void enterWalk();
+  // "increasePressure": the pressure grows by value a frame, up to 1.
+  void increasePressure(float value);
+
+  // Script properties.
+  bool useDummy = true;
+  bool useAnalog = true;
+  bool doNotMove = false;
+  bool usePadRotation = false;
+  float toFullSpeedTime = 0.2f;
+  bool scaleAnimation = false;
+  float moveInStandbyWorkaround = -1;
+  float velocity = 15;
+  bool speedOnButton = false;
+  float pressureDump = 0.1f;
+  float minPressureValue = 0;
+  float standV = 0;
+  float verySlowV = 2.815f;
+  float slowV = 6.95f;
+  float fastV = 17;
+  bool scaleDelta = false;
+  float maxRateInterpTime = 15;
+  bool enableAnimRateScaling = false;
+  bool enableFloating = false;
+  bool trialResponse = false;
+  float slowModeStickRange = 0.95f;
+  float minSlowVelocity = 0;
+  float maxSlowVelocity = 50;
+  float minFastVelocity = 50;
+  float maxFastVelocity = 100;
+  float dActorYawVelocity = 0.05f;
+  float actorYawMaxVelocity = 0.5f;
+  float dMaxVelocity = 0.2f;
+  float targetModeNotifyAngle = 45;
+  float easeMaxTime = 100;
+  float easeFrom = 0.7f;
+  float dActorYawVelocityTM = 3;
+  float actorYawMaxVelocityTM = 25;
+
+  enum : int32_t { kStand = 0, kVerySlow = 1, kSlow = 2, kFast = 3 };
+
+  float _speed = 0;  // 0..1
+  bool _padRotationEnabled = true;
+  float _animScale = 1;  // the animation rate chosen for the speed
+  float _rateTime = 0;   // frames the stick has been held
+  ePoint3 _prevVelocity;  // the last displacement per scene frame
+  float _pressure = 0;
+  int32_t _motionState = kStand;
+  eHeroNavigator* _gotoNavi = nullptr;  // the hero's, may be null
+  bool _updateRotationPending = false;
+  int32_t _velocityRange = 0;  // 0 stand, 1 slow, 2 fast ("currVelocityRange")
+  float _currVelocity = 0;
+  float _easeTime = 0;
+  bool _easeDone = true;
+  // Yaws in degrees: the angle of the rotation about +z that gives the
+  // direction (the heading of the hero's back).
+  float _stickYaw = 0;
+  float _moveYaw = 0;   // the direction of travel
+  float _actorYaw = 0;  // the direction the model faces
+  float _yawVelocity = 0;
+  bool _sharpTurn = false;
+  bool _turnAroundMode = false;
+  bool _needDispatch = false;
+  ePoint3 _stickSamples[5];  // newest first
+
+ protected:
+  // The standard response: stick, navigation, pressure and root motion.
+  ePoint3 standardMotion();
+  // The alternative response: the filtered stick, speed ranges and the
+  // turn-around mode.
+  ePoint3 trialMotion();
+  // Both yaws from the heading of the hero's local rotation.
+  void initYaws();
+  void clearTrialState();
+  // The filtered stick's yaw, and whether the turn is sharp, without
+  // storing the sample; against stands when the stick reversed.
+  float filteredStickYaw(bool& sharp, bool& against);
+  // The displacement's share kept on a slope: the slope timer's while the
+  // hero pushes into too-steep ground.
+  float slopeFactor() const;
+};
+
+class eSpeedUpPhysics : public eWalkingPhysics {
+  E_DECLARE_CLASS(eSpeedUpPhysics);
+
+ public:
+  // Declares rotInertia, then everything of the walking mode.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Faces the stick at once and moves by the root motion (a fifth of it
+  // while pushed back by a wall).
+  ePoint3 computeMotion() override;
+};
