@@ -38,6 +38,7 @@ void eALBox::copyOwnerPairs(eALBox* owner) {
   // written into whichever box holds it, whatever the order of the indices.
   TArray<eALBox*>& boxes = table();
   for (uint8_t& byte : _pairBits) byte = 0;
+  _scene->_collisionMgr.syncRow(_index);  // the row counts its stored bits afresh
   for (int32_t i = 0; i < boxes.count; ++i) {
     eALBox* other = boxes[i];
     if (other && other != this && other != owner && other->isRegistered())
