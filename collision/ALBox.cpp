@@ -196,17 +196,6 @@ void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float max
   // the box lives until the move ends. Its end points just take their values
   // once a handler has taken it out of the lists.
   eRef<eALBox> hold = refCount() > 0 ? this : nullptr;
-  // The pair records are what the walks wait for once they outgrow the
-  // cache: the first ones of all six are asked for before any end point
-  // moves, so that their fetches overlap. While they fit, reading the paths
-  // ahead costs more than it saves.
-  const bool fetch = _scene->_collisionMgr.readsAhead();
-  for (uint8_t a = 0; a < 3 && fetch; ++a) {
-    const eAABBInterval& iv = _intervals[a];
-    if (!iv.isLinked()) continue;
-    if (lo[a] != iv.min.value) iv.min.list->fetchPasses(iv.min, lo[a]);
-    if (hi[a] != iv.max.value) iv.max.list->fetchPasses(iv.max, hi[a]);
-  }
   // A handler may move this box too, end points this move has placed
   // included: the move goes round again until no request came in meanwhile,
   // so the box ends whole where this, the outermost request, puts it.

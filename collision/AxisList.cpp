@@ -129,26 +129,6 @@ bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
   return false;
 }
 
-void AxisList::fetchPasses(const eAABBCoord& c, float x) const {
-  // The walk's own path, without its writes: the passed boxes' places on the
-  // other two axes.
-  const int32_t code = codeOf(c);
-  const Edge* const e = _edges.data();
-  const int32_t i = _at[size_t(code)], last = int32_t(_edges.size()) - 2;
-  const int32_t* const atB = _lists[(_axis + 1) % 3]._at.data();
-  const int32_t* const atC = _lists[(_axis + 2) % 3]._at.data();
-  auto fetch = [&](const Edge& n) {
-    const int32_t other = n.owner();
-    __builtin_prefetch(atB + 2 * other);
-    __builtin_prefetch(atC + 2 * other);
-  };
-  if (i > 1 && x <= e[i - 1].value) {
-    for (int32_t j = i - 1, end = i - kFetchPasses; j >= 1 && j > end && x <= e[j].value; --j) fetch(e[j]);
-  } else {
-    for (int32_t j = i + 1, end = i + kFetchPasses; j <= last && j < end && e[j].value < x; ++j) fetch(e[j]);
-  }
-}
-
 uint8_t AxisList::pairBits(int32_t a, int32_t b) const {
   const int32_t high = a > b ? a : b, low = a > b ? b : a;
   if (high >= _rows.count) return 0;

@@ -127,10 +127,6 @@ class AxisList {
   // Builds the array from the stored links of the table's boxes (checked),
   // fatal unless they chain through exactly the expected number of end points.
   void relink(int32_t expected);
-  // Asks for the places on the other axes of the boxes whose end points
-  // moving the linked end point c to x passes first, so that the walk finds
-  // them in cache. Reads only.
-  void fetchPasses(const eAABBCoord& c, float x) const;
   // Whether both end points of the box of that index are in this list.
   bool holds(int32_t index) const {
     return std::size_t(2 * index + 1) < _at.size() && _at[std::size_t(2 * index)] >= 0;
@@ -162,10 +158,6 @@ class AxisList {
   void overlapChanged(int32_t mine, int32_t other) const;
   void growPlaces(int32_t code);
   void renumber(std::size_t from);
-
-  // End points looked at ahead of one walk; a frame's walks are far shorter,
-  // and records asked for much earlier than needed would only be evicted.
-  static constexpr int32_t kFetchPasses = 64;
 
   uint8_t _axis;
   TArray<eALBox*>& _boxes;

@@ -1,7 +1,5 @@
 #include "collision/CollisionMgr.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -14,8 +12,6 @@
 E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCounter::typeInfo, zeroFilled,
                noHandler)
 E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
-
-int64_t eCollisionMgr::readAheadFrom = std::max<int64_t>(sysconf(_SC_LEVEL2_CACHE_SIZE), 0);
 
 eCollisionMgr::eCollisionMgr()
     : _axes{{0, _boxes, _rows, _axes}, {1, _boxes, _rows, _axes}, {2, _boxes, _rows, _axes}} {
