@@ -12,9 +12,11 @@
 //
 // Costs: a step reads the next array entry and writes two (the entry and the
 // passed end point's place), all in the manager's arrays; a pass of the
-// opposite kind reads the other box's places on the other two axes (the pair
-// records only for a box of the row table's flags), and only a pass that
-// begins or ends full overlap runs handlers. Inserting or removing a box
+// opposite kind reads the other box's places on the other two axes (the
+// pair's record only when the higher box stores bits or either box is linked
+// on some axes only), and only a pass that begins or ends full overlap runs
+// handlers. The place tables, arrays and row table stay in the second-level
+// cache where the pair records (a quarter byte per pair) would not. Inserting or removing a box
 // shifts the array behind its end points (linear in the box count, like the
 // insertion's walk and the removal's overlap scan).
 #include <cstddef>
@@ -132,9 +134,9 @@ class AxisList {
     return std::size_t(2 * index + 1) < _at.size() && _at[std::size_t(2 * index)] >= 0;
   }
   // For two boxes held: whether their end points lie in overlapping order,
-  // counted as the passes of opposite kind since the later one's insertion
-  // flip it (an interval's min before its max, and the other's min too, or
-  // else neither).
+  // as the passes of opposite kind since the later one's insertion flip it
+  // (each min before the other's max, or, for intervals turned inside out,
+  // neither).
   bool ordersOverlap(int32_t a, int32_t b) const {
     const int32_t* at = _at.data();
     return ((at[2 * a] < at[2 * b + 1]) ^ (at[2 * b] < at[2 * a + 1])) == 0;

@@ -96,6 +96,10 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
   // so every pair overlapping on x meets there (and the lists' order says
   // whether it does).
   const AxisList &xs = _axes[0], &ys = _axes[1], &zs = _axes[2];
+  // A box still being inserted by a handler's caller is in some lists only.
+  auto overlapsOn = [](const AxisList& list, int32_t a, int32_t b) {
+    return list.holds(a) && list.holds(b) && list.ordersOverlap(a, b);
+  };
   std::vector<std::pair<int16_t, int16_t>> xy;
   std::vector<int16_t> open[2];  // boxes passed an odd number of times: registered before, new
   std::vector<int32_t> openAt(size_t(slots), -1);
@@ -107,7 +111,7 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
     if (!e.isMax()) {
       for (int32_t side = fresh ? 0 : 1; side < 2; ++side)
         for (const int16_t other : open[side])
-          if (other != owner && xs.ordersOverlap(owner, other) && ys.ordersOverlap(owner, other))
+          if (other != owner && overlapsOn(xs, owner, other) && overlapsOn(ys, owner, other))
             xy.emplace_back(std::max(owner, other), std::min(owner, other));
     }
     std::vector<int16_t>& list = open[fresh ? 1 : 0];
@@ -135,7 +139,7 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
   for (const auto& [high, low] : xy) {
     ePairRow& row = _rows[high];
     if (!row.holds(low)) continue;
-    if (zs.ordersOverlap(high, low)) row.flip(low, zBit);
+    if (overlapsOn(zs, high, low)) row.flip(low, zBit);
     const int32_t ph = place[size_t(high)], pl = place[size_t(low)];
     const int16_t earlier = ph < pl ? high : low, later = earlier == high ? low : high;
     const int32_t laterPlace = std::max(ph, pl);
