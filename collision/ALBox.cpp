@@ -174,10 +174,15 @@ void eALBox::removeFromManager() {
 
 void eALBox::endAllOverlaps() {
   TArray<eALBox*>& boxes = table();
+  // The lists and the row table answer for a box of its own slot without
+  // loading the other box, for all but the pairs in full overlap.
+  const AxisList& lists = _scene->_collisionMgr._axes[0];
+  const bool held = _index >= 0 && _index < boxes.count && boxes[_index] == this;
   for (int32_t i = 0; i < boxes.count; ++i) {
     eALBox* p = boxes[i];
-    if (!p || p == this || !p->isRegistered()) continue;
-    if ((getPairBits(this, p) & OVERLAP_ALL) != OVERLAP_ALL) continue;
+    if (!p || p == this) continue;
+    const uint8_t bits = held ? lists.pairBits(_index, i, true) : getPairBits(this, p);
+    if ((bits & OVERLAP_ALL) != OVERLAP_ALL || !p->isRegistered()) continue;
     endOverlap(p);
     p->endOverlap(this);
   }

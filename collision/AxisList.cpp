@@ -129,12 +129,14 @@ bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
   return false;
 }
 
-uint8_t AxisList::pairBits(int32_t a, int32_t b) const {
+uint8_t AxisList::pairBits(int32_t a, int32_t b, bool overlapOnly) const {
   const int32_t high = a > b ? a : b, low = a > b ? b : a;
   if (high >= _rows.count) return 0;
   const ePairRow& row = _rows.items[high];
   if (!row.holds(low)) return 0;
-  uint8_t bits = uint8_t((row.bytes[low >> 1] >> (low & 1)) & 0x55);
+  // A row storing no overlap bits is not read for them.
+  const uint8_t mask = overlapOnly ? eALBox::OVERLAP_ALL : 0x55;
+  uint8_t bits = overlapOnly && row.stored == 0 ? 0 : uint8_t((row.bytes[low >> 1] >> (low & 1)) & mask);
   for (int32_t axis = 0; axis < 3; ++axis) {
     const AxisList& list = _lists[axis];
     if (list.holds(a) && list.holds(b) && list.ordersOverlap(a, b)) bits ^= uint8_t(eALBox::OVERLAP_X << (2 * axis));

@@ -141,9 +141,11 @@ class AxisList {
     const int32_t* at = _at.data();
     return ((at[2 * a] < at[2 * b + 1]) ^ (at[2 * b] < at[2 * a + 1])) == 0;
   }
-  // The overlap bits of the pair of boxes of these indices (0 without a
-  // record): the stored ones combined with the order on every axis holding both.
-  uint8_t pairBits(int32_t a, int32_t b) const;
+  // The bits of the record of the pair of boxes of these indices (0 without
+  // a record): the stored ones combined with the order on every axis holding
+  // both; overlapOnly: the overlap bits only, without reading the records of
+  // a row that stores none.
+  uint8_t pairBits(int32_t a, int32_t b, bool overlapOnly = false) const;
   // Combines the stored bit of this axis of every pair of the box (held) with
   // the order: linking or unlinking a box then keeps its records' value.
   void flipOrderBits(int32_t index);

@@ -50,6 +50,12 @@ TEST_F(CollisionTest, BroadPhaseRecordsWrittenAgainstTheIntervalsFlipWithThePass
   EXPECT_EQ(eALBox::getPairBits(la, lb), eALBox::OVERLAP_Y) << "untouched when overlap ended";
   EXPECT_EQ(eALBox::getPairBits(lb, lc), eALBox::OVERLAP_X | eALBox::OVERLAP_Y);
   eScene::setCurrent(scene);
+
+  // Leaving the scene ends the overlaps the records say.
+  ASSERT_NE(a->_overlaps.indexOf(nb), -1);
+  scene->detachChild(nb);
+  EXPECT_EQ(a->_overlaps.indexOf(nb), -1);
+  EXPECT_EQ(a->_overlaps.count, 1) << "c stays";
 }
 
 // Every box's records as their values, then its overlap list.
