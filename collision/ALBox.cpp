@@ -108,12 +108,7 @@ eALBox::~eALBox() {
   if (isRegistered()) {
     endAllOverlaps();
   } else if (_indexOwner) {
-    // An unregistered BULLET box still holds its slot.
-    TArray<eALBox*>& boxes = _indexOwner->_boxes;
-    if (_index >= 0 && _index < boxes.count && boxes[_index] == this) {
-      boxes[_index] = nullptr;
-      _indexOwner->syncRow(_index);
-    }
+    leaveSlot();  // an unregistered BULLET box still holds its slot
   }
   for (eAABBInterval& iv : _intervals) iv.unlink();
   if (eScene* scene = eScene::getCurrent())
@@ -122,6 +117,14 @@ eALBox::~eALBox() {
 }
 
 eObject* eALBox::clone(eCloner& cloner) { return new eALBox(*this, cloner); }
+
+void eALBox::leaveSlot() {
+  TArray<eALBox*>& boxes = _indexOwner->_boxes;
+  if (_index >= 0 && _index < boxes.count && boxes[_index] == this) {
+    boxes[_index] = nullptr;
+    _indexOwner->syncRow(_index);
+  }
+}
 
 TArray<eALBox*>& eALBox::table() const { return _scene->_collisionMgr._boxes; }
 

@@ -103,6 +103,8 @@ class eALBox : public eRefCounter {
  private:
   friend class eCollisionMgr;
   void endAllOverlaps();
+  // Empties the slot of _indexOwner's table that holds this box, if one does.
+  void leaveSlot();
   // A BULLET box enters the scene in its owner's place, taking over the
   // owner's pair records and overlaps (ALBoxBullet.cpp).
   void addBullet(eScene* scene);
