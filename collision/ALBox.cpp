@@ -30,12 +30,25 @@ bool eALBox::isInteractiveNode(const eNode* node) {
   return id == 0x8888FFFF || id == 0xA10000FF || id == 0x0323A7F8;  // ground test, NPC map, rain
 }
 
+uint8_t eALBox::orderBits(const eALBox* a, const eALBox* b) {
+  uint8_t bits = 0;
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const eAABBInterval& p = a->_intervals[axis];
+    const eAABBInterval& q = b->_intervals[axis];
+    const AxisList* list = p.min.list;
+    if (!list || list != q.min.list) continue;
+    const bool over = ((list->placeOf(p.min) < list->placeOf(q.max)) ^ (list->placeOf(q.min) < list->placeOf(p.max))) == 0;
+    if (over) bits |= uint8_t(OVERLAP_X << (2 * axis));
+  }
+  return bits;
+}
+
 uint8_t eALBox::getPairBits(const eALBox* a, const eALBox* b) {
   const eALBox* high = a->_index > b->_index ? a : b;
   const eALBox* low = high == a ? b : a;
   const int32_t i = low->_index;
   if (i < 0 || (i >> 1) >= high->_pairBits.count) return 0;
-  return uint8_t((high->_pairBits[i >> 1] >> (i & 1)) & 0x55);
+  return uint8_t(((high->_pairBits[i >> 1] >> (i & 1)) & 0x55) ^ orderBits(a, b));
 }
 
 void eALBox::writePairBits(eALBox* a, eALBox* b, uint8_t bits) {
@@ -52,11 +65,32 @@ eString eALBox::describeOverlapBits(uint8_t bits) {
   return text;
 }
 
+const eALBox* eALBox::partnerOf(int32_t index) const {
+  if (!_indexOwner || index < 0 || index >= _index || index >= _indexOwner->_boxes.count) return nullptr;
+  return _indexOwner->_boxes[index];
+}
+
 void eALBox::setPairBits(int32_t partner, uint8_t bits) {
   if (partner < 0 || (partner >> 1) >= _pairBits.count) return;
-  const int shift = partner & 1;
-  uint8_t& byte = _pairBits[partner >> 1];
-  byte = uint8_t((byte & ~(0x55 << shift)) | ((bits & 0x55) << shift));
+  const eALBox* other = partnerOf(partner);
+  const uint8_t stored = uint8_t((bits & 0x55) ^ (other ? orderBits(this, other) : 0));
+  // Through the row while the box holds its slot, which counts stored bits.
+  ePairRow* row = _indexOwner && _index < _indexOwner->_rows.count ? &_indexOwner->_rows[_index] : nullptr;
+  if (row && row->bytes == _pairBits.items) {
+    row->store(partner, stored);
+  } else {
+    const int shift = partner & 1;
+    uint8_t& byte = _pairBits[partner >> 1];
+    byte = uint8_t((byte & ~(0x55 << shift)) | (stored << shift));
+  }
+}
+
+TArray<uint8_t> eALBox::pairRecords() const {
+  TArray<uint8_t> records = _pairBits;
+  for (int32_t partner = 0; partner < 2 * records.count; ++partner)
+    if (const eALBox* other = partnerOf(partner))
+      records[partner >> 1] = uint8_t(records[partner >> 1] ^ (orderBits(this, other) << (partner & 1)));
+  return records;
 }
 
 eALBox::eALBox(eNode* node, const eBox3& b) : eALBox() {
@@ -74,12 +108,7 @@ eALBox::~eALBox() {
   if (isRegistered()) {
     endAllOverlaps();
   } else if (_indexOwner) {
-    // An unregistered BULLET box still holds its slot.
-    TArray<eALBox*>& boxes = _indexOwner->_boxes;
-    if (_index >= 0 && _index < boxes.count && boxes[_index] == this) {
-      boxes[_index] = nullptr;
-      _indexOwner->syncRow(_index);
-    }
+    leaveSlot();  // an unregistered BULLET box still holds its slot
   }
   for (eAABBInterval& iv : _intervals) iv.unlink();
   if (eScene* scene = eScene::getCurrent())
@@ -88,6 +117,14 @@ eALBox::~eALBox() {
 }
 
 eObject* eALBox::clone(eCloner& cloner) { return new eALBox(*this, cloner); }
+
+void eALBox::leaveSlot() {
+  TArray<eALBox*>& boxes = _indexOwner->_boxes;
+  if (_index >= 0 && _index < boxes.count && boxes[_index] == this) {
+    boxes[_index] = nullptr;
+    _indexOwner->syncRow(_index);
+  }
+}
 
 TArray<eALBox*>& eALBox::table() const { return _scene->_collisionMgr._boxes; }
 
@@ -121,6 +158,7 @@ void eALBox::addToManager() {
     _intervals[a].min.owner = _intervals[a].max.owner = int16_t(index);
     mgr._axes[a].insert(_intervals[a]);
   }
+  if (_index == index) mgr._rows[index].partial = 0;
 }
 
 void eALBox::removeFromManager() {
@@ -139,10 +177,15 @@ void eALBox::removeFromManager() {
 
 void eALBox::endAllOverlaps() {
   TArray<eALBox*>& boxes = table();
+  // The lists and the row table answer for a box of its own slot without
+  // loading the other box, for all but the pairs in full overlap.
+  const AxisList& lists = _scene->_collisionMgr._axes[0];
+  const bool held = _index >= 0 && _index < boxes.count && boxes[_index] == this;
   for (int32_t i = 0; i < boxes.count; ++i) {
     eALBox* p = boxes[i];
-    if (!p || p == this || !p->isRegistered()) continue;
-    if ((getPairBits(this, p) & OVERLAP_ALL) != OVERLAP_ALL) continue;
+    if (!p || p == this) continue;
+    const uint8_t bits = held ? lists.pairBits(_index, i, true) : getPairBits(this, p);
+    if ((bits & OVERLAP_ALL) != OVERLAP_ALL || !p->isRegistered()) continue;
     endOverlap(p);
     p->endOverlap(this);
   }
@@ -161,17 +204,6 @@ void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float max
   // the box lives until the move ends. Its end points just take their values
   // once a handler has taken it out of the lists.
   eRef<eALBox> hold = refCount() > 0 ? this : nullptr;
-  // The pair records are what the walks wait for once they outgrow the
-  // cache: the first ones of all six are asked for before any end point
-  // moves, so that their fetches overlap. While they fit, reading the paths
-  // ahead costs more than it saves.
-  const bool fetch = _scene->_collisionMgr.readsAhead();
-  for (uint8_t a = 0; a < 3 && fetch; ++a) {
-    const eAABBInterval& iv = _intervals[a];
-    if (!iv.isLinked()) continue;
-    if (lo[a] != iv.min.value) iv.min.list->fetchPasses(iv.min, lo[a]);
-    if (hi[a] != iv.max.value) iv.max.list->fetchPasses(iv.max, hi[a]);
-  }
   // A handler may move this box too, end points this move has placed
   // included: the move goes round again until no request came in meanwhile,
   // so the box ends whole where this, the outermost request, puts it.
@@ -206,6 +238,10 @@ void eALBox::toggleOverlap(eALBox* lower, int32_t axis) {
   const uint8_t old = getPairBits(this, lower);
   const uint8_t now = uint8_t(old ^ (OVERLAP_X << (2 * axis)));
   writePairBits(this, lower, now);
+  overlapFlipped(lower, old, now);
+}
+
+void eALBox::overlapFlipped(eALBox* lower, uint8_t old, uint8_t now) {
   if ((now & OVERLAP_ALL) == OVERLAP_ALL) {
     beginOverlap(lower);
     lower->beginOverlap(this);
@@ -283,8 +319,11 @@ void eALBox::serialize(eArchive& ar) {
     ar.checkCount(n, 1);
     _pairBits.clear();
     _pairBits.appendRepeated(0, n);
+    if (n > 0) ar.serializeBytes(_pairBits.items, n);
+  } else if (n > 0) {
+    TArray<uint8_t> records = pairRecords();
+    ar.serializeBytes(records.items, n);
   }
-  if (n > 0) ar.serializeBytes(_pairBits.items, n);
   if (ar.version() >= 135) {
     int32_t count = _overlaps.count;
     ar.serialize(count);

@@ -63,6 +63,9 @@ class eALBox : public eRefCounter {
   bool isRegistered() const { return _scene != nullptr; }
   // Flips the pair's overlap bit of the axis (called on the box of higher index).
   void toggleOverlap(eALBox* lower, int32_t axis);
+  // The handlers of the pair's record going from old to now (called on the
+  // box of higher index): overlap begins or ends when either is full.
+  void overlapFlipped(eALBox* lower, uint8_t old, uint8_t now);
   // Reports the touching state with the node's box (or its nearest owner's);
   // a change sends "touch" or "untouch" both ways.
   void setTouching(eNode* node, bool state);
@@ -72,6 +75,9 @@ class eALBox : public eRefCounter {
   bool keepsOverlapWith(const eALBox* other) const { return _kind != STATIC && _kind >= other->_kind; }
   // Writes the record with the partner of lower index into this box.
   void setPairBits(int32_t partner, uint8_t bits);
+  // The records with every box of lower index as getPairBits reads them
+  // (as archives hold them).
+  TArray<uint8_t> pairRecords() const;
   // One line on the second text stream: the pair records with every BULLET
   // and ENTRY box of lower index.
   void dumpPairs() const;
@@ -79,7 +85,10 @@ class eALBox : public eRefCounter {
   eScene* _scene = nullptr;  // the scene whose manager holds the box; null: unregistered
   eNode* _node = nullptr;    // not counted: the node holds the box
   eAABBInterval _intervals[3];
-  // Records with every box of lower index. The manager's row table points at
+  // Records with every box of lower index. An overlap bit of an axis whose
+  // list holds both boxes is stored combined with the order of their end
+  // points there (0 while it follows the list); getPairBits and setPairBits
+  // read and write the records' value. The manager's row table points at
   // this storage while the box holds a table slot: whatever gives it new
   // storage then calls eCollisionMgr::syncRow.
   TArray<uint8_t> _pairBits;
@@ -94,10 +103,17 @@ class eALBox : public eRefCounter {
  private:
   friend class eCollisionMgr;
   void endAllOverlaps();
+  // Empties the slot of _indexOwner's table that holds this box, if one does.
+  void leaveSlot();
   // A BULLET box enters the scene in its owner's place, taking over the
   // owner's pair records and overlaps (ALBoxBullet.cpp).
   void addBullet(eScene* scene);
   void copyOwnerPairs(eALBox* owner);
   void endBulletOverlaps();
   TArray<eALBox*>& table() const;
+  // The overlap bits of the axes whose list holds both boxes where their end
+  // points lie in overlapping order.
+  static uint8_t orderBits(const eALBox* a, const eALBox* b);
+  // The box of the index-owner's table with that index below this box's, or null.
+  const eALBox* partnerOf(int32_t index) const;
 };

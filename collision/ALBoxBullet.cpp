@@ -15,8 +15,12 @@ void eALBox::addBullet(eScene* scene) {
   eALBox* owner = mgr._bulletOwner;
   if (!owner || owner == this || owner->_scene != scene)
     E_FATAL("eALBox::addBullet(): %s enters the scene without a registered bullet owner.", eNode::nodeName(_node));
-  // A copy made by cloning has no index of its own yet.
-  if (_indexOwner != &mgr) mgr.allocateIndex(this);
+  // A copy made by cloning has no index of its own yet; a box indexed by
+  // another scene's table leaves that slot, which would outlive the box.
+  if (_indexOwner != &mgr) {
+    if (_indexOwner) leaveSlot();
+    mgr.allocateIndex(this);
+  }
   _scene = scene;
   copyOwnerPairs(owner);
   for (int32_t i = 0; i < owner->_overlaps.count; ++i) {
@@ -38,6 +42,7 @@ void eALBox::copyOwnerPairs(eALBox* owner) {
   // written into whichever box holds it, whatever the order of the indices.
   TArray<eALBox*>& boxes = table();
   for (uint8_t& byte : _pairBits) byte = 0;
+  _scene->_collisionMgr.syncRow(_index);  // the row counts its stored bits afresh
   for (int32_t i = 0; i < boxes.count; ++i) {
     eALBox* other = boxes[i];
     if (other && other != this && other != owner && other->isRegistered())

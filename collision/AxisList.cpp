@@ -50,6 +50,14 @@ void eAABBCoord::moveTo(float x) {
   value = x;
 }
 
+void ePairRow::store(int32_t low, uint8_t bits) {
+  uint8_t& byte = bytes[low >> 1];
+  const int shift = low & 1;
+  const bool was = ((byte >> shift) & eALBox::OVERLAP_ALL) != 0, is = (bits & eALBox::OVERLAP_ALL) != 0;
+  byte = uint8_t((byte & ~(0x55 << shift)) | ((bits & 0x55) << shift));
+  stored = stored + uint32_t(is) - uint32_t(was);
+}
+
 bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
   // A handler may have moved, removed or re-entered boxes (this one
   // included) since the last call: everything is read afresh.
@@ -59,6 +67,28 @@ bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
   const int32_t last = int32_t(_edges.size()) - 2;  // the last place before the tail guard
   int32_t i = at[code];
   int32_t swaps = 0;
+  // A pass of two boxes linked on every axis, the higher one storing no
+  // overlap bits, compares their places on the other two axes; any other
+  // reads the pair's record.
+  const ePairRow* const rows = _rows.items;
+  const int32_t* const atB = _lists[(_axis + 1) % 3]._at.data();
+  const int32_t* const atC = _lists[(_axis + 2) % 3]._at.data();
+  const bool plain = !rows[mine].partial;
+  const int32_t bMin = plain ? atB[2 * mine] : 0, bMax = plain ? atB[2 * mine + 1] : 0;
+  const int32_t cMin = plain ? atC[2 * mine] : 0, cMax = plain ? atC[2 * mine + 1] : 0;
+  const uint8_t others = uint8_t(eALBox::OVERLAP_ALL & ~(eALBox::OVERLAP_X << (2 * _axis)));
+  auto quiet = [&](int32_t other) {
+    const int32_t high = mine > other ? mine : other, low = mine > other ? other : mine;
+    const ePairRow& row = rows[high];
+    if (!row.holds(low)) return true;  // no record: the pass changes nothing
+    if (plain && row.stored == 0 && !rows[other].partial) {
+      const int32_t* b = atB + 2 * other;
+      const int32_t* d = atC + 2 * other;
+      return ((bMin < b[1]) ^ (b[0] < bMax)) || ((cMin < d[1]) ^ (d[0] < cMax));
+    }
+    // This axis's bit reads the moving end point's old place: left out.
+    return (pairBits(mine, other) & others) != others;
+  };
   // One neighbour at a time, each passed end point written back at once; the
   // moving one's own entry is written when it rests, or before a handler
   // runs, at the value of the end point it passed last.
@@ -71,10 +101,10 @@ bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
     if (((n.code ^ code) & 1) == 0) return true;
     ++swaps;
     const int32_t other = n.owner();
-    if (other == mine || flipQuietly(mine, other)) return true;
+    if (other == mine || quiet(other)) return true;
     rest(n.value);
     c.value = n.value;  // between its neighbours while handlers look
-    toggle(mine, other);
+    overlapChanged(mine, other);
     return false;
   };
   if (i > 1 && (x < e[i - 1].value || (left && x == e[i - 1].value))) {
@@ -99,48 +129,41 @@ bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
   return false;
 }
 
-void AxisList::fetchPasses(const eAABBCoord& c, float x) const {
-  // The walk's own path, without its writes; an end point of the same kind
-  // asks for the last record again rather than for none.
-  const int32_t code = codeOf(c), mine = c.owner;
-  const Edge* const e = _edges.data();
-  const int32_t i = _at[size_t(code)], last = int32_t(_edges.size()) - 2;
-  uintptr_t record = reinterpret_cast<uintptr_t>(_rows.items[mine].bytes);
-  auto fetch = [&](const Edge& n) {
-    const int32_t other = n.owner();
-    const int32_t high = mine > other ? mine : other, low = mine > other ? other : mine;
-    const uintptr_t next = reinterpret_cast<uintptr_t>(_rows.items[high].bytes) + uintptr_t(low >> 1);
-    record = ((n.code ^ code) & 1) ? next : record;
-    __builtin_prefetch(reinterpret_cast<const void*>(record), 1);
-  };
-  if (i > 1 && x <= e[i - 1].value) {
-    for (int32_t j = i - 1, end = i - kFetchPasses; j >= 1 && j > end && x <= e[j].value; --j) fetch(e[j]);
-  } else {
-    for (int32_t j = i + 1, end = i + kFetchPasses; j <= last && j < end && e[j].value < x; ++j) fetch(e[j]);
+uint8_t AxisList::pairBits(int32_t a, int32_t b, bool overlapOnly) const {
+  const int32_t high = a > b ? a : b, low = a > b ? b : a;
+  if (high >= _rows.count) return 0;
+  const ePairRow& row = _rows.items[high];
+  if (!row.holds(low)) return 0;
+  // A row storing no overlap bits is not read for them.
+  const uint8_t mask = overlapOnly ? eALBox::OVERLAP_ALL : 0x55;
+  uint8_t bits = overlapOnly && row.stored == 0 ? 0 : uint8_t((row.bytes[low >> 1] >> (low & 1)) & mask);
+  for (int32_t axis = 0; axis < 3; ++axis) {
+    const AxisList& list = _lists[axis];
+    if (list.holds(a) && list.holds(b) && list.ordersOverlap(a, b)) bits ^= uint8_t(eALBox::OVERLAP_X << (2 * axis));
+  }
+  return bits;
+}
+
+void AxisList::flipOrderBits(int32_t index) {
+  if (!holds(index)) return;
+  const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * _axis));
+  for (int32_t other = 0; other < _rows.count; ++other) {
+    if (other == index || !holds(other) || !ordersOverlap(index, other)) continue;
+    const int32_t high = index > other ? index : other, low = index > other ? other : index;
+    ePairRow& row = _rows.items[high];
+    if (row.holds(low)) row.flip(low, bit);
   }
 }
 
-bool AxisList::flipQuietly(int32_t mine, int32_t other) const {
-  const int32_t high = mine > other ? mine : other;
-  const int32_t low = mine > other ? other : mine;
-  const ePairRow& records = _rows.items[high];
-  if ((low >> 1) >= records.count) return true;  // no record: the flip changes nothing
-  uint8_t& byte = records.bytes[low >> 1];
-  const int shift = low & 1;
-  const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * _axis));
-  const uint8_t old = uint8_t((byte >> shift) & eALBox::OVERLAP_ALL);
-  if (old == eALBox::OVERLAP_ALL || (old ^ bit) == eALBox::OVERLAP_ALL) return false;
-  byte = uint8_t(byte ^ (bit << shift));
-  return true;
-}
-
-void AxisList::toggle(int32_t mine, int32_t other) const {
+void AxisList::overlapChanged(int32_t mine, int32_t other) const {
+  const uint8_t now = pairBits(mine, other);
+  const uint8_t old = uint8_t(now ^ (eALBox::OVERLAP_X << (2 * _axis)));
   eALBox* a = _boxes[mine];
   eALBox* b = _boxes[other];
   if (mine > other)
-    a->toggleOverlap(b, _axis);
+    a->overlapFlipped(b, old, now);
   else
-    b->toggleOverlap(a, _axis);
+    b->overlapFlipped(a, old, now);
 }
 
 void eAABBCoord::serialize(eArchive& ar, eALBox* box) {
@@ -195,8 +218,8 @@ void eAABBInterval::serialize(eArchive& ar, eALBox* box) {
   max.serialize(ar, box);
 }
 
-AxisList::AxisList(uint8_t axis, TArray<eALBox*>& boxes, const TArray<ePairRow>& rows)
-    : _axis(axis), _boxes(boxes), _rows(rows), _edges{{-kGuardValue, kHeadCode}, {kGuardValue, kTailCode}} {}
+AxisList::AxisList(uint8_t axis, TArray<eALBox*>& boxes, TArray<ePairRow>& rows, const AxisList* lists)
+    : _axis(axis), _boxes(boxes), _rows(rows), _lists(lists), _edges{{-kGuardValue, kHeadCode}, {kGuardValue, kTailCode}} {}
 
 AxisList::~AxisList() {
   if (countCoords() > 0) check("removeGuards");
@@ -213,9 +236,19 @@ void AxisList::renumber(size_t from) {
 void AxisList::insert(eAABBInterval& iv) {
   const int32_t mine = iv.min.owner;
   growPlaces(codeOf(iv.max));
+  _rows[mine].partial = 1;
+  const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * _axis));
+  // Out of this list until it rests, the box keeps its pairs' bits of this
+  // axis in the records: each pass flips the stored bit, and linking it
+  // combines them with the order again (flipOrderBits).
   auto pass = [&](int32_t other) {
     ++eAABBCoord::swapCount;
-    if (other != mine && !flipQuietly(mine, other)) toggle(mine, other);
+    const int32_t high = mine > other ? mine : other, low = mine > other ? other : mine;
+    if (other == mine || high >= _rows.count || !_rows[high].holds(low)) return;
+    const uint8_t old = pairBits(mine, other), now = uint8_t(old ^ bit);
+    _rows[high].flip(low, bit);
+    if ((old & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL || (now & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL)
+      _boxes[high]->overlapFlipped(_boxes[low], old, now);
   };
   // The min passes every end point up to its value, the max then every min
   // up to its own; both rest after the equal values they meet.
@@ -228,6 +261,7 @@ void AxisList::insert(eAABBInterval& iv) {
   _edges.insert(_edges.begin() + std::ptrdiff_t(atMin), {iv.min.value, codeOf(iv.min)});
   renumber(atMin);
   iv.min.list = iv.max.list = this;
+  flipOrderBits(mine);
 }
 
 void AxisList::insertAround(eAABBInterval& iv, const eAABBInterval& other) {
@@ -241,9 +275,13 @@ void AxisList::insertAround(eAABBInterval& iv, const eAABBInterval& other) {
   _edges.insert(_edges.begin() + std::ptrdiff_t(atMax), {iv.max.value, codeOf(iv.max)});
   renumber(atMax);
   iv.min.list = iv.max.list = this;
+  flipOrderBits(iv.min.owner);
 }
 
 void AxisList::remove(eAABBInterval& iv) {
+  // A box that keeps its index keeps its records' value out of the list.
+  const int32_t owner = iv.min.owner;
+  if (owner >= 0 && owner < _boxes.count && _boxes[owner]) flipOrderBits(owner);
   int32_t& atMin = _at[size_t(codeOf(iv.min))];
   int32_t& atMax = _at[size_t(codeOf(iv.max))];
   const size_t first = size_t(atMin < atMax ? atMin : atMax), second = size_t(atMin < atMax ? atMax : atMin);

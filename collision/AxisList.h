@@ -5,10 +5,18 @@
 // point of the opposite kind of another box, that pair's overlap bit on this
 // axis flips.
 //
+// A pair's overlap bit on an axis where both boxes are linked is the order of
+// their end points there (see ordersOverlap) combined with the stored record,
+// so a pass flips it without writing anything: the stored bits stay 0 while
+// the records follow the lists, as they do from insertion on.
+//
 // Costs: a step reads the next array entry and writes two (the entry and the
-// passed end point's place), all in the manager's arrays; only a pass of the
-// opposite kind reaches the higher box's pair records, and only a pass that
-// begins or ends full overlap runs handlers. Inserting or removing a box
+// passed end point's place), all in the manager's arrays; a pass of the
+// opposite kind reads the other box's places on the other two axes (the
+// pair's record only when the higher box stores bits or either box is linked
+// on some axes only), and only a pass that begins or ends full overlap runs
+// handlers. The place tables, arrays and row table stay in the second-level
+// cache where the pair records (a quarter byte per pair) would not. Inserting or removing a box
 // shifts the array behind its end points (linear in the box count, like the
 // insertion's walk and the removal's overlap scan).
 #include <cstddef>
@@ -60,12 +68,22 @@ struct eAABBInterval {
   void serialize(eArchive& ar, eALBox* box);
 };
 
-// The pair records of the box of one index as the axis lists flip them: the
-// box's _pairBits storage (null and 0 for an empty slot). A pass reaches its
-// record through this table without loading the box.
+// The pair records of the box of one index: the box's _pairBits storage (null
+// and 0 for an empty slot). A pass reaches them through this table without
+// loading the box.
 struct ePairRow {
   uint8_t* bytes = nullptr;
   int32_t count = 0;
+  // How many of the records hold stored overlap bits (see eALBox::_pairBits);
+  // writes go through store and flip, which keep the count.
+  uint32_t stored : 31 = 0;
+  // The box is linked on some axes only (its insertion runs handlers).
+  uint32_t partial : 1 = 0;
+
+  // Writes the record with the partner of that lower index (its bits 0x55).
+  void store(int32_t low, uint8_t bits);
+  void flip(int32_t low, uint8_t bit) { store(low, uint8_t(((bytes[low >> 1] >> (low & 1)) ^ bit) & 0x55)); }
+  bool holds(int32_t low) const { return (low >> 1) < count; }
 };
 
 class AxisList {
@@ -81,13 +99,14 @@ class AxisList {
   static int32_t codeOf(const eAABBCoord& c) { return c.owner * 2 + c.isMax; }
 
   // boxes is the manager's box table, which the end points' owners index,
-  // and rows the pair records of its boxes.
-  AxisList(uint8_t axis, TArray<eALBox*>& boxes, const TArray<ePairRow>& rows);
+  // rows the pair records of its boxes and lists the manager's three lists.
+  AxisList(uint8_t axis, TArray<eALBox*>& boxes, TArray<ePairRow>& rows, const AxisList* lists);
   AxisList(const AxisList&) = delete;
   AxisList& operator=(const AxisList&) = delete;
   ~AxisList();
 
   // Links a box's interval in at its sorted place, toggling the pairs it passes.
+  // The box's row is flagged (it is linked on some axes only meanwhile).
   void insert(eAABBInterval& iv);
   // eAABBInterval::linkAround of an interval of this list.
   void insertAround(eAABBInterval& iv, const eAABBInterval& other);
@@ -110,9 +129,26 @@ class AxisList {
   // Builds the array from the stored links of the table's boxes (checked),
   // fatal unless they chain through exactly the expected number of end points.
   void relink(int32_t expected);
-  // Asks for the pair records that moving the linked end point c to x will
-  // flip first, so that the walk finds them in cache. Reads only.
-  void fetchPasses(const eAABBCoord& c, float x) const;
+  // Whether both end points of the box of that index are in this list.
+  bool holds(int32_t index) const {
+    return std::size_t(2 * index + 1) < _at.size() && _at[std::size_t(2 * index)] >= 0;
+  }
+  // For two boxes held: whether their end points lie in overlapping order,
+  // as the passes of opposite kind since the later one's insertion flip it
+  // (each min before the other's max, or, for intervals turned inside out,
+  // neither).
+  bool ordersOverlap(int32_t a, int32_t b) const {
+    const int32_t* at = _at.data();
+    return ((at[2 * a] < at[2 * b + 1]) ^ (at[2 * b] < at[2 * a + 1])) == 0;
+  }
+  // The bits of the record of the pair of boxes of these indices (0 without
+  // a record): the stored ones combined with the order on every axis holding
+  // both; overlapOnly: the overlap bits only, without reading the records of
+  // a row that stores none.
+  uint8_t pairBits(int32_t a, int32_t b, bool overlapOnly = false) const;
+  // Combines the stored bit of this axis of every pair of the box (held) with
+  // the order: linking or unlinking a box then keeps its records' value.
+  void flipOrderBits(int32_t index);
   // Merges the end points of new boxes, sorted by value and then by order of
   // entry, into the array after the equal values already there.
   void merge(const std::vector<eAABBCoord*>& sorted);
@@ -122,21 +158,15 @@ class AxisList {
   // Moves c towards x until it rests or a handler has run; true: go on
   // (from wherever c is now).
   bool walk(eAABBCoord& c, float x, bool& left);
-  // Flips the pair record of boxes mine and other on this axis when that
-  // neither begins nor ends full overlap; false (nothing done) when it does,
-  // and the flip must go through toggleOverlap with the lists in order.
-  bool flipQuietly(int32_t mine, int32_t other) const;
-  void toggle(int32_t mine, int32_t other) const;
+  // The handlers of a pass that began or ended full overlap, with the lists in order.
+  void overlapChanged(int32_t mine, int32_t other) const;
   void growPlaces(int32_t code);
   void renumber(std::size_t from);
 
-  // End points looked at ahead of one walk; a frame's walks are far shorter,
-  // and records asked for much earlier than needed would only be evicted.
-  static constexpr int32_t kFetchPasses = 64;
-
   uint8_t _axis;
   TArray<eALBox*>& _boxes;
-  const TArray<ePairRow>& _rows;
+  TArray<ePairRow>& _rows;
+  const AxisList* _lists;
   std::vector<Edge> _edges;  // head guard, end points by value, tail guard
   std::vector<int32_t> _at;  // by end point code: its place in _edges
 };

@@ -65,28 +65,14 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
   const int32_t slots = _boxes.count;
   std::vector<int32_t> place(size_t(slots), -1);  // place in the batch; -1: registered before
   for (int32_t i = 0; i < batch.count; ++i) place[size_t(batch[i]->_index)] = i;
-  auto record = [&](int32_t a, int32_t b) -> uint8_t* {
-    eALBox* high = _boxes[std::max(a, b)];
-    const int32_t low = std::min(a, b);
-    return (low >> 1) < high->_pairBits.count ? &high->_pairBits[low >> 1] : nullptr;
-  };
-  auto overlapsXY = [&](int32_t a, int32_t b) {
-    const uint8_t* r = record(a, b);
-    const int shift = std::min(a, b) & 1;
-    return r && ((*r >> shift) & (eALBox::OVERLAP_X | eALBox::OVERLAP_Y)) == (eALBox::OVERLAP_X | eALBox::OVERLAP_Y);
-  };
-  // Pairs with a new box that overlap on x and y: their z passes may begin or
-  // end full overlap, so they are replayed in insertion order below.
-  std::vector<std::pair<int16_t, int16_t>> xy;
-  std::vector<int32_t> zRank(2 * size_t(slots), 0);
+
+  // An inserted end point comes to rest after every end point of equal value
+  // already in the list, later boxes after earlier ones. The records of the
+  // new boxes' pairs start at 0 and insertion leaves their stored bits so:
+  // the order in the lists gives their overlap bits.
   std::vector<NewPoint> points;
   points.reserve(2 * size_t(batch.count));
-  std::vector<int16_t> open[2];  // boxes passed an odd number of times: registered before, new
-  std::vector<int32_t> openAt(size_t(slots), -1);
-
   for (uint8_t axis = 0; axis < 3; ++axis) {
-    // An inserted end point comes to rest after every end point of equal
-    // value already in the list, later boxes after earlier ones.
     points.clear();
     for (int32_t i = 0; i < batch.count; ++i) {
       eAABBInterval& iv = batch[i]->_intervals[axis];
@@ -100,59 +86,68 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
     sorted.reserve(points.size());
     for (const NewPoint& p : points) sorted.push_back(p.coord);
     _axes[axis].merge(sorted);
+  }
 
-    // Inserting box B flips its pair with A once for each end point of A
-    // before B's min, and once more when A's min lies between B's min and
-    // max: at every min, the pair with each box passed an odd number of times
-    // flips. Pairs of two boxes registered before are left as they are.
-    const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * axis));
-    const std::vector<AxisList::Edge>& edges = _axes[axis].edges();
-    for (size_t rank = 0; rank + 2 < edges.size(); ++rank) {
-      const AxisList::Edge& e = edges[rank + 1];
-      const int16_t owner = int16_t(e.owner());
-      const bool fresh = place[size_t(owner)] >= 0;
-      if (axis == 2) zRank[size_t(e.code)] = int32_t(rank);
-      if (!e.isMax()) {
-        for (int32_t side = fresh ? 0 : 1; side < 2; ++side)
-          for (const int16_t other : open[side]) {
-            if (other == owner) continue;
-            uint8_t* r = record(owner, other);
-            if (!r) continue;
-            if (axis == 2 && overlapsXY(owner, other)) continue;
-            *r ^= uint8_t(bit << (std::min(owner, other) & 1));
-            if (axis == 1 && overlapsXY(owner, other))
-              xy.emplace_back(std::max(owner, other), std::min(owner, other));
-          }
-      }
-      std::vector<int16_t>& list = open[fresh ? 1 : 0];
-      int32_t& slot = openAt[size_t(owner)];
-      if (slot < 0) {
-        slot = int32_t(list.size());
-        list.push_back(owner);
-      } else {
-        openAt[size_t(list.back())] = slot;
-        list[size_t(slot)] = list.back();
-        list.pop_back();
-        slot = -1;
-      }
+  // Pairs with a new box that overlap on x and y: their z passes may begin or
+  // end full overlap, so they are replayed in insertion order below. Inserting
+  // box B flips its pair with A once for each end point of A before B's min,
+  // and once more when A's min lies between B's min and max: at every min of
+  // the x list, the pair with each box passed an odd number of times flips,
+  // so every pair overlapping on x meets there (and the lists' order says
+  // whether it does).
+  const AxisList &xs = _axes[0], &ys = _axes[1], &zs = _axes[2];
+  // A box still being inserted by a handler's caller is in some lists only.
+  auto overlapsOn = [](const AxisList& list, int32_t a, int32_t b) {
+    return list.holds(a) && list.holds(b) && list.ordersOverlap(a, b);
+  };
+  std::vector<std::pair<int16_t, int16_t>> xy;
+  std::vector<int16_t> open[2];  // boxes passed an odd number of times: registered before, new
+  std::vector<int32_t> openAt(size_t(slots), -1);
+  const std::vector<AxisList::Edge>& edges = xs.edges();
+  for (size_t rank = 1; rank + 1 < edges.size(); ++rank) {
+    const AxisList::Edge& e = edges[rank];
+    const int16_t owner = int16_t(e.owner());
+    const bool fresh = place[size_t(owner)] >= 0;
+    if (!e.isMax()) {
+      for (int32_t side = fresh ? 0 : 1; side < 2; ++side)
+        for (const int16_t other : open[side])
+          if (other != owner && overlapsOn(xs, owner, other) && overlapsOn(ys, owner, other))
+            xy.emplace_back(std::max(owner, other), std::min(owner, other));
+    }
+    std::vector<int16_t>& list = open[fresh ? 1 : 0];
+    int32_t& slot = openAt[size_t(owner)];
+    if (slot < 0) {
+      slot = int32_t(list.size());
+      list.push_back(owner);
+    } else {
+      openAt[size_t(list.back())] = slot;
+      list[size_t(slot)] = list.back();
+      list.pop_back();
+      slot = -1;
     }
   }
 
   // The z passes of pairs overlapping on x and y, in the order the insertions
-  // make them, through toggleOverlap: overlap lists grow (and shrink, for boxes
-  // wholly passed) exactly as they would.
+  // make them: the pair's z bit starts at 0 (stored as the order) and each
+  // pass flips it through the handlers, so overlap lists grow (and shrink,
+  // for boxes wholly passed) exactly as they would, and the stored bit ends
+  // at 0 again.
   std::sort(xy.begin(), xy.end());
   xy.erase(std::unique(xy.begin(), xy.end()), xy.end());
+  const uint8_t zBit = eALBox::OVERLAP_Z;
   std::vector<ZPass> passes;
   for (const auto& [high, low] : xy) {
-    if (!overlapsXY(high, low)) continue;
+    ePairRow& row = _rows[high];
+    if (!row.holds(low)) continue;
+    if (overlapsOn(zs, high, low)) row.flip(low, zBit);
     const int32_t ph = place[size_t(high)], pl = place[size_t(low)];
     const int16_t earlier = ph < pl ? high : low, later = earlier == high ? low : high;
     const int32_t laterPlace = std::max(ph, pl);
-    const int32_t laterMin = zRank[2 * size_t(later)], laterMax = zRank[2 * size_t(later) + 1];
-    for (int32_t isMax = 0; isMax < 2; ++isMax) {
-      const int32_t r = zRank[2 * size_t(earlier) + size_t(isMax)];
-      if (r < laterMin || (!isMax && r < laterMax)) passes.push_back({laterPlace, r, earlier, later});
+    const int32_t laterMin = zs.placeOf(_boxes[later]->_intervals[2].min);
+    const int32_t laterMax = zs.placeOf(_boxes[later]->_intervals[2].max);
+    for (const eAABBCoord* c : {&_boxes[earlier]->_intervals[2].min, &_boxes[earlier]->_intervals[2].max}) {
+      const int32_t r = zs.placeOf(*c);
+      if (r < laterMin || (!c->isMax && r < laterMax)) passes.push_back({laterPlace, r, earlier, later});
     }
   }
   std::sort(passes.begin(), passes.end(), [](const ZPass& p, const ZPass& q) {

@@ -1,7 +1,5 @@
 #include "collision/CollisionMgr.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <iostream>
 
@@ -15,9 +13,8 @@ E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCo
                noHandler)
 E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
 
-int64_t eCollisionMgr::readAheadFrom = std::max<int64_t>(sysconf(_SC_LEVEL2_CACHE_SIZE), 0);
-
-eCollisionMgr::eCollisionMgr() : _axes{{0, _boxes, _rows}, {1, _boxes, _rows}, {2, _boxes, _rows}} {
+eCollisionMgr::eCollisionMgr()
+    : _axes{{0, _boxes, _rows, _axes}, {1, _boxes, _rows, _axes}, {2, _boxes, _rows, _axes}} {
   _freeIndices.append(0);
 }
 
@@ -134,7 +131,14 @@ void eCollisionMgr::freeIndex(int32_t index) {
 void eCollisionMgr::syncRow(int32_t index) {
   if (index >= _rows.count) _rows.appendRepeated(ePairRow{}, index + 1 - _rows.count);
   const eALBox* box = _boxes[index];
-  _rows[index] = box ? ePairRow{box->_pairBits.items, box->_pairBits.count} : ePairRow{};
+  ePairRow row;
+  if (box) {
+    row.bytes = box->_pairBits.items;
+    row.count = box->_pairBits.count;
+    for (int32_t partner = 0; partner < 2 * row.count; ++partner)
+      if ((row.bytes[partner >> 1] >> (partner & 1)) & eALBox::OVERLAP_ALL) ++row.stored;
+  }
+  _rows[index] = row;
 }
 
 void eCollisionMgr::serialize(eArchive& ar) {
@@ -162,4 +166,17 @@ void eCollisionMgr::relinkAxisLists() {
   }
   // Stored links come from a file: moves and removals must never meet a cycle.
   for (AxisList& axis : _axes) axis.relink(linked);
+  // The records as read hold whole overlap bits: from now on the lists' order
+  // gives them, combined with what is stored.
+  for (int32_t high = 0; high < _boxes.count && high < _rows.count; ++high) {
+    ePairRow& row = _rows[high];
+    if (!_boxes[high]) continue;
+    for (int32_t low = 0; low < high && row.holds(low); ++low) {
+      if (!_boxes[low]) continue;
+      uint8_t order = 0;
+      for (int32_t a = 0; a < 3; ++a)
+        if (_axes[a].ordersOverlap(high, low)) order |= uint8_t(eALBox::OVERLAP_X << (2 * a));
+      if (order) row.flip(low, order);
+    }
+  }
 }

@@ -46,11 +46,6 @@ class eCollisionMgr : public eObject {
   // Gives the box an index and its slot in the table.
   int32_t allocateIndex(eALBox* box);
   void freeIndex(int32_t index);
-  // Whether a move reads its walks ahead: when the table's pair records (a
-  // quarter byte per pair) are larger than readAheadFrom bytes, by default
-  // the size of the core's second-level cache (0 when unknown).
-  bool readsAhead() const { return int64_t(_boxes.count) * _boxes.count / 4 > readAheadFrom; }
-  static int64_t readAheadFrom;
   // Enters the table's box of that index (null: none) in the row table;
   // whatever gives a table slot a box or a box of the table new pair-record
   // storage calls it.

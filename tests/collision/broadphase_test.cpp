@@ -69,22 +69,9 @@ class RandomBoxes {
   std::map<int32_t, int32_t> _used[3];
 };
 
-// Odd seeds read the walks ahead, as moves do once the pair records outgrow the cache.
-class ReadAheadForOddSeeds {
- public:
-  explicit ReadAheadForOddSeeds(uint32_t seed) {
-    if (seed & 1) eCollisionMgr::readAheadFrom = -1;
-  }
-  ~ReadAheadForOddSeeds() { eCollisionMgr::readAheadFrom = _saved; }
-
- private:
-  const int64_t _saved = eCollisionMgr::readAheadFrom;
-};
-
 TEST_F(CollisionTest, RandomMovesKeepPairRecordsAndOverlapListsEqualToBruteForce) {
   for (uint32_t seed : {1u, 7u, 42u, 1234u, 99991u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const ReadAheadForOddSeeds readAhead(seed);
     scene = new eScene;
     RandomBoxes r(seed);
     std::vector<eRef<eGroup>> nodes;
@@ -220,7 +207,6 @@ TEST_F(CollisionTest, UntouchHandlersThatMoveGrowAndDeleteBoxesLeaveEveryBoxWher
   int32_t done[ACTIONS] = {};
   for (uint32_t seed : {3u, 11u, 2024u}) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    const ReadAheadForOddSeeds readAhead(seed);
     scene = new eScene;
     RandomBoxes r(seed);
     struct Body {

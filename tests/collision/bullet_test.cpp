@@ -176,6 +176,31 @@ TEST_F(CollisionTest, ABulletBoxOutOfTheSceneFreesTheSlotOfItsOwnTable) {
   eScene::setCurrent(scene);
 }
 
+// Indexed by one scene's table, the box enters another scene: the first
+// table must not keep it (its manager would reach the dead box later).
+TEST_F(CollisionTest, ABulletBoxEnteringAnotherSceneLeavesTheSlotOfItsFirstTable) {
+  eRef<eGroup> thrown = new eGroup(eString("thrown"), nullptr);
+  const float bounds[6] = {0, 0, 0, 1, 1, 1};
+  eCollisionMgr::createBulletBox(thrown, bounds);
+  eALBox* bullet = thrown->getALBox();
+  const int32_t index = bullet->_index;
+  ASSERT_EQ(mgr()._boxes[index], bullet);
+  {
+    eRef<eScene> other = new eScene;  // current now
+    eALBox* owner = boxAt(new eGroup(eString("hand"), other), 0);
+    other->_collisionMgr.setBulletOwner(owner);
+    other->attachChild(thrown, -1);
+    other->_collisionMgr.setBulletOwner(nullptr);
+    EXPECT_EQ(mgr()._boxes[index], nullptr);
+    EXPECT_EQ(mgr()._rows[index].bytes, nullptr);
+    EXPECT_EQ(other->_collisionMgr._boxes[bullet->_index], bullet);
+    EXPECT_EQ(eALBox::getPairBits(owner, bullet), eALBox::OVERLAP_ALL);
+    other->detachChild(thrown);
+    thrown = nullptr;  // the box dies with its node
+  }
+  scene = new eScene;  // the first table's manager goes
+}
+
 TEST(BulletDeathTest, EnteringNeedsARegisteredOwner) {
   auto attempt = [](bool withOwner) {
     eRef<eScene> scene = new eScene;
