@@ -1,6 +1,6 @@
 // The program run as a player starts it, headless under the test display: the
-// start-up dialog confirms the stored mode by itself, the window shows the
-// demo scene, and the last frame is kept as a picture.
+// start-up dialog confirms the stored mode by itself, the game loads its
+// first level from the level's pack, and frames are kept as pictures.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,6 +21,7 @@
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 #include "tests/support/search_folders.h"
+#include "tools/DemoMedia.h"
 
 // Last: the X headers define words such as None and Bool.
 #include <X11/Xlib.h>
@@ -73,7 +74,7 @@ bool fatalBoxShown() {
   return shown;
 }
 
-class DemoProgramRun : public ::testing::Test {
+class GameFlowRun : public ::testing::Test {
  protected:
   void SetUp() override {
     XSetErrorHandler(ignoreXError);
@@ -156,11 +157,18 @@ uint32_t pixel(const eBitmap* b, int32_t x, int32_t y) {
 }
 int channel(uint32_t c, int k) { return int(c >> (8 * k) & 0xFF); }
 
-TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
+TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga", "-gd"}, "out30"), 0)
       << output("out30");
   const std::string text = output("out30");
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
+  // Level 1 from its pack, in the pack's order: the loader finds every file
+  // where the pack has it.
+  const size_t begin = text.find(".begin."), verify = text.find(".verify.");
+  EXPECT_NE(text.find("loading meadow.ar"), std::string::npos) << text;
+  EXPECT_NE(begin, std::string::npos) << text;
+  EXPECT_LT(begin, verify) << text;
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
   // "-gd": the gadget reference page in the player's save folder.
   const std::string reference = root + "data/Zib - Quenby 2/dare.htm";
   EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text << output("out30.err");
@@ -192,7 +200,7 @@ TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
 
 // The unattended switches alone: no dialog waits, and a relative picture
 // name is below the working folder.
-TEST_F(DemoProgramRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolder) {
+TEST_F(GameFlowRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolder) {
   ASSERT_EQ(run({"-frames=3", "-shot=x.tga"}, "unattended"), 0) << output("unattended");
   ASSERT_TRUE(std::filesystem::exists(root + "work/x.tga")) << output("unattended");
   eRef<eBitmap> picture = shot("work/x.tga");
@@ -201,9 +209,12 @@ TEST_F(DemoProgramRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFo
 }
 
 // A fatal error shows its box over the game until it is closed; then the
-// program ends as before: exit code 1, the text on both streams.
-TEST_F(DemoProgramRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
-  const pid_t pid = start({"-dialog=accept", "-scene=lost.ar"}, "fatal");
+// program ends as before: exit code 1, the text on both streams. The level
+// table in the save folder, read before the media folder's, names a level
+// without a pack.
+TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
+  ASSERT_TRUE(demo::writeMediaFile(root + "data/Zib - Quenby 2", "levels.ini", demo::argumentFile("+level:\"lost\"\n")));
+  const pid_t pid = start({"-dialog=accept"}, "fatal");
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   Window box = 0;
@@ -255,14 +266,14 @@ TEST_F(DemoProgramRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   if (!WIFEXITED(status)) kill(pid, SIGKILL);
   ASSERT_TRUE(WIFEXITED(status)) << output("fatal");
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string text = "File not found: build/win32/lost.ar\n";
+  const std::string text = "File not found: lost.PAK\n";
   EXPECT_NE(output("fatal").find("\nError[glutAppMain(196)]: " + text + "because: [2] " + std::strerror(ENOENT)),
             std::string::npos)
       << output("fatal");
   EXPECT_NE(output("fatal.err").find(text), std::string::npos) << output("fatal.err");
 }
 
-TEST_F(DemoProgramRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
+TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
   const pid_t first = start({"-dialog=accept", "-frames=100000"}, "first");
   // The first holds the single-instance lock once its window is being made.
   const std::string lock = root + "run/Zib - Quenby 2.lock";

@@ -1,20 +1,16 @@
-#include "zib2/ViewerApplication.h"
+#include "zib2/ProgramSwitches.h"
 
 #include <GL/gl.h>
 
-#include <cmath>
 #include <cstring>
 #include <filesystem>
 
 #include "app/WindowServices.h"
 #include "core/TextNumber.h"
-#include "core/math/Box3.h"
 #include "core/platform/mem.h"
 #include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
-#include "render/Observer.h"
 #include "render/bmpio.h"
-#include "scene/Scene.h"
 
 namespace {
 
@@ -46,45 +42,36 @@ eRef<eBitmap> readBackBuffer() {
 
 }  // namespace
 
-bool eViewerApplication::parseOwnOption(eString option) {
+bool eProgramGamelet::parseOwnOption(eString option) {
   eString value;
-  if (takeValue(option, "-scene=", value)) {
-    _sceneName = value;
-  } else if (takeValue(option, "-frames=", value)) {
+  if (takeValue(option, "-frames=", value)) {
     _frameLimit = textToInt(value.c_str());
   } else if (takeValue(option, "-shot=", value)) {
+    Shot shot;
+    std::string text = value.c_str();
+    const size_t at = text.rfind('@');
+    if (at != std::string::npos) {
+      shot.frame = textToInt(text.c_str() + at + 1);
+      text.resize(at);
+    }
     // Named on the command line: relative to the working folder, not the save folder.
-    _shotPath = eString(std::filesystem::absolute(value.c_str()).lexically_normal().c_str());
+    shot.path = std::filesystem::absolute(text).lexically_normal().string();
+    _shots.push_back(shot);
   } else if (option.equalsText("-gd")) {
     writeGadgetReference();
   } else {
-    return eApplication::parseOwnOption(option);
+    return eZib2Gamelet::parseOwnOption(option);
   }
   return true;
 }
 
-bool eViewerApplication::init() {
-  loadScene(_sceneName.c_str());
-  const eSphere bound = _scene->getBoundSphere();
-  if (!eApplication::init()) return false;
-  if (!bound.isEmpty()) aimObserver(bound);
-  return true;
+void eProgramGamelet::present() {
+  ++_frames;
+  const bool last = _frameLimit > 0 && _frames >= _frameLimit && !quitFlag;
+  for (const Shot& shot : _shots)
+    if (shot.frame == _frames || (shot.frame == 0 && last)) tgaSave(shot.path.c_str(), readBackBuffer());
+  if (last) requestQuit();
+  eZib2Gamelet::present();
 }
 
-void eViewerApplication::aimObserver(const eSphere& bound) {
-  const ePoint3 forward = ePoint3(0, 2, -1).normalized();
-  const float halfView = _observer->_fov * 0.5f * float(M_PI) / 180;
-  const float distance = 0.8f * bound.radius / std::sin(halfView);
-  _observer->_local.position = bound.centre - forward * distance;
-  _observer->lookAt(forward);
-}
-
-void eViewerApplication::present() {
-  if (_frameLimit > 0 && ++_frames >= _frameLimit && !quitFlag) {
-    if (!_shotPath.isEmpty()) tgaSave(_shotPath.c_str(), readBackBuffer());
-    requestQuit();
-  }
-  eApplication::present();
-}
-
-eApplication* createViewerApplication() { return new eViewerApplication; }
+eApplication* createProgramApplication() { return new eProgramGamelet; }
