@@ -275,10 +275,19 @@ bool writeLevels(const std::string& folder) {
         !writeLevelScene(folder, name))
       return false;
   }
-  // The hero stands still until the hero's movement exists; the interface
-  // carries the HUD.
+  // The hero stands still until the hero's movement exists; its first
+  // bonus key (M) takes the player to the next level. The interface carries
+  // the HUD.
   return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
-                        textBytes("actor Tovik {\n  default state Idle {\n  }\n}\n")) &&
+                        textBytes("actor Tovik {\n"
+                                  "  gadget ePadGadget pad\n"
+                                  "  gadget eLevelChanger levels\n"
+                                  "  default state Idle {\n"
+                                  "    when pad.sb1() {\n"
+                                  "      levels.nextLevel()\n"
+                                  "    }\n"
+                                  "  }\n"
+                                  "}\n")) &&
          writeMediaFile(folder, "scripts/userInterface.def",
                         textBytes("actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n")) &&
          writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));

@@ -2,11 +2,15 @@
 
 #include <GL/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/WindowServices.h"
 #include "core/TextNumber.h"
+#include "core/error.h"
 #include "core/platform/mem.h"
 #include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
@@ -42,6 +46,41 @@ eRef<eBitmap> readBackBuffer() {
 
 }  // namespace
 
+bool parseKeyScript(const std::string& text, std::vector<eKeyScriptRow>& rows, int32_t* line) {
+  std::istringstream in(text);
+  int32_t number = 0;
+  for (std::string row; std::getline(in, row);) {
+    ++number;
+    if (row.find_first_not_of(" \t\r") == std::string::npos || row[row.find_first_not_of(" \t")] == '#') continue;
+    std::istringstream fields(row);
+    eKeyScriptRow parsed;
+    int64_t value = 0;
+    bool bad = !(fields >> parsed.frame) || parsed.frame < 1;
+    while (!bad && fields >> value) {
+      bad = value < 1 || value >= kKeyboardStateSize;
+      parsed.keys.push_back(uint32_t(value));
+    }
+    if (bad || !fields.eof()) {
+      *line = number;
+      return false;
+    }
+    rows.push_back(parsed);
+  }
+  return true;
+}
+
+eProgramGamelet::eProgramGamelet() {
+  const char* path = std::getenv("ZIB2_INPUT_SCRIPT");
+  if (!path || !*path) return;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) E_FATAL("cannot read the input script %s", path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  int32_t line = 0;
+  if (!parseKeyScript(text.str(), _keyScript, &line)) E_FATAL("%s(%i): expected FRAME [SCANCODE ...]", path, line);
+  _scriptedInput = std::make_unique<eFakeInput>();
+}
+
 bool eProgramGamelet::parseOwnOption(eString option) {
   eString value;
   if (takeValue(option, "-frames=", value)) {
@@ -67,6 +106,12 @@ bool eProgramGamelet::parseOwnOption(eString option) {
 
 void eProgramGamelet::present() {
   ++_frames;
+  if (_scriptedInput)
+    for (const eKeyScriptRow& row : _keyScript) {
+      if (row.frame != _frames) continue;
+      std::memset(_scriptedInput->keys, 0, sizeof _scriptedInput->keys);
+      for (const uint32_t key : row.keys) _scriptedInput->press(key);
+    }
   const bool last = _frameLimit > 0 && _frames >= _frameLimit && !quitFlag;
   for (const Shot& shot : _shots)
     if (shot.frame == _frames || (shot.frame == 0 && last)) tgaSave(shot.path.c_str(), readBackBuffer());

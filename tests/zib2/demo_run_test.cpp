@@ -22,6 +22,9 @@
 #include "render/bmpio.h"
 #include "tests/support/search_folders.h"
 #include "tools/DemoMedia.h"
+#include "tools/GameMedia.h"
+#include "zib2/game/LevelList.h"
+#include "zib2/game/SaveRecord.h"
 
 // Last: the X headers define words such as None and Bool.
 #include <X11/Xlib.h>
@@ -271,6 +274,97 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
             std::string::npos)
       << output("fatal");
   EXPECT_NE(output("fatal.err").find(text), std::string::npos) << output("fatal.err");
+}
+
+// A run whose keyboard is the key script: the setting is the test's only
+// while the program starts.
+class GameFlowKeys : public GameFlowRun {
+ protected:
+  int runWithKeys(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
+    std::ofstream(root + name + ".keys") << script;
+    setenv("ZIB2_INPUT_SCRIPT", (root + name + ".keys").c_str(), 1);
+    const pid_t pid = start(arguments, name);
+    unsetenv("ZIB2_INPUT_SCRIPT");
+    return finish(pid, name);
+  }
+  std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
+};
+
+// Brightness of a pixel, 0 to 765.
+int brightness(uint32_t c) { return channel(c, 0) + channel(c, 1) + channel(c, 2); }
+
+TEST_F(GameFlowKeys, EscapeOpensTheMenuAndExitWithYesEndsTheProgram) {
+  // Escape opens the pause menu (options, exit); down to exit, enter; up from
+  // "no" to "yes", enter.
+  const std::string keys = "5 1\n6\n40 208\n41\n44 28\n45\n60 200\n61\n64 28\n65\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=400", "-shot=" + root + "menu.tga@30"}, "menu"), 0)
+      << output("menu");
+  const std::string text = output("menu");
+  ASSERT_GE(text.size(), 9u);
+  EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
+  EXPECT_FALSE(std::filesystem::exists(saveFolder() + "remote/Zib2.SG")) << "level 1 is never saved";
+
+  eRef<eBitmap> menu = shot("menu.tga");
+  ASSERT_EQ(menu->_width, 800);
+  // The item column: light glyph pixels of "Options" and "Exit" at the left.
+  int lit = 0;
+  for (int32_t y = 240; y < 310; ++y)
+    for (int32_t x = 45; x < 160; ++x) lit += brightness(pixel(menu, x, y)) > 600;
+  EXPECT_GT(lit, 150);
+  // The darker bands above and below the page.
+  for (const int32_t y : {40, 520}) EXPECT_LT(brightness(pixel(menu, 200, y)), 60) << y;
+  // Between them the backdrop, not the scene's grey.
+  EXPECT_NE(pixel(menu, 400, 400), pixel(menu, 0, 599));
+}
+
+TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
+  ASSERT_EQ(runWithKeys("10 50\n12\n", {"-dialog=accept", "-frames=40"}, "key"), 0) << output("key");
+  const std::string text = output("key");
+  const size_t first = text.find("loading meadow.ar"), second = text.find("loading orchard.ar");
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_LT(first, second);
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+
+  // The saved progress, read back with the game's record reader.
+  const std::string saved = readTestFile(saveFolder() + "remote/Zib2.SG");
+  eSaveGame record;
+  ASSERT_LE(saved.size(), size_t(eSaveGame::kCapacity));
+  std::memcpy(record.data(), saved.data(), saved.size());
+  ASSERT_TRUE(record.beginLoad(int32_t(saved.size())));
+  std::string table;
+  for (const char* level : demo::kLevelNames) table += std::string("+level:\"") + level + "\"\n";
+  ASSERT_TRUE(demo::writeMediaFile(root, "levels.ini", demo::argumentFile(table)));
+  ASSERT_TRUE(demo::writeMediaFile(root, "items.ini", demo::argumentFile("; none\n")));
+  eLevelList progress;
+  progress.loadIniFiles();
+  ASSERT_EQ(progress.levelCount(), 2);
+  ASSERT_TRUE(progress.serialize(record));
+  record.endLoad();
+  EXPECT_TRUE(progress.level(1)->_accessible);
+}
+
+TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(run({"-dialog=accept", "-loadtest"}, "loadtest"), 0) << output("loadtest");
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+  const std::string text = output("loadtest");
+  EXPECT_NE(text.find("loading orchard.ar"), std::string::npos) << text;
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+}
+
+// The packs are built from the order lists in content/: a load of the loose
+// files must still ask for them in that order, or the packs drift from the
+// loader.
+TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
+  setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
+  const pid_t pid = start({"-dialog=accept", "-loadtest"}, "record");
+  unsetenv("ZIB2_RECORD_LEVEL_ORDER");
+  ASSERT_EQ(finish(pid, "record"), 0) << output("record");
+  for (const char* level : demo::kLevelNames) {
+    const std::string name = std::string(level) + ".order";
+    EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
+        << "record the list again: ZIB2_RECORD_LEVEL_ORDER=1 zib2 -loadtest, then copy " << name << " to content/";
+  }
 }
 
 TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
