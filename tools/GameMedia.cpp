@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "audio/SoundFont.h"
 #include "core/Scramble.h"
 #include "core/io/Archive.h"
 #include "core/lang/String.h"
@@ -242,6 +244,17 @@ bool writeMusic(const std::string& folder) {
   std::string error;
   if (!midi::parseScore(midi::projectScore(), song, &error)) return false;
   const std::vector<uint8_t> emptyBytes = midi::bytes(empty), songBytes = midi::bytes(song);
+  // Both songs within the player's limits on the bank they play with.
+  eSoundFont loaded;
+  if (loaded.loadImage(bank.data(), uint32_t(bank.size()), "music/levels.sf2", 44100) != eSoundFont::kBankLoaded)
+    return false;
+  for (const std::vector<uint8_t>* file : {&emptyBytes, &songBytes}) {
+    const midi::SongCheck check = midi::checkSong(*file, loaded);
+    if (!check.ok()) {
+      std::fprintf(stderr, "a song fails the player's limits: %s\n", check.fatal.c_str());
+      return false;
+    }
+  }
   return writeMediaFile(folder, "music/levels.sf2", Bytes(bank.begin(), bank.end())) &&
          writeMediaFile(folder, "music/empty.mid", Bytes(emptyBytes.begin(), emptyBytes.end())) &&
          writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end()));
