@@ -70,11 +70,12 @@ class PalettePicture {
     }
   }
   // A text line centred on x, its glyph cells' tops at y, scale times the
-  // atlas size (nearest pixel).
+  // atlas size (nearest pixel), or smaller where that would not fit.
   void text(const eFont& font, const char* utf8, int32_t centreX, int32_t top, int32_t scale) {
     const std::u16string line = utf16(utf8);
     float width = 0;
     for (const char16_t c : line) width += font.glyphWidth(font.glyphIndex(uint16_t(c))) / 2;
+    while (scale > 1 && width * float(scale) > float(_bitmap->_width - 32)) --scale;
     float x = float(centreX) - width * float(scale) / 2;
     const eBitmap* atlas = font._maps[0]->_bitmap.get();
     for (const char16_t c : line) {
