@@ -89,6 +89,8 @@ eSRPCombineCtrl* turning() {
   return ctrl;
 }
 
+}  // namespace
+
 std::u16string utf16(const char* utf8) {
   std::u16string out;
   for (const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8); *p;) {
@@ -105,9 +107,7 @@ std::u16string utf16(const char* utf8) {
   return out;
 }
 
-}  // namespace
-
-eScene* buildScene() {
+eScene* buildScene(const ePoint3& stage) {
   eScene* scene = new eScene;
   scene->setName(eString("demo"));
   scene->_description = eString("The demo: a turning box on a ground plane.");
@@ -122,11 +122,16 @@ eScene* buildScene() {
   sun->_ambient = ePoint4(0, 0, 0, 1);
   sunlit->_lights.append(sun);
 
+  ePivot* stagePivot = new ePivot(eString("stage"), sunlit);
+  eSRP at = eSRP::identity();
+  at.position = stage;
+  stagePivot->setLocal(at);
+
   eRef<eMaterial> ground = litMaterial("meadow", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
                                                                    rgb(90, 150, 70), rgb(60, 115, 50)));
-  new egeo::Plane(eString("ground"), sunlit, ground, 150, 150, false, 1, 2);
+  new egeo::Plane(eString("ground"), stagePivot, ground, 150, 150, false, 1, 2);
 
-  ePivot* turner = new ePivot(eString("turner"), sunlit);
+  ePivot* turner = new ePivot(eString("turner"), stagePivot);
   turner->_flags &= ~NF_CTRL_AS_CHANGE;  // the track gives the whole transform
   turner->_tracks.append(new eTrack(eString("turn"), 0, kTurnFrames, LT_REPEAT));
   turner->setSRPCtrl(turning());
@@ -136,18 +141,6 @@ eScene* buildScene() {
                                                                    rgb(235, 120, 35), rgb(250, 225, 185)));
   litBox("box", turner, crate, ePoint3(70, 40, 45));
   return scene;
-}
-
-Bytes sceneArchive() {
-  eScene* previous = eScene::getCurrent();
-  eRef<eScene> scene = buildScene();
-  eArchive ar;
-  ar.beginSave(kSceneFileVersion, false);
-  eObject* root = scene.get();
-  ar.serializeObject(&root);
-  ar.SaveClose();
-  eScene::setCurrent(previous);
-  return Bytes(ar.data(), ar.data() + ar.length());
 }
 
 namespace {
@@ -243,6 +236,85 @@ const CreditsText kCreditsTexts[] = {
       "Sonido y música"}},
 };
 
+// The game's texts in English and Polish; the other languages of the file
+// show the English text.
+struct GameText {
+  const char* tag;
+  const char* en;
+  const char* pl;
+};
+const GameText kGameTexts[] = {
+    // The level table's titles.
+    {"level_1", "The Meadow", "Łąka"},
+    {"level_1_short", "Meadow", "Łąka"},
+    {"level_2", "The Orchard", "Sad"},
+    {"level_2_short", "Orchard", "Sad"},
+    {"loading_in_progress", "Loading...", "Wczytywanie..."},
+    // The storage texts.
+    {"empty_slot", "Empty slot", "Pusty slot"},
+    {"pc_load_failed", "The saved game could not be loaded.", "Nie udało się wczytać zapisanej gry."},
+    {"pc_save_failed", "The game could not be saved.", "Nie udało się zapisać gry."},
+    {"card_checking", "Checking the saved games...", "Sprawdzanie zapisanych gier..."},
+    {"formatting", "Preparing the save folder...", "Przygotowywanie folderu zapisów..."},
+    {"boot_no_room", "There is no room left to save the game.", "Brak miejsca na zapis gry."},
+    {"save_succes", "The game was saved.", "Gra została zapisana."},
+    // The menus' pages and items.
+    {"credits", "Credits", "Twórcy"},
+    {"new_game", "New game", "Nowa gra"},
+    {"new_race", "New race", "Nowy wyścig"},
+    {"back", "Back", "Wstecz"},
+    {"load_game", "Load game", "Wczytaj grę"},
+    {"save_game", "Save game", "Zapisz grę"},
+    {"back_to_hub", "Back to the harbour", "Powrót do portu"},
+    {"abandon", "Abandon the game", "Porzuć grę"},
+    {"options", "Options", "Opcje"},
+    {"exit", "Exit", "Wyjście"},
+    {"cancel_load", "Cancel", "Anuluj"},
+    {"cancel_save", "Cancel", "Anuluj"},
+    {"controls", "Controls", "Sterowanie"},
+    {"accept", "Accept", "Zatwierdź"},
+    {"defaults", "Defaults", "Domyślne"},
+    {"cancel", "Cancel", "Anuluj"},
+    {"sound", "Sound", "Dźwięk"},
+    {"sound_volume", "Sound volume", "Głośność dźwięku"},
+    {"music_volume", "Music volume", "Głośność muzyki"},
+    {"next_level", "Next level", "Następny poziom"},
+    {"replay", "Play again", "Zagraj ponownie"},
+    {"press_new_key", "Press a new key", "Naciśnij nowy klawisz"},
+    {"vibrations_on", "Vibration on", "Wibracje włączone"},
+    {"vibrations_off", "Vibration off", "Wibracje wyłączone"},
+    {"ps2_calibrate_screen", "Move the picture with the arrows", "Przesuń obraz strzałkami"},
+    // The questions and their answers.
+    {"menu_yes", "Yes", "Tak"},
+    {"menu_no", "No", "Nie"},
+    {"are_you_sure_exit", "Do you really want to leave the game?", "Czy na pewno chcesz wyjść z gry?"},
+    {"are_you_sure_abandon", "Do you really want to abandon the game?", "Czy na pewno chcesz porzucić grę?"},
+    {"arey_you_sure_back_to_hub", "Do you really want to go back to the harbour?",
+     "Czy na pewno chcesz wrócić do portu?"},
+    {"are_you_sure_to_overwrite", "Overwrite the saved game?", "Nadpisać zapisaną grę?"},
+    {"are_you_sure_to_load", "Load the saved game?", "Wczytać zapisaną grę?"},
+    {"skip_loading", "Continue without loading", "Kontynuuj bez wczytywania"},
+    {"skip_saving", "Continue without saving", "Kontynuuj bez zapisu"},
+    {"retry", "Try again", "Spróbuj ponownie"},
+    {"format", "Prepare the save folder", "Przygotuj folder zapisów"},
+    // The fifteen actions of the controls page.
+    {"KF_JUMP", "Jump", "Skok"},
+    {"KF_PUNCH", "Punch", "Cios"},
+    {"KF_ROLL", "Roll", "Przewrót"},
+    {"KF_THROW", "Throw", "Rzut"},
+    {"KF_STRAFE", "Side step", "Krok w bok"},
+    {"KF_FPP", "Look around", "Rozglądanie"},
+    {"KF_RESET_CAMERA", "Camera behind", "Kamera z tyłu"},
+    {"KF_FORWARD", "Forward", "Naprzód"},
+    {"KF_BACKWARD", "Backward", "Wstecz"},
+    {"KF_LEFT", "Left", "W lewo"},
+    {"KF_RIGHT", "Right", "W prawo"},
+    {"KF_RFORWARD", "Camera up", "Kamera w górę"},
+    {"KF_RBACKWARD", "Camera down", "Kamera w dół"},
+    {"KF_RLEFT", "Camera left", "Kamera w lewo"},
+    {"KF_RRIGHT", "Camera right", "Kamera w prawo"},
+};
+
 struct CreditsName {
   const char* tag;
   const char* name;
@@ -276,8 +348,8 @@ const CreditsName kCreditsNames[] = {
     {"pr_sound_and_music2", "Wiola Skowronek"},
 };
 
-// The credits' entries of the language file, in its text form.
-std::string creditsEntries() {
+// The credits' and the game's entries of the language file, in its text form.
+std::string languageEntries() {
   static const char* const kCodes[6] = {"en", "pl", "fr", "de", "it", "es"};
   std::string text = "// The credits.\n";
   const auto entry = [&](const char* tag, const char* const* texts, bool same) {
@@ -286,6 +358,11 @@ std::string creditsEntries() {
   };
   for (const CreditsText& c : kCreditsTexts) entry(c.tag, c.text, false);
   for (const CreditsName& n : kCreditsNames) entry(n.tag, &n.name, true);
+  text += "// The game.\n";
+  for (const GameText& g : kGameTexts) {
+    const char* const texts[6] = {g.en, g.pl, g.en, g.en, g.en, g.en};
+    entry(g.tag, texts, false);
+  }
   return text;
 }
 
@@ -308,7 +385,7 @@ Bytes languageFile() {
       "[pc_windowed]\nen = \"Window\"\npl = \"Okno\"\nfr = \"Fenêtre\"\nde = \"Fenster\"\nit = \"Finestra\"\n"
       "es = \"Ventana\"\n";
   std::u16string text = u"\uFEFF";
-  for (char16_t c : utf16((kText + creditsEntries()).c_str())) text += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
+  for (char16_t c : utf16((kText + languageEntries()).c_str())) text += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
   Bytes bytes;
   for (char16_t c : text) {
     bytes.push_back(uint8_t(c & 0xFF));
@@ -340,7 +417,7 @@ bool writeMediaFile(const std::string& folder, const char* name, const Bytes& by
 }
 
 bool writeDemoMedia(const std::string& folder) {
-  return writeMediaFile(folder, kSceneFile, sceneArchive()) && writeMediaFile(folder, kLanguageFile, languageFile()) &&
+  return writeMediaFile(folder, kLanguageFile, languageFile()) &&
          writeMediaFile(folder, kArgumentFile, defaultArgumentFile());
 }
 

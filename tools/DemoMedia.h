@@ -1,11 +1,13 @@
 #pragma once
-// The demo's media, made by the project's own writers: the scene the program
-// shows until the game exists, the language file of the start-up dialog and
-// the credits, and an argument file. mkdemo writes them at build time; the
+// The demo's media, made by the project's own writers: the scene of the demo
+// levels, the language file of the start-up dialog, the credits and the
+// game, and an argument file. mkdemo writes them at build time; the
 // tests make the same files for runs of their own.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/math/Point.h"
 
 class eScene;
 
@@ -14,7 +16,6 @@ namespace demo {
 using Bytes = std::vector<uint8_t>;
 
 // Where the program finds each file, relative to its media folder.
-inline constexpr const char* kSceneFile = "build/win32/demo.ar";
 inline constexpr const char* kLanguageFile = "misc/localize/lang_pc.ini";
 inline constexpr const char* kArgumentFile = "dorvanex2.ini";
 
@@ -24,11 +25,10 @@ inline constexpr float kTurnFrames = 600;
 
 // A grey background, one environment with a directional light, a lit ground
 // plane and a lit box with a checkerboard texture made in code, turned about
-// the vertical axis by a looping keyframe track. Constructing a scene makes
-// it current: the caller puts the previous current scene back.
-eScene* buildScene();
-// The scene as an archive of the current version.
-Bytes sceneArchive();
+// the vertical axis by a looping keyframe track, the ground and the box on a
+// stage moved to the given point. Constructing a scene makes it current:
+// the caller puts the previous current scene back.
+eScene* buildScene(const ePoint3& stage);
 
 // The language file: UTF-16LE with CR LF line ends, the languages' own names,
 // the start-up dialog's texts and the credits' texts (the rows of eCredits).
@@ -40,9 +40,12 @@ Bytes argumentFile(const std::string& text);
 // The demo's own argument file: comments only, so it adds no argument.
 Bytes defaultArgumentFile();
 
+// UTF-8 (up to three bytes a character) as UTF-16.
+std::u16string utf16(const char* utf8);
+
 // Writes bytes to folder/name, making the folders on the way; false on failure.
 bool writeMediaFile(const std::string& folder, const char* name, const Bytes& bytes);
-// The three files below folder; false on failure.
+// The language file and the argument file below folder; false on failure.
 bool writeDemoMedia(const std::string& folder);
 
 }  // namespace demo

@@ -1,9 +1,10 @@
 // mkdemo DIR: writes the demo's media below DIR (the media folder beside the
-// program): the demo scene, the language file and the argument file.
+// program): the language file, the argument file and the game's loose media.
 #include <cstdio>
 
 #include "core/lang/Startup.h"
 #include "tools/DemoMedia.h"
+#include "tools/GameMedia.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   coreStartup();
-  if (!demo::writeDemoMedia(argv[1])) {
+  if (!demo::writeDemoMedia(argv[1]) || !demo::writeGameMedia(argv[1])) {
     std::fprintf(stderr, "mkdemo: cannot write below %s\n", argv[1]);
     return 1;
   }

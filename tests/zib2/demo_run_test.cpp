@@ -1,6 +1,6 @@
 // The program run as a player starts it, headless under the test display: the
-// start-up dialog confirms the stored mode by itself, the window shows the
-// demo scene, and the last frame is kept as a picture.
+// start-up dialog confirms the stored mode by itself, the game loads its
+// first level from the level's pack, and frames are kept as pictures.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -21,6 +21,10 @@
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 #include "tests/support/search_folders.h"
+#include "tools/DemoMedia.h"
+#include "tools/GameMedia.h"
+#include "zib2/game/LevelList.h"
+#include "zib2/game/SaveRecord.h"
 
 // Last: the X headers define words such as None and Bool.
 #include <X11/Xlib.h>
@@ -73,7 +77,7 @@ bool fatalBoxShown() {
   return shown;
 }
 
-class DemoProgramRun : public ::testing::Test {
+class GameFlowRun : public ::testing::Test {
  protected:
   void SetUp() override {
     XSetErrorHandler(ignoreXError);
@@ -156,11 +160,18 @@ uint32_t pixel(const eBitmap* b, int32_t x, int32_t y) {
 }
 int channel(uint32_t c, int k) { return int(c >> (8 * k) & 0xFF); }
 
-TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
+TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga", "-gd"}, "out30"), 0)
       << output("out30");
   const std::string text = output("out30");
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
+  // Level 1 from its pack, in the pack's order: the loader finds every file
+  // where the pack has it.
+  const size_t begin = text.find(".begin."), verify = text.find(".verify.");
+  EXPECT_NE(text.find("loading meadow.ar"), std::string::npos) << text;
+  EXPECT_NE(begin, std::string::npos) << text;
+  EXPECT_LT(begin, verify) << text;
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
   // "-gd": the gadget reference page in the player's save folder.
   const std::string reference = root + "data/Zib - Quenby 2/dare.htm";
   EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text << output("out30.err");
@@ -192,7 +203,7 @@ TEST_F(DemoProgramRun, TheDemoShowsTheTurningLitBoxAndEndsCleanly) {
 
 // The unattended switches alone: no dialog waits, and a relative picture
 // name is below the working folder.
-TEST_F(DemoProgramRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolder) {
+TEST_F(GameFlowRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolder) {
   ASSERT_EQ(run({"-frames=3", "-shot=x.tga"}, "unattended"), 0) << output("unattended");
   ASSERT_TRUE(std::filesystem::exists(root + "work/x.tga")) << output("unattended");
   eRef<eBitmap> picture = shot("work/x.tga");
@@ -201,9 +212,12 @@ TEST_F(DemoProgramRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFo
 }
 
 // A fatal error shows its box over the game until it is closed; then the
-// program ends as before: exit code 1, the text on both streams.
-TEST_F(DemoProgramRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
-  const pid_t pid = start({"-dialog=accept", "-scene=lost.ar"}, "fatal");
+// program ends as before: exit code 1, the text on both streams. The level
+// table in the save folder, read before the media folder's, names a level
+// without a pack.
+TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
+  ASSERT_TRUE(demo::writeMediaFile(root + "data/Zib - Quenby 2", "levels.ini", demo::argumentFile("+level:\"lost\"\n")));
+  const pid_t pid = start({"-dialog=accept"}, "fatal");
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   Window box = 0;
@@ -255,14 +269,105 @@ TEST_F(DemoProgramRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   if (!WIFEXITED(status)) kill(pid, SIGKILL);
   ASSERT_TRUE(WIFEXITED(status)) << output("fatal");
   EXPECT_EQ(WEXITSTATUS(status), 1);
-  const std::string text = "File not found: build/win32/lost.ar\n";
+  const std::string text = "File not found: lost.PAK\n";
   EXPECT_NE(output("fatal").find("\nError[glutAppMain(196)]: " + text + "because: [2] " + std::strerror(ENOENT)),
             std::string::npos)
       << output("fatal");
   EXPECT_NE(output("fatal.err").find(text), std::string::npos) << output("fatal.err");
 }
 
-TEST_F(DemoProgramRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
+// A run whose keyboard is the key script: the setting is the test's only
+// while the program starts.
+class GameFlowKeys : public GameFlowRun {
+ protected:
+  int runWithKeys(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
+    std::ofstream(root + name + ".keys") << script;
+    setenv("ZIB2_INPUT_SCRIPT", (root + name + ".keys").c_str(), 1);
+    const pid_t pid = start(arguments, name);
+    unsetenv("ZIB2_INPUT_SCRIPT");
+    return finish(pid, name);
+  }
+  std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
+};
+
+// Brightness of a pixel, 0 to 765.
+int brightness(uint32_t c) { return channel(c, 0) + channel(c, 1) + channel(c, 2); }
+
+TEST_F(GameFlowKeys, EscapeOpensTheMenuAndExitWithYesEndsTheProgram) {
+  // Escape opens the pause menu (options, exit); down to exit, enter; up from
+  // "no" to "yes", enter.
+  const std::string keys = "5 1\n6\n40 208\n41\n44 28\n45\n60 200\n61\n64 28\n65\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=400", "-shot=" + root + "menu.tga@30"}, "menu"), 0)
+      << output("menu");
+  const std::string text = output("menu");
+  ASSERT_GE(text.size(), 9u);
+  EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
+  EXPECT_FALSE(std::filesystem::exists(saveFolder() + "remote/Zib2.SG")) << "level 1 is never saved";
+
+  eRef<eBitmap> menu = shot("menu.tga");
+  ASSERT_EQ(menu->_width, 800);
+  // The item column: light glyph pixels of "Options" and "Exit" at the left.
+  int lit = 0;
+  for (int32_t y = 240; y < 310; ++y)
+    for (int32_t x = 45; x < 160; ++x) lit += brightness(pixel(menu, x, y)) > 600;
+  EXPECT_GT(lit, 150);
+  // The darker bands above and below the page.
+  for (const int32_t y : {40, 520}) EXPECT_LT(brightness(pixel(menu, 200, y)), 60) << y;
+  // Between them the backdrop, not the scene's grey.
+  EXPECT_NE(pixel(menu, 400, 400), pixel(menu, 0, 599));
+}
+
+TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
+  ASSERT_EQ(runWithKeys("10 50\n12\n", {"-dialog=accept", "-frames=40"}, "key"), 0) << output("key");
+  const std::string text = output("key");
+  const size_t first = text.find("loading meadow.ar"), second = text.find("loading orchard.ar");
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_LT(first, second);
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+
+  // The saved progress, read back with the game's record reader.
+  const std::string saved = readTestFile(saveFolder() + "remote/Zib2.SG");
+  eSaveGame record;
+  ASSERT_LE(saved.size(), size_t(eSaveGame::kCapacity));
+  std::memcpy(record.data(), saved.data(), saved.size());
+  ASSERT_TRUE(record.beginLoad(int32_t(saved.size())));
+  std::string table;
+  for (const char* level : demo::kLevelNames) table += std::string("+level:\"") + level + "\"\n";
+  ASSERT_TRUE(demo::writeMediaFile(root, "levels.ini", demo::argumentFile(table)));
+  ASSERT_TRUE(demo::writeMediaFile(root, "items.ini", demo::argumentFile("; none\n")));
+  eLevelList progress;
+  progress.loadIniFiles();
+  ASSERT_EQ(progress.levelCount(), 2);
+  ASSERT_TRUE(progress.serialize(record));
+  record.endLoad();
+  EXPECT_TRUE(progress.level(1)->_accessible);
+}
+
+TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
+  const auto begin = std::chrono::steady_clock::now();
+  ASSERT_EQ(run({"-dialog=accept", "-loadtest"}, "loadtest"), 0) << output("loadtest");
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
+  const std::string text = output("loadtest");
+  EXPECT_NE(text.find("loading orchard.ar"), std::string::npos) << text;
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+}
+
+// The packs are built from the order lists in content/: a load of the loose
+// files must still ask for them in that order, or the packs drift from the
+// loader.
+TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
+  setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
+  const pid_t pid = start({"-dialog=accept", "-loadtest"}, "record");
+  unsetenv("ZIB2_RECORD_LEVEL_ORDER");
+  ASSERT_EQ(finish(pid, "record"), 0) << output("record");
+  for (const char* level : demo::kLevelNames) {
+    const std::string name = std::string(level) + ".order";
+    EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
+        << "record the list again: ZIB2_RECORD_LEVEL_ORDER=1 zib2 -loadtest, then copy " << name << " to content/";
+  }
+}
+
+TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
   const pid_t first = start({"-dialog=accept", "-frames=100000"}, "first");
   // The first holds the single-instance lock once its window is being made.
   const std::string lock = root + "run/Zib - Quenby 2.lock";

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 #include "app/AchievementWatcher.h"
@@ -64,8 +63,10 @@ using namespace menuCommand;
 // The load test waits this many presented frames between loads.
 constexpr int32_t kLoadTestPause = 10;
 
+// On C stdio: the program discards std::cout, and runs of the program read these.
 void banner(const char* name) {
-  std::cout << "  -------------------------------." << name << ".-------------------------------" << std::endl;
+  std::printf("  -------------------------------.%s.-------------------------------\n", name);
+  std::fflush(stdout);
 }
 
 

@@ -1,0 +1,318 @@
+#include "tools/GameMedia.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "audio/SoundFont.h"
+#include "core/Scramble.h"
+#include "core/io/Archive.h"
+#include "core/lang/String.h"
+#include "hud/BuiltInFont.h"
+#include "hud/Font.h"
+#include "render/Bitmap.h"
+#include "render/Texture.h"
+#include "render/bmpio.h"
+#include "scene/Cache.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "tools/DemoMedia.h"
+#include "tools/WavForms.h"
+#include "tools/mkmidi/MidiWriter.h"
+#include "tools/mksf2/SfWriter.h"
+#include "zib2/menu/Menu.h"
+
+namespace demo {
+namespace {
+
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+Bytes scrambled(std::string text) {
+  scrambleBytes(text.data(), int32_t(text.size()));
+  return textBytes(text);
+}
+
+// Writes the bitmap with the engine's writer for the extension.
+bool writePicture(const std::string& folder, const std::string& name, const eBitmap* bitmap) {
+  const std::vector<uint8_t> bytes = name.ends_with(".tga") ? tgaEncode(name.c_str(), bitmap)
+                                                            : bmpEncode(name.c_str(), bitmap);
+  return !bytes.empty() && writeMediaFile(folder, name.c_str(), Bytes(bytes.begin(), bytes.end()));
+}
+
+bool writeArchive(const std::string& folder, const std::string& name, eObject* object) {
+  eArchive ar;
+  ar.beginSave(kSceneFileVersion, false);
+  ar.serializeObject(&object);
+  ar.SaveClose();
+  return writeMediaFile(folder, name.c_str(), Bytes(ar.data(), ar.data() + ar.length()));
+}
+
+// The built-in font, read from the image the program carries.
+eRef<eFont> builtInFont() {
+  uint32_t size = 0;
+  const uint8_t* image = builtInFontImage(&size);
+  return eRef<eFont>(eKindCast<eFont>(eArchive::loadObject(eArchiveImage{image, int32_t(size)}, 84, 137)));
+}
+
+// A 256-colour picture: index i of the palette blends from the background
+// colour (0) to the ink colour (255), as the glyphs' coverage does.
+class PalettePicture {
+ public:
+  PalettePicture(int32_t width, int32_t height, const uint8_t paper[3], const uint8_t ink[3])
+      : _bitmap(new eBitmap(width, height, eBitmap::PAL8_RGBX8)) {
+    std::memset(_bitmap->_pixels, 0, size_t(_bitmap->getDataSize()));
+    for (int32_t i = 0; i < 256; ++i) {
+      uint8_t* entry = _bitmap->_palette + 4 * i;
+      for (int32_t k = 0; k < 3; ++k) entry[k] = uint8_t(paper[k] + (ink[k] - paper[k]) * i / 255);
+      entry[3] = 255;
+    }
+  }
+  // A text line centred on x, its glyph cells' tops at y, scale times the
+  // atlas size (nearest pixel), or smaller where that would not fit.
+  void text(const eFont& font, const char* utf8, int32_t centreX, int32_t top, int32_t scale) {
+    const std::u16string line = utf16(utf8);
+    float width = 0;
+    for (const char16_t c : line) width += font.glyphWidth(font.glyphIndex(uint16_t(c))) / 2;
+    while (scale > 1 && width * float(scale) > float(_bitmap->_width - 32)) --scale;
+    float x = float(centreX) - width * float(scale) / 2;
+    const eBitmap* atlas = font._maps[0]->_bitmap.get();
+    for (const char16_t c : line) {
+      const int32_t glyph = font.glyphIndex(uint16_t(c));
+      if (glyph < 0) continue;
+      const int32_t cx = eFont::kCell * (glyph % eFont::kColumns), cy = eFont::kCell * (glyph / eFont::kColumns);
+      for (int32_t y = 0; y < eFont::kCell * scale; ++y)
+        for (int32_t dx = 0; dx < eFont::kCell * scale; ++dx) {
+          const int32_t px = int32_t(x) + dx, py = top + y;
+          if (px < 0 || py < 0 || px >= _bitmap->_width || py >= _bitmap->_height) continue;
+          const uint8_t cover = atlas->_pixels[(cy + y / scale) * atlas->_paddedWidth + cx + dx / scale];
+          uint8_t& to = _bitmap->_pixels[py * _bitmap->_paddedWidth + px];
+          to = std::max(to, cover);
+        }
+      x += font.glyphWidth(glyph) / 2 * float(scale);
+    }
+  }
+  // A band of the given palette index.
+  void band(int32_t top, int32_t height, uint8_t index) {
+    for (int32_t y = top; y < top + height; ++y)
+      std::memset(_bitmap->_pixels + y * _bitmap->_paddedWidth, index, size_t(_bitmap->_width));
+  }
+  eBitmap* get() { return _bitmap.get(); }
+
+ private:
+  eRef<eBitmap> _bitmap;
+};
+
+// A true-colour picture filled by a function of the position.
+template <typename Fill>
+eRef<eBitmap> picture(int32_t width, int32_t height, int32_t format, Fill fill) {
+  eRef<eBitmap> bitmap = new eBitmap(width, height, format);
+  for (int32_t y = 0; y < height; ++y)
+    for (int32_t x = 0; x < width; ++x) bitmap->setPixel(x, y, fill(x, y));
+  return bitmap;
+}
+
+constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
+
+// The three legal screens and each level's loading picture: 512 x 256,
+// 8-bit, the project's own words.
+bool writeScreens(const std::string& folder, const eFont& font) {
+  static const uint8_t kNight[3] = {16, 24, 48}, kCream[3] = {250, 240, 210};
+  struct Screen {
+    const char* name;
+    const char* lines[3];
+  };
+  const Screen screens[] = {
+      {"misc/legal/1_brix.bmp", {"The Zib 2 Project", "presents", ""}},
+      {"misc/legal/2_legal_lines.bmp",
+       {"Every picture, sound and word", "of this game is the project's own,", "made by its own tools."}},
+      {"misc/legal/3_zib_EN.bmp", {"ZIB 2", "a demo of the game", ""}},
+      {"misc/legal/3_zib_PL.bmp", {"ZIB 2", "demo gry", ""}},
+      {"levels/meadow/loading.bmp", {"The Meadow", "level 1", ""}},
+      {"levels/meadow/loading_pl.bmp", {"Łąka", "poziom 1", ""}},
+      {"levels/orchard/loading.bmp", {"The Orchard", "level 2", ""}},
+  };
+  for (const Screen& s : screens) {
+    PalettePicture pic(512, 256, kNight, kCream);
+    pic.band(24, 2, 120);
+    pic.band(230, 2, 120);
+    pic.text(font, s.lines[0], 256, 60, 2);
+    pic.text(font, s.lines[1], 256, 130, 1);
+    pic.text(font, s.lines[2], 256, 165, 1);
+    if (!writePicture(folder, s.name, pic.get())) return false;
+  }
+  // The bar grows over the loading picture; the logo is drawn over the menu.
+  const eRef<eBitmap> bar = picture(64, 8, eBitmap::RGBA8, [](int32_t, int32_t y) {
+    const uint32_t v = uint32_t(200 - 12 * std::abs(2 * y - 7));
+    return rgba(v, v / 2 + 100, 40, 255);
+  });
+  if (!writePicture(folder, "misc/powerBars/loading_bar.tga", bar.get())) return false;
+  for (const char* name : {"misc/demo_pc_ml/zib_small_logo.tga", "misc/demo_pc_ml/zib_small_logo_pl.tga"}) {
+    PalettePicture logo(128, 64, kNight, kCream);
+    logo.text(font, "ZIB 2", 64, 7, 2);
+    eRef<eBitmap> rgbaLogo = picture(128, 64, eBitmap::RGBA8, [&](int32_t x, int32_t y) {
+      const uint8_t cover = logo.get()->_pixels[y * logo.get()->_paddedWidth + x];
+      return rgba(250, 220, 120, cover);
+    });
+    if (!writePicture(folder, name, rgbaLogo.get())) return false;
+  }
+  return true;
+}
+
+// The menu's pictures, compiled as the menu loads them, and the HUD's icons.
+bool writeMenuAndHud(const std::string& folder) {
+  const auto soft = [](float d) { return uint32_t(255 * std::clamp(1 - d, 0.0f, 1.0f)); };
+  const eRef<eBitmap> pictures[] = {
+      // select bar, horizontal and vertical separators
+      picture(64, 16, eBitmap::RGBA8,
+              [&](int32_t x, int32_t y) { return rgba(255, 210, 90, soft(std::abs(y - 7.5f) / 8) * (x % 63 ? 1 : 0)); }),
+      picture(64, 4, eBitmap::RGBA8, [](int32_t, int32_t y) { return rgba(240, 230, 200, y == 1 || y == 2 ? 255 : 80); }),
+      picture(4, 64, eBitmap::RGBA8, [](int32_t x, int32_t) { return rgba(240, 230, 200, x == 1 || x == 2 ? 255 : 80); }),
+      // the darker bands behind the item column
+      picture(16, 64, eBitmap::RGBA8, [](int32_t, int32_t y) { return rgba(0, 0, 20, uint32_t(110 + 2 * y)); }),
+      picture(64, 64, eBitmap::RGBA8,
+              [](int32_t x, int32_t y) { return rgba(20 + x, 40 + y / 2, uint32_t(90 + (x ^ y) % 32), 255); }),
+      picture(64, 32, eBitmap::RGBA8,
+              [&](int32_t x, int32_t y) {
+                return rgba(255, 255, 255, soft(std::hypot((x - 32) / 30.0f, (y - 16) / 14.0f)) / 2);
+              }),
+      picture(64, 32, eBitmap::RGBA8,
+              [&](int32_t x, int32_t y) {
+                return rgba(230, 240, 255, soft(std::hypot((x - 24) / 22.0f, (y - 18) / 12.0f)) / 2);
+              }),
+  };
+  int32_t next = 0;
+  for (const char* name : eMenu::kPictureNames) {
+    if (!name) continue;
+    const eRef<eMaterial> material = eMenu::makeMenuMaterial(pictures[next++].get());
+    const std::string path = std::string("menu/compiled/") + eMenu::compiledName(name).c_str() + ".em";
+    if (!writeArchive(folder, path, material.get())) return false;
+  }
+  // Medal, boomerang, crystals, treasure, star, clock: a disc each in its colour.
+  struct Icon {
+    const char* name;
+    uint32_t r, g, b;
+  };
+  const Icon icons[] = {{"medal", 240, 200, 60},    {"bumerang", 200, 120, 60}, {"krysztaly", 120, 220, 255},
+                        {"skarb", 250, 230, 90},    {"gwiazdka", 255, 250, 150}, {"zegar", 220, 220, 230}};
+  for (const Icon& icon : icons) {
+    eRef<eBitmap> bitmap = picture(32, 32, eBitmap::RGBA8, [&](int32_t x, int32_t y) {
+      const float d = std::hypot(x - 15.5f, y - 15.5f) / 15;
+      const float shade = 1 - 0.4f * std::clamp((x + y) / 62.0f, 0.0f, 1.0f);
+      return rgba(uint32_t(float(icon.r) * shade), uint32_t(float(icon.g) * shade), uint32_t(float(icon.b) * shade),
+                  soft(std::max(0.0f, (d - 0.9f) * 10)));
+    });
+    if (!writeArchive(folder, std::string("misc/") + icon.name + ".ar", bitmap.get())) return false;
+  }
+  return true;
+}
+
+// Short tones and a noise tick for the menu, 22.05 kHz mono.
+bool writeSounds(const std::string& folder) {
+  struct Tone {
+    const char* name;
+    float hz, seconds, noise;
+  };
+  const Tone tones[] = {{"mnu_move.wav", 880, 0.06f, 0},    {"mnu_entr.wav", 660, 0.12f, 0},
+                        {"mnu_app.wav", 440, 0.2f, 0},      {"mnu_cheat.wav", 1320, 0.3f, 0.3f},
+                        {"mnu_music.wav", 523.25f, 1.5f, 0}};
+  uint32_t seed = 18;
+  for (const Tone& t : tones) {
+    const int32_t n = int32_t(22050 * t.seconds);
+    std::vector<int16_t> samples(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const float noise = float(int32_t(seed >> 16 & 0x7FFF) - 16384) / 16384;
+      const float envelope = std::min(1.0f, float(n - i) / 400) * std::min(1.0f, float(i) / 40);
+      const float tone = std::sin(2 * float(M_PI) * t.hz * float(i) / 22050);
+      samples[size_t(i)] = int16_t(9000 * envelope * ((1 - t.noise) * tone + t.noise * noise));
+    }
+    WavSpec wav;
+    wav.data = pcm16(samples);
+    const std::vector<uint8_t> bytes = wavBytes(wav);
+    if (!writeMediaFile(folder, (std::string("sound/") + t.name).c_str(), Bytes(bytes.begin(), bytes.end())))
+      return false;
+  }
+  return true;
+}
+
+bool writeMusic(const std::string& folder) {
+  const std::vector<uint8_t> bank = sf2::bytes(sf2::projectBank(100));
+  midi::Song empty;
+  midi::finish(empty, 960);
+  midi::Song song;
+  std::string error;
+  if (!midi::parseScore(midi::projectScore(), song, &error)) return false;
+  const std::vector<uint8_t> emptyBytes = midi::bytes(empty), songBytes = midi::bytes(song);
+  // Both songs within the player's limits on the bank they play with.
+  eSoundFont loaded;
+  if (loaded.loadImage(bank.data(), uint32_t(bank.size()), "music/levels.sf2", 44100) != eSoundFont::kBankLoaded)
+    return false;
+  for (const std::vector<uint8_t>* file : {&emptyBytes, &songBytes}) {
+    const midi::SongCheck check = midi::checkSong(*file, loaded);
+    if (!check.ok()) {
+      std::fprintf(stderr, "a song fails the player's limits: %s\n", check.fatal.c_str());
+      return false;
+    }
+  }
+  return writeMediaFile(folder, "music/levels.sf2", Bytes(bank.begin(), bank.end())) &&
+         writeMediaFile(folder, "music/empty.mid", Bytes(emptyBytes.begin(), emptyBytes.end())) &&
+         writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end()));
+}
+
+// The demo scene with the hero's start at the origin, where the camera
+// stands looking along +Y until the camera subsystem follows the hero: the
+// stage with the box is ahead of it and below the eye.
+bool writeLevelScene(const std::string& folder, const char* name) {
+  eKeepCurrentScene keep;
+  eRef<eScene> scene = buildScene(ePoint3(0, 320, -70));
+  scene->setName(eString(name));
+  eProxy* start = new eProxy;
+  start->setName(eString("zib01"));
+  start->_category = eProxy::HERO;
+  scene->attachChild(start, -1);
+  return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
+}
+
+bool writeLevels(const std::string& folder) {
+  std::string table = "; The demo's levels, in play order.\n";
+  for (const char* name : kLevelNames) table += std::string("+level:\"") + name + "\"\n";
+  if (!writeMediaFile(folder, "levels.ini", scrambled(table)) ||
+      !writeMediaFile(folder, "items.ini", scrambled("; The demo's levels count no items.\n")))
+    return false;
+  for (const char* name : kLevelNames) {
+    const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
+    const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 4000\nsoundFont = levels\nmidi1 = " +
+                             song + "\n";
+    if (!writeMediaFile(folder, ("levels/" + std::string(name) + "/misc.ini").c_str(), textBytes(misc)) ||
+        !writeLevelScene(folder, name))
+      return false;
+  }
+  // The hero stands still until the hero's movement exists; its first
+  // bonus key (M) takes the player to the next level. The interface carries
+  // the HUD.
+  return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
+                        textBytes("actor Tovik {\n"
+                                  "  gadget ePadGadget pad\n"
+                                  "  gadget eLevelChanger levels\n"
+                                  "  default state Idle {\n"
+                                  "    when pad.sb1() {\n"
+                                  "      levels.nextLevel()\n"
+                                  "    }\n"
+                                  "  }\n"
+                                  "}\n")) &&
+         writeMediaFile(folder, "scripts/userInterface.def",
+                        textBytes("actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n")) &&
+         writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));
+}
+
+}  // namespace
+
+bool writeGameMedia(const std::string& folder) {
+  const eRef<eFont> font = builtInFont();
+  return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeSounds(folder) &&
+         writeMusic(folder) && writeLevels(folder);
+}
+
+}  // namespace demo

@@ -1,0 +1,122 @@
+#include "zib2/ProgramSwitches.h"
+
+#include <GL/gl.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/WindowServices.h"
+#include "core/TextNumber.h"
+#include "core/error.h"
+#include "core/platform/mem.h"
+#include "jix/GadgetReference.h"
+#include "render/Bitmap.h"
+#include "render/bmpio.h"
+
+namespace {
+
+bool takeValue(const eString& option, const char* prefix, eString& value) {
+  const size_t n = std::strlen(prefix);
+  if (std::strncmp(option.c_str(), prefix, n) != 0) return false;
+  value = eString(option.c_str() + n);
+  return true;
+}
+
+// The back buffer as an RGBA8 bitmap, rows top-down, opaque.
+eRef<eBitmap> readBackBuffer() {
+  const int32_t width = getWindowWidth(), height = getWindowHeight();
+  eRef<eBitmap> picture = new eBitmap(width, height, eBitmap::RGBA8);
+  uint8_t* rows = static_cast<uint8_t*>(memAlloc(size_t(width) * size_t(height) * 4));
+  glFinish();
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+  const size_t stride = size_t(width) * 4;
+  for (int32_t y = 0; y < height; ++y) {
+    uint8_t* to = picture->_pixels + size_t(height - 1 - y) * size_t(picture->_paddedWidth) * 4;
+    std::memcpy(to, rows + size_t(y) * stride, stride);
+    for (int32_t x = 0; x < width; ++x) to[4 * x + 3] = 255;
+  }
+  memFree(rows);
+  return picture;
+}
+
+}  // namespace
+
+bool parseKeyScript(const std::string& text, std::vector<eKeyScriptRow>& rows, int32_t* line) {
+  std::istringstream in(text);
+  int32_t number = 0;
+  for (std::string row; std::getline(in, row);) {
+    ++number;
+    if (row.find_first_not_of(" \t\r") == std::string::npos || row[row.find_first_not_of(" \t")] == '#') continue;
+    std::istringstream fields(row);
+    eKeyScriptRow parsed;
+    int64_t value = 0;
+    bool bad = !(fields >> parsed.frame) || parsed.frame < 1;
+    while (!bad && fields >> value) {
+      bad = value < 1 || value >= kKeyboardStateSize;
+      parsed.keys.push_back(uint32_t(value));
+    }
+    if (bad || !fields.eof()) {
+      *line = number;
+      return false;
+    }
+    rows.push_back(parsed);
+  }
+  return true;
+}
+
+eProgramGamelet::eProgramGamelet() {
+  const char* path = std::getenv("ZIB2_INPUT_SCRIPT");
+  if (!path || !*path) return;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) E_FATAL("cannot read the input script %s", path);
+  std::ostringstream text;
+  text << file.rdbuf();
+  int32_t line = 0;
+  if (!parseKeyScript(text.str(), _keyScript, &line)) E_FATAL("%s(%i): expected FRAME [SCANCODE ...]", path, line);
+  _scriptedInput = std::make_unique<eFakeInput>();
+}
+
+bool eProgramGamelet::parseOwnOption(eString option) {
+  eString value;
+  if (takeValue(option, "-frames=", value)) {
+    _frameLimit = textToInt(value.c_str());
+  } else if (takeValue(option, "-shot=", value)) {
+    Shot shot;
+    std::string text = value.c_str();
+    const size_t at = text.rfind('@');
+    if (at != std::string::npos) {
+      shot.frame = textToInt(text.c_str() + at + 1);
+      text.resize(at);
+    }
+    // Named on the command line: relative to the working folder, not the save folder.
+    shot.path = std::filesystem::absolute(text).lexically_normal().string();
+    _shots.push_back(shot);
+  } else if (option.equalsText("-gd")) {
+    writeGadgetReference();
+  } else {
+    return eZib2Gamelet::parseOwnOption(option);
+  }
+  return true;
+}
+
+void eProgramGamelet::present() {
+  ++_frames;
+  if (_scriptedInput)
+    for (const eKeyScriptRow& row : _keyScript) {
+      if (row.frame != _frames) continue;
+      std::memset(_scriptedInput->keys, 0, sizeof _scriptedInput->keys);
+      for (const uint32_t key : row.keys) _scriptedInput->press(key);
+    }
+  const bool last = _frameLimit > 0 && _frames >= _frameLimit && !quitFlag;
+  for (const Shot& shot : _shots)
+    if (shot.frame == _frames || (shot.frame == 0 && last)) tgaSave(shot.path.c_str(), readBackBuffer());
+  if (last) requestQuit();
+  eZib2Gamelet::present();
+}
+
+eApplication* createProgramApplication() { return new eProgramGamelet; }

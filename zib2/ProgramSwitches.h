@@ -1,0 +1,50 @@
+#pragma once
+// The product application with the program's test switches, which the
+// product itself does not know: "-frames=N" quits after N presented frames,
+// "-shot=FILE@FRAME" (as often as wanted) keeps that frame as a TGA picture,
+// "-shot=FILE" the last one, and "-gd" writes the gadget reference page. A
+// relative picture name is below the working folder.
+//
+// The setting ZIB2_INPUT_SCRIPT names a file of key presses that replaces
+// the keyboard, mouse and pads: each line "FRAME [SCANCODE ...]" holds the
+// keys listed (none: every key released) from the presented frame FRAME on;
+// '#' starts a comment line.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/inputFake.h"
+#include "zib2/game/Zib2Gamelet.h"
+
+// A script of held keys by frame; rows in the file's order.
+struct eKeyScriptRow {
+  int32_t frame = 0;
+  std::vector<uint32_t> keys;
+};
+// The rows of the script text; false with the bad line's number in *line.
+bool parseKeyScript(const std::string& text, std::vector<eKeyScriptRow>& rows, int32_t* line);
+
+class eProgramGamelet : public eZib2Gamelet {
+ public:
+  // With ZIB2_INPUT_SCRIPT: the script read, its input installed (fatal
+  // when the file cannot be read or has a bad line).
+  eProgramGamelet();
+  bool parseOwnOption(eString option) override;
+  // Before the product's present swaps the buffers: the frame's pictures,
+  // then the quit after the last frame.
+  void present() override;
+
+  struct Shot {
+    std::string path;
+    int32_t frame = 0;  // 0: the last frame
+  };
+  std::vector<Shot> _shots;
+  int32_t _frameLimit = 0;  // 0: until the player quits
+  int32_t _frames = 0;
+  std::unique_ptr<eFakeInput> _scriptedInput;
+  std::vector<eKeyScriptRow> _keyScript;
+};
+
+// The program's factory.
+eApplication* createProgramApplication();
