@@ -81,10 +81,11 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   // then, unless two walls met in a corner, one or two more passes with
   // the contacts still active. The position and z are not used.
   void solve(const ePoint3& position, float x, float y, float z);
-  // The snap onto the ground or step below position (mode -1 jumping, 1
-  // falling, 0 otherwise; the snap distance reaches flat ground in mode -1),
-  // or a slide down a steep slope; a steep step or slope sets the ground
-  // type TOO_STEEP.
+  // The snap onto the ground or step below position (mode -1 falling, 1
+  // rising, 0 otherwise: the airborne modes pass the sign of their vertical
+  // motion), or a slide down a steep slope; a steep step or slope sets the
+  // ground type TOO_STEEP. Falling, the snap distance reaches flat ground;
+  // rising, ground counts only where the position is at or under it.
   void computeGroundSnap(const ePoint3& position, float verticalSpeed, int32_t mode, float snapDistance);
   // The push down from a ceiling (or a flat step high above) into which a
   // hull of the height at position reaches; the hull's own by default.

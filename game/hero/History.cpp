@@ -330,3 +330,12 @@ void eHistory::notifyEvents() {
 eHullSettings* findHeroHullSettings(Actor* hero) {
   return static_cast<eHistory*>(hero->findGadget(&eHistory::typeInfo));
 }
+
+void eHistory::setEdge(const ePoint3& direction, const ePoint3& grab, const ePoint3& start, const ePoint3& end,
+                       eNode* node) {
+  _edgeDirection = direction;
+  _edgePoints[0] = grab;
+  _edgePoints[1] = start;
+  _edgePoints[2] = end;
+  _edgeNode = node;
+}

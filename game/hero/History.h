@@ -14,6 +14,7 @@
 #include "core/lang/String.h"
 #include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
+#include "core/math/Quat.h"
 #include "jix/Gadget.h"
 
 class Actor;
@@ -83,6 +84,11 @@ class eHistory : public Gadget, public eHullSettings {
   void clearFlags(uint32_t bits) { _flags &= ~bits; }
   bool isFlagRising(uint32_t bit) const { return (_flags & bit) && !(_prevFlags & bit); }
   bool isFlagFalling(uint32_t bit) const { return !(_flags & bit) && (_prevFlags & bit); }
+  // The ledge a jump found, for the hanging mode: the edge direction
+  // (world, horizontal, toward the hero), the grab point and the grabbed
+  // segment's ends in the space of the edge node's parent transform.
+  void setEdge(const ePoint3& direction, const ePoint3& grab, const ePoint3& start, const ePoint3& end,
+               eNode* node);
   void setTracePoint(const ePoint3& p);
   const ePoint3& getTracePoint() const { return _tracePoint; }
   // A mode that places the hero hands the history the new position: it
@@ -150,6 +156,12 @@ class eHistory : public Gadget, public eHullSettings {
   int32_t landingSoundID = -1;
   bool putOnTracePointEnabled = true;
   ePoint3 _velocity;  // per frame
+  ePoint3 _edgeDirection;
+  ePoint3 _edgePoints[3];  // grab point, segment start and end
+  eWeakLink<eNode> _edgeNode;  // a ledge that dies is forgotten
+  // The climbable wall a jump found: where, and the facing into it.
+  ePoint3 _climbWallPoint;
+  eQuat _climbWallFacing = eQuat::identity();
 };
 
 // The hero query's hook: the actor's eHistory.

@@ -4,7 +4,10 @@
 #include "core/lang/Hooks.h"
 #include "core/lang/TypeInfo.h"
 #include "game/hero/EffectsSeam.h"
+#include "game/hero/ExtraAlbox.h"
+#include "game/hero/FlyingHelmet.h"
 #include "game/hero/History.h"
+#include "game/hero/Jump.h"
 #include "game/hero/NaviServices.h"
 #include "game/hero/Physics.h"
 #include "game/hero/SimpleWalk.h"
@@ -23,7 +26,10 @@ const eHookInfo kHeroHooks[] = {
 
 void registerHeroClasses() {
   Object::registerTypeInfo(&eBasePhysics::typeInfo);
+  Object::registerTypeInfo(&eExtraAlbox::typeInfo);
+  Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
+  Object::registerTypeInfo(&eJumpPhysics::typeInfo);
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
   Object::registerTypeInfo(&eWalkingPhysics::typeInfo);

@@ -1,0 +1,282 @@
+// The airborne modes' collision response and their ledge, climbable-wall and
+// precipice checks. Each sub-step runs one full hull query over the hero
+// box's overlap list; the precipice test (a 20000-high cylinder over the
+// extra box's list) runs every falling frame without ground below and is the
+// costliest of them.
+#include <algorithm>
+#include <cmath>
+
+#include "collision/ALBox.h"
+#include "collision/CheckGround.h"
+#include "collision/ClimbWallChecker.h"
+#include "collision/EdgeIsectAction.h"
+#include "collision/FreeDirTrace.h"
+#include "collision/HullShapes.h"
+#include "collision/SurfaceInfo.h"
+#include "collision/VolumeQueries.h"
+#include "game/gadgets/AddFX.h"
+#include "game/gadgets/Gravity.h"
+#include "game/hero/ExtraAlbox.h"
+#include "game/hero/History.h"
+#include "game/hero/Jump.h"
+#include "jix/Actor.h"
+#include "scene/Scene.h"
+#include "scene/Transform.h"
+
+namespace {
+
+constexpr float kSubStepLength = 10;
+constexpr int32_t kMaxSubSteps = 5;
+constexpr float kRiseStepLength = 30;
+constexpr int32_t kMaxRiseSubSteps = 3;
+constexpr float kSteepNormalZ = 0.866f;      // sin 60 degrees
+constexpr float kSteepGroundReach = 40;      // steep ground this close below is no ground to fall on
+constexpr float kPrecipiceNormalZ = 0.342f;  // sin 20 degrees
+constexpr float kNoGroundHeight = 1000;
+constexpr uint32_t kNormal = 0;
+constexpr int32_t kEarWalk = 3;
+constexpr float kEarWalkLow = 15;
+constexpr float kEarWalkHigh = 25;
+// Hazard surfaces besides those the collision names.
+constexpr uint32_t kHurtLava = 0x2000000D;
+constexpr uint32_t kKillObject = 0x2000000E;
+// The ledge: the ground probe's reach below and above the point in front of
+// it, the clearance cylinder narrower than the hull by this much.
+constexpr float kEdgeProbeBelow = 30;
+constexpr float kEdgeProbeAbove = 50;
+constexpr float kEdgeClearanceInset = 15;
+// The climbable-wall probe: from this high over the feet, this far ahead.
+constexpr float kClimbProbeLift = 50;
+constexpr float kClimbProbeReach = 67.5f;
+
+int32_t blockedGroundType(int32_t queryType) {
+  return queryType != eTovikIA::NO_SURFACE && (uint32_t(queryType) & PP_HURTS) ? queryType : int32_t(kNormal);
+}
+
+// An ordinary ceiling: one that is there and neither water nor hurting.
+bool ordinaryCeiling(int32_t type) { return type >= 0 && !(uint32_t(type) & (PP_WATER | PP_HURTS)); }
+
+float signOf(float v) { return v > 0 ? 1.0f : v < 0 ? -1.0f : 0.0f; }
+
+}  // namespace
+
+void eJumpPhysics::collisionResponse() {
+  eHistory& h = *_history;
+  eALBox* box = _owner->getALBox();
+  const ePoint3 start = _oldSRP.position;
+  ePoint3 motion = _motion;
+  _noGround = false;
+  float direction = signOf(motion.z);
+
+  // The vertical trace where the frame would end (with root-motion strides
+  // only the height counts).
+  const ePoint3 target = start + (useXYDummy ? ePoint3(0, 0, motion.z) : motion);
+  eHeroVerticalTrace vertical;
+  h.traceVertical(target, nullptr, vertical);
+  const bool ground = vertical.hasGround();
+  ePoint3 tracePoint = target;
+  if (ground) {
+    const float nz = vertical._groundNormal.z;
+    _noGround = nz > 0 && nz < kSteepNormalZ && target.z - vertical._groundPoint.z < kSteepGroundReach;
+    tracePoint = vertical._groundPoint;
+  }
+  h.setTracePoint(tracePoint);
+  h.setCeilingType(vertical._ceilingType);
+  if (vertical.hasCeiling()) {
+    h._abovePoint = vertical._ceilingPoint;
+    if (vertical._ceilingType == int32_t(PP_KILL_WATER)) h.setFlags(HF_UNDER_KILL_WATER);
+  }
+  if (ordinaryCeiling(vertical._ceilingType) && vertical._ceilingPoint.z - start.z < h.heroHeight && ground &&
+      !(vertical._groundPoint.z < start.z)) {
+    // Too low to stand under: the frame's motion is refused.
+    motion = ePoint3();
+    direction = 0;
+  }
+  const bool giraffeWater = vertical._ceilingType == int32_t(PP_GIRAFFE_WATER);
+  updateHull(vertical._ceilingPoint.z, giraffeWater);
+  if (giraffeWater) h.setTracePoint(ePoint3(tracePoint.x, tracePoint.y, vertical._ceilingPoint.z));
+
+  const bool overWater = ground && (uint32_t(vertical._groundType) & PP_WATER);
+  if (!ground || overWater) {
+    _overGroundHeight = kNoGroundHeight;
+  } else {
+    const float groundZ = vertical._groundPoint.z;
+    _overGroundHeight = start.z + motion.z - groundZ;
+    if (direction < 0 && start.z + motion.z < groundZ && groundZ <= start.z) motion.z = groundZ - start.z;
+    if (_fxAtGroundPending && _fx) {
+      _fx->playAt(eSRP{eQuat::identity(), vertical._groundPoint, _oldSRP.scale});
+      _fxAtGroundPending = false;
+    }
+  }
+
+  const float hullHeight = _tia._hull->getTotalHeight();
+  if (direction > 0 && vertical.hasCeiling() && !(uint32_t(vertical._ceilingType) & PP_WATER) &&
+      start.z + hullHeight + motion.z > vertical._ceilingPoint.z)
+    motion.z = vertical._ceilingPoint.z - (start.z + hullHeight);
+
+  if (direction < 0 && allowPrecipiceCheck && (!ground || std::fabs(vertical._groundNormal.z) < kPrecipiceNormalZ)) {
+    updatePrecipice();
+  } else {
+    _precipice = false;
+    _precipiceTime = 0;
+  }
+  if (_precipice) {
+    _precipiceFallTime += eScene::currentStep();
+    if (_precipiceFallTime >= maxPrecipiceFallingTime) h.setFlags(HF_PRECIPICE_FALL);
+  }
+
+  const float horizontal = std::hypot(motion.x, motion.y);
+  const int32_t byLength = std::clamp(int32_t(std::ceil(horizontal / kSubStepLength)), 1, kMaxSubSteps);
+  const int32_t byRise =
+      motion.z > 0 ? std::clamp(int32_t(std::ceil(motion.z / kRiseStepLength)), 1, kMaxRiseSubSteps) : 1;
+  const int32_t n = std::max(byLength, byRise);
+  const ePoint3 step = motion / float(n);
+  const int32_t mode = int32_t(direction);
+  const ePoint3 stepDirection = step.normalized();
+  ePoint3 pos = start;
+  bool askEdge = false;
+
+  for (int32_t i = 0; i < n; ++i) {
+    const ePoint3 prev = pos;
+    pos += step;
+    _tia.setPosition(pos.x, pos.y, pos.z);
+    _tia._ignored = jumpToNavi ? _naviOwner.get() : nullptr;
+    _tia._findAll = 1;
+    _tia.beginQuery();
+    if (box) _tia.iterateColliders(box);
+    _tia.endQuery();
+    _tia._ignored = nullptr;
+
+    if (_tia.isTouched(kKillObject))
+      h.setFlags(HF_KILL_OBJECT_TOUCHED);
+    else if (_tia.isTouched(kHurtLava))
+      h.setFlags(HF_LAVA_TOUCHED);
+    else if (_tia.isHurtTouched())
+      h.setFlags(HF_HURT_TOUCHED);
+    if (_tia.isTouched(PP_KILL_WATER) || _tia.isTouched(PP_GIRAFFE_WATER)) {
+      h.placeWaterPoint(_tia._waterPoint);
+      h.setFlags(HF_IN_WATER);
+    }
+
+    _tia.solve(pos, 0, 0, 0);
+    const ePoint3 corr = _tia.getCorrection();
+    _tia.computeGroundSnap(pos, motion.z, mode, groundSnap);
+    h.setGroundType(_tia.getGroundType());
+
+    if (useXYDummy) {
+      const ePoint3& gn = _tia.getGroundNormal();
+      ePoint3 gp;
+      const bool steepNear = _tia.getGroundPoint(gp) && gn.z > 0 && gn.z < kSteepNormalZ &&
+                             pos.z - gp.z < kSteepGroundReach;
+      if ((_tia.getGroundType() == eTovikIA::TOO_STEEP || steepNear) && gn.x * step.x + gn.y * step.y < 0) {
+        // Striding into a slope too steep to stand on: the frame stays put.
+        pos = start;
+        _gravityCtrl->pause();
+        break;
+      }
+    }
+    if (_tia.isBlocked() || _tia.hasContacts()) {
+      h.setVelocity(ePoint3());
+      _gravityCtrl->pause();
+      if (_tia.isBlocked())
+        h._jumpBlocked = true;
+      else
+        h._wallBlocked = true;
+      h.setGroundType(blockedGroundType(_tia.getGroundType()));
+      pos = prev;
+      askEdge = true;
+      break;
+    }
+    h._wallBlocked = false;
+    _gravityCtrl->resume();
+    const float corrLength = corr.length();
+    if (corrLength > step.length() / 5) {
+      const ePoint3 out = corr / corrLength;
+      h.setVelocity(h.getVelocity() - out * dot(h.getVelocity(), out));
+      askEdge = true;
+    }
+    if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f) h.setGroundType(int32_t(kNormal));
+    pos += corr + _tia.getGroundSnap();
+
+    ePoint3 ceiling;
+    if (_tia.getCeilingType() == kEarWalk && _tia.getCeilingPoint(ceiling)) {
+      const float above = ceiling.z - (pos.z + hullHeight);
+      h.setCeilingType(above >= kEarWalkLow && above <= kEarWalkHigh ? kEarWalk : int32_t(kNormal));
+    }
+    if (h.getGroundType() != kNoGround) h._groundPoint = pos;
+    if (h.getGroundType() >= 0) {
+      h.setGeoParent(_tia.getGroundNode());
+      h.setGroundSurface(_tia.getGroundSurface());
+    } else {
+      h.setGeoParent(nullptr);
+    }
+  }
+  _newSRP.position = pos;
+  if (askEdge && !checkEdge()) checkClimbWall();
+}
+
+eJumpPhysics::EdgeClearance eJumpPhysics::edgeClearance() const {
+  const eHistory& h = *_history;
+  return {h.shapeR - kEdgeClearanceInset, h.cyliderH / 2, h.traceH + h.lowerConeH + 0.75f * h.cyliderH};
+}
+
+bool eJumpPhysics::checkEdge() {
+  eALBox* box = _owner->getALBox();
+  if (!box) return false;
+  eEdgeIsectAction edge;
+  edge._radius = edgeDetectorR;
+  edge._rotation = _newSRP.rotation;
+  edge._position = _newSRP.position;
+  edge._offset = ePoint3(0, -edgeDetectorY, edgeDetectorZ);
+  edge.iterateColliders(box);
+  if (!edge._found) return false;
+
+  eTransform* space = edge._edgeNode->getParentTransform();
+  const ePoint3 p = space ? space->getWorld().transformPoint(edge._hitPoint) : edge._hitPoint;
+  const ePoint3 q = p + edge._edgeNormal * edgeDetectorY;
+  // Ground just in front of the edge: a step, not a ledge to hang from.
+  eCheckGround probe;
+  probe._from = q + ePoint3(0, 0, kEdgeProbeAbove);
+  probe._to = q - ePoint3(0, 0, kEdgeProbeBelow);
+  probe.iterateColliders(box);
+  if (probe._found) return false;
+
+  _history->setEdge(edge._edgeNormal, edge._hitPoint, edge._edgeStart, edge._edgeEnd, edge._edgeNode);
+  if (_edgePhysics) {
+    eQuat rotation;
+    ePoint3 pose;
+    _edgePhysics->hangPlacement(1, rotation, pose);
+    const EdgeClearance c = edgeClearance();
+    const ePoint3 centre = pose + ePoint3(0, 0, c.lift);
+    eCylinderIsectAction clearance(c.radius, c.height, centre.x, centre.y, centre.z);
+    clearance.setSkipFlags(eIsectAction::NO_HERO);
+    clearance.iterateColliders(box);
+    if (!clearance._hit && !_edgePhysics->edgePathBlocked(_newSRP.position, centre)) _history->setFlags(HF_EDGE);
+  }
+  return true;
+}
+
+bool eJumpPhysics::checkClimbWall() {
+  if (_gravityCtrl->isOff()) return false;
+  eALBox* box = _owner->getALBox();
+  if (!box) return false;
+  eClimbWallChecker wall;
+  wall._climbOnly = true;
+  wall._from = _owner->getWorld().position + ePoint3(0, 0, kClimbProbeLift);
+  wall._to = wall._from + _oldSRP.rotation.rotate(ePoint3(0, -kClimbProbeReach, 0));
+  wall.iterateColliders(box);
+  if (!wall._found) return false;
+  _history->setFlags(HF_CLIMB_WALL);
+  _newSRP.rotation = wall._facing;
+  _history->_climbWallPoint = wall._point;
+  _history->_climbWallFacing = wall._facing;
+  return true;
+}
+
+void eJumpPhysics::updatePrecipice() {
+  _precipiceTime += _deltaTime;
+  if (!_extraAlbox) return;
+  const bool was = _precipice;
+  _precipice = _extraAlbox->checkPrecipice(_precipiceTime, _gravityCtrl->gravity);
+  if (_precipice && !was) _precipiceFallTime = 0;
+}
