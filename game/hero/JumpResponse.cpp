@@ -69,10 +69,12 @@ void eJumpPhysics::collisionResponse() {
   float direction = signOf(motion.z);
 
   // The vertical trace where the frame would end (with root-motion strides
-  // only the height counts).
+  // only the height counts). A fall is traced from the height it starts at:
+  // split at the target, a fall of more than ceilingHeight a frame would
+  // take the floor it passes for a ceiling and go through it.
   const ePoint3 target = start + (useXYDummy ? ePoint3(0, 0, motion.z) : motion);
   eHeroVerticalTrace vertical;
-  h.traceVertical(target, nullptr, vertical);
+  h.traceVertical(ePoint3(target.x, target.y, std::max(target.z, start.z)), nullptr, vertical);
   const bool ground = vertical.hasGround();
   ePoint3 tracePoint = target;
   if (ground) {

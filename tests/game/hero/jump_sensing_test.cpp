@@ -1,0 +1,65 @@
+// What the jump senses around the hero: the height over the ground, the
+// precipice under a fall into the void, and the fatal set-ups.
+#include <gtest/gtest.h>
+
+#include "tests/game/hero/jump_fixture.h"
+#include "tests/support/death_output.h"
+
+using JumpSensingTest = JumpWorldTest;
+using JumpSensingDeathTest = JumpWorldTest;
+
+namespace {
+// Beyond the floor's edge x = 2000: nothing below.
+const ePoint3 kJumpVoid{2600, 0, 0};
+}  // namespace
+
+TEST_F(JumpSensingTest, AFallIntoTheVoidIsAPrecipiceOnceItLastsMaxPrecipiceFallingTime) {
+  makeJumper(kJumpVoid, "  gadget eExtraAlbox extra\n", "eJumpPhysics", 0);
+  step(36);
+  EXPECT_EQ("intoPrecipiceFall@35", events("intoPrecipice"));
+  EXPECT_TRUE(jump->_precipice);
+  EXPECT_TRUE(jumpStatus("overGroundHeightGT", 50));
+  EXPECT_FLOAT_EQ(1000, jump->_overGroundHeight);
+  // The sensor box follows the falling hero.
+  const eALBox* box = static_cast<eExtraAlbox*>(hero->findGadget(&eExtraAlbox::typeInfo))->_node->getALBox();
+  EXPECT_FLOAT_EQ(hero->getWorld().position.z, (box->getMin().z + box->getMax().z) / 2);
+}
+
+TEST_F(JumpSensingTest, AFallOntoGroundIsNoPrecipiceAndTellsItsHeight) {
+  makeJumper(kOpenFloor, "  gadget eExtraAlbox extra\n", "eJumpPhysics", 0);
+  // Above the reach of the restart's seating.
+  placeHero(kOpenFloor + ePoint3(0, 0, 41));
+  step();
+  EXPECT_FLOAT_EQ(40, jump->_overGroundHeight);
+  EXPECT_FALSE(jumpStatus("overGroundHeightGT", 50));
+  EXPECT_TRUE(jumpStatus("overGroundHeightGT", 39.5f));
+  EXPECT_FALSE(jump->_precipice);
+  // Landed, then 81 a frame into the floor by frame 41: the falls are
+  // traced from where they start and end on it.
+  step(40);
+  EXPECT_EQ("", events("intoPrecipice"));
+  EXPECT_EQ("ground_noGround@1 ground_normal@7", events("ground_"));
+  EXPECT_FLOAT_EQ(0, hero->getLocal().position.z);
+  EXPECT_EQ(0, history()->getGroundType());
+}
+
+TEST_F(JumpSensingTest, WithoutTheExtraBoxNoFallIsAPrecipice) {
+  makeJumper(kJumpVoid, "", "eJumpPhysics", 0);
+  step(40);
+  EXPECT_EQ("", events("intoPrecipice"));
+}
+
+TEST_F(JumpSensingDeathTest, AJumpWithoutGravityAndASecondExtraBoxAreFatal) {
+  EXPECT_DEATH(
+      {
+        prepareToDie();
+        makeHero("  gadget ePadGadget pad\n  gadget eJumpPhysics ctrl\n");
+      },
+      "no gravity. Referenced from eJumpPhysics in actor : 'hero'");
+  EXPECT_DEATH(
+      {
+        prepareToDie();
+        makeJumper(kOpenFloor, "  gadget eExtraAlbox extra\n  gadget eExtraAlbox extra2\n");
+      },
+      "more than one extraAlbox...");
+}
