@@ -15,11 +15,19 @@
 // collision sub-steps per frame, and how each walked. The answers agree
 // when both walked and neither sank into the ground (see walked).
 // Rows: "walking" (eWalkingPhysics at the fixed speed 15 a frame, no
-// animation data). Argument: frames (default 3000).
+// animation data); "jumping" (the same walk with a jump every 40 frames: the
+// hero's script enters a jump state with its gravity, g 1 and v0 -10, and
+// the precipice sensor box, and walks on when it lands; the peer calls
+// jump() at the same frames with the same take-off speed and gravity), timed
+// over the frames both are airborne as well. Then the motor boat (its mode,
+// companion and gravity) steered along the same path: no library rides a
+// motor boat, so it has no peer and its figure stands alone.
+// Argument: frames (default 3000).
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cmath>
@@ -35,9 +43,11 @@
 #include "bench/bench_timing.h"
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
+#include "core/lang/Msg.h"
 #include "core/lang/Startup.h"
 #include "core/math/AxisAngle.h"
 #include "game/hero/History.h"
+#include "game/hero/Jump.h"
 #include "game/hero/Walking.h"
 #include "jix/Actor.h"
 #include "jix/CompileScript.h"
@@ -53,6 +63,8 @@ int frames = 3000;
 constexpr int kRuns = 3;
 constexpr float kSpeed = 15;  // units a frame
 constexpr float kStep = 1.0f / 30;
+constexpr int kJumpEvery = 40;  // frames
+constexpr float kBoatTurn = -1;  // the stick's x that turns the boat left
 
 // The path: a point going round the level's middle at 12 a frame on a
 // radius that swells and shrinks, from a start clear of boxes and walls.
@@ -117,6 +129,9 @@ eTriMesh* levelMesh(const std::vector<ePoint3>& corners) {
 
 struct Walk {
   double seconds = 0;
+  double airborneSeconds = 0;  // over the frames spent in the air
+  int airborne = 0;
+  int jumps = 0;             // take-offs
   double travelled = 0;  // horizontal path length
   double subSteps = 0;   // collision sub-steps (one hull query each), all frames
   double behind = 0;     // distance from the path's point, summed over the frames
@@ -133,11 +148,21 @@ struct Walk {
 
 ePoint3 onGround(const ePoint3& p) { return ePoint3(p.x, p.y, heightAt(p.x, p.y)); }
 
+// How a row's hero is made and driven: the script lines at the actor's
+// level, its states, a jump every so many frames (0: none) and whether it
+// rides the boat (which needs its wake node).
+struct HeroSetup {
+  const char* lines;
+  const char* states = "  default state Idle { }\n";
+  int jumpEvery = 0;
+  bool boat = false;
+};
+
 // The engine's hero with the given mode lines on the level, facing the way
 // the path starts.
 class EngineHero {
  public:
-  EngineHero(eScene* scene, const Path& path, const std::string& modeLines) : _scene(scene), _path(path) {
+  EngineHero(eScene* scene, const Path& path, const HeroSetup& setup) : _scene(scene), _path(path), _setup(setup) {
     const std::string script =
         "?actor Hero {\n"
         "  prop misc.cylinder.radius = 30\n"
@@ -146,8 +171,9 @@ class EngineHero {
         "  gadget ePadGadget pad\n"
         "  prop pad.perFrameMaximumAngle = 45\n"
         "  prop pad.perFrameAngleIncrease = 10\n" +
-        modeLines + "\n  default state Idle { }\n}\n";
+        std::string(setup.lines) + "\n" + setup.states + "}\n";
     _hero = new Actor(eString("hero"), scene);
+    if (setup.boat) new eNode(eString("+killwasser"), _hero);
     _hero->_local.position = _hero->_world.position = onGround(path.at(0));
     const ePoint3 d = path.at(1) - path.at(0);
     const int32_t heading = binaryAngleOfRadians(std::atan2(d.x, d.y) + float(M_PI));
@@ -167,12 +193,28 @@ class EngineHero {
     _hero->reset(nullptr);
     ePoint3 last = _hero->getLocal().position;
     for (int f = 0; f < frames; ++f) {
-      const ePoint3 stick = _path.stick(f + 1, last);
+      ePoint3 stick = _path.stick(f + 1, last);
+      if (_setup.boat) {
+        // The boat steers like a car: the stick's x turns it toward the
+        // point, full ahead.
+        const ePoint3 forward = _hero->getLocal().rotation.rotate(ePoint3(0, -1, 0));
+        const float side = forward.x * stick.y - forward.y * stick.x;
+        stick = ePoint3(side > 0 ? kBoatTurn : -kBoatTurn, 1, 0);
+      }
       getPad(0)->leftX = stick.x;
       getPad(0)->leftY = stick.y;
+      const bool jumping = _setup.jumpEvery && (f + 1) % _setup.jumpEvery == 0 && _hero->isInState("Walk");
+      const eRef<eMsg> jump = new eMsg(eString("toJump"));
       const auto t0 = std::chrono::steady_clock::now();
+      if (jumping) _hero->handleMessage(jump);
       _scene->update(1, _time += 1);
-      w.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      w.seconds += took;
+      w.jumps += jumping;
+      if (_hero->isInState("Jump")) {
+        w.airborneSeconds += took;
+        ++w.airborne;
+      }
       const ePoint3 p = _hero->getLocal().position;
       w.note(p, last, _path, f + 1);
       w.subSteps += std::fmin(5.0f, std::fmax(1.0f, std::ceil(_mode->_motion.length() / 10)));
@@ -187,6 +229,7 @@ class EngineHero {
  private:
   eScene* _scene;
   const Path& _path;
+  const HeroSetup& _setup;
   Actor* _hero = nullptr;
   ePhysics* _mode = nullptr;
   eHistory* _history = nullptr;
@@ -196,8 +239,11 @@ class EngineHero {
 // Bullet's character on the same triangles.
 class PeerHero {
  public:
-  PeerHero(const eGeoSet& set, const Path& path)
+  // A jump every so many frames (0: none) at the engine's take-off speed
+  // and under its gravity.
+  PeerHero(const eGeoSet& set, const Path& path, int jumpEvery)
       : _path(path),
+        _jumpEvery(jumpEvery),
         _dispatcher(&_config),
         _world(&_dispatcher, &_broadphase, &_solver, &_config),
         _level(set),
@@ -214,7 +260,8 @@ class PeerHero {
     _world.addCollisionObject(&_ghost, btBroadphaseProxy::CharacterFilter,
                               btBroadphaseProxy::StaticFilter | btBroadphaseProxy::DefaultFilter);
     _controller.setMaxSlope(btRadians(30));
-    _controller.setGravity(btVector3(0, 0, -2700));
+    _controller.setGravity(btVector3(0, 0, jumpEvery ? -kJumpGravity : -2700));
+    _controller.setJumpSpeed(kJumpSpeed);
     _world.addAction(&_controller);
   }
   ~PeerHero() {
@@ -235,10 +282,18 @@ class PeerHero {
     ePoint3 last = start;
     for (int f = 0; f < frames; ++f) {
       const ePoint3 stick = _path.stick(f + 1, last);
+      const bool jumping = _jumpEvery && (f + 1) % _jumpEvery == 0 && _controller.onGround();
       const auto t0 = std::chrono::steady_clock::now();
+      if (jumping) _controller.jump();
       _controller.setWalkDirection(btVector3(stick.x, stick.y, 0) * kSpeed);
       _world.stepSimulation(kStep, 0);
-      w.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      w.seconds += took;
+      w.jumps += jumping;
+      if (!_controller.onGround()) {
+        w.airborneSeconds += took;
+        ++w.airborne;
+      }
       const btVector3 o = _ghost.getWorldTransform().getOrigin();
       const ePoint3 p(o.x(), o.y(), o.z() - kHalfHeight);
       w.note(p, last, _path, f + 1);
@@ -251,7 +306,13 @@ class PeerHero {
 
  private:
   static constexpr float kHalfHeight = 115.0f / 2;
+  // The engine's arc, g 1 and v0 -10 in frames of 1/30 s: its height
+  // -(v0 + g t) t grows by 2 per frame squared (1800 per second squared)
+  // and leaves the ground at 10 a frame (300 a second).
+  static constexpr float kJumpGravity = 1800;
+  static constexpr float kJumpSpeed = 300;
   const Path& _path;
+  int _jumpEvery;
   btDefaultCollisionConfiguration _config;
   btCollisionDispatcher _dispatcher;
   btDbvtBroadphase _broadphase;
@@ -313,25 +374,58 @@ int main(int argc, char** argv) {
   BenchReport report(BenchReport::kPeer,
                      "Bullet 3's btKinematicCharacterController (capsule 30 x 115, steps 30, slopes 30 degrees) "
                      "on the same triangles as a btBvhTriangleMeshShape");
-  PeerHero peer(*mesh->getGeoSet(), path);
-  const Walk theirs = bestWalk(peer);
   const struct {
     const char* name;
-    const char* lines;
+    HeroSetup setup;
   } rows[] = {
-      {"walking", "  gadget eWalkingPhysics ctrl\n  prop ctrl.useDummy = false\n"},
+      {"walking", {"  gadget eWalkingPhysics ctrl\n  prop ctrl.useDummy = false\n"}},
+      {"jumping",
+       {"  gadget eGravity gravity\n  gadget eExtraAlbox extra\n  when world.toJump() shift Jump\n",
+        "  default state Walk { gadget eWalkingPhysics ctrl prop ctrl.useDummy = false }\n"
+        "  state Jump { gadget eJumpPhysics jump prop gravity.gravity = 1 prop gravity.initialVelocity = -10\n"
+        "    when me.ground_normal() shift Walk }\n",
+        kJumpEvery}},
   };
   for (const auto& row : rows) {
-    EngineHero hero(scene, path, row.lines);
+    PeerHero peer(*mesh->getGeoSet(), path, row.setup.jumpEvery);
+    const Walk theirs = bestWalk(peer);
+    EngineHero hero(scene, path, row.setup);
     const Walk ours = bestWalk(hero);
     const double us = 1e6 / frames;
     char label[64];
     std::snprintf(label, sizeof label, "%s frame", row.name);
     report.time(label, "us/frame", ours.seconds * us, theirs.seconds * us, walked(ours) && walked(theirs));
+    if (row.setup.jumpEvery) {
+      // Both jumped at every chance they had on the ground, and both came
+      // down again between the jumps.
+      const bool jumped = ours.jumps >= frames / row.setup.jumpEvery / 2 && theirs.jumps >= frames / row.setup.jumpEvery / 2 &&
+                          ours.airborne < frames / 2 && theirs.airborne < frames / 2;
+      std::snprintf(label, sizeof label, "%s airborne frame", row.name);
+      report.time(label, "us/frame", 1e6 * ours.airborneSeconds / std::max(1, ours.airborne),
+                  1e6 * theirs.airborneSeconds / std::max(1, theirs.airborne), jumped);
+      std::printf("  engine: %d jumps, %d frames airborne; peer: %d jumps, %d frames airborne\n", ours.jumps,
+                  ours.airborne, theirs.jumps, theirs.airborne);
+      std::printf("  the engine's airborne frame over the peer's: %.2f (goal: at most 2)\n",
+                  (ours.airborneSeconds / std::max(1, ours.airborne)) /
+                      (theirs.airborneSeconds / std::max(1, theirs.airborne)));
+    }
     std::printf("  engine: %.2f hull queries (one a collision sub-step) a frame\n", ours.subSteps / frames);
     print("engine:", ours);
     print("peer:  ", theirs);
     std::printf("  the engine's frame over the peer's step: %.2f (goal: at most 2)\n", ours.seconds / theirs.seconds);
   }
+
+  // The motor boat: no peer, its figure alone.
+  const HeroSetup boatSetup{
+      "  gadget eGravity gravity\n  gadget eWhaleManager whale\n  gadget eWhalePhysics ctrl\n"
+      "  prop ctrl.maxSpeed = 15\n  prop ctrl.minSpeed = 15\n"
+      "  prop ctrl.dirInterpolation = 0.3\n",
+      "  default state Idle { }\n",
+      0, true};
+  EngineHero boat(scene, path, boatSetup);
+  const Walk rode = bestWalk(boat);
+  std::printf("%-40s %12.4g %12s %9s  %s\n", "boat frame (us/frame)", rode.seconds * 1e6 / frames, "none", "-",
+              "no peer: no library rides a motor boat");
+  print("boat:  ", rode);
   return report.exitCode();
 }

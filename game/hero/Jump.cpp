@@ -164,6 +164,9 @@ bool eJumpPhysics::status(const eString& name, eObject* argument) {
 
 void eJumpPhysics::applyProperties(State* state) {
   ePhysics::applyProperties(state);
+  // A new arc starts moving: a pause left by a refused step of an earlier
+  // jump would hold the hero where it took off.
+  _gravityCtrl->resume();
   if (timing) _stateTime = 0;
   if (useCurrentVelocity && _history) setMaxVelocity = _history->getVelocity().length();
 }

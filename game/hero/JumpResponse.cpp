@@ -135,6 +135,7 @@ void eJumpPhysics::collisionResponse() {
   const ePoint3 step = motion / float(n);
   const int32_t mode = int32_t(direction);
   const ePoint3 stepDirection = step.normalized();
+  const bool moving = step.length() > 0;
   ePoint3 pos = start;
   bool askEdge = false;
 
@@ -177,7 +178,9 @@ void eJumpPhysics::collisionResponse() {
         break;
       }
     }
-    if (_tia.isBlocked() || _tia.hasContacts()) {
+    // A sub-step that does not move runs into nothing: refused, a hero
+    // wedged where it hovers would pause its gravity for good.
+    if (moving && (_tia.isBlocked() || _tia.hasContacts())) {
       h.setVelocity(ePoint3());
       _gravityCtrl->pause();
       if (_tia.isBlocked())
