@@ -175,6 +175,8 @@ void eJumpPhysics::update(eAnimate& player) {
   const bool gravityOn = !_gravityCtrl->isOff();
   if (gravityOn) _gravityCtrl->step(player._lastStep);
   if (timing) _stateTime += player._lastStep;
+  // The frame ends by handing its flags to the history's previous ones.
+  const bool edgeBefore = (_history->_prevFlags & HF_EDGE) != 0;
   ePhysics::update(player);
   if (!gravityOn) {
     _zSampleCount = 0;
@@ -188,7 +190,7 @@ void eJumpPhysics::update(eAnimate& player) {
     _zSampleCount = std::min(_zSampleCount + 1, kSamples);
   }
   // A ledge just found: the next fall starts from rest.
-  if (_history->isFlagRising(HF_EDGE)) _gravityCtrl->reset(false);
+  if ((_history->_prevFlags & HF_EDGE) && !edgeBefore) _gravityCtrl->reset(false);
 }
 
 void eJumpPhysics::restart() {

@@ -36,6 +36,8 @@ class JumpWorldTest : public PhysicsWorldTest {
   }
   // The stick held from frame 1 on (x right, y forward).
   void holdJumpStick(float x, float y) {
+    // One set of input devices at a time: the old pad closes them first.
+    _stick.reset();
     _stick = std::make_unique<ScriptedPad>(std::vector<ScriptedPad::Row>{{1, x, y, 0, 0, 0}});
     pad = _stick.get();
   }
