@@ -122,3 +122,28 @@ TEST_F(JumpEdgeTest, WithoutAHangingModeTheLedgeIsOnlyRecorded) {
   step(8, [&](int32_t) { EXPECT_FALSE(history()->status(eString("edge"), nullptr)); });
   EXPECT_EQ(ledge, history()->_edgeNode.get());
 }
+
+TEST_F(JumpEdgeTest, GroundJustInFrontOfTheEdgeMakesItAStepNotALedge) {
+  const struct {
+    const char* what;
+    float blockTop;  // 0: no block in front of the edge
+    bool ledge;
+  } cases[] = {
+      {"nothing in front", 0, true},
+      {"ground 10 under the edge", 50, false},
+      {"ground 31 under the edge: below the probe", 29, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    frame = 0;
+    makeLedgeJump();
+    if (c.blockTop > 0) level->addBlock("stepInFront", {1655, -900, 0}, {1685, -700, c.blockTop});
+    // 30 before the edge, its top 40 above the grab zone's height.
+    placeHero(ePoint3(1670, -800, 20));
+    jump->_newSRP = hero->getLocal();
+    EXPECT_EQ(c.ledge, jump->checkEdge());
+    EXPECT_EQ(c.ledge ? static_cast<eNode*>(ledge) : nullptr, history()->_edgeNode.get());
+  }
+}
