@@ -2,6 +2,7 @@
 // precipice under a fall into the void, and the fatal set-ups.
 #include <gtest/gtest.h>
 
+#include "collision/SurfaceInfo.h"
 #include "tests/game/hero/jump_fixture.h"
 #include "tests/support/death_output.h"
 
@@ -62,4 +63,33 @@ TEST_F(JumpSensingDeathTest, AJumpWithoutGravityAndASecondExtraBoxAreFatal) {
         makeJumper(kOpenFloor, "  gadget eExtraAlbox extra\n  gadget eExtraAlbox extra2\n");
       },
       "more than one extraAlbox...");
+}
+
+TEST_F(JumpSensingTest, AClimbableWallAheadTurnsTheHeroToFaceIt) {
+  const struct {
+    const char* what;
+    uint32_t pp;
+    float x;  // the wall's face
+    bool found;
+  } cases[] = {
+      {"CLIMB 50 ahead", PP_CLIMB, 1550, true},
+      {"CLIMB beyond the probe's 67.5", PP_CLIMB, 1570, false},
+      {"an ordinary wall", 0, 1550, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    makeJumper(kOpenFloor);
+    level->addBlock("climbWall", {c.x, 400, 0}, {c.x + 100, 600, 200}, c.pp);
+    // Facing a little off +x: the wall's facing is square to it.
+    turnHero(-80);
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    EXPECT_EQ(c.found, jump->checkClimbWall());
+    EXPECT_EQ(c.found, (history()->_flags & HF_CLIMB_WALL) != 0);
+    if (!c.found) continue;
+    EXPECT_TRUE(jump->_newSRP.rotation.rotate(ePoint3(0, -1, 0)).nearlyEquals(ePoint3(1, 0, 0), 1e-3f));
+    EXPECT_NEAR(c.x, history()->_climbWallPoint.x, 1e-3f);
+    EXPECT_NEAR(50, history()->_climbWallPoint.z, 1e-3f);
+  }
 }
