@@ -204,9 +204,14 @@ class EngineHero {
       getPad(0)->leftX = stick.x;
       getPad(0)->leftY = stick.y;
       const bool jumping = _setup.jumpEvery && (f + 1) % _setup.jumpEvery == 0 && _hero->isInState("Walk");
-      const eRef<eMsg> jump = new eMsg(eString("toJump"));
+      // A jump that came down on ground that sends no landing event (a slope
+      // too steep) or was stopped by a wedge walks on, as the hero's script
+      // does on the ground statuses.
+      const bool stalled = _hero->isInState("Jump") && _history->getGroundType() != -1 &&
+                           std::fabs(_hero->getLocal().position.z - last.z) < 0.01f;
+      const eRef<eMsg> jump = new eMsg(eString(stalled ? "toWalk" : "toJump"));
       const auto t0 = std::chrono::steady_clock::now();
-      if (jumping) _hero->handleMessage(jump);
+      if (jumping || stalled) _hero->handleMessage(jump);
       _scene->update(1, _time += 1);
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       w.seconds += took;
@@ -380,7 +385,8 @@ int main(int argc, char** argv) {
   } rows[] = {
       {"walking", {"  gadget eWalkingPhysics ctrl\n  prop ctrl.useDummy = false\n"}},
       {"jumping",
-       {"  gadget eGravity gravity\n  gadget eExtraAlbox extra\n  when world.toJump() shift Jump\n",
+       {"  gadget eGravity gravity\n  gadget eExtraAlbox extra\n  when world.toJump() shift Jump\n"
+        "  when world.toWalk() shift Walk\n",
         "  default state Walk { gadget eWalkingPhysics ctrl prop ctrl.useDummy = false }\n"
         "  state Jump { gadget eJumpPhysics jump prop gravity.gravity = 1 prop gravity.initialVelocity = -10\n"
         "    when me.ground_normal() shift Walk }\n",

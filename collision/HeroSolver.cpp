@@ -143,9 +143,9 @@ void eTovikIA::computeGroundSnap(const ePoint3& position, float verticalSpeed, i
   const float below = position.z - _groundPoint.z;
   switch (_groundKind) {
     case FLAT:
-      // Rising: the ground below is left behind; only ground the position
-      // sank under lifts it, as a rising hull never snaps down.
-      if (mode == 1 ? below <= 0 : below <= (mode == -1 ? snapDistance : kSnapReach))
+      // Rising: flat ground is left behind, also ground the feet had sunk
+      // into; a snap would cancel the rise (steps still lift the hull).
+      if (mode != 1 && below <= (mode == -1 ? snapDistance : kSnapReach))
         _groundSnap = ePoint3(0, 0, -below);
       else
         _groundType = NO_SURFACE;

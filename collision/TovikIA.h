@@ -85,7 +85,7 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   // rising, 0 otherwise: the airborne modes pass the sign of their vertical
   // motion), or a slide down a steep slope; a steep step or slope sets the
   // ground type TOO_STEEP. Falling, the snap distance reaches flat ground;
-  // rising, ground counts only where the position is at or under it.
+  // rising, flat ground is no ground (only a flat step lifts the hull).
   void computeGroundSnap(const ePoint3& position, float verticalSpeed, int32_t mode, float snapDistance);
   // The push down from a ceiling (or a flat step high above) into which a
   // hull of the height at position reaches; the hull's own by default.
