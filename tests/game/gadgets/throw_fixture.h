@@ -108,6 +108,10 @@ class ThrowTest : public HeroWorldTest {
     actor->resumeAnimation();
     return actor;
   }
+  // An actor whose script does nothing: it only listens.
+  ThrowMailbox* makeListener(const char* name, const ePoint3& p) {
+    return makeActor(name, "?actor Listener { default state Idle { } }", p);
+  }
   // A thrown object at p whose box reaches 150 around it; lines go into its script.
   ThrowMailbox* makeBall(const ePoint3& p, const std::string& lines = "", const char* name = "ball") {
     return makeActor(name,
