@@ -44,7 +44,6 @@ class eObjectThrower : public Gadget, public ePostUpdateCallback {
   // After every scene update: the carried object to the hand, and a
   // requested throw once its time has come.
   void postUpdate() override;
-  virtual const char* className() const { return "eObjectThrower"; }
 
   // The offered object is held, lies in the hand or not, within 150 of the hero.
   bool objectInRange() const;
