@@ -117,7 +117,7 @@ void eFlyingObjectCtrl::begin(Actor* actor, State* state) {
   actor->_flags |= NF_SRP_INHERITANCE;
   actor->markBoundDirty();
   _startPosition = actor->getWorld().position;
-  _contactRadius = 32;
+  _contactRadius = kContactRadius;
   _fallingDown = false;
 }
 

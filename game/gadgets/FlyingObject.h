@@ -82,6 +82,7 @@ class eFlyingObjectCtrl : public Gadget {
   eWeakLink<Actor> _throwerActor;
   ePoint3 _targetPoint;
   bool _hasTarget = false;
-  float _contactRadius = 32;
+  static constexpr float kContactRadius = 32;
+  float _contactRadius = kContactRadius;
   ePoint3 _startPosition;  // world, at begin
 };

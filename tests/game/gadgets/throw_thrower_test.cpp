@@ -16,12 +16,12 @@ namespace {
 using ThrowerTest = ThrowTest;
 
 // The hero stands at (1500, 1500, 0).
-constexpr float kHeroX = 1500, kHeroY = 1500;
+constexpr float kThrowHeroX = 1500, kThrowHeroY = 1500;
 
 TEST_F(ThrowerTest, ThePowerIsTheAimTimeOverSetMaxTimePlusAHalf) {
-  makeThrower("  prop thrower.setMaxTime = 60", ePoint3(kHeroX, kHeroY, 0));
+  makeThrower("  prop thrower.setMaxTime = 60", ePoint3(kThrowHeroX, kThrowHeroY, 0));
   EXPECT_EQ(60, thrower->_maxTime);
-  ThrowMailbox* rock = makeListener("rock", ePoint3(kHeroX, kHeroY - 50, 0));
+  ThrowMailbox* rock = makeListener("rock", ePoint3(kThrowHeroX, kThrowHeroY - 50, 0));
   // A bar put into an actor by hand: the thrower only writes its value.
   ThrowMailbox* meter = makeListener("meter", ePoint3());
   eRef<ePowerBar> bar = new ePowerBar;
@@ -69,8 +69,8 @@ TEST_F(ThrowerTest, ThePowerIsTheAimTimeOverSetMaxTimePlusAHalf) {
 }
 
 TEST_F(ThrowerTest, AThrowBeforeStartFrameWaitsForIt) {
-  makeThrower("  prop thrower.startFrame = 10", ePoint3(kHeroX, kHeroY, 0));
-  ThrowMailbox* rock = makeListener("rock", ePoint3(kHeroX, kHeroY - 50, 0));
+  makeThrower("  prop thrower.startFrame = 10", ePoint3(kThrowHeroX, kThrowHeroY, 0));
+  ThrowMailbox* rock = makeListener("rock", ePoint3(kThrowHeroX, kThrowHeroY - 50, 0));
   tell(hero, "catch_me", rock);
   tell(hero, "takeObjectNow");
   tell(hero, "startAim");
@@ -85,9 +85,9 @@ TEST_F(ThrowerTest, AThrowBeforeStartFrameWaitsForIt) {
 }
 
 TEST_F(ThrowerTest, TheThrowerHoldsOneOfferedObjectWhileItIsInReach) {
-  makeThrower("", ePoint3(kHeroX, kHeroY, 0));
-  ThrowMailbox* near = makeListener("near", ePoint3(kHeroX, kHeroY - 149, 0));
-  ThrowMailbox* far = makeListener("far", ePoint3(kHeroX, kHeroY - 150, 0));
+  makeThrower("", ePoint3(kThrowHeroX, kThrowHeroY, 0));
+  ThrowMailbox* near = makeListener("near", ePoint3(kThrowHeroX, kThrowHeroY - 149, 0));
+  ThrowMailbox* far = makeListener("far", ePoint3(kThrowHeroX, kThrowHeroY - 150, 0));
   auto status = [this](const char* name) { return thrower->status(eString(name), nullptr); };
 
   // Commands with nothing offered do nothing.
@@ -120,8 +120,8 @@ TEST_F(ThrowerTest, TheThrowerHoldsOneOfferedObjectWhileItIsInReach) {
   step(1);
   EXPECT_EQ(far, thrower->_carried.get());
   // The hand 40 ahead and 80 up of a hero facing +x.
-  EXPECT_NEAR(kHeroX + 40, far->_local.position.x, 1e-3);
-  EXPECT_NEAR(kHeroY, far->_local.position.y, 1e-3);
+  EXPECT_NEAR(kThrowHeroX + 40, far->_local.position.x, 1e-3);
+  EXPECT_NEAR(kThrowHeroY, far->_local.position.y, 1e-3);
   EXPECT_NEAR(80, far->_local.position.z, 1e-3);
   EXPECT_EQ(hand->getWorld().rotation, far->_local.rotation);
 
@@ -132,7 +132,7 @@ TEST_F(ThrowerTest, TheThrowerHoldsOneOfferedObjectWhileItIsInReach) {
 }
 
 TEST_F(ThrowerTest, TheNearestRegisteredTargetWithin15DegreesOfTheHeadingIsAimedAt) {
-  makeThrower("", ePoint3(kHeroX, kHeroY, 0));
+  makeThrower("", ePoint3(kThrowHeroX, kThrowHeroY, 0));
   ThrowMailbox* actor = makeTarget("target", ePoint3());
   eFlyingTarget* target = targetOf(actor);
   ASSERT_NE(nullptr, target);
@@ -158,12 +158,12 @@ TEST_F(ThrowerTest, TheNearestRegisteredTargetWithin15DegreesOfTheHeadingIsAimed
     turnHero(row.heroYaw);
     const float a = (row.heading + row.off) * 3.14159265f / 180;
     actor->_local.position = actor->_world.position =
-        ePoint3(kHeroX + 500 * std::cos(a), kHeroY + 500 * std::sin(a), row.height);
+        ePoint3(kThrowHeroX + 500 * std::cos(a), kThrowHeroY + 500 * std::sin(a), row.height);
     EXPECT_EQ(row.picked ? target : nullptr, thrower->pickTarget()) << row.what;
     EXPECT_EQ(row.picked, target->status(eString("isCurrentTarget"), nullptr)) << row.what;
   }
   // Straight above, the direction (0, 0) counts as heading 0: along +x.
-  actor->_local.position = actor->_world.position = ePoint3(kHeroX, kHeroY, 300);
+  actor->_local.position = actor->_world.position = ePoint3(kThrowHeroX, kThrowHeroY, 300);
   turnHero(0);
   EXPECT_EQ(nullptr, thrower->pickTarget()) << "straight above a hero facing -y";
   turnHero(-90);
@@ -171,9 +171,9 @@ TEST_F(ThrowerTest, TheNearestRegisteredTargetWithin15DegreesOfTheHeadingIsAimed
 }
 
 TEST_F(ThrowerTest, TargetsRegisterOnceWithdrawAndTheNearerOneWins) {
-  makeThrower("", ePoint3(kHeroX, kHeroY, 0));
-  ThrowMailbox* farActor = makeTarget("far", ePoint3(kHeroX, kHeroY - 800, 0));
-  ThrowMailbox* nearActor = makeTarget("near", ePoint3(kHeroX + 100, kHeroY - 600, 0),
+  makeThrower("", ePoint3(kThrowHeroX, kThrowHeroY, 0));
+  ThrowMailbox* farActor = makeTarget("far", ePoint3(kThrowHeroX, kThrowHeroY - 800, 0));
+  ThrowMailbox* nearActor = makeTarget("near", ePoint3(kThrowHeroX + 100, kThrowHeroY - 600, 0),
                                        "  prop target.xOffset = -100\n  prop target.zOffset = 50\n"
                                        "  prop target.useRotation = true");
   eFlyingTarget* farTarget = targetOf(farActor);
@@ -188,17 +188,17 @@ TEST_F(ThrowerTest, TargetsRegisterOnceWithdrawAndTheNearerOneWins) {
   EXPECT_EQ(2, thrower->_targets.count);
 
   // The aim point turns with its actor under useRotation.
-  EXPECT_EQ(ePoint3(kHeroX, kHeroY - 600, 50), nearTarget->getPoint());
+  EXPECT_EQ(ePoint3(kThrowHeroX, kThrowHeroY - 600, 50), nearTarget->getPoint());
   const float half = 3.14159265f / 2;
   nearActor->_world.rotation = eQuat(0, 0, std::sin(half), std::cos(half));  // half a turn
-  EXPECT_NEAR(kHeroX + 200, nearTarget->getPoint().x, 1e-3);
+  EXPECT_NEAR(kThrowHeroX + 200, nearTarget->getPoint().x, 1e-3);
   nearActor->_world.rotation = eQuat::identity();
 
   EXPECT_EQ(nearTarget, thrower->pickTarget());
   EXPECT_TRUE(nearTarget->_isCurrentTarget);
   EXPECT_FALSE(farTarget->_isCurrentTarget);
   // Equally near: the first registered wins.
-  nearActor->_world.position = ePoint3(kHeroX + 100, kHeroY - 800, -50);
+  nearActor->_world.position = ePoint3(kThrowHeroX + 100, kThrowHeroY - 800, -50);
   EXPECT_EQ(farTarget, thrower->pickTarget());
   EXPECT_FALSE(nearTarget->_isCurrentTarget) << "the chosen one alone is current";
 
@@ -220,10 +220,10 @@ TEST_F(ThrowerTest, TargetsRegisterOnceWithdrawAndTheNearerOneWins) {
 }
 
 TEST_F(ThrowerTest, AThrownObjectFliesFromTheHandTowardTheTarget) {
-  makeThrower("", ePoint3(kHeroX, kHeroY, 0));
-  ThrowMailbox* ball = makeBall(ePoint3(kHeroX, kHeroY - 100, 0), "  prop flying.velocity = 50");
+  makeThrower("", ePoint3(kThrowHeroX, kThrowHeroY, 0));
+  ThrowMailbox* ball = makeBall(ePoint3(kThrowHeroX, kThrowHeroY - 100, 0), "  prop flying.velocity = 50");
   eFlyingObjectCtrl* flight = flyingOf(ball);
-  ThrowMailbox* target = makeTarget("target", ePoint3(kHeroX, kHeroY - 1060, 60));
+  ThrowMailbox* target = makeTarget("target", ePoint3(kThrowHeroX, kThrowHeroY - 1060, 60));
   tell(target, "aimToMe");
 
   // The hero's touch offers it; the hero's script takes it.
@@ -233,7 +233,7 @@ TEST_F(ThrowerTest, AThrownObjectFliesFromTheHandTowardTheTarget) {
   EXPECT_EQ("caught@0", ball->joined({"caught"}));
   tell(hero, "startAim");
   step(2);
-  EXPECT_EQ(ePoint3(kHeroX, kHeroY - 40, 80), ball->_world.position) << "in the hand";
+  EXPECT_EQ(ePoint3(kThrowHeroX, kThrowHeroY - 40, 80), ball->_world.position) << "in the hand";
   tell(hero, "throw");
   step(1);
   // Aimed 2 frames of 2: power 1.5, a speed of 75; the target 1000 ahead at
@@ -242,12 +242,12 @@ TEST_F(ThrowerTest, AThrownObjectFliesFromTheHandTowardTheTarget) {
   EXPECT_TRUE(flight->_flying);
   EXPECT_FLOAT_EQ(75, flight->_maxSpeed);
   EXPECT_TRUE(flight->_hasTarget);
-  EXPECT_EQ(ePoint3(kHeroX, kHeroY - 1060, 60), flight->_targetPoint);
+  EXPECT_EQ(ePoint3(kThrowHeroX, kThrowHeroY - 1060, 60), flight->_targetPoint);
   EXPECT_EQ(hero, flight->_throwerActor.get());
   EXPECT_FALSE(thrower->status(eString("isCarryingThrowable"), nullptr));
   step(1);
-  EXPECT_NEAR(kHeroX, ball->_world.position.x, 1e-3);
-  EXPECT_LT(ball->_world.position.y, kHeroY - 40 - 70) << "off toward the target";
+  EXPECT_NEAR(kThrowHeroX, ball->_world.position.x, 1e-3);
+  EXPECT_LT(ball->_world.position.y, kThrowHeroY - 40 - 70) << "off toward the target";
   EXPECT_GT(ball->_world.position.z, 80) << "rising on its arc";
 }
 
