@@ -250,16 +250,17 @@ ePoint3 ePushPhysics::computeMotion() {
   _currentOffset += _offsetTarget * (kOffsetGrowth * dt);
   if (_currentOffset.length() > _offsetTarget.length()) _currentOffset = _offsetTarget;
 
-  const eQuat rotation = _pushRotation;
+  ePushableObject* object = pushable();
+  const bool pushing = object && object->_owner;
+  // Without an object the hero keeps its own facing.
+  const eQuat rotation = pushing ? _pushRotation : _oldSRP.rotation;
   const float stick = _padGadget->getStickLength();
   const float share = useAnalog ? stick : 1;
   const ePoint3 m = rotation.rotate(_ctrlSRP.position * (_ctrlSRP.scale * _newSRP.scale * share));
   _newSRP = eSRP{rotation, _oldSRP.position + m, _oldSRP.scale};
-
-  ePushableObject* object = pushable();
-  if (!object || !object->_owner) {
-    // Without an object the hero only follows its animation; one that went
-    // during the push still ends it.
+  if (!pushing) {
+    // The hero only follows its animation; an object that went during the
+    // push still ends it.
     _history->setVelocity(ePoint3());
     if (_holding) _detachRequested = true;
     return m;
