@@ -86,8 +86,7 @@ inline void quad(std::vector<ePoint3>& out, const ePoint3& a, const ePoint3& b, 
 
 inline void box(std::vector<ePoint3>& out, const ePoint3& lo, const ePoint3& hi) {
   ePoint3 c[8];
-  for (int n = 0; n < 8; ++n)
-    c[n] = ePoint3(n & 1 ? hi.x : lo.x, n & 2 ? hi.y : lo.y, n & 4 ? hi.z : lo.z);
+  for (int n = 0; n < 8; ++n) c[n] = ePoint3(n & 1 ? hi.x : lo.x, n & 2 ? hi.y : lo.y, n & 4 ? hi.z : lo.z);
   const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
   for (const auto& f : faces) quad(out, c[f[0]], c[f[1]], c[f[2]], c[f[3]]);
 }

@@ -175,8 +175,7 @@ ePoint3 eSwampRidePhysics::computeMotion() {
   pos.z = at.z;
 
   // Facing the motion, tilted with the ground, turned a tenth of the way.
-  const eQuat yaw =
-      eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfRadians(std::atan2(-velocity.x, -velocity.y))}.toQuat();
+  const eQuat yaw = eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfRadians(std::atan2(-velocity.x, -velocity.y))}.toQuat();
   const float tiltAngle = std::atan2(std::sqrt(n.x * n.x + n.y * n.y), n.z);
   const eQuat tilt = eAxisAngle{ePoint3(n.y, -n.x, 0).normalized(), binaryAngleOfRadians(tiltAngle)}.toQuat();
   eQuat target;

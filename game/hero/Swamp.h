@@ -39,7 +39,7 @@ class eSwampRidePhysics : public ePhysics {
   float _wallInertia = 3;
   float _floorInertia = 2;
   ePoint3 _slopeNormal{0, 0, 1};  // the ground's normal, smoothed
-  float _speed = 80;               // the current speed limit
+  float _speed = 80;              // the current speed limit
   float _maximumSpeed = 100;
   float _minimumSpeed = 30;
   float _climbTime = 0;  // grows while the hero climbs a side
