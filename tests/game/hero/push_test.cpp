@@ -108,6 +108,20 @@ TEST_F(PushTest, OnlyTheHeroStandingSquarelyBeforeAFaceIsGranted) {
   EXPECT_EQ("", events("push_me"));
 }
 
+TEST_F(PushTest, WalkingIntoTheCrateTouchesItAndIsGranted) {
+  ScriptedPad stick({{0, 0, 1, 0, 0, 0}});
+  pad = &stick;
+  makePusher(ePoint3(700, 700, 0), 180);
+  makeCrate(ePoint3(700, 800, 0));
+  walk(4);
+  // The crate's face at y 750, the hull's radius 30: the hull meets it in
+  // the fifth frame, and the crate, updated after the hero, grants in it.
+  for (int32_t i = 0; i < 10 && events("push_me").empty(); ++i) step();
+  EXPECT_EQ(hero, pushable->_hero.get());
+  EXPECT_EQ("push_me@5", events("push_me"));
+  EXPECT_EQ(pushable, push->pushable());
+}
+
 TEST_F(PushTest, AfterTheLinkTheCrateReachesTheFullOffsetInTenFrames) {
   ScriptedPad stick({{0, 0, 1, 0, 0, 0}});
   pad = &stick;
