@@ -33,6 +33,7 @@
 #include "bench/bench_level.h"
 #include "bench/bench_report.h"
 #include "bench/bench_timing.h"
+#include "bench/hero_bench_pushswamp.h"
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "core/lang/Startup.h"
@@ -333,5 +334,6 @@ int main(int argc, char** argv) {
     print("peer:  ", theirs);
     std::printf("  the engine's frame over the peer's step: %.2f (goal: at most 2)\n", ours.seconds / theirs.seconds);
   }
+  if (!pushAndSwampRows(frames)) return 1;
   return report.exitCode();
 }
