@@ -41,6 +41,7 @@
 #include "bench/bench_level.h"
 #include "bench/bench_report.h"
 #include "bench/bench_timing.h"
+#include "bench/hero_bench_pushswamp.h"
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "core/lang/Msg.h"
@@ -433,5 +434,6 @@ int main(int argc, char** argv) {
   std::printf("%-40s %12.4g %12s %9s  %s\n", "boat frame (us/frame)", rode.seconds * 1e6 / frames, "none", "-",
               "no peer: no library rides a motor boat");
   print("boat:  ", rode);
+  if (!pushAndSwampRows(frames)) return 1;
   return report.exitCode();
 }

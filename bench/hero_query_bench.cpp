@@ -5,8 +5,9 @@
 // solver, the ground snap and the ceiling push. Beside it, in the same
 // run, a plain box query (every triangle near the hull's box, find-all)
 // over the same colliders at the same positions. The box query is a floor,
-// not a peer: it does only the first part of the hero's work. (The peer
-// to come is Bullet's kinematic character controller on the same corridor.)
+// not a peer: it does only the first part of the hero's work. (The whole
+// walking frame beside Bullet's kinematic character controller is
+// hero_bench's.)
 // Prints microseconds per query for both, the contacts gathered and the
 // triangles the hull tested. The answers compared: every sub-step found
 // ground, and every sub-step where the hull touched something is one where

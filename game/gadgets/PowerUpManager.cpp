@@ -7,6 +7,7 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "game/gadgets/PowerUp.h"
+#include "game/hero/Push.h"
 #include "hud/PowerBar.h"
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
@@ -78,8 +79,8 @@ int32_t ePowerUpManager::dispatcher(eObject* object, eMsg* message) {
     e->enumBoolField("enemyHurtDisabled", eField<&ePowerUpManager::_enemyHurtDisabled>(), false);
     e->enumBoolField("notifyNewStarsEnabled", eField<&ePowerUpManager::_notifyNewStarsEnabled>(), false);
     e->enumFloatField("maxNewStarNotificationTime", eField<&ePowerUpManager::_maxNewStarNotificationTime>(), 60);
-    for (const char* name : {"canThrowGlove", "canThrowBoomerang", "canSpeedUp", "speedUp", "isFlyHelmetEnabled",
-                             "isFrontAttack", "isBackAttack", "isImmortal", "wasReincarnate"})
+    for (const char* name : {"pushDirection", "canThrowGlove", "canThrowBoomerang", "canSpeedUp", "speedUp",
+                             "isFlyHelmetEnabled", "isFrontAttack", "isBackAttack", "isImmortal", "wasReincarnate"})
       e->enumStatus(name, nullptr);
     for (const DeathName& d : kDeathTests) e->enumStatus(d.name, nullptr);
     e->enumStatus("starNumberGE", &eFloat::typeInfo);
@@ -177,6 +178,13 @@ int32_t ePowerUpManager::dispatcher(eObject* object, eMsg* message) {
 }
 
 bool ePowerUpManager::status(const eString& name, eObject* argument) {
+  if (name.equalsText("pushDirection")) {
+    // Whether the stick still pushes along the hero's facing, as the push
+    // mode tells it.
+    ePushPhysics* push = _owner ? static_cast<ePushPhysics*>(_owner->findGadget(&ePushPhysics::typeInfo)) : nullptr;
+    if (!push) error("pushDirection needs an ePushPhysics in the hero.");
+    return push->isStickForward(kPushForward);
+  }
   if (name.equalsText("canThrowGlove")) return _gloves > 0 && _throwDisabledTime <= 0;
   if (name.equalsText("canThrowBoomerang")) return _boomerangs > 0;
   if (name.equalsText("canSpeedUp") || name.equalsText("speedUp")) return _speedUp > 0;

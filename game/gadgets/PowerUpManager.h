@@ -43,6 +43,9 @@ class ePowerUpManager : public Gadget {
   static constexpr int32_t kMaxGloves = 20;  // from pickups
   static constexpr int32_t kStarStep = 50;   // stars per notification
   static constexpr int32_t kStarRecordSlot = 10;
+  // "pushDirection": the stick's heading against the hero's facing, as a
+  // dot product above which the stick still pushes.
+  static constexpr float kPushForward = 0.9f;
 
   // The script interface and the hurt, push, spring-pad and enemy-blindness
   // messages of other gadgets.

@@ -3,11 +3,14 @@
 #include "game/gadgets/AddFX.h"
 #include "game/gadgets/CylinderIsectGadget.h"
 #include "game/gadgets/Energy.h"
+#include "game/gadgets/FlyingObject.h"
+#include "game/gadgets/FlyingTarget.h"
 #include "game/gadgets/GotoNavi.h"
 #include "game/gadgets/Gravity.h"
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
 #include "game/gadgets/MultiLookAt.h"
+#include "game/gadgets/ObjectThrower.h"
 #include "game/gadgets/PersistentFloatRef.h"
 #include "game/gadgets/PowerUp.h"
 #include "game/gadgets/PowerUpManager.h"
@@ -17,12 +20,15 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
   Object::registerTypeInfo(&eEnergy::typeInfo);
+  Object::registerTypeInfo(&eFlyingObjectCtrl::typeInfo);
+  Object::registerTypeInfo(&eFlyingTarget::typeInfo);
   Object::registerTypeInfo(&eGotoNavi::typeInfo);
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
   Object::registerTypeInfo(&eMultiLookAt::typeInfo);
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
+  Object::registerTypeInfo(&eObjectThrower::typeInfo);
   Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
   Object::registerTypeInfo(&ePowerUp::typeInfo);

@@ -123,10 +123,10 @@ int32_t eWalkingPhysics::dispatcher(eObject* object, eMsg* message) {
     e->enumMessage("enterWalk", nullptr);
     e->enumMessage("updateRotation", nullptr);
     e->enumMessage("setDispatched", nullptr);
-    return noHandler(object, message);
+    return eBasePhysics::dispatcher(object, message);
   }
   eWalkingPhysics* walk = static_cast<eWalkingPhysics*>(object);
-  if (!walk) return noHandler(object, message);
+  if (!walk) return eBasePhysics::dispatcher(object, message);
   if (message->is("enablePadRotation") || message->is("disablePadRotation")) {
     walk->_padRotationEnabled = message->is("enablePadRotation");
     return 1;
@@ -151,7 +151,7 @@ int32_t eWalkingPhysics::dispatcher(eObject* object, eMsg* message) {
     walk->enterWalk();
     return -1;
   }
-  return noHandler(object, message);
+  return eBasePhysics::dispatcher(object, message);
 }
 
 void eWalkingPhysics::begin(Actor* actor, State* state) {
@@ -449,7 +449,7 @@ int32_t eSpeedUpPhysics::dispatcher(eObject* object, eMsg* message) {
     // Given by scripts, read by no step.
     e->enumFloatProp("rotInertia", 0.1f);
   }
-  return noHandler(object, message);
+  return eWalkingPhysics::dispatcher(object, message);
 }
 
 ePoint3 eSpeedUpPhysics::computeMotion() {

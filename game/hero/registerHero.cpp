@@ -10,7 +10,9 @@
 #include "game/hero/Jump.h"
 #include "game/hero/NaviServices.h"
 #include "game/hero/Physics.h"
+#include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
+#include "game/hero/Swamp.h"
 #include "game/hero/Walking.h"
 #include "game/hero/WhaleManager.h"
 #include "game/hero/WhalePhysics.h"
@@ -31,7 +33,10 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eHistory::typeInfo);
   Object::registerTypeInfo(&eJumpPhysics::typeInfo);
   Object::registerTypeInfo(&ePhysics::typeInfo);
+  Object::registerTypeInfo(&ePushableObject::typeInfo);
+  Object::registerTypeInfo(&ePushPhysics::typeInfo);
   Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
+  Object::registerTypeInfo(&eSwampRidePhysics::typeInfo);
   Object::registerTypeInfo(&eWalkingPhysics::typeInfo);
   Object::registerTypeInfo(&eWhaleManager::typeInfo);
   Object::registerTypeInfo(&eWhalePhysics::typeInfo);

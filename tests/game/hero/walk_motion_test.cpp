@@ -409,11 +409,13 @@ TEST_F(WalkTest, TheScriptInterface) {
       "C:MOTION_SLOW=1 C:MOTION_FAST=2 S:motionStand S:motionVerySlow S:motionSlow S:motionFast "
       "S:velocityRangeStand S:velocityRangeSlow S:velocityRangeFast S:needDispatch S:checkIfTargetingMode "
       "M:enablePadRotation M:disablePadRotation M:increasePressure(eFloat) M:enterWalk M:updateRotation "
-      "M:setDispatched ",
+      "M:setDispatched "
+      // Then the physics modes' shared part.
+      "N:env S:moveOnTheWall N:ctrl M:resetYaw M:discardRollPitch M:setAnimRate(eFloat) ",
       walking.text);
   WalkDeclarations speedUp;
   EXPECT_EQ(-1, eSpeedUpPhysics::typeInfo.dispatcher(nullptr, &speedUp));
-  EXPECT_EQ("N:ctrl rotInertia=0.1 ", speedUp.text);
+  EXPECT_EQ("N:ctrl rotInertia=0.1 " + walking.text, speedUp.text) << "then everything of walking";
   EXPECT_EQ(&eWalkingPhysics::typeInfo, eSpeedUpPhysics::typeInfo.parent);
 
   makeWalker(ePoint3(700, 700, 0), 180);
@@ -427,6 +429,11 @@ TEST_F(WalkTest, TheScriptInterface) {
   EXPECT_TRUE(walker->_padRotationEnabled);
   EXPECT_EQ(1, send("updateRotation"));
   EXPECT_TRUE(walker->_updateRotationPending);
+  // The physics modes' shared messages reach the walking mode too.
+  const eRef<eRefMsg> rate = new eRefMsg(eString("setAnimRate"), new eFloat(0.75f));
+  EXPECT_EQ(1, walker->handleMessage(rate));
+  EXPECT_EQ(0.75f, walker->_animRate);
+  EXPECT_EQ(1, send("resetYaw"));
   EXPECT_FALSE(status("needDispatch"));
   for (const char* enter : {"enterWalk", "endSubjectiveView", "quickLoadNotification"}) {
     EXPECT_EQ(1, send("setDispatched"));

@@ -1,0 +1,88 @@
+#pragma once
+// A thing the hero can pick up, carry and throw (a stone, a pot). It lies in
+// the level until the hero touches it and offers itself to the hero's
+// eObjectThrower, follows the hand while carried (the thrower moves it),
+// flies a ballistic path once thrown, bounces or stops on contact with the
+// world, and comes back above its initial place when the flight runs too
+// long or falls out of the level. A script may also let it fall back to its
+// place ("beginFallingDown" ... "ground").
+//
+// Cost: a flight frame runs one to five contact tests (one per 30 units of
+// the frame's step), each a sphere query over the actor's overlap list up to
+// the first contact. Positions are world units, speeds units per frame of
+// 1/30 s. Main thread only.
+#include <cstdint>
+
+#include "core/lang/WeakLink.h"
+#include "core/math/Point.h"
+#include "core/math/SRP.h"
+#include "jix/Gadget.h"
+
+class eNode;
+
+// Where a node stands in the world: a transform's own world transform, any
+// other node's nearest ancestor transform's (the identity without one).
+eSRP nodeWorld(eNode* node);
+
+class eFlyingObjectCtrl : public Gadget {
+  E_DECLARE_CLASS(eFlyingObjectCtrl);
+
+ public:
+  // The events, "beginFallingDown", "endFallingDown", "forceDie", the state
+  // properties, and the undeclared messages of the thrower ("hero_pos_rot",
+  // "power", "target_pos", "start_fly", "start_carrying") and of the
+  // collision system ("touch", answered -1).
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // The actor places itself relative to its parent from now on; its world
+  // position is the place it comes back to.
+  void begin(Actor* actor, State* state) override;
+  // The state's properties; the actor collides with everything.
+  void applyProperties(State* state) override;
+  void update(eAnimate& player) override;
+  void restart() override;
+
+  // The contact test at a sample point of the step (updates _hadContact,
+  // _newContact, the contact and _inWater; "intoWaterFall" on entering water).
+  virtual void contactTest(const ePoint3& at);
+  // A new contact bounces the object (moving `at` out of the wall) or ends
+  // the flight; true when the rest of the frame's step is dropped.
+  virtual bool contactResponse(ePoint3& at);
+  // Gravity, the speed cap and the damping of one frame; the frame's move.
+  virtual ePoint3 velocityStep();
+  // Ends the flight: visible, colliding, 500 above the initial place (the
+  // caller may still put it elsewhere), "reincarnate".
+  virtual void reincarnate();
+
+  // The launch velocity of "start_fly".
+  void launch();
+  // One frame of the fall back to the initial place.
+  void fallStep();
+  // "catch_me" with this object, then "forceTakeObjectNow", to the hero.
+  void offerToHero(Actor* hero);
+
+  bool _flying = false;
+  bool _fallingDown = false;
+  float _time = 0;  // frames since the flight or the fall began
+  float _dt = 0;    // this frame's step
+  float _respawnTime = 150;  // longest flight
+  ePoint3 _velocity;
+  float _maxSpeed = 0;  // this throw's speed cap: _speed times the power
+  float _speed = 100;
+  float _gravity = 1;  // units per frame per frame
+  float _velocityDump = 0.999f;  // per frame, whatever its length
+  float _bounceDump = 0.7f;      // speed kept by a bounce
+  bool _bouncing = false;
+  bool _newContact = false;  // the latest test touched and the one before did not
+  bool _hadContact = false;  // the latest test touched
+  ePoint3 _contactNormal;
+  ePoint3 _contactPoint;
+  bool _inWater = false;
+  // The throwing actor, weak: the hero may go while the object flies.
+  eWeakLink<Actor> _throwerActor;
+  ePoint3 _targetPoint;
+  bool _hasTarget = false;
+  static constexpr float kContactRadius = 32;
+  float _contactRadius = kContactRadius;
+  ePoint3 _startPosition;  // world, at begin
+};
