@@ -33,7 +33,7 @@ class eExtraAlbox : public Gadget {
   void placeBox();
 
   eRef<Actor> _node;
-  bool enabled = true;
+  bool enabled = true;  // given by scripts, read by no step
 
   static constexpr float kHalfWidth = 350;
   static constexpr float kHalfHeight = 20000;

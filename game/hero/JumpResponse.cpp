@@ -163,6 +163,9 @@ void eJumpPhysics::collisionResponse() {
 
     _tia.solve(pos, 0, 0, 0);
     const ePoint3 corr = _tia.getCorrection();
+    // Rising (+1) leaves flat ground behind: a snap onto it would cancel the
+    // first frame of every jump. Falling (-1) lands within groundSnap and
+    // slides down steep ground at the fall's speed; level (0) snaps as a walk.
     _tia.computeGroundSnap(pos, motion.z, mode, groundSnap);
     h.setGroundType(_tia.getGroundType());
 
