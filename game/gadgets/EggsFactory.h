@@ -11,6 +11,11 @@
 #include "jix/Actor.h"
 #include "jix/Gadget.h"
 
+// The pool's loader for the scene cache: an actor script (a name with ".def",
+// or an inline source starting with "?") or an actor archive below the build
+// path; null when the archive is missing.
+eRef<eRefCounter> loadEggActor(const char* name);
+
 class eEggsFactory : public Gadget {
   E_DECLARE_CLASS(eEggsFactory);
 
