@@ -9,6 +9,7 @@
 // Main thread only.
 #include <cstdint>
 
+#include "anim/BezierSplineNode.h"
 #include "collision/VolumeQueries.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
@@ -18,7 +19,6 @@
 #include "jix/Actor.h"
 #include "jix/Gadget.h"
 
-class eBezierSplineNode;
 class eEggTarget;
 
 // The bullet's sweep: tests every collision primitive, passes through
