@@ -38,9 +38,11 @@ class EggTest : public ThrowTest {
     model->bindScript(eKindCast<Namespace>(compiled.get()));
     Cache::add(eString("egg.ar"), model, loadEggActor);
   }
-  // The flying thrower "$hero" at p facing -y; lines go into its script.
-  ThrowMailbox* makeEggThrower(const std::string& lines = "", const ePoint3& p = ePoint3(0, 0, 500)) {
-    cacheEggModel();
+  // The flying thrower "$hero" at p facing -y; lines go into its script,
+  // eggLines into the eggs'.
+  ThrowMailbox* makeEggThrower(const std::string& lines = "", const ePoint3& p = ePoint3(0, 0, 500),
+                               const std::string& eggLines = "  gadget eFlyingEgg egg\n") {
+    cacheEggModel(eggLines);
     ThrowMailbox* actor = new ThrowMailbox("$hero", scene, &frame);
     actor->_local.position = actor->_world.position = p;
     actor->setInitialSRP(actor->_local);

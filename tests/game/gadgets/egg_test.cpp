@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "collision/ALBox.h"
+#include "jix/ScriptWarnings.h"
 #include "tests/game/gadgets/egg_fixture.h"
 
 namespace {
@@ -17,6 +19,11 @@ eRef<eFlyingEgg> eggOn(Actor* actor) {
   eRef<eFlyingEgg> egg = new eFlyingEgg;
   egg->begin(actor, nullptr);
   return egg;
+}
+
+int32_t tellString(eObject* to, const char* name, const char* text) {
+  const eRef<eMsg> message = new eRefMsg(eString(name), new eString2(eString(text)));
+  return to->handleMessage(message);
 }
 
 void eggFrames(Gadget* gadget, Actor* actor, int32_t frames) {
@@ -161,7 +168,59 @@ TEST_F(EggPoolTest, EggsAreNamedHandedOutAndComeBackWhenInvisible) {
   EXPECT_EQ(first, multi->_egg.get());
 }
 
+TEST_F(EggPoolTest, EggsWithBoxesEnterTheWorldAroundTheBoneThatCarriesThem) {
+  makeEggThrower("", ePoint3(0, 0, 500), "  prop misc.sphere.radius = 20\n  gadget eFlyingEgg egg\n");
+  ASSERT_NE(nullptr, wing->getALBox());
+  EXPECT_EQ(eALBox::ENTRY, wing->getALBox()->_kind);
+  for (int32_t i = 0; i < factory->_eggs.count; ++i) {
+    ASSERT_NE(nullptr, factory->_eggs[i]->getALBox()) << i;
+    EXPECT_EQ(eALBox::BULLET, factory->_eggs[i]->getALBox()->_kind) << i;
+    EXPECT_FALSE(factory->_eggs[i]->getALBox()->isRegistered()) << i;
+  }
+  tell(eggHero, "showAtBone");
+  Actor* egg = multi->_egg;
+  ASSERT_NE(nullptr, egg);
+  EXPECT_TRUE(egg->getALBox()->isRegistered());
+  EXPECT_EQ(nullptr, scene->getCollisionMgr()._bulletOwner);
+  tell(eggHero, "throw");
+  step(45);
+  EXPECT_EQ(egg, multi->_lastThrown.get());
+  // Back to the pool: out of the world with it.
+  egg->_flags &= ~NF_VISIBLE;
+  step();
+  EXPECT_EQ(nullptr, egg->getParent());
+  EXPECT_FALSE(egg->getALBox()->isRegistered());
+}
+
+TEST_F(EggPoolTest, ARestartTakesEveryEggBack) {
+  makeEggThrower();
+  tell(eggHero, "showAtBone");
+  tell(eggHero, "showAtBone");
+  tell(eggHero, "throw");
+  eggHero->reset(nullptr);
+  EXPECT_TRUE(multi->status(eString("canThrow"), nullptr));
+  EXPECT_FALSE(multi->status(eString("isCarryingEgg"), nullptr));
+  EXPECT_EQ(nullptr, multi->_egg.get());
+  for (int32_t i = 0; i < factory->_eggs.count; ++i) {
+    EXPECT_EQ(1, factory->_free[i]) << i;
+    EXPECT_EQ(nullptr, factory->_eggs[i]->getParent()) << i;
+  }
+}
+
 using EggThrowerTest = EggTest;
+
+TEST_F(EggThrowerTest, ForwardingWithoutAnObjectWarns) {
+  makeEggThrower();
+  const int32_t before = scriptWarningCount;
+  tellString(eggHero, "forward", "hatch");
+  EXPECT_EQ(before + 1, scriptWarningCount);
+  tellString(eggHero, "forwardToThrown", "hatch");
+  EXPECT_EQ(before + 2, scriptWarningCount);
+  tell(eggHero, "showAtBone");
+  tellString(eggHero, "forward", "hatch");
+  EXPECT_EQ(before + 2, scriptWarningCount);
+  scriptWarningCount = before;
+}
 
 // A point at distance and degrees to the side of -y, at the thrower's height.
 ePoint3 eggBearing(float distance, float degrees) {
