@@ -106,6 +106,31 @@ TEST_F(EggFlightTest, HomingTurnsAQuarterOfTheWayToTheTargetEachFrame) {
   EXPECT_EQ(eFlyingEgg::FLYING, egg->_state);
 }
 
+TEST_F(EggFlightTest, MeetingTheWorldEndsHoming) {
+  ThrowMailbox* aimed = makeActor("roost", "?actor EggRoost {\n  gadget eEggTarget aim\n  default state Idle { }\n}\n",
+                                  ePoint3(1500, -3000, 500));
+  level->addBlock("cliff", ePoint3(1400, -600, 400), ePoint3(1600, -400, 600));
+  ThrowMailbox* actor = makeActor(
+      "bird", "?actor EggBird {\n  prop misc.sphere.radius = 20\n  gadget eFlyingEgg egg\n  default state Go { }\n}\n",
+      ePoint3(1500, 0, 500));
+  eFlyingEgg* egg = static_cast<eFlyingEgg*>(actor->findGadget(&eFlyingEgg::typeInfo));
+  ASSERT_NE(nullptr, egg->_box.get());
+  egg->_autoTargeting = true;
+  egg->_velocity = ePoint3(0, -1, 0);
+  tell(actor, "aim_to", eggTargetOf(aimed));
+  tellFloat(actor, "fly", 1);
+  int32_t contact = 0;
+  step(20, [&](int32_t f) {
+    if (!contact && egg->status(eString("anyWorldCollision"), nullptr)) contact = f;
+  });
+  // 10 + 20 + ... a frame: after 9 frames the egg (its box 20 around it)
+  // stands at y -450, over the cliff's face at -400, and the overlap list
+  // holds the cliff for the test of frame 10.
+  EXPECT_EQ(10, contact);
+  EXPECT_FALSE(eggTargetOf(aimed)->_isEggTarget);
+  EXPECT_EQ(eFlyingEgg::FLYING, egg->_state);
+}
+
 using EggTargetTest = EggTest;
 
 TEST_F(EggTargetTest, TheAimPointAndTheCurrentTime) {
