@@ -95,8 +95,8 @@ void eEggsFactory::begin(Actor* actor, State* state) {
 
 void eEggsFactory::end(Actor* actor, State* state) {
   for (int32_t i = 0; i < _eggs.count; ++i) _eggs[i]->detachFromParent();
-  _eggs.setCount(0);
-  _free.setCount(0);
+  _eggs.clear();
+  _free.clear();
   Gadget::end(actor, state);
 }
 

@@ -359,8 +359,7 @@ void eMultiTargetThrower::removeTarget(eEggTarget* target) {
   const bool wasLocked = _locked && at == _lockedIndex;
   if (wasLocked) discardTarget();
   const int32_t last = _targets.count - 1;
-  _targets[at] = _targets[last];
-  _targets.setCount(last);
+  _targets.removeSwap(at);
   if (_lockedIndex == last) _lockedIndex = at;
   if (!wasLocked) return;
   getNextTarget();
