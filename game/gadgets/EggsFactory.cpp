@@ -82,9 +82,9 @@ void eEggsFactory::begin(Actor* actor, State* state) {
     eCloner cloner(1);
     eRef<Actor> egg = cloner.cloneAs(model);
     prepareForDrawing(egg);
-    char eggName[64];
-    std::snprintf(eggName, sizeof eggName, "%.40s%2d", model->getName().c_str(), i);
-    egg->setName(eString(eggName));
+    char number[16];
+    std::snprintf(number, sizeof number, "%2d", i);
+    egg->setName(model->getName() + number);
     beginScene(egg);
     egg->reset(nullptr);
     _eggs.append(egg);

@@ -28,7 +28,8 @@ class BulletDebris : public eGroup {
  public:
   BulletDebris(eGroup* parent) : eGroup(eString("debris"), parent) {}
   int32_t handleMessage(eMsg* message) override {
-    heard += (heard.empty() ? "" : " ") + std::string(message->getName().c_str());
+    if (!heard.empty()) heard += ' ';
+    heard += message->getName().c_str();
     return eGroup::handleMessage(message);
   }
   std::string heard;

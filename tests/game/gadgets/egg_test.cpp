@@ -158,6 +158,29 @@ TEST_F(EggTargetTest, TheAimPointAndTheCurrentTime) {
   EXPECT_EQ(0, multi->_targets.count);
 }
 
+TEST_F(EggTargetTest, ABoneNamedIsTheAimPointAndMustExist) {
+  // An actor with a bone "beak" 70 above it, its target aiming at the bone named.
+  const auto perched = [this](const char* bone) {
+    ThrowMailbox* actor = new ThrowMailbox("gull", scene, &frame);
+    actor->_local.position = actor->_world.position = ePoint3(100, 200, 300);
+    eTransform* beak = new eTransform(eString("beak"), actor);
+    beak->_local.position = ePoint3(0, 0, 70);
+    actor->computeWorld();
+    eRef<eRefCounter> compiled = compileScript((std::string("?actor EggGull {\n  gadget eEggTarget aim\n  prop aim.zOffset = 5\n"
+                                                            "  prop aim.boneName = \"") +
+                                                bone + "\"\n  default state Idle { }\n}\n")
+                                                   .c_str());
+    actor->bindScript(eKindCast<Namespace>(compiled.get()));
+    actor->begin();
+    actors.push_back(actor);
+    return actor;
+  };
+  EXPECT_DEATH(perched("tail"), "no bone was found : 'tail'. actor was dumped to log.");
+  eEggTarget* target = eggTargetOf(perched("beak"));
+  step();
+  EXPECT_EQ(ePoint3(100, 200, 370), target->getPoint()) << "the bone's place, no offset";
+}
+
 TEST_F(EggTargetTest, WithoutAThrowerInTheSceneEnablingDoesNothing) {
   ThrowMailbox* actor = makeActor("lonely", "?actor EggLonely {\n  gadget eEggTarget aim\n  default state Idle { }\n}\n",
                                   ePoint3());
