@@ -383,5 +383,8 @@ void eMultiTargetThrower::tellStrafeCenter(eEggTarget* target) {
 }
 
 eEggTarget* eMultiTargetThrower::lockedTarget() const {
-  return _locked && _lockedIndex >= 0 && _lockedIndex < _targets.count ? _targets[_lockedIndex].get() : nullptr;
+  if (!_locked || _lockedIndex < 0 || _lockedIndex >= _targets.count) return nullptr;
+  // One whose gadget ended unheard has no place to aim at.
+  eEggTarget* target = _targets[_lockedIndex];
+  return target->_owner ? target : nullptr;
 }
