@@ -21,7 +21,7 @@ eRef<eFlyingEgg> eggOn(Actor* actor) {
   return egg;
 }
 
-int32_t tellString(eObject* to, const char* name, const char* text) {
+int32_t eggTellString(eObject* to, const char* name, const char* text) {
   const eRef<eMsg> message = new eRefMsg(eString(name), new eString2(eString(text)));
   return to->handleMessage(message);
 }
@@ -260,12 +260,12 @@ using EggThrowerTest = EggTest;
 TEST_F(EggThrowerTest, ForwardingWithoutAnObjectWarns) {
   makeEggThrower();
   const int32_t before = scriptWarningCount;
-  tellString(eggHero, "forward", "hatch");
+  eggTellString(eggHero, "forward", "hatch");
   EXPECT_EQ(before + 1, scriptWarningCount);
-  tellString(eggHero, "forwardToThrown", "hatch");
+  eggTellString(eggHero, "forwardToThrown", "hatch");
   EXPECT_EQ(before + 2, scriptWarningCount);
   tell(eggHero, "showAtBone");
-  tellString(eggHero, "forward", "hatch");
+  eggTellString(eggHero, "forward", "hatch");
   EXPECT_EQ(before + 2, scriptWarningCount);
   scriptWarningCount = before;
 }
