@@ -2,7 +2,10 @@
 #include "core/lang/TypeInfo.h"
 #include "game/gadgets/AddFX.h"
 #include "game/gadgets/CylinderIsectGadget.h"
+#include "game/gadgets/EggTarget.h"
+#include "game/gadgets/EggsFactory.h"
 #include "game/gadgets/Energy.h"
+#include "game/gadgets/FlyingEgg.h"
 #include "game/gadgets/FlyingObject.h"
 #include "game/gadgets/FlyingTarget.h"
 #include "game/gadgets/GotoNavi.h"
@@ -10,29 +13,40 @@
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
 #include "game/gadgets/MultiLookAt.h"
+#include "game/gadgets/MultiTargetThrower.h"
 #include "game/gadgets/ObjectThrower.h"
 #include "game/gadgets/PersistentFloatRef.h"
 #include "game/gadgets/PowerUp.h"
 #include "game/gadgets/PowerUpManager.h"
 #include "game/gadgets/SphereIsectGadget.h"
+#include "game/gadgets/WaterBullet.h"
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
+  Object::registerTypeInfo(&eEggsFactory::typeInfo);
+  Object::registerTypeInfo(&eEggsNotStatic::typeInfo);
+  Object::registerTypeInfo(&eEggTarget::typeInfo);
   Object::registerTypeInfo(&eEnergy::typeInfo);
+  Object::registerTypeInfo(&eFlyingEgg::typeInfo);
   Object::registerTypeInfo(&eFlyingObjectCtrl::typeInfo);
   Object::registerTypeInfo(&eFlyingTarget::typeInfo);
+  Object::registerTypeInfo(&eGloveBullet::typeInfo);
+  Object::registerTypeInfo(&eGloveTarget::typeInfo);
   Object::registerTypeInfo(&eGotoNavi::typeInfo);
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
   Object::registerTypeInfo(&eMultiLookAt::typeInfo);
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
+  Object::registerTypeInfo(&eMultiTargetThrower::typeInfo);
   Object::registerTypeInfo(&eObjectThrower::typeInfo);
   Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
   Object::registerTypeInfo(&ePowerUp::typeInfo);
   Object::registerTypeInfo(&ePowerUpManager::typeInfo);
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
+  Object::registerTypeInfo(&eWaterBullet::typeInfo);
+  Object::registerTypeInfo(&eWaterTarget::typeInfo);
   theHeroNaviHooks.findNavigator = findHeroNavigator;
 }
