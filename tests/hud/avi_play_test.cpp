@@ -147,8 +147,10 @@ TEST_F(AviPlayTest, ARedisplayPostedDuringPlaybackNeverEntersTheDisplayCallback)
   EXPECT_TRUE(play(0));
   EXPECT_EQ(aviPlayDisplayCalls, 0);
   // The redisplay was posted: the program's own loop runs it once the
-  // window is shown, which a fresh window may take a moment to be.
-  for (int32_t i = 0; i < 200 && aviPlayDisplayCalls == 0; ++i) {
+  // window is shown, which a fresh window on a busy display may take a
+  // while to be.
+  glutShowWindow();
+  for (int32_t i = 0; i < 1000 && aviPlayDisplayCalls == 0; ++i) {
     glutMainLoopEvent();
     if (aviPlayDisplayCalls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }

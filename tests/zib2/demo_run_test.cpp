@@ -301,7 +301,7 @@ TEST_F(GameFlowKeys, EscapeOpensTheMenuAndExitWithYesEndsTheProgram) {
       << output("menu");
   const std::string text = output("menu");
   ASSERT_GE(text.size(), 9u);
-  EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
+  EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text << output("menu.err");
   EXPECT_FALSE(std::filesystem::exists(saveFolder() + "remote/Zib2.SG")) << "level 1 is never saved";
 
   eRef<eBitmap> menu = shot("menu.tga");
