@@ -9,6 +9,7 @@
 #include "collision/ALBox.h"
 #include "collision/FreeDirTrace.h"
 #include "collision/SurfaceInfo.h"
+#include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/Physics.h"
 #include "jix/Actor.h"
@@ -20,10 +21,8 @@ constexpr float kSubStepLength = 10;
 constexpr float kFlatFaceCos = 0.866f;  // cos 30 degrees
 constexpr float kProbeLength = 20;
 constexpr float kProbeLift = 0.2f;
-// The surfaces of the touched hazards, besides those the collision names.
+// The surface of plain ground.
 constexpr uint32_t kNormal = 0;
-constexpr uint32_t kHurtLava = 0x2000000D;
-constexpr uint32_t kKillObject = 0x2000000E;
 
 // The ground type of a blocked sub-step: a hurting ground stays, anything
 // else counts as NORMAL.
@@ -85,12 +84,7 @@ void ePhysics::collisionResponse() {
     if (box) _tia.iterateColliders(box);
     _tia.endQuery();
 
-    if (_tia.isTouched(kKillObject))
-      h.setFlags(HF_KILL_OBJECT_TOUCHED);
-    else if (_tia.isTouched(kHurtLava))
-      h.setFlags(HF_LAVA_TOUCHED);
-    else if (_tia.isHurtTouched())
-      h.setFlags(HF_HURT_TOUCHED);
+    noteTouchedHazards(_tia, h);
     if (_tia.isTouched(PP_KILL_WATER) || _tia.isTouched(PP_GIRAFFE_WATER)) {
       h.placeWaterPoint(_tia._waterPoint);
       h.setFlags(HF_IN_WATER);

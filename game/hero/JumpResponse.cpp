@@ -17,6 +17,7 @@
 #include "game/gadgets/AddFX.h"
 #include "game/gadgets/Gravity.h"
 #include "game/hero/ExtraAlbox.h"
+#include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/Jump.h"
 #include "jix/Actor.h"
@@ -37,9 +38,6 @@ constexpr uint32_t kNormal = 0;
 constexpr int32_t kEarWalk = 3;
 constexpr float kEarWalkLow = 15;
 constexpr float kEarWalkHigh = 25;
-// Hazard surfaces besides those the collision names.
-constexpr uint32_t kHurtLava = 0x2000000D;
-constexpr uint32_t kKillObject = 0x2000000E;
 // The ledge: the ground probe's reach below and above the point in front of
 // it, the clearance cylinder narrower than the hull by this much.
 constexpr float kEdgeProbeBelow = 30;
@@ -150,12 +148,7 @@ void eJumpPhysics::collisionResponse() {
     _tia.endQuery();
     _tia._ignored = nullptr;
 
-    if (_tia.isTouched(kKillObject))
-      h.setFlags(HF_KILL_OBJECT_TOUCHED);
-    else if (_tia.isTouched(kHurtLava))
-      h.setFlags(HF_LAVA_TOUCHED);
-    else if (_tia.isHurtTouched())
-      h.setFlags(HF_HURT_TOUCHED);
+    noteTouchedHazards(_tia, h);
     if (_tia.isTouched(PP_KILL_WATER) || _tia.isTouched(PP_GIRAFFE_WATER)) {
       h.placeWaterPoint(_tia._waterPoint);
       h.setFlags(HF_IN_WATER);

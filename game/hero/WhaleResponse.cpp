@@ -10,6 +10,7 @@
 #include "collision/ALBox.h"
 #include "collision/SurfaceInfo.h"
 #include "core/lang/Msg.h"
+#include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/WhaleManager.h"
 #include "game/hero/WhalePhysics.h"
@@ -29,8 +30,6 @@ constexpr float kHeadroom = 80;
 constexpr float kGroundDepth = 2500;
 constexpr float kGroundReach = 300;
 constexpr float kCos45 = 0.70710677f;
-constexpr uint32_t kHurtLava = 0x2000000D;
-constexpr uint32_t kKillObject = 0x2000000E;
 
 // Ground or ceiling that stops the boat: there, and not water.
 bool solid(int32_t type) { return type != -1 && !(uint32_t(type) & PP_WATER); }
@@ -86,12 +85,7 @@ void eWhalePhysics::collisionResponse() {
     const ePoint3 centre = pos + r0.rotate(forward ? ePoint3(0, -kProwReach, kLift * r) : ePoint3(0, 0, kLift * r));
     ePoint3 p = spherePush(r, centre);
     p.z = 0;
-    if (_sphere.isTouched(kKillObject))
-      h.setFlags(HF_KILL_OBJECT_TOUCHED);
-    else if (_sphere.isTouched(kHurtLava))
-      h.setFlags(HF_LAVA_TOUCHED);
-    else if (_sphere.isHurtTouched())
-      h.setFlags(HF_HURT_TOUCHED);
+    noteTouchedHazards(_sphere, h);
     pos = pos + p;
     if (p.length() > 0) {
       _moveOnTheWall = true;
