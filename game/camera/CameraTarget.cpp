@@ -7,12 +7,14 @@
 #include "collision/ALBox.h"
 #include "collision/FreeDirTrace.h"
 #include "collision/SurfaceInfo.h"
+#include "app/Profiler.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "core/math/Helpers.h"
 #include "game/hero/ExtraAlbox.h"
 #include "jix/Actor.h"
 #include "render/Observer.h"
+#include "scene/DebugKeys.h"
 #include "scene/Scene.h"
 
 E_DEFINE_CLASS(eCameraTarget, "eCameraTarget", 0xCA3E7A10, &Gadget::typeInfo, plain, eCameraTarget::dispatcher)
@@ -27,6 +29,14 @@ constexpr float kTraceReference = 50;
 constexpr uint32_t kHurtLava = 0x2000000D;
 // The sine of 20 degrees: steeper ground keeps the target's height.
 const float kSteepGround = std::sin(0.3490658f);
+
+// The debug graph's pages of the camera target (the backslash key's count modulo 13).
+constexpr int32_t kGraphPages = 13;
+
+bool isGraphPage() {
+  const int32_t page = getDebugKeyCount('\\') % kGraphPages;
+  return page == 1 || page == 4 || page == 7;
+}
 
 bool isWater(int32_t type) { return type != -1 && (static_cast<uint32_t>(type) & PP_WATER) != 0; }
 
@@ -263,6 +273,16 @@ void eCameraTarget::update(float dt, float fraction) {
   if (p.z - _actorPos.z > kMaxHeightAboveActor && _groundType >= 0 &&
       static_cast<uint32_t>(_groundType) != kHurtLava && std::fabs(n.z) > kSteepGround)
     p.z = _actorPos.z + kMaxHeightAboveActor;
+  if (isGraphPage()) {
+    const float values[] = {_lookAtH / 5.f + 15.f, 50.0f + _offsetValue * 0.1f, std::fabs(targetPos.z - tracePoint.z),
+                            10.0f * dt, _offsetValue / 5.f + 50.f};
+    const char* names[] = {"float(_lookAtH) / 5.f + 15.f", "50.0f + _offsetValue * 0.1f",
+                           "fabsf(prevTargetPos.z - tracePoint.z)", "10.0f * dt", "_offsetValue / 5.f + 50.f"};
+    for (int32_t i = 0; i < 5; ++i) {
+      profilerProbes[i] = values[i];
+      profilerSeries[i].name = names[i];
+    }
+  }
   targetPos = ePoint3(c.x, c.y, p.z);
 }
 

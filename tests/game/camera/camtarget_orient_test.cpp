@@ -6,6 +6,7 @@
 #include "core/lang/Msg.h"
 #include "jix/ScriptWarnings.h"
 #include "render/Observer.h"
+#include "tests/support/death_output.h"
 #include "tests/game/camera/camtarget_fixture.h"
 
 namespace {
@@ -154,6 +155,23 @@ TEST(CamTargetBoxTest, WithoutACollisionBoxRestartWarnsAndTracesFindNothing) {
   EXPECT_EQ(nullptr, target->_box);
   EXPECT_FALSE(target->traceGround());
   EXPECT_TRUE(target->_sphereBoundEnabled);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CamTargetBoxTest, AHardResetWithoutTheActorsBoxIsFatal) {
+  eRef<Actor> actor = new Actor(eString("boxless"), nullptr);
+  eRef<eCameraTarget> target = new eCameraTarget;
+  target->_owner = actor.get();
+  EXPECT_DEATH(
+      {
+        prepareToDie();
+        target->hardReset();
+      },
+      "ALBox required\\.");
+  target->_owner = nullptr;
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "app/Profiler.h"
 #include "collision/SurfaceInfo.h"
+#include "scene/DebugKeys.h"
 #include "tests/game/camera/camtarget_fixture.h"
 #include "tests/game/support/hero_world.h"
 
@@ -143,6 +145,31 @@ TEST_F(CamTargetTest, ACarrierLiftIsSpreadOverTheSubSteps) {
   EXPECT_FLOAT_EQ(10, target->targetPos.z);
   EXPECT_EQ(-1, target->_offsetDuration) << "the lift moves with the hero: nothing to hide";
   EXPECT_EQ(0, target->_pendingLift);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CamTargetTest, DebugPagesOneFourAndSevenGraphTheHeightSmoothing) {
+  resetProfiler();
+  makeTargetHero(ePoint3(0, 0, 0));
+  setDebugKeyCount('\\', 2);
+  frameAt(ePoint3(0, 0, 0));
+  EXPECT_EQ(nullptr, profilerSeries[0].name) << "another page";
+  for (int32_t count : {1, 4, 7, 14}) {
+    SCOPED_TRACE(count);
+    resetProfiler();
+    setDebugKeyCount('\\', count);
+    frameAt(ePoint3(0, 0, 0));
+    EXPECT_EQ(39, profilerProbes[0]) << "120 / 5 + 15";
+    EXPECT_EQ(50, profilerProbes[1]);
+    EXPECT_NEAR(0, profilerProbes[2], 1e-3f);
+    EXPECT_EQ(10, profilerProbes[3]);
+    EXPECT_EQ(50, profilerProbes[4]);
+    EXPECT_STREQ("_offsetValue / 5.f + 50.f", profilerSeries[4].name);
+  }
+  resetProfiler();
 }
 
 }  // namespace
