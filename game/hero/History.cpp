@@ -14,6 +14,7 @@
 #include "core/lang/Values.h"
 #include "core/math/Helpers.h"
 #include "core/math/Random.h"
+#include "game/camera/CameraTarget.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "scene/MsgArgs.h"
@@ -141,6 +142,7 @@ void eHistory::begin(Actor* actor, State* state) {
     _waterPoint = static_cast<eTransform*>(findNodeByNameAndType(actor, waterPointName, &eTransform::typeInfo));
     if (!_waterPoint) error(" no water top xform named : '%s'", waterPointName.c_str());
   }
+  _cameraTarget = static_cast<eCameraTarget*>(actor->findGadget(&eCameraTarget::typeInfo));
   _soundEmitter = static_cast<eSndEmiter*>(findNode(actor, &eSndEmiter::typeInfo));
   if (_soundEmitter) {
     eString* sounds[3] = {&_landingSounds[0], &_landingSounds[1], &_intoWaterFallingSound};

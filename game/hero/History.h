@@ -18,6 +18,7 @@
 #include "jix/Gadget.h"
 
 class Actor;
+class eCameraTarget;
 class eNode;
 class eSndEmiter;
 class eTransform;
@@ -149,6 +150,7 @@ class eHistory : public Gadget, public eHullSettings {
   ePoint3 _tracePoint;
   ePoint3 _abovePoint;
   eSndEmiter* _soundEmitter = nullptr;  // inside the hero's subtree
+  eCameraTarget* _cameraTarget = nullptr;  // the hero's, told of carrier moves; not counted
   const eSurfaceInfo* _groundSurface = nullptr;
   // The two landing sounds and the sound of falling into water.
   eString _landingSounds[2];

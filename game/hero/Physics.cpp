@@ -16,6 +16,7 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
+#include "game/camera/CameraTarget.h"
 #include "game/hero/History.h"
 #include "jix/Actor.h"
 #include "render/DebugDraw.h"
@@ -168,7 +169,10 @@ void eBasePhysics::trackStandOn(bool notify) {
       const eSRP& prev = carrier->getPrevWorld();
       const ePoint3 offset = _newSRP.position - _oldSRP.position;
       const ePoint3 relative = cur.rotation.rotate(prev.rotation.conjugate().rotate(_oldSRP.position - prev.position));
+      const ePoint3 unridden = _newSRP.position;
       _newSRP.position = cur.position + relative + offset;
+      // The camera target spreads the carrier's height change over its sub-steps.
+      if (h._cameraTarget) h._cameraTarget->addLift(unridden, _newSRP.position);
       // The hero turns with the carrier's yaw only: its roll and pitch would
       // tip the hero over.
       eQuat turn = yawQuat(carrierYaw(cur.rotation));

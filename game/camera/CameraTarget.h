@@ -1,0 +1,121 @@
+#pragma once
+// Where a camera looks on an actor (in practice the hero). The target does
+// not follow the actor directly: it keeps a point on the floor under the
+// actor, found by a vertical trace, so that jumps do not make the camera bob;
+// sudden height changes are hidden by an eased offset, the look point falls
+// with gravity when the actor drops off a ledge, slopes are corrected, and
+// orientCamera keeps a bounding sphere around the actor within the vertical
+// field of view while averaging the camera over recent samples. The master
+// camera drives it each frame: beginFrame, update per blend sub-step,
+// orientCamera, endFrame. Times are frames of 1/30 s, z is up. Main thread only.
+#include <cstdint>
+
+#include "core/lang/String.h"
+#include "core/math/Point.h"
+#include "core/math/Quat.h"
+#include "jix/FloatValue.h"
+#include "jix/Gadget.h"
+
+class eALBox;
+class eObserver;
+
+class eCameraTarget : public Gadget {
+  E_DECLARE_CLASS(eCameraTarget);
+
+ public:
+  static constexpr int32_t kMaxFilterSamples = 8;
+  // Above the actor the target never stays higher than this on near-flat ground.
+  static constexpr float kMaxHeightAboveActor = 400;
+
+  // The properties, "offsetH"/"offsetZ" as blendable floats, and the
+  // messages "disableSphBound", "enableSphBound", "setActorPosAsTracePoint".
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Clocks, trace mode, ground state and the collision box (the actor's
+  // eExtraAlbox box, else its own; none is reported and traces find nothing).
+  void restart() override;
+
+  virtual void reset(eObserver* camera);
+  virtual void hardReset();
+  virtual ePoint3 getTargetPos();
+  virtual eQuat getTargetRotation();
+  virtual eString describe();
+  virtual void beginFrame();
+  // Once per blend sub-step; fraction is i / n of the sub-steps.
+  virtual void update(float dt, float fraction);
+  virtual void aimAtOffset(eObserver* camera, float dz);
+  virtual void endFrame();
+  virtual bool isTracePointActive() { return _tracePointActive; }
+  virtual float getSphBoundRadius() { return sphBoundRadius; }
+  virtual float getSphBoundOffset() { return sphBoundOffset; }
+  // Aims and places the camera at the look-at point.
+  virtual void orientCamera(eObserver* camera, const ePoint3& lookAt);
+  virtual ePoint3 getLookAtPoint();
+  // A carrier moved the actor: its height change is spread over the sub-steps.
+  virtual void addLift(const ePoint3& oldPosition, const ePoint3& newPosition);
+  virtual bool filterEnabled() { return false; }
+  virtual bool wantsSubSteps() { return true; }
+  virtual void snapTargetPos();
+  // The vertical ray under the actor; whether ground was found.
+  virtual bool traceGround();
+  virtual float shapeOffset(float offset) { return offset; }
+  virtual int32_t getNumFilterSamples() { return numFilterSamples; }
+
+  void setFixedPoint(const ePoint3& point);
+  void clearFixedPoint() { _fixedPoint = false; }
+  void clearFilter() { _sampleCount = 0; }
+  void enableTracePoint();
+  void disableTracePoint();
+  // The target jumps by h at once; the offset hides the jump and eases out.
+  void startOffsetBlend(float h);
+
+  struct Sample {
+    ePoint3 lookAt;
+    float pitch = 0;  // radians
+    float distance = 0;  // horizontal, eye to look-at point
+    ePoint3 eye;
+  };
+
+  bool useTracePoint = true;
+  bool _tracePointActive = false;
+  bool keepTracePointMode = false;
+  float _lookAtH = 120;
+  float sphBoundRadius = 80;
+  float sphBoundOffset = 70;
+  float slopeEpsilon = 1;
+  float maxZVelocity = 3;
+  int32_t _groundType = -1;
+  bool _groundValid = false;
+  ePoint3 tracePoint;
+  bool _fixedPoint = false;
+  float offsetInterpMult = 1;
+  float _offsetDuration = -1;  // -1: no offset blend runs
+  float _offsetElapsed = 0;
+  float _offsetDelta = 0;
+  float _offsetValue = 0;
+  float offsetEaseFrom = 10;
+  float offsetEaseTo = 40;
+  ePoint3 targetPos;
+  ePoint3 _groundNormal{0, 0, 1};
+  float gravityAccel = 2;
+  float gravityZDist = 20;
+  float _fallTime = 0;
+  bool _sphereBoundEnabled = false;
+  FloatValue offsetH;
+  FloatValue offsetZ;
+  bool _ceilingFound = false;
+  ePoint3 _ceilingPoint;
+  ePoint3 _prevActorPos;
+  ePoint3 _actorPos;  // interpolated over the sub-steps
+  float _pendingLift = 0;
+  float _appliedLift = 0;
+  ePoint3 _prevTracePoint;
+  ePoint3 _nextTracePoint;
+  int32_t numFilterSamples = kMaxFilterSamples;
+  Sample _samples[kMaxFilterSamples];  // newest first
+  int32_t _sampleCount = 0;
+  eALBox* _box = nullptr;  // not counted
+
+ private:
+  ePoint3 actorWorldPosition() const;
+};
