@@ -30,6 +30,7 @@ set(ENGINE_REGISTRATION
   zib2game:registerZib2Classes
   hero:registerHeroClasses
   gadgets:registerGadgetClasses
+  npc:registerNpcClasses
   particle:registerParticleClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})
