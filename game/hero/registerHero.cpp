@@ -9,6 +9,7 @@
 #include "game/hero/History.h"
 #include "game/hero/Jump.h"
 #include "game/hero/NaviServices.h"
+#include "game/hero/ParentListener.h"
 #include "game/hero/Physics.h"
 #include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
@@ -32,6 +33,7 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
   Object::registerTypeInfo(&eJumpPhysics::typeInfo);
+  Object::registerTypeInfo(&eParentListener::typeInfo);
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&ePushableObject::typeInfo);
   Object::registerTypeInfo(&ePushPhysics::typeInfo);
