@@ -1,8 +1,10 @@
 #include "game/hero/ParentListener.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "anim/Animate.h"
+#include "collision/ALBox.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
@@ -65,6 +67,7 @@ void eParentListener::begin(Actor* actor, State* state) {
   if (!_anim) error("confused : no anim gadget found in actor.");
   _linked = false;
   _history = static_cast<eHistory*>(findGadgetInState(state, &eHistory::typeInfo));
+  _attachQuery = true;
   _jumpToNavi = false;
   _naviNode = nullptr;
   _steeringEnabled = true;
@@ -91,6 +94,7 @@ void eParentListener::raise(const char* event) {
 void eParentListener::link() {
   _linked = true;
   raise("linkToParent");
+  _query._ignored = _parent.get();
   eTransform* bone = _linkBoneNode.get();
   if (!bone) return;
   // The blend starts one frame ahead, where the hero's own motion would
@@ -127,6 +131,14 @@ void eParentListener::update(eAnimate& player) {
   eTransform* bone = _linkBoneNode.get();
   if (!bone) return;
   Actor* hero = _owner;
+  if (_attachQuery) {
+    // Level geometry is skipped; meshes, cylinders and spheres count only
+    // inside actors, which is where the pickups are.
+    _query._findAll = 1;
+    _query._actorsOnly = true;
+    _query.attach(hero);
+    _attachQuery = false;
+  }
   const float dt = player._lastStep;
   hero->setRate(1, 0);
   if (_pendingTrack >= 0) {
@@ -153,4 +165,21 @@ void eParentListener::update(eAnimate& player) {
     _history->setPosition(hero->getWorld().position);
     if (dt > 0) _history->setVelocity((target.position - previous) / dt);
   }
+  if (!_checkPowerUps) return;
+  const ePoint3 way = target.position - previous;
+  const int32_t n = pickupQueries(std::sqrt(way.x * way.x + way.y * way.y + way.z * way.z));
+  eALBox* box = hero->getALBox();
+  for (int32_t k = 1; k <= n; ++k) {
+    const ePoint3 p = previous + way * (float(k) / float(n));
+    _query.setPosition(p.x, p.y, p.z);
+    _query.beginQuery();
+    if (box) _query.iterateColliders(box);
+    _query.endQuery();
+  }
+}
+
+int32_t eParentListener::pickupQueries(float distance) {
+  const float n = distance / 10;
+  if (!(n >= 1)) return 1;
+  return n >= 5 ? 5 : int32_t(n);
 }

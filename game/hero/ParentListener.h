@@ -9,6 +9,7 @@
 #include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
+#include "collision/TovikIA.h"
 #include "jix/Gadget.h"
 
 class Anim;
@@ -65,8 +66,14 @@ class eParentListener : public Gadget {
   eQuat _linkRotation = eQuat::identity();
   float _linkTime = 0;
   float _linkDuration = 15;
+  // Pickups along the ride: the hero's query, actors only, bound to the hero
+  // on the first linked frame and blind to the carrier.
+  eTovikIA _query;
+  bool _attachQuery = true;
 
   static constexpr float kLinkFrames = 15;
+  // The pickup queries of a frame's ride: one per 10 units, 1 to 5.
+  static int32_t pickupQueries(float distance);
   // "attach" reports its deprecation once a run; tests put it back.
   static bool attachWarned;
 };

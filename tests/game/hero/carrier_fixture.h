@@ -1,11 +1,13 @@
 #pragma once
 // The hero with the carrier listener ("carrierLink") and a pad gadget on the
-// test level, and a bone to ride: a transform standing still in the level.
+// test level with a hull, and a bone to ride: a transform standing still in
+// the level.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/PadGadget.h"
+#include "collision/HullShapes.h"
 #include "game/hero/History.h"
 #include "game/hero/ParentListener.h"
 #include "scene/Transform.h"
@@ -17,7 +19,9 @@ class CarrierWorldTest : public HeroWorldTest {
   static inline const ePoint3 kCarrierBonePlace{1500, 700, 100};
 
   eParentListener* makeRider(const std::string& lines = "") {
-    makeHero("  gadget ePadGadget pad\n  gadget eParentListener carrierLink\n" + lines, kCarrierHeroStart);
+    // The hull a movement mode would have built: the ride's query needs it.
+    makeHero("  gadget ePadGadget pad\n  gadget eParentListener carrierLink\n" + lines, kCarrierHeroStart, false,
+             [](RecordingHero* h) { h->attachChild(new eHShape, -1); });
     listener = static_cast<eParentListener*>(hero->findGadget(&eParentListener::typeInfo));
     bone = new eTransform(eString("seat"), level->root);
     eSRP place = eSRP::identity();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "collision/CollisionStats.h"
 #include "core/lang/Msg.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
@@ -129,4 +130,43 @@ TEST_F(CarrierListenerTest, TheJumpAcquiresTheCarriersNavigationPoint) {
   EXPECT_NEAR(point.x, at.x, 1e-3f);
   EXPECT_NEAR(point.y, at.y, 1e-3f);
   EXPECT_NEAR(point.z, at.z, 1e-3f);
+}
+
+// The ride's pickup queries: one per 10 units of the frame's way, at least
+// one and at most five, and none without "checkPowerUps".
+TEST_F(CarrierListenerTest, PickupQueriesFollowTheWayTravelled) {
+  EXPECT_EQ(1, eParentListener::pickupQueries(0));
+  EXPECT_EQ(1, eParentListener::pickupQueries(19.9f));
+  EXPECT_EQ(2, eParentListener::pickupQueries(20));
+  EXPECT_EQ(4, eParentListener::pickupQueries(49.9f));
+  EXPECT_EQ(5, eParentListener::pickupQueries(50));
+  EXPECT_EQ(5, eParentListener::pickupQueries(1e9f));
+
+  makeRider();
+  linkRider(false);
+  step();  // onto the bone
+  const struct {
+    float way;
+    bool checkPowerUps;
+    int32_t walks;
+  } cases[] = {{60, true, 5}, {5, true, 1}, {35, true, 3}, {60, false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    listener->_checkPowerUps = c.checkPowerUps;
+    step(1, [](int32_t) {});  // settles the previous move
+    eSRP place = bone->getLocal();
+    place.position.x += c.way;
+    bone->setLocal(place);
+    // The hero's own frame walks no colliders: the difference is the ride's.
+    listener->_checkPowerUps = false;
+    const int32_t base = collisionCounters.colliders;
+    step();
+    const int32_t own = collisionCounters.colliders - base;
+    place.position.x += c.way;
+    bone->setLocal(place);
+    listener->_checkPowerUps = c.checkPowerUps;
+    const int32_t before = collisionCounters.colliders;
+    step();
+    EXPECT_EQ(c.walks + own, collisionCounters.colliders - before);
+  }
 }
