@@ -3,6 +3,7 @@
 #include "collision/HeroServices.h"
 #include "core/lang/Hooks.h"
 #include "core/lang/TypeInfo.h"
+#include "game/hero/Carrier.h"
 #include "game/hero/EffectsSeam.h"
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/FlyingHelmet.h"
@@ -31,6 +32,7 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eBasePhysics::typeInfo);
   Object::registerTypeInfo(&eExtraAlbox::typeInfo);
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
+  Object::registerTypeInfo(&eHeroParent::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
   Object::registerTypeInfo(&eJumpPhysics::typeInfo);
   Object::registerTypeInfo(&eParentListener::typeInfo);
