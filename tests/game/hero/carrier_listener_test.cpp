@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iostream>
+#include <sstream>
 
 #include "collision/CollisionStats.h"
 #include "core/lang/Msg.h"
@@ -169,4 +171,21 @@ TEST_F(CarrierListenerTest, PickupQueriesFollowTheWayTravelled) {
     step();
     EXPECT_EQ(c.walks + own, collisionCounters.colliders - before);
   }
+}
+
+// "attach" only says once a run that it is deprecated.
+TEST_F(CarrierListenerTest, AttachIsDeprecatedAndSaysSoOnce) {
+  makeRider();
+  const bool warned = eParentListener::attachWarned;
+  eParentListener::attachWarned = false;
+  std::ostringstream console;
+  std::streambuf* old = std::cout.rdbuf(console.rdbuf());
+  const eRef<eMsg> attach = new eMsg(eString("attach"));
+  EXPECT_EQ(1, listener->handleMessage(attach));
+  EXPECT_EQ(1, listener->handleMessage(attach));
+  std::cout.rdbuf(old);
+  eParentListener::attachWarned = warned;
+  EXPECT_EQ("attach is deprecated.\n", console.str());
+  EXPECT_FALSE(listener->_linked);
+  EXPECT_EQ("", events());
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "anim/Track.h"
+#include "collision/Zone.h"
 #include "core/lang/Msg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -18,6 +19,18 @@ using CarrierParentDeathTest = CarrierWorldTest;
 namespace {
 
 int32_t carrierTell(eObject* to, eMsg* m) { return to->handleMessage(m); }
+
+// A zone that only notes the messages it gets.
+class CarrierWaitingZone : public eZone {
+ public:
+  void fitBox(const eSRP&) override {}
+  bool isInside(const ePoint3&) const override { return false; }
+  int32_t handleMessage(eMsg* m) override {
+    heard += std::string(m->getName().c_str()) + " ";
+    return 1;
+  }
+  std::string heard;
+};
 
 int32_t carrierSay(eObject* to, const char* name) {
   const eRef<eMsg> m = new eMsg(eString(name));
@@ -229,4 +242,28 @@ TEST_F(CarrierParentDeathTest, MissingPartsAreFatal) {
         link->begin(bare.get(), nullptr);
       },
       escaped("confused : no anim gadget found in actor."));
+}
+
+// The zone that sent "waitForOOn" (the message stays unhandled for the
+// carrier's other gadgets) hears "emptyInsideInfo" when the ride ends, once;
+// a zone destroyed while it waits just ends the wait.
+TEST_F(CarrierParentTest, TheWaitingZoneHearsTheRidesEndOnceAndMayDieFirst) {
+  makeRider();
+  makeCarrier();
+  eRef<CarrierWaitingZone> zone = new CarrierWaitingZone;
+  const eRef<eMsg> wait = new eMsg(eString("waitForOOn"));
+  wait->_sender = carrier;
+  EXPECT_EQ(-1, carrierTell(parent, wait));
+  EXPECT_EQ(nullptr, parent->_waitingZone.get()) << "only a zone waits";
+  wait->_sender = zone.get();
+  EXPECT_EQ(-1, carrierTell(parent, wait));
+  carrierSay(parent, "linkToMe");
+  carrierSay(parent, "detachFromMe");
+  carrierSay(parent, "reactivateZone");
+  EXPECT_EQ("emptyInsideInfo ", zone->heard);
+
+  carrierTell(parent, wait);
+  zone = nullptr;
+  EXPECT_EQ(nullptr, parent->_waitingZone.get());
+  EXPECT_EQ(1, carrierSay(parent, "reactivateZone"));
 }
