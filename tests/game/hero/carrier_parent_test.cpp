@@ -267,3 +267,55 @@ TEST_F(CarrierParentTest, TheWaitingZoneHearsTheRidesEndOnceAndMayDieFirst) {
   EXPECT_EQ(nullptr, parent->_waitingZone.get());
   EXPECT_EQ(1, carrierSay(parent, "reactivateZone"));
 }
+
+// The track map checks only the tracks the carrier's states play: a
+// different length (with "checkRanges"), a different loop type, or a track
+// the child lacks (with "warnIfNoAnims") each warn.
+TEST_F(CarrierParentTest, TheTrackMapWarnsAboutTheTracksTheStatesPlay) {
+  makeHero("  gadget ePadGadget pad\n  gadget eParentListener carrierLink\n", kCarrierHeroStart, false,
+           [](RecordingHero* h) {
+             h->attachChild(new eHShape, -1);
+             h->addTrack(new eTrack(eString("ride_sit"), 0, 10, LT_SINGLE));
+             h->addTrack(new eTrack(eString("ride_go"), 0, 20, LT_SINGLE));
+           });
+  listener = static_cast<eParentListener*>(hero->findGadget(&eParentListener::typeInfo));
+  theCarrierTestHero = hero;
+  const std::string states =
+      "  state Go (\"ride_go\") { }\n  state Jump (\"ride_jump\") { }\n  state Sit (\"ride_sit\") { }\n";
+  const auto tracks = [](RecordingHero* c) {
+    c->addTrack(new eTrack(eString("ride_go"), 0, 20, LT_REPEAT));
+    c->addTrack(new eTrack(eString("ride_jump"), 0, 20, LT_SINGLE));
+    c->addTrack(new eTrack(eString("ride_sit"), 5, 25, LT_SINGLE));
+    c->addTrack(new eTrack(eString("ride_spare"), 0, 1, LT_SINGLE));
+  };
+  const std::string loop = "Inconsistent loop type in anim \"ride_go\".";
+  const std::string missing = "no animation ride_jump in actor hero.";
+  const std::string range = "Inconsistent anim range in anim \"ride_sit\". p:[20.00]c:[10.00] ";
+  const struct {
+    const char* props;
+    int32_t warnings;
+    bool withRange, withMissing;
+  } cases[] = {{"", 3, true, true}, {"  prop ride.checkRanges = false\n  prop ride.warnIfNoAnims = false\n", 1, false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.props);
+    const int32_t warnings = scriptWarningCount;
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    makeCarrier(states + c.props, ePoint3(0, 2000, 0), false, tracks);
+    const std::string out = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    EXPECT_EQ(warnings + c.warnings, scriptWarningCount);
+    scriptWarningCount = warnings;
+    EXPECT_NE(std::string::npos, out.find(loop)) << out;
+    EXPECT_EQ(c.withMissing, out.find(missing) != std::string::npos) << out;
+    EXPECT_EQ(c.withRange, out.find(range) != std::string::npos) << out;
+    EXPECT_EQ(std::string::npos, out.find("ride_spare"));
+    ASSERT_EQ(4, parent->_trackMap.count);
+    EXPECT_EQ(1, parent->_trackMap[0]);
+    EXPECT_EQ(-1, parent->_trackMap[1]);
+    EXPECT_EQ(0, parent->_trackMap[2]);
+    EXPECT_EQ(-1, parent->_trackMap[3]);
+    carrier->end();
+    carrier->getParent()->detachChild(carrier);
+    carrier = nullptr;
+  }
+}
