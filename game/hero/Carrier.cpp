@@ -68,7 +68,7 @@ int32_t eHeroParent::dispatcher(eObject* object, eMsg* message) {
   }
   eHeroParent* p = static_cast<eHeroParent*>(object);
   if (!p) return noHandler(object, message);
-  eParentListener* l = p->_childListener;
+  eParentListener* l = p->childListener();
   // Seen, but left for the carrier's other gadgets as well.
   if (message->is("waitForOOn")) {
     if (eZone* zone = eKindCast<eZone>(message->_sender)) p->_waitingZone = zone;
@@ -104,7 +104,7 @@ int32_t eHeroParent::dispatcher(eObject* object, eMsg* message) {
       if (message->is(m)) return 1;
     return noHandler(object, message);
   }
-  Actor* child = p->_child;
+  Actor* child = p->_child.get();
   if (message->is("decreaseEnergy")) {
     const float* amount = refMsgFloat(message);
     sendInt(p, child, "death_type", p->_deathType);
@@ -145,8 +145,10 @@ int32_t eHeroParent::dispatcher(eObject* object, eMsg* message) {
 }
 
 bool eHeroParent::status(const eString& name, eObject* argument) {
-  if (name.equalsText("pressOToUse"))
-    return _childListener && _childListener->_pressOtoUseEnabled && _childListener->_steeringEnabled;
+  if (name.equalsText("pressOToUse")) {
+    const eParentListener* l = childListener();
+    return l && l->_pressOtoUseEnabled && l->_steeringEnabled;
+  }
   return Gadget::status(name, argument);
 }
 
@@ -167,9 +169,9 @@ void eHeroParent::begin(Actor* actor, State* state) {
   }
   _childListener = nullptr;
   _trackMap.clear();
-  if (_child) {
-    _childListener = static_cast<eParentListener*>(_child->findGadget(&eParentListener::typeInfo));
-    if (!_childListener) error("no parentListener in child : '%s'.", _child->getName().c_str());
+  if (Actor* child = _child.get()) {
+    _childListener = static_cast<eParentListener*>(child->findGadget(&eParentListener::typeInfo));
+    if (!_childListener) error("no parentListener in child : '%s'.", child->getName().c_str());
     if (_playAnims) buildTrackMap(actor, state);
   }
   _parentAnim = static_cast<Anim*>(actor->findGadget(&Anim::typeInfo));
@@ -187,7 +189,7 @@ void eHeroParent::begin(Actor* actor, State* state) {
 
 void eHeroParent::buildTrackMap(Actor* actor, State* state) {
   const eTrackList& mine = actor->_tracks;
-  const eTrackList& theirs = _child->_tracks;
+  const eTrackList& theirs = _child.get()->_tracks;
   _trackMap.setCount(mine.count);
   TArray<uint8_t> required;
   required.setCount(mine.count);
@@ -206,7 +208,7 @@ void eHeroParent::buildTrackMap(Actor* actor, State* state) {
           warning("Inconsistent anim range in anim \"%s\". p:[%5.2f]c:[%5.2f] ", track->_name.c_str(), p, q);
         if (track->LT != other->LT) warning("Inconsistent loop type in anim \"%s\".", track->_name.c_str());
       } else if (_warnIfNoAnims) {
-        warning("no animation %s in actor %s.", track->_name.c_str(), _child->getName().c_str());
+        warning("no animation %s in actor %s.", track->_name.c_str(), _child.get()->getName().c_str());
       }
     }
     _trackMap[i] = c;
@@ -219,7 +221,8 @@ void eHeroParent::end(Actor* actor, State* state) {
 }
 
 void eHeroParent::applyProperties(State* state) {
-  if (!_playAnims || !_childListener || !_parentAnim) return;
+  eParentListener* l = childListener();
+  if (!_playAnims || !l || !_parentAnim) return;
   const int32_t t = state->_animTrack;
   // A track the map does not cover is mirrored as one the child lacks.
   if (t < 0 || t >= _trackMap.count) return;
@@ -227,11 +230,11 @@ void eHeroParent::applyProperties(State* state) {
   if (c < 0) return;
   const Anim& a = *_parentAnim;
   const float play[4] = {a._blendTime, a._latency, a._blendEaseFrom, a._blendEaseTo};
-  _childListener->setPendingAnim(c, play);
+  l->setPendingAnim(c, play);
 }
 
 void eHeroParent::linkToMe() {
-  eParentListener* l = _childListener;
+  eParentListener* l = childListener();
   if (!l) return;
   l->_linkInterp = _startRidePending ? false : _lnkInterpEnabled;
   l->_parent = _owner;
@@ -244,16 +247,16 @@ void eHeroParent::linkToMe() {
   l->link();
   if (_isHeroInvisibleForEnemies) {
     const eRef<eMsg> m = new eMsg(eString("beginInvisibleForEnemyMode"));
-    send(_child, m);
+    send(_child.get(), m);
   }
 }
 
 void eHeroParent::detachFromMe() {
-  eParentListener* l = _childListener;
+  eParentListener* l = childListener();
   if (!l) return;
   if (_isHeroInvisibleForEnemies) {
     const eRef<eMsg> m = new eMsg(eString("endInvisibleForEnemyMode"));
-    send(_child, m);
+    send(_child.get(), m);
   }
   reactivateZone();
   l->unlink();
@@ -275,7 +278,8 @@ void eHeroParent::update(eAnimate&) {
 }
 
 void eHeroParent::commit() {
-  _rideAtCommit = _childListener && _childListener->_linked && _childListener->_parent.get() == _owner;
+  const eParentListener* l = childListener();
+  _rideAtCommit = l && l->_linked && l->_parent.get() == _owner;
 }
 
 void eHeroParent::restart() {

@@ -44,8 +44,11 @@ class eHeroParent : public Gadget, public eCommitable {
   void reactivateZone();
 
   eTransform* _linkBoneNode = nullptr;  // in the carrier's subtree
-  Actor* _child = nullptr;              // not counted
-  eParentListener* _childListener = nullptr;
+  // Held weakly: a child destroyed first takes its listener along, and the
+  // carrier then acts as one without a child.
+  eWeakLink<Actor> _child;
+  eParentListener* _childListener = nullptr;  // read through childListener()
+  eParentListener* childListener() const { return _child.get() ? _childListener : nullptr; }
   Anim* _parentAnim = nullptr;  // a gadget of the carrier
   // Carrier track -> the child's track of the same name, -1 when none.
   TArray<int32_t> _trackMap;

@@ -63,6 +63,13 @@ TEST_F(CarrierParentTest, LinkDetachAndKillOnlyWhenRidingThisCarrier) {
   EXPECT_EQ(1, carrierSay(parent, "detachFromMe"));
   EXPECT_FALSE(listener->_linked);
   EXPECT_EQ("unlink@15", events("unlink"));
+
+  // "pressOToUse": the hero's "pressOtoUseEnabled" while it may steer.
+  EXPECT_FALSE(parent->status(eString("pressOToUse"), nullptr));
+  listener->_pressOtoUseEnabled = true;
+  EXPECT_TRUE(parent->status(eString("pressOToUse"), nullptr));
+  listener->_steeringEnabled = false;
+  EXPECT_FALSE(parent->status(eString("pressOToUse"), nullptr));
 }
 
 // "enableOutNavi" needs an exit point; with one the hero jumps and lands on
@@ -318,4 +325,24 @@ TEST_F(CarrierParentTest, TheTrackMapWarnsAboutTheTracksTheStatesPlay) {
     carrier->getParent()->detachChild(carrier);
     carrier = nullptr;
   }
+}
+
+// A child destroyed before its carrier leaves a carrier without a child:
+// its messages, the mirror and the commit find nothing to reach.
+TEST_F(CarrierParentTest, AChildDestroyedFirstIsNoLongerReached) {
+  makeRider();
+  makeCarrier();
+  carrierSay(parent, "linkToMe");
+  hero->end();
+  scene->detachChild(hero);
+  hero = nullptr;
+  EXPECT_EQ(nullptr, parent->childListener());
+  for (const char* m : {"linkToMe", "kill", "enableInNavi", "disableNavi", "detachFromMe"})
+    EXPECT_EQ(1, carrierSay(parent, m)) << m;
+  EXPECT_FALSE(parent->status(eString("pressOToUse"), nullptr));
+  eRef<State> state = new State;
+  state->_animTrack = 0;
+  parent->applyProperties(state);
+  scene->commit();
+  EXPECT_FALSE(parent->_rideAtCommit);
 }
