@@ -29,8 +29,9 @@ set(ENGINE_REGISTRATION
   zib2menu:registerMenuClasses
   zib2game:registerZib2Classes
   hero:registerHeroClasses
-  gadgets:registerGadgetClasses
   camera:registerCameraClasses
+  gadgets:registerGadgetClasses
+  npc:registerNpcClasses
   particle:registerParticleClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})

@@ -14,6 +14,7 @@
 #include "game/gadgets/Gravity.h"
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/History.h"
+#include "game/hero/ParentListener.h"
 #include "jix/Actor.h"
 #include "scene/MsgArgs.h"
 #include "scene/Scene.h"
@@ -83,8 +84,15 @@ int32_t eJumpPhysics::dispatcher(eObject* object, eMsg* message) {
   if (message->is("acquireNavi")) {
     jump->_naviTime = 0;
     jump->_naviReachedSent = false;
-    // The carriers' listener brings the point to fly to; without it no
+    // The carrier's listener brings the point to fly to; without it no
     // point is known.
+    if (eParentListener* l = jump->_parentListener; l && l->_jumpToNavi) {
+      jump->_naviOwner = l->_naviNode.get();
+      jump->_naviPoint = l->_naviPoint;
+      jump->_naviStart = jump->_owner->getWorld().position;
+      jump->_naviDelta = jump->_naviPoint - jump->_naviStart;
+      return 1;
+    }
     jump->warning("uninitialized navi pos...");
     jump->_naviOwner = nullptr;
     return 1;
@@ -135,6 +143,7 @@ void eJumpPhysics::begin(Actor* actor, State* state) {
   _naviPoint = _naviDelta = _naviStart = ePoint3();
   _naviOwner = nullptr;
   _naviReachedSent = false;
+  _parentListener = static_cast<eParentListener*>(findGadgetInState(state, &eParentListener::typeInfo));
   _precipice = false;
   _precipiceTime = _precipiceFallTime = 0;
   _fx = nullptr;

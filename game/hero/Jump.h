@@ -18,6 +18,7 @@
 class eAddFX;
 class eExtraAlbox;
 class eGravity;
+class eParentListener;
 
 // What the jump asks of the hero's ledge-hanging mode about a ledge it found
 // (the record is in the history): the hanging pose in a placement mode (1:
@@ -100,6 +101,7 @@ class eJumpPhysics : public ePhysics {
   float _precipiceTime = 0;
   float _precipiceFallTime = 0;
   float _overGroundHeight = 0;
+  eParentListener* _parentListener = nullptr;  // the state's, may be null
   // The flight onto a navigation point: its time, the point, the way from
   // the start, the start, and who hears of its end.
   float _naviTime = 0;

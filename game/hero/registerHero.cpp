@@ -3,12 +3,14 @@
 #include "collision/HeroServices.h"
 #include "core/lang/Hooks.h"
 #include "core/lang/TypeInfo.h"
+#include "game/hero/Carrier.h"
 #include "game/hero/EffectsSeam.h"
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/FlyingHelmet.h"
 #include "game/hero/History.h"
 #include "game/hero/Jump.h"
 #include "game/hero/NaviServices.h"
+#include "game/hero/ParentListener.h"
 #include "game/hero/Physics.h"
 #include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
@@ -30,8 +32,10 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eBasePhysics::typeInfo);
   Object::registerTypeInfo(&eExtraAlbox::typeInfo);
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
+  Object::registerTypeInfo(&eHeroParent::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
   Object::registerTypeInfo(&eJumpPhysics::typeInfo);
+  Object::registerTypeInfo(&eParentListener::typeInfo);
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&ePushableObject::typeInfo);
   Object::registerTypeInfo(&ePushPhysics::typeInfo);

@@ -1,0 +1,5 @@
+// Registration of the non-player creatures' classes, in class-table order.
+#include "core/lang/TypeInfo.h"
+#include "game/npc/NaviPoint.h"
+
+void registerNpcClasses() { Object::registerTypeInfo(&eNaviPoint::typeInfo); }
