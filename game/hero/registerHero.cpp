@@ -7,6 +7,7 @@
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/FlyingHelmet.h"
 #include "game/hero/History.h"
+#include "game/hero/Ice.h"
 #include "game/hero/Jump.h"
 #include "game/hero/NaviServices.h"
 #include "game/hero/Physics.h"
@@ -31,6 +32,7 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eExtraAlbox::typeInfo);
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
+  Object::registerTypeInfo(&eIcePhysics::typeInfo);
   Object::registerTypeInfo(&eJumpPhysics::typeInfo);
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&ePushableObject::typeInfo);
