@@ -13,6 +13,7 @@
 #include "game/hero/Physics.h"
 #include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
+#include "game/hero/Spring.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/Walking.h"
 #include "game/hero/WhaleManager.h"
@@ -38,6 +39,8 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&ePushableObject::typeInfo);
   Object::registerTypeInfo(&ePushPhysics::typeInfo);
   Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
+  Object::registerTypeInfo(&eSpringPhysics2::typeInfo);
+  Object::registerTypeInfo(&eSpringTrunk2::typeInfo);
   Object::registerTypeInfo(&eSwampRidePhysics::typeInfo);
   Object::registerTypeInfo(&eWalkingPhysics::typeInfo);
   Object::registerTypeInfo(&eWhaleManager::typeInfo);
