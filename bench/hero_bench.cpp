@@ -21,7 +21,8 @@
 // jump() at the same frames with the same take-off speed and gravity), timed
 // over the frames both are airborne as well. Then the motor boat (its mode,
 // companion and gravity) steered along the same path: no library rides a
-// motor boat, so it has no peer and its figure stands alone.
+// motor boat, so it has no peer and its figure stands alone; the same for
+// the ice mode sliding on the level's ground.
 // Argument: frames (default 3000).
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -434,6 +435,16 @@ int main(int argc, char** argv) {
   std::printf("%-40s %12.4g %12s %9s  %s\n", "boat frame (us/frame)", rode.seconds * 1e6 / frames, "none", "-",
               "no peer: no library rides a motor boat");
   print("boat:  ", rode);
+
+  // The ice mode on the same path, the level's ground as its base ground:
+  // the slide drifts wide of the path, so only its frame time compares with
+  // the walking row.
+  const HeroSetup iceSetup{"  gadget eIcePhysics ctrl\n  prop ctrl.iceBaseGround = 0\n"};
+  EngineHero ice(scene, path, iceSetup);
+  const Walk slid = bestWalk(ice);
+  std::printf("%-40s %12.4g %12s %9s  %s\n", "ice frame (us/frame)", slid.seconds * 1e6 / frames, "none", "-",
+              "no peer: no library slides a character on ice");
+  print("ice:   ", slid);
   if (!pushAndSwampRows(frames)) return 1;
   return report.exitCode();
 }
