@@ -9,6 +9,9 @@
 #include <cmath>
 #include <string>
 
+#include "anim/ComponentCtrl.h"
+#include "anim/ExtraCtrl.h"
+#include "anim/MultiCtrl.h"
 #include "app/GameServices.h"
 #include "core/lang/TypedMsg.h"
 #include "game/gadgets/PowerUpManager.h"
@@ -235,6 +238,60 @@ TEST_F(SpringTest, ReachedEndRepeatsUntilTheFlyDownGivesThePadsGravity) {
   clearEvents();
   spring->notifyEvents();
   EXPECT_EQ(std::string::npos, events().find("reachedEnd"));
+}
+
+TEST_F(SpringTest, TheAlignBoneTurnsAlongTheFlightUntilItGetsItsRotationBack) {
+  const ePoint3 start = kOpenFloor;
+  makeSpringHero(start);
+  eTransform* bone = eKindCast<eTransform>(hero->findNodeByName(eString("root-move")));
+  ASSERT_TRUE(bone);
+  State* state = hero->_activePath.states[hero->_activePath.count - 1];
+  const int32_t savedTrack = state->_animTrack;
+  state->_animTrack = 0;
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped);
+    eRef<eMultiCtrl<eSRPCtrl>> multi = new eMultiCtrl<eSRPCtrl>;
+    eRef<eSRPCombineCtrl> combine = new eSRPCombineCtrl;
+    eRef<eCtrl<eQuat>> own = new eExtraRotCtrl;
+    combine->setRotCtrl(own.get());
+    multi->_ctrls.append(eRef<eSRPCtrl>(combine.get()));
+    if (wrapped)
+      bone->setSRPCtrl(new eExtraRotMultiCtrl(multi.get()));
+    else
+      bone->setSRPCtrl(multi.get());
+    gravity->gravity = 1;
+    spring->applyProperties(state);
+    EXPECT_TRUE(spring->_aligning);
+    EXPECT_EQ(spring->_exactRot.get(), combine->getRotCtrl());
+    EXPECT_TRUE(gravity->isOff());
+    // Entering again while aligning keeps the saved rotation.
+    spring->applyProperties(state);
+    EXPECT_EQ(own.get(), spring->_savedRot.get());
+
+    // Straight up: the bone pitches by atan2(0, -v) + pi about x, then half
+    // a turn about the pitched y.
+    spring->launch(makePad(start, start + ePoint3(0, 0, 1000), 50, 50));
+    springFrame();
+    EXPECT_FALSE(spring->_exactRot->_rotation.rotate(ePoint3(1, 0, 0)).nearlyEquals(ePoint3(1, 0, 0), 1e-3f))
+        << "turned";
+    if (!wrapped) {
+      spring->endAligning();
+      EXPECT_TRUE(spring->_exactRot->_rotation.rotate(ePoint3(1, 0, 0)).nearlyEquals(ePoint3(1, 0, 0), 1e-6f));
+    } else {
+      spring->restart();
+      EXPECT_EQ(nullptr, spring->_trunk);
+      EXPECT_FALSE(spring->_arrived);
+    }
+    EXPECT_FALSE(spring->_aligning);
+    EXPECT_EQ(own.get(), combine->getRotCtrl());
+  }
+  // A bone without blend controllers is left alone; the gravity still goes off.
+  bone->setSRPCtrl(nullptr);
+  gravity->gravity = 1;
+  spring->applyProperties(state);
+  EXPECT_FALSE(spring->_aligning);
+  EXPECT_TRUE(gravity->isOff());
+  state->_animTrack = savedTrack;
 }
 
 TEST_F(SpringDeathTest, TheBoneThePowerUpsAndReachableSpeedsAreRequired) {
