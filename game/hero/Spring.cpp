@@ -123,7 +123,7 @@ void eSpringPhysics2::begin(Actor* actor, State* state) {
   _exactRot = new eExactRotCtrl;
   _alignBone = nullptr;
   _aligning = _arrived = false;
-  _trunk = nullptr;
+  _trunk.clear();
   _savedRot = nullptr;
   _boneCtrl = nullptr;
   const char* boneName = state ? state->getString("ctrl.alignBoneName", "root-move") : "root-move";
@@ -139,8 +139,9 @@ void eSpringPhysics2::begin(Actor* actor, State* state) {
 bool eSpringPhysics2::status(const eString& name, eObject* argument) {
   if (name.equalsText("hasVerticalSpringTrajectory")) {
     // Without a pad there is no flight to be vertical.
-    if (!_trunk) return false;
-    const ePoint3 d = _trunk->destination() - _startPosition;
+    const eSpringTrunk2* pad = trunk();
+    if (!pad) return false;
+    const ePoint3 d = pad->destination() - _startPosition;
     return std::fabs(d.z) > kVertical * std::sqrt(d.x * d.x + d.y * d.y);
   }
   return eJumpPhysics::status(name, argument);
@@ -181,7 +182,7 @@ void eSpringPhysics2::endAligning() {
 
 void eSpringPhysics2::restart() {
   eJumpPhysics::restart();
-  _trunk = nullptr;
+  _trunk.clear();
   if (_aligning && _savedRot) giveBoneItsRotation();
   _arrived = false;
 }
@@ -191,7 +192,7 @@ void eSpringPhysics2::launch(eSpringTrunk2* pad) {
   // The flight time divides by their sum.
   if (!(vi + ve > 0))
     error("spring trunk '%s': initial plus end velocity %g is not above 0", pad->_name.c_str(), double(vi + ve));
-  _trunk = pad;
+  _trunk.set(pad);
   _arrived = false;
   _startPosition = _owner->getWorld().position;
   _launchSpeed = vi;
@@ -209,17 +210,18 @@ void eSpringPhysics2::launch(eSpringTrunk2* pad) {
 
 void eSpringPhysics2::startFlyDown() {
   setMaxVelocity = _launchSpeed;
-  if (_trunk) _gravityCtrl->start(-_arrivalVerticalSpeed, _trunk->gravity(), kFallLimit);
-  _trunk = nullptr;
+  if (const eSpringTrunk2* pad = trunk()) _gravityCtrl->start(-_arrivalVerticalSpeed, pad->gravity(), kFallLimit);
+  _trunk.clear();
 }
 
 ePoint3 eSpringPhysics2::computeMotion() {
-  if (_arrived || !_trunk) return eJumpPhysics::computeMotion();
+  const eSpringTrunk2* pad = trunk();
+  if (_arrived || !pad) return eJumpPhysics::computeMotion();
   const float dt = clamp(_deltaTime, 0, kMaxStep);
   _deltaTime = dt;
-  const ePoint3 to = _trunk->destination();
-  const ePoint3 padAt = _trunk->_owner ? _trunk->_owner->getWorld().position : _startPosition;
-  const float vi = _trunk->initialVelocity(), ve = _trunk->endVelocity();
+  const ePoint3 to = pad->destination();
+  const ePoint3 padAt = pad->_owner->getWorld().position;
+  const float vi = pad->initialVelocity(), ve = pad->endVelocity();
   const float v = _flightTime > 0 ? vi + (ve - vi) * _elapsed / _flightTime : vi;
   _pathPoint += _flightDirection * (v * dt);
   // A hero already on the destination has no way to go: it arrives at once.
@@ -259,7 +261,7 @@ ePoint3 eSpringPhysics2::computeMotion() {
 }
 
 void eSpringPhysics2::collisionResponse() {
-  if (!_trunk) return eJumpPhysics::collisionResponse();
+  if (!trunk()) return eJumpPhysics::collisionResponse();
   const ePoint3& p = _newSRP.position;
   _tia.setPosition(p.x, p.y, p.z);
   _tia._findAll = 1;
@@ -272,7 +274,7 @@ void eSpringPhysics2::collisionResponse() {
 
 void eSpringPhysics2::notifyEvents() {
   eJumpPhysics::notifyEvents();
-  if (_trunk && _arrived && _owner) {
+  if (_arrived && _owner && trunk()) {
     const eRef<eMsg> m = new eMsg(eString("reachedEnd"));
     send(_owner, m);
   }

@@ -14,6 +14,7 @@
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
+#include "game/gadgets/PowerUpLink.h"
 #include "game/hero/Jump.h"
 #include "jix/Gadget.h"
 
@@ -91,7 +92,10 @@ class eSpringPhysics2 : public eJumpPhysics {
   void endAligning();
   void startFlyDown();
 
-  eSpringTrunk2* _trunk = nullptr;  // the pad of the flight in progress
+  // The pad of the flight in progress; null once its actor is gone.
+  eSpringTrunk2* trunk() const { return _trunk.getAs<eSpringTrunk2>(); }
+
+  ePowerUpLink _trunk;
   bool _arrived = false;
   ePoint3 _startPosition;
   float _arrivalVerticalSpeed = 0;

@@ -56,6 +56,7 @@ class SpringTest : public JumpWorldTest {
     padActor->_world = padActor->_local;
     trunk = new eSpringTrunk2;
     trunk->_owner = padActor;
+    padActor->_gadgets.append(eRef<Gadget>(trunk.get()));
     trunk->_enabled = true;
     trunk->_destination = destination;
     trunk->_initialVelocity = vi;
@@ -132,6 +133,21 @@ TEST_F(SpringTest, TheDefaultsLaunchAtAHundredAndTheCurveBendsTowardThePadsLine)
       << f.x << " " << f.y << " " << f.z;
 }
 
+TEST_F(SpringTest, APadWhoseActorLetsItGoEndsTheFlightIntoTheJump) {
+  const ePoint3 start = kOpenFloor;
+  makeSpringHero(start);
+  spring->launch(makePad(start, start + ePoint3(0, 0, 1000), 50, 50));
+  springFrame();
+  ASSERT_EQ(trunk.get(), spring->trunk());
+  padActor->_gadgets.clear();
+  EXPECT_EQ(nullptr, spring->trunk());
+  EXPECT_FALSE(spring->status(eString("hasVerticalSpringTrajectory"), nullptr));
+  const float z = hero->getLocal().position.z;
+  springFrame();
+  EXPECT_FALSE(spring->_arrived);
+  EXPECT_LT(hero->getLocal().position.z - z, 50) << "no longer carried up the line";
+}
+
 TEST_F(SpringTest, AVerticalTrajectoryIsTenTimesHigherThanWide) {
   const ePoint3 start = kOpenFloor;
   makeSpringHero(start);
@@ -182,7 +198,7 @@ TEST_F(SpringTest, ThePadAnnouncesItselfToTheHeroWhoseManagerLaunchesIt) {
   EXPECT_EQ(1, spring->handleMessage(up));
   EXPECT_EQ(warnings + 1, scriptWarningCount);
   scriptWarningCount = warnings;
-  EXPECT_EQ(nullptr, spring->_trunk);
+  EXPECT_EQ(nullptr, spring->trunk());
   EXPECT_EQ(start, hero->getLocal().position);
 
   const eRef<eMsg> disable = new eMsg(eString("setSpringDisabled"));
@@ -209,7 +225,7 @@ TEST_F(SpringTest, ThePadAnnouncesItselfToTheHeroWhoseManagerLaunchesIt) {
   EXPECT_EQ(std::string::npos, events().find("tovikOnMe"));
 
   EXPECT_EQ(1, spring->handleMessage(up));
-  EXPECT_EQ(pad, spring->_trunk);
+  EXPECT_EQ(pad, spring->trunk());
   EXPECT_EQ(60, spring->_launchSpeed);
   EXPECT_TRUE(spring->status(eString("hasVerticalSpringTrajectory"), nullptr));
 }
@@ -231,7 +247,7 @@ TEST_F(SpringTest, ReachedEndRepeatsUntilTheFlyDownGivesThePadsGravity) {
   const eRef<eMsg> down = new eMsg(eString("startFlyDown"));
   EXPECT_EQ(1, spring->handleMessage(down));
   EXPECT_EQ(100, spring->setMaxVelocity);
-  EXPECT_EQ(nullptr, spring->_trunk);
+  EXPECT_EQ(nullptr, spring->trunk());
   EXPECT_EQ(2, gravity->gravity);
   EXPECT_EQ(-10, gravity->initialVelocity) << "the arrival's upward 10, downward positive";
   EXPECT_EQ(300, gravity->_limit);
@@ -279,7 +295,7 @@ TEST_F(SpringTest, TheAlignBoneTurnsAlongTheFlightUntilItGetsItsRotationBack) {
       EXPECT_TRUE(spring->_exactRot->_rotation.rotate(ePoint3(1, 0, 0)).nearlyEquals(ePoint3(1, 0, 0), 1e-6f));
     } else {
       spring->restart();
-      EXPECT_EQ(nullptr, spring->_trunk);
+      EXPECT_EQ(nullptr, spring->trunk());
       EXPECT_FALSE(spring->_arrived);
     }
     EXPECT_FALSE(spring->_aligning);
