@@ -132,7 +132,7 @@ void eSpringPhysics2::begin(Actor* actor, State* state) {
   _powerUps = static_cast<ePowerUpManager*>(actor->findGadget(&ePowerUpManager::typeInfo));
   if (!_powerUps)
     E_FATAL("ePowerUpManager gadget is needed in actor '%s' to use eSpringPhysics2", actor->getName().c_str());
-  _padDirection = _flightDirection = _flightDirectionCopy = ePoint3();
+  _padDirection = _flightDirection = ePoint3();
   _flightLength = -1;
 }
 
@@ -200,12 +200,11 @@ void eSpringPhysics2::launch(eSpringTrunk2* pad) {
   const ePoint3 padAt = pad->_owner ? pad->_owner->getWorld().position : _startPosition;
   _padDirection = (pad->destination() - padAt).normalized();
   const ePoint3 way = pad->destination() - _startPosition;
-  _flightDirection = _flightDirectionCopy = way.normalized();
+  _flightDirection = way.normalized();
   _flightLength = way.length();
   _pathPoint = _startPosition;
   _flightTime = 2 * _flightLength / (vi + ve);
   _elapsed = 0;
-  _speed = vi;
 }
 
 void eSpringPhysics2::startFlyDown() {

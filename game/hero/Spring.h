@@ -60,7 +60,6 @@ class eExactRotCtrl : public eCtrl<eQuat> {
   bool isAnimated() const override { return true; }
 
   eQuat _rotation = eQuat::identity();
-  float _weight = 1;
 };
 
 class eSpringPhysics2 : public eJumpPhysics {
@@ -107,12 +106,10 @@ class eSpringPhysics2 : public eJumpPhysics {
   eCtrl<eSRP>* _boneCtrl = nullptr;
   ePoint3 _padDirection;
   ePoint3 _flightDirection;
-  ePoint3 _flightDirectionCopy;
   float _flightLength = -1;
   ePoint3 _pathPoint;
   float _elapsed = 0;
   float _flightTime = 0;
-  float _speed = 0;
   eRef<ePowerUpManager> _powerUps;
 
  private:
