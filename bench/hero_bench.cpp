@@ -21,7 +21,8 @@
 // jump() at the same frames with the same take-off speed and gravity), timed
 // over the frames both are airborne as well. Then the motor boat (its mode,
 // companion and gravity) steered along the same path: no library rides a
-// motor boat, so it has no peer and its figure stands alone.
+// motor boat, so it has no peer and its figure stands alone; the same for
+// the ice mode sliding on the level's ground and the spring mode's flights.
 // Argument: frames (default 3000).
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -49,6 +50,7 @@
 #include "core/math/AxisAngle.h"
 #include "game/hero/History.h"
 #include "game/hero/Jump.h"
+#include "game/hero/Spring.h"
 #include "game/hero/Walking.h"
 #include "jix/Actor.h"
 #include "jix/CompileScript.h"
@@ -359,6 +361,64 @@ void print(const char* who, const Walk& w) {
               double(w.end.z));
 }
 
+// The spring mode's flights: the hero flies back and forth between the
+// path's start and its middle point, 600 above the ground there, launched
+// again at each arrival by a pad of its own script; whole scene frames,
+// the hull query reporting touches along the way. The best of the runs:
+// microseconds a frame and the flights completed.
+struct Flights {
+  double seconds = 0;
+  int arrivals = 0;
+};
+
+Flights springFlights(eScene* scene, const Path& path) {
+  const std::string script =
+      "?actor Hero {\n"
+      "  prop misc.cylinder.radius = 30\n"
+      "  prop misc.cylinder.height = 115\n"
+      "  gadget eHistory history\n"
+      "  gadget ePadGadget pad\n"
+      "  gadget eGravity gravity\n"
+      "  gadget ePowerUpManager powerups\n"
+      "  gadget eSpringTrunk2 trunk\n"
+      "  gadget eSpringPhysics2 ctrl\n"
+      "  default state Idle { }\n}\n";
+  Actor* hero = new Actor(eString("springHero"), scene);
+  new ePivot(eString("root-move"), hero);
+  const ePoint3 ends[2] = {onGround(path.at(0)) + ePoint3(0, 0, 600), onGround(path.at(frames / 2)) + ePoint3(0, 0, 600)};
+  hero->_local.position = hero->_world.position = ends[0];
+  hero->setInitialSRP(hero->_local);
+  eRef<eRefCounter> compiled = compileScript(script.c_str());
+  hero->bindScript(eKindCast<Namespace>(compiled.get()));
+  hero->begin();
+  scene->getCollisionMgr().processRequests();
+  hero->resumeAnimation();
+  auto* spring = static_cast<eSpringPhysics2*>(hero->findGadget(&eSpringPhysics2::typeInfo));
+  auto* pad = static_cast<eSpringTrunk2*>(hero->findGadget(&eSpringTrunk2::typeInfo));
+  Flights best;
+  best.seconds = 1e9;
+  float time = 0;
+  for (int r = 0; r < kRuns; ++r) {
+    Flights run;
+    int target = 1;
+    pad->_destination = ends[target];
+    spring->launch(pad);
+    for (int f = 0; f < frames; ++f) {
+      const auto t0 = std::chrono::steady_clock::now();
+      scene->update(1, time += 1);
+      run.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (spring->_arrived) {
+        ++run.arrivals;
+        target = 1 - target;
+        pad->_destination = ends[target];
+        spring->launch(pad);
+      }
+    }
+    if (run.seconds < best.seconds) best = run;
+  }
+  return best;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -434,6 +494,20 @@ int main(int argc, char** argv) {
   std::printf("%-40s %12.4g %12s %9s  %s\n", "boat frame (us/frame)", rode.seconds * 1e6 / frames, "none", "-",
               "no peer: no library rides a motor boat");
   print("boat:  ", rode);
+
+  // The ice mode on the same path, the level's ground as its base ground:
+  // the slide drifts wide of the path, so only its frame time compares with
+  // the walking row.
+  const HeroSetup iceSetup{"  gadget eIcePhysics ctrl\n  prop ctrl.iceBaseGround = 0\n"};
+  EngineHero ice(scene, path, iceSetup);
+  const Walk slid = bestWalk(ice);
+  std::printf("%-40s %12.4g %12s %9s  %s\n", "ice frame (us/frame)", slid.seconds * 1e6 / frames, "none", "-",
+              "no peer: no library slides a character on ice");
+  print("ice:   ", slid);
+  const Flights flew = springFlights(scene, path);
+  std::printf("%-40s %12.4g %12s %9s  %s\n", "spring frame (us/frame)", flew.seconds * 1e6 / frames, "none", "-",
+              "no peer: no library flies a character on a spring arc");
+  std::printf("  spring: %d flights completed\n", flew.arrivals);
   if (!pushAndSwampRows(frames)) return 1;
   return report.exitCode();
 }

@@ -8,12 +8,14 @@
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/FlyingHelmet.h"
 #include "game/hero/History.h"
+#include "game/hero/Ice.h"
 #include "game/hero/Jump.h"
 #include "game/hero/NaviServices.h"
 #include "game/hero/ParentListener.h"
 #include "game/hero/Physics.h"
 #include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
+#include "game/hero/Spring.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/Walking.h"
 #include "game/hero/WhaleManager.h"
@@ -34,12 +36,15 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
   Object::registerTypeInfo(&eHeroParent::typeInfo);
   Object::registerTypeInfo(&eHistory::typeInfo);
+  Object::registerTypeInfo(&eIcePhysics::typeInfo);
   Object::registerTypeInfo(&eJumpPhysics::typeInfo);
   Object::registerTypeInfo(&eParentListener::typeInfo);
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&ePushableObject::typeInfo);
   Object::registerTypeInfo(&ePushPhysics::typeInfo);
   Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
+  Object::registerTypeInfo(&eSpringPhysics2::typeInfo);
+  Object::registerTypeInfo(&eSpringTrunk2::typeInfo);
   Object::registerTypeInfo(&eSwampRidePhysics::typeInfo);
   Object::registerTypeInfo(&eWalkingPhysics::typeInfo);
   Object::registerTypeInfo(&eWhaleManager::typeInfo);
