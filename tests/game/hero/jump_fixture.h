@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/PadGadget.h"
+#include "core/lang/TypedMsg.h"
+#include "core/lang/Values.h"
 #include "game/gadgets/Gravity.h"
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/History.h"

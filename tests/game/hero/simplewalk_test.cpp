@@ -4,7 +4,9 @@
 
 #include <cmath>
 
+#include "app/PadGadget.h"
 #include "collision/ALBox.h"
+#include "core/lang/Msg.h"
 #include "core/math/AxisAngle.h"
 #include "game/hero/SimpleWalk.h"
 #include "jix/Actor.h"
