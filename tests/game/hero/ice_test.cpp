@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "app/PadGadget.h"
@@ -13,6 +14,8 @@
 #include "game/gadgets/HeroParams.h"
 #include "game/hero/Ice.h"
 #include "jix/ScriptWarnings.h"
+#include "scene/Group.h"
+#include "tests/anim/spline_fixtures.h"
 #include "tests/game/hero/physics_fixture.h"
 
 namespace {
@@ -22,8 +25,9 @@ constexpr int32_t kIceGround = 1;
 class IceTest : public PhysicsWorldTest {
  protected:
   // The hero with the ice mode "ctrl" at p, facing -y; lines add props.
-  eIcePhysics* makeIce(const ePoint3& p, const std::string& lines = "") {
-    makeHero("  gadget ePadGadget pad\n  gadget eIcePhysics ctrl\n" + lines, p);
+  eIcePhysics* makeIce(const ePoint3& p, const std::string& lines = "", bool withEmitter = false,
+                       const std::function<void(RecordingHero*)>& prepare = {}) {
+    makeHero("  gadget ePadGadget pad\n  gadget eIcePhysics ctrl\n" + lines, p, withEmitter, prepare);
     ice = static_cast<eIcePhysics*>(hero->findGadget(&eIcePhysics::typeInfo));
     padGadget = static_cast<ePadGadget*>(hero->findGadget(&ePadGadget::typeInfo));
     return ice;
@@ -286,6 +290,26 @@ TEST_F(IceTest, AMissingGuideSplineIsAWarningAndTheSlideGoesOn) {
   EXPECT_EQ(nullptr, ice->_spline);
   ice->_maxVelocity = 20;
   EXPECT_NEAR(-1.1f, iceStep(ePoint3()).y, 1e-4f);
+}
+
+TEST_F(IceTest, AGuideSplineAmongTheAncestorsPushesAlongItsTangent) {
+  // The hero under a group that also holds a straight spline along +x.
+  eRef<eBezierSplineNode> guide;
+  makeIce(ePoint3(300, 0, 1), "  prop ctrl.useSpline = true\n", false, [&](RecordingHero* h) {
+    eGroup* track = new eGroup(eString("track"), nullptr);
+    scene->attachChild(track, -1);
+    guide = splinetest::nodeWith({splinetest::straight(ePoint3(0, 0, 0), ePoint3(1000, 0, 0)).get()});
+    track->attachChild(guide.get(), -1);
+    const eRef<eNode> keep = h;  // the scene holds the only count while it moves
+    h->detachFromParent();
+    track->attachChild(h, -1);
+  });
+  EXPECT_EQ(guide.get(), ice->_spline);
+  ice->_maxVelocity = 20;
+  // The heading's push (0, -1.1) plus the tangent times splineCoeff 15.
+  const ePoint3 m = iceStep(ePoint3());
+  EXPECT_NEAR(15, m.x, 1e-3f);
+  EXPECT_NEAR(-1.1f, m.y, 1e-4f);
 }
 
 }  // namespace
