@@ -111,25 +111,6 @@ struct Path {
   float start = 0;  // radians
 };
 
-eTriMesh* levelMesh(const std::vector<ePoint3>& corners) {
-  eGeoSet* set = new eGeoSet;
-  set->beginEdit(eGeoSet::HAS_POSITIONS);
-  set->setVertexCount(int32_t(corners.size()));
-  ePoint3 lo = corners[0], hi = lo;
-  for (size_t i = 0; i < corners.size(); ++i) {
-    set->_positions[0]->data[i] = ePoint4(corners[i], 1);
-    lo = pointMin(lo, corners[i]);
-    hi = pointMax(hi, corners[i]);
-  }
-  buildABBTree(set);
-  eTriMesh* mesh = new eTriMesh;
-  mesh->setName(eString("level"));
-  mesh->setGeoSet(set);
-  mesh->setMaterial(new eMaterial(nullptr));
-  new eALBox(mesh, eBox3{lo, hi});
-  return mesh;
-}
-
 struct Walk {
   double seconds = 0;
   double airborneSeconds = 0;  // over the frames spent in the air
@@ -427,8 +408,7 @@ int main(int argc, char** argv) {
   coreStartup();
   eRef<eScene> scene = new eScene;
   const std::vector<ePoint3> corners = buildLevel();
-  eTriMesh* mesh = levelMesh(corners);
-  scene->attachChild(mesh, -1);
+  eTriMesh* mesh = heroBenchPushSwamp::mesh(scene.get(), "level", corners, 0);
   std::printf("level: %zu triangles in one mesh, %d frames at %g a frame\n", corners.size() / 3, frames,
               double(kSpeed));
 
