@@ -4,13 +4,16 @@
 #include <iostream>
 #include <sstream>
 
+#include "collision/ALBox.h"
 #include "collision/CollisionStats.h"
+#include "collision/HullShapes.h"
 #include "core/lang/Msg.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/hero/Jump.h"
 #include "jix/Anim.h"
 #include "jix/ScriptWarnings.h"
+#include "scene/actions.h"
 #include "tests/game/hero/carrier_fixture.h"
 
 using CarrierListenerTest = CarrierWorldTest;
@@ -170,6 +173,57 @@ TEST_F(CarrierListenerTest, PickupQueriesFollowTheWayTravelled) {
     const int32_t before = collisionCounters.colliders;
     step();
     EXPECT_EQ(c.walks + own, collisionCounters.colliders - before);
+  }
+}
+
+// A medal the ride passes between two frames, out of the hero's reach where
+// each frame leaves it, is touched by the ride's queries once; without
+// "checkPowerUps" it is not touched at all.
+TEST_F(CarrierListenerTest, AMedalOnTheRidesPathIsCollected) {
+  for (const bool check : {true, false}) {
+    SCOPED_TRACE(check);
+    TearDown();
+    SetUp();
+    frame = 0;
+    makeRider();
+    listener->_checkPowerUps = check;
+    // A walking hero's hull: 30 wide, from 10 to 115 above its feet.
+    eHShape* hull = static_cast<eHShape*>(findNode(hero, &eHShape::typeInfo));
+    hull->beginEdit();
+    hull->setBottom(10, 30);
+    for (int32_t i = 0; i < eHShape::kSections; ++i) hull->setSection(i, 30, 35);
+    hull->endEdit();
+    // A pickup as a level has it: a scripted actor whose collision sphere
+    // stands for it in the hero's queries, its box centred on it.
+    auto* medal = new RecordingHero(eString("medal"), level->root, &frame);
+    medal->_local.position = medal->_world.position = ePoint3(1500, 880, 150);
+    medal->setInitialSRP(medal->_local);
+    eRef<eRefCounter> compiled =
+        compileScript("?actor Medal {\n  gadget eCollisionSphere body\n  default state Idle { }\n}\n");
+    medal->bindScript(eKindCast<Namespace>(compiled.get()));
+    new eALBox(medal, eBox3{medal->_world.position - ePoint3(10, 10, 10), medal->_world.position + ePoint3(10, 10, 10)});
+    medal->begin();
+    medal->reset(nullptr);
+    medal->resumeAnimation();
+    linkRider(false);
+    step();  // onto the bone at y 700
+    int32_t touchedIn = -1;
+    for (int32_t f = 0; f < 3; ++f) {
+      eSRP place = bone->getLocal();
+      place.position.y += 120;
+      bone->setLocal(place);
+      step();
+      for (const RecordingHero::Event& e : medal->events)
+        if (e.name == "touch" && touchedIn < 0) touchedIn = e.frame;
+    }
+    int32_t touches = 0;
+    for (const RecordingHero::Event& e : medal->events) touches += e.name == "touch";
+    EXPECT_EQ(check ? 1 : 0, touches);
+    // On the way from y 820 to 940, 60 from both ends (the hull's and the
+    // sphere's radii make 40).
+    if (check) {
+      EXPECT_EQ(3, touchedIn);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 #include "core/lang/Msg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "game/gadgets/PowerUpManager.h"
 #include "game/hero/Jump.h"
 #include "jix/ScriptWarnings.h"
 #include "jix/State.h"
@@ -70,6 +71,33 @@ TEST_F(CarrierParentTest, LinkDetachAndKillOnlyWhenRidingThisCarrier) {
   EXPECT_TRUE(parent->status(eString("pressOToUse"), nullptr));
   listener->_steeringEnabled = false;
   EXPECT_FALSE(parent->status(eString("pressOToUse"), nullptr));
+}
+
+// A carrier that hides its rider tells the hero when the ride begins and
+// ends; "setHeroImmortal" makes the rider's power-up manager immortal for the
+// time given (0 without one).
+TEST_F(CarrierParentTest, InvisibilityAndImmortalityReachTheRider) {
+  makeRider("  gadget ePowerUpManager powerUps\n");
+  makeCarrier("  prop ride.isHeroInvisibleForEnemies = true\n");
+  EXPECT_EQ(1, carrierSay(parent, "linkToMe"));
+  EXPECT_EQ(1, carrierSay(parent, "detachFromMe"));
+  parent->_isHeroInvisibleForEnemies = false;
+  carrierSay(parent, "linkToMe");
+  carrierSay(parent, "detachFromMe");
+  EXPECT_EQ("beginInvisibleForEnemyMode@0", events("beginInvisible"));
+  EXPECT_EQ("endInvisibleForEnemyMode@0", events("endInvisible"));
+
+  auto* manager = static_cast<ePowerUpManager*>(hero->findGadget(&ePowerUpManager::typeInfo));
+  ASSERT_NE(nullptr, manager);
+  ASSERT_FALSE(manager->_immortal);
+  eRef<eRefMsg> immortal = new eRefMsg(eString("setHeroImmortal"), new eFloat(90));
+  EXPECT_EQ(1, carrierTell(parent, immortal));
+  EXPECT_TRUE(manager->_immortal);
+  EXPECT_EQ(90, manager->_immortalTime);
+  manager->_immortalElapsed = 12;
+  EXPECT_EQ(1, carrierSay(parent, "setHeroImmortal"));
+  EXPECT_EQ(0, manager->_immortalTime);
+  EXPECT_EQ(0, manager->_immortalElapsed);
 }
 
 // "enableOutNavi" needs an exit point; with one the hero jumps and lands on
