@@ -336,7 +336,7 @@ void eWaterPhysics::end(Actor* actor, State* state) {
 bool eWaterPhysics::status(const eString& name, eObject* argument) {
   if (name.equalsText("isMoving")) return _speed > kMovingSpeed;
   if (name.equalsText("continousSwim")) return _continuousSwim;
-  if (name.equalsText("perpendicularContact")) return (_contactFlags & CONTACT_PERPENDICULAR) != 0;
+  if (name.equalsText("perpendicularContact")) return (_contactFlags & CONTACT_HEAD_ON) != 0;
   return ePhysics::status(name, argument);
 }
 
@@ -516,9 +516,9 @@ void eWaterPhysics::orientActor(const ePoint3& f) {
     if (reference >= 0) _actorPitch = _actorPitch <= reference ? _actorPitch - d : _actorPitch + d;
   }
   // Turning away from the last contact comes after the wrap.
-  if (_contactFlags & CONTACT_LEFT)
+  if (_contactFlags & CONTACT_MINUS_X)
     _actorYaw += maxCollisionYawResponse * dt;
-  else if (_contactFlags & CONTACT_RIGHT)
+  else if (_contactFlags & CONTACT_PLUS_X)
     _actorYaw -= maxCollisionYawResponse * dt;
   if (_contactFlags & CONTACT_UP)
     _actorPitch += maxCollisionPitchResponse * dt;

@@ -39,13 +39,13 @@ class eWaterPhysics : public ePhysics {
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   // Bits of _contactFlags, from the last push-out direction against the
-  // hero's axes.
+  // hero's own axes.
   enum ContactFlag : int32_t {
-    CONTACT_LEFT = 1,  // pushed toward the hero's left (or straight along its side axis)
-    CONTACT_RIGHT = 2,
-    CONTACT_UP = 4,  // pushed upward in the hero's frame
-    CONTACT_DOWN = 8,
-    CONTACT_PERPENDICULAR = 16,  // pushed along the hero's forward axis
+    CONTACT_MINUS_X = 1,  // the push leans toward the hero's -x, or not at all along x
+    CONTACT_PLUS_X = 2,
+    CONTACT_UP = 4,    // toward the hero's +z
+    CONTACT_DOWN = 8,  // toward its -z, or level
+    CONTACT_HEAD_ON = 16,  // nearly along its forward axis
   };
 
   eWaterPhysics();

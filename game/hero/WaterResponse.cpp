@@ -61,9 +61,9 @@ void eWaterPhysics::collisionResponse() {
       _moveOnTheWall = true;
       const float across = dot(_contactNormal, side);
       const float lift = dot(_contactNormal, up);
-      _contactFlags = (across >= 0 ? CONTACT_LEFT : CONTACT_RIGHT) | (lift > 0 ? CONTACT_UP : CONTACT_DOWN);
+      _contactFlags = (across >= 0 ? CONTACT_MINUS_X : CONTACT_PLUS_X) | (lift > 0 ? CONTACT_UP : CONTACT_DOWN);
       if (std::fabs(across) < prependicularCos && std::fabs(lift) < prependicularCos)
-        _contactFlags |= CONTACT_PERPENDICULAR;
+        _contactFlags |= CONTACT_HEAD_ON;
     }
   }
   _newSRP.position = pos;

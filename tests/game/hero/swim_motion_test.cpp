@@ -195,10 +195,10 @@ TEST_F(SwimMotionTest, TheYawFollowsTheHoldTimeAndContactsTurnTheHeroAway) {
   holdSwimStick(0, 0);
   swim->_leftXTime = 0;
   swim->_actorYaw = 10;
-  swim->_contactFlags = eWaterPhysics::CONTACT_LEFT | eWaterPhysics::CONTACT_DOWN;
+  swim->_contactFlags = eWaterPhysics::CONTACT_MINUS_X | eWaterPhysics::CONTACT_DOWN;
   swimMotion();
   EXPECT_EQ(13, swim->_actorYaw);
-  swim->_contactFlags = eWaterPhysics::CONTACT_RIGHT | eWaterPhysics::CONTACT_UP;
+  swim->_contactFlags = eWaterPhysics::CONTACT_PLUS_X | eWaterPhysics::CONTACT_UP;
   swimMotion(2);
   EXPECT_EQ(7, swim->_actorYaw);
 }
