@@ -383,6 +383,10 @@ TEST_F(SwimMotionTest, TheScriptInterfaceAndItsMessages) {
   EXPECT_EQ(1, swim->_pressure) << "no decay either";
   EXPECT_EQ(-1, sendSwim(swim, "enableSteering"));
   EXPECT_TRUE(swim->_steering);
+  // Steering again reads the orientation along the forward axis (-x here),
+  // not along +y as restart does.
+  EXPECT_NEAR(-90, swim->_actorYaw, 1e-3f);
+  EXPECT_NEAR(0, swim->_actorPitch, 1e-3f);
 
   // Steering again: the frame moves the hero, and the pressure decays after it.
   step();
