@@ -1,5 +1,6 @@
 #include "game/hero/WaterPhysics.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "anim/BezierSplineNode.h"
@@ -303,7 +304,10 @@ void eWaterPhysics::begin(Actor* actor, State* state) {
     if (!_bone) error("node : '%s' is not a transform.", yawName.c_str());
     _boneCtrl = attachExtraRotCtrl(_bone);
   }
-  _directionNode = eKindCast<eTransform>(actor->findNodeByName(directionName));
+  // A direction node that is no transform turns with the one around it.
+  eNode* direction = actor->findNodeByName(directionName);
+  _directionNode = eKindCast<eTransform>(direction);
+  if (!_directionNode && direction) _directionNode = direction->getParentTransform();
   if (!_directionNode) _directionNode = actor;
   eScene* scene = eScene::getCurrent();
   if (_splineMode) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "app/PadGadget.h"
@@ -25,10 +26,14 @@ class SwimWorldTest : public HeroWorldTest {
   // High above the floor and clear of the level's walls and steps.
   static inline const ePoint3 kSwimStart = ePoint3(0, 0, 1000);
 
-  // The hero at p facing -y with the swim mode; lines add props and gadgets.
-  eWaterPhysics* makeSwimmer(const ePoint3& p = kSwimStart, const std::string& lines = "") {
-    makeHero("  gadget ePadGadget pad\n  gadget eWaterPhysics swim\n" + lines, p, false,
-             [](RecordingHero* h) { new eTransform(eString("rot_root"), h); });
+  // The hero at p facing -y with the swim mode; lines add props and
+  // gadgets, more adds children to the hero.
+  eWaterPhysics* makeSwimmer(const ePoint3& p = kSwimStart, const std::string& lines = "",
+                             const std::function<void(RecordingHero*)>& more = {}) {
+    makeHero("  gadget ePadGadget pad\n  gadget eWaterPhysics swim\n" + lines, p, false, [&](RecordingHero* h) {
+      new eTransform(eString("rot_root"), h);
+      if (more) more(h);
+    });
     swim = static_cast<eWaterPhysics*>(hero->findGadget(&eWaterPhysics::typeInfo));
     padGadget = swim->_padGadget.get();
     placeSwimmer(p);

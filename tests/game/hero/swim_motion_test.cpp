@@ -144,6 +144,19 @@ TEST_F(SwimMotionTest, PressureSetsTheSpeedAndTheAnimationRate) {
   EXPECT_FLOAT_EQ(1, hero->getRate());
 }
 
+TEST_F(SwimMotionTest, TheTravelDirectionIsTheDirectionNodesForward) {
+  // The swim animation's direction node, turned toward -x, and a node
+  // inside it that is no transform: the name finds the one around it.
+  makeSwimmer(kSwimStart, "  prop ctrl.directionName = \"move-dir\"\n", [this](RecordingHero* h) {
+    eTransform* turn = new eTransform(eString("rot-move"), h);
+    turn->_local.rotation = turn->_world.rotation = swimHeading(90);
+    new eNode(eString("move-dir"), turn);
+  });
+  swim->_pressure = 1;
+  swim->_cruiseSpeed = 8;
+  expectNearSwim(ePoint3(-10, 0, 0), swimMotion(), "speed 10 along the node's forward");
+}
+
 TEST_F(SwimMotionTest, ThePitchIsClampedThenWrappedAndTheContactTurnComesAfter) {
   makeSwimmer();
   const struct {
