@@ -23,6 +23,8 @@
 // companion and gravity) steered along the same path: no library rides a
 // motor boat, so it has no peer and its figure stands alone; the same for
 // the ice mode sliding on the level's ground and the spring mode's flights.
+// The swimming row times the swim mode's sphere query beside Bullet's
+// contact test of the same sphere (hero_bench_swim.h).
 // Argument: frames (default 3000).
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -43,6 +45,7 @@
 #include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "bench/hero_bench_pushswamp.h"
+#include "bench/hero_bench_swim.h"
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
 #include "core/lang/Msg.h"
@@ -488,6 +491,18 @@ int main(int argc, char** argv) {
   std::printf("%-40s %12.4g %12s %9s  %s\n", "spring frame (us/frame)", flew.seconds * 1e6 / frames, "none", "-",
               "no peer: no library flies a character on a spring arc");
   std::printf("  spring: %d flights completed\n", flew.arrivals);
+  // The swimmer's sphere along the path, at 20 to 120 over the ground: the
+  // centres of its sub-steps of at most 10.
+  std::vector<ePoint3> swimCentres;
+  for (int f = 0; f < frames; ++f) {
+    const ePoint3 a = path.at(f), d = path.at(f + 1) - a;
+    const int n = std::clamp(int(std::ceil(d.length() / 10)), 1, 5);
+    for (int k = 1; k <= n; ++k) {
+      const ePoint3 c = a + d * (float(k) / float(n));
+      swimCentres.push_back(ePoint3(c.x, c.y, heightAt(c.x, c.y) + 70 + 50 * std::sin(float(f) * 0.07f)));
+    }
+  }
+  heroBenchSwim::swimRow(mesh, swimCentres, report);
   if (!pushAndSwampRows(frames)) return 1;
   return report.exitCode();
 }

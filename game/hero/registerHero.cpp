@@ -18,6 +18,7 @@
 #include "game/hero/Spring.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/Walking.h"
+#include "game/hero/WaterPhysics.h"
 #include "game/hero/WhaleManager.h"
 #include "game/hero/WhalePhysics.h"
 
@@ -47,6 +48,7 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eSpringTrunk2::typeInfo);
   Object::registerTypeInfo(&eSwampRidePhysics::typeInfo);
   Object::registerTypeInfo(&eWalkingPhysics::typeInfo);
+  Object::registerTypeInfo(&eWaterPhysics::typeInfo);
   Object::registerTypeInfo(&eWhaleManager::typeInfo);
   Object::registerTypeInfo(&eWhalePhysics::typeInfo);
   Object::registerTypeInfo(&SimpleWalk::typeInfo);
