@@ -87,7 +87,7 @@ void eWhaleRingManager::begin(Actor* actor, State* state) {
     _arrow->setSRPCtrl(nullptr);
     _arrow->detachFromParent();
   }
-  if (scene) scene->attachChild(_arrow, -1);
+  scene->attachChild(_arrow, -1);
 }
 
 void eWhaleRingManager::end(Actor* actor, State* state) {
