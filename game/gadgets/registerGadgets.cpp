@@ -12,14 +12,17 @@
 #include "game/gadgets/Gravity.h"
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
+#include "game/gadgets/LightBlinker.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/MultiTargetThrower.h"
 #include "game/gadgets/ObjectThrower.h"
+#include "game/gadgets/PadSequence.h"
 #include "game/gadgets/PersistentFloatRef.h"
 #include "game/gadgets/PowerUp.h"
 #include "game/gadgets/PowerUpManager.h"
 #include "game/gadgets/SphereIsectGadget.h"
 #include "game/gadgets/WaterBullet.h"
+#include "game/gadgets/WhaleRingManager.h"
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
@@ -37,10 +40,12 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
+  Object::registerTypeInfo(&eLightBlinker::typeInfo);
   Object::registerTypeInfo(&eMultiLookAt::typeInfo);
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
   Object::registerTypeInfo(&eMultiTargetThrower::typeInfo);
   Object::registerTypeInfo(&eObjectThrower::typeInfo);
+  Object::registerTypeInfo(&ePadSeqeunce::typeInfo);
   Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
   Object::registerTypeInfo(&ePowerUp::typeInfo);
@@ -48,5 +53,6 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
   Object::registerTypeInfo(&eWaterBullet::typeInfo);
   Object::registerTypeInfo(&eWaterTarget::typeInfo);
+  Object::registerTypeInfo(&eWhaleRingManager::typeInfo);
   theHeroNaviHooks.findNavigator = findHeroNavigator;
 }
