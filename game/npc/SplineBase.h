@@ -4,9 +4,10 @@
 // it (0 at the first knot, 1 at the last) with the parameter the tick started
 // at, and answers the script's "isAtEnd" and "isAtNavi". It moves nothing by
 // itself: subclasses advance the parameter after the base update. A plain one
-// placed in a script answers only its conditions and messages; the spline-hint
-// camera reads getPosition of one every frame. The archive record is the
-// gadget's alone: the spline is found again at begin. Main thread only.
+// placed in a script answers only its conditions and messages, and a camera
+// that follows a spline hint takes its getPosition as the target. The archive
+// record is the gadget's alone: the spline is found again at begin. Main
+// thread only.
 #include <cstdint>
 
 #include "anim/BezierSplineNode.h"
