@@ -163,8 +163,11 @@ void eEarWalkPhysics::collisionResponse() {
       break;
     }
     if (ceiling && _tia.getCeilingType() == kEarWalk) {
-      _anchor = _ceilingPoint;
-      p = _ceilingPoint - hang;
+      // The height of the contact, the place after the push-out: the
+      // contact's own place is where the query stood, and taking it would
+      // walk the hero through a wall it meets at a glancing angle.
+      p.z = _ceilingPoint.z - hangHeight;
+      _anchor = p + hang;
       continue;
     }
     ePoint3 slid;
