@@ -4,7 +4,10 @@
 // against the mesh's data, and the camera's fixed point inside the pair.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "collision/CollisionStats.h"
 #include "core/lang/GeoArray.h"
@@ -76,6 +79,20 @@ TEST_F(EarWalkTest, SubStepsOfAFifthCappedAtTenEachSnappedBelowTheCeiling) {
   walker->_oldSRP = hero->getLocal();
   EXPECT_EQ(ePoint3(), walker->computeMotion());
   EXPECT_EQ(ePoint3(1, 2, 3), history()->getVelocity());
+}
+
+TEST_F(EarWalkTest, TheStickTurnsTheHeroATenthOfTheWayAFrame) {
+  makeEarWalker(ePoint3(1500, 500, 190));
+  const auto stick = std::make_unique<ScriptedPad>(std::vector<ScriptedPad::Row>{{1, 1, 0, 0, 0, 0}});
+  pad = stick.get();
+  const eQuat before = hero->getLocal().rotation;
+  step();
+  pad = nullptr;
+  const eQuat target = walker->_padGadget->getStickHeading(walker->_padGadget->getStick().normalized());
+  const auto angle = [](const eQuat& a, const eQuat& b) { return 2 * std::acos(std::fmin(1.0f, std::fabs(dot(a, b)))); };
+  ASSERT_GT(angle(before, target), 0.5f);
+  EXPECT_NEAR(0.1f * angle(before, target), angle(before, hero->getLocal().rotation), 1e-3f);
+  EXPECT_TRUE(hero->getLocal().position.nearlyEquals(ePoint3(1500, 500, 190), 1e-3f));
 }
 
 TEST_F(EarWalkTest, ACeilingCountsWithinHangHeightAndThirty) {

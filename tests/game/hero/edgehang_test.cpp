@@ -163,6 +163,37 @@ TEST_F(EdgeHangTest, TheHangingHeroFollowsAMovingLedgeAndPushesNeverMoveIt) {
   }
 }
 
+TEST_F(EdgeHangTest, WithoutHangingTheHeroDriftsAsASimplifiedJumpAndTheLedgeIsForgotten) {
+  makeLedge();
+  makeHanger(kOpenFloor, "", "");
+  ASSERT_FALSE(edge->hanging);
+  const struct {
+    const char* what;
+    eNode* ground;
+    ePoint3 motion;
+  } cases[] = {
+      {"in the air: root motion and the velocity's drift", nullptr, {10, -3, 2}},
+      {"on something: root motion only", ledge, {0, -3, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    history()->setGeoParent(c.ground);
+    history()->setVelocity(ePoint3(5, 0, 1));
+    edge->_deltaTime = 2;
+    edge->_oldSRP = edge->_newSRP = hero->getLocal();
+    edge->_ctrlSRP = eSRP::identity();
+    edge->_ctrlSRP.position = ePoint3(0, -3, 0);  // forward, in the hero's frame
+    EXPECT_TRUE(edge->computeMotion().nearlyEquals(c.motion, 1e-4f));
+  }
+  recordGrab(ePoint3(1700, -800, 60));
+  history()->setGeoParent(ledge);
+  edge->_oldSRP = edge->_newSRP = hero->getLocal();
+  edge->_motion = ePoint3();
+  edge->collisionResponse();
+  EXPECT_EQ(nullptr, history()->getGeoParent());
+  EXPECT_EQ(nullptr, history()->_edgeNode.get());
+}
+
 TEST_F(EdgeHangTest, ThePathTestProbesOneToTenPointsNeverTheStart) {
   makeHanger(kOpenFloor, "", "");
   const struct {
