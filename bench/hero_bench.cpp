@@ -22,9 +22,10 @@
 // over the frames both are airborne as well. Then the motor boat (its mode,
 // companion and gravity) steered along the same path: no library rides a
 // motor boat, so it has no peer and its figure stands alone; the same for
-// the ice mode sliding on the level's ground and the spring mode's flights.
-// The swimming row times the swim mode's sphere query beside Bullet's
-// contact test of the same sphere (hero_bench_swim.h).
+// the ice mode sliding on the level's ground and the spring mode's flights;
+// the ear walk's row stands beside the walking row's figure. The swimming
+// row times the swim mode's sphere query beside Bullet's contact test of the
+// same sphere (hero_bench_swim.h).
 // Argument: frames (default 3000).
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -44,6 +45,7 @@
 #include "bench/bench_level.h"
 #include "bench/bench_report.h"
 #include "bench/bench_timing.h"
+#include "bench/hero_bench_earwalk.h"
 #include "bench/hero_bench_pushswamp.h"
 #include "bench/hero_bench_swim.h"
 #include "collision/ALBox.h"
@@ -436,6 +438,7 @@ int main(int argc, char** argv) {
         "    when me.ground_normal() shift Walk }\n",
         kJumpEvery}},
   };
+  double walkingUs = 0;
   for (const auto& row : rows) {
     PeerHero peer(*mesh->getGeoSet(), path, row.setup.jumpEvery);
     const Walk theirs = bestWalk(peer);
@@ -445,6 +448,7 @@ int main(int argc, char** argv) {
     char label[64];
     std::snprintf(label, sizeof label, "%s frame", row.name);
     report.time(label, "us/frame", ours.seconds * us, theirs.seconds * us, walked(ours) && walked(theirs));
+    if (!row.setup.jumpEvery) walkingUs = ours.seconds * us;
     if (row.setup.jumpEvery) {
       // Both jumped at every chance they had on the ground, and both came
       // down again between the jumps.
@@ -504,5 +508,6 @@ int main(int argc, char** argv) {
   }
   heroBenchSwim::swimRow(mesh, swimCentres, report);
   if (!pushAndSwampRows(frames)) return 1;
+  if (!heroBenchEarWalk::earWalkRow(frames, walkingUs)) return 1;
   return report.exitCode();
 }

@@ -26,11 +26,12 @@ const char* kindName(eFieldKind kind) {
   return "?";
 }
 
-// The field a write may use: the token names one, of this kind, in the object's class.
+// The field a write may use: the token names one, of this kind, in a class the
+// object is built on (whatever its registered parents).
 const eFieldInfo* checkedField(eObject* object, int32_t token, eFieldKind kind) {
   const eFieldInfo* info = eFields::find(token);
   if (!info) FIELD_FATAL("field token %i names no field.", token);
-  if (!object || !object->isKindOf(info->owner))
+  if (!object || !info->holds(object))
     FIELD_FATAL("field token %i: a field of %s written into %s.", token, info->owner->name,
             object ? object->getTypeInfo()->name : "nothing");
   if (info->kind != kind)

@@ -32,6 +32,9 @@ struct eFieldInfo {
   const eTypeInfo* pointee;  // object fields: the class the pointer holds; else null
   // value points to a bool, float, int32_t, eString or eObject* by kind.
   void (*assign)(eObject* object, const void* value);
+  // Whether the object is built on the declaring class: a class may be
+  // registered below another class than the one it is built on.
+  bool (*holds)(eObject* object);
 };
 
 namespace eFields {
@@ -104,6 +107,11 @@ struct Access<Outer, Inner> {
   static Type& of(Class& object) { return object.*Outer.*Inner; }
 };
 
+template <class C>
+bool holds(eObject* object) {
+  return dynamic_cast<C*>(object) != nullptr;
+}
+
 template <auto... Path>
 void assign(eObject* object, const void* value) {
   typedef Access<Path...> A;
@@ -130,7 +138,7 @@ eFieldDetail::TokenFor<typename eFieldDetail::Access<Path...>::Type> eField() {
                     std::is_same_v<T, int32_t> || std::is_same_v<T, eString>,
                 "stored properties are bool, float, int32_t, eString or object pointers");
   static const eFieldInfo info{&C::typeInfo, eFieldDetail::kindOf<T>(), eFieldDetail::pointeeOf<T>(),
-                               &eFieldDetail::assign<Path...>};
+                               &eFieldDetail::assign<Path...>, &eFieldDetail::holds<C>};
   static const int32_t id = eFields::enter(&info);
   return {id};
 }

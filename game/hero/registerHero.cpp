@@ -4,6 +4,8 @@
 #include "core/lang/Hooks.h"
 #include "core/lang/TypeInfo.h"
 #include "game/hero/Carrier.h"
+#include "game/hero/EarWalk.h"
+#include "game/hero/EdgeHang.h"
 #include "game/hero/EffectsSeam.h"
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/FlyingHelmet.h"
@@ -33,6 +35,8 @@ const eHookInfo kHeroHooks[] = {
 
 void registerHeroClasses() {
   Object::registerTypeInfo(&eBasePhysics::typeInfo);
+  Object::registerTypeInfo(&eEarWalkPhysics::typeInfo);
+  Object::registerTypeInfo(&eEdgePhysics::typeInfo);
   Object::registerTypeInfo(&eExtraAlbox::typeInfo);
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
   Object::registerTypeInfo(&eHeroParent::typeInfo);

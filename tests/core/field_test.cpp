@@ -50,6 +50,11 @@ class OtherOwner : public eRefCounter {
   float speed = 0;
 };
 
+// Built on FieldOwner, registered below another class (as scripts know it).
+class RegisteredAside : public FieldOwner {
+  E_DECLARE_CLASS(RegisteredAside);
+};
+
 int32_t FieldOwner::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {
     e->enumFloatField("speed", eField<&FieldOwner::speed>(), 1.5f);
@@ -63,6 +68,7 @@ int32_t FieldOwner::dispatcher(eObject* object, eMsg* message) {
 E_DEFINE_CLASS(FieldOwner, "FieldOwner", 0x7E5F0001, &eRefCounter::typeInfo, plain, FieldOwner::dispatcher)
 E_DEFINE_CLASS(OtherOwner, "OtherOwner", 0x7E5F0002, &eRefCounter::typeInfo, plain, noHandler)
 E_DEFINE_CLASS(TuningOwner, "TuningOwner", 0x7E5F0003, &eRefCounter::typeInfo, plain, noHandler)
+E_DEFINE_CLASS(RegisteredAside, "RegisteredAside", 0x7E5F0004, &eRefCounter::typeInfo, plain, noHandler)
 
 namespace {
 
@@ -108,6 +114,13 @@ TEST(FieldTest, TokensWriteTheirMember) {
   EXPECT_EQ(info->pointee, &eFloat::typeInfo);
   EXPECT_EQ(eFields::find(0), nullptr);
   EXPECT_EQ(eFields::find(1 << 30), nullptr);
+}
+
+TEST(FieldTest, AClassTakesTheFieldsOfWhatItIsBuiltOnWhateverItsRegisteredParent) {
+  eRef<RegisteredAside> aside = new RegisteredAside;
+  ASSERT_FALSE(aside->isKindOf(&FieldOwner::typeInfo));
+  eFieldWrite(aside, eField<&FieldOwner::speed>().id, 7.0f);
+  EXPECT_EQ(7.0f, aside->speed);
 }
 
 TEST(FieldDeathTest, MembersOfAnEmbeddedRecordAreFieldsOfTheHolder) {
