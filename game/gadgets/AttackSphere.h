@@ -39,6 +39,9 @@ class eZibAttackIsectAction : public eSphereIsectAction {
   // cancels a wall break of this sample.
   int32_t visitActor(ePivot* actor) override;
   int32_t skipNode(eNode* node) override;
+  // After a hit on the node: a destroyable node is told so; otherwise, while
+  // walls may break the attack, a level wall met head on breaks it.
+  void checkTriangleNode(eNode* node);
 
   int32_t _attackType = 0;
   bool _breakHit = false;
@@ -54,9 +57,6 @@ class eZibAttackIsectAction : public eSphereIsectAction {
   // Whether the mesh gate lets the visit through.
   bool examines() const { return _currentActor || _allowBreak; }
   int32_t primitiveContact(eQueryGadget* gadget, bool contact);
-  // A destroyable node is told so; otherwise a level wall met head on
-  // breaks the attack.
-  void checkTriangleNode(eNode* node);
 };
 
 class eAttackSphere : public Gadget {
