@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/PadGadget.h"
 #include "collision/HeroServices.h"
 #include "core/lang/Ref.h"
 #include "core/lang/WeakLink.h"
+#include "game/gadgets/PowerUpManager.h"
+#include "game/hero/ParentListener.h"
 #include "jix/Gadget.h"
-
-class ePadGadget;
-class eParentListener;
-class ePowerUpManager;
 
 // Marks an actor that holds an active eZibKiller: only such actors hear of
 // the hero's attacks.
@@ -68,8 +67,10 @@ class eEnemyKiller : public Gadget, public eAttackState {
   bool _attackStarting = false;
   bool _attackLanded = false;
   eRef<ePowerUpManager> _powerUpManager;
-  eParentListener* _parentListener = nullptr;  // a gadget of the same actor, may be null
-  ePadGadget* _padGadget = nullptr;            // a gadget of the same actor, may be null
+  // Gadgets of the same actor, either may be null. Counted: an enemy's
+  // killer keeps this one, and so these, past the hero's end.
+  eRef<eParentListener> _parentListener;
+  eRef<ePadGadget> _padGadget;
 };
 
 // theHeroQueryHooks.findAttackState: the hero's eEnemyKiller, null without.

@@ -122,7 +122,7 @@ bool eZibKiller::status(const eString& name, eObject* argument) {
     if (name.equalsText(f.name)) return _heroKiller && f.ask(*_heroKiller);
   if (name.equalsText("isLinkedTo")) {
     const eString2* script = eKindCast<eString2>(argument);
-    eParentListener* listener = _heroKiller ? _heroKiller->_parentListener : nullptr;
+    eParentListener* listener = _heroKiller ? _heroKiller->_parentListener.get() : nullptr;
     Actor* parent = listener ? listener->_parent.get() : nullptr;
     return script && parent && parent->isScript(script->_value.c_str());
   }
