@@ -1,9 +1,11 @@
 // Registration of the gameplay gadgets, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/gadgets/AddFX.h"
+#include "game/gadgets/AttackSphere.h"
 #include "game/gadgets/CylinderIsectGadget.h"
 #include "game/gadgets/EggTarget.h"
 #include "game/gadgets/EggsFactory.h"
+#include "game/gadgets/EnemyKiller.h"
 #include "game/gadgets/Energy.h"
 #include "game/gadgets/FlyingEgg.h"
 #include "game/gadgets/FlyingObject.h"
@@ -21,15 +23,19 @@
 #include "game/gadgets/PowerUp.h"
 #include "game/gadgets/PowerUpManager.h"
 #include "game/gadgets/SphereIsectGadget.h"
+#include "game/gadgets/TraceGadget.h"
 #include "game/gadgets/WaterBullet.h"
 #include "game/gadgets/WhaleRingManager.h"
+#include "game/gadgets/ZibKiller.h"
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
+  Object::registerTypeInfo(&eAttackSphere::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
   Object::registerTypeInfo(&eEggsFactory::typeInfo);
   Object::registerTypeInfo(&eEggsNotStatic::typeInfo);
   Object::registerTypeInfo(&eEggTarget::typeInfo);
+  Object::registerTypeInfo(&eEnemyKiller::typeInfo);
   Object::registerTypeInfo(&eEnergy::typeInfo);
   Object::registerTypeInfo(&eFlyingEgg::typeInfo);
   Object::registerTypeInfo(&eFlyingObjectCtrl::typeInfo);
@@ -51,8 +57,11 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&ePowerUp::typeInfo);
   Object::registerTypeInfo(&ePowerUpManager::typeInfo);
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
+  Object::registerTypeInfo(&eTraceGadget::typeInfo);
   Object::registerTypeInfo(&eWaterBullet::typeInfo);
   Object::registerTypeInfo(&eWaterTarget::typeInfo);
   Object::registerTypeInfo(&eWhaleRingManager::typeInfo);
+  Object::registerTypeInfo(&eZibKiller::typeInfo);
   theHeroNaviHooks.findNavigator = findHeroNavigator;
+  theHeroQueryHooks.findAttackState = findHeroAttackState;
 }

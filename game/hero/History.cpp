@@ -168,6 +168,7 @@ void eHistory::begin(Actor* actor, State* state) {
     const eRef<eRefMsg> m = new eRefMsg(eString("create_axis_list_entry"), request);
     send(&scene->_collisionMgr, m);
   }
+  _enemyKiller = theHeroQueryHooks.findAttackState ? theHeroQueryHooks.findAttackState(actor) : nullptr;
 }
 
 bool eHistory::status(const eString& name, eObject* argument) {
@@ -256,9 +257,7 @@ void eHistory::traceVertical(const ePoint3& p, eNode* ignored, eHeroVerticalTrac
   trace._ceilingLimit = trace._groundLimit = p.z + ceilingHeight;
   trace.setSkipFlags(eIsectAction::NO_HERO);
   trace._skipWater = _skipWater;
-  // The hero's attack state joins with the gameplay gadgets; until then no
-  // attack is in progress.
-  trace._attacking = false;
+  trace._attacking = _enemyKiller && _enemyKiller->isAnyAttack();
   trace._ignored = ignored;
   if (_owner)
     if (eALBox* box = _owner->getALBox()) trace.iterateColliders(box);

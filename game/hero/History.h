@@ -151,6 +151,7 @@ class eHistory : public Gadget, public eHullSettings {
   ePoint3 _abovePoint;
   eSndEmiter* _soundEmitter = nullptr;  // inside the hero's subtree
   eCameraTarget* _cameraTarget = nullptr;  // the hero's, told of carrier moves; not counted
+  eAttackState* _enemyKiller = nullptr;    // the hero's attack state, asked by the vertical traces
   const eSurfaceInfo* _groundSurface = nullptr;
   // The two landing sounds and the sound of falling into water.
   eString _landingSounds[2];
