@@ -9,6 +9,7 @@
 #include "collision/CollisionStats.h"
 #include "collision/SurfaceInfo.h"
 #include "scene/TriMesh.h"
+#include "scene/actions.h"
 #include "tests/game/hero/physics_fixture.h"
 
 namespace {
