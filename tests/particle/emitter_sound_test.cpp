@@ -1,0 +1,43 @@
+// The emitter's linked sound under the manual sound back end: the sample of
+// its name is heard from the linked sound emitter at every restart.
+#include <gtest/gtest.h>
+
+#include "particle/ParticleEmiter.h"
+#include "tests/audio/emitter_fixture.h"
+
+namespace {
+
+using EmitSoundTest = EmitterSoundTest;
+
+TEST_F(EmitSoundTest, RestartsPlayTheLinkedSampleOnce) {
+  eSample* boom = sample("boom.wav");
+  ASSERT_TRUE(boom);
+  eRef<ePointEmiter> fx = new ePointEmiter;
+  fx->_soundName = eString("BOOM.wav");  // samples are found in any case
+  fx->attachSoundEmiter();
+  eSndEmiter* speaker = fx->_soundEmiter;
+  ASSERT_TRUE(eKindCast<eSndEmiterOmni>(speaker));
+  EXPECT_EQ(fx.get(), speaker->getParent());
+  fx->restartThenPlay();
+  ASSERT_EQ(1, speaker->soundCount());
+  eSound* heard = speaker->soundAt(0);
+  EXPECT_EQ(boom, heard->getSample());
+  EXPECT_EQ(1, heard->getVolume());
+  EXPECT_EQ(1, heard->getPitch());
+  EXPECT_EQ(0, heard->getPanOffset());
+  fx->restartThenPlay();
+  ASSERT_EQ(1, speaker->soundCount()) << "the kill ends the sound of the last restart";
+  EXPECT_NE(heard, speaker->soundAt(0));
+
+  // No name, or no linked emitter: nothing is played.
+  fx->_soundName = eString();
+  fx->restartThenPlay();
+  EXPECT_EQ(0, speaker->soundCount());
+  fx->removeSoundEmiter();
+  EXPECT_EQ(0, fx->childCount());
+  EXPECT_FALSE(fx->_ownsSoundEmiter);
+  fx->_soundName = eString("boom.wav");
+  fx->restartThenPlay();
+}
+
+}  // namespace
