@@ -40,4 +40,26 @@ TEST_F(EmitSoundTest, RestartsPlayTheLinkedSampleOnce) {
   fx->restartThenPlay();
 }
 
+// The effects' sound callbacks end their sounds by answering false.
+class EmitSoundStopper : public eSoundCallback {
+ public:
+  bool update(eSound*, eAnimate*, float, float) override {
+    ++calls;
+    return false;
+  }
+  int32_t calls = 0;
+};
+
+TEST_F(EmitSoundTest, ACallbackAnsweringFalseEndsItsSoundAtTheNextUpdate) {
+  eSample* hum = sample("hum.wav", true);
+  eSndEmiterOmni* speaker = keep(new eSndEmiterOmni(1000, 2000));
+  eRef<EmitSoundStopper> stopper = new EmitSoundStopper;
+  eSound* sound = speaker->playWithCallback(hum, stopper);
+  ASSERT_TRUE(sound);
+  ASSERT_EQ(1, speaker->soundCount());
+  speaker->update(nullptr, 1, 1, nullptr, false);
+  EXPECT_EQ(1, stopper->calls);
+  EXPECT_EQ(0, speaker->soundCount());
+}
+
 }  // namespace

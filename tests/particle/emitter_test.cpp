@@ -14,6 +14,7 @@
 #include "game/hero/EffectsSeam.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
+#include "scene/DebugKeys.h"
 #include "tests/particle/emit_fixture.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/gl/GlWindow.h"
@@ -356,6 +357,27 @@ TEST_F(EmitTest, ClonesCopyTheSettingsAndTheirOwnSoundLink) {
   EXPECT_NE(fx->_soundEmiter, copy->_soundEmiter);
   EXPECT_EQ(copy.get(), copy->_soundEmiter->getParent());
   EXPECT_EQ(0, setOf(copy)->_numParticles);
+
+  // Settings alone, onto another shape.
+  fx->_nearDistance = 5;
+  fx->setPaused(true);
+  eRef<eSphereEmiter> other = new eSphereEmiter;
+  other->copySettings(*fx);
+  EXPECT_EQ(20, other->getConeAngle());
+  EXPECT_EQ(77, other->_ctrl._duration);
+  EXPECT_EQ(5, other->_nearDistance);
+  EXPECT_TRUE(other->isPaused());
+  EXPECT_STREQ("fx.wav", other->_soundName.c_str());
+  EXPECT_FALSE(other->_soundEmiter) << "the link is not a setting";
+  EXPECT_EQ(256, other->getRadius());
+
+  // The bound: the box's centre and half its diagonal; none for an empty box.
+  EXPECT_EQ(128, other->getBoundSphere().radius) << "the default";
+  other->setBoundFromBox(eBox3{ePoint3(0, 0, 0), ePoint3(2, 4, 4)});
+  EXPECT_EQ(ePoint3(1, 2, 2), other->getBoundSphere().centre);
+  EXPECT_EQ(3, other->getBoundSphere().radius);
+  other->setBoundFromBox(eBox3::emptyBox());
+  EXPECT_EQ(-1, other->getBoundSphere().radius);
 }
 
 TEST_F(EmitTest, TheHeroesHooksDimStartAndFinishRealEmitters) {
@@ -444,6 +466,33 @@ TEST_F(EmitTest, ADrawnEmitterLightsItsSetsColourWhereItStands) {
   glDisable(GL_CULL_FACE);
   context->setTransform(nullptr);
   context->_observer = nullptr;
+}
+
+// The debug key '?' outlines the plane's rectangle in white in its frame.
+TEST_F(EmitTest, TheDebugKeyOutlinesTheShape) {
+  glwin::begin();
+  glMatrixMode(GL_PROJECTION);
+  glOrtho(-32, 32, -32, 32, -100, 100);
+  glMatrixMode(GL_MODELVIEW);
+  eRef<eDrawContext> context = new eDrawContext;
+  eRef<ePlaneEmiter> fx = new ePlaneEmiter;
+  fx->setWidth(20);
+  fx->setHeight(10);
+  fx->innerDraw(*context);
+  EXPECT_EQ(0, glwin::litPixels()) << "off";
+  const uint8_t saved = getDebugKeyCount('?');
+  setDebugKeyCount('?', 1);
+  fx->innerDraw(*context);
+  setDebugKeyCount('?', saved);
+  EXPECT_TRUE(glwin::colourNear(22, 32, 0xFFFFFF)) << "the left edge";
+  EXPECT_TRUE(glwin::colourNear(32, 37, 0xFFFFFF)) << "the top edge";
+  // The edges at -10, 10, -5 and 5 lie on pixel boundaries.
+  const glwin::Bounds b = glwin::litBounds();
+  EXPECT_EQ(21, b.x0);
+  EXPECT_EQ(41, b.x1);
+  EXPECT_EQ(26, b.y0);
+  EXPECT_EQ(37, b.y1);
+  context->setMaterial(nullptr, 0);
 }
 
 }  // namespace
