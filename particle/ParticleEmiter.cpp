@@ -306,6 +306,13 @@ void eParticleEmiter::serialize(eArchive& ar) {
     ar.serialize(_ownsSoundEmiter);
     ar.serializeString(_soundName);
     ar.serializeRef(_soundEmiter);
+    if (loading && _soundEmiter && _soundEmiter->getParent() != this) {
+      // Only a child is linked: a link up the tree would hold the emitter's
+      // own ancestor, and neither would ever be freed.
+      std::clog << "eParticleEmiter \"" << _name.c_str() << "\": the linked sound emitter is no child; dropped"
+                << std::endl;
+      _soundEmiter = nullptr;
+    }
     // A sound node nobody links is stale.
     if (loading && !_ownsSoundEmiter && !_soundEmiter)
       if (eNode* stale = findNodeByType(&eSndEmiter::typeInfo)) stale->detachFromParent();

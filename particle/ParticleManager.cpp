@@ -121,6 +121,12 @@ void eParticleManager::restart() {
 void eParticleManager::attachTo(eNode* target) {
   if (_emitters.count == 0) return;
   eParticleEmiter* emitter = _emitters[_next];
+  // A copy cannot hang inside itself.
+  for (eNode* n = target; n; n = n->getParent())
+    if (n == emitter) {
+      warning("attachTo: %s lies inside the effect it would carry", eNode::nodeName(target));
+      return;
+    }
   // Moves outside a scene leave the cached transform of the old place.
   emitter->_parentTransform = nullptr;
   if (_attachToSceneRoot) {

@@ -324,6 +324,20 @@ TEST_F(EmitTest, RecordsKeepTheirFieldsAcrossVersions) {
   EXPECT_FALSE(sphereBack->isInward());
   EXPECT_EQ(1, sphereBack->childCount()) << "only the set";
 
+  // Only a child is linked: anything else would hold the tree in a cycle.
+  eRef<ePointEmiter> odd = new ePointEmiter;
+  odd->_soundEmiter = new eSndEmiterOmni;
+  std::string warned;
+  eRef<ePointEmiter> oddBack;
+  {
+    StreamCapture capture(std::clog);
+    oddBack = reloaded(odd.get());
+    warned = capture.text();
+  }
+  ASSERT_TRUE(oddBack);
+  EXPECT_FALSE(oddBack->_soundEmiter);
+  EXPECT_EQ("eParticleEmiter \"\": the linked sound emitter is no child; dropped\n", warned);
+
   // Version 104: no sound fields. (Records before 71 lack the paused byte,
   // but no node record before 86 loads.)
   fx->_paused = true;

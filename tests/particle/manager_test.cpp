@@ -102,6 +102,10 @@ TEST_F(PartMgrTest, AttachToRestartsTheCopiesInTurn) {
   }
   EXPECT_EQ(0, targets[0]->childCount()) << "copy 0 moved on";
   EXPECT_EQ(1, manager->_next);
+  eParticleEmiter* next = manager->_emitters[1];
+  attach(manager, setOf(next));
+  EXPECT_EQ(targets[1], next->getParent()) << "not into itself";
+  EXPECT_EQ(1, manager->_next);
   EXPECT_EQ(0, scene->findChild(eString("ParticleManagerTransforms")));
 
   // "traverse" reaches every copy wherever it hangs.
