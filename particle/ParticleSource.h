@@ -17,7 +17,8 @@ class eParticleSource {
   // 0 near the camera, 1 far away: thins the spawned particles.
   virtual float distanceFade() const = 0;
   // Fills the birth position and direction of a particle born at emitter
-  // time t; w runs from the previous frame's place (1) to the current (0).
+  // time t; w weighs the current frame's place (1) against the previous
+  // one (0). The sets pass 1 - 1/K, ..., 0 for the K births of a frame.
   virtual void shape(eParticle& particle, float t, float w) = 0;
   // Before a prewarm: false when the emitter cannot run (no parent
   // transform, or stopped); else clears the clock and takes the parent

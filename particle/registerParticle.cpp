@@ -1,13 +1,17 @@
 // Registration of the visual effects' classes, in class-table order; the
-// fader takes the game flow's fade seam, and the static gadgets join the
-// pool last.
+// fader takes the game flow's fade seam, the emitters the hero's effects
+// seam, and the static gadgets join the pool last.
 #include "core/lang/TypeInfo.h"
 #include "particle/FSOp.h"
 #include "particle/GlobalCtrl.h"
+#include "game/hero/EffectsSeam.h"
 #include "particle/LinearCtrl.h"
+#include "particle/ParticleCtrlGadget.h"
 #include "particle/ParticleCtrls.h"
+#include "particle/ParticleEmiter.h"
 #include "particle/ParticleGeometry.h"
 #include "particle/ParticleLibrary.h"
+#include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
@@ -19,11 +23,28 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eFSSprite::typeInfo);
   Object::registerTypeInfo(&eGlobalCtrl::typeInfo);
   Object::registerTypeInfo(&eLinearCtrl::typeInfo);
+  Object::registerTypeInfo(&eLineEmiter::typeInfo);
   Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
+  Object::registerTypeInfo(&eParticleCtrl::typeInfo);
+  Object::registerTypeInfo(&eParticleEmiter::typeInfo);
   Object::registerTypeInfo(&eParticleGeometry::typeInfo);
+  Object::registerTypeInfo(&eParticleManager::typeInfo);
   Object::registerTypeInfo(&eParticleSet::typeInfo);
+  Object::registerTypeInfo(&ePlaneEmiter::typeInfo);
+  Object::registerTypeInfo(&ePointEmiter::typeInfo);
   Object::registerTypeInfo(&ePosCtrl::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
+  Object::registerTypeInfo(&eSphereEmiter::typeInfo);
+  // Movement code dims, shrinks, starts and lets run out the emitters that
+  // scripts hand it; the hero's registration only sees groups of this class.
+  theEffectsHooks.setEmitterAlphaFactor = [](eGroup* emitter, float factor) {
+    static_cast<eParticleEmiter*>(emitter)->getGlobalCtrl()->setAlphaFactor(factor);
+  };
+  theEffectsHooks.setEmitterSizeFactor = [](eGroup* emitter, float factor) {
+    static_cast<eParticleEmiter*>(emitter)->getGlobalCtrl()->setSizeFactor(factor);
+  };
+  theEffectsHooks.startEmit = [](eGroup* emitter) { static_cast<eParticleEmiter*>(emitter)->startEmit(); };
+  theEffectsHooks.finishEmit = [](eGroup* emitter) { static_cast<eParticleEmiter*>(emitter)->finishEmit(); };
   // Game flow's fades are drawn by the static fader: black, at the alpha it
   // sets each frame, between its begin and end.
   theFadeSpriteHooks.begin = [] {

@@ -37,8 +37,11 @@
 #include "jix/Timer.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
+#include "particle/ParticleCtrlGadget.h"
 #include "particle/ParticleCtrls.h"
+#include "particle/ParticleEmiter.h"
 #include "particle/ParticleGeometry.h"
+#include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
@@ -1055,6 +1058,49 @@ int main(int argc, char** argv) {
     }
     scene->attachChild(smoke, -1);
     seed("particle-set", scene);
+  }
+
+  // The four emitter shapes in a scene, each under a transform with a set;
+  // the line with a linked sound emitter, the plane a one-shot effect. The
+  // point again at version 104 (no sound fields) and 70 (no paused byte,
+  // refused by the node record).
+  {
+    eRef<eScene> scene = new eScene;
+    eRef<eParticleEmiter> shapes[] = {new ePointEmiter, new eLineEmiter, new ePlaneEmiter, new eSphereEmiter};
+    const char* names[] = {"particle-point-emiter", "particle-line-emiter", "particle-plane-emiter",
+                           "particle-sphere-emiter"};
+    for (int32_t i = 0; i < 4; ++i) {
+      eTransform* at = new eTransform(eString("at"), scene);
+      eParticleEmiter* fx = shapes[i];
+      at->attachChild(fx, -1);
+      eParticleSet* set = new eParticleSet;
+      set->_rate = 1;
+      set->_maxCount = 4;
+      set->_life = 10;
+      set->setCapacity(4);
+      fx->attachChild(set, -1);
+      if (i == 1) {
+        fx->_soundName = eString("fx.wav");
+        fx->attachSoundEmiter();
+      }
+      if (i == 2) fx->_ctrl._loop = false;
+      seed(names[i], scene);
+      at->detachFromParent();
+    }
+    eTransform* at = new eTransform(eString("at"), scene);
+    at->attachChild(shapes[0], -1);
+    seed("particle-point-emiter-v104", scene, 104);
+    seed("particle-point-emiter-v70", scene, 70);
+  }
+
+  // The particle manager and the particle control gadget: Gadget records.
+  {
+    eRef<eParticleManager> manager = new eParticleManager;
+    manager->setName(eString("pm"));
+    seed("particle-manager", manager);
+    eRef<eParticleCtrl> control = new eParticleCtrl;
+    control->setName(eString("pc"));
+    seed("particle-ctrl", control);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -13,6 +13,7 @@
 #include "app/Application.h"
 #include "app/GlutShell.h"
 #include "app/Profiler.h"
+#include "audio/MusicManager.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -264,11 +265,16 @@ TEST_F(FullScreenTest, TheLinkPoolsBothStaticGadgetsOnceAndALevelStartBeginsTheF
 
   theFSSprite()->_color = ePoint3(0, 0, 0);
   theFSSprite()->_alpha.set(1);
+  // The audio library this binary registers pools the music manager, which
+  // would otherwise look for its sound font.
+  const bool hadMusic = !noMusic;
+  noMusic = true;
   StaticPool::beginAll();
   EXPECT_EQ(overlaidRed(), 0u) << "the hook is in";
   StaticPool::restartAll();
   EXPECT_EQ(overlaidRed(), 255u) << "a restart fades to 0 at once";
   StaticPool::endAll();
+  noMusic = !hadMusic;
   theFSSprite()->_alpha.set(1);
   EXPECT_EQ(overlaidRed(), 255u) << "a level's end takes the hook";
 }

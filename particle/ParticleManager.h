@@ -1,0 +1,53 @@
+#pragma once
+// A script gadget that reuses a fixed round-robin pool of copies of one
+// effect: each "attachTo" moves the next copy to a target node and restarts
+// it, cutting short whatever that copy still played. Copies hang under the
+// target and follow it, or, with "attachToSceneRoot", under a placement
+// transform of their own under the scene root, at the target's pose of that
+// moment. One pool is shared by every clone of the actor. Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/TArray.h"
+#include "core/math/Point.h"
+#include "jix/Gadget.h"
+
+class eNode;
+class eParticleEmiter;
+class eTransform;
+
+// The scene cache's loader of effect archives: the emitter a scene archive
+// below the build path holds (its root, or the first emitter under it),
+// detached; null when the file is missing or holds none.
+eRef<eRefCounter> loadEmiterArchive(const char* name);
+
+class eParticleManager : public Gadget {
+  E_DECLARE_CLASS(eParticleManager);
+
+ public:
+  // Each copy is a deep copy of an effect: pools beyond this are refused.
+  static constexpr int32_t kMaxPool = 256;
+
+  // The properties, "attachTo" and the undeclared "traverse".
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Once for the gadget's life: loads the effect and builds the pool.
+  void begin(Actor* actor, State* state) override;
+  // Hides the copies parked under the scene root.
+  void restart() override;
+  // The shared pool.
+  eObject* clone(eCloner&) override { return this; }
+
+  // Places and restarts the next copy.
+  void attachTo(eNode* target);
+
+  TArray<eRef<eParticleEmiter>> _emitters;
+  TArray<eRef<eTransform>> _transforms;  // only with _attachToSceneRoot
+  int32_t _maxNumParticles = 3;
+  eString _particleName;
+  int32_t _next = 0;
+  bool _begun = false;
+  bool _attachToSceneRoot = false;
+  ePoint3 _offset;  // in the target's orientation
+  float _scale = 1;
+};
