@@ -1,6 +1,7 @@
 // Registration of the gameplay gadgets, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/gadgets/AddFX.h"
+#include "game/gadgets/AddNode.h"
 #include "game/gadgets/CylinderIsectGadget.h"
 #include "game/gadgets/EggTarget.h"
 #include "game/gadgets/EggsFactory.h"
@@ -12,8 +13,11 @@
 #include "game/gadgets/Gravity.h"
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
+#include "game/gadgets/LookAtAndFollow.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/MultiTargetThrower.h"
+#include "game/gadgets/ObjectChain.h"
+#include "game/gadgets/ObjectLinker.h"
 #include "game/gadgets/ObjectThrower.h"
 #include "game/gadgets/PersistentFloatRef.h"
 #include "game/gadgets/PowerUp.h"
@@ -23,6 +27,7 @@
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
+  Object::registerTypeInfo(&eAddNode::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
   Object::registerTypeInfo(&eEggsFactory::typeInfo);
   Object::registerTypeInfo(&eEggsNotStatic::typeInfo);
@@ -37,9 +42,12 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
+  Object::registerTypeInfo(&eLookAtAndFollow::typeInfo);
   Object::registerTypeInfo(&eMultiLookAt::typeInfo);
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
   Object::registerTypeInfo(&eMultiTargetThrower::typeInfo);
+  Object::registerTypeInfo(&eObjectChain::typeInfo);
+  Object::registerTypeInfo(&eObjectLinker::typeInfo);
   Object::registerTypeInfo(&eObjectThrower::typeInfo);
   Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
