@@ -1,6 +1,7 @@
 #include "game/gadgets/AddNode.h"
 
 #include "core/lang/EnumMsg.h"
+#include "core/lang/Values.h"
 #include "jix/Actor.h"
 #include "jix/NodeRefLinker.h"
 #include "jix/ScriptError.h"
@@ -14,7 +15,8 @@ E_DEFINE_CLASS(eAddNode, "eAddNode", 0x00465719, &Gadget::typeInfo, plain, eAddN
 
 int32_t eAddNode::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {
-    for (const char* key : {"nodeName", "arName", "sceneNodeName"}) e->enumStringProp(key, "");
+    for (const char* key : {"nodeName", "arName", "sceneNodeName"})
+      e->enumStringProperty(key, &eString2::typeInfo, true);
     e->enumIntField("type", eField<&eAddNode::_type>(), PARTICLE);
     e->enumIntConst("PARTICLE", PARTICLE);
     e->enumIntConst("TRANSFORM", TRANSFORM);
@@ -70,12 +72,10 @@ eRef<eNode> eAddNode::makeNode(const char* arName) {
     turnCollisionOff(wrapper, false, false);
     return eRef<eNode>(wrapper.get());
   }
-  if (_type == PARTICLE && arName[0]) {
-    // Every gadget its own copy of the shared effect.
-    eRef<eRefCounter> effect = Cache::getPrivate(eString("particle/") + arName, loadSceneArchive);
-    return eRef<eNode>(eKindCast<eNode>(effect.get()));
-  }
-  error("arName or type not initialized correctly.");
+  if (_type != PARTICLE || !arName[0]) error("arName or type not initialized correctly.");
+  // Every gadget its own copy of the shared effect.
+  eRef<eRefCounter> effect = Cache::getPrivate(eString("particle/") + arName, loadSceneArchive);
+  return eRef<eNode>(eKindCast<eNode>(effect.get()));
 }
 
 void eAddNode::end(Actor* actor, State* state) {

@@ -1,6 +1,7 @@
 #include "game/gadgets/ObjectLinker.h"
 
 #include "core/lang/EnumMsg.h"
+#include "core/lang/Values.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "scene/actions.h"
@@ -9,7 +10,7 @@ E_DEFINE_CLASS(eObjectLinker, "eObjectLinker", 0x00002ABF, &Gadget::typeInfo, pl
 
 int32_t eObjectLinker::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {
-    e->enumStringProp("boneName", "");
+    e->enumStringProperty("boneName", &eString2::typeInfo, true);
     e->enumMessage("unlinkObject", nullptr);
     return noHandler(object, message);
   }

@@ -12,6 +12,7 @@
 #include "game/gadgets/ContactIsect.h"
 #include "render/Material.h"
 #include "scene/ShapeNodes.h"
+#include "scene/TriMesh.h"
 #include "tests/game/gadgets/throw_fixture.h"
 
 namespace {
