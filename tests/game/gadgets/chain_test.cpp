@@ -45,9 +45,9 @@ class ChainLinkActor : public Actor {
 
 const char kLinkScript[] = "?actor ChainLink {\n  gadget eLookAtAndFollow follow\n  default state Swim { }\n}\n";
 
-std::string chainScript(const std::string& properties) {
-  return "?actor ChainKeeper {\n  gadget eObjectChain chain\n  prop chain.actorName = \"link.def\"\n" + properties +
-         "\n  default state Idle { }\n}\n";
+std::string chainScript(const std::string& properties, const char* actorName) {
+  return std::string("?actor ChainKeeper {\n  gadget eObjectChain chain\n  prop chain.actorName = \"") + actorName +
+         "\"\n" + properties + "\n  default state Idle { }\n}\n";
 }
 
 void place(eTransform* node, const ePoint3& p) {
@@ -78,10 +78,10 @@ class ChainTest : public GadgetSceneTest {
 
   // The keeper at (10, 20, 0) with its chain begun, and the links begun as
   // the level's begin pass reaches them behind it.
-  eObjectChain* makeChain(const std::string& properties = "") {
+  eObjectChain* makeChain(const std::string& properties = "", const char* actorName = "link.def") {
     Actor* keeper = new Actor(eString("keeper"), scene);
     place(keeper, ePoint3(10, 20, 0));
-    eRef<eRefCounter> compiled = compileScript(chainScript(properties).c_str());
+    eRef<eRefCounter> compiled = compileScript(chainScript(properties, actorName).c_str());
     keeper->bindScript(eKindCast<Namespace>(compiled.get()));
     keeper->begin();
     eObjectChain* chain = gadgetOf<eObjectChain>(keeper);
@@ -245,7 +245,7 @@ TEST_F(ChainTest, BadPoolsAndStrangersAreFatal) {
   // A file that holds no actor.
   eRef<eTransform> rock = new eTransform(eString("rock"), nullptr);
   Cache::add(eString("rock.ar"), rock.get(), Actor::load);
-  EXPECT_DEATH(makeChain("  prop chain.actorName = \"rock.ar\""), "cannot load actor : rock\\.ar");
+  EXPECT_DEATH(makeChain("", "rock.ar"), "cannot load actor : rock\\.ar");
   eObjectChain* chain = makeChain();
   Actor* stranger = new Actor(eString("x"), scene);
   const eRef<eRefMsg> foreign = new eRefMsg(eString("eObjectChain_add_to_end"), stranger);
