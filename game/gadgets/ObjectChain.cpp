@@ -80,6 +80,9 @@ void eObjectChain::begin(Actor* actor, State* state) {
     link->setFlag(NF_ENABLED);
     const eRef<eRefMsg> master = new eRefMsg(eString("eObjectChain_setMaster"), this);
     send(link, master);
+    // The level's begin pass misses links hung behind the place it has
+    // reached, and a chain begun later has no pass at all.
+    if (!link->isBegun()) beginScene(link);
   }
   if (_links.count > 0) setupNoCollisionFlags(group);
 
@@ -119,7 +122,10 @@ void eObjectChain::buildPool() {
 }
 
 void eObjectChain::end(Actor* actor, State* state) {
-  for (int32_t i = 0; i < _links.count; ++i) _links[i]->detachFromParent();
+  for (int32_t i = 0; i < _links.count; ++i) {
+    _links[i]->end();
+    _links[i]->detachFromParent();
+  }
   _links.clear();
   Gadget::end(actor, state);
   if (eScene* scene = eScene::getCurrent()) scene->removeCommitable(this);

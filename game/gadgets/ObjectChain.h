@@ -32,9 +32,10 @@ class eObjectChain : public Gadget, public eCommitable {
 
   // Builds the pool when there is none (fatal: a pool size outside
   // 1..kMaxPool, a script that loads nothing), hangs the links in the chain
-  // group, then lines the chain up behind the owner, inactive.
+  // group and begins them, then lines the chain up behind the owner,
+  // inactive.
   void begin(Actor* actor, State* state) override;
-  // Takes the links out of the level and lets the pool go.
+  // Ends the links, takes them out of the level and lets the pool go.
   void end(Actor* actor, State* state) override;
   // From the committed head when there is one; inactive, lined up again.
   void restart() override;

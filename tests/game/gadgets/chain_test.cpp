@@ -76,22 +76,15 @@ class ChainTest : public GadgetSceneTest {
     theChainHero = nullptr;
   }
 
-  // The keeper at (10, 20, 0) with its chain begun, and the links begun as
-  // the level's begin pass reaches them behind it.
+  // The keeper at (10, 20, 0) with its chain begun.
   eObjectChain* makeChain(const std::string& properties = "", const char* actorName = "link.def") {
     Actor* keeper = new Actor(eString("keeper"), scene);
     place(keeper, ePoint3(10, 20, 0));
     eRef<eRefCounter> compiled = compileScript(chainScript(properties, actorName).c_str());
     keeper->bindScript(eKindCast<Namespace>(compiled.get()));
     keeper->begin();
-    eObjectChain* chain = gadgetOf<eObjectChain>(keeper);
-    for (Actor* link : chain->_links) {
-      link->begin();
-      begun.push_back(link);
-    }
-    // Ends after its links: its end lets them go.
     begun.push_back(keeper);
-    return chain;
+    return gadgetOf<eObjectChain>(keeper);
   }
   static eLookAtAndFollow* follower(Actor* link) { return gadgetOf<eLookAtAndFollow>(link); }
   // Indices of the links that follow: -1 the hero, -2 nothing.
@@ -133,6 +126,8 @@ TEST_F(ChainTest, TheDefaultPoolLinesUpTenLinksBehindTheKeeperWithTwoShown) {
     Actor* link = chain->_links[i];
     EXPECT_EQ(link, group->childAt(i));
     EXPECT_EQ("ChainLink " + std::to_string(i), link->getName().c_str());
+    EXPECT_TRUE(link->isBegun());
+    EXPECT_EQ(link, follower(link)->_owner);
     EXPECT_TRUE(link->hasFlag(NF_ENABLED | NF_INIT_ENABLED | NF_NO_COMMIT));
     EXPECT_FALSE(link->hasFlag(NF_SRP_INHERITANCE));
     EXPECT_EQ(ePoint3(10, 20 + 300.0f * i, 0), link->getWorld().position);
@@ -152,6 +147,16 @@ TEST_F(ChainTest, TheDefaultPoolLinesUpTenLinksBehindTheKeeperWithTwoShown) {
   EXPECT_EQ(0, chain->_tail) << "the old head is the tail";
   EXPECT_EQ("1110000000", shown(chain)) << "the third link shows as well";
   EXPECT_EQ((std::vector<int32_t>{9, -1, 1, 2, 3, 4, 5, 6, 7, 8}), targets(chain));
+
+  // The keeper's end ends its links and takes them out.
+  eRef<Actor> first = chain->_links[0];
+  Actor* keeper = chain->_owner;
+  begun.clear();
+  keeper->end();
+  EXPECT_FALSE(first->isBegun());
+  EXPECT_EQ(nullptr, first->getParent());
+  EXPECT_EQ(0, chain->_links.count);
+  EXPECT_EQ(0, group->childCount());
 }
 
 TEST_F(ChainTest, PoolsOfOneAndElevenLinks) {
@@ -404,12 +409,10 @@ TEST_F(ChainFollowTest, AGoneTargetOrChainIsForgotten) {
   eObjectChain* chain = makeChain("  prop chain.maxObjectsInFactory = 1");
   Actor* keeper = chain->_owner;
   begun.erase(std::find(begun.begin(), begun.end(), keeper));
-  begun.erase(std::find(begun.begin(), begun.end(), chain->_links[0].get()));
   ChainLinkActor* link = makeLink(ePoint3(0, 300, 0), nullptr);
   follow->setMaster(chain);
   chain->_active = true;
   EXPECT_EQ(30, follow->computeSpeed());
-  chain->_links[0]->end();
   keeper->end();
   keeper->detachFromParent();
   EXPECT_EQ(nullptr, follow->master()) << "the chain's actor died";
