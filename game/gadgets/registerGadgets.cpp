@@ -1,6 +1,7 @@
 // Registration of the gameplay gadgets, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/gadgets/AddFX.h"
+#include "game/gadgets/AddNode.h"
 #include "game/gadgets/AttackSphere.h"
 #include "game/gadgets/CylinderIsectGadget.h"
 #include "game/gadgets/EggTarget.h"
@@ -15,8 +16,11 @@
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
 #include "game/gadgets/LightBlinker.h"
+#include "game/gadgets/LookAtAndFollow.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/MultiTargetThrower.h"
+#include "game/gadgets/ObjectChain.h"
+#include "game/gadgets/ObjectLinker.h"
 #include "game/gadgets/ObjectThrower.h"
 #include "game/gadgets/PadSequence.h"
 #include "game/gadgets/PersistentFloatRef.h"
@@ -30,6 +34,7 @@
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddFX::typeInfo);
+  Object::registerTypeInfo(&eAddNode::typeInfo);
   Object::registerTypeInfo(&eAttackSphere::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
   Object::registerTypeInfo(&eEggsFactory::typeInfo);
@@ -47,9 +52,12 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
   Object::registerTypeInfo(&eLightBlinker::typeInfo);
+  Object::registerTypeInfo(&eLookAtAndFollow::typeInfo);
   Object::registerTypeInfo(&eMultiLookAt::typeInfo);
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
   Object::registerTypeInfo(&eMultiTargetThrower::typeInfo);
+  Object::registerTypeInfo(&eObjectChain::typeInfo);
+  Object::registerTypeInfo(&eObjectLinker::typeInfo);
   Object::registerTypeInfo(&eObjectThrower::typeInfo);
   Object::registerTypeInfo(&ePadSeqeunce::typeInfo);
   Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
