@@ -46,6 +46,8 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "game/npc/NPCMap.h"
+#include "game/npc/NaviPoint.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
@@ -1055,6 +1057,32 @@ int main(int argc, char** argv) {
     }
     scene->attachChild(smoke, -1);
     seed("particle-set", scene);
+  }
+
+  // An NPC map over a small box with two navigation points and a member
+  // actor, costs of every class, a registry of its own and, before version
+  // 93, no generated flag.
+  {
+    eRef<eNPCMap> map = new eNPCMap(eString("yard"), nullptr);
+    map->setProbeCylinder(20, 60);
+    map->setBounds(ePoint3(0, 0, -100), ePoint3(90, 60, 100));
+    for (int32_t c = 0; c < map->getColumns(); ++c) {
+      eMapCell& cell = map->getCell(c, 1);
+      cell.setCost(c * 4);
+      cell.setClass(c % 6);
+      cell.height = int16_t(8 * c - 12);
+    }
+    map->getCell(1, 2).setMark(true);
+    Actor* npc = new Actor(eString("npc"), map);
+    new eNaviPoint(eString("gate"), map);
+    new eNaviPoint(eString("well"), map);
+    map->getGroupManager().addMember(npc);
+    map->setStartPoint(ePoint3(15, 15, 5));
+    map->setGenerated(true);
+    seed("npc-map", map);
+    seed("npc-map-v92", map, 92);
+    seed("npc-group-manager", &map->getGroupManager());
+    seed("navi-point", map->getNaviPoint(0));
   }
 
   // A class id that no class has: readers stop with the registry's message.
