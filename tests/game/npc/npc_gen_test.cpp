@@ -126,6 +126,43 @@ TEST_F(NpcGenTest, StepsTooHighOrOntoKillingWaterAreEdges) {
   }
 }
 
+namespace {
+
+// A collision gadget as the generator's cylinder meets it: a cylinder of
+// radius 10 and height 40 at the origin.
+class NpcGenGadget : public eQueryGadget {
+ public:
+  explicit NpcGenGadget(bool hero) : _hero(hero) {}
+  void getPosition(ePoint3& out) override { out = ePoint3(); }
+  float getRadius() override { return 10; }
+  float getHeight() override { return 40; }
+  bool getHeroResponse() override { return _hero; }
+  bool canStandOn() override { return true; }
+  void markHit(int32_t) override {}
+  eTriMesh* getMesh() override { return nullptr; }
+
+ private:
+  bool _hero;
+};
+
+}  // namespace
+
+// The free-space cylinder skips water meshes and gadgets that do not answer
+// the hero, and nodes of no-collide bit 64.
+TEST_F(NpcGenTest, FreeSpaceIgnoresWaterAndGadgetsThatLetTheHeroThrough) {
+  eCylinderIA query(20, 60, ePoint3(5, 0, 0));
+  EXPECT_EQ(eIsectAction::NO_COLLIDE, query._skipFlags);
+  NpcGenGadget passable(false), solid(true);
+  EXPECT_EQ(0, query.visitCollisionCylinder(&passable));
+  EXPECT_EQ(0, query.visitCollisionSphere(&passable));
+  EXPECT_EQ(1, query.visitCollisionCylinder(&solid));
+  EXPECT_EQ(1, query.visitCollisionSphere(&solid));
+  eTriMesh* water = npcBlock(scene.get(), "water", ePoint3(0, 0, 0), ePoint3(10, 10, 10), PP_WATER);
+  eTriMesh* swamp = npcBlock(scene.get(), "swamp", ePoint3(0, 0, 0), ePoint3(10, 10, 10), PP_SWAMP);
+  EXPECT_EQ(1, query.skipMesh(water));
+  EXPECT_EQ(0, query.skipMesh(swamp));
+}
+
 TEST_F(NpcGenTest, StartRetriesHigherUntilTheBoxTop) {
   // 40 below the floor: from -8 (twice) nothing is below, from +24 the floor.
   map->setStartPoint(ePoint3(15, 15, -40));

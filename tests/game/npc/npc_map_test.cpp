@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <iostream>
+#include <sstream>
 
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
@@ -112,7 +114,13 @@ TEST(NpcMapTest, ForcesPushAwayAndStayFiniteAtSingularPoints) {
   const ePoint3 centre = map->cellToWorld(5, 5);
   expectNpcNear(ePoint3(-0.016667f, 0, 0), map->getFF(centre, 1, false), 1e-6f);
   EXPECT_EQ(ePoint3(), map->getFF(centre, 0, false));  // its own cell costs 0
-  EXPECT_EQ(ePoint3(), map->getFF(ePoint3(-10, 0, 0), 1, false));
+  std::ostringstream log;
+  std::streambuf* saved = std::clog.rdbuf(log.rdbuf());
+  const ePoint3 outside = map->getFF(ePoint3(-10, 0, 0), 1, false);
+  map->getFF(ePoint3(10, 601, 0), 1, true);
+  std::clog.rdbuf(saved);
+  EXPECT_EQ(ePoint3(), outside);
+  EXPECT_EQ(" getFF() -> character outside map !!! getFF() -> character outside map !!!", log.str());
   // A sphere obstacle counts only when asked; on its surface it weighs 0.1.
   map->addSphereObstacle(ePoint4(centre + ePoint3(10, 0, 0), 10));
   expectNpcNear(ePoint3(-0.016667f, 0, 0), map->getFF(centre, 1, false), 1e-6f);
