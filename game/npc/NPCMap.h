@@ -130,7 +130,7 @@ class eNPCMap : public eGroup {
   float _cellSize = 60;
   float _probeRadius = 0;
   float _probeHeight = 0;
-  std::vector<eMapCell> _cells{1};
+  std::vector<eMapCell> _cells = std::vector<eMapCell>(1);
   eBox3 _box{};
   eGroupManager _groups;
   TArray<int32_t> _stored;  // kept for the record, not read

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "core/lang/Cloner.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
 #include "jix/Actor.h"
@@ -35,6 +36,14 @@ void expectNpcNear(const ePoint3& expected, const ePoint3& actual, float toleran
 }  // namespace
 
 TEST(NpcMapTest, GridCoversItsBoxAndPlacesCells) {
+  eRef<eNPCMap> fresh = new eNPCMap;
+  EXPECT_EQ(1, fresh->getColumns());
+  EXPECT_EQ(1, fresh->getRows());
+  EXPECT_EQ(60, fresh->getCellSize());
+  EXPECT_EQ(0, fresh->getCell(0, 0).bits);
+  EXPECT_EQ(0, fresh->getCell(0, 0).height);
+  EXPECT_TRUE(fresh->hasFlag(NF_PASS1));
+
   eRef<eNPCMap> map = wideNpcMap();
   EXPECT_EQ(11, map->getColumns());
   EXPECT_EQ(6, map->getRows());
@@ -185,6 +194,14 @@ TEST(NpcMapTest, NavigationPointsComeFirstAndAreCounted) {
   EXPECT_EQ(b, map->findNaviPoint(eString("B")));
   EXPECT_EQ(nullptr, map->findNaviPoint(eString("b")));
   EXPECT_EQ(nullptr, map->findNaviPoint(eString("a1")));
+  // A copy keeps the order, the count and its own members.
+  map->getGroupManager().addMember(a1);
+  eCloner cloner(1);
+  eRef<eNPCMap> copy = static_cast<eNPCMap*>(cloner.clone(map.get()));
+  EXPECT_EQ(2, copy->getNaviPointCount());
+  EXPECT_STREQ("A", copy->getNaviPoint(0)->getName().c_str());
+  ASSERT_EQ(1, copy->getGroupManager().memberCount());
+  EXPECT_EQ(copy->childAt(3), copy->getGroupManager().memberAt(0));
   map->detachChild(a);
   map->detachChild(a1);
   EXPECT_EQ(1, map->getNaviPointCount());
