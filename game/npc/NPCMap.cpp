@@ -5,6 +5,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "collision/GroundTest.h"
 #include "core/error.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
@@ -369,6 +370,23 @@ void eNPCMap::blurCosts() {
       if (mean != eMapCell::kWall) blurred[size_t(c + r * _columns)].setCost(mean);
     }
   _cells.swap(blurred);
+}
+
+void eNPCMap::refreshRowHeights() {
+  const int32_t row = _rowCounter < _rows ? _rowCounter : 0;
+  // A probe of the NPCs' radius, 128 high, its base 16 above each cell's ground.
+  const eRef<eGroundTest> probe = new eGroundTest(eString("npc ground test"), _probeRadius, 128);
+  probe->createALBox();
+  const float centreZ = (_box.min.z + _box.max.z) / 2;
+  for (int32_t c = 0; c < _columns; ++c) {
+    const ePoint3 at = cellToWorld(c, row);
+    probe->setPosition(at.x, at.y, at.z + 16);
+    eMapCell& cell = getCell(c, row);
+    float ground = 0;
+    if (probe->traceGround(ground)) cell.height = int16_t((ground - centreZ) / 2);
+    if (probe->testCollision()) cell.setCost(eMapCell::kWall);
+  }
+  _rowCounter = (row + 1) % _rows;
 }
 
 void eNPCMap::innerDraw(eDrawContext& ctx) {

@@ -111,6 +111,11 @@ class eNPCMap : public eGroup {
   // False when no cell is marked: nothing to keep, the grid stays.
   bool cropToReached();
   void blurCosts();
+  // Samples the ground of the row the row counter names again with a ground
+  // probe of the NPCs' radius, storing the heights found and walling cells
+  // whose probe is blocked; the counter moves on, wrapping at the last row.
+  void refreshRowHeights();
+  int32_t getRowCounter() const { return _rowCounter; }
   // The generator's record of the flood's result.
   void setGenerated(bool on) { _generated = on; }
 

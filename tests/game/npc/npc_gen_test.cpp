@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "collision/GroundTest.h"
 #include "collision/SurfaceInfo.h"
 #include "core/lang/Hooks.h"
 #include "game/npc/MapGen.h"
@@ -225,4 +226,38 @@ TEST_F(NpcGenTest, RawLevelsRegenerateTheirMapsCompiledOnesDoNot) {
   EXPECT_TRUE(map->isGenerated());
   EXPECT_NE(std::string::npos, out.find("regenerateNPCMaps(): yard           ["));
   folders.leave();
+}
+
+// The ground probe the rows are refreshed with finds a floor under it; a row
+// refreshed after the level changed takes the new heights and walls.
+TEST_F(NpcGenTest, RowsRefreshTheirHeightsAndWallsOneAtATime) {
+  eRef<eGroundTest> probe = new eGroundTest(eString("npc ground test"), 20, 128);
+  probe->createALBox();
+  probe->setPosition(45, 45, 32);
+  float ground = -1;
+  ASSERT_TRUE(probe->traceGround(ground));
+  EXPECT_NEAR(0, ground, 1e-4f);  // the probe traces from far below its shape
+
+  // Open floor everywhere as the map last knew it.
+  for (int32_t r = 0; r < map->getRows(); ++r)
+    for (int32_t c = 0; c < map->getColumns(); ++c) map->getCell(c, r).height = 0;
+  ASSERT_EQ(0, map->getRowCounter());
+  npcBlock(scene.get(), "ledge", ePoint3(60, 0, 0), ePoint3(90, 60, 12));
+  npcBlock(scene.get(), "pillar", ePoint3(130, 10, 20), ePoint3(140, 20, 90));
+  map->refreshRowHeights();
+  EXPECT_EQ(1, map->getRowCounter());
+  const struct {
+    int32_t c;
+    int16_t height;
+    int32_t cost;
+  } row0[] = {{1, 0, 0}, {2, 6, 0}, {4, 0, 15}, {6, 0, 0}};
+  for (const auto& k : row0) {
+    SCOPED_TRACE(k.c);
+    EXPECT_EQ(k.height, map->getCell(k.c, 0).height);
+    EXPECT_EQ(k.cost, map->getCell(k.c, 0).cost());
+  }
+  EXPECT_EQ(0, map->getCell(2, 1).height) << "the next row waits for its turn";
+  for (int32_t r = 1; r < map->getRows(); ++r) map->refreshRowHeights();
+  EXPECT_EQ(0, map->getRowCounter());
+  EXPECT_EQ(6, map->getCell(2, 1).height);
 }
