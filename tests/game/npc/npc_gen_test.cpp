@@ -236,7 +236,7 @@ TEST_F(NpcGenTest, RowsRefreshTheirHeightsAndWallsOneAtATime) {
   probe->setPosition(45, 45, 32);
   float ground = -1;
   ASSERT_TRUE(probe->traceGround(ground));
-  EXPECT_NEAR(0, ground, 1e-4f);  // the probe traces from far below its shape
+  EXPECT_NEAR(0, ground, 1e-4f);  // within the probe's float error
 
   // Open floor everywhere as the map last knew it.
   for (int32_t r = 0; r < map->getRows(); ++r)
