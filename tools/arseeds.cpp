@@ -46,6 +46,7 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "game/npc/GroupManager.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
 #include "hud/Font.h"
@@ -1081,8 +1082,15 @@ int main(int argc, char** argv) {
     map->setGenerated(true);
     seed("npc-map", map);
     seed("npc-map-v92", map, 92);
-    seed("npc-group-manager", &map->getGroupManager());
-    seed("navi-point", map->getNaviPoint(0));
+    // A registry and a point on their own: the member is held by nothing
+    // else, so the load frees it and the registry's link reads null.
+    eRef<eGroupManager> groups = new eGroupManager;
+    eRef<Actor> loner = new Actor(eString("loner"), nullptr);
+    groups->addMember(loner);
+    seed("npc-group-manager", groups);
+    eRef<eNaviPoint> point = new eNaviPoint(eString("spot"), nullptr);
+    point->_local.position = ePoint3(1, 2, 3);
+    seed("navi-point", point);
   }
 
   // A class id that no class has: readers stop with the registry's message.
