@@ -5,6 +5,10 @@
 #include "game/npc/GroupManager.h"
 #include "game/npc/NPCMap.h"
 #include "jix/Actor.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
+#include "scene/Cache.h"
+#include "scene/Scene.h"
 #include "tests/support/archive_bytes.h"
 
 TEST(NpcGroupTest, MembersJoinOnceAndDropOutWhenDestroyed) {
@@ -58,4 +62,46 @@ TEST(NpcGroupTest, SemaphoresKeepTheirPlaceAndAreNotStored) {
   EXPECT_DEATH(groups->getSemaphore(eString("c")), "Try to get semaphore c state, but semaphore is not defined !");
   EXPECT_DEATH(back->getGroupManager().getSemaphore(eString("door")),
                "Try to get semaphore door state, but semaphore is not defined !");
+}
+
+namespace {
+
+// An actor bound to a compiled script and begun, under the scene.
+Actor* npcGroupActor(eScene* scene, const char* name, const char* script) {
+  Actor* actor = new Actor(eString(name), scene);
+  eRef<eRefCounter> compiled = compileScript(script);
+  Namespace* bound = eKindCast<Namespace>(compiled.get());
+  EXPECT_NE(nullptr, bound) << script;
+  actor->bindScript(bound);
+  actor->begin();
+  actor->reset(nullptr);  // enters the default states
+  return actor;
+}
+
+}  // namespace
+
+// State queries take the members in the order they joined and match a state
+// path in full or as its beginning.
+TEST(NpcGroupTest, StateQueriesFindTheFirstMemberOnThePath) {
+  eScene* previous = eScene::getCurrent();
+  eRef<eScene> scene = new eScene;
+  const char* guard = "?actor Guard { default state Walk { default state Fast {} } }\n";
+  Actor* sleeper = npcGroupActor(scene.get(), "sleeper", "?actor Sleeper { default state Idle {} }\n");
+  Actor* first = npcGroupActor(scene.get(), "first", guard);
+  Actor* second = npcGroupActor(scene.get(), "second", guard);
+  eRef<eGroupManager> groups = new eGroupManager;
+  for (Actor* a : {sleeper, first, second}) groups->addMember(a);
+  EXPECT_EQ(first, groups->findMemberInState("Walk"));
+  EXPECT_EQ(first, groups->findMemberInState("Walk::Fast"));
+  EXPECT_EQ(sleeper, groups->findMemberInState("Idle"));
+  EXPECT_FALSE(groups->isAnyMemberInState("Wal"));
+  EXPECT_FALSE(groups->isAnyMemberInState("Fast"));
+  EXPECT_TRUE(eGroupManager::isMemberInState(second, "Walk"));
+  first->end();
+  first->detachFromParent();  // destroyed: the next member answers
+  EXPECT_EQ(second, groups->findMemberInState("Walk"));
+  for (Actor* a : {sleeper, second}) a->end();
+  scene = nullptr;
+  Cache::clear();
+  eScene::setCurrent(previous);
 }
