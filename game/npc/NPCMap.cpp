@@ -126,7 +126,10 @@ void eNPCMap::attachChild(eNode* node, int32_t index) {
 }
 
 void eNPCMap::detachChild(eNode* node) {
-  if (isChild(node) && node->isKindOf(&eNaviPoint::typeInfo)) --_naviCount;
+  // Only a counted point uncounts: a stored map may hold points beyond its
+  // count, and the count must never come to cover another node.
+  const int32_t index = indexOfChild(node);
+  if (index >= 0 && index < _naviCount) --_naviCount;
   eGroup::detachChild(node);
 }
 

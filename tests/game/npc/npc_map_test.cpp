@@ -206,6 +206,18 @@ TEST(NpcMapTest, NavigationPointsComeFirstAndAreCounted) {
   map->detachChild(a1);
   EXPECT_EQ(1, map->getNaviPointCount());
   EXPECT_EQ(b, map->getNaviPoint(0));
+
+  // A stored map may hold a point past its count; taking it out leaves the
+  // count alone, so the count never reaches another node.
+  const ArchiveBytes record = saved(map.get());
+  eRef<eNPCMap> stored = loadedRef<eNPCMap>(record);
+  ASSERT_TRUE(stored);
+  eNaviPoint* extra = new eNaviPoint(eString("extra"), nullptr);
+  stored->eGroup::attachChild(extra, -1);
+  stored->detachChild(extra);
+  EXPECT_EQ(1, stored->getNaviPointCount());
+  stored->detachChild(stored->getNaviPoint(0));
+  EXPECT_EQ(0, stored->getNaviPointCount());
 }
 
 TEST(NpcMapTest, SeamAnswersForMapsAndNothingElse) {
