@@ -27,6 +27,14 @@ struct eMapCell {
   void setCost(int32_t c) { bits = uint8_t((bits & ~15) | (c & 15)); }
   void setClass(int32_t k) { bits = uint8_t((bits & ~0x70) | ((k & 7) << 4)); }
   void setMark(bool on) { bits = uint8_t(on ? bits | 0x80 : bits & ~0x80); }
+  // The stored height of a ground z over the box centre's: half the
+  // difference truncated toward zero, held to the 16 bits it has (0 for no
+  // number).
+  static int16_t heightOf(float groundZ, float centreZ) {
+    const float h = (groundZ - centreZ) / 2;
+    if (h != h) return 0;
+    return h >= 32767 ? int16_t(32767) : h <= -32768 ? int16_t(-32768) : int16_t(h);
+  }
 };
 static_assert(sizeof(eMapCell) == 4, "map records hold the cells raw");
 

@@ -10,6 +10,7 @@
 #include "collision/FreeDirTrace.h"
 #include "collision/VolumeQueries.h"
 #include "core/math/Point.h"
+#include "scene/NpcMapHooks.h"
 
 class eNPCMap;
 class eNode;
@@ -42,7 +43,7 @@ class eNPCMapGenerator {
 
  private:
   bool isBlocked(const ePoint3& centre);
-  int16_t heightOf(float z) const { return int16_t((z - _centre.z) / 2); }
+  int16_t heightOf(float z) const { return eMapCell::heightOf(z, _centre.z); }
   void fillUnreached();
 
   eNPCMap* _map;

@@ -386,7 +386,7 @@ void eNPCMap::refreshRowHeights() {
     probe->setPosition(at.x, at.y, at.z + 16);
     eMapCell& cell = getCell(c, row);
     float ground = 0;
-    if (probe->traceGround(ground)) cell.height = int16_t((ground - centreZ) / 2);
+    if (probe->traceGround(ground)) cell.height = eMapCell::heightOf(ground, centreZ);
     if (probe->testCollision()) cell.setCost(eMapCell::kWall);
   }
   _rowCounter = (row + 1) % _rows;

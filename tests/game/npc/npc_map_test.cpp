@@ -53,12 +53,14 @@ TEST(NpcMapTest, GridCoversItsBoxAndPlacesCells) {
     float ground;
     int16_t stored;
     float readBack;
-  } heights[] = {{120, 35, 120}, {121, 35, 120}, {49, 0, 50}, {-51, -50, -50}};
+  } heights[] = {{120, 35, 120}, {121, 35, 120}, {49, 0, 50}, {-51, -50, -50}, {1e9f, 32767, 65584}};
   for (const auto& h : heights) {
-    map->getCell(2, 1).height = int16_t((h.ground - 50) / 2);
+    map->getCell(2, 1).height = eMapCell::heightOf(h.ground, 50);
     EXPECT_EQ(h.stored, map->getCell(2, 1).height) << h.ground;
     EXPECT_EQ(h.readBack, map->cellToWorld(2, 1).z) << h.ground;
   }
+  EXPECT_EQ(-32768, eMapCell::heightOf(-1e9f, 50));
+  EXPECT_EQ(0, eMapCell::heightOf(std::nanf(""), 50));
   map->getCell(2, 1).height = eMapCell::kNoGround;
   EXPECT_EQ(50 - 1024, map->cellToWorld(2, 1).z);
 
@@ -297,6 +299,14 @@ void putNpcFloat(ArchiveBytes& b, size_t at, float v) { std::memcpy(&b[at], &v, 
 void putNpcInt(ArchiveBytes& b, size_t at, int32_t v) { std::memcpy(&b[at], &v, 4); }
 
 }  // namespace
+
+TEST(NpcMapDeathTest, AGridOfMoreThan256CellsASideIsFatal) {
+  eRef<eNPCMap> map = new eNPCMap(eString("wide"), nullptr);
+  map->setBounds(ePoint3(0, 0, 0), ePoint3(255 * 60, 0, 0));
+  EXPECT_EQ(256, map->getColumns());
+  EXPECT_DEATH(map->setBounds(ePoint3(0, 0, 0), ePoint3(256 * 60, 0, 0)),
+               "NPC map \"wide\": a box of 15360 x 0 needs more than 256 x 256 cells.");
+}
 
 TEST(NpcMapDeathTest, DamagedRecordsAreRefusedWithTheArchiveName) {
   eRef<eNPCMap> map = wideNpcMap();
