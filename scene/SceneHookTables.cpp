@@ -5,6 +5,7 @@
 #include "scene/GeoSet.h"
 #include "scene/LevelHooks.h"
 #include "scene/LevelPrep.h"
+#include "scene/NpcMapHooks.h"
 #include "scene/SceneHooks.h"
 #include "scene/ZoneHooks.h"
 
@@ -55,6 +56,12 @@ const eHookInfo kLevelPrepHooks[] = {
     E_HOOK(theLevelPrepHooks.dropTexScaleCtrls, "eTexTransform"),
 };
 
+const eHookInfo kNpcMapHooks[] = {
+    E_HOOK(theNpcMapHooks.worldToCell, "eNPCMap"),
+    E_HOOK(theNpcMapHooks.getCell, "eNPCMap"),
+    E_HOOK(theNpcMapHooks.cellToWorld, "eNPCMap"),
+};
+
 const eHookInfo kZoneHooks[] = {
     E_HOOK(theZoneHooks.isBoxZone, "eBoxZone"),
     E_HOOK(theZoneHooks.getBox, "eBoxZone"),
@@ -71,4 +78,5 @@ void registerSceneHooks() {
   registerHooks(kLevelHooks);
   registerHooks(kLevelPrepHooks);
   registerHooks(kZoneHooks);
+  registerHooks(kNpcMapHooks);
 }

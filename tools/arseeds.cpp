@@ -49,6 +49,9 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "game/npc/GroupManager.h"
+#include "game/npc/NPCMap.h"
+#include "game/npc/NaviPoint.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
@@ -1101,6 +1104,39 @@ int main(int argc, char** argv) {
     eRef<eParticleCtrl> control = new eParticleCtrl;
     control->setName(eString("pc"));
     seed("particle-ctrl", control);
+  }
+
+  // An NPC map over a small box with two navigation points and a member
+  // actor, costs of every class, a registry of its own and, before version
+  // 93, no generated flag.
+  {
+    eRef<eNPCMap> map = new eNPCMap(eString("yard"), nullptr);
+    map->setProbeCylinder(20, 60);
+    map->setBounds(ePoint3(0, 0, -100), ePoint3(90, 60, 100));
+    for (int32_t c = 0; c < map->getColumns(); ++c) {
+      eMapCell& cell = map->getCell(c, 1);
+      cell.setCost(c * 4);
+      cell.setClass(c % 6);
+      cell.height = int16_t(8 * c - 12);
+    }
+    map->getCell(1, 2).setMark(true);
+    Actor* npc = new Actor(eString("npc"), map);
+    new eNaviPoint(eString("gate"), map);
+    new eNaviPoint(eString("well"), map);
+    map->getGroupManager().addMember(npc);
+    map->setStartPoint(ePoint3(15, 15, 5));
+    map->setGenerated(true);
+    seed("npc-map", map);
+    seed("npc-map-v92", map, 92);
+    // A registry and a point on their own: the member is held by nothing
+    // else, so the load frees it and the registry's link reads null.
+    eRef<eGroupManager> groups = new eGroupManager;
+    eRef<Actor> loner = new Actor(eString("loner"), nullptr);
+    groups->addMember(loner);
+    seed("npc-group-manager", groups);
+    eRef<eNaviPoint> point = new eNaviPoint(eString("spot"), nullptr);
+    point->_local.position = ePoint3(1, 2, 3);
+    seed("navi-point", point);
   }
 
   // A class id that no class has: readers stop with the registry's message.

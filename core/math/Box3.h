@@ -18,6 +18,10 @@ struct eBox3 {
   // Strict on all three axes: touching boxes do not intersect.
   bool intersects(const eBox3& other) const { return intersects(other.min, other.max); }
   bool intersects(const ePoint3& otherMin, const ePoint3& otherMax) const;
+  // Inclusive on all three axes: a point on a face is inside.
+  bool contains(const ePoint3& p) const {
+    return min.x <= p.x && p.x <= max.x && min.y <= p.y && p.y <= max.y && min.z <= p.z && p.z <= max.z;
+  }
   // Bit 0 of i selects max.x, bit 1 max.y, bit 2 max.z; i outside 0..7 gives (0, 0, 0).
   ePoint3 getCorner(int i) const;
 };

@@ -1,16 +1,21 @@
 #pragma once
 // A navigation point: a transform whose world position is a place to go to,
-// such as the spot where a carrier lets the hero off. Its archive record is a
-// plain transform's.
+// such as the spot where a carrier lets the hero off or an NPC's walking
+// target under a map. Its archive record is a plain transform's. It belongs to
+// the third (debug) pass only, where "?" shows its marker.
 #include "scene/Transform.h"
 
 class eNaviPoint : public eTransform {
   E_DECLARE_CLASS(eNaviPoint);
 
  public:
-  eNaviPoint() = default;
-  eNaviPoint(const eString& name, eGroup* parent) : eTransform(name, parent) {}
+  eNaviPoint();
+  // Attached once it is a navigation point, so that a map counts it.
+  eNaviPoint(const eString& name, eGroup* parent);
   eNaviPoint(const eNaviPoint& source, eCloner& cloner) : eTransform(source, cloner) {}
 
   eObject* clone(eCloner& cloner) override;
+  // Under "?": a red line 64 up and a magenta arrow 32 up along its facing
+  // (its world rotation applied to -y).
+  void innerDraw(eDrawContext& ctx) override;
 };

@@ -1,9 +1,17 @@
 // Registration of the non-player creatures' classes, in class-table order.
 #include "core/lang/TypeInfo.h"
+#include "game/npc/GroupManager.h"
+#include "game/npc/MapGen.h"
+#include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
 #include "game/npc/SplineBase.h"
+#include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
+  Object::registerTypeInfo(&eGroupManager::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
+  Object::registerTypeInfo(&eNPCMap::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
+  eNPCMap::installHooks();
+  theLevelPrepHooks.regenerateNPCMaps = regenerateNPCMaps;
 }

@@ -250,6 +250,19 @@ TEST(MatrixTest, DeterminantAndInverse) {
   EXPECT_FLOAT_EQ(determinant3(1, 0, 0, 0, 1, 0, 0, 0, 1), 1);
 }
 
+// Containment is inclusive on every axis, unlike the strict intersection.
+TEST(BoxTest, ContainsItsFacesAndNothingBeyond) {
+  const eBox3 box{ePoint3(-1, 0, 2), ePoint3(1, 3, 4)};
+  const struct {
+    ePoint3 p;
+    bool inside;
+  } points[] = {
+      {{0, 1, 3}, true},      {{-1, 0, 2}, true},     {{1, 3, 4}, true},
+      {{1.0001f, 1, 3}, false}, {{0, -0.0001f, 3}, false}, {{0, 1, 4.0001f}, false},
+  };
+  for (const auto& c : points) EXPECT_EQ(c.inside, box.contains(c.p)) << c.p.x << " " << c.p.y << " " << c.p.z;
+}
+
 TEST(BoxTest, EmptinessMergeAndCorners) {
   const eBox3 unit{ePoint3(0, 0, 0), ePoint3(1, 1, 1)};
   EXPECT_FALSE(unit.intersects(eBox3{ePoint3(1, 1, 1), ePoint3(2, 2, 2)}));

@@ -23,6 +23,7 @@ TEST(NaviPointTest, ArchiveRecordIsATransformsAndReadsBack) {
   point->setLocal(naviPointPlace(1, -2, 30));
   eRef<eTransform> plain = new eTransform(eString("out"), nullptr);
   plain->setLocal(naviPointPlace(1, -2, 30));
+  plain->setFlags(point->getFlags());  // a point draws in the third pass
 
   const ArchiveBytes a = saved(point.get());
   ArchiveBytes b = saved(plain.get());
