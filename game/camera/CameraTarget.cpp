@@ -13,6 +13,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "core/math/Helpers.h"
+#include "game/camera/GameCamera.h"
 #include "game/hero/ExtraAlbox.h"
 #include "jix/Actor.h"
 #include "render/Observer.h"
@@ -111,6 +112,8 @@ int32_t eCameraTarget::dispatcher(eObject* object, eMsg* message) {
   }
   return noHandler(object, message);
 }
+
+eCameraTarget::~eCameraTarget() { eGameCamera::withdrawEverywhere(this); }
 
 ePoint3 eCameraTarget::actorWorldPosition() const { return _owner ? _owner->getWorld().position : ePoint3(); }
 

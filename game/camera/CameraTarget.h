@@ -33,6 +33,9 @@ class eCameraTarget : public Gadget {
   // messages "disableSphBound", "enableSphBound", "setActorPosAsTracePoint".
   static int32_t dispatcher(eObject* object, eMsg* message);
 
+  // Leaves every master camera's ring entries, which name it without a count.
+  ~eCameraTarget() override;
+
   // Clocks, trace mode, ground state and the collision box (the actor's
   // eExtraAlbox box, else its own; none is reported and traces find nothing).
   void restart() override;
