@@ -35,6 +35,7 @@
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
+#include "game/camera/Camera.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
 #include "particle/ParticleCtrls.h"
@@ -1055,6 +1056,26 @@ int main(int argc, char** argv) {
     }
     scene->attachChild(smoke, -1);
     seed("particle-set", scene);
+  }
+
+  // A level camera looking at a node of the scene, with a field-of-view track.
+  {
+    eRef<eScene> scene = new eScene;
+    eTransform* lookHere = new eTransform(eString("lookHere"), scene);
+    eCamera* camera = new eCamera;
+    scene->attachChild(camera, -1);
+    camera->_lookAtNode = lookHere;
+    camera->_lookAtTarget = false;
+    camera->_lookDistance = 450;
+    eLeafCtrl<eFloatKey>* fov = new eLeafCtrl<eFloatKey>;
+    for (float t : {0.f, 30.f}) {
+      eFloatKey key;
+      key.time = t;
+      key.value = 60 + t;
+      fov->_keys.append(key);
+    }
+    camera->_fovCtrl = fov;
+    seed("level-camera", scene);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -184,5 +184,7 @@ void resetDebugCamera();
 // game application's debug-camera calls set and clear.
 bool isCameraDebugOn();
 
-// Installs the game application's camera seam (registerCameraClasses).
+// Installs the game application's camera seam: the game camera made by name,
+// its cut back, reset and the debug camera. Called when the follow controller
+// registers.
 void installGameCameraHooks();

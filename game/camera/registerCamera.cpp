@@ -1,5 +1,6 @@
-// Registration of the cameras' classes, in class-table order, and the game
-// application's camera seam, which the master camera owns.
+// Registration of the cameras' classes, in class-table order. The game
+// application's camera seam (installGameCameraHooks) joins with the follow
+// controller, the master camera's first source.
 #include "core/lang/TypeInfo.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraTarget.h"
@@ -9,5 +10,4 @@ void registerCameraClasses() {
   Object::registerTypeInfo(&eCamera::typeInfo);
   Object::registerTypeInfo(&eCameraTarget::typeInfo);
   Object::registerTypeInfo(&eGameCamera::typeInfo);
-  installGameCameraHooks();
 }

@@ -87,16 +87,11 @@ class GameApplicationTest : public ::testing::Test {
     setWindowHandle(eWindowHandle(0x400001));
     setSteamService(&steam);
     steamInit();
-    // The application alone: the master camera, which would need its shake
-    // file and a source every frame, is the cameras' tests' business.
-    savedCameraHooks = theCameraHooks;
-    theCameraHooks = eCameraHooks();
     app = new LoggingGameApplication;
     frameLog.clear();
   }
   void TearDown() override {
     delete app;
-    theCameraHooks = savedCameraHooks;
     unregisterProgramReceivers();
     setSteamService(nullptr);
     setWindowHandle(eWindowHandle::none);
@@ -126,7 +121,6 @@ class GameApplicationTest : public ::testing::Test {
   eScene* previous = eScene::getCurrent();
   eSteamFake steam;
   LoggingGameApplication* app = nullptr;
-  eCameraHooks savedCameraHooks;
 };
 
 TEST_F(GameApplicationTest, ThePlayerStartIsTheLowestZibCandidateBelowTheBound) {

@@ -25,7 +25,6 @@
 #include "tests/support/stream_capture.h"
 #include "tools/WavForms.h"
 #include "zib2/game/LevelList.h"
-#include "zib2/game/CameraHooks.h"
 #include "zib2/game/Zib2Gamelet.h"
 #include "zib2/menu/Menu.h"
 #include "zib2/menu/Question.h"
@@ -53,9 +52,6 @@ class GameletTest : public ::testing::Test {
   void SetUp() override {
     savedGame = theGame;
     theGame = eLevelList();
-    // The game flow alone: the master camera is the cameras' tests' business.
-    savedCameraHooks = theCameraHooks;
-    theCameraHooks = eCameraHooks();
     savedLang = theLang;
     questionItems = question::tempItemsUsed();
     loadGameletLanguage();
@@ -76,7 +72,6 @@ class GameletTest : public ::testing::Test {
     folders.leave();
     theLang = savedLang;
     theGame = savedGame;
-    theCameraHooks = savedCameraHooks;
   }
   // A scrambled text file below the media folder, as the game's ini files are.
   void writeScrambled(const char* name, std::string text) {
@@ -140,7 +135,6 @@ class GameletTest : public ::testing::Test {
   }
 
   eLevelList savedGame;
-  eCameraHooks savedCameraHooks;
   eLang savedLang;
   SearchFolders folders;
   eSteamFake steam;
