@@ -637,8 +637,9 @@ void eGameCamera::removeSteeringIcon() {
   _icon = nullptr;
 }
 
-void eGameCamera::reset(eAnimate*) {
+void eGameCamera::reset(eAnimate* ctx) {
   beginCameraDebug();
+  eCamera::reset(ctx);
   activateFollowCtrl();
   _manualX = _manualY = _manualZ = 0;
   std::fill(std::begin(_historyX), std::end(_historyX), 0.f);

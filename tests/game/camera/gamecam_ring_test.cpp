@@ -162,3 +162,26 @@ TEST_F(GameCamTest, ADyingSourceLeavesTheRing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameCamTest, APoseResetActivatesTheRequestAndPlacesTheCameraWithoutTime) {
+  GameCamCountingFollow follow;
+  follow.eye = ePoint3(0, -300, 50);
+  camera->requestFollowCtrl(&follow, true);
+  camera->requestFollowCtrl(&follow, true);
+  camera->reset(nullptr);
+  EXPECT_EQ(1, follow.resets) << "one activation";
+  ASSERT_EQ(1, camera->sourceCount());
+  EXPECT_EQ(1, follow.updates);
+  EXPECT_EQ(ePoint3(0, -300, 50), camera->getLocal().position);
+  EXPECT_EQ(0, camera->getClock());
+  EXPECT_EQ(0, camera->getManualX());
+
+  // The controller already current asks again: nothing is pending.
+  camera->requestFollowCtrl(&follow, false);
+  camera->masterCamera(1);
+  EXPECT_EQ(1, follow.resets);
+}
+
+}  // namespace
