@@ -35,6 +35,7 @@
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
+#include "game/camera/Camera.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
 #include "particle/ParticleCtrlGadget.h"
@@ -1137,6 +1138,26 @@ int main(int argc, char** argv) {
     eRef<eNaviPoint> point = new eNaviPoint(eString("spot"), nullptr);
     point->_local.position = ePoint3(1, 2, 3);
     seed("navi-point", point);
+  }
+
+  // A level camera looking at a node of the scene, with a field-of-view track.
+  {
+    eRef<eScene> scene = new eScene;
+    eTransform* lookHere = new eTransform(eString("lookHere"), scene);
+    eCamera* camera = new eCamera;
+    scene->attachChild(camera, -1);
+    camera->_lookAtNode = lookHere;
+    camera->_lookAtTarget = false;
+    camera->_lookDistance = 450;
+    eLeafCtrl<eFloatKey>* fov = new eLeafCtrl<eFloatKey>;
+    for (float t : {0.f, 30.f}) {
+      eFloatKey key;
+      key.time = t;
+      key.value = 60 + t;
+      fov->_keys.append(key);
+    }
+    camera->_fovCtrl = fov;
+    seed("level-camera", scene);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "collision/ALBox.h"
 #include "collision/FreeDirTrace.h"
@@ -11,6 +13,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "core/math/Helpers.h"
+#include "game/camera/GameCamera.h"
 #include "game/hero/ExtraAlbox.h"
 #include "jix/Actor.h"
 #include "render/Observer.h"
@@ -36,6 +39,33 @@ constexpr int32_t kGraphPages = 13;
 bool isGraphPage() {
   const int32_t page = getDebugKeyCount('\\') % kGraphPages;
   return page == 1 || page == 4 || page == 7;
+}
+
+// The on-screen lines of the debug key ')': the trace at the top, then the
+// target's smoothing, then the camera's aim, one 20-pixel row each.
+constexpr int32_t kDebugKey = ')';
+constexpr int32_t kDebugX = 10;
+constexpr int32_t kTraceRow = 560;
+constexpr int32_t kUpdateRow = 480;
+constexpr int32_t kOrientRow = 400;
+constexpr int32_t kRowHeight = 20;
+constexpr float kDegrees = 57.2958f;
+constexpr float kNoHit = -999;
+
+void debugText(int32_t row, int32_t line, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void debugText(int32_t row, int32_t line, const char* format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  overlayText(kDebugX, row - line * kRowHeight, text);
+}
+
+uint32_t floatBits(float f) {
+  uint32_t bits;
+  std::memcpy(&bits, &f, sizeof bits);
+  return bits;
 }
 
 bool isWater(int32_t type) { return type != -1 && (static_cast<uint32_t>(type) & PP_WATER) != 0; }
@@ -83,6 +113,8 @@ int32_t eCameraTarget::dispatcher(eObject* object, eMsg* message) {
   return noHandler(object, message);
 }
 
+eCameraTarget::~eCameraTarget() { eGameCamera::withdrawEverywhere(this); }
+
 ePoint3 eCameraTarget::actorWorldPosition() const { return _owner ? _owner->getWorld().position : ePoint3(); }
 
 void eCameraTarget::restart() {
@@ -116,6 +148,13 @@ bool eCameraTarget::traceGround() {
   _groundType = trace._groundType;
   _groundValid = trace.hasGround() && !isWater(trace._groundType);
   const bool underWater = trace.hasCeiling() && isWater(trace._ceilingType);
+  const bool debug = isDebugKeyOn(kDebugKey);
+  if (debug) {
+    debugText(kTraceRow, 0, "isCeil:    %i, cpt.z: %6.2f", trace.hasCeiling(),
+              double(trace.hasCeiling() ? trace._ceilingPoint.z : kNoHit));
+    debugText(kTraceRow, 1, "isGround: %i, fpt.z: %6.2f", trace.hasGround(),
+              double(trace.hasGround() ? trace._groundPoint.z : kNoHit));
+  }
   if (trace.hasCeiling() && !underWater) {
     _ceilingFound = true;
     _ceilingPoint = trace._ceilingPoint;
@@ -128,16 +167,26 @@ bool eCameraTarget::traceGround() {
     tracePoint = trace._ceilingPoint;
     _groundNormal = ePoint3(0, 0, 1);
     if (trace.hasGround() && trace._groundPoint.z > tracePoint.z) tracePoint.z = trace._groundPoint.z;
+    if (debug) debugText(kTraceRow, 2, "UNDERWATER: isGround: %i", trace.hasGround());
+    debugTracePoint();
     return true;
   }
   if (!trace.hasGround()) {
     tracePoint.x = p.x;
     tracePoint.y = p.y;
+    debugTracePoint();
     return false;
   }
   _groundNormal = trace._groundNormal;
   tracePoint = trace._groundPoint;
+  debugTracePoint();
   return true;
+}
+
+void eCameraTarget::debugTracePoint() const {
+  if (isDebugKeyOn(kDebugKey))
+    debugText(kTraceRow, 3, "tracePoint/floor: %6.2f, %6.2f, %10.6f", double(tracePoint.x), double(tracePoint.y),
+              double(tracePoint.z));
 }
 
 void eCameraTarget::reset(eObserver*) {
@@ -284,6 +333,15 @@ void eCameraTarget::update(float dt, float fraction) {
     }
   }
   targetPos = ePoint3(c.x, c.y, p.z);
+  if (isDebugKeyOn(kDebugKey)) {
+    const ePoint3 diff = tracePoint - targetPos;
+    debugText(kUpdateRow, 0, "tracePoint/floor to target diff: %6.2f, %6.2f, %10.6f", double(diff.x), double(diff.y),
+              double(diff.z));
+    debugText(kUpdateRow, 1, " tracePos: %6.2f, %6.2f, %16.12f", double(tracePoint.x), double(tracePoint.y),
+              double(tracePoint.z));
+    debugText(kUpdateRow, 2, "    targetPos: %6.2f, %6.2f, %16.12f", double(targetPos.x), double(targetPos.y),
+              double(targetPos.z));
+  }
 }
 
 void eCameraTarget::aimAtOffset(eObserver* camera, float dz) {
@@ -332,6 +390,8 @@ void eCameraTarget::orientCamera(eObserver* camera, const ePoint3& lookAtPoint) 
   const ePoint3 d = l - eye;
   const float h = length2D(d);
   float pitch = elevationAngle(d);
+  const bool debug = isDebugKeyOn(kDebugKey);
+  if (debug) debugText(kOrientRow, 0, "cma pitch = %6.2f", double(pitch * kDegrees));
 
   if (sphBoundRadius >= 0 && _sphereBoundEnabled) {
     // Keep the sphere around the actor within the vertical field of view.
@@ -340,12 +400,33 @@ void eCameraTarget::orientCamera(eObserver* camera, const ePoint3& lookAtPoint) 
     const float sphFov2 = std::atan2(sphBoundRadius, v.length());
     const float perspFov2 = camera->_fov * 0.0174533f * 0.5f;
     const float rel = sphPitch - pitch;
+    if (debug) {
+      debugText(kOrientRow, 1, "sph pitch = %6.2f", double(sphPitch * kDegrees));
+      debugText(kOrientRow, 2, "sphFOV_2 = %6.2f / %6.2f / %08X", double(sphFov2 * kDegrees), double(sphBoundRadius),
+                floatBits(sphFov2));
+      debugText(kOrientRow, 3, "perspFOV_2 = %6.2f", double(perspFov2 * kDegrees));
+      debugText(kOrientRow, 4, "sphPitchInCameraSpace = %6.2f", double(rel * kDegrees));
+    }
     if (rel > 0) {
       const float top = rel + sphFov2;
-      if (top > perspFov2) pitch += top - perspFov2;
+      if (top > perspFov2) {
+        pitch += top - perspFov2;
+        if (debug)
+          debugText(kOrientRow, 5, "TOP: OUTSIDE - sphTopPitchInCS: %6.2f / corrected dirPitch: %6.2f",
+                    double(top * kDegrees), double(pitch * kDegrees));
+      } else if (debug) {
+        debugText(kOrientRow, 5, "TOP: INSIDE  - sphTopPitchInCS: %6.2f", double(top * kDegrees));
+      }
     } else {
       const float bottom = sphFov2 - rel;
-      if (bottom > perspFov2) pitch -= bottom - perspFov2;
+      if (bottom > perspFov2) {
+        pitch -= bottom - perspFov2;
+        if (debug)
+          debugText(kOrientRow, 5, "BTM: OUTSIDE - sphBtmPitchInCS: %6.2f / corrected dirPitch: %6.2f",
+                    double(bottom * kDegrees), double(pitch * kDegrees));
+      } else if (debug) {
+        debugText(kOrientRow, 5, "BTM: INSIDE  - %6.2f", double(bottom * kDegrees));
+      }
     }
   }
 

@@ -7,7 +7,9 @@
 // orientCamera keeps a bounding sphere around the actor within the vertical
 // field of view while averaging the camera over recent samples. The master
 // camera drives it each frame: beginFrame, update per blend sub-step,
-// orientCamera, endFrame. Times are frames of 1/30 s, z is up. Main thread only.
+// orientCamera, endFrame. With the debug key ')' on, the trace, the smoothing
+// and the aim are written on screen. Times are frames of 1/30 s, z is up.
+// Main thread only.
 #include <cstdint>
 
 #include "core/lang/String.h"
@@ -30,6 +32,9 @@ class eCameraTarget : public Gadget {
   // The properties, "offsetH"/"offsetZ" as blendable floats, and the
   // messages "disableSphBound", "enableSphBound", "setActorPosAsTracePoint".
   static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Leaves every master camera's ring entries, which name it without a count.
+  ~eCameraTarget() override;
 
   // Clocks, trace mode, ground state and the collision box (the actor's
   // eExtraAlbox box, else its own; none is reported and traces find nothing).
@@ -118,4 +123,6 @@ class eCameraTarget : public Gadget {
 
  private:
   ePoint3 actorWorldPosition() const;
+  // The trace point on screen while the debug key ')' is on.
+  void debugTracePoint() const;
 };

@@ -1,5 +1,13 @@
-// Registration of the cameras' classes, in class-table order.
+// Registration of the cameras' classes, in class-table order. The game
+// application's camera seam (installGameCameraHooks) joins with the follow
+// controller, the master camera's first source.
 #include "core/lang/TypeInfo.h"
+#include "game/camera/Camera.h"
 #include "game/camera/CameraTarget.h"
+#include "game/camera/GameCamera.h"
 
-void registerCameraClasses() { Object::registerTypeInfo(&eCameraTarget::typeInfo); }
+void registerCameraClasses() {
+  Object::registerTypeInfo(&eCamera::typeInfo);
+  Object::registerTypeInfo(&eCameraTarget::typeInfo);
+  Object::registerTypeInfo(&eGameCamera::typeInfo);
+}

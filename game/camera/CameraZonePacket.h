@@ -1,0 +1,21 @@
+#pragma once
+// The hint a camera zone hands to the master camera's hint stack: the
+// optimal height and distance and, by kind, a point or a view direction in
+// the zone transform's frame. The master camera passes the top hint on to
+// the follow controller and prints it when a zone is entered.
+#include <cstdint>
+
+#include "core/lang/Object.h"
+#include "core/math/Point.h"
+
+class eCameraZonePacket : public eRefCounter {
+  E_DECLARE_CLASS(eCameraZonePacket);
+
+ public:
+  enum Kind : int32_t { K_NONE = 0, K_HP = 1, K_HMP = 2, K_HV = 3 };
+
+  int32_t kind = K_NONE;
+  float h = 0;  // optimal height
+  float r = 0;  // optimal distance
+  ePoint3 point;
+};
