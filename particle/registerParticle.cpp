@@ -5,10 +5,12 @@
 #include "particle/FSOp.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
+#include "particle/Marks.h"
 #include "particle/ParticleCtrls.h"
 #include "particle/ParticleGeometry.h"
 #include "particle/ParticleLibrary.h"
 #include "particle/ParticleSet.h"
+#include "particle/RealTimeClock.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
@@ -18,11 +20,15 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eFSOp::typeInfo);
   Object::registerTypeInfo(&eFSSprite::typeInfo);
   Object::registerTypeInfo(&eGlobalCtrl::typeInfo);
+  Object::registerTypeInfo(&eIceCubeMarks::typeInfo);
   Object::registerTypeInfo(&eLinearCtrl::typeInfo);
+  Object::registerTypeInfo(&eMarkModifier::typeInfo);
+  Object::registerTypeInfo(&eMarks::typeInfo);
   Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
   Object::registerTypeInfo(&eParticleGeometry::typeInfo);
   Object::registerTypeInfo(&eParticleSet::typeInfo);
   Object::registerTypeInfo(&ePosCtrl::typeInfo);
+  Object::registerTypeInfo(&eRealTimeClock::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
   // Game flow's fades are drawn by the static fader: black, at the alpha it
   // sets each frame, between its begin and end.
@@ -33,5 +39,6 @@ void registerParticleClasses() {
   theFadeSpriteHooks.end = [] { theFSSprite()->end(nullptr, nullptr); };
   theFadeSpriteHooks.setAlpha = [](float alpha) { theFSSprite()->_alpha.set(alpha); };
   theFadeSpriteHooks.setHidden = [](bool hidden) { theFSSprite()->_hidden = hidden; };
+  installRibbonHooks();
   linkParticleLibrary();
 }
