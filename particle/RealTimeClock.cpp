@@ -50,8 +50,8 @@ void turnHands(eTransform* plain, eTransform* mirror, const eQuat& rest, double 
 struct HandAngles {
   double second, minute, hour;
 };
-HandAngles handAngles(float ticks) {
-  const double total = std::trunc(double(ticks / 30));
+HandAngles handAngles(double ticks) {
+  const double total = std::trunc(ticks / 30);
   const double minutes = std::trunc(total / 60);
   return {std::fmod(total, 60) * 6, std::trunc(std::fmod(total, 3600) / 60) * 6, std::trunc(minutes / 2)};
 }
@@ -75,8 +75,7 @@ void eRealTimeClock::begin(Actor* actor, State* state) {
 
 void eRealTimeClock::restart() {
   const eTimeOfDay now = getLocalTimeOfDay();
-  _time = float(now.hour * 3600 + now.minute * 60 + now.second);
-  _time *= 30;
+  _time = (now.hour * 3600 + now.minute * 60 + now.second) * 30.0;
 }
 
 void eRealTimeClock::update(eAnimate& player) {

@@ -8,7 +8,7 @@
 // degrees a second, the minute hand 6 degrees a minute, the hour hand one
 // degree every two minutes (two turns a day). No script vocabulary.
 //
-// Costs: six quaternion products a tick.
+// Costs: six quaternion products and three sines and cosines a tick.
 #include <cstdint>
 
 #include "core/lang/Ref.h"
@@ -41,5 +41,8 @@ class eRealTimeClock : public Gadget {
   eRef<eTransform> _secondMirror;
   eRef<eTransform> _minuteMirror;
   eRef<eTransform> _hourMirror;
-  float _time = 0;  // time of day in ticks of 1/30 s; runs on past midnight
+  // Time of day in ticks of 1/30 s; runs on past midnight. In double: a
+  // float's spacing above 2^20 ticks (9.7 hours) turns a 1.2-tick step into
+  // 1.25, and the clock would run 4% fast every evening.
+  double _time = 0;
 };

@@ -81,8 +81,8 @@ class ClockTest : public ::testing::Test {
     }
     return text;
   }
-  void ticks(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) scene->update(1, time += 1);
+  void ticks(int32_t n, float step = 1) {
+    for (int32_t i = 0; i < n; ++i) scene->update(step, time += step);
   }
 
   eScene* previous = eScene::getCurrent();
@@ -141,13 +141,13 @@ TEST_F(ClockTest, TheHandsKeepRightHoweverLongTheTimeRuns) {
   eRealTimeClock* clock = makeClock();
   actor->setRate(0, 0);
   const struct {
-    float time;
+    double time;
     const char* hands;
   } cases[] = {
       // Two days after 10:30:15: the hour hand has made eight turns.
       {(2 * 86400 + 37815) * 30.0f, "16384 32768 57344"},
       // 2^40 minutes: 16 past the hour, the hour hand at a whole number of turns.
-      {1800 * 1099511627776.0f, "0 17476 0"},
+      {1800 * 1099511627776.0, "0 17476 0"},
       // Before the time was set: the hands at rest.
       {NAN, "0 0 0"},
       {INFINITY, "0 0 0"},
@@ -158,6 +158,15 @@ TEST_F(ClockTest, TheHandsKeepRightHoweverLongTheTimeRuns) {
     ticks(1);
     EXPECT_EQ(c.hands, hands());
   }
+}
+
+// Sub-steps of 1.2 ticks (25 a second) late in the day: a minute of them is
+// a minute, not the 62.5 seconds a float clock would count there.
+TEST_F(ClockTest, AMinuteOfShortStepsInTheEveningIsAMinute) {
+  clockNow = {20, 0, 0};
+  makeClock();
+  ticks(1500, 1.2f);
+  EXPECT_EQ("0 1092 43690", hands()) << "20:01:00: 0, 6 and 600 degrees";
 }
 
 TEST_F(ClockDeathTest, AMissingHandStopsAtBeginWithItsOwnMessage) {
