@@ -6,6 +6,7 @@
 #include "particle/GlobalCtrl.h"
 #include "game/hero/EffectsSeam.h"
 #include "particle/LinearCtrl.h"
+#include "particle/Marks.h"
 #include "particle/ParticleCtrlGadget.h"
 #include "particle/ParticleCtrls.h"
 #include "particle/ParticleEmiter.h"
@@ -13,6 +14,7 @@
 #include "particle/ParticleLibrary.h"
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
+#include "particle/RealTimeClock.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
@@ -22,8 +24,11 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eFSOp::typeInfo);
   Object::registerTypeInfo(&eFSSprite::typeInfo);
   Object::registerTypeInfo(&eGlobalCtrl::typeInfo);
+  Object::registerTypeInfo(&eIceCubeMarks::typeInfo);
   Object::registerTypeInfo(&eLinearCtrl::typeInfo);
   Object::registerTypeInfo(&eLineEmiter::typeInfo);
+  Object::registerTypeInfo(&eMarkModifier::typeInfo);
+  Object::registerTypeInfo(&eMarks::typeInfo);
   Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
   Object::registerTypeInfo(&eParticleCtrl::typeInfo);
   Object::registerTypeInfo(&eParticleEmiter::typeInfo);
@@ -33,6 +38,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&ePlaneEmiter::typeInfo);
   Object::registerTypeInfo(&ePointEmiter::typeInfo);
   Object::registerTypeInfo(&ePosCtrl::typeInfo);
+  Object::registerTypeInfo(&eRealTimeClock::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that
@@ -54,5 +60,6 @@ void registerParticleClasses() {
   theFadeSpriteHooks.end = [] { theFSSprite()->end(nullptr, nullptr); };
   theFadeSpriteHooks.setAlpha = [](float alpha) { theFSSprite()->_alpha.set(alpha); };
   theFadeSpriteHooks.setHidden = [](bool hidden) { theFSSprite()->_hidden = hidden; };
+  installRibbonHooks();
   linkParticleLibrary();
 }

@@ -44,6 +44,8 @@
 #include "particle/ParticleGeometry.h"
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
+#include "particle/Marks.h"
+#include "particle/RealTimeClock.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
 #include "collision/HullShapes.h"
@@ -999,6 +1001,19 @@ int main(int argc, char** argv) {
     sparks->_numParticles = 1;
     scene->attachChild(sparks, -1);
     seed("particle-geometry", scene);
+  }
+
+  // The ribbon marks and the clock prop declared in a script (their records
+  // are the gadget's), and the ribbon's modifier, which has no fields.
+  {
+    eRef<Namespace> script = new Namespace(eString("ClockTower"));
+    eRef<Actor> actor = new Actor(eString("clock1"), nullptr);
+    actor->_script = script;
+    actor->_scriptName = eString("clockTower.def");
+    declareInRoot(script, actor, {{"marks", new eMarks}, {"ice", new eIceCubeMarks}, {"clock", new eRealTimeClock}});
+    seed("particle-marks-clock", actor);
+    eRef<eMarkModifier> ribbon = new eMarkModifier;
+    seed("particle-mark-modifier", ribbon);
   }
 
   // The particle controllers with baked tables, their curves on their own,
