@@ -5,6 +5,7 @@
 #include "core/lang/TypeInfo.h"
 #include "game/hero/Carrier.h"
 #include "game/hero/EffectsSeam.h"
+#include "game/hero/ExactRotCtrl.h"
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/FlyingHelmet.h"
 #include "game/hero/History.h"
@@ -15,6 +16,7 @@
 #include "game/hero/Physics.h"
 #include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
+#include "game/hero/SnowboardPhysics.h"
 #include "game/hero/Spring.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/Walking.h"
@@ -33,6 +35,7 @@ const eHookInfo kHeroHooks[] = {
 
 void registerHeroClasses() {
   Object::registerTypeInfo(&eBasePhysics::typeInfo);
+  Object::registerTypeInfo(&eExactRotCtrl::typeInfo);
   Object::registerTypeInfo(&eExtraAlbox::typeInfo);
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
   Object::registerTypeInfo(&eHeroParent::typeInfo);
@@ -43,6 +46,8 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&ePushableObject::typeInfo);
   Object::registerTypeInfo(&ePushPhysics::typeInfo);
+  Object::registerTypeInfo(&eSnowboardOrientation::typeInfo);
+  Object::registerTypeInfo(&eSnowboardPhysics::typeInfo);
   Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
   Object::registerTypeInfo(&eSpringPhysics2::typeInfo);
   Object::registerTypeInfo(&eSpringTrunk2::typeInfo);
