@@ -24,7 +24,8 @@
 // motor boat, so it has no peer and its figure stands alone; the same for
 // the ice mode sliding on the level's ground and the spring mode's flights.
 // The swimming row times the swim mode's sphere query beside Bullet's
-// contact test of the same sphere (hero_bench_swim.h).
+// contact test of the same sphere (hero_bench_swim.h); the snowboard row
+// rides a snow slope, without a peer (hero_bench_snow.h).
 // Argument: frames (default 3000).
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -45,6 +46,7 @@
 #include "bench/bench_report.h"
 #include "bench/bench_timing.h"
 #include "bench/hero_bench_pushswamp.h"
+#include "bench/hero_bench_snow.h"
 #include "bench/hero_bench_swim.h"
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
@@ -504,5 +506,6 @@ int main(int argc, char** argv) {
   }
   heroBenchSwim::swimRow(mesh, swimCentres, report);
   if (!pushAndSwampRows(frames)) return 1;
+  if (!heroBenchSnow::snowRow(frames)) return 1;
   return report.exitCode();
 }

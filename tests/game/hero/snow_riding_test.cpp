@@ -6,10 +6,13 @@
 
 #include <cmath>
 
+#include "app/Application.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "tests/game/hero/snow_fixture.h"
+#include "render/Observer.h"
 #include "tests/support/death_output.h"
+#include "tests/support/gl/GlWindow.h"
 
 namespace {
 
@@ -202,6 +205,43 @@ TEST_F(SnowWallTest, AHeadOnWallSendsTheBoardAlongItAndNamesTheSide) {
   rideRespond(ePoint3(0, 0, 0));
   EXPECT_EQ(ePoint3(), history()->getVelocity());
   EXPECT_GT(dot(ride->_newSRP.position - ePoint3(0, -100, 1000), cases[0].normal), 0);
+}
+
+// The rider with the application's camera, a plain observer.
+class SnowCameraTest : public SnowWorldTest {
+ protected:
+  void SetUp() override {
+    glwin::begin();
+    _before = eScene::getCurrent();
+    app = new eApplication;
+    app->createObserver();
+    SnowWorldTest::SetUp();
+  }
+  void TearDown() override {
+    SnowWorldTest::TearDown();
+    delete app;
+    eScene::setCurrent(_before);
+  }
+  eApplication* app = nullptr;
+
+ private:
+  eScene* _before = nullptr;
+};
+
+TEST_F(SnowCameraTest, RelativeSteeringDrawsTheBoardTowardTheCameraAndPushesOnlyAcross) {
+  makeRider();
+  board->_relativeSteering = true;
+  eObserver* camera = app->getObserver();
+  camera->_world.position = hero->getWorld().position + ePoint3(0, 100, 0);  // behind the rider
+  history()->setGroundType(int32_t(kFloor));
+  history()->setVelocity(ePoint3(0, -80, 0));
+  holdSnowStick(0.5f, 0);
+  rideMotion();
+  // The stick negated and held at once: a push of -7.5 toward the board's
+  // +X, 0.4 of it kept; drag 1 + 1 (steering) less the pull of 2 toward the camera.
+  EXPECT_FLOAT_EQ(-7.5f, ride->_padForceScale);
+  expectPointNear(ePoint3(3, -76, 0), history()->getVelocity());
+  EXPECT_TRUE(ride->status(eString("turnLeft"), nullptr));
 }
 
 TEST_F(SnowRidingTest, TheGroundIsTheProbesHitWithinFortyBelowUnlessARamp) {
