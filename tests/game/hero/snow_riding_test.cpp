@@ -9,6 +9,7 @@
 #include "app/Application.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "core/math/Helpers.h"
 #include "tests/game/hero/snow_fixture.h"
 #include "render/Observer.h"
 #include "tests/support/death_output.h"
@@ -205,6 +206,54 @@ TEST_F(SnowWallTest, AHeadOnWallSendsTheBoardAlongItAndNamesTheSide) {
   rideRespond(ePoint3(0, 0, 0));
   EXPECT_EQ(ePoint3(), history()->getVelocity());
   EXPECT_GT(dot(ride->_newSRP.position - ePoint3(0, -100, 1000), cases[0].normal), 0);
+}
+
+TEST_F(SnowRidingTest, TheRiderLeansWithTheStickAndThrowsItBackWhenBrakingHard) {
+  makeRider();
+  ASSERT_NE(nullptr, board->_exactCtrl);
+  const auto lean = [&](float x, float y) {
+    history()->setGroundType(-1);
+    history()->setVelocity(ePoint3());
+    holdSnowStick(x, y);
+    rideMotion();
+    return eSnowboardPhysics::lean;
+  };
+  const auto expectLean = [&](float yaw, float pitch, float crouch = 1) {
+    eQuat q;
+    q.setProduct(eAxisAngle{ePoint3(0, 1, 0), binaryAngleOfDegrees(crouch * pitch)}.toQuat(), snowYaw(crouch * yaw));
+    EXPECT_EQ(q, board->_exactCtrl->_rotation) << yaw << " " << pitch;
+  };
+  eSnowboardPhysics::Lean l = lean(1, 0);
+  EXPECT_FLOAT_EQ(4, l.smoothedYaw) << "4 a frame";
+  EXPECT_FLOAT_EQ(4, l.smoothedPitch);
+  EXPECT_FLOAT_EQ(easeInOut(4 / 45.0f, 0, 0.5f) * 45, l.yaw) << "eased over the range";
+  EXPECT_FLOAT_EQ(easeInOut(4 / 25.0f, 0, 0.5f) * 25, l.pitch);
+  expectLean(l.yaw, l.pitch);
+  for (int32_t i = 0; i < 12; ++i) l = lean(1, 0);
+  EXPECT_FLOAT_EQ(45, l.smoothedYaw) << "held to the range";
+  EXPECT_FLOAT_EQ(25, l.smoothedPitch);
+  EXPECT_FLOAT_EQ(45, l.yaw);
+  EXPECT_FLOAT_EQ(25, l.pitch);
+  l = lean(0, 0);
+  EXPECT_FLOAT_EQ(41, l.smoothedYaw) << "returning at 4 a frame";
+  EXPECT_FLOAT_EQ(21, l.smoothedPitch);
+
+  // Hard braking throws a lean below 45 to 60 and 50, on its side.
+  const struct {
+    float yaw, wantedYaw, wantedPitch;
+  } cases[] = {{30, 60, 50}, {0, 60, 50}, {-30, -60, -50}, {45, 45, 7}, {-45, -45, 7}};
+  for (const auto& c : cases) {
+    eSnowboardPhysics::lean.yaw = c.yaw;
+    eSnowboardPhysics::lean.pitch = 7;
+    l = lean(0, 0.6f);
+    EXPECT_FLOAT_EQ(c.wantedYaw, l.yaw) << c.yaw;
+    EXPECT_FLOAT_EQ(c.wantedPitch, l.pitch) << c.yaw;
+  }
+  l = lean(0, 0.5f);
+  EXPECT_NE(-45, l.yaw) << "0.5 is no hard braking: the smoothing runs";
+  board->_crouching = true;
+  l = lean(0, 0.6f);
+  expectLean(l.yaw, l.pitch, 0.3f);
 }
 
 // The rider with the application's camera, a plain observer.
