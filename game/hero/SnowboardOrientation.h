@@ -69,8 +69,9 @@ class eSnowboardOrientation : public Gadget, public eCommitable {
   // The rider's lean: tilt then yaw on the lean controller, or their product
   // on the exact one; yaw is kept as the lean.
   void setBodyLean(const eQuat& tilt, const eQuat& yaw);
-  // Probes from above metres over p down to below under it, along the
-  // rotation's up axis; fills the ground record.
+  // Probes from above units over p to below units under it, along the
+  // rotation's up axis (nodes flagged NO_HERO skipped); fills the ground
+  // record, its normal turned to the probe's up side.
   void traceGround(const ePoint3& p, const eQuat& rotation, float above, float below);
   float getJumpScale() const;
   // The unit world tangent of the direction spline where the hero is; zero
