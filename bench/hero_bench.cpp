@@ -25,7 +25,8 @@
 // the ice mode sliding on the level's ground and the spring mode's flights;
 // the ear walk's row stands beside the walking row's figure. The swimming
 // row times the swim mode's sphere query beside Bullet's contact test of the
-// same sphere (hero_bench_swim.h).
+// same sphere (hero_bench_swim.h); the snowboard row rides a snow slope,
+// without a peer (hero_bench_snow.h).
 // Argument: frames (default 3000).
 #include <BulletDynamics/Character/btKinematicCharacterController.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -47,6 +48,7 @@
 #include "bench/bench_timing.h"
 #include "bench/hero_bench_earwalk.h"
 #include "bench/hero_bench_pushswamp.h"
+#include "bench/hero_bench_snow.h"
 #include "bench/hero_bench_swim.h"
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
@@ -509,5 +511,6 @@ int main(int argc, char** argv) {
   heroBenchSwim::swimRow(mesh, swimCentres, report);
   if (!pushAndSwampRows(frames)) return 1;
   if (!heroBenchEarWalk::earWalkRow(frames, walkingUs)) return 1;
+  if (!heroBenchSnow::snowRow(frames)) return 1;
   return report.exitCode();
 }

@@ -15,6 +15,7 @@
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
 #include "game/gadgets/PowerUpLink.h"
+#include "game/hero/ExactRotCtrl.h"
 #include "game/hero/Jump.h"
 #include "jix/Gadget.h"
 
@@ -49,17 +50,6 @@ class eSpringTrunk2 : public Gadget {
   // Sends the pad to the node; the hero also makes the pad's actor hear
   // "tovikOnMe".
   void announce(eObject* other);
-};
-
-// A bone rotation held at a fixed value, installed in place of a bone's
-// animated rotation while the flight turns it.
-class eExactRotCtrl : public eCtrl<eQuat> {
- public:
-  using eCtrl<eQuat>::evaluate;
-  eQuat evaluate(float) const override { return _rotation; }
-  bool isAnimated() const override { return true; }
-
-  eQuat _rotation = eQuat::identity();
 };
 
 class eSpringPhysics2 : public eJumpPhysics {

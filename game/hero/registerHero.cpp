@@ -7,6 +7,7 @@
 #include "game/hero/EarWalk.h"
 #include "game/hero/EdgeHang.h"
 #include "game/hero/EffectsSeam.h"
+#include "game/hero/ExactRotCtrl.h"
 #include "game/hero/ExtraAlbox.h"
 #include "game/hero/FlyingHelmet.h"
 #include "game/hero/History.h"
@@ -17,6 +18,7 @@
 #include "game/hero/Physics.h"
 #include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
+#include "game/hero/SnowboardPhysics.h"
 #include "game/hero/Spring.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/Walking.h"
@@ -37,6 +39,7 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&eBasePhysics::typeInfo);
   Object::registerTypeInfo(&eEarWalkPhysics::typeInfo);
   Object::registerTypeInfo(&eEdgePhysics::typeInfo);
+  Object::registerTypeInfo(&eExactRotCtrl::typeInfo);
   Object::registerTypeInfo(&eExtraAlbox::typeInfo);
   Object::registerTypeInfo(&eFlyingHelmetPhysics::typeInfo);
   Object::registerTypeInfo(&eHeroParent::typeInfo);
@@ -47,6 +50,8 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&ePushableObject::typeInfo);
   Object::registerTypeInfo(&ePushPhysics::typeInfo);
+  Object::registerTypeInfo(&eSnowboardOrientation::typeInfo);
+  Object::registerTypeInfo(&eSnowboardPhysics::typeInfo);
   Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
   Object::registerTypeInfo(&eSpringPhysics2::typeInfo);
   Object::registerTypeInfo(&eSpringTrunk2::typeInfo);
