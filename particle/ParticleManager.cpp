@@ -127,8 +127,6 @@ void eParticleManager::attachTo(eNode* target) {
       warning("attachTo: %s lies inside the effect it would carry", eNode::nodeName(target));
       return;
     }
-  // Moves outside a scene leave the cached transform of the old place.
-  emitter->_parentTransform = nullptr;
   if (_attachToSceneRoot) {
     eTransform* placement = _transforms[_next];
     eTransform* at = eKindCast<eTransform>(target);

@@ -75,7 +75,10 @@ void eGroup::attachChild(eNode* node, int32_t index) {
 void eGroup::detachChild(eNode* node) {
   const int32_t index = indexOfChild(node);
   if (index < 0) return;
-  if (eScene::getCurrent() && isInScene()) detachFromScene(node);
+  if (eScene::getCurrent() && isInScene())
+    detachFromScene(node);
+  else
+    forgetParentTransforms(node);
   node->_parent = nullptr;
   _children.remove(index);
   markBoundDirty();

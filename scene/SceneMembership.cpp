@@ -56,3 +56,14 @@ void detachFromScene(eNode* subtree) {
   DetachFromScene action;
   subtree->traverse(&action);
 }
+
+void forgetParentTransforms(eNode* subtree) {
+  class Forget : public eTraverseAction {
+   public:
+    int32_t action(eNode* node) override {
+      node->_parentTransform = nullptr;
+      return TR_CONTINUE;
+    }
+  } action;
+  subtree->traverse(&action);
+}

@@ -122,6 +122,16 @@ TEST(NodeTest, ParentTransformIsCachedNearestTransformAncestor) {
   EXPECT_EQ(n->getParentTransform(), t.get());
   EXPECT_EQ(g->getParentTransform(), t.get());
   EXPECT_EQ(t->getParentTransform(), nullptr);
+
+  // Moved out of a scene, the subtree forgets the cached transform: the old
+  // one may be gone, and the new place has its own.
+  eRef<eGroup> moved = g;
+  t->detachChild(g);
+  t = nullptr;  // freed: a stale cache would now point at freed memory
+  EXPECT_EQ(n->getParentTransform(), nullptr);
+  eRef<eTransform> other = new eTransform(eString("other"), nullptr);
+  other->attachChild(g, -1);
+  EXPECT_EQ(n->getParentTransform(), other.get());
 }
 
 // Archive round trips at old versions run the conversions of the reader.
