@@ -91,6 +91,14 @@ void eTovikIA::beginQuery() {
   _meshSolid = true;
 }
 
+void eTovikIA::queryAt(const ePoint3& p, eALBox* box) {
+  setPosition(p.x, p.y, p.z);
+  _findAll = 1;
+  beginQuery();
+  if (box) iterateColliders(box);
+  endQuery();
+}
+
 int32_t eTovikIA::iterateColliders(eALBox* box) {
   ++collisionCounters.colliders;
   return eIsectAction::iterateColliders(box);

@@ -54,6 +54,9 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   // 0 to N-1, sorted by their line's distance from the position, largest
   // first; the statistics line under the debug keys 'z' and 'X'.
   void endQuery();
+  // The whole sequence at p over every collider of box (none without one),
+  // all of them considered (find-all).
+  void queryAt(const ePoint3& p, eALBox* box);
 
   int32_t getGroundType() const { return _groundType; }
   int32_t getCeilingType() const { return _ceilingType; }

@@ -78,11 +78,7 @@ void ePhysics::collisionResponse() {
     if (h._jumpBlocked) step = ePoint3();
     const ePoint3 prev = pos;
     pos += step;
-    _tia.setPosition(pos.x, pos.y, pos.z);
-    _tia._findAll = 1;
-    _tia.beginQuery();
-    if (box) _tia.iterateColliders(box);
-    _tia.endQuery();
+    _tia.queryAt(pos, box);
 
     noteTouchedHazards(_tia, h);
     if (_tia.isTouched(PP_KILL_WATER) || _tia.isTouched(PP_GIRAFFE_WATER)) {

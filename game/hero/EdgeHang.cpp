@@ -83,11 +83,7 @@ bool eEdgePhysics::edgePathBlocked(const ePoint3& start, const ePoint3& target) 
   for (int32_t i = 0; i < n; ++i) {
     p += rise;
     p += across;
-    _tia.setPosition(p.x, p.y, p.z);
-    _tia._findAll = 1;
-    _tia.beginQuery();
-    if (box) _tia.iterateColliders(box);
-    _tia.endQuery();
+    _tia.queryAt(p, box);
     _tia.solve(p, 0, 0, 0);
     if (_tia.getCorrection().length() > kPathCorrection || _tia.getContactCount() > 0 || _tia.isBlocked())
       return true;

@@ -219,11 +219,7 @@ void eIcePhysics::collisionResponse() {
   const ePoint3 step = _motion / float(n);
   for (int32_t i = 0; i < n; ++i) {
     pos += step;
-    _tia.setPosition(pos.x, pos.y, pos.z);
-    _tia._findAll = 1;
-    _tia.beginQuery();
-    if (box) _tia.iterateColliders(box);
-    _tia.endQuery();
+    _tia.queryAt(pos, box);
     _tia.solve(pos, 0, 0, 0);
     if (_tia.isTouched(kKillObject))
       h.setFlags(HF_KILL_OBJECT_TOUCHED);

@@ -140,12 +140,8 @@ void eJumpPhysics::collisionResponse() {
   for (int32_t i = 0; i < n; ++i) {
     const ePoint3 prev = pos;
     pos += step;
-    _tia.setPosition(pos.x, pos.y, pos.z);
     _tia._ignored = jumpToNavi ? _naviOwner.get() : nullptr;
-    _tia._findAll = 1;
-    _tia.beginQuery();
-    if (box) _tia.iterateColliders(box);
-    _tia.endQuery();
+    _tia.queryAt(pos, box);
     _tia._ignored = nullptr;
 
     noteTouchedHazards(_tia, h);

@@ -262,11 +262,7 @@ ePoint3 eSpringPhysics2::computeMotion() {
 void eSpringPhysics2::collisionResponse() {
   if (!trunk()) return eJumpPhysics::collisionResponse();
   const ePoint3& p = _newSRP.position;
-  _tia.setPosition(p.x, p.y, p.z);
-  _tia._findAll = 1;
-  _tia.beginQuery();
-  if (eALBox* box = _owner->getALBox()) _tia.iterateColliders(box);
-  _tia.endQuery();
+  _tia.queryAt(p, _owner->getALBox());
   _history->_wallBlocked = false;
   _history->setGroundType(kNoGround);
 }

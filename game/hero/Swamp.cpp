@@ -122,11 +122,7 @@ ePoint3 eSwampRidePhysics::computeMotion() {
   const ePoint3 s = heading.rotate(ePoint3(0, -_turningInertia, 0));
   ePoint3 force = without(s, u) + u * _forwardInertia;
 
-  _tia.setPosition(at.x, at.y, at.z);
-  _tia._findAll = 1;
-  _tia.beginQuery();
-  if (eALBox* box = _owner->getALBox()) _tia.iterateColliders(box);
-  _tia.endQuery();
+  _tia.queryAt(at, _owner->getALBox());
   const bool floor = _tia.getGroundType() == kSwampFloor;
   const float k = floor ? _floorInertia : _wallInertia;
   ePoint3 n = _tia.getGroundNormal();
@@ -204,11 +200,7 @@ void eSwampRidePhysics::collisionResponse() {
   ePoint3 pos = _oldSRP.position;
   for (int32_t i = 0; i < n; ++i) {
     pos += step;
-    _tia.setPosition(pos.x, pos.y, pos.z);
-    _tia._findAll = 1;
-    _tia.beginQuery();
-    if (box) _tia.iterateColliders(box);
-    _tia.endQuery();
+    _tia.queryAt(pos, box);
     // Only ground the probe met below the hull counts: a step's point is
     // not where the hero stands.
     ePoint3 ground;
