@@ -257,7 +257,12 @@ void eElectricity::restart() {
 void eElectricity::enable() {
   if (_mesh) _mesh->_flags |= NF_VISIBLE;
   if (!_emitSound || !_emitter) return;
-  if (_sound) _sound->stop();
+  // A stopped loop starts again at the emitter's next update: the sound
+  // forgotten here must end for good.
+  if (_sound) {
+    _sound->stop();
+    _sound->kill();
+  }
   _sound = _emitter->play(eAudio::getSample(kSoundName, false, false));
   if (_sound) _sound->setVolume(0.5f);
 }
