@@ -59,7 +59,12 @@ float fractalNoise(float x) {
   return sum;
 }
 
-float lightningNoise(float x) { return lightningNoiseTable[uint32_t(int64_t(x)) & 255u]; }
+float lightningNoise(float x) {
+  // A time that is not a number or out of 64-bit range reads entry 0 rather
+  // than convert undefined.
+  const int64_t whole = std::fabs(x) < 9.0e18f ? int64_t(x) : 0;
+  return lightningNoiseTable[uint64_t(whole) & 255u];
+}
 
 // --- eElectricityModyfier ---
 

@@ -141,6 +141,8 @@ TEST(ElectricNoiseTest, TheHashTheFractalAndTheTable) {
   for (int32_t c : {0, 1, 3, 255}) EXPECT_EQ(fractalNoise(float(c)), lightningNoiseTable[c]) << c;
   EXPECT_EQ(lightningNoiseTable[3], lightningNoise(3.9f)) << "truncated";
   EXPECT_EQ(lightningNoiseTable[3], lightningNoise(256 * 7 + 3.5f)) << "modulo 256";
+  EXPECT_EQ(lightningNoiseTable[0], lightningNoise(NAN)) << "a broken clock reads entry 0";
+  EXPECT_EQ(lightningNoiseTable[0], lightningNoise(INFINITY));
   std::memcpy(lightningNoiseTable, saved, sizeof saved);
 }
 
