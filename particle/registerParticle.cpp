@@ -2,6 +2,8 @@
 // fader takes the game flow's fade seam, the emitters the hero's effects
 // seam, and the static gadgets join the pool last.
 #include "core/lang/TypeInfo.h"
+#include "particle/ActorUtils.h"
+#include "particle/Electricity.h"
 #include "particle/FSOp.h"
 #include "particle/GlobalCtrl.h"
 #include "game/hero/EffectsSeam.h"
@@ -19,7 +21,13 @@
 
 void registerParticleClasses() {
   Object::registerTypeInfo(&e3fCtrl::typeInfo);
+  Object::registerTypeInfo(&eAnimNotyfier::typeInfo);
+  Object::registerTypeInfo(&eAskXRefAboutFrame::typeInfo);
+  Object::registerTypeInfo(&eCollisionCtrl::typeInfo);
   Object::registerTypeInfo(&eColorCtrl::typeInfo);
+  Object::registerTypeInfo(&eDisableGeo::typeInfo);
+  Object::registerTypeInfo(&eElectricity::typeInfo);
+  Object::registerTypeInfo(&eElectricityModyfier::typeInfo);
   Object::registerTypeInfo(&eFSMB::typeInfo);
   Object::registerTypeInfo(&eFSOp::typeInfo);
   Object::registerTypeInfo(&eFSSprite::typeInfo);
@@ -41,6 +49,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eRealTimeClock::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
+  Object::registerTypeInfo(&eVisibilityCtrl::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that
   // scripts hand it; the hero's registration only sees groups of this class.
   theEffectsHooks.setEmitterAlphaFactor = [](eGroup* emitter, float factor) {

@@ -36,6 +36,8 @@
 #include "jix/State.h"
 #include "jix/Timer.h"
 #include "game/camera/Camera.h"
+#include "particle/ActorUtils.h"
+#include "particle/Electricity.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
 #include "particle/ParticleCtrlGadget.h"
@@ -1120,6 +1122,23 @@ int main(int argc, char** argv) {
     eRef<eParticleCtrl> control = new eParticleCtrl;
     control->setName(eString("pc"));
     seed("particle-ctrl", control);
+  }
+
+  // The actor utility gadgets and the electricity gadget (Gadget records),
+  // and the bolt's modifier, which has no fields.
+  {
+    const struct {
+      const char* file;
+      eRef<Gadget> gadget;
+    } gadgets[] = {{"util-disable-geo", new eDisableGeo},       {"util-collision-ctrl", new eCollisionCtrl},
+                   {"util-visibility-ctrl", new eVisibilityCtrl}, {"util-anim-notifier", new eAnimNotyfier},
+                   {"util-ask-xref", new eAskXRefAboutFrame},     {"electricity", new eElectricity}};
+    for (const auto& g : gadgets) {
+      g.gadget->setName(eString("g"));
+      seed(g.file, g.gadget);
+    }
+    eRef<eElectricityModyfier> bolt = new eElectricityModyfier;
+    seed("electricity-modifier", bolt);
   }
 
   // An NPC map over a small box with two navigation points and a member
