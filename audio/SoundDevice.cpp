@@ -116,6 +116,12 @@ eWaveFormat makeWaveFormat(const eWaveFormat& from) {
 namespace eAudio {
 
 void initSoundDevice(uintptr_t window) {
+  // The back end opens one device at a time: a device still open would make
+  // every probe fail, leaving sound off and the device held for good.
+  if (device) {
+    releaseDevice(device);
+    device = nullptr;
+  }
   initialised = true;
   probe(window);
   if (soundOff) return;
@@ -150,7 +156,7 @@ void initSoundDevice(uintptr_t window) {
 void shutdownSoundDevice() {
   initialised = false;
   clearDevices();  // nothing reads the list after the device is gone
-  if (soundOff || !device) return;
+  if (!device) return;
   releaseDevice(device);
   device = nullptr;
 }

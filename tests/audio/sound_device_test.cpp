@@ -155,6 +155,26 @@ TEST_F(SoundRegistryTest, DeviceOpensWithTheBestFormatAndHoldsTheSound) {
   EXPECT_EQ(3, eAudio::registeredSampleCount());
 }
 
+// The back end opens one device at a time: opening again starts over with
+// the device that was open, and every shutdown lets it go, so a second start
+// (a second application) never leaves sound off or the device held.
+TEST_F(SoundRegistryTest, OpeningAgainStartsOverAndShutdownAlwaysLetsGo) {
+  testing::internal::CaptureStdout();
+  init("manual");
+  eSoundDevice* first = eAudio::getDirectSound();
+  ASSERT_NE(nullptr, first);
+  init("manual");
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(eAudio::isSoundOff());
+  EXPECT_NE(nullptr, eAudio::getDirectSound());
+  eAudio::shutdownSoundDevice();
+  EXPECT_EQ(nullptr, eAudio::getDirectSound());
+  // The back end is free again.
+  eSoundDevice* device = nullptr;
+  ASSERT_EQ(DS_OK, soundCreate(nullptr, &device));
+  device->release();
+}
+
 TEST_F(SoundRegistryTest, SpeechEnvelopePeaksPer367Samples) {
   std::vector<int16_t> speech(3670);
   for (size_t i = 0; i < speech.size(); ++i) {
