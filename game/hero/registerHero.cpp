@@ -18,8 +18,11 @@
 #include "game/hero/Physics.h"
 #include "game/hero/Push.h"
 #include "game/hero/SimpleWalk.h"
+#include "game/hero/SnowboardJump.h"
 #include "game/hero/SnowboardPhysics.h"
+#include "game/hero/SnowboardRamp.h"
 #include "game/hero/Spring.h"
+#include "game/hero/Strafe.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/Walking.h"
 #include "game/hero/WaterPhysics.h"
@@ -50,11 +53,16 @@ void registerHeroClasses() {
   Object::registerTypeInfo(&ePhysics::typeInfo);
   Object::registerTypeInfo(&ePushableObject::typeInfo);
   Object::registerTypeInfo(&ePushPhysics::typeInfo);
+  Object::registerTypeInfo(&eSnowboardJumpPhysics::typeInfo);
   Object::registerTypeInfo(&eSnowboardOrientation::typeInfo);
   Object::registerTypeInfo(&eSnowboardPhysics::typeInfo);
+  Object::registerTypeInfo(&eSnowboardRampPhysics::typeInfo);
   Object::registerTypeInfo(&eSpeedUpPhysics::typeInfo);
   Object::registerTypeInfo(&eSpringPhysics2::typeInfo);
   Object::registerTypeInfo(&eSpringTrunk2::typeInfo);
+  Object::registerTypeInfo(&eStrafeJumpPhysics::typeInfo);
+  Object::registerTypeInfo(&eStrafePhysics::typeInfo);
+  Object::registerTypeInfo(&eStrafeTarget::typeInfo);
   Object::registerTypeInfo(&eSwampRidePhysics::typeInfo);
   Object::registerTypeInfo(&eWalkingPhysics::typeInfo);
   Object::registerTypeInfo(&eWaterPhysics::typeInfo);
