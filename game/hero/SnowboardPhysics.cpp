@@ -308,11 +308,7 @@ void eSnowboardPhysics::collisionResponse() {
   bool wall = false;
   for (int32_t i = 0; i < n && !wall; ++i) {
     pos += step;
-    _tia.setPosition(pos.x, pos.y, pos.z);
-    _tia._findAll = 1;
-    _tia.beginQuery();
-    if (box) _tia.iterateColliders(box);
-    _tia.endQuery();
+    _tia.queryAt(pos, box);
     if (_tia.isHurtTouched()) h.setFlags(HF_HURT_TOUCHED);
     _tia.solve(pos, 0, 0, 0);
     const ePoint3 c = _tia.getCorrection();

@@ -62,15 +62,8 @@ class SnowWorldTest : public HeroWorldTest {
     placeRider(p);
     return ride;
   }
-  void placeRider(const ePoint3& p) {
-    placeHero(p);
-    hero->getALBox()->setBounds(p.x - kSnowBoxHalf, p.y - kSnowBoxHalf, p.z - kSnowBoxHalf, p.x + kSnowBoxHalf,
-                                p.y + kSnowBoxHalf, p.z + kSnowBoxHalf);
-  }
-  void holdSnowStick(float x, float y) {
-    padGadget->_stick = ePoint3(x, y, 0);
-    padGadget->_stickLength = std::sqrt(x * x + y * y);
-  }
+  void placeRider(const ePoint3& p) { placeHeroInBox(p, kSnowBoxHalf); }
+  void holdSnowStick(float x, float y) { holdStick(padGadget, x, y); }
   // One motion step of dt frames from where the hero stands, without the
   // frame around it.
   ePoint3 rideMotion(float dt = 1) {

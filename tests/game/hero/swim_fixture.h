@@ -40,16 +40,9 @@ class SwimWorldTest : public HeroWorldTest {
     return swim;
   }
   // Moves the hero and its box (made wide) to p.
-  void placeSwimmer(const ePoint3& p) {
-    placeHero(p);
-    hero->getALBox()->setBounds(p.x - kSwimBoxHalf, p.y - kSwimBoxHalf, p.z - kSwimBoxHalf, p.x + kSwimBoxHalf,
-                                p.y + kSwimBoxHalf, p.z + kSwimBoxHalf);
-  }
+  void placeSwimmer(const ePoint3& p) { placeHeroInBox(p, kSwimBoxHalf); }
   // The processed stick as the pad gadget gives it.
-  void holdSwimStick(float x, float y) {
-    padGadget->_stick = ePoint3(x, y, 0);
-    padGadget->_stickLength = std::sqrt(x * x + y * y);
-  }
+  void holdSwimStick(float x, float y) { holdStick(padGadget, x, y); }
   // One motion step of dt frames of the scene from where the hero stands,
   // without the frame around it (no pad update, no collision).
   ePoint3 swimMotion(float dt = 1) {

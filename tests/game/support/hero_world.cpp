@@ -266,6 +266,16 @@ void HeroWorldTest::placeHero(const ePoint3& p) {
   if (eALBox* box = hero->getALBox()) box->setCentre(p);
 }
 
+void HeroWorldTest::placeHeroInBox(const ePoint3& p, float half) {
+  placeHero(p);
+  hero->getALBox()->setBounds(p.x - half, p.y - half, p.z - half, p.x + half, p.y + half, p.z + half);
+}
+
+void HeroWorldTest::holdStick(ePadGadget* pad, float x, float y) {
+  pad->_stick = ePoint3(x, y, 0);
+  pad->_stickLength = std::sqrt(x * x + y * y);
+}
+
 void HeroWorldTest::step(int32_t frames, const std::function<void(int32_t)>& during) {
   for (int32_t i = 0; i < frames; ++i) {
     level->moveCarrier();

@@ -21,6 +21,7 @@
 class Namespace;
 class eGroup;
 class eHistory;
+class ePadGadget;
 class ePivot;
 class eTriMesh;
 
@@ -130,6 +131,10 @@ class HeroWorldTest : public ::testing::Test {
   eHistory* history() const;
   // Moves the hero and its box to p.
   void placeHero(const ePoint3& p);
+  // Moves the hero to p with its box made a cube of that half size there.
+  void placeHeroInBox(const ePoint3& p, float half);
+  // The processed stick as a pad gadget gives it.
+  static void holdStick(ePadGadget* pad, float x, float y);
   // frames fixed steps: the carrier moves, the pad (when there is one) plays
   // its row, the scene updates, then during
   // (the test's stand-in for what a movement mode does within the frame)
