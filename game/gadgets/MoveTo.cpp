@@ -17,7 +17,7 @@ E_DEFINE_CLASS(eGoUpAndDown, "eGoUpAndDown", 0x4DE45EE0, &Gadget::typeInfo, plai
 
 namespace {
 
-// Shorter steps and horizontal parts than this give no facing.
+// A horizontal part of the step this short gives no facing.
 constexpr float kNoDirection = 0.001f;
 // The share of the way to the facing covered each frame.
 constexpr float kTurnShare = 0.1f;
@@ -125,13 +125,13 @@ void eMoveTo::update(eAnimate& player) {
   }
   const float w = shrinkWeight(dist);
 
-  // Straight up or down there is no heading: the facing stays as it is.
+  // Straight up or down there is no heading: the facing stays as it is,
+  // climb included. Otherwise the climb first, then the heading.
   eQuat facing = world.rotation;
   const float h = std::sqrt(s.x * s.x + s.y * s.y);
   if (h > kNoDirection) {
-    facing = turnAbout(ePoint3(0, 0, 1), std::atan2(s.x, s.y) + kHalfTurn);
-    if (s.length() > kNoDirection)
-      facing.setProduct(turnAbout(ePoint3(1, 0, 0), std::atan2(-h, s.z) + kQuarterTurn), facing);
+    facing.setProduct(turnAbout(ePoint3(1, 0, 0), std::atan2(-h, s.z) + kQuarterTurn),
+                      turnAbout(ePoint3(0, 0, 1), std::atan2(s.x, s.y) + kHalfTurn));
   }
   // The scale is the current one each frame, so the shrinking compounds.
   eSRP next{eQuat::slerp(world.rotation, facing, kTurnShare), world.position + s, (1 - w) * world.scale};

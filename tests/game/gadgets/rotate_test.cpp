@@ -130,7 +130,7 @@ TEST_F(RotateTest, TheAxisNumberChoosesTheAxisAndOthersAreRefused) {
   }
 }
 
-class FreeRotateTest : public RotateTest {
+class RotateFreeTest : public RotateTest {
  protected:
   eFreeRotate* spinner(const std::function<void(Actor*)>& prepare = {}) {
     spinning = rotator("spinner",
@@ -149,7 +149,7 @@ class FreeRotateTest : public RotateTest {
   Float* reached = nullptr;
 };
 
-TEST_F(FreeRotateTest, TheSpinRunsUpToFullSpeedAfterToMaxSpeedTime) {
+TEST_F(RotateFreeTest, TheSpinRunsUpToFullSpeedAfterToMaxSpeedTime) {
   eFreeRotate* spin = spinner();
   const struct {
     int32_t frame;
@@ -177,7 +177,7 @@ TEST_F(FreeRotateTest, TheSpinRunsUpToFullSpeedAfterToMaxSpeedTime) {
   resetProfiler();
 }
 
-TEST_F(FreeRotateTest, StopAtZeroSlowsOverTheLastFortyDegreesAndRestsAtExactlyAFullTurn) {
+TEST_F(RotateFreeTest, StopAtZeroSlowsOverTheLastFortyDegreesAndRestsAtExactlyAFullTurn) {
   eFreeRotate* spin = spinner();
   frames(60);
   spin->_yaw = 10;
@@ -218,7 +218,7 @@ TEST_F(FreeRotateTest, StopAtZeroSlowsOverTheLastFortyDegreesAndRestsAtExactlyAF
   EXPECT_NEAR(1.0f / 60, spin->_yaw, 1e-4f);
 }
 
-TEST_F(FreeRotateTest, TheSpinStartsFromTheActorsSignedHeadingAndWarnsOfATilt) {
+TEST_F(RotateFreeTest, TheSpinStartsFromTheActorsSignedHeadingAndWarnsOfATilt) {
   const struct {
     const char* what;
     ePoint3 axis;
