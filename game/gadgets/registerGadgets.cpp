@@ -11,12 +11,15 @@
 #include "game/gadgets/FlyingEgg.h"
 #include "game/gadgets/FlyingObject.h"
 #include "game/gadgets/FlyingTarget.h"
+#include "game/gadgets/FreeRotate.h"
 #include "game/gadgets/GotoNavi.h"
 #include "game/gadgets/Gravity.h"
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
+#include "game/gadgets/Kalmar.h"
 #include "game/gadgets/LightBlinker.h"
 #include "game/gadgets/LookAtAndFollow.h"
+#include "game/gadgets/MoveTo.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/MultiTargetThrower.h"
 #include "game/gadgets/ObjectChain.h"
@@ -26,6 +29,7 @@
 #include "game/gadgets/PersistentFloatRef.h"
 #include "game/gadgets/PowerUp.h"
 #include "game/gadgets/PowerUpManager.h"
+#include "game/gadgets/SetRotation.h"
 #include "game/gadgets/SphereIsectGadget.h"
 #include "game/gadgets/TraceGadget.h"
 #include "game/gadgets/WaterBullet.h"
@@ -45,14 +49,18 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eFlyingEgg::typeInfo);
   Object::registerTypeInfo(&eFlyingObjectCtrl::typeInfo);
   Object::registerTypeInfo(&eFlyingTarget::typeInfo);
+  Object::registerTypeInfo(&eFreeRotate::typeInfo);
   Object::registerTypeInfo(&eGloveBullet::typeInfo);
   Object::registerTypeInfo(&eGloveTarget::typeInfo);
   Object::registerTypeInfo(&eGotoNavi::typeInfo);
+  Object::registerTypeInfo(&eGoUpAndDown::typeInfo);
   Object::registerTypeInfo(&eGravity::typeInfo);
   Object::registerTypeInfo(&eGroupMsgForward::typeInfo);
   Object::registerTypeInfo(&eHeroParams::typeInfo);
+  Object::registerTypeInfo(&eKalmar::typeInfo);
   Object::registerTypeInfo(&eLightBlinker::typeInfo);
   Object::registerTypeInfo(&eLookAtAndFollow::typeInfo);
+  Object::registerTypeInfo(&eMoveTo::typeInfo);
   Object::registerTypeInfo(&eMultiLookAt::typeInfo);
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
   Object::registerTypeInfo(&eMultiTargetThrower::typeInfo);
@@ -64,6 +72,7 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
   Object::registerTypeInfo(&ePowerUp::typeInfo);
   Object::registerTypeInfo(&ePowerUpManager::typeInfo);
+  Object::registerTypeInfo(&eSetRotation::typeInfo);
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
   Object::registerTypeInfo(&eTraceGadget::typeInfo);
   Object::registerTypeInfo(&eWaterBullet::typeInfo);
