@@ -503,22 +503,22 @@ bool CameraIsectAction::chooseMove(ePoint3& out, const ePoint3& start) {
     }
     return true;
   }
+  // Both side planes are cut, so both lists hold the polygons with vertices
+  // on them: neither list is empty from here on.
   if (!lower) {
-    if (_listA.count > 0 && _listB.count > 0) {
-      const float extentA = extentAcross(_listA, splitPlane), extentB = extentAcross(_listB, splitPlane);
-      const bool yawLeft = extentB * kListRatio < extentA, yawRight = extentB > extentA * kListRatio;
-      if (yawLeft || yawRight) {
-        // Pitch under the smaller list, then yaw from the pitched eye away from the other.
-        PolygonList& pitched = yawLeft ? _listB : _listA;
-        PolygonList& yawed = yawLeft ? _listA : _listB;
-        type = yawLeft ? RT_PRD_YRL : RT_PRD_YRR;
-        ePoint3 eye;
-        pitchRotateDown(eye, start, pitched);
-        buildClipVolume(eye, _lookAt, firstPass);
-        for (int32_t i = 0; i < yawed.count; ++i) clipPolygon(*yawed.refs[i], planes[1], UPPER);
-        yawRotate(out, eye, yawed, yawLeft ? 3 : 2, true);
-        return true;
-      }
+    const float extentA = extentAcross(_listA, splitPlane), extentB = extentAcross(_listB, splitPlane);
+    const bool yawLeft = extentB * kListRatio < extentA, yawRight = extentB > extentA * kListRatio;
+    if (yawLeft || yawRight) {
+      // Pitch under the smaller list, then yaw from the pitched eye away from the other.
+      PolygonList& pitched = yawLeft ? _listB : _listA;
+      PolygonList& yawed = yawLeft ? _listA : _listB;
+      type = yawLeft ? RT_PRD_YRL : RT_PRD_YRR;
+      ePoint3 eye;
+      pitchRotateDown(eye, start, pitched);
+      buildClipVolume(eye, _lookAt, firstPass);
+      for (int32_t i = 0; i < yawed.count; ++i) clipPolygon(*yawed.refs[i], planes[1], UPPER);
+      yawRotate(out, eye, yawed, yawLeft ? 3 : 2, true);
+      return true;
     }
     type = RT_PRD;
     pitchRotateDown(out, start, _all);
@@ -533,21 +533,16 @@ bool CameraIsectAction::chooseMove(ePoint3& out, const ePoint3& start) {
   }
   // Squeezed from both sides, above and below.
   bool ok;
-  if (_listA.count == 0 || _listB.count == 0) {
-    type = RT_RD;
-    ok = reduceDistance(out, start, _all, true, 0);
+  const float nearestA = nearestTo(_listA, planes[5]), nearestB = nearestTo(_listB, planes[5]);
+  if (nearestA > nearestB + kSeparation || nearestB > nearestA + kSeparation) {
+    const bool right = nearestA > nearestB + kSeparation;
+    type = right ? RT_SEP_YRR_RD : RT_SEP_YRL_RD;
+    ePoint3 yawed;
+    yawRotate(yawed, start, right ? _listB : _listA, right ? 2 : 3, false);
+    ok = reduceDistance(out, yawed, right ? _listA : _listB, false, 0);
   } else {
-    const float nearestA = nearestTo(_listA, planes[5]), nearestB = nearestTo(_listB, planes[5]);
-    if (nearestA > nearestB + kSeparation || nearestB > nearestA + kSeparation) {
-      const bool right = nearestA > nearestB + kSeparation;
-      type = right ? RT_SEP_YRR_RD : RT_SEP_YRL_RD;
-      ePoint3 yawed;
-      yawRotate(yawed, start, right ? _listB : _listA, right ? 2 : 3, false);
-      ok = reduceDistance(out, yawed, right ? _listA : _listB, false, 0);
-    } else {
-      type = RT_SEP_RD;
-      ok = reduceDistance(out, start, _all, true, 0);
-    }
+    type = RT_SEP_RD;
+    ok = reduceDistance(out, start, _all, true, 0);
   }
   return ok && horizontalLength(out - _lookAt) >= kRadius;
 }

@@ -42,7 +42,7 @@ enum ResponseType : int32_t {
   RT_YRL_SIMPLE = 45,
   RT_PRD_YRL = 50,
   RT_PRD_YRR = 55,
-  RT_RD = 60,
+  RT_RD = 60,  // in the code table; a cut of both sides always fills both lists, so never chosen
   RT_SEP_YRR_RD = 65,
   RT_SEP_YRL_RD = 70,
   RT_SEP_RD = 75,
