@@ -29,8 +29,7 @@ void eBinoculars::begin(Actor* actor, State* state) {
   _overlay = eKindCast<ePivot>(loaded.get());
   if (!_overlay) error("%s is not an ePivot.", file.c_str());
   turnCollisionOff(_overlay, false);
-  eScene* scene = eScene::getCurrent();
-  eGroup* layer = scene ? eKindCast<eGroup>(findNode(scene, &eOrtho2D::typeInfo)) : nullptr;
+  eGroup* layer = findFirstOrtho2D(eScene::getCurrent());
   if (!layer) error("eOrtho2D required.");
   if (_overlay->_tracks.count < 1) error("One anim track required.");
   layer->attachChild(_overlay, -1);
