@@ -42,8 +42,9 @@ eCameraDeflector::~eCameraDeflector() { eGameCamera::withdrawEverywhere(this); }
 
 void eCameraDeflector::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
-  if (eGameCamera* master = eKindCast<eGameCamera>(getApplicationObserver ? getApplicationObserver() : nullptr))
-    master->addDeflector(this);
+  eGameCamera* master = eKindCast<eGameCamera>(getApplicationObserver ? getApplicationObserver() : nullptr);
+  // Begun again (a level restart): already listed.
+  if (master && master->getDeflectors().indexOf(this) < 0) master->addDeflector(this);
   _woodFace = actor ? findNode(actor, eString(kWoodFace)) : nullptr;
   _face = actor ? findNode(actor, eString(kFace)) : nullptr;
 }
@@ -77,7 +78,7 @@ void eCameraDeflector::stop(bool restoreFaces) {
 }
 
 void eCameraDeflector::setFacesThrough(bool through) {
-  for (eNode* face : {_woodFace, _face}) {
+  for (eNode* face : {_woodFace.get(), _face.get()}) {
     if (!face) continue;
     if (through)
       face->_noCollide |= kCameraThrough;

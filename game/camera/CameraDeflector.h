@@ -7,10 +7,10 @@
 // The deflector joins the master camera's list when it begins; the follow
 // camera applies the zone of each one every frame (applyZone).
 #include "core/lang/String.h"
+#include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "jix/Gadget.h"
-
-class eNode;
+#include "scene/Node.h"
 
 class eCameraDeflector : public Gadget {
   E_DECLARE_CLASS(eCameraDeflector);
@@ -28,7 +28,7 @@ class eCameraDeflector : public Gadget {
   // Leaves the master cameras' deflector lists, which hold it without a count.
   ~eCameraDeflector() override;
 
-  // Joins the master camera's deflector list and finds the faces.
+  // Joins the master camera's deflector list (once) and finds the faces.
   void begin(Actor* actor, State* state) override;
   void restart() override;
 
@@ -46,8 +46,8 @@ class eCameraDeflector : public Gadget {
   float _descentTime = kIdle;
   float _descentAmplitude = 0;
   float _descentDuration = 0;
-  eNode* _woodFace = nullptr;  // under the owner, which holds it
-  eNode* _face = nullptr;
+  eWeakLink<eNode> _woodFace;  // under the owner; null when it has none
+  eWeakLink<eNode> _face;
 
  private:
   void setFacesThrough(bool through);

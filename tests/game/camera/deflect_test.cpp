@@ -64,6 +64,14 @@ TEST_F(DeflectTest, BeginJoinsTheMasterCameraAndDeathLeavesIt) {
   EXPECT_EQ(750, d->r2);
   EXPECT_EQ(500, d->h2);
   EXPECT_EQ(eCameraDeflector::kIdle, d->_descentTime);
+  d->begin(owner, nullptr);
+  EXPECT_EQ(1, camera->getDeflectors().count) << "listed once";
+
+  // A face that goes is forgotten.
+  woodFace->detachFromParent();
+  EXPECT_EQ(nullptr, d->_woodFace.get());
+  d->advance(1, 100);
+  EXPECT_TRUE(face->_noCollide & 8);
 
   owner->end();
   owner->detachFromParent();
