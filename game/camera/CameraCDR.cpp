@@ -654,6 +654,13 @@ void CameraIsectAction::postDraw(eDrawContext* context) {
     for (int32_t j = 0; j < p.count; ++j) glVertex2f(p.at(j).x, p.at(j).y);
     glEnd();
   }
+  // The volume's outline from above: the back square's side edges to the look edge.
+  const ePoint3 back = _eye - f * backDepth;
+  glColor3f(0, 0, 1);
+  glBegin(GL_LINE_LOOP);
+  for (const ePoint3& p : {back + s * kRadius, _lookAt + s * kRadius, _lookAt - s * kRadius, back - s * kRadius})
+    glVertex2f(p.x, p.y);
+  glEnd();
   glColor3f(1, 1, 1);
   glBegin(GL_LINES);
   glVertex2f(_eye.x, _eye.y);

@@ -133,8 +133,9 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
   void computeLocalBox() override;
   int32_t processTri(eTriMesh* mesh, int32_t a, int32_t b, int32_t c) override;
 
-  // The stored polygons from above, 600 x 600 units around the look point,
-  // the view direction up the screen, while the debug key 'Z' count is 1 modulo 3.
+  // The clip volume and its stored polygons from above, 600 x 600 units
+  // around the look point, the view direction up the screen, while the
+  // debug key 'Z' count is 1 modulo 3.
   void postDraw(eDrawContext* context) override;
 
   // The first overflow of the run prints once; fixtures put it back.

@@ -95,9 +95,10 @@ TEST_F(CamRespDebugTest, TheTopViewDrawsThePolygonsAheadOfTheLookPoint) {
       continue;
     }
     // Two units a pixel, the look point in the middle and the view, from
-    // the answered eye 280 away, running up the screen: the plate 140 up,
-    // left of the line of sight and turned with the answer's yaw of 1.8
-    // degrees, red for a polygon that cuts the volume.
+    // the answered eye 280 away, running up the screen: the volume 58 wide
+    // in blue from the bottom edge to the look point, the line of sight in
+    // white, the plate 140 up, left of the line and turned with the
+    // answer's yaw of 1.8 degrees, red for a polygon that cuts the volume.
     const auto near = [](int x, int y, uint32_t rgb) {
       return glwin::pixel(x, y) == rgb || glwin::pixel(x - 1, y) == rgb || glwin::pixel(x, y - 1) == rgb ||
              glwin::pixel(x - 1, y - 1) == rgb;
@@ -105,11 +106,15 @@ TEST_F(CamRespDebugTest, TheTopViewDrawsThePolygonsAheadOfTheLookPoint) {
     EXPECT_TRUE(near(150, 50, 0xFFFFFFu));
     EXPECT_TRUE(near(150, 125, 0xFFFFFFu));
     EXPECT_TRUE(near(140, 81, 0xFF0000u));
+    EXPECT_TRUE(near(150 - 15, 50, 0x0000FFu));
+    EXPECT_TRUE(near(150 + 15, 50, 0x0000FFu));
+    EXPECT_TRUE(near(145, 150, 0x0000FFu));
     EXPECT_EQ(0u, glwin::pixel(160, 80));
     const glwin::Bounds b = glwin::litBounds();
+    // The plate's far corner, clipped to the volume before the yaw, lies past the yawed one.
     EXPECT_NEAR(133.3f, b.x0, 1);
-    EXPECT_NEAR(150, b.x1, 1);
-    EXPECT_NEAR(10, b.y0, 1);
+    EXPECT_NEAR(150 + 14.5f, b.x1, 1);
+    EXPECT_EQ(0, b.y0) << "the back edge lies 15 below the window";
     EXPECT_NEAR(150, b.y1, 1);
   }
 }
