@@ -191,4 +191,26 @@ TEST_F(CamRespTest, SpheresNearTheLineOfSightPushTheEyeAway) {
   expectNear(kEye, eye);
 }
 
+TEST_F(CamRespTest, CylindersPushFromTheAxisPointNearestTheLineOfSight) {
+  // A cylinder of radius 20 standing 10 right of the line of sight, 140
+  // ahead of the look point, where the line passes at height 90.
+  const struct {
+    float base, height, yawPush, pitchPush;
+  } cases[] = {
+      {0, 200, 1, 0},            // level with the line: straight sideways, halfway along
+      {100, 100, 0.5953f, 0.4998f},  // its foot 10 above the line: as a sphere there
+      {109, 100, 0.2899f, 0.4633f},  // just within a radius of the line
+      {111, 100, 0, 0},          // beyond a radius
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.base);
+    box = new eALBox;
+    addCylinder(ePoint3(10, 140, c.base), 20, c.height);
+    ePoint3 eye;
+    respond(eye);
+    EXPECT_NEAR(c.yawPush, action().yawPush, 1e-3f);
+    EXPECT_NEAR(c.pitchPush, action().pitchPush, 1e-3f);
+  }
+}
+
 }  // namespace

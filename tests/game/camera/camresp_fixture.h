@@ -39,13 +39,23 @@ class CamRespTest : public ::testing::Test {
   }
   // A sphere node of radius r at c under a transform of its own.
   void addSphere(const ePoint3& c, float r) {
-    eRef<eTransform> holder = new eTransform(eString("holder"), nullptr);
-    holder->_local.position = c;
-    holder->_world = holder->_local;
     eSphNode* sphere = new eSphNode;
     sphere->_radius = r;
-    sphere->_noCollide = 0;
-    holder->attachChild(sphere, -1);
+    addShape(sphere, c);
+  }
+  // A cylinder node of radius r standing height tall on base.
+  void addCylinder(const ePoint3& base, float r, float height) {
+    eCylNode* cylinder = new eCylNode;
+    cylinder->_radius = r;
+    cylinder->_height = height;
+    addShape(cylinder, base);
+  }
+  void addShape(eGeometry* shape, const ePoint3& at) {
+    eRef<eTransform> holder = new eTransform(eString("holder"), nullptr);
+    holder->_local.position = at;
+    holder->_world = holder->_local;
+    shape->_noCollide = 0;
+    holder->attachChild(shape, -1);
     box->_overlaps.append(holder.get());
     nodes.push_back(holder.get());
   }
