@@ -13,7 +13,8 @@
 E_DEFINE_CLASS(eBinoculars, "eBinoculars", 0xCA3E7A44, &Gadget::typeInfo, plain, eBinoculars::dispatcher)
 
 int32_t eBinoculars::dispatcher(eObject* object, eMsg* message) {
-  if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) e->enumStringField("name", eField<&eBinoculars::name>(), "binoculars");
+  if (eEnumMsg* e = eKindCast<eEnumMsg>(message))
+    e->enumStringField("name", eField<&eBinoculars::name>(), "binoculars");
   return noHandler(object, message);
 }
 

@@ -46,7 +46,9 @@ constexpr float kDrawHalfSize = 300;
 bool overflowReported = false;
 bool disabledReported = false;
 
-float distanceTo(const ePoint4& plane, const ePoint3& p) { return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w; }
+float distanceTo(const ePoint4& plane, const ePoint3& p) {
+  return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
+}
 
 float horizontalLength(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -507,7 +509,8 @@ bool CameraIsectAction::chooseMove(ePoint3& out, const ePoint3& start) {
   // on them: neither list is empty from here on.
   if (!lower) {
     const float extentA = extentAcross(_listA, splitPlane), extentB = extentAcross(_listB, splitPlane);
-    const bool yawLeft = extentB * kListRatio < extentA, yawRight = extentB > extentA * kListRatio;
+    const bool yawLeft = extentB * kListRatio < extentA;
+    const bool yawRight = extentB > extentA * kListRatio;
     if (yawLeft || yawRight) {
       // Pitch under the smaller list, then yaw from the pitched eye away from the other.
       PolygonList& pitched = yawLeft ? _listB : _listA;
@@ -548,8 +551,8 @@ bool CameraIsectAction::chooseMove(ePoint3& out, const ePoint3& start) {
 }
 
 bool CameraIsectAction::chooseResponse(ePoint3& outEye, CameraResponse* response, const ePoint3& desiredEye,
-                                       const ePoint3& lookBase, eALBox* box, float lookHeight, bool pass,
-                                       bool water, float maxDistance, bool relax, float step) {
+                                       const ePoint3& lookBase, eALBox* box, float lookHeight, bool pass, bool water,
+                                       float maxDistance, bool relax, float step) {
   const ePoint3 lookAt = lookBase + ePoint3(0, 0, lookHeight);
   dt = step;
   skipWater = water;
@@ -590,7 +593,8 @@ bool CameraIsectAction::chooseResponse(ePoint3& outEye, CameraResponse* response
   if (!ok) ok = chooseMove(eye, start);
 
   if (yawMode && dt > 0)
-    response->_yawVel = yawMode == 2 ? std::min(yawVel + kYawVelRate * dt, 1.f) : std::max(yawVel - kYawVelRate * dt, -1.f);
+    response->_yawVel =
+        yawMode == 2 ? std::min(yawVel + kYawVelRate * dt, 1.f) : std::max(yawVel - kYawVelRate * dt, -1.f);
   else if (response->_yawVel > 0)
     response->_yawVel = std::max(response->_yawVel - kYawVelRate * dt, 0.f);
   else
@@ -709,7 +713,8 @@ ePoint3 SphericalApproach::approach(const ePoint3& eye, const ePoint3& lookAt, f
   azimuth = approachAngle(azimuth, targetAzimuth, dt);
   elevation = approachAngle(elevation, targetElevation, dt);
   const float ce = std::cos(elevation);
-  return lookAt + ePoint3(radius * ce * std::cos(azimuth), radius * ce * std::sin(azimuth), radius * std::sin(elevation));
+  return lookAt +
+         ePoint3(radius * ce * std::cos(azimuth), radius * ce * std::sin(azimuth), radius * std::sin(elevation));
 }
 
 }  // namespace ecameraCDR

@@ -155,9 +155,9 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
   int32_t _vertexCount = 0;
   uint32_t _cutBits = 0;
   int32_t _insideCount = 0;
-  PolygonList _listA;    // a vertex strictly on the -s side of the split plane
-  PolygonList _listB;    // a vertex on the +s side or on the plane
-  PolygonList _all;      // every stored polygon
+  PolygonList _listA;  // a vertex strictly on the -s side of the split plane
+  PolygonList _listB;  // a vertex on the +s side or on the plane
+  PolygonList _all;    // every stored polygon
   int32_t _straddling = 0;
   ePoint3 _lookAt, _eye;  // of the current clip volume
   int32_t yawMode = 0;

@@ -11,8 +11,7 @@
 #include "render/Observer.h"
 #include "scene/actions.h"
 
-E_DEFINE_CLASS(eCameraDeflector, "eCameraDeflector", 0x0C3A0002, &Gadget::typeInfo, plain,
-               eCameraDeflector::dispatcher)
+E_DEFINE_CLASS(eCameraDeflector, "eCameraDeflector", 0x0C3A0002, &Gadget::typeInfo, plain, eCameraDeflector::dispatcher)
 
 namespace {
 
