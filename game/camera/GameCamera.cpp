@@ -241,6 +241,15 @@ void eGameCamera::withdraw(eCameraTarget* target) {
   if (_followTarget == target) _followTarget = nullptr;
 }
 
+void eGameCamera::withdraw(eCameraDeflector* deflector) {
+  for (int32_t i = _deflectors.count - 1; i >= 0; --i)
+    if (_deflectors[i] == deflector) _deflectors.remove(i);
+}
+
+void eGameCamera::withdrawEverywhere(eCameraDeflector* deflector) {
+  for (eGameCamera* master : liveCameras()) master->withdraw(deflector);
+}
+
 void eGameCamera::serialize(eArchive& ar) {
   beginCameraDebug();
   if (isDebugKeyOn(kDebugCameraKey))

@@ -91,10 +91,13 @@ class eGameCamera : public eCamera {
   void withdraw(eCamera* camera);
   void withdraw(eCameraCtrl2* controller);
   void withdraw(eCameraTarget* target);
+  // A dying deflector leaves the deflector list.
+  void withdraw(eCameraDeflector* deflector);
   // The same for every master camera alive.
   static void withdrawEverywhere(eCamera* camera);
   static void withdrawEverywhere(eCameraCtrl2* controller);
   static void withdrawEverywhere(eCameraTarget* target);
+  static void withdrawEverywhere(eCameraDeflector* deflector);
 
   void addDeflector(eCameraDeflector* deflector) { _deflectors.append(deflector); }
   const TArray<eObject*>& getSecondTargets() const { return _secondTargets; }

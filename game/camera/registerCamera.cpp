@@ -2,12 +2,16 @@
 // application's camera seam (installGameCameraHooks) joins with the follow
 // controller, the master camera's first source.
 #include "core/lang/TypeInfo.h"
+#include "game/camera/Binoculars.h"
 #include "game/camera/Camera.h"
+#include "game/camera/CameraDeflector.h"
 #include "game/camera/CameraTarget.h"
 #include "game/camera/GameCamera.h"
 
 void registerCameraClasses() {
+  Object::registerTypeInfo(&eBinoculars::typeInfo);
   Object::registerTypeInfo(&eCamera::typeInfo);
+  Object::registerTypeInfo(&eCameraDeflector::typeInfo);
   Object::registerTypeInfo(&eCameraTarget::typeInfo);
   Object::registerTypeInfo(&eGameCamera::typeInfo);
 }
