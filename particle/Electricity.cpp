@@ -23,7 +23,7 @@
 #include "scene/actions.h"
 
 E_DEFINE_CLASS(eElectricity, "eElectricity", 0x3B3E6942, &Gadget::typeInfo, plain, eElectricity::dispatcher)
-E_DEFINE_CLASS(eElectricityModyfier, "eElectricityModyfier", 0x00301022, &eModifier::typeInfo, plain, noHandler)
+E_DEFINE_CLASS(eElectricityModyfier, "eElectricityModyfier", 0x00301022, &eModifier::typeInfo, zeroFilled, noHandler)
 
 float lightningNoiseTable[256] = {};
 
