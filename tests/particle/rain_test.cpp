@@ -22,6 +22,7 @@
 #include "scene/TriMesh.h"
 #include "scene/actions.h"
 #include "tests/audio/emitter_fixture.h"
+#include "tests/collision/mesh_fixture.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/gl/GlWindow.h"
 
@@ -179,6 +180,39 @@ TEST_F(RainTest, UpdatesWithoutHeroOrObserverDoNothingAndResetRestartsTheSound) 
   rain->update(nullptr, 1, 3, nullptr, false);
   EXPECT_TRUE(rain->_soundStarted);
   EXPECT_EQ(ambient()->soundCount(), 3);
+}
+
+TEST_F(RainTest, EachTickOneDropColumnInTheBoxIsTracedDownToTheGround) {
+  // A floor under the whole box, tilted about x: z = 0.5 y.
+  const ePoint3 a(-2000, -2000, -1000), b(2000, -2000, -1000), c(-2000, 2000, 1000), d(2000, 2000, 1000);
+  eTriMesh* floor = meshOf("floor", scene, triangleSet({{a, b, c}, {b, d, c}}));
+  new eALBox(floor, eBox3{{-2000, -2000, -1000}, {2000, 2000, 1000}});
+  rain->begin();
+  g_randomSeed = 5;
+  const float u1 = nextRandom();
+  const float u2 = nextRandom();
+  g_randomSeed = 5;
+  rain->update(nullptr, 1, 1, nullptr, false);
+  ASSERT_EQ(rain->_activeRings.count, 1);
+  ASSERT_EQ(rain->_activeSplashes.count, 1);
+  // The box, 1124 by 1024, centred on (50, 0) between the hero and the observer.
+  const float x = -512 + 1124 * u2;
+  const float y = -512 + 1024 * u1;
+  eTransform* ring = rain->_rings[rain->_activeRings[0]];
+  EXPECT_NEAR(ring->_local.position.x, x, 1e-3f);
+  EXPECT_NEAR(ring->_local.position.y, y, 1e-3f);
+  EXPECT_NEAR(ring->_local.position.z, 0.5f * y + 10, 1e-2f);
+  EXPECT_EQ(ring->_local.rotation, rainRingRotation(ePoint3(0, -0.5f, 1) / std::sqrt(1.25f)));
+  EXPECT_NE(ring->_local.rotation, eQuat::identity());
+  EXPECT_FLOAT_EQ(ring->_local.scale, 1 / 15.0f + 0.25f) << "aged in the same tick";
+  eTransform* splash = rain->_splashes[rain->_activeSplashes[0]];
+  EXPECT_EQ(splash->_local.position, ring->_local.position);
+  EXPECT_EQ(rain->_splashTimers[rain->_activeSplashes[0]], 1.0f);
+
+  // Above the reach of the trace nothing is hit.
+  observer->_local.position.z = 3000;
+  rain->update(nullptr, 1, 2, nullptr, false);
+  EXPECT_EQ(rain->_activeRings.count, 1);
 }
 
 TEST_F(RainTest, DropsTakeRingsAndSplashesWhileTheyAreFree) {
