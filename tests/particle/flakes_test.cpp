@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -15,7 +16,12 @@
 #include "particle/Rain.h"
 #include "particle/Snow.h"
 #include "tests/particle/flakes_fixture.h"
+#include "render/Bitmap.h"
+#include "render/Material.h"
+#include "render/Texture.h"
+#include "render/bmpio.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/search_folders.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -127,6 +133,56 @@ TEST_F(FlakesTest, StatesAndSlotsTakeTheirDrawsInOrder) {
       EXPECT_FLOAT_EQ(snow->_particleCenters[5].w, 1 + 2 * 5.0f / float(p));
     }
   }
+}
+
+TEST_F(FlakesTest, EachClassMakesItsOwnMaterialFromItsTexture) {
+  SearchFolders folders;
+  ASSERT_TRUE(folders.enter("flakes"));
+  std::filesystem::create_directories(folders.root() + "misc");
+  std::filesystem::create_directories(folders.root() + "particle/tga");
+  const struct {
+    const char* name;
+    std::function<eSnow*()> make;
+    const char* texture;
+    int32_t mode;
+  } rows[] = {
+      {"snow", [] { return new eSnow; }, "misc/spark_zielony.tga", eMaterial::TM_ADDITIVE},
+      {"lava", [] { return new eLavaFlakes; }, "misc/spark_Szary.bmp", eMaterial::TM_ADDITIVE},
+      {"forest", [] { return new eForrestFlakes; }, "misc/snow.bmp", eMaterial::TM_ADDITIVE},
+      {"bubbles", [] { return new eBubbleFlakes; }, "misc/banka.tga", eMaterial::TM_ADDITIVE},
+      {"plankton", [] { return new ePlanktonFlakes; }, "particle/tga/plankton.tga", eMaterial::TM_BLEND},
+      {"rain", [] { return new eRain; }, "misc/rainDrop.tga", eMaterial::TM_BLEND},
+  };
+  int32_t width = 2;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Each file of its own width, to tell which one was read.
+    eRef<eBitmap> picture = new eBitmap(width, 2, eBitmap::RGB8);
+    picture->clear(0xFF, 0x80, 0, 0xFF);
+    const std::string path = folders.root() + row.texture;
+    if (path.ends_with(".bmp"))
+      bmpSave(path.c_str(), picture);
+    else
+      tgaSave(path.c_str(), picture);
+    eRef<eSnow> flakes = row.make();
+    flakes->createMaterial();
+    eMaterial* material = flakes->getMaterial();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->getTransparencyMode(), row.mode);
+    ASSERT_EQ(material->getMapCount(), 1);
+    EXPECT_EQ(material->_maps[0]->_bitmap->_width, width);
+    EXPECT_TRUE(flakes->hasFlag(NF_PASS2)) << "drawn with the blended";
+    EXPECT_FALSE(material->_flags & eMaterial::ALPHA_TEST);
+    width *= 2;
+  }
+  // Plankton turns the alpha test off on the material it holds at every load.
+  eRef<ePlanktonFlakes> plankton = new ePlanktonFlakes;
+  eRef<eMaterial> tested = new eMaterial(nullptr);
+  tested->_flags = eMaterial::ALPHA_TEST | eMaterial::TM_BLEND << 1;
+  plankton->setMaterial(tested);
+  plankton->initFlakes(false);
+  EXPECT_EQ(tested->_flags, eMaterial::TM_BLEND << 1);
+  folders.leave();
 }
 
 TEST_F(FlakesTest, LowQualityHalvesTheFlakesAtEverySerialisation) {
