@@ -20,8 +20,7 @@
 #include "scene/prepare.h"
 #include "scene/proxies.h"
 
-E_DEFINE_CLASS(eRainSoundCallback, "eRainSoundCallback", 0x09923456, &eSoundCallback::typeInfo, zeroFilled,
-               noHandler)
+E_DEFINE_CLASS(eRainSoundCallback, "eRainSoundCallback", 0x09923456, &eSoundCallback::typeInfo, zeroFilled, noHandler)
 E_DEFINE_CLASS(eRain, "eRain", 0x0323A7F8, &eSnow::typeInfo, plain, eRain::dispatcher)
 
 namespace {
@@ -223,8 +222,8 @@ void eRain::dropLanded(const ePoint3& point, const ePoint3& normal) {
   eParticleEmiter* emitter = splash->childCount() > 0 ? eKindCast<eParticleEmiter>(splash->childAt(0)) : nullptr;
   if (!emitter) {
     if (!_warnedSplash)
-      std::clog << "eRain \"" << _name.c_str() << "\": " << kSplashFile << " holds no particle emitter first; no splashes"
-                << std::endl;
+      std::clog << "eRain \"" << _name.c_str() << "\": " << kSplashFile
+                << " holds no particle emitter first; no splashes" << std::endl;
     _warnedSplash = true;
     return;
   }

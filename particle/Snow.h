@@ -52,14 +52,14 @@ class eSnow : public eParticleGeometry {
 
   TArray<ePoint4> _flakeStates;  // x, y in the unit square; z start height; w phase
   int32_t _flakeCount = 500;
-  int32_t _groupSize = 100;       // particles per drift group
-  float _cycleLength = 120;       // T, ticks
+  int32_t _groupSize = 100;           // particles per drift group
+  float _cycleLength = 120;           // T, ticks
   float _fallAcceleration = 0.0001f;  // g, box units per tick squared; negative rises
-  float _boxSize = 2000;          // S, world units
-  float _verticalOffset = 0;      // box units
-  float _followDivisor = 1;       // k
-  float _speedSpread = 0.0045f;   // v, box units per tick
-  float _systemAlpha = 1;         // multiplied into every flake's alpha
+  float _boxSize = 2000;              // S, world units
+  float _verticalOffset = 0;          // box units
+  float _followDivisor = 1;           // k
+  float _speedSpread = 0.0045f;       // v, box units per tick
+  float _systemAlpha = 1;             // multiplied into every flake's alpha
   float _targetAlpha = 1;
 
  protected:

@@ -15,14 +15,14 @@
 #include "particle/ParticleSet.h"
 #include "particle/Rain.h"
 #include "particle/Snow.h"
-#include "tests/particle/flakes_fixture.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/Texture.h"
 #include "render/bmpio.h"
+#include "tests/particle/flakes_fixture.h"
 #include "tests/support/archive_bytes.h"
-#include "tests/support/search_folders.h"
 #include "tests/support/gl/GlWindow.h"
+#include "tests/support/search_folders.h"
 
 namespace {
 
@@ -222,14 +222,14 @@ TEST_F(FlakesTest, AlphaFadesAtTheCycleEndsAndTheBoxEdges) {
     float x, y, w, t;
     float alpha;
   } rows[] = {
-      {0.5f, 0.5f, 0, 0, 0},                 // cycle start
-      {0.5f, 0.5f, 0.5f, 60, 0},             // a whole cycle on: start again
-      {0.5f, 0.5f, 0.5f, 0, 1},              // mid cycle, box centre
-      {0.5f, 0.5f, 0.75f, 0, 0.9375f},       // 1 - 0.5^4
-      {0.75f, 0.5f, 0.5f, 0, 0.75f},         // p.x 0.5
-      {0.75f, 0.25f, 0.5f, 0, 0.5625f},      // p.x 0.5, p.y -0.5
-      {0.999f, 0.5f, 0.5f, 0, 0.003996f},    // at the box edge
-      {0.5f, 0.5f, 0.9999f, 0, 0.0008f},     // just before the cycle ends
+      {0.5f, 0.5f, 0, 0, 0},               // cycle start
+      {0.5f, 0.5f, 0.5f, 60, 0},           // a whole cycle on: start again
+      {0.5f, 0.5f, 0.5f, 0, 1},            // mid cycle, box centre
+      {0.5f, 0.5f, 0.75f, 0, 0.9375f},     // 1 - 0.5^4
+      {0.75f, 0.5f, 0.5f, 0, 0.75f},       // p.x 0.5
+      {0.75f, 0.25f, 0.5f, 0, 0.5625f},    // p.x 0.5, p.y -0.5
+      {0.999f, 0.5f, 0.5f, 0, 0.003996f},  // at the box edge
+      {0.5f, 0.5f, 0.9999f, 0, 0.0008f},   // just before the cycle ends
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(testing::Message() << row.x << " " << row.y << " " << row.w << " t " << row.t);
@@ -353,7 +353,7 @@ TEST_F(FlakesTest, HideFadesOutAndDisablesShowEnablesAndFadesIn) {
 TEST_F(FlakesTest, DriftOfAnyGameTimeStaysFiniteAndBounded) {
   eRef<eSnow> snow = new eSnow;
   const ePoint3 d = snow->groupDrift(45, 0);
-  EXPECT_NEAR(d.x, 80, 1e-3f);                             // sin 90
+  EXPECT_NEAR(d.x, 80, 1e-3f);                              // sin 90
   EXPECT_NEAR(d.y, 80 * std::cos(63 * M_PI / 180), 1e-2f);  // cos 63
   const struct {
     const char* name;

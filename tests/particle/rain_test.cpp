@@ -3,18 +3,20 @@
 // from and given back to their pools, the ring's turn, the sound callback's
 // easing and the reset. The ring and splash files are written by the test
 // under the names the rain asks for.
+#include "particle/Rain.h"
+
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "app/GameServices.h"
 #include "collision/ALBox.h"
 #include "core/math/Random.h"
 #include "particle/ParticleEmiter.h"
-#include "particle/Rain.h"
 #include "render/Environment.h"
 #include "render/Observer.h"
 #include "scene/Cache.h"
@@ -25,6 +27,7 @@
 #include "tests/collision/mesh_fixture.h"
 #include "tests/support/archive_bytes.h"
 #include "tests/support/gl/GlWindow.h"
+#include "tests/support/stream_capture.h"
 
 namespace {
 
@@ -256,7 +259,8 @@ TEST_F(RainTest, DropsTakeRingsAndSplashesWhileTheyAreFree) {
   EXPECT_EQ(rain->_activeRings.count, 0);
   rain->dropLanded(ePoint3(), ePoint3(0, 0, 1));
   const int32_t last = rain->_activeRings[0];
-  EXPECT_EQ(rain->_rainGroup->childAt(rain->_rainGroup->childCount() - 1), rain->_splashes[rain->_activeSplashes[0]].get());
+  EXPECT_EQ(rain->_rainGroup->childAt(rain->_rainGroup->childCount() - 1),
+            rain->_splashes[rain->_activeSplashes[0]].get());
   EXPECT_EQ(rain->_rainGroup->childAt(rain->_rainGroup->childCount() - 2), rain->_rings[last].get());
 }
 
@@ -286,17 +290,22 @@ TEST_F(RainTest, RingsGrowAndFadeForSixteenTicksSplashesLastFifteen) {
 }
 
 TEST_F(RainTest, ASplashFileWithoutAnEmitterFirstGivesRingsOnly) {
-  rain->begin();
-  for (eRef<eTransform>& splash : rain->_splashes) {
-    splash->detachChild(splash->childAt(0));
-    splash->attachChild(new eTransform, -1);
+  {
+    // The emitter one level down, under the file's scene.
+    eKeepCurrentScene keep;
+    eRef<eScene> file = new eScene;
+    file->attachChild(new ePointEmiter, -1);
+    write("particle/deszcz_krople.ar", file);
   }
+  rain->begin();
+  ASSERT_FALSE(eKindCast<eParticleEmiter>(rain->_splashes[10]->childAt(0)));
+  StreamCapture log(std::clog);
   rain->dropLanded(ePoint3(), ePoint3(0, 0, 1));
   rain->dropLanded(ePoint3(), ePoint3(0, 0, 1));
   EXPECT_EQ(rain->_activeRings.count, 2);
   EXPECT_EQ(rain->_activeSplashes.count, 0);
   EXPECT_EQ(rain->_freeSplashes.count, 11);
-  EXPECT_TRUE(rain->_warnedSplash);
+  EXPECT_EQ(log.text(), "eRain \"Snow\": particle/deszcz_krople.ar holds no particle emitter first; no splashes\n");
 }
 
 TEST(RainRing, TurnsFlatOnTheSurfaceWhicheverWayItsNormalPoints) {
