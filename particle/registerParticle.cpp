@@ -16,23 +16,28 @@
 #include "particle/ParticleLibrary.h"
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
+#include "particle/Rain.h"
 #include "particle/RealTimeClock.h"
+#include "particle/Snow.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
   Object::registerTypeInfo(&e3fCtrl::typeInfo);
   Object::registerTypeInfo(&eAnimNotyfier::typeInfo);
   Object::registerTypeInfo(&eAskXRefAboutFrame::typeInfo);
+  Object::registerTypeInfo(&eBubbleFlakes::typeInfo);
   Object::registerTypeInfo(&eCollisionCtrl::typeInfo);
   Object::registerTypeInfo(&eColorCtrl::typeInfo);
   Object::registerTypeInfo(&eDisableGeo::typeInfo);
   Object::registerTypeInfo(&eElectricity::typeInfo);
   Object::registerTypeInfo(&eElectricityModyfier::typeInfo);
+  Object::registerTypeInfo(&eForrestFlakes::typeInfo);
   Object::registerTypeInfo(&eFSMB::typeInfo);
   Object::registerTypeInfo(&eFSOp::typeInfo);
   Object::registerTypeInfo(&eFSSprite::typeInfo);
   Object::registerTypeInfo(&eGlobalCtrl::typeInfo);
   Object::registerTypeInfo(&eIceCubeMarks::typeInfo);
+  Object::registerTypeInfo(&eLavaFlakes::typeInfo);
   Object::registerTypeInfo(&eLinearCtrl::typeInfo);
   Object::registerTypeInfo(&eLineEmiter::typeInfo);
   Object::registerTypeInfo(&eMarkModifier::typeInfo);
@@ -44,10 +49,14 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eParticleManager::typeInfo);
   Object::registerTypeInfo(&eParticleSet::typeInfo);
   Object::registerTypeInfo(&ePlaneEmiter::typeInfo);
+  Object::registerTypeInfo(&ePlanktonFlakes::typeInfo);
   Object::registerTypeInfo(&ePointEmiter::typeInfo);
   Object::registerTypeInfo(&ePosCtrl::typeInfo);
+  Object::registerTypeInfo(&eRain::typeInfo);
+  Object::registerTypeInfo(&eRainSoundCallback::typeInfo);
   Object::registerTypeInfo(&eRealTimeClock::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
+  Object::registerTypeInfo(&eSnow::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
   Object::registerTypeInfo(&eVisibilityCtrl::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that

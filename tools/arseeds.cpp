@@ -47,7 +47,9 @@
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
 #include "particle/Marks.h"
+#include "particle/Rain.h"
 #include "particle/RealTimeClock.h"
+#include "particle/Snow.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
 #include "collision/HullShapes.h"
@@ -1003,6 +1005,22 @@ int main(int argc, char** argv) {
     sparks->_numParticles = 1;
     scene->attachChild(sparks, -1);
     seed("particle-geometry", scene);
+  }
+
+  // Every flake system and the rain in a scene: their records are the
+  // geometry's, and every read rebuilds the flakes from the class constants.
+  {
+    eRef<eScene> scene = new eScene;
+    eRef<eMaterial> material = new eMaterial(nullptr);
+    material->_flags = eMaterial::TM_BLEND << 1;
+    for (eSnow* flakes : {new eSnow, static_cast<eSnow*>(new eLavaFlakes), static_cast<eSnow*>(new eForrestFlakes),
+                          static_cast<eSnow*>(new eBubbleFlakes), static_cast<eSnow*>(new ePlanktonFlakes),
+                          static_cast<eSnow*>(new eRain)}) {
+      flakes->setMaterial(material);
+      flakes->setBox(eBox3{{-612, -512, -400}, {512, 512, 150}});
+      scene->attachChild(flakes, -1);
+    }
+    seed("particle-flakes", scene);
   }
 
   // The ribbon marks and the clock prop declared in a script (their records
