@@ -59,8 +59,9 @@ class eEnemyMapUpgrader : public Gadget {
   static void forgetEnemyMaps();
   static const std::vector<eRef<eNPCMap>>& enemyMaps();
 
-  // One try of a flooded cell at q (column, row, the height it came from):
-  // true when its ground is near and free; q.z becomes the ground.
+  // One try of a flooded cell at q (column, row, the height it came from;
+  // the cell must lie in the grid): true when its ground is near and free;
+  // q.z becomes the ground.
   bool tryCell(ePoint3& q);
 
   eNPCMap* getMap() const { return _map; }
