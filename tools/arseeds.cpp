@@ -56,6 +56,7 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
@@ -1190,6 +1191,10 @@ int main(int argc, char** argv) {
     eRef<eNaviPoint> point = new eNaviPoint(eString("spot"), nullptr);
     point->_local.position = ePoint3(1, 2, 3);
     seed("navi-point", point);
+    // The map upgrader stores no fields of its own: a Gadget record.
+    eRef<Gadget> upgrader = new eEnemyMapUpgrader;
+    upgrader->setName(eString("up"));
+    seed("npc-map-upgrader", upgrader);
   }
 
   // A level camera looking at a node of the scene, with a field-of-view track.

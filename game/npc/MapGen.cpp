@@ -49,20 +49,25 @@ eNPCMapGenerator::eNPCMapGenerator(eNPCMap* map)
       _cellSize(map->getCellSize()),
       _radius(map->getProbeRadius()),
       _height(map->getProbeHeight()) {
-  _trace.setSkipFlags(eIsectAction::NO_COLLIDE);
   _map->clearCells();
 }
 
-bool eNPCMapGenerator::traceGround(const ePoint3& p, float& height, float distance) {
-  _trace.clearResults();
-  _trace.clearHits();
-  _trace._from = p;
-  _trace._to = p - ePoint3(0, 0, distance);
-  _trace._groundLimit = _trace._ceilingLimit = p.z;
-  _trace.iterateColliders(_map->getALBox());
-  if (!_trace.hasGround() || uint32_t(_trace._groundType) == PP_KILL_WATER) return false;
-  height = _trace._groundPoint.z;
+bool traceMapGround(eVerticalTrace& trace, eALBox* box, const ePoint3& p, float& height, float distance) {
+  if (!box) return false;
+  trace.setSkipFlags(eIsectAction::NO_COLLIDE);
+  trace.clearResults();
+  trace.clearHits();
+  trace._from = p;
+  trace._to = p - ePoint3(0, 0, distance);
+  trace._groundLimit = trace._ceilingLimit = p.z;
+  trace.iterateColliders(box);
+  if (!trace.hasGround() || uint32_t(trace._groundType) == PP_KILL_WATER) return false;
+  height = trace._groundPoint.z;
   return true;
+}
+
+bool eNPCMapGenerator::traceGround(const ePoint3& p, float& height, float distance) {
+  return traceMapGround(_trace, _map->getALBox(), p, height, distance);
 }
 
 bool eNPCMapGenerator::isBlocked(const ePoint3& centre) {

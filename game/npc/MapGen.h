@@ -12,6 +12,7 @@
 #include "core/math/Point.h"
 #include "scene/NpcMapHooks.h"
 
+class eALBox;
 class eNPCMap;
 class eNode;
 
@@ -54,6 +55,12 @@ class eNPCMapGenerator {
   eVerticalTrace _trace;
   float _radius, _height;
 };
+
+// The ground trace of map building: straight down from p over distance
+// through the nodes the box overlaps (none without a box), skipping nodes of
+// no-collide bit 64. False for no ground or ground that kills (deep water);
+// height gets the nearest ground's z.
+bool traceMapGround(eVerticalTrace& trace, eALBox* box, const ePoint3& p, float& height, float distance);
 
 // Rebuilds every NPC map under root, printing each map's name and progress
 // to standard output (theLevelPrepHooks.regenerateNPCMaps).

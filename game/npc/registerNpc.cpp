@@ -1,5 +1,6 @@
 // Registration of the non-player creatures' classes, in class-table order.
 #include "core/lang/TypeInfo.h"
+#include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/MapGen.h"
 #include "game/npc/NPCMap.h"
@@ -8,6 +9,7 @@
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
+  Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
   Object::registerTypeInfo(&eNPCMap::typeInfo);
