@@ -106,7 +106,6 @@ void eActivate::activate(eMsg* message) {
     return;
   }
   const eRef<eActivate> keep = this;
-  const eRef<eMsg> held = message;
   // The message itself, its sender kept.
   for (const eRef<ePivot>& target : targets) target->handleMessage(message);
 }
