@@ -10,10 +10,12 @@
 
 #include "anim/ComponentCtrl.h"
 #include "anim/MultiCtrl.h"
+#include "app/Application.h"
 #include "collision/ALBox.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "game/gadgets/AddPowerUp.h"
+#include "render/Observer.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
 #include "tests/support/stream_capture.h"
 
@@ -344,6 +346,62 @@ TEST_F(AddPowerUpTest, AMissingNodeANodeThatIsNoTransformOrAPickupWithoutBoxIsFa
                           "holder", new eGroup(eString("platform"), scene),
                           [](Actor* a) { new eTransform(eString("lamp"), a); }),
                "target\\[holder\\]\"crystal.def\" has no ALBox\\.");
+}
+
+}  // namespace
+
+namespace {
+
+// An application whose camera the test places.
+class BillboardApplication : public eApplication {
+ public:
+  eObserver* getObserver() override { return camera; }
+  eRef<eObserver> camera = new eObserver;
+};
+
+TEST_F(AddPowerUpTest, ABillboardedReplacingPickupFacesTheCamera) {
+  eApplication* savedApplication = theApplication;
+  {
+    BillboardApplication application;
+    eScene::setCurrent(scene);
+    const eQuat cameraTurn = eQuat(0.6f, 0, 0, 0.8f);
+    application.camera->_world.rotation = cameraTurn;
+    PickupListener* crystal = cachePickup("crystal.def", true);
+    eTransform* platform = new eTransform(eString("platform"), scene);
+    platform->_world.rotation = eQuat(0, 0, 0.6f, 0.8f);
+    eRef<eSRPCombineCtrl> combined = new eSRPCombineCtrl;
+    Actor* holder = makeHolder(
+        "  prop add.powerUpName = \"crystal.def\"\n  prop add.nodeName = \"lamp\"\n"
+        "  prop add.reattachToParentSpace = true",
+        "holder", platform, [&](Actor* a) {
+          new eALBox(a, eBox3{{-20, -20, -20}, {20, 20, 20}});
+          new eTransform(eString("lamp"), a);
+          static_cast<eTransform*>(a->childAt(0))->setSRPCtrl(combined);
+        });
+    eAddPowerUp* add = adder(holder);
+    crystal->_local.scale = 5;
+    const eSRP before = crystal->getLocal();
+    add->update(*holder);
+    EXPECT_EQ(before, crystal->getLocal()) << "not billboarding";
+
+    const eRef<eMsg> on = new eMsg(eString("enableBillboarding"));
+    holder->handleMessage(on);
+    add->update(*holder);
+    EXPECT_EQ(cameraTurn, crystal->getWorld().rotation);
+    const eQuat expected = eQuat(cameraTurn).mulConjugate(platform->getWorld().rotation).normalize();
+    const eQuat local = crystal->getLocal().rotation;
+    EXPECT_NEAR(expected.x, local.x, 1e-6f);
+    EXPECT_NEAR(expected.y, local.y, 1e-6f);
+    EXPECT_NEAR(expected.z, local.z, 1e-6f);
+    EXPECT_NEAR(expected.w, local.w, 1e-6f);
+    EXPECT_EQ(1, crystal->getLocal().scale) << "the replaced transform's animated scale (none: 1)";
+    EXPECT_EQ(before.position, crystal->getLocal().position);
+    holder->reset(nullptr);
+    EXPECT_FALSE(add->_billboarding) << "a restart ends it";
+    leave(holder);
+    Cache::clear();
+  }
+  theApplication = savedApplication;
 }
 
 }  // namespace
