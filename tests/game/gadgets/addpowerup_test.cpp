@@ -62,8 +62,9 @@ class AddPowerUpTest : public GadgetSceneTest {
     Actor* actor = new Actor(eString(name), nullptr);
     (parent ? parent : scene.get())->attachChild(actor, -1);
     if (build) build(actor);
-    eRef<eRefCounter> compiled =
-        compileScript(("?actor Holder {\n  gadget eAddPowerUp add\n" + lines + "\n  default state Idle { }\n}\n").c_str());
+    const std::string script =
+        "?actor Holder {\n  gadget eAddPowerUp add\n" + lines + "\n  default state Idle { }\n}\n";
+    eRef<eRefCounter> compiled = compileScript(script.c_str());
     actor->bindScript(eKindCast<Namespace>(compiled.get()));
     actor->begin();
     begun.push_back(actor);
@@ -74,7 +75,6 @@ class AddPowerUpTest : public GadgetSceneTest {
     actor->end();
     begun.erase(std::find(begun.begin(), begun.end(), actor));
   }
-  static int32_t tell(eObject* from, Actor* to, eMsg* m) { return from ? from->send(to, m) : to->handleMessage(m); }
 };
 
 TEST_F(AddPowerUpTest, APickupHangsUnderItsNodeAtItsOwnSizeWhileTheStateLasts) {
