@@ -192,8 +192,10 @@ TEST_F(GlueTest, CloneChildCopiesEachChildActorOnceInOrder) {
   begin(holder);
   auto names = [&] {
     std::string out;
-    for (int32_t i = 0; i < holder->childCount(); ++i)
-      out += (out.empty() ? "" : " ") + std::string(holder->childAt(i)->getName().c_str());
+    for (int32_t i = 0; i < holder->childCount(); ++i) {
+      if (!out.empty()) out += ' ';
+      out += holder->childAt(i)->getName().c_str();
+    }
     return out;
   };
   EXPECT_EQ("a g b a_clone_0 a_clone_1 b_clone_0 b_clone_1", names());
