@@ -1,8 +1,11 @@
 // Registration of the gameplay gadgets, in class-table order.
 #include "core/lang/TypeInfo.h"
+#include "game/gadgets/Activate.h"
 #include "game/gadgets/AddFX.h"
 #include "game/gadgets/AddNode.h"
+#include "game/gadgets/AddPowerUp.h"
 #include "game/gadgets/AttackSphere.h"
+#include "game/gadgets/CloneChild.h"
 #include "game/gadgets/CylinderIsectGadget.h"
 #include "game/gadgets/EggTarget.h"
 #include "game/gadgets/EggsFactory.h"
@@ -30,16 +33,21 @@
 #include "game/gadgets/PowerUp.h"
 #include "game/gadgets/PowerUpManager.h"
 #include "game/gadgets/SetRotation.h"
+#include "game/gadgets/SimpleCR.h"
 #include "game/gadgets/SphereIsectGadget.h"
+#include "game/gadgets/TargetGenerator.h"
 #include "game/gadgets/TraceGadget.h"
 #include "game/gadgets/WaterBullet.h"
 #include "game/gadgets/WhaleRingManager.h"
 #include "game/gadgets/ZibKiller.h"
 
 void registerGadgetClasses() {
+  Object::registerTypeInfo(&eActivate::typeInfo);
   Object::registerTypeInfo(&eAddFX::typeInfo);
   Object::registerTypeInfo(&eAddNode::typeInfo);
+  Object::registerTypeInfo(&eAddPowerUp::typeInfo);
   Object::registerTypeInfo(&eAttackSphere::typeInfo);
+  Object::registerTypeInfo(&eCloneChild::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
   Object::registerTypeInfo(&eEggsFactory::typeInfo);
   Object::registerTypeInfo(&eEggsNotStatic::typeInfo);
@@ -73,7 +81,9 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&ePowerUp::typeInfo);
   Object::registerTypeInfo(&ePowerUpManager::typeInfo);
   Object::registerTypeInfo(&eSetRotation::typeInfo);
+  Object::registerTypeInfo(&eSimpleCR::typeInfo);
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
+  Object::registerTypeInfo(&eTargetGenerator::typeInfo);
   Object::registerTypeInfo(&eTraceGadget::typeInfo);
   Object::registerTypeInfo(&eWaterBullet::typeInfo);
   Object::registerTypeInfo(&eWaterTarget::typeInfo);

@@ -7,8 +7,6 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <iostream>
 #include <string>
 
@@ -37,12 +35,6 @@ class FullScreenTest : public ::testing::Test {
   void SetUp() override {
     glwin::begin();
     resetFullScreenState();
-    // The applications here open no sound device: a second one would find
-    // the device taken and leave sound off for the later tests of the binary.
-    const char* backend = getenv("ZIB2_SOUND");
-    hadBackend = backend != nullptr;
-    if (backend) oldBackend = backend;
-    setenv("ZIB2_SOUND", "none", 1);
     app = new eApplication;
   }
   void TearDown() override {
@@ -50,10 +42,6 @@ class FullScreenTest : public ::testing::Test {
     setDebugKeyCount('\\', 0);
     resetProfiler();
     delete app;
-    if (hadBackend)
-      setenv("ZIB2_SOUND", oldBackend.c_str(), 1);
-    else
-      unsetenv("ZIB2_SOUND");
     eScene::setCurrent(previous);
   }
   // The frame under the overlay: white, as a lit scene would leave it.
@@ -80,8 +68,6 @@ class FullScreenTest : public ::testing::Test {
 
   eScene* previous = eScene::getCurrent();
   eApplication* app = nullptr;
-  std::string oldBackend;
-  bool hadBackend = false;
 };
 using FullScreenDeathTest = FullScreenTest;
 
