@@ -31,14 +31,15 @@ struct NpcGridRandom {
   int32_t below(int32_t n) { return int32_t(next() % uint32_t(n)); }
 };
 
-// Walls on percent of the cells, costs 0..3 elsewhere; blurPasses smoothings
-// of the costs as map generation smooths them.
-inline eRef<eNPCMap> npcRandomMap(int32_t side, int32_t percent, uint32_t seed, int32_t blurPasses) {
+// Walls on percent of the cells, costs 0 .. costs - 1 elsewhere; blurPasses
+// smoothings of the costs as map generation smooths them.
+inline eRef<eNPCMap> npcRandomMap(int32_t side, int32_t percent, uint32_t seed, int32_t blurPasses,
+                                  int32_t costs = 4) {
   eRef<eNPCMap> map = npcGridMap(side, side);
   NpcGridRandom random(seed);
   for (int32_t r = 0; r < side; ++r)
     for (int32_t c = 0; c < side; ++c)
-      map->getCell(c, r).setCost(random.below(100) < percent ? eMapCell::kWall : random.below(4));
+      map->getCell(c, r).setCost(random.below(100) < percent ? eMapCell::kWall : random.below(costs));
   for (int32_t i = 0; i < blurPasses; ++i) map->blurCosts();
   return map;
 }

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 #include "core/error.h"
 #include "core/io/Archive.h"
@@ -120,6 +121,9 @@ int32_t eAStar::step(int32_t budget) {
   if (_nodes.empty()) return kFailed;
   if (cellBlocked(_startColumn, _startRow) || cellBlocked(_goalColumn, _goalRow)) return kFailed;
   const uint32_t goal = uint32_t(_goalColumn + _goalRow * _columns);
+  // The cost model's virtual calls are bound statically unless a subclass
+  // may have changed them: four neighbours cost twelve calls a node.
+  const bool base = typeid(*this) == typeid(eAStar);
   for (int32_t count = 0;;) {
     if (openEmpty()) return kFailed;
     const uint32_t index = takeHead();
@@ -129,7 +133,10 @@ int32_t eAStar::step(int32_t budget) {
       _readBack = 0;
       return kFound;
     }
-    expand(index);
+    if (base)
+      expand<true>(index);
+    else
+      expand<false>(index);
     Node& n = _nodes[index];
     n.word = (n.word & ~kOpen) | kClosed;
     ++_expansions;
@@ -138,6 +145,7 @@ int32_t eAStar::step(int32_t budget) {
   }
 }
 
+template <bool kBase>
 void eAStar::expand(uint32_t index) {
   const int32_t c = int32_t(index) % _columns;
   const int32_t r = int32_t(index) / _columns;
@@ -145,14 +153,15 @@ void eAStar::expand(uint32_t index) {
   const int32_t around[4][2] = {{c - 1, r}, {c, r - 1}, {c, r + 1}, {c + 1, r}};
   for (const auto& at : around) {
     const int32_t nc = at[0], nr = at[1];
-    if (!isPassable(nc, nr)) continue;
-    const int32_t g2 = g + stepCost(c, r, nc, nr);
+    if (kBase ? !eAStar::isPassable(nc, nr) : !isPassable(nc, nr)) continue;
+    const int32_t g2 = g + (kBase ? eAStar::stepCost(c, r, nc, nr) : stepCost(c, r, nc, nr));
     const uint32_t ni = uint32_t(nc + nr * _columns);
     Node& m = touch(ni);
     if ((m.open() || m.closed()) && m.g() <= g2) continue;
     m.parentColumn = uint8_t(c);
     m.parentRow = uint8_t(r);
-    m.word = (m.word & (kOpen | kClosed)) | (uint32_t(g2) & kGMask) | uint32_t(heuristic(nc, nr) & 1023) << 21;
+    m.word = (m.word & (kOpen | kClosed)) | (uint32_t(g2) & kGMask) |
+             uint32_t((kBase ? eAStar::heuristic(nc, nr) : heuristic(nc, nr)) & 1023) << 21;
     if (m.closed()) {
       m.word &= ~kClosed;
       ++_reopenings;
@@ -219,7 +228,8 @@ void eAStar::insertOpen(uint32_t index, int32_t f) {
         into.items[at] = uint16_t(index);
         ++into.last;
         into.bound = std::max(into.bound, f);
-      } else if (k.last < kBlock) {
+      } else if (k.last < kBlock && (k.first == 0 || k.last - i <= i - k.first)) {
+        // The shorter shift: new nodes mostly land near the head.
         std::memmove(k.items + i + 1, k.items + i, sizeof(uint16_t) * size_t(k.last - i));
         k.items[i] = uint16_t(index);
         ++k.last;

@@ -107,6 +107,7 @@ class eAStar : public eRefCounter {
 
   void makeNodes();
   bool cellBlocked(int32_t column, int32_t row) const;
+  template <bool kBase>
   void expand(uint32_t index);
   Node& touch(uint32_t index);
   void insertOpen(uint32_t index, int32_t f);
