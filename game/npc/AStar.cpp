@@ -29,7 +29,8 @@ void eAStar::makeNodes() {
   _freeBlocks.clear();
   _freeBlocks.reserve(_blocks.size());
   for (int32_t b = int32_t(_blocks.size()) - 1; b >= 0; --b) _freeBlocks.push_back(b);
-  _head = -1;
+  _head = _tail = -1;
+  _highest = INT_MIN;
   _literalHead = kNone;
   _found = kNone;
   _foundFlag = false;
@@ -51,7 +52,7 @@ void eAStar::serialize(eArchive& ar) {
     _nodes.clear();
     _blocks.clear();
     _freeBlocks.clear();
-    _head = -1;
+    _head = _tail = -1;
     _literalHead = kNone;
     _found = kNone;
     _foundFlag = false;
@@ -109,6 +110,8 @@ void eAStar::start(int32_t startColumn, int32_t startRow, int32_t goalColumn, in
     freeBlock(_head);
     _head = next;
   }
+  _tail = -1;
+  _highest = INT_MIN;
   _literalHead = kNone;
   if (_startColumn >= _columns || _startRow >= _rows) return;
   const uint32_t index = uint32_t(_startColumn + _startRow * _columns);
@@ -193,8 +196,9 @@ void eAStar::insertOpen(uint32_t index, int32_t f) {
     *link = index;
     return;
   }
-  int32_t last = -1;
-  for (int32_t b = _head; b >= 0; last = b, b = _blocks[size_t(b)].next) {
+  // Above every f in the list: no block needs a look.
+  int32_t last = _tail;
+  for (int32_t b = f > _highest ? -1 : _head; b >= 0; last = b, b = _blocks[size_t(b)].next) {
     Block& k = _blocks[size_t(b)];
     if (k.bound < f) continue;
     int32_t highest = INT_MIN;
@@ -216,6 +220,7 @@ void eAStar::insertOpen(uint32_t index, int32_t f) {
         n.last = half;
         n.next = kk.next;
         kk.next = nb;
+        if (_tail == b) _tail = nb;
         kk.last = half;
         kk.bound = n.bound = INT_MIN;
         for (int32_t j = 0; j < half; ++j) {
@@ -245,6 +250,7 @@ void eAStar::insertOpen(uint32_t index, int32_t f) {
     // Every node here lies below f after all: the bound tightens.
     k.bound = highest;
   }
+  _highest = f;
   if (last >= 0 && _blocks[size_t(last)].last < kBlock) {
     Block& k = _blocks[size_t(last)];
     k.items[k.last++] = uint16_t(index);
@@ -262,6 +268,7 @@ void eAStar::insertOpen(uint32_t index, int32_t f) {
     _blocks[size_t(last)].next = nb;
   else
     _head = nb;
+  _tail = nb;
 }
 
 uint32_t eAStar::takeHead() {
@@ -276,6 +283,7 @@ uint32_t eAStar::takeHead() {
     const int32_t next = k.next;
     freeBlock(_head);
     _head = next;
+    if (_head < 0) _tail = -1;
   }
   return index;
 }

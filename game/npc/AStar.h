@@ -132,5 +132,8 @@ class eAStar : public eRefCounter {
   std::vector<Block> _blocks;
   std::vector<int32_t> _freeBlocks;
   int32_t _head = -1;
+  int32_t _tail = -1;
+  // At least every f inserted since the list was last empty.
+  int32_t _highest = 0;
   std::vector<uint16_t>* _trace = nullptr;
 };
