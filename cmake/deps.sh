@@ -30,8 +30,8 @@ BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config
   libgtest-dev googletest freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
   libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libx11-dev libsdl2-dev)
 # The benchmarks' peer libraries: ray casts, frustum culling, preprocessing, mixing,
-# SoundFont loading and synthesis.
-BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev libfluidsynth-dev libirrlicht-dev)
+# SoundFont loading and synthesis, grid search.
+BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev libfluidsynth-dev libirrlicht-dev libboost-graph-dev)
 # The built-in font is rasterised from DejaVu Sans at build time.
 BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
 # The demo movie is decoded through FFmpeg's libraries; tools/mkavi encodes the test movies with them.

@@ -13,6 +13,8 @@
 #include "core/lang/Msg.h"
 #include "core/lang/Object.h"
 #include "fuzz/fuzz_support.h"
+#include "game/npc/AStar.h"
+#include "game/npc/NPCPath.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "platform/leakcheck.h"
@@ -94,6 +96,26 @@ void runActors(eObject* root, RunHold& hold) {
   for (Actor* actor : collect.actors) runActor(actor);
 }
 
+// A loaded search runs a short search on its map and reads it back; a loaded
+// path answers its queries.
+void runNpcNavigation(eObject* root) {
+  if (eAStar* search = eKindCast<eAStar>(root)) {
+    search->start(0, 0, 1, 1);
+    search->step(256);
+    int32_t column, row;
+    while (search->nextPathCell(column, row)) {
+    }
+  }
+  if (eNPCPath* path = eKindCast<eNPCPath>(root)) {
+    ePoint3 p;
+    path->getPointAt(path->getLength() / 2, p);
+    path->getDirectionAt(1);
+    path->getSpeedFactorAt(1);
+    path->getEndPoint();
+    path->getLastDirection();
+  }
+}
+
 // The same bytes as a quick save read into a live observer and hero, both
 // children of a scene.
 void readAsQuickSave(const uint8_t* data, size_t size) {
@@ -132,6 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       try {
         if (State* states = eKindCast<State>(root)) runStates(states, hold);
         runActors(root, hold);
+        runNpcNavigation(root);
       } catch (const eFileNotFoundException&) {
         // An actor names a script file that is not there.
       }

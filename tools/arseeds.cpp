@@ -56,9 +56,11 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/NPCMap.h"
+#include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
@@ -1195,6 +1197,17 @@ int main(int argc, char** argv) {
     eRef<Gadget> upgrader = new eEnemyMapUpgrader;
     upgrader->setName(eString("up"));
     seed("npc-map-upgrader", upgrader);
+    // A search over the map with its cells, found before it was written; an
+    // arc-and-line path and a plain line.
+    eRef<eAStar> search = new eAStar(map);
+    search->start(0, 0, 2, 1);
+    search->step(100);
+    seed("npc-astar", search);
+    eRef<eNPCPath> path = new eNPCPath;
+    float sweep = 0;
+    path->addArcAndLine(ePoint3(0, 0, 0), ePoint3(1, 0, 0), ePoint3(300, 300, 0), 100, 200, 1, sweep);
+    path->addLine(ePoint3(300, 300, 0), ePoint3(300, 400, 0));
+    seed("npc-path", path);
   }
 
   // A level camera looking at a node of the scene, with a field-of-view track.

@@ -1,18 +1,25 @@
 // Registration of the non-player creatures' classes, in class-table order.
 #include "core/lang/TypeInfo.h"
+#include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/MapGen.h"
 #include "game/npc/NPCMap.h"
+#include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
 #include "game/npc/SplineBase.h"
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
+  Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
   Object::registerTypeInfo(&eNPCMap::typeInfo);
+  Object::registerTypeInfo(&eNPCPath::typeInfo);
+  Object::registerTypeInfo(&eNPCPathSegment::typeInfo);
+  Object::registerTypeInfo(&eNPCSegmentArc::typeInfo);
+  Object::registerTypeInfo(&eNPCSegmentLine::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
   eNPCMap::installHooks();
   theLevelPrepHooks.regenerateNPCMaps = regenerateNPCMaps;
