@@ -2,10 +2,12 @@
 // fader takes the game flow's fade seam, the emitters the hero's effects
 // seam, and the static gadgets join the pool last.
 #include "core/lang/TypeInfo.h"
+#include "particle/Depthless.h"
 #include "particle/FSOp.h"
 #include "particle/GlobalCtrl.h"
 #include "game/hero/EffectsSeam.h"
 #include "particle/LinearCtrl.h"
+#include "particle/Lisajoux.h"
 #include "particle/Marks.h"
 #include "particle/ParticleCtrlGadget.h"
 #include "particle/ParticleCtrls.h"
@@ -15,11 +17,13 @@
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
 #include "particle/RealTimeClock.h"
+#include "particle/SkyManager.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
   Object::registerTypeInfo(&e3fCtrl::typeInfo);
   Object::registerTypeInfo(&eColorCtrl::typeInfo);
+  Object::registerTypeInfo(&eDepthless::typeInfo);
   Object::registerTypeInfo(&eFSMB::typeInfo);
   Object::registerTypeInfo(&eFSOp::typeInfo);
   Object::registerTypeInfo(&eFSSprite::typeInfo);
@@ -27,6 +31,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eIceCubeMarks::typeInfo);
   Object::registerTypeInfo(&eLinearCtrl::typeInfo);
   Object::registerTypeInfo(&eLineEmiter::typeInfo);
+  Object::registerTypeInfo(&eLisajoux::typeInfo);
   Object::registerTypeInfo(&eMarkModifier::typeInfo);
   Object::registerTypeInfo(&eMarks::typeInfo);
   Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
@@ -40,6 +45,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&ePosCtrl::typeInfo);
   Object::registerTypeInfo(&eRealTimeClock::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
+  Object::registerTypeInfo(&eSkyManager::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that
   // scripts hand it; the hero's registration only sees groups of this class.
