@@ -18,6 +18,7 @@
 #include "particle/ParticleSet.h"
 #include "particle/RealTimeClock.h"
 #include "particle/SkyManager.h"
+#include "particle/WaterCircles.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
@@ -47,6 +48,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
   Object::registerTypeInfo(&eSkyManager::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
+  Object::registerTypeInfo(&eWaterCircles::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that
   // scripts hand it; the hero's registration only sees groups of this class.
   theEffectsHooks.setEmitterAlphaFactor = [](eGroup* emitter, float factor) {
