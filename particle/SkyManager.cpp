@@ -20,7 +20,7 @@ void prepareSkyNodes(eNode* node) {
   if (node->_flags & NF_PASS2) node->_flags = (node->_flags & ~NF_PASS2) | NF_PASS1;
   if (eTriMesh* mesh = eKindCast<eTriMesh>(node)) {
     mesh->_sphere = eSphere{{0, 0, 0}, 1e9f};
-    mesh->_box = eBox3{{-1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, 1e9f}};
+    mesh->setBox(eBox3{{-1e9f, -1e9f, -1e9f}, {1e9f, 1e9f, 1e9f}});
     mesh->_flags |= NF_STATIC_BOUND | NF_BOX_FIXED;
   }
   if (eGroup* group = eKindCast<eGroup>(node))
