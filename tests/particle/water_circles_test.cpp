@@ -15,6 +15,7 @@
 #include "anim/Track.h"
 #include "app/GameServices.h"
 #include "audio/Emitter.h"
+#include "audio/EmitterKinds.h"
 #include "core/lang/TypedMsg.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Random.h"
@@ -389,6 +390,20 @@ TEST_F(WaterCirclesDeathTest, AMissingBoneAndTooManyCirclesAreTheGadgetsErrors) 
       "numCircles 257 is outside 0 to 256\\.");
 }
 
+// The scene's ambient emitter, recording what it is told to play.
+class WaterCirclesSoundLog : public eSndEmiterAmb {
+ public:
+  struct Play {
+    eSample* sample;
+    float volume, pitch, pan;
+  };
+  eSound* play(eSample* sample, float volume, float pitch, float pan) override {
+    played.push_back({sample, volume, pitch, pan});
+    return nullptr;
+  }
+  std::vector<Play> played;
+};
+
 class WaterCirclesSoundTest : public EmitterSoundTest {
  protected:
   void SetUp() override {
@@ -406,12 +421,15 @@ class WaterCirclesSoundTest : public EmitterSoundTest {
 
 TEST_F(WaterCirclesSoundTest, TheSplashSoundKeepsAFifthOfItsVolumeAtAnyDistance) {
   WaterWorld world;
+  WaterCirclesSoundLog* log = new WaterCirclesSoundLog;
+  log->setName(eString("&SceneAmbSndEmtr"));
+  log->attachTo(world.scene, 0);
   eWaterCircles* gadget = world.add();
-  eSndEmiter* ambient = eKindCast<eSndEmiter>(world.pools()->_ambientEmitter.get());
-  ASSERT_TRUE(ambient);
-  ASSERT_TRUE(world.pools()->_sample);
+  EXPECT_EQ(log, world.pools()->_ambientEmitter.get()) << "the scene's own";
+  eSample* splash = world.pools()->_sample;
+  ASSERT_TRUE(splash);
   WaterWorld::say(gadget, "splash");
-  EXPECT_EQ(0, ambient->soundCount()) << "\"playSound\" is off";
+  EXPECT_EQ(0u, log->played.size()) << "\"playSound\" is off";
   gadget->_playSound = true;
   const struct {
     float distance, volume;
@@ -419,13 +437,13 @@ TEST_F(WaterCirclesSoundTest, TheSplashSoundKeepsAFifthOfItsVolumeAtAnyDistance)
   for (const auto& row : rows) {
     SCOPED_TRACE(row.distance);
     eListener::transform.position = ePoint3(row.distance, 0, 0);
-    const int32_t before = ambient->soundCount();
+    log->played.clear();
     WaterWorld::say(gadget, "splash");
-    ASSERT_EQ(before + 1, ambient->soundCount());
-    eSound* sound = ambient->soundAt(ambient->soundCount() - 1);
-    EXPECT_NEAR(row.volume, sound->getVolume(), 1e-6f);
-    EXPECT_EQ(1, sound->getPitch());
-    EXPECT_EQ(0, sound->getPanOffset());
+    ASSERT_EQ(1u, log->played.size());
+    EXPECT_EQ(splash, log->played[0].sample);
+    EXPECT_NEAR(row.volume, log->played[0].volume, 1e-6f);
+    EXPECT_EQ(1, log->played[0].pitch);
+    EXPECT_EQ(0, log->played[0].pan);
   }
 }
 
