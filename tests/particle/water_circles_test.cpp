@@ -268,8 +268,12 @@ TEST_F(WaterCirclesTest, ASplashThrowsRingsForFourteenTicksAndAtMostTwoWaves) {
     EXPECT_LE(slot.splashRings->_activeRings.count - ringsBefore, 1) << t;
     splashRings += slot.splashRings->_activeRings.count > ringsBefore ? 1 : 0;
     waves += slot.waves->_activeRings.count - wavesBefore;
-    if (t == 15) EXPECT_TRUE(slot.pivot->_flags & NF_ENABLED) << "the splash mesh shows 15 ticks";
-    if (t == 16) EXPECT_FALSE(slot.pivot->_flags & NF_ENABLED);
+    if (t == 15) {
+      EXPECT_TRUE(slot.pivot->_flags & NF_ENABLED) << "the splash mesh shows 15 ticks";
+    }
+    if (t == 16) {
+      EXPECT_FALSE(slot.pivot->_flags & NF_ENABLED);
+    }
   }
   EXPECT_EQ(15, splashRings) << "one a tick while 14 ticks count down to below 0";
   EXPECT_EQ(2, waves) << "at once and 9 ticks later";
