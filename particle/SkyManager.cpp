@@ -44,7 +44,8 @@ int32_t eSkyManager::dispatcher(eObject* object, eMsg* message) {
 void eSkyManager::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
   eScene* scene = eScene::getCurrent();
-  eGroup* parent = actor->_parent;
+  // A group between (the depthless one of an earlier begin) is no transform.
+  eTransform* parent = actor->getParentTransform();
   if (!scene || parent != scene) {
     eScene* applicationScene = theApplication ? theApplication->_scene.get() : nullptr;
     error(
@@ -57,7 +58,7 @@ void eSkyManager::begin(Actor* actor, State* state) {
     if (!eKindCast<eDepthless>(actor->_parent)) moveIntoDepthless(scene);
   } else {
     eRef<Actor> keep = actor;
-    scene->detachChild(actor);
+    actor->detachFromParent();
     scene->attachChild(actor, 0);
   }
   if (_inheritObserverPos) {

@@ -68,7 +68,7 @@ TEST_F(SkyDeathTest, ASkyBelowAGroupStopsWithTheParentsAndScenesAddresses) {
   EXPECT_DEATH(
       {
         prepareToDie();
-        eGroup* holder = new eGroup(eString("holder"), scene);
+        eTransform* holder = new eTransform(eString("holder"), scene);
         sky->begin(makeSky(holder), nullptr);
       },
       "Parent transform must be scene\\.\n    -   parent trasnform of actor:           0x[0-9a-f]+ "
@@ -112,6 +112,13 @@ TEST_F(SkyTest, AFarDistanceMovesTheSkyIntoADepthlessGroupDrawnBackToFront) {
   }
   EXPECT_TRUE(actor->_flags & NF_UPDATED) << "it keeps its place: updated with the scene";
   EXPECT_EQ(0, scene->_postUpdateCallbacks.count);
+
+  // Begun again (a group is no parent transform): the same group, no second one.
+  sky->end(actor, nullptr);
+  sky->begin(actor, nullptr);
+  EXPECT_EQ(group, actor->_parent);
+  EXPECT_EQ(group, scene->childAt(0));
+  EXPECT_FALSE(eKindCast<eDepthless>(scene->childAt(1)));
 }
 
 TEST_F(SkyTest, TheSkyFollowsTheObserverAfterEachUpdate) {
