@@ -315,7 +315,7 @@ void eWaterCircles::splash(eNode* at) {
 void eWaterCircles::playSplashSound() {
   eWaterCirclesPools* pools = _circlesGroup;
   eSndEmiter* ambient = pools ? eKindCast<eSndEmiter>(pools->_ambientEmitter.get()) : nullptr;
-  if (!_playSound || !pools->_sample || !ambient || !_owner) return;
+  if (!_playSound || !ambient || !pools->_sample || !_owner) return;
   const float d = (_owner->_world.position - eListener::transform.position).length();
   float factor = d <= 1000 ? 1 : std::clamp(1 - (d - 1000) / 9000, 0.0f, 1.0f);
   factor = std::max(factor, 0.2f);
