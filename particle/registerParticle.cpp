@@ -3,11 +3,13 @@
 // seam, and the static gadgets join the pool last.
 #include "core/lang/TypeInfo.h"
 #include "particle/ActorUtils.h"
+#include "particle/Depthless.h"
 #include "particle/Electricity.h"
 #include "particle/FSOp.h"
 #include "particle/GlobalCtrl.h"
 #include "game/hero/EffectsSeam.h"
 #include "particle/LinearCtrl.h"
+#include "particle/Lisajoux.h"
 #include "particle/Marks.h"
 #include "particle/ParticleCtrlGadget.h"
 #include "particle/ParticleCtrls.h"
@@ -18,7 +20,9 @@
 #include "particle/ParticleSet.h"
 #include "particle/Rain.h"
 #include "particle/RealTimeClock.h"
+#include "particle/SkyManager.h"
 #include "particle/Snow.h"
+#include "particle/WaterCircles.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
@@ -28,6 +32,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eBubbleFlakes::typeInfo);
   Object::registerTypeInfo(&eCollisionCtrl::typeInfo);
   Object::registerTypeInfo(&eColorCtrl::typeInfo);
+  Object::registerTypeInfo(&eDepthless::typeInfo);
   Object::registerTypeInfo(&eDisableGeo::typeInfo);
   Object::registerTypeInfo(&eElectricity::typeInfo);
   Object::registerTypeInfo(&eElectricityModyfier::typeInfo);
@@ -40,6 +45,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eLavaFlakes::typeInfo);
   Object::registerTypeInfo(&eLinearCtrl::typeInfo);
   Object::registerTypeInfo(&eLineEmiter::typeInfo);
+  Object::registerTypeInfo(&eLisajoux::typeInfo);
   Object::registerTypeInfo(&eMarkModifier::typeInfo);
   Object::registerTypeInfo(&eMarks::typeInfo);
   Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
@@ -56,9 +62,11 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eRainSoundCallback::typeInfo);
   Object::registerTypeInfo(&eRealTimeClock::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
+  Object::registerTypeInfo(&eSkyManager::typeInfo);
   Object::registerTypeInfo(&eSnow::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
   Object::registerTypeInfo(&eVisibilityCtrl::typeInfo);
+  Object::registerTypeInfo(&eWaterCircles::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that
   // scripts hand it; the hero's registration only sees groups of this class.
   theEffectsHooks.setEmitterAlphaFactor = [](eGroup* emitter, float factor) {

@@ -138,17 +138,21 @@ void eObserver::setDirection(const ePoint3& v) {
 
 void eObserver::apply() {
   if (_orbit) _local.position = -_forward * _local.position.length();
-  const float aspect = getAspectRatio();
-  if (_ortho)
-    glOrtho(-_topBound * aspect, _topBound * aspect, -_topBound, _topBound, _near, _far);
-  else
-    gluPerspective(_fov, aspect, _near, _far);
+  loadProjection();
   ePoint3 eye = _local.position;
   const ePoint3 centre = eye + _forward;
   // A view from behind and beside the observer, to watch its frustum.
   if (isDebugKeyOn('I')) eye = eye - 200 * _forward + 100 * _right + 100 * _up;
   theDrawContext->_stack.lookAt(eye, centre, _up);
   computePlanes();
+}
+
+void eObserver::loadProjection() {
+  const float aspect = getAspectRatio();
+  if (_ortho)
+    glOrtho(-_topBound * aspect, _topBound * aspect, -_topBound, _topBound, _near, _far);
+  else
+    gluPerspective(_fov, aspect, _near, _far);
 }
 
 float eObserver::halfVerticalAngle() const { return _fov * kDegreesToRadians * 0.5f; }

@@ -76,6 +76,10 @@ class eObserver : public eTransform {
   // With the OpenGL projection matrix current and identity, and the draw
   // context's matrix stack at its bottom entry: projection, view, planes.
   void apply();
+  // The projection alone (perspective or orthographic, near to far), into
+  // the current OpenGL matrix: groups drawn with a far distance of their own
+  // reload it mid-frame.
+  void loadProjection();
   void computePlanes();
 
   // The rotation about the world Z axis that turns an upright sprite

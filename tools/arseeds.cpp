@@ -44,12 +44,16 @@
 #include "particle/ParticleCtrls.h"
 #include "particle/ParticleEmiter.h"
 #include "particle/ParticleGeometry.h"
+#include "particle/Depthless.h"
+#include "particle/Lisajoux.h"
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
 #include "particle/Marks.h"
 #include "particle/Rain.h"
 #include "particle/RealTimeClock.h"
+#include "particle/SkyManager.h"
 #include "particle/Snow.h"
+#include "particle/WaterCircles.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
 #include "collision/HullShapes.h"
@@ -1160,6 +1164,25 @@ int main(int argc, char** argv) {
     }
     eRef<eElectricityModyfier> bolt = new eElectricityModyfier;
     seed("electricity-modifier", bolt);
+  }
+
+  // A depthless group with a child (the group's record; its far distance is
+  // not stored), and the sky, Lissajous and water-circle gadgets declared in
+  // a script (Gadget records).
+  {
+    eRef<eScene> scene = new eScene;
+    eDepthless* sky = new eDepthless(5000);
+    sky->setName(eString("skyGroup"));
+    scene->attachChild(sky, -1);
+    sky->attachChild(new eTransform(eString("dome"), nullptr), -1);
+    seed("particle-depthless", scene);
+    eRef<Namespace> script = new Namespace(eString("Lake"));
+    eRef<Actor> actor = new Actor(eString("lake1"), nullptr);
+    actor->_script = script;
+    actor->_scriptName = eString("lake.def");
+    declareInRoot(script, actor,
+                  {{"sky", new eSkyManager}, {"curves", new eLisajoux}, {"ripples", new eWaterCircles}});
+    seed("particle-sky-lisajoux-ripples", actor);
   }
 
   // An NPC map over a small box with two navigation points and a member
