@@ -111,6 +111,7 @@ class WaterCirclesTest : public ::testing::Test {
   void SetUp() override {
     previous = eScene::getCurrent();
     savedSeed = g_randomSeed;
+    g_randomSeed = 0;  // ring scatter draws from the shared numbers
     world = std::make_unique<WaterWorld>();
   }
   void TearDown() override {
@@ -226,7 +227,12 @@ TEST_F(WaterCirclesTest, TheTrailSpawnsSlowlyUnderAStillBoneAndEveryOtherTickUnd
       world->tick();
       if (trail._lastSpawn != last) at.push_back(world->time);
       if (trail._lastSpawn == last) continue;
-      const ePoint3 ring = trail._rings[trail._activeRings[trail._activeRings.count - 1]]->_local.position;
+      // The newest ring is the youngest: an expiring ring's removal moves
+      // the last entry of the active list into its place.
+      int32_t newest = trail._activeRings[0];
+      for (int32_t k : trail._activeRings)
+        if (trail._timers[k] < trail._timers[newest]) newest = k;
+      const ePoint3 ring = trail._rings[newest]->_local.position;
       EXPECT_LE(std::fabs(ring.x - foot->_world.position.x), 16);
       EXPECT_LE(std::fabs(ring.y - foot->_world.position.y), 16);
       EXPECT_EQ(foot->_world.position.z, ring.z);
