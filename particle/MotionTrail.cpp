@@ -106,6 +106,7 @@ void eOMB::begin(Actor* actor, State* state) {
   root->attachChild(original, 0);
 
   _root = root;
+  _builtSteps = _numSteps;
   _numSamples = 0;
   _writeCount = 0;
   _transformNode = eKindCast<eTransform>(root) ? static_cast<eTransform*>(root) : root->getParentTransform();
@@ -115,8 +116,8 @@ void eOMB::begin(Actor* actor, State* state) {
 void eOMB::end(Actor* actor, State* state) {
   if (eGroup* root = _root) {
     if (eScene* scene = registeredIn()) scene->removePostUpdateCallback(this);
-    eRef<eGroup> keep = root;
-    for (int32_t i = _numSteps - 1; i >= 1 && i < root->childCount(); --i) root->childAt(i)->detachFromParent();
+    // No reference on root: it may be the actor, ending as it dies.
+    for (int32_t i = _builtSteps - 1; i >= 1 && i < root->childCount(); --i) root->childAt(i)->detachFromParent();
     if (eGroup* original = eKindCast<eGroup>(root->findChild(eString(kOriginalName)))) {
       eRef<eGroup> keepOriginal = original;
       while (original->childCount() > 0) root->attachChild(original->childAt(0), -1);
@@ -153,7 +154,7 @@ void eOMB::clear() {
   if (!root) return;
   _numSamples = 0;
   _writeCount = 0;
-  for (int32_t i = 1; i < _numSteps && i < root->childCount(); ++i) root->childAt(i)->clearFlag(NF_VISIBLE);
+  for (int32_t i = 1; i < _builtSteps && i < root->childCount(); ++i) root->childAt(i)->clearFlag(NF_VISIBLE);
 }
 
 void eOMB::postUpdate() {
@@ -165,7 +166,7 @@ void eOMB::postUpdate() {
     if (_numSamples > 0) clear();
     return;
   }
-  const int32_t ring = _numSteps - 1;
+  const int32_t ring = _builtSteps - 1;
   const eTransform* frame = _transformNode;
   const eSRP parentWorld = frame ? frame->getWorld() : eSRP::identity();
   const int32_t shown = _numSamples;

@@ -52,6 +52,9 @@ class eOMB : public Gadget, public ePostUpdateCallback {
   void clear();
 
   int32_t _numSteps = 10;
+  // The slots begin built: a script that changes "numSteps" later does not
+  // change the copies there are.
+  int32_t _builtSteps = 0;
   int32_t _numSamples = 0;  // transforms shown, at most _numSteps - 1
   int32_t _writeCount = 0;  // transforms recorded since the last clear
   eString _rootNodeName;

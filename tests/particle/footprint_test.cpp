@@ -332,6 +332,22 @@ TEST_F(FootPrintTest, WithoutGroundMemoryTheActorsCollidersAreTracedAndNoDustPla
     box->_overlaps.clear();
     ground->detachFromParent();
   }
+  // Released while begun, with a print down: the gadget ends as the actor
+  // dies and takes the print off the ground.
+  eTriMesh* ground = groundOf("ground", world, kSnow);
+  box->_overlaps.append(ground);
+  step();
+  box->_overlaps.clear();
+  EXPECT_EQ(2, printsOnGround()) << "the one of the snow case and this one";
+  const auto printsInScene = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < scene->childCount(); ++i) n += scene->childAt(i)->getName() == eString("footprintXform");
+    return n;
+  };
+  EXPECT_EQ(2, printsInScene()) << "under the ground's transform, the scene";
+  begun.clear();
+  actor->detachFromParent();
+  EXPECT_EQ(0, printsInScene());
 }
 
 TEST_F(FootPrintDeathTest, AnOversizedRingAndAMissingFootAreFatal) {

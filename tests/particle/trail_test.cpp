@@ -146,6 +146,12 @@ TEST_F(TrailTest, EachCopyShowsAnEarlierUpdateOldestFaintestAndNeverTheCurrentOn
     EXPECT_FLOAT_EQ(0.4f, copyAt(actor, 1)->_alpha);
     tickAt(actor, 60);
     EXPECT_EQ(ePoint3(-30, 0, 0), copyAt(actor, 1)->_local.position);
+    // Released while begun: the trail ends as the actor dies.
+    eRef<eOMB> kept = trail;
+    begun.clear();
+    actor->detachFromParent();
+    EXPECT_EQ(nullptr, kept->registeredIn());
+    EXPECT_EQ(nullptr, kept->_root.get());
   }
   // Four steps: the trail grows by one copy per update up to three.
   Actor* actor = ghost();
@@ -165,6 +171,18 @@ TEST_F(TrailTest, EachCopyShowsAnEarlierUpdateOldestFaintestAndNeverTheCurrentOn
   }
   EXPECT_EQ(5, trail->_writeCount);
   EXPECT_EQ(3, trail->_numSamples);
+  // A script that changes the slots later changes nothing of the trail begin
+  // built: more would walk past the copies, fewer would leave a ring of none.
+  for (const int32_t steps : {9, 1}) {
+    trail->_numSteps = steps;
+    tickAt(actor, 600);
+    EXPECT_EQ("+++", shown(actor)) << steps;
+    EXPECT_EQ(3, trail->_numSamples) << steps;
+    EXPECT_EQ(ePoint3(steps == 9 ? -300 : -200, 0, 0), copyAt(actor, 1)->_local.position) << steps;
+  }
+  actor->end();
+  begun.clear();
+  EXPECT_EQ("body", names(actor));
 }
 
 TEST_F(TrailTest, HidingDisablingOrFadingOutClearsTheTrailWhichRestartsEmpty) {
