@@ -6,11 +6,13 @@
 #include "particle/Depthless.h"
 #include "particle/Electricity.h"
 #include "particle/FSOp.h"
+#include "particle/FootPrints.h"
 #include "particle/GlobalCtrl.h"
 #include "game/hero/EffectsSeam.h"
 #include "particle/LinearCtrl.h"
 #include "particle/Lisajoux.h"
 #include "particle/Marks.h"
+#include "particle/MotionTrail.h"
 #include "particle/ParticleCtrlGadget.h"
 #include "particle/ParticleCtrls.h"
 #include "particle/ParticleEmiter.h"
@@ -36,6 +38,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eDisableGeo::typeInfo);
   Object::registerTypeInfo(&eElectricity::typeInfo);
   Object::registerTypeInfo(&eElectricityModyfier::typeInfo);
+  Object::registerTypeInfo(&eFootPrints::typeInfo);
   Object::registerTypeInfo(&eForrestFlakes::typeInfo);
   Object::registerTypeInfo(&eFSMB::typeInfo);
   Object::registerTypeInfo(&eFSOp::typeInfo);
@@ -48,6 +51,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eLisajoux::typeInfo);
   Object::registerTypeInfo(&eMarkModifier::typeInfo);
   Object::registerTypeInfo(&eMarks::typeInfo);
+  Object::registerTypeInfo(&eOMB::typeInfo);
   Object::registerTypeInfo(&eOscilationCtrl::typeInfo);
   Object::registerTypeInfo(&eParticleCtrl::typeInfo);
   Object::registerTypeInfo(&eParticleEmiter::typeInfo);

@@ -38,6 +38,7 @@
 #include "game/camera/Camera.h"
 #include "particle/ActorUtils.h"
 #include "particle/Electricity.h"
+#include "particle/FootPrints.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
 #include "particle/ParticleCtrlGadget.h"
@@ -49,6 +50,7 @@
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
 #include "particle/Marks.h"
+#include "particle/MotionTrail.h"
 #include "particle/Rain.h"
 #include "particle/RealTimeClock.h"
 #include "particle/SkyManager.h"
@@ -1041,6 +1043,17 @@ int main(int argc, char** argv) {
     seed("particle-marks-clock", actor);
     eRef<eMarkModifier> ribbon = new eMarkModifier;
     seed("particle-mark-modifier", ribbon);
+  }
+
+  // The footprints and the motion trail declared in a script: both records
+  // are the gadget's.
+  {
+    eRef<Namespace> script = new Namespace(eString("Walker"));
+    eRef<Actor> actor = new Actor(eString("walker1"), nullptr);
+    actor->_script = script;
+    actor->_scriptName = eString("walker.def");
+    declareInRoot(script, actor, {{"prints", new eFootPrints}, {"trail", new eOMB}});
+    seed("particle-footprints-trail", actor);
   }
 
   // The particle controllers with baked tables, their curves on their own,
