@@ -3,6 +3,7 @@
 // seam, and the static gadgets join the pool last.
 #include "core/lang/TypeInfo.h"
 #include "particle/ActorUtils.h"
+#include "particle/Caustic.h"
 #include "particle/Electricity.h"
 #include "particle/FSOp.h"
 #include "particle/GlobalCtrl.h"
@@ -17,12 +18,14 @@
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
 #include "particle/RealTimeClock.h"
+#include "particle/TorpedoMode.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
 void registerParticleClasses() {
   Object::registerTypeInfo(&e3fCtrl::typeInfo);
   Object::registerTypeInfo(&eAnimNotyfier::typeInfo);
   Object::registerTypeInfo(&eAskXRefAboutFrame::typeInfo);
+  Object::registerTypeInfo(&eCaustic::typeInfo);
   Object::registerTypeInfo(&eCollisionCtrl::typeInfo);
   Object::registerTypeInfo(&eColorCtrl::typeInfo);
   Object::registerTypeInfo(&eDisableGeo::typeInfo);
@@ -49,6 +52,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eRealTimeClock::typeInfo);
   Object::registerTypeInfo(&eRotCtrl::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
+  Object::registerTypeInfo(&eTorpedoMode::typeInfo);
   Object::registerTypeInfo(&eVisibilityCtrl::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that
   // scripts hand it; the hero's registration only sees groups of this class.
