@@ -20,7 +20,10 @@ E_DEFINE_CLASS(eTorpedoMode, "eTorpedoMode", 0x7074ED01, &eFSOp::typeInfo, plain
 
 bool noTorpedoMode = false;
 
-eTorpedoMode::eTorpedoMode() : _material(new eMaterial(nullptr)) {}
+eTorpedoMode::eTorpedoMode() : _material(new eMaterial(nullptr)) {
+  // The whole screen until scripts narrow it.
+  _yScale.set(1);
+}
 
 int32_t eTorpedoMode::dispatcher(eObject* object, eMsg* message) {
   if (const eString* option = optionText(message)) {

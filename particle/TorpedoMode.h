@@ -46,7 +46,7 @@ class eTorpedoMode : public eFSOp {
 
   eString _bitmapName;
   eRef<eMaterial> _material;  // the mask's; untextured until the first begin
-  FloatValue _yScale;
+  FloatValue _yScale;  // 1 when made, as the property's default
   FloatValue _oscilation;
   bool _active = false;
   float _phase = 0;  // the swing's, in ticks of 1/30 s
