@@ -37,6 +37,7 @@
 #include "jix/Timer.h"
 #include "game/camera/Camera.h"
 #include "particle/ActorUtils.h"
+#include "particle/Caustic.h"
 #include "particle/Electricity.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
@@ -48,6 +49,7 @@
 #include "particle/ParticleSet.h"
 #include "particle/Marks.h"
 #include "particle/RealTimeClock.h"
+#include "particle/TorpedoMode.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
 #include "collision/HullShapes.h"
@@ -1139,6 +1141,16 @@ int main(int argc, char** argv) {
     }
     eRef<eElectricityModyfier> bolt = new eElectricityModyfier;
     seed("electricity-modifier", bolt);
+  }
+
+  // The caustics and the torpedo view: Gadget records.
+  {
+    eRef<eCaustic> caustic = new eCaustic;
+    caustic->setName(eString("g"));
+    seed("caustic", caustic);
+    eRef<eTorpedoMode> view = new eTorpedoMode;
+    view->setName(eString("g"));
+    seed("torpedo-mode", view);
   }
 
   // An NPC map over a small box with two navigation points and a member
