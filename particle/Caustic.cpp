@@ -11,7 +11,7 @@
 #include "scene/Scene.h"
 #include "scene/TraverseAction.h"
 
-E_DEFINE_CLASS(eCaustic, "eCaustic", 0x4B623778, &Gadget::typeInfo, plain, noHandler)
+E_DEFINE_CLASS(eCaustic, "eCaustic", 0x4B623778, &Gadget::typeInfo, plain, eCaustic::dispatcher)
 
 namespace {
 
@@ -39,6 +39,8 @@ class CvtToChk : public eTraverseAction {
 
 eCaustic::eCaustic() = default;
 eCaustic::~eCaustic() = default;
+
+int32_t eCaustic::dispatcher(eObject* object, eMsg* message) { return noHandler(object, message); }
 
 void eCaustic::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);

@@ -22,6 +22,9 @@ class eCaustic : public Gadget {
   eCaustic();
   ~eCaustic() override;
 
+  // Scripts can only declare it: nothing on "enum", no message handled.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
   // Loads the frames "misc/caustic/caust00.tga" .. "caust31.tga" and
   // installs a new texture showing frame 0 (once per begin: a second begin
   // installs another). Materials keep the texture after the gadget dies.
