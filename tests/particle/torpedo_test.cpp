@@ -269,4 +269,25 @@ TEST_F(TorpedoTest, TheVocabularyNamesTheDefaultMaskAndHeightsBlendOnTheScenesCl
   view->end(nullptr, nullptr);
 }
 
+TEST_F(TorpedoTest, HeightsBlendedAfterTheirScenesDeathRunOnNoClock) {
+  {
+    eKeepCurrentScene keep;
+    eRef<eScene> level = new eScene;
+    level->_time = 40;
+    view->restart();
+    EXPECT_EQ(send(view, "oscilation.blend", new eFloatPair(1, 30)), 1);
+  }
+  // The player both blended on is gone: the running blend ends at its
+  // target, a new one stands at its start, at time 0 for good.
+  EXPECT_EQ(send(view, "yScale.blend", new eFloatPair(0.5f, 10)), 1);
+  view->begin(nullptr, nullptr);
+  send(view, "activateTM");
+  torpedoFrame();
+  EXPECT_EQ(torpedoColumn(20), torpedoBars(0));
+  EXPECT_EQ(send(view, "yScale.set", new eFloat(0.5f)), 1);
+  torpedoFrame(5);  // oscilation 1 at phase 5: the middle of the swing
+  EXPECT_EQ(torpedoColumn(20), torpedoBars(8));
+  view->end(nullptr, nullptr);
+}
+
 }  // namespace
