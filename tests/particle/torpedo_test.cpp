@@ -1,6 +1,7 @@
 // The torpedo view: the mask's four mirrored quarters and the bars over a
 // black frame in the test window, the swing of its height, activation and
-// the "-notm" switch, the counted begins and the script vocabulary. The
+// the "-notm" switch, the counted begins, the script vocabulary and a
+// scripted actor that carries the view. The
 // mask is a self-made 4 x 4 picture: opaque red at its texel (0, 0), which
 // also gives the bars' colour, and transparent elsewhere.
 #include "particle/TorpedoMode.h"
@@ -18,6 +19,9 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "jix/Actor.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/bmpio.h"
@@ -267,6 +271,30 @@ TEST_F(TorpedoTest, TheVocabularyNamesTheDefaultMaskAndHeightsBlendOnTheScenesCl
   // Height 0.75 halfway: bars of eight rows.
   EXPECT_EQ(torpedoColumn(20), torpedoBars(8));
   view->end(nullptr, nullptr);
+}
+
+TEST_F(TorpedoTest, AScriptedActorLoadsTheDefaultMaskAndSwitchesTheView) {
+  eRef<Actor> actor = new Actor(eString("sub"), app->_scene);
+  eRef<eRefCounter> compiled = compileScript("?actor Sub {\n  gadget eTorpedoMode tm\n  default state On { }\n}\n");
+  Namespace* bound = eKindCast<Namespace>(compiled.get());
+  ASSERT_NE(bound, nullptr);
+  actor->bindScript(bound);
+  actor->begin();
+  actor->reset(nullptr);
+  eTorpedoMode* scripted = static_cast<eTorpedoMode*>(actor->findGadget(&eTorpedoMode::typeInfo));
+  ASSERT_NE(scripted, nullptr);
+  EXPECT_STREQ(scripted->_bitmapName.c_str(), "misc/torpeda_mode.tga");
+  EXPECT_NE(Cache::find(eString("misc/torpeda_mode.tga"), eBitmap::loadShared), nullptr);
+  ASSERT_EQ(app->getPostDrawCallbacks().count, 1);
+
+  EXPECT_EQ(send(actor, "activateTM"), 1);
+  torpedoFrame();
+  expectTorpedoCorners(1, 62);
+  EXPECT_EQ(send(actor, "passivateTM"), 1);
+  torpedoFrame();
+  EXPECT_EQ(glwin::litPixels(), 0);
+  actor->end();
+  EXPECT_EQ(app->getPostDrawCallbacks().count, 0);
 }
 
 TEST_F(TorpedoTest, HeightsBlendedAfterTheirScenesDeathRunOnNoClock) {
