@@ -1,9 +1,9 @@
 // The torpedo view: the mask's four mirrored quarters and the bars over a
 // black frame in the test window, the swing of its height, activation and
 // the "-notm" switch, the counted begins, the script vocabulary and a
-// scripted actor that carries the view. The
-// mask is a self-made 4 x 4 picture: opaque red at its texel (0, 0), which
-// also gives the bars' colour, and transparent elsewhere.
+// scripted actor that carries the view. The mask is a self-made 4 x 4
+// picture: opaque red at its texel (0, 0), which also gives the bars'
+// colour, and transparent elsewhere.
 #include "particle/TorpedoMode.h"
 
 #include <GL/gl.h>
