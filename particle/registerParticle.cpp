@@ -3,6 +3,7 @@
 // seam, and the static gadgets join the pool last.
 #include "core/lang/TypeInfo.h"
 #include "particle/ActorUtils.h"
+#include "particle/Caustic.h"
 #include "particle/Depthless.h"
 #include "particle/Electricity.h"
 #include "particle/FSOp.h"
@@ -24,6 +25,7 @@
 #include "particle/RealTimeClock.h"
 #include "particle/SkyManager.h"
 #include "particle/Snow.h"
+#include "particle/TorpedoMode.h"
 #include "particle/WaterCircles.h"
 #include "zib2/game/FadeSpriteHooks.h"
 
@@ -32,6 +34,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eAnimNotyfier::typeInfo);
   Object::registerTypeInfo(&eAskXRefAboutFrame::typeInfo);
   Object::registerTypeInfo(&eBubbleFlakes::typeInfo);
+  Object::registerTypeInfo(&eCaustic::typeInfo);
   Object::registerTypeInfo(&eCollisionCtrl::typeInfo);
   Object::registerTypeInfo(&eColorCtrl::typeInfo);
   Object::registerTypeInfo(&eDepthless::typeInfo);
@@ -69,6 +72,7 @@ void registerParticleClasses() {
   Object::registerTypeInfo(&eSkyManager::typeInfo);
   Object::registerTypeInfo(&eSnow::typeInfo);
   Object::registerTypeInfo(&eSphereEmiter::typeInfo);
+  Object::registerTypeInfo(&eTorpedoMode::typeInfo);
   Object::registerTypeInfo(&eVisibilityCtrl::typeInfo);
   Object::registerTypeInfo(&eWaterCircles::typeInfo);
   // Movement code dims, shrinks, starts and lets run out the emitters that

@@ -37,6 +37,7 @@
 #include "jix/Timer.h"
 #include "game/camera/Camera.h"
 #include "particle/ActorUtils.h"
+#include "particle/Caustic.h"
 #include "particle/Electricity.h"
 #include "particle/FootPrints.h"
 #include "particle/GlobalCtrl.h"
@@ -55,6 +56,7 @@
 #include "particle/RealTimeClock.h"
 #include "particle/SkyManager.h"
 #include "particle/Snow.h"
+#include "particle/TorpedoMode.h"
 #include "particle/WaterCircles.h"
 #include "collision/CollisionMgr.h"
 #include "collision/GroundTest.h"
@@ -1196,6 +1198,16 @@ int main(int argc, char** argv) {
     declareInRoot(script, actor,
                   {{"sky", new eSkyManager}, {"curves", new eLisajoux}, {"ripples", new eWaterCircles}});
     seed("particle-sky-lisajoux-ripples", actor);
+  }
+
+  // The caustics and the torpedo view: Gadget records.
+  {
+    eRef<eCaustic> caustic = new eCaustic;
+    caustic->setName(eString("g"));
+    seed("caustic", caustic);
+    eRef<eTorpedoMode> view = new eTorpedoMode;
+    view->setName(eString("g"));
+    seed("torpedo-mode", view);
   }
 
   // An NPC map over a small box with two navigation points and a member

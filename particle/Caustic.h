@@ -1,0 +1,38 @@
+#pragma once
+// Underwater light: one shared texture put into the first map of every
+// ear-walk material of the current scene at begin, whose bitmap steps
+// through a cycle of 32 caustic frames as the scene runs, so that every
+// surface of those materials flickers together, wherever it is. Main
+// thread; the frames come from the scene cache.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "jix/Gadget.h"
+#include "render/Bitmap.h"
+#include "render/Texture.h"
+
+class eCaustic : public Gadget {
+  E_DECLARE_CLASS(eCaustic);
+
+ public:
+  static constexpr int32_t kFrames = 32;
+  // Frames per tick of 1/30 s: one cycle lasts 32 / 1.2 ticks.
+  static constexpr float kFramesPerTick = 1.2f;
+
+  eCaustic();
+  ~eCaustic() override;
+
+  // Scripts can only declare it: nothing on "enum", no message handled.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Loads the frames "misc/caustic/caust00.tga" .. "caust31.tga" and
+  // installs a new texture showing frame 0 (once per begin: a second begin
+  // installs another). Materials keep the texture after the gadget dies.
+  void begin(Actor* actor, State* state) override;
+  // The phase moves on by the step and the texture shows its frame.
+  void update(eAnimate& player) override;
+
+  eRef<eBitmap> _frames[kFrames];
+  eRef<eTexture> _texture;
+  float _phase = 0;  // frame position in [0, 32)
+};
