@@ -48,16 +48,8 @@ inline bool earWalkRow(int frames, double walkingUs) {
   bool hanging = true;
   ePoint3 last = hero->getLocal().position;
   for (int f = 0; f < frames; ++f) {
-    // The stick along the circle, turned toward it.
-    const ePoint3 p = hero->getLocal().position;
-    const float r = std::hypot(p.x, p.y);
-    const ePoint3 radial = r > 0 ? ePoint3(p.x / r, p.y / r, 0) : ePoint3(1, 0, 0);
-    const ePoint3 stick = (ePoint3(-radial.y, radial.x, 0) + radial * ((kRadius - r) / 200)).normalized();
-    getPad(0)->leftX = stick.x;
-    getPad(0)->leftY = stick.y;
-    const auto t0 = std::chrono::steady_clock::now();
-    scene->update(1, time += 1);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    steerAlongCircle(hero->getLocal().position, kRadius, 200);
+    seconds += timedUpdate(scene, time);
     const ePoint3 now = hero->getLocal().position;
     travelled += std::hypot(now.x - last.x, now.y - last.y);
     hullQueries += std::fmin(10.0f, std::fmax(1.0f, std::ceil(walker->_motion.length() / 5)));

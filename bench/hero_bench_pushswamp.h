@@ -118,6 +118,24 @@ inline void begin(eScene* scene, std::initializer_list<Actor*> actors) {
   }
 }
 
+// One scene update of a frame; the seconds it took.
+inline double timedUpdate(eScene* scene, float& time) {
+  const auto t0 = std::chrono::steady_clock::now();
+  scene->update(1, time += 1);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Pad 0's stick along the circle of that radius about the origin
+// (counter-clockwise), pulled back toward it by the distance off it over
+// pull.
+inline void steerAlongCircle(const ePoint3& p, float radius, float pull) {
+  const float r = std::hypot(p.x, p.y);
+  const ePoint3 radial = r > 0 ? ePoint3(p.x / r, p.y / r, 0) : ePoint3(1, 0, 0);
+  const ePoint3 stick = (ePoint3(-radial.y, radial.x, 0) + radial * ((radius - r) / pull)).normalized();
+  getPad(0)->leftX = stick.x;
+  getPad(0)->leftY = stick.y;
+}
+
 inline void row(const char* name, double us, bool sane) {
   char label[96];
   std::snprintf(label, sizeof label, "%s (us/frame)", name);
@@ -165,9 +183,7 @@ inline bool pushRow(int frames) {
   const float startY = crate->getLocal().position.y;
   double seconds = 0;
   for (int f = 0; f < frames; ++f) {
-    const auto t0 = std::chrono::steady_clock::now();
-    scene->update(1, time += 1);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += timedUpdate(scene, time);
   }
   getPad(0)->leftY = 0;
   const float moved = crate->getLocal().position.y - startY;
@@ -207,16 +223,8 @@ inline bool swampRow(int frames) {
   bool inside = true;
   ePoint3 last = hero->getLocal().position;
   for (int f = 0; f < frames; ++f) {
-    // The stick along the ring, turned toward the floor's middle.
-    const ePoint3 p = hero->getLocal().position;
-    const float r = std::hypot(p.x, p.y);
-    const ePoint3 radial = r > 0 ? ePoint3(p.x / r, p.y / r, 0) : ePoint3(1, 0, 0);
-    const ePoint3 stick = (ePoint3(-radial.y, radial.x, 0) + radial * ((kRadius - r) / 50)).normalized();
-    getPad(0)->leftX = stick.x;
-    getPad(0)->leftY = stick.y;
-    const auto t0 = std::chrono::steady_clock::now();
-    scene->update(1, time += 1);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    steerAlongCircle(hero->getLocal().position, kRadius, 50);
+    seconds += timedUpdate(scene, time);
     const ePoint3 now = hero->getLocal().position;
     travelled += std::hypot(now.x - last.x, now.y - last.y);
     hullQueries += 1 + std::fmin(6.0f, std::fmax(1.0f, std::floor(ride->_motion.length() / 5)));

@@ -52,9 +52,7 @@ inline bool snowRow(int frames) {
     const float x = hero->getLocal().position.x;
     getPad(0)->leftX = std::clamp(0.5f * std::sin(float(f) * 0.2f) - x / 1000, -1.0f, 1.0f);
     getPad(0)->leftY = 0;
-    const auto t0 = std::chrono::steady_clock::now();
-    scene->update(1, time += 1);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    seconds += heroBenchPushSwamp::timedUpdate(scene, time);
     const ePoint3 now = hero->getLocal().position;
     travelled += (now - last).length();
     hullQueries += std::clamp(std::floor(ride->_motion.length() / 10), 1.0f, 6.0f);
