@@ -31,7 +31,6 @@
 #include "zib2/game/Zib2Gamelet.h"
 
 E_DEFINE_CLASS(eGameCamera, "eGameCamera", 0x0CA4E7A2, &eCamera::typeInfo, plain, eGameCamera::dispatcher)
-E_DEFINE_CLASS(eCameraZonePacket, "eCameraZonePacket", 0xCA3E7A05, &eRefCounter::typeInfo, zeroFilled, noHandler)
 
 int32_t eGameCamera::IC = 0;
 

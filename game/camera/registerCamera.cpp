@@ -6,6 +6,8 @@
 #include "game/camera/Camera.h"
 #include "game/camera/CameraDeflector.h"
 #include "game/camera/CameraTarget.h"
+#include "game/camera/CameraZonePacket.h"
+#include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
 
 void registerCameraClasses() {
@@ -13,5 +15,8 @@ void registerCameraClasses() {
   Object::registerTypeInfo(&eCamera::typeInfo);
   Object::registerTypeInfo(&eCameraDeflector::typeInfo);
   Object::registerTypeInfo(&eCameraTarget::typeInfo);
+  Object::registerTypeInfo(&eCameraZonePacket::typeInfo);
+  Object::registerTypeInfo(&eFollowCameraCtrl::typeInfo);
   Object::registerTypeInfo(&eGameCamera::typeInfo);
+  installGameCameraHooks();
 }
