@@ -214,6 +214,15 @@ void eGameCamera::withdrawEverywhere(eCameraTarget* target) {
   for (eGameCamera* master : liveCameras()) master->withdraw(target);
 }
 
+void eGameCamera::withdrawSecondTargetEverywhere(eObject* target) {
+  for (eGameCamera* master : liveCameras()) master->withdrawSecondTarget(target);
+}
+
+void eGameCamera::withdrawSecondTarget(eObject* target) {
+  for (int32_t i = _secondTargets.count - 1; i >= 0; --i)
+    if (_secondTargets[i] == target) _secondTargets.remove(i);
+}
+
 void eGameCamera::removeEntries(bool (*gone)(const Source&, const void*), const void* what) {
   Source kept[kRingSize];
   int32_t n = 0;
