@@ -179,3 +179,44 @@ TEST_F(FollowTest, QueriesAnswerForTheTargetAndSteering) {
 }
 
 }  // namespace
+
+namespace {
+
+// Taking over from a camera far out: the eye stays, R and H come from the
+// camera's offset cut down to the optimal sphere; "disableZBlendOnce" puts
+// the eye at the optimal height first, once.
+TEST_F(FollowTest, TakingOverKeepsTheEyeAndCutsTheOffsetToTheOptimalDistance) {
+  makeFollowHero();
+  makeCurrent();
+  const float limit = std::sqrt(180.0f * 180 + 280.0f * 280);
+  struct Case {
+    bool zBlendOff;
+    float z;  // the height the offset is measured with
+    const char* printed;
+  };
+  const Case cases[] = {{false, 300, ""}, {true, 180, "_disableZBlendOnce/DO.h = "}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zBlendOff);
+    eSRP local = camera->getLocal();
+    local.position = ePoint3(0, 500, 300);
+    camera->setLocal(local);
+    camera->lookAt(ePoint3(0, -500, -180));
+    if (c.zBlendOff) tell(follow, "disableZBlendOnce");
+    testing::internal::CaptureStdout();
+    follow->takeOver(camera.get());
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(std::string(c.printed).empty(), out.find("_disableZBlendOnce") == std::string::npos) << out;
+    if (*c.printed) {
+      EXPECT_NE(std::string::npos, out.find(c.printed)) << out;
+    }
+    EXPECT_FALSE(follow->_disableZBlendOnce);
+    const float len = std::sqrt(500.0f * 500 + c.z * c.z);
+    EXPECT_NEAR(c.z * limit / len, follow->_currentH, 1e-2f);
+    EXPECT_NEAR(500 * limit / len, follow->_currentR, 1e-2f);
+    EXPECT_NEAR(std::sqrt(500.0f * 500 + 300 * 300), follow->_savedDistance, 1e-2f);
+    expectFollowPoint(ePoint3(0, 500, c.z), follow->_eye);
+    EXPECT_NEAR(std::atan2(180.0f, 500.0f), follow->_optimalPitch, 1e-4f);
+  }
+}
+
+}  // namespace
