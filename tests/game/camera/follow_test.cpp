@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "collision/ALBox.h"
 #include "core/lang/Values.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
@@ -216,6 +217,40 @@ TEST_F(FollowTest, TakingOverKeepsTheEyeAndCutsTheOffsetToTheOptimalDistance) {
     EXPECT_NEAR(std::sqrt(500.0f * 500 + 300 * 300), follow->_savedDistance, 1e-2f);
     expectFollowPoint(ePoint3(0, 500, c.z), follow->_eye);
     EXPECT_NEAR(std::atan2(180.0f, 500.0f), follow->_optimalPitch, 1e-4f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The reset's collision passes: with the hero 200 before the wall at
+// y = -400 the optimal eye lies behind the wall; the response brings it to
+// the hero's side and R and H follow the eye. Without collision it stays.
+TEST_F(FollowTest, AResetPullsTheEyeOutOfTheWallAndRAndHFollowIt) {
+  makeFollowHero("", ePoint3(0, -600, 0));
+  const ePoint3 at(0, -600, 0), half(700, 700, 700);
+  camera->setALBox(new eALBox(camera.get(), eBox3{at - half, at + half}));
+  scene->getCollisionMgr().processRequests();
+  tell(follow, "scheduleCurrent");
+  for (const bool collide : {true, false}) {
+    SCOPED_TRACE(collide);
+    follow->useCollision = collide;
+    follow->reset(camera.get());
+    const ePoint3 t = follow->getTargetPos();
+    if (collide) {
+      EXPECT_LT(follow->_eye.y, -400);
+      EXPECT_NEAR(follow->_eye.z - t.z, follow->_currentH, 1e-3f);
+      EXPECT_NEAR(std::hypot(follow->_eye.x - t.x, follow->_eye.y - t.y), follow->_currentR, 1e-3f);
+      // The wall less the camera's radius of 29, along the line to the look point.
+      EXPECT_NEAR(171, follow->_currentR, 1e-2f);
+      EXPECT_NEAR(156.643f, follow->_currentH, 1e-2f);
+    } else {
+      expectFollowPoint(ePoint3(0, -320, 180), follow->_eye);
+      EXPECT_EQ(280, follow->_currentR);
+      EXPECT_EQ(180, follow->_currentH);
+    }
+    expectFollowPoint(follow->_eye, follow->getEye());
   }
 }
 
