@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "anim/ComponentCtrl.h"
+#include "anim/LeafCtrl.h"
 #include "audio/SoundFont.h"
 #include "core/Scramble.h"
 #include "core/io/Archive.h"
@@ -18,6 +20,7 @@
 #include "scene/Cache.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
+#include "scene/Transform.h"
 #include "tools/DemoMedia.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -205,7 +208,33 @@ bool writeMenuAndHud(const std::string& folder) {
     });
     if (!writeArchive(folder, std::string("misc/") + icon.name + ".ar", bitmap.get())) return false;
   }
-  return true;
+  // The master camera's steering-impossible icon: a ring crossed out.
+  eRef<eBitmap> camera = picture(32, 32, eBitmap::RGBA8, [&](int32_t x, int32_t y) {
+    const float ring = std::fabs(std::hypot(x - 15.5f, y - 15.5f) - 12) / 2;
+    const float bar = std::fabs(float(x - y)) / 2;
+    return rgba(240, 70, 60, soft(std::max(0.0f, std::min(ring, bar) - 0.5f)));
+  });
+  return writePicture(folder, "misc/camera.tga", camera.get());
+}
+
+// The master camera's shake: the dummy "+Dummy01" swings its position to
+// either side with a falling amplitude over the shake's 20 frames.
+bool writeCameraShake(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("shaking_camera_offset"), nullptr);
+  eTransform* dummy = new eTransform(eString("+Dummy01"), root);
+  eRef<eLeafCtrl<ePoint3Key>> track = new eLeafCtrl<ePoint3Key>;
+  for (int32_t k = 0; k <= 10; ++k) {
+    const float amplitude = 6 * float(10 - k) / 10 * (k % 2 ? -1.0f : 1.0f);
+    ePoint3Key key;
+    key.time = float(2 * k);
+    key.value = ePoint3(amplitude, amplitude / 2, amplitude);
+    track->_keys.append(key);
+  }
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(track.get());
+  dummy->setSRPCtrl(combine);
+  return writeArchive(folder, "shaking_camera_offset.ar", root.get());
 }
 
 // Short tones and a noise tick for the menu, 22.05 kHz mono.
@@ -261,9 +290,12 @@ bool writeMusic(const std::string& folder) {
          writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end()));
 }
 
-// The demo scene with the hero's start at the origin, where the camera
-// stands looking along +Y until the camera subsystem follows the hero: the
-// stage with the box is ahead of it and below the eye.
+// The demo scene. The hero's follow camera (see the hero script) stands
+// kCameraR behind the hero at its look height: the hero's start, turned to
+// face +Y, puts the eye at the origin looking along +Y, with the stage and
+// its box ahead of it and below the eye.
+constexpr float kCameraR = 160;
+
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
   eRef<eScene> scene = buildScene(ePoint3(0, 320, -70));
@@ -271,6 +303,10 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
   start->_category = eProxy::HERO;
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, kCameraR, 0);
+  at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
+  start->setLocal(at);
   scene->attachChild(start, -1);
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
@@ -290,13 +326,27 @@ bool writeLevels(const std::string& folder) {
       return false;
   }
   // The hero stands still until the hero's movement exists; its first
-  // bonus key (M) takes the player to the next level. The interface carries
-  // the HUD.
+  // bonus key (M) takes the player to the next level. Its follow camera
+  // looks level from kCameraR behind it, without the sphere bound, which
+  // would tilt the view down to the hero's feet. The interface carries the
+  // HUD.
+  const std::string camera = "  prop camera.defaultOptimalR = " + std::to_string(int(kCameraR)) +
+                             "\n"
+                             "  prop camera.defaultOptimalH = 0\n"
+                             "  prop camera.lookAtH = 0\n"
+                             "  prop camera.sphBoundRadius = -1\n";
   return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
                         textBytes("actor Tovik {\n"
+                                  "  prop misc.cylinder.radius = 30\n"
+                                  "  prop misc.cylinder.height = 115\n"
                                   "  gadget ePadGadget pad\n"
                                   "  gadget eLevelChanger levels\n"
+                                  "  gadget eFollowCameraCtrl camera\n" +
+                                  camera +
                                   "  default state Idle {\n"
+                                  "    enter {\n"
+                                  "      camera.makeCurrent()\n"
+                                  "    }\n"
                                   "    when pad.sb1() {\n"
                                   "      levels.nextLevel()\n"
                                   "    }\n"
@@ -311,8 +361,8 @@ bool writeLevels(const std::string& folder) {
 
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
-  return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeSounds(folder) &&
-         writeMusic(folder) && writeLevels(folder);
+  return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
+         writeSounds(folder) && writeMusic(folder) && writeLevels(folder);
 }
 
 }  // namespace demo

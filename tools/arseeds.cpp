@@ -36,6 +36,7 @@
 #include "jix/State.h"
 #include "jix/Timer.h"
 #include "game/camera/Camera.h"
+#include "game/camera/CameraZonePacket.h"
 #include "particle/ActorUtils.h"
 #include "particle/Caustic.h"
 #include "particle/Electricity.h"
@@ -1276,6 +1277,17 @@ int main(int argc, char** argv) {
     }
     camera->_fovCtrl = fov;
     seed("level-camera", scene);
+  }
+
+  // A camera-zone hint with a point, and the same record before version 128,
+  // which has neither kind nor point.
+  for (const int32_t version : {137, 127}) {
+    eRef<eCameraZonePacket> packet = new eCameraZonePacket;
+    packet->h = 200;
+    packet->r = 350;
+    packet->kind = eCameraZonePacket::K_HMP;
+    packet->point = ePoint3(10, -20, 30);
+    seed(version >= 128 ? "camera-zone-packet" : "camera-zone-packet-v127", packet, version);
   }
 
   // A class id that no class has: readers stop with the registry's message.

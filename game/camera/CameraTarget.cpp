@@ -206,7 +206,9 @@ void eCameraTarget::hardReset() {
   _pendingLift = 0;
   _groundValid = false;
   _fixedPoint = false;
-  reset(nullptr);
+  // The target's own reset: a follow controller's reset runs a cut, which
+  // comes back here.
+  eCameraTarget::reset(nullptr);
   snapTargetPos();
   _ceilingFound = false;
   _sampleCount = 0;

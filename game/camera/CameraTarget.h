@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/lang/String.h"
+#include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
 #include "jix/FloatValue.h"
@@ -121,7 +122,11 @@ class eCameraTarget : public Gadget {
   int32_t _sampleCount = 0;
   eALBox* _box = nullptr;  // not counted
 
+  // Proxies hold their target weakly.
+  eWeakLinks& weakLinks() { return _weakLinks; }
+
  private:
+  eWeakLinks _weakLinks;
   ePoint3 actorWorldPosition() const;
   // The trace point on screen while the debug key ')' is on.
   void debugTracePoint() const;

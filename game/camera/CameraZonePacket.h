@@ -12,6 +12,15 @@ class eCameraZonePacket : public eRefCounter {
   E_DECLARE_CLASS(eCameraZonePacket);
 
  public:
+  eCameraZonePacket() = default;
+  eCameraZonePacket(const eCameraZonePacket& source, eCloner& cloner)
+      : eRefCounter(source, cloner), kind(source.kind), h(source.h), r(source.r), point(source.point) {}
+
+  // h, r; from version 128 the kind and, unless it is K_NONE, the point.
+  // Older records get K_NONE.
+  void serialize(eArchive& ar) override;
+  eObject* clone(eCloner& cloner) override;
+
   enum Kind : int32_t { K_NONE = 0, K_HP = 1, K_HMP = 2, K_HV = 3 };
 
   int32_t kind = K_NONE;

@@ -31,7 +31,6 @@
 #include "zib2/game/Zib2Gamelet.h"
 
 E_DEFINE_CLASS(eGameCamera, "eGameCamera", 0x0CA4E7A2, &eCamera::typeInfo, plain, eGameCamera::dispatcher)
-E_DEFINE_CLASS(eCameraZonePacket, "eCameraZonePacket", 0xCA3E7A05, &eRefCounter::typeInfo, zeroFilled, noHandler)
 
 int32_t eGameCamera::IC = 0;
 
@@ -213,6 +212,15 @@ void eGameCamera::withdrawEverywhere(eCameraCtrl2* controller) {
 
 void eGameCamera::withdrawEverywhere(eCameraTarget* target) {
   for (eGameCamera* master : liveCameras()) master->withdraw(target);
+}
+
+void eGameCamera::withdrawSecondTargetEverywhere(eObject* target) {
+  for (eGameCamera* master : liveCameras()) master->withdrawSecondTarget(target);
+}
+
+void eGameCamera::withdrawSecondTarget(eObject* target) {
+  for (int32_t i = _secondTargets.count - 1; i >= 0; --i)
+    if (_secondTargets[i] == target) _secondTargets.remove(i);
 }
 
 void eGameCamera::removeEntries(bool (*gone)(const Source&, const void*), const void* what) {

@@ -93,11 +93,14 @@ class eGameCamera : public eCamera {
   void withdraw(eCameraTarget* target);
   // A dying deflector leaves the deflector list.
   void withdraw(eCameraDeflector* deflector);
+  // A dying second target leaves the second-target list.
+  void withdrawSecondTarget(eObject* target);
   // The same for every master camera alive.
   static void withdrawEverywhere(eCamera* camera);
   static void withdrawEverywhere(eCameraCtrl2* controller);
   static void withdrawEverywhere(eCameraTarget* target);
   static void withdrawEverywhere(eCameraDeflector* deflector);
+  static void withdrawSecondTargetEverywhere(eObject* target);
 
   void addDeflector(eCameraDeflector* deflector) { _deflectors.append(deflector); }
   const TArray<eObject*>& getSecondTargets() const { return _secondTargets; }
@@ -127,6 +130,8 @@ class eGameCamera : public eCamera {
   int32_t sourceCount() const { return _count; }
   float getClock() const { return _clock; }
   eCameraTarget* getFollowTarget() const { return _followTarget; }
+  // A double camera target slides itself in front of the follow target.
+  void setFollowTarget(eCameraTarget* target) { _followTarget = target; }
   eCameraCtrl2* getFollowCtrl() const { return _followCtrl; }
 
   // The sub-step count of a frame: ceil(dt x 150 / 30) in single precision, 1..3.

@@ -6,12 +6,24 @@
 #include "game/camera/Camera.h"
 #include "game/camera/CameraDeflector.h"
 #include "game/camera/CameraTarget.h"
+#include "game/camera/CameraTargetProxy.h"
+#include "game/camera/CameraZonePacket.h"
+#include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/SecondCameraTarget.h"
 
 void registerCameraClasses() {
   Object::registerTypeInfo(&eBinoculars::typeInfo);
   Object::registerTypeInfo(&eCamera::typeInfo);
   Object::registerTypeInfo(&eCameraDeflector::typeInfo);
   Object::registerTypeInfo(&eCameraTarget::typeInfo);
+  Object::registerTypeInfo(&eCameraTargetProxy::typeInfo);
+  Object::registerTypeInfo(&eCameraZonePacket::typeInfo);
+  Object::registerTypeInfo(&eDoubleCameraTarget::typeInfo);
+  Object::registerTypeInfo(&eFollowCameraCtrl::typeInfo);
+  Object::registerTypeInfo(&eGT2ndTarget::typeInfo);
   Object::registerTypeInfo(&eGameCamera::typeInfo);
+  Object::registerTypeInfo(&eOctopussy2ndTarget::typeInfo);
+  Object::registerTypeInfo(&eSecondCameraTarget::typeInfo);
+  installGameCameraHooks();
 }

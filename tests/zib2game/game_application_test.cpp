@@ -87,11 +87,15 @@ class GameApplicationTest : public ::testing::Test {
     setWindowHandle(eWindowHandle(0x400001));
     setSteamService(&steam);
     steamInit();
+    // Without the camera library's seam: the hero gets a plain observer.
+    savedCameraHooks = theCameraHooks;
+    theCameraHooks = eCameraHooks();
     app = new LoggingGameApplication;
     frameLog.clear();
   }
   void TearDown() override {
     delete app;
+    theCameraHooks = savedCameraHooks;
     unregisterProgramReceivers();
     setSteamService(nullptr);
     setWindowHandle(eWindowHandle::none);
@@ -120,6 +124,7 @@ class GameApplicationTest : public ::testing::Test {
 
   eScene* previous = eScene::getCurrent();
   eSteamFake steam;
+  eCameraHooks savedCameraHooks;
   LoggingGameApplication* app = nullptr;
 };
 

@@ -24,6 +24,7 @@
 #include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
 #include "tools/WavForms.h"
+#include "zib2/game/CameraHooks.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/Zib2Gamelet.h"
 #include "zib2/menu/Menu.h"
@@ -56,6 +57,9 @@ class GameletTest : public ::testing::Test {
     questionItems = question::tempItemsUsed();
     loadGameletLanguage();
     ASSERT_TRUE(folders.enter("gamelet"));
+    // Without the camera library's seam: the levels' heroes get a plain observer.
+    savedCameraHooks = theCameraHooks;
+    theCameraHooks = eCameraHooks();
     glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
     glDepthFunc(GL_LEQUAL);  // as the window shell sets it
     setWindowHandle(eWindowHandle(0x400001));
@@ -72,6 +76,7 @@ class GameletTest : public ::testing::Test {
     folders.leave();
     theLang = savedLang;
     theGame = savedGame;
+    theCameraHooks = savedCameraHooks;
   }
   // A scrambled text file below the media folder, as the game's ini files are.
   void writeScrambled(const char* name, std::string text) {
@@ -135,6 +140,7 @@ class GameletTest : public ::testing::Test {
   }
 
   eLevelList savedGame;
+  eCameraHooks savedCameraHooks;
   eLang savedLang;
   SearchFolders folders;
   eSteamFake steam;

@@ -6,12 +6,12 @@ eCameraHooks theCameraHooks;
 
 void registerCameraHooks() {
   static const eHookInfo hooks[] = {
-      E_HOOK(theCameraHooks.createGameCamera, "eFollowCameraCtrl"),
-      E_HOOK(theCameraHooks.cutToGameCamera, "eFollowCameraCtrl"),
-      E_HOOK(theCameraHooks.reset, "eFollowCameraCtrl"),
-      E_HOOK(theCameraHooks.debugCameraOn, "eFollowCameraCtrl"),
-      E_HOOK(theCameraHooks.debugCameraOff, "eFollowCameraCtrl"),
-      E_HOOK(theCameraHooks.isCameraDebugOn, "eFollowCameraCtrl"),
+      E_HOOK(theCameraHooks.createGameCamera, "eGameCamera"),
+      E_HOOK(theCameraHooks.cutToGameCamera, "eGameCamera"),
+      E_HOOK(theCameraHooks.reset, "eGameCamera"),
+      E_HOOK(theCameraHooks.debugCameraOn, "eGameCamera"),
+      E_HOOK(theCameraHooks.debugCameraOff, "eGameCamera"),
+      E_HOOK(theCameraHooks.isCameraDebugOn, "eGameCamera"),
   };
   registerHooks(hooks);
 }

@@ -10,6 +10,7 @@
 #include "app/WindowServices.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
 #include "tests/support/gl/GlWindow.h"
+#include "zib2/game/CameraHooks.h"
 #include "zib2/game/GameApplication.h"
 #include "zib2/game/LevelList.h"
 
@@ -20,8 +21,12 @@ class GameFlowContractTest : public ::testing::Test {
   void SetUp() override {
     glwin::begin();
     setWindowHandle(eWindowHandle(0x400001));
+    // The hero gets a plain observer: the contract is the game flow's, not the camera's.
+    savedCameraHooks = theCameraHooks;
+    theCameraHooks = eCameraHooks();
   }
   void TearDown() override {
+    theCameraHooks = savedCameraHooks;
     setWindowHandle(eWindowHandle::none);
     eScene::setCurrent(previous);
   }
@@ -32,6 +37,7 @@ class GameFlowContractTest : public ::testing::Test {
   }
 
   eScene* previous = eScene::getCurrent();
+  eCameraHooks savedCameraHooks;
 };
 
 TEST_F(GameFlowContractTest, TheHeroCheckpointsAndRequests) {

@@ -20,6 +20,7 @@
 #include "scene/DebugKeys.h"
 #include "scene/MsgArgs.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
+#include "zib2/game/CameraHooks.h"
 #include "zib2/game/LevelList.h"
 
 // An actor that notes each message it hears, a float argument as
@@ -63,6 +64,9 @@ class PowerUpTest : public GadgetSceneTest {
     theGame = eLevelList();
     savedGetHero = theGameFlowHooks.getHero;
     theGameFlowHooks.getHero = [] { return theTestHero; };
+    // A game application made here gives its hero a plain observer.
+    savedCameraHooks = theCameraHooks;
+    theCameraHooks = eCameraHooks();
     for (int k = 0; k < 3; ++k) {
       savedKeys[k] = getDebugKeyCount(kKeys[k]);
       setDebugKeyCount(kKeys[k], 0);
@@ -78,6 +82,7 @@ class PowerUpTest : public GadgetSceneTest {
     GadgetSceneTest::TearDown();
     theTestHero = nullptr;
     theGameFlowHooks.getHero = savedGetHero;
+    theCameraHooks = savedCameraHooks;
     theGame = savedProgress;
     for (int k = 0; k < 3; ++k) setDebugKeyCount(kKeys[k], savedKeys[k]);
     overlayText = savedText;
@@ -144,6 +149,7 @@ class PowerUpTest : public GadgetSceneTest {
   uint8_t savedKeys[3] = {};
   eLevelList savedProgress;
   eNode* (*savedGetHero)() = nullptr;
+  eCameraHooks savedCameraHooks;
   void (*savedText)(int32_t, int32_t, const char*) = nullptr;
   std::vector<std::string> texts;
   PowerUpListener* ui = nullptr;

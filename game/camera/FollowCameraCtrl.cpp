@@ -1,0 +1,570 @@
+#include "game/camera/FollowCameraCtrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/Pad.h"
+#include "app/Profiler.h"
+#include "core/lang/EnumMsg.h"
+#include "core/lang/Msg.h"
+#include "core/lang/Values.h"
+#include "core/math/AxisAngle.h"
+#include "core/math/Helpers.h"
+#include "game/camera/Binoculars.h"
+#include "game/camera/GameCamera.h"
+#include "jix/Actor.h"
+#include "render/Observer.h"
+#include "scene/DebugKeys.h"
+#include "scene/MsgArgs.h"
+#include "scene/Scene.h"
+
+E_DEFINE_CLASS(eFollowCameraCtrl, "eFollowCameraCtrl", 0x12455672, &eCameraTarget::typeInfo, plain,
+               eFollowCameraCtrl::dispatcher)
+
+namespace {
+
+// The sphere bound shrinks with the camera's distance below this.
+constexpr float kSphBoundDistance = 150;
+constexpr float kMinOptimalDistance = 28;
+constexpr float kMaxTargetPitchDistance = 400;
+constexpr int32_t kSubjectiveButton = 5;
+// The binoculars retract below this svTime, the hero comes back below the next.
+constexpr float kRetractTime = 20;
+constexpr float kShowHeroTime = 3;
+// Collision passes of a reset.
+constexpr int32_t kResetPasses = 3;
+constexpr const char* kNoCollideZone = "CH-no_collide";
+// Where the debug key ')' writes the controller's line.
+constexpr int32_t kDebugX = 10;
+constexpr int32_t kDebugRow = 300;
+
+bool hasOverride(float v) { return v != eFollowCameraCtrl::kNoOverride; }
+
+// A turn about (0, 0, 1) by a binary angle.
+eQuat yawTurn(int32_t angle) { return eAxisAngle{ePoint3(0, 0, 1), angle}.toQuat(); }
+
+// Only the turn about (0, 0, 1): the yaw of the rotated x axis.
+eQuat yawOnly(const eQuat& q) {
+  const ePoint3 x = q.rotate(ePoint3(1, 0, 0));
+  return yawTurn(binaryAngleOfRadians(std::atan2(-x.y, x.x)));
+}
+
+}  // namespace
+
+int32_t eFollowCameraCtrl::dispatcher(eObject* object, eMsg* message) {
+  int32_t handled =
+      FloatValue::dispatch<&eFollowCameraCtrl::secondTargetInfluence>(object, "secondTargetInfluence", message, 1);
+  if (handled != -1) return handled;
+  handled = FloatValue::dispatch<&eFollowCameraCtrl::rStep>(object, "rStep", message, 6);
+  if (handled != -1) return handled;
+  handled = FloatValue::dispatch<&eFollowCameraCtrl::hStep>(object, "hStep", message, 6);
+  if (handled != -1) return handled;
+  using F = eFollowCameraCtrl;
+  if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {
+    e->enumBoolField("useCollision", eField<&F::useCollision>(), true);
+    e->enumBoolField("skipWater", eField<&F::skipWater>(), true);
+    e->enumBoolField("isFrozen", eField<&F::isFrozen>(), false);
+    e->enumBoolField("useTargetPitch", eField<&F::useTargetPitch>(), false);
+    e->enumFloatField("forceViewYaw", eField<&F::forceViewYaw>(), -1);
+    e->enumFloatField("svInterpTotal", eField<&F::svInterpTotal>(), 30);
+    e->enumFloatField("svToggleTime", eField<&F::svToggleTime>(), 15);
+    e->enumFloatField("svEaseFrom", eField<&F::svEaseFrom>(), 25);
+    e->enumFloatField("svEaseTo", eField<&F::svEaseTo>(), 25);
+    e->enumFloatField("svPitchLerpBgn", eField<&F::svPitchLerpBgn>(), 2);
+    e->enumFloatField("svPitchSpeed", eField<&F::svPitchSpeed>(), 4);
+    e->enumFloatField("svYawSpeed", eField<&F::svYawSpeed>(), 5);
+    e->enumGadgetField("svBinoculars", eField<&F::svBinoculars>(), &eBinoculars::typeInfo);
+    e->enumFloatField("defaultOptimalR", eField<&F::defaultOptimalR>(), kDefaultR);
+    e->enumFloatField("defaultOptimalH", eField<&F::defaultOptimalH>(), kDefaultH);
+    e->enumBoolField("keepDirection", eField<&F::keepDirection>(), false);
+    e->enumFloatField("rsXDegsPerFrame", eField<&F::rsXDegsPerFrame>(), 7);
+    e->enumFloatField("rsYDegsPerFrame", eField<&F::rsYDegsPerFrame>(), 1);
+    e->enumFloatField("rsYMaxPitch", eField<&F::rsYMaxPitch>(), 60);
+    e->enumFloatField("rsYMinPitch", eField<&F::rsYMinPitch>(), -15);
+    e->enumBoolField("rsActive", eField<&F::rsActive>(), true);
+    e->enumBoolField("rsXActive", eField<&F::rsXActive>(), true);
+    e->enumBoolField("rsYActive", eField<&F::rsYActive>(), true);
+    e->enumBoolField("rsCanShowIcon", eField<&F::rsCanShowIcon>(), true);
+    e->enumFloatField("yawStep", eField<&F::yawStep>(), 0);
+    e->enumFloatField("cdrOffset", eField<&F::cdrOffset>(), 120);
+    e->enumBoolField("backPropagation", eField<&F::backPropagation>(), true);
+    e->enumBoolField("allowAutoYR", eField<&F::allowAutoYR>(), false);
+    e->enumBoolField("useDummyTargetForResponse", eField<&F::useDummyTargetForResponse>(), true);
+    e->enumEvent("beginSubjectiveView", nullptr);
+    e->enumEvent("endSubjectiveView", nullptr);
+    e->enumMessage("enableSubjectiveView", nullptr);
+    e->enumMessage("disableSubjectiveView", nullptr);
+    e->enumMessage("cut", nullptr);
+    e->enumMessage("enterCameraZone", &eCameraZonePacket::typeInfo);
+    e->enumMessage("leaveCameraZone", nullptr);
+    e->enumMessage("makeCurrent", nullptr);
+    e->enumMessage("scheduleCurrent", nullptr);
+    e->enumMessage("setOptimalRH", &eFloatPair::typeInfo);
+    e->enumMessage("setDefaultRH", nullptr);
+    e->enumMessage("enableCollisions", nullptr);
+    e->enumMessage("disableCollisions", nullptr);
+    e->enumMessage("disableZBlendOnce", nullptr);
+    e->enumMessage("freezeCamera", nullptr);
+    e->enumMessage("unfreezeCamera", nullptr);
+    return eCameraTarget::dispatcher(object, message);
+  }
+  F* f = static_cast<F*>(object);
+  if (!f) return eCameraTarget::dispatcher(object, message);
+  if (message->is("enableSubjectiveView") || message->is("disableSubjectiveView")) {
+    f->_subjectiveEnabled = message->is("enableSubjectiveView");
+    return 1;
+  }
+  if (message->is("cut")) {
+    f->cut();
+    return 1;
+  }
+  if (message->is("makeCurrent") || message->is("scheduleCurrent")) {
+    f->becomeCurrent(message->is("makeCurrent"));
+    return 1;
+  }
+  if (message->is("setOptimalRH")) {
+    if (const eFloatPair* pair = eKindCast<eFloatPair>(refMsgObject(message))) {
+      f->_allowInterp = true;
+      f->_overrideR = pair->_first;
+      f->_overrideH = pair->_second;
+    }
+    return 1;
+  }
+  if (message->is("setDefaultRH")) {
+    if (hasOverride(f->_overrideR) || hasOverride(f->_overrideH)) {
+      f->_overrideR = f->_overrideH = kNoOverride;
+      f->_allowInterp = true;
+    }
+    return 1;
+  }
+  if (message->is("enableCollisions") || message->is("disableCollisions")) {
+    f->_collisionsEnabled = message->is("enableCollisions");
+    return 1;
+  }
+  if (message->is("disableZBlendOnce")) {
+    f->_disableZBlendOnce = true;
+    return 1;
+  }
+  if (message->is("freezeCamera") || message->is("unfreezeCamera")) {
+    f->_frozen = message->is("freezeCamera");
+    return 1;
+  }
+  return eCameraTarget::dispatcher(object, message);
+}
+
+eFollowCameraCtrl::eFollowCameraCtrl() {
+  rStep.set(6);
+  hStep.set(6);
+  secondTargetInfluence.set(1);
+}
+
+void eFollowCameraCtrl::begin(Actor* actor, State* state) {
+  eCameraTarget::begin(actor, state);
+  eObserver* observer = getApplicationObserver ? getApplicationObserver() : nullptr;
+  _savedFov = observer ? observer->_fov : 0;
+}
+
+void eFollowCameraCtrl::clearState() {
+  _baseRotation = eQuat::identity();
+  _recentreElapsed = 0;
+  _recentreDuration = -1;
+  _zonePacket = _prevZonePacket = nullptr;
+  _zoneTransform = _prevZoneTransform = nullptr;
+  _subjectiveEnabled = false;
+  _autoTurnRequest = false;
+  _responseCounter = 0;
+}
+
+void eFollowCameraCtrl::restart() {
+  _allowInterp = false;
+  _currentH = defaultOptimalH;
+  _currentR = defaultOptimalR;
+  _overrideR = _overrideH = kNoOverride;
+  eScene* scene = eScene::getCurrent();
+  secondTargetInfluence.setClock(scene);
+  rStep.setClock(scene);
+  hStep.setClock(scene);
+  eCameraTarget::restart();
+  clearState();
+  _turnElapsed = 9999;
+  _turnAngle = 0;
+  _collisionsEnabled = true;
+  _secondTargetActive = _noCollideZone = _disableZBlendOnce = _followUpdate = _frozen = false;
+  cancelSubjectiveView(false);
+}
+
+float eFollowCameraCtrl::optimalR() const {
+  if (hasOverride(_overrideR)) return _overrideR;
+  return _zonePacket ? _zonePacket->r : defaultOptimalR;
+}
+
+float eFollowCameraCtrl::optimalH() const {
+  if (hasOverride(_overrideH)) return _overrideH;
+  return _zonePacket ? _zonePacket->h : defaultOptimalH;
+}
+
+float eFollowCameraCtrl::optimalDistance() const {
+  const float r = optimalR(), h = optimalH() - _lookAtH;
+  return std::sqrt(r * r + h * h);
+}
+
+float eFollowCameraCtrl::optimalPitch() const { return std::atan2(optimalH() - _lookAtH, optimalR()); }
+
+float eFollowCameraCtrl::currentSphereDistance() const {
+  const float h = _currentH - _lookAtH;
+  return std::sqrt(_currentR * _currentR + h * h);
+}
+
+float eFollowCameraCtrl::getSphBoundRadius() {
+  if (_distanceFactor < 0.9f) return -1;
+  return sphBoundRadius * std::min(currentSphereDistance() / kSphBoundDistance, 1.0f);
+}
+
+float eFollowCameraCtrl::getSphBoundOffset() {
+  return _lookAtH + (sphBoundOffset - _lookAtH) * std::min(currentSphereDistance() / kSphBoundDistance, 1.0f);
+}
+
+ePoint3 eFollowCameraCtrl::getLookAtPoint() { return eCameraTarget::getLookAtPoint(); }
+
+eCameraTarget* eFollowCameraCtrl::queryTarget(const eTypeInfo* type) {
+  return type == &eCameraTarget::typeInfo ? this : nullptr;
+}
+
+bool eFollowCameraCtrl::canSteerX() {
+  return rsActive && rsXDegsPerFrame != 0 && !(_zonePacket && _zonePacket->kind != eCameraZonePacket::K_NONE);
+}
+
+bool eFollowCameraCtrl::canSteerY() { return rsActive && rsYDegsPerFrame != 0; }
+
+void eFollowCameraCtrl::sendEvent(const char* name) {
+  if (!_owner) return;
+  const eRef<eMsg> m = new eMsg(eString(name));
+  send(_owner, m);
+}
+
+void eFollowCameraCtrl::showHero(bool shown) {
+  _heroShown = shown;
+  if (!_owner) return;
+  if (shown)
+    _owner->setFlag(NF_VISIBLE);
+  else
+    _owner->clearFlag(NF_VISIBLE);
+}
+
+void eFollowCameraCtrl::becomeCurrent(bool cut) {
+  eObserver* observer = getApplicationObserver ? getApplicationObserver() : nullptr;
+  eGameCamera* camera = eKindCast<eGameCamera>(observer);
+  // The run goes on until the warning check.
+  if (!camera) {
+    warning("eGameCamera not found.");
+    return;
+  }
+  _gameCamera = camera;
+  camera->requestFollowCtrl(this, cut);
+}
+
+void eFollowCameraCtrl::setCameraZone(eCameraZonePacket* packet, eNode* zoneTransform) {
+  _prevZonePacket = nullptr;
+  _prevZoneTransform = nullptr;
+  if (!packet && !_zonePacket) return;
+  _noCollideZone = zoneTransform && zoneTransform->getName().find(eString(kNoCollideZone)) >= 0;
+  _allowInterp = true;
+  _overrideH = packet ? packet->h : kNoOverride;
+  _overrideR = packet ? packet->r : kNoOverride;
+  if (!_zonePacket) {
+    _zonePacket = packet;
+    _zoneTransform = zoneTransform;
+    _zoneDuration = kZoneBlend;
+    _zoneTime = 0;
+    return;
+  }
+  if (!packet) {
+    _zoneDuration = -kZoneBlend;
+    _zoneTime = kZoneBlend;
+    return;
+  }
+  if (_zonePacket->kind != eCameraZonePacket::K_NONE && _zoneDuration == 0) {
+    _prevZonePacket = _zonePacket;
+    _prevZoneTransform = _zoneTransform;
+  }
+  if (packet == _zonePacket && zoneTransform == _zoneTransform) {
+    _zoneDuration = kZoneBlend;
+    _zoneTime = -_zoneTime;
+  } else {
+    _zonePacket = packet;
+    _zoneTransform = zoneTransform;
+    _zoneDuration = kZoneBlend;
+    _zoneTime = 0;
+  }
+}
+
+void eFollowCameraCtrl::zoneBlendStep(float dt) {
+  if (_zoneDuration == 0) return;
+  float w;
+  if (_zoneDuration > 0) {
+    _zoneTime += dt;
+    if (_zoneTime <= _zoneDuration) {
+      w = _zoneTime / _zoneDuration;
+    } else {
+      w = 1;
+      _zoneDuration = 0;
+    }
+  } else {
+    _zoneTime -= dt;
+    if (_zoneTime >= 0) {
+      w = _zoneTime / -_zoneDuration;
+    } else {
+      w = 0;
+      _zoneDuration = 0;
+      _zonePacket = _prevZonePacket = nullptr;
+    }
+  }
+  _zoneWeight = easeInOut(w, 0.5f, 0.5f);
+}
+
+ePoint3 eFollowCameraCtrl::optimalEye() {
+  const eQuat world = _owner ? _owner->getWorld().rotation : eQuat::identity();
+  if (forceViewYaw >= 0) _baseRotation = eQuat().setProduct(world, yawTurn(int32_t(forceViewYaw * kDegreesToBinary)));
+  float d = std::max(optimalDistance(), kMinOptimalDistance);
+  if (useTargetPitch)
+    d = std::min(d, kMaxTargetPitchDistance);
+  else if (_svTime == 0)
+    d = std::min(d, _savedDistance);
+  _currentDistance = _distanceFactor * d;
+  const ePoint3 offset(0, std::cos(_optimalPitch) * _currentDistance,
+                       std::sin(_optimalPitch) * _currentDistance + _lookAtH);
+  eQuat rotation = _svTime > 0 ? eQuat::slerp(_baseRotation, world, _svTime / svInterpTotal) : _baseRotation;
+  if (!useTargetPitch) rotation = yawOnly(rotation);
+  return getTargetPos() + rotation.rotate(offset);
+}
+
+void eFollowCameraCtrl::placeAtOptimalEye() {
+  _optimalPitch = optimalPitch();
+  _currentDistance = _savedDistance = optimalDistance();
+  _dt = 1;
+  _baseRotation = _owner ? _owner->getWorld().rotation : eQuat::identity();
+  _eye = optimalEye();
+}
+
+void eFollowCameraCtrl::cut() {
+  _dt = 1;
+  eCameraTarget::reset(nullptr);
+  eCameraTarget::hardReset();
+  _zoneTime = _zoneDuration = 0;
+  _zoneWeight = _zonePacket ? 1 : 0;
+  _baseRotation = _owner ? _owner->getWorld().rotation : eQuat::identity();
+  _prevTargetPos = getTargetPos();
+  if (_zonePacket) {
+    _currentH = _overrideH = _zonePacket->h;
+    _currentR = _overrideR = _zonePacket->r;
+  } else {
+    _currentH = defaultOptimalH;
+    _currentR = defaultOptimalR;
+    _overrideR = _overrideH = kNoOverride;
+  }
+  _allowInterp = false;
+  cancelSubjectiveView(true);
+  placeAtOptimalEye();
+}
+
+void eFollowCameraCtrl::hardReset() { eCameraTarget::hardReset(); }
+
+void eFollowCameraCtrl::reset(eObserver*) {
+  if (_owner) _owner->computeWorld();
+  if (!isFrozen && !_frozen) {
+    if (_zoneDuration < 0) {
+      _zoneTime = _zoneDuration = 0;
+      _zonePacket = nullptr;
+    }
+    cut();
+    const ePoint3 t = getTargetPos();
+    ePoint3 target;
+    responseTarget(&target, t);
+    _response.reset();
+    if (useCollision && _collisionsEnabled && !_noCollideZone) {
+      eALBox* box = _gameCamera ? _gameCamera->getALBox() : nullptr;
+      for (int32_t pass = 0; pass < kResetPasses; ++pass) {
+        ePoint3 out;
+        ecameraCDR::computeResponse(out, &_response, _eye, _eye, target, target, box, cdrOffset, pass == 0, skipWater,
+                                    -1, false, 0);
+        _eye = out;
+      }
+      _currentH = _eye.z - t.z;
+      _currentR = length2D(_eye - t);
+    }
+    _prevResponseTarget = target;
+  }
+  _outputEye = _eye;
+  _approach.reset();
+  _approach.approach(_eye, getTargetPos() + ePoint3(0, 0, _lookAtH), 0);
+  _nearCameraTime = 0;
+  _heldHigh = false;
+  _lastActorPos = _owner ? _owner->getWorld().position : ePoint3();
+}
+
+void eFollowCameraCtrl::takeOver(eObserver* camera) {
+  _dt = 1;
+  if (isFrozen || _frozen) return;
+  if (_owner) _owner->computeWorld();
+  _zoneTime = _zoneDuration = 0;
+  _zoneWeight = _zonePacket ? 1 : 0;
+  _baseRotation = _owner ? _owner->getWorld().rotation : eQuat::identity();
+  cancelSubjectiveView(true);
+  eCameraTarget::reset(camera);
+  const ePoint3 t = getTargetPos();
+  _prevTargetPos = t;
+  responseTarget(&_prevResponseTarget, t);
+  ePoint3 position = camera ? camera->getLocal().position : _eye;
+  const ePoint3 view = camera ? camera->_forward : ePoint3(0, 1, 0);
+  _optimalPitch = -elevationAngle(view);
+  _currentDistance = _savedDistance = (position - t).length();
+  if (_disableZBlendOnce) {
+    const float h = _zonePacket ? _zonePacket->h : defaultOptimalH;
+    std::printf(_zonePacket ? "_disableZBlendOnce/CHP.h = %f\n" : "_disableZBlendOnce/DO.h = %f\n", double(h));
+    _disableZBlendOnce = false;
+    position.z = t.z + h;
+  }
+  ePoint3 m = position - t;
+  const float oh = optimalH(), orr = optimalR();
+  const float limit = std::sqrt(oh * oh + orr * orr);
+  const float len = m.length();
+  if (len > limit) m = m * (limit / len);
+  _currentH = m.z;
+  _currentR = length2D(m);
+  _eye = position;
+}
+
+void eFollowCameraCtrl::responseTarget(ePoint3* out, const ePoint3& lookAt) {
+  *out = _actorPos;
+  if (useDummyTargetForResponse && lookAt.z > out->z) out->z = lookAt.z;
+  if (_fixedPoint) out->z = tracePoint.z;
+  if (_ceilingFound) {
+    out->z = std::min(out->z, _ceilingPoint.z - cdrOffset - 5);
+    out->z = std::max(out->z, _actorPos.z);
+  }
+}
+
+void eFollowCameraCtrl::followUpdate(float dt) {
+  _response.clearYawSum();
+  _followUpdate = true;
+  _dt = dt;
+  _heldHigh = false;
+  zoneBlendStep(dt);
+  subjectiveStep(true);
+  if (_allowInterp) {
+    const float oR = optimalR(), oH = optimalH();
+    const float r = rStep.value() * dt, h = hStep.value() * dt;
+    _currentR = _currentR < oR ? std::min(_currentR + r, oR) : std::max(_currentR - r, oR);
+    _currentH = _currentH < oH ? std::min(_currentH + h, oH) : std::max(_currentH - h, oH);
+    if (_currentR == oR && _currentH == oH) _allowInterp = false;
+  }
+  _optimalPitch = optimalPitch();
+  _eye = optimalEye();
+}
+
+void eFollowCameraCtrl::update(eGameCamera* camera, float dt, float) {
+  if (isFrozen || _frozen) return;
+  _gameCamera = camera;
+  followUpdate(dt);
+  _outputEye = _approach.approach(_eye, getTargetPos() + ePoint3(0, 0, _lookAtH), dt);
+  if (camera) {
+    eSRP local = camera->getLocal();
+    local.position = _outputEye;
+    camera->setLocal(local);
+  }
+  if (isDebugKeyOn(')')) {
+    char text[256];
+    std::snprintf(text, sizeof text, "[%s] %s [%s]", getTypeInfo()->name, _owner ? _owner->getName().c_str() : "",
+                  _zoneTransform ? _zoneTransform->getName().c_str() : "");
+    overlayText(kDebugX, kDebugRow, text);
+  }
+}
+
+void eFollowCameraCtrl::subjectiveStep(bool allowed) {
+  if (_dt == 0) return;
+  const bool active = allowed && isPadButtonDown(kSubjectiveButton) && _subjectiveEnabled && !_secondTargetActive &&
+                      !(_gameCamera && _gameCamera->currentSlaveCamera());
+  if (active) {
+    if (_svTime == 0) {
+      _manualPitchSum = 0;
+      _savedDistance = currentSphereDistance();
+      _subjectiveFov = _savedFov;
+      sendEvent("beginSubjectiveView");
+    }
+    _svTime = std::min(_svTime + _dt, svInterpTotal);
+    if (_svTime > svToggleTime) {
+      if (_heroShown) showHero(false);
+      if (!_binocularsOn) {
+        _binocularsOn = true;
+        if (eBinoculars* b = eKindCast<eBinoculars>(svBinoculars)) b->show();
+      }
+    }
+  } else if (_svTime > 0) {
+    _svTime = std::max(_svTime - _dt, 0.0f);
+    if (_svTime == 0) {
+      sendEvent("endSubjectiveView");
+      if (_gameCamera) _gameCamera->setFov(_savedFov);
+      if (eBinoculars* b = eKindCast<eBinoculars>(svBinoculars)) b->hide();
+    }
+    if (_svTime < kRetractTime && _binocularsOn) {
+      _binocularsOn = false;
+      if (eBinoculars* b = eKindCast<eBinoculars>(svBinoculars)) b->retract();
+    }
+    if (_svTime < kShowHeroTime && !_heroShown) {
+      showHero(true);
+      const ePoint3 view = _gameCamera ? _gameCamera->_forward : ePoint3(0, 1, 0);
+      if (_owner && std::fabs(std::fabs(view.z) - 1) > 0.001f) {
+        const eQuat turn = yawTurn(binaryAngleOfRadians(std::atan2(-view.x, -view.y)));
+        _owner->_local.rotation = turn;
+        _owner->computeWorld();
+      }
+    }
+  }
+  _distanceFactor = 1 - easeInOut(_svTime / svInterpTotal, svEaseFrom * 0.2f, svEaseTo * 0.2f);
+}
+
+void eFollowCameraCtrl::cancelSubjective(eCamera*) { cancelSubjectiveView(true); }
+
+void eFollowCameraCtrl::cancelSubjectiveView(bool events) {
+  if (events) {
+    if (_svTime != 0) sendEvent("endSubjectiveView");
+    if (!_heroShown) showHero(true);
+    if (_binocularsOn)
+      if (eBinoculars* b = eKindCast<eBinoculars>(svBinoculars)) b->hide();
+    if (_gameCamera) _gameCamera->setFov(_savedFov);
+  }
+  showHero(true);
+  _svTime = 0;
+  _binocularsOn = false;
+  _distanceFactor = 1;
+}
+
+void eFollowCameraCtrl::orientCamera(eObserver* camera, const ePoint3& lookAt) {
+  ePoint3 l = lookAt;
+  if (_heldHigh) {
+    l.x = _heldTargetPos.x;
+    l.y = _heldTargetPos.y;
+  }
+  if (!_followUpdate) subjectiveStep(false);
+  eCameraTarget::orientCamera(camera, l);
+  if (_svTime > 0) {
+    // Kept as the camera has always done: the lerp starts at once.
+    svPitchLerpBgn = 0;
+    const float t = std::min((_svTime - svPitchLerpBgn) / (svInterpTotal - svPitchLerpBgn), 1.0f);
+    const float dist = (l - _eye).length();
+    ePoint3 dir = camera->_forward;
+    dir.normalize();
+    const float target = std::atan2(_manualPitchSum, 200.0f);
+    const float from = std::asin(std::clamp(dir.z, -1.0f, 1.0f));
+    const float pitch = from + (target - from) * easeInOut(t, 0.5f, 0.5f);
+    ePoint3 flat(dir.x, dir.y, 0);
+    flat.normalize();
+    dir = ePoint3(flat.x * std::cos(pitch), flat.y * std::cos(pitch), std::sin(pitch));
+    camera->setDirection(dir);
+    eSRP local = camera->getLocal();
+    local.position = l - dir * (dist * _distanceFactor);
+    camera->setLocal(local);
+  }
+  _followUpdate = false;
+}
