@@ -13,6 +13,7 @@
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
 #include "tests/game/npc/pathfinder_fixture.h"
+#include "tests/support/archive_bytes.h"
 
 namespace {
 
@@ -211,4 +212,36 @@ TEST_F(PathFinderTest, ADestroyedMapIsNoMap) {
   EXPECT_EQ(0, finder->stepSearch(100));
   EXPECT_FALSE(finder->startSearch({30, 30, 0}, {150, 30, 0}));
   EXPECT_EQ(0, finder->getSearchMemory());
+}
+
+// The record keeps way-points, searching and sizes; the loaded search has no
+// open nodes, so stepping it fails until a new search starts.
+TEST(PathFinderRecordTest, ALoadedFinderKeepsItsWayPointsButNotItsOpenSearch) {
+  eScene* previous = eScene::getCurrent();
+  eRef<eNPCMap> yard = new eNPCMap(eString("yard"), nullptr);
+  yard->setProbeCylinder(40, 0);
+  yard->setBounds({0, 0, 0}, {600, 600, 100});
+  eRef<ePathFinder> finder = new ePathFinder;
+  finder->setName(eString("pf"));
+  finder->setMap(yard.get(), true);
+  ASSERT_TRUE(finder->startSearch({30, 30, 0}, {570, 570, 0}));
+  ASSERT_EQ(2, finder->stepSearch(1));
+  finder->setWayPoints({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  eRef<eNPCMap> keep;
+  {
+    eRef<ePathFinder> back = loadedRef<ePathFinder>(saved(finder.get()));
+    ASSERT_TRUE(back);
+    keep = back->getMap();
+    ASSERT_TRUE(keep);
+    EXPECT_NE(yard.get(), keep.get());
+    EXPECT_EQ(11, keep->getColumns());
+    ASSERT_EQ(3u, back->wayPoints().size());
+    EXPECT_EQ(8.0f, back->wayPoints()[2].y);
+    EXPECT_TRUE(back->isSearching());
+    EXPECT_EQ(128.0f, back->getTurningRadius());
+    EXPECT_EQ(0, back->stepSearch(100));
+    ASSERT_TRUE(back->startSearch({30, 30, 0}, {90, 30, 0}));
+    EXPECT_EQ(1, back->stepSearch(100));
+  }
+  eScene::setCurrent(previous);
 }
