@@ -67,10 +67,12 @@
 #include "collision/Zone.h"
 #include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
+#include "game/npc/PathFinder.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
@@ -1246,6 +1248,18 @@ int main(int argc, char** argv) {
     eRef<Gadget> upgrader = new eEnemyMapUpgrader;
     upgrader->setName(eString("up"));
     seed("npc-map-upgrader", upgrader);
+    // A path finder bound to the map with its search found and its
+    // way-points read back (searching set, no probe); a group control on its
+    // own, before its first update.
+    eRef<ePathFinder> finder = new ePathFinder;
+    finder->setName(eString("pf"));
+    finder->setMap(map, true);
+    finder->startSearch(ePoint3(15, 15, 0), ePoint3(75, 45, 0));
+    finder->stepSearch(100);
+    seed("npc-path-finder", finder);
+    eRef<Gadget> group = new eGroupCtrl;
+    group->setName(eString("group"));
+    seed("npc-group-ctrl", group);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

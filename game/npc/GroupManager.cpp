@@ -37,6 +37,14 @@ void eGroupManager::addMember(Actor* actor) {
   _members.emplace_back(actor);
 }
 
+void eGroupManager::removeMember(Actor* actor) {
+  for (auto it = _members.begin(); it != _members.end(); ++it)
+    if (it->get() == actor) {
+      _members.erase(it);
+      return;
+    }
+}
+
 bool eGroupManager::isMemberInState(Actor* actor, const char* statePath) {
   return actor && actor->isInState(statePath);
 }

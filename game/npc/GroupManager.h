@@ -21,6 +21,8 @@ class eGroupManager : public eRefCounter {
 
   // Appends the actor unless it already is a member.
   void addMember(Actor* actor);
+  // Drops the actor from the members; nothing when it is none.
+  void removeMember(Actor* actor);
   // Members, in the order they joined. Members are held weakly: a destroyed
   // actor reads null here and drops out of every query.
   int32_t memberCount() const { return int32_t(_members.size()); }

@@ -2,17 +2,20 @@
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/MapGen.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
+#include "game/npc/PathFinder.h"
 #include "game/npc/SplineBase.h"
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
+  Object::registerTypeInfo(&eGroupCtrl::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
   Object::registerTypeInfo(&eNPCMap::typeInfo);
@@ -20,6 +23,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eNPCPathSegment::typeInfo);
   Object::registerTypeInfo(&eNPCSegmentArc::typeInfo);
   Object::registerTypeInfo(&eNPCSegmentLine::typeInfo);
+  Object::registerTypeInfo(&ePathFinder::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
   eNPCMap::installHooks();
   theLevelPrepHooks.regenerateNPCMaps = regenerateNPCMaps;

@@ -1,0 +1,247 @@
+// The path finder gadget: binding to the map, searches, smoothing, paths and
+// the sphere obstacle messages.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "collision/GroundTest.h"
+#include "core/lang/TypedMsg.h"
+#include "core/lang/Values.h"
+#include "game/npc/AStar.h"
+#include "game/npc/NPCPath.h"
+#include "game/npc/NaviPoint.h"
+#include "tests/game/npc/pathfinder_fixture.h"
+#include "tests/support/archive_bytes.h"
+
+namespace {
+
+std::string pathFinderScript(const std::string& properties) {
+  return "?actor Npc {\n  gadget ePathFinder pf\n" + properties + "\n  default state Idle { }\n}\n";
+}
+
+int32_t sendToFinder(ePathFinder* finder, const char* name, eRefCounter* argument) {
+  eRef<eRefMsg> m = new eRefMsg(eString(name), argument);
+  return ePathFinder::dispatcher(finder, m.get());
+}
+
+}  // namespace
+
+class PathFinderTest : public PathFinderSceneTest {};
+
+TEST_F(PathFinderTest, BeginBindsTheMapTheNpcLivesUnderWithSearchAndProbe) {
+  const struct {
+    const char* properties;
+    bool search;
+    bool probe;
+    float turningRadius;
+  } cases[] = {
+      {"", true, true, 128},
+      {"  prop pf.useAStar = \"false\"\n  prop pf.turningRadius = 64", false, true, 64},
+      {"  prop pf.useGT = \"false\"", true, false, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.properties);
+    Actor* npc = makeNpc("npc", pathFinderScript(c.properties));
+    ePathFinder* finder = finderOf(npc);
+    ASSERT_NE(nullptr, finder);
+    EXPECT_EQ(map, finder->getMap());
+    EXPECT_EQ(c.search, finder->getSearch() != nullptr);
+    EXPECT_EQ(c.search ? 11 * 11 * 12 : 0, finder->getSearchMemory());
+    EXPECT_EQ(128.0f, finder->getSphereRadius());
+    EXPECT_EQ(c.turningRadius, finder->getTurningRadius());
+    EXPECT_STREQ("pathfinder", finder->getClassLabel());
+    EXPECT_FALSE(finder->status(eString("anything"), nullptr));
+    eGroundTest* probe = finder->getGroundTest();
+    EXPECT_EQ(c.probe, probe != nullptr);
+    if (probe) {
+      EXPECT_STREQ("npc ground test", probe->getName().c_str());
+      EXPECT_EQ(npc, probe->getParent());
+      EXPECT_EQ(npc->childCount() - 1, npc->indexOfChild(probe)) << "attached last";
+    }
+    if (!c.search) {
+      EXPECT_FALSE(finder->startSearch({30, 30, 0}, {90, 30, 0}));
+      EXPECT_EQ(0, finder->stepSearch(100));
+    }
+  }
+}
+
+TEST_F(PathFinderTest, AnNpcOutsideAMapIsFatal) {
+  eGroup* plain = new eGroup(eString("plain"), scene.get());
+  EXPECT_DEATH(makeNpc("a", pathFinderScript(""), plain), "no npc map !!!(.|\n)*pf");
+}
+
+TEST_F(PathFinderTest, SearchesRunFromTheFirstPointAndReadBackToward) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  // One cell: found at once, its centre twice.
+  ASSERT_TRUE(finder->startSearch({100, 100, 0}, {110, 110, 0}));
+  EXPECT_EQ(1, finder->stepSearch(1));
+  const ePoint3 centre = map->cellToWorld(1, 1);
+  EXPECT_EQ(90.0f, centre.x);
+  ASSERT_EQ(2u, finder->wayPoints().size());
+  for (const ePoint3& p : finder->wayPoints()) {
+    EXPECT_EQ(centre.x, p.x);
+    EXPECT_EQ(centre.y, p.y);
+    EXPECT_EQ(centre.z, p.z);
+  }
+  // From the target (10, 2) to the NPC (2, 2): the way-points start at the NPC.
+  ASSERT_TRUE(finder->startSearch({610 - 10, 130, 0}, {130, 130, 0}));
+  EXPECT_EQ(1, finder->stepSearch(1000));
+  ASSERT_EQ(9u, finder->wayPoints().size());
+  EXPECT_EQ(map->cellToWorld(2, 2).x, finder->wayPoints().front().x);
+  EXPECT_EQ(map->cellToWorld(10, 2).x, finder->wayPoints().back().x);
+  // Off the map, or a walled end cell: no search, and stepping fails.
+  map->getCell(5, 5).setCost(eMapCell::kWall);
+  for (const ePoint3& to : {ePoint3{-50, 30, 0}, ePoint3{330, 330, 0}}) {
+    EXPECT_FALSE(finder->startSearch({30, 30, 0}, to));
+    EXPECT_FALSE(finder->isSearching());
+    EXPECT_EQ(0, finder->stepSearch(1000));
+  }
+  EXPECT_EQ(9u, finder->wayPoints().size()) << "kept until the next found path";
+}
+
+TEST_F(PathFinderTest, SmoothingLooksAheadAtMostTheGivenWayPoints) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  std::vector<ePoint3> w;
+  for (int32_t i = 0; i < 100; ++i) w.push_back({30 + 5.0f * i, 300, 0});
+  finder->setWayPoints(w);
+  const ePoint3 start{25, 300, 0};
+  std::vector<ePoint3> out;
+  finder->smoothPath(out, start, 32);
+  // Every line is walkable: the farthest reachable way-point each time.
+  ASSERT_EQ(5u, out.size());
+  EXPECT_EQ(start.x, out[0].x);
+  const int32_t taken[] = {32, 64, 96, 99};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(w[size_t(taken[i])].x, out[size_t(i + 1)].x) << i;
+
+  // A wall between way-points 10 and 11: the search halves back to the last
+  // walkable one; the neighbours across the wall are still joined.
+  map->getCell(int32_t((30 + 5.0f * 10.5f) / 60), 5).setCost(eMapCell::kWall);
+  std::vector<ePoint3> across = {{30, 300, 0}, {150, 300, 0}};
+  finder->setWayPoints(across);
+  finder->smoothPath(out, start, 32);
+  ASSERT_EQ(2u, out.size());
+  EXPECT_EQ(150.0f, out[1].x);
+  finder->setWayPoints({{30, 300, 0}, {90, 300, 0}, {150, 300, 0}, {150, 360, 0}});
+  finder->smoothPath(out, start, 32);
+  ASSERT_EQ(4u, out.size());
+  EXPECT_EQ(90.0f, out[1].x);
+
+  // Degenerate inputs end: zero or one way-point, look-ahead zero.
+  finder->setWayPoints({});
+  finder->smoothPath(out, start, 32);
+  EXPECT_EQ(1u, out.size());
+  finder->setWayPoints({{40, 40, 0}});
+  finder->smoothPath(out, start, 0);
+  ASSERT_EQ(2u, out.size());
+  EXPECT_EQ(40.0f, out[1].x);
+  finder->setWayPoints({{30, 30, 0}, {40, 30, 0}, {50, 30, 0}});
+  finder->smoothPath(out, start, 0);
+  EXPECT_EQ(3u, out.size()) << "look-ahead 0 acts as 1";
+}
+
+TEST_F(PathFinderTest, PathsFollowTheHeadingIntoArcsAndLines) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  // A straight corridor along +x, heading along it: an arc of no turn and a line.
+  finder->setWayPoints({{100, 300, 0}, {200, 300, 0}, {300, 300, 0}});
+  eRef<eNPCPath> path = finder->buildPath({100, 300, 0}, {1, 0, 0}, 32);
+  ASSERT_EQ(2, path->segmentCount());
+  EXPECT_NEAR(0, path->segmentAt(0)->_length, 1e-2);
+  EXPECT_NEAR(200, path->getLength(), 1e-2);
+  // No heading: the arc leaves along +x.
+  finder->setWayPoints({{100, 300, 0}, {400, 400, 0}});
+  path = finder->buildPath({100, 300, 0}, {0, 0, 0}, 32);
+  ASSERT_GE(path->segmentCount(), 1);
+  const ePoint3 d = path->getDirectionAt(0);
+  EXPECT_GT(d.x, 0.99f);
+  EXPECT_GT(path->getEndPoint().y, 399.0f);
+  // Standing on the next way-point: a finite (empty) path.
+  finder->setWayPoints({{300, 300, 0}, {300, 300, 0}});
+  path = finder->buildPath({300, 300, 0}, {1, 0, 0}, 32);
+  EXPECT_TRUE(std::isfinite(path->getLength()));
+  ePoint3 end;
+  path->getPointAt(0, end);
+  EXPECT_TRUE(std::isfinite(end.x) && std::isfinite(end.y));
+  // Lines between the way-points, unsmoothed.
+  finder->setWayPoints({{0, 0, 0}, {30, 40, 0}, {30, 50, 0}});
+  path = finder->buildLinePath();
+  EXPECT_EQ(2, path->segmentCount());
+  EXPECT_NEAR(60, path->getLength(), 1e-4);
+}
+
+TEST_F(PathFinderTest, SphereMessagesPutObstaclesAtNavigationPoints) {
+  eNaviPoint* point = new eNaviPoint(eString("gate"), map);
+  point->_local.position = point->_world.position = {120, 180, 0};
+  Actor* npc = makeNpc("a", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  eRef<eString2> text = new eString2(eString("12"));
+  EXPECT_EQ(1, sendToFinder(finder, "setSphereRadius", text.get()));
+  EXPECT_EQ(128.0f, finder->getSphereRadius());
+  eRef<eFloat> radius = new eFloat(50);
+  EXPECT_EQ(1, sendToFinder(finder, "setSphereRadius", radius.get()));
+  EXPECT_EQ(50.0f, finder->getSphereRadius());
+  eRef<eString2> gate = new eString2(eString("gate"));
+  EXPECT_EQ(1, sendToFinder(finder, "insertSphereToMap", gate.get()));
+  ASSERT_EQ(1, map->sphereObstacleCount());
+  EXPECT_TRUE(map->isInsideSphereObstacle({120 + 49, 180, 0}));
+  EXPECT_FALSE(map->isInsideSphereObstacle({120 + 51, 180, 0}));
+  EXPECT_EQ(1, sendToFinder(finder, "removeSphere", gate.get()));
+  EXPECT_EQ(0, map->sphereObstacleCount());
+  EXPECT_EQ(-1, sendToFinder(finder, "somethingElse", gate.get()));
+  eRef<eString2> unknown = new eString2(eString("x"));
+  EXPECT_DEATH(sendToFinder(finder, "insertSphereToMap", unknown.get()), "Cannot find navi point x, in actor a");
+  EXPECT_DEATH(sendToFinder(finder, "removeSphere", unknown.get()),
+               "Cannot find navi point x, in actor a\\. RemoveSphere");
+}
+
+TEST_F(PathFinderTest, ADestroyedMapIsNoMap) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  eRef<ePathFinder> finder = finderOf(npc);
+  ASSERT_TRUE(finder->startSearch({30, 30, 0}, {150, 30, 0}));
+  npc->end();
+  begun.clear();
+  eRef<Actor> keep = npc;
+  npc->detachFromParent();
+  map->detachFromParent();
+  map = nullptr;
+  EXPECT_EQ(nullptr, finder->getMap());
+  EXPECT_EQ(0, finder->stepSearch(100));
+  EXPECT_FALSE(finder->startSearch({30, 30, 0}, {150, 30, 0}));
+  EXPECT_EQ(0, finder->getSearchMemory());
+}
+
+// The record keeps way-points, searching and sizes; the loaded search has no
+// open nodes, so stepping it fails until a new search starts.
+TEST(PathFinderRecordTest, ALoadedFinderKeepsItsWayPointsButNotItsOpenSearch) {
+  eScene* previous = eScene::getCurrent();
+  eRef<eNPCMap> yard = new eNPCMap(eString("yard"), nullptr);
+  yard->setProbeCylinder(40, 0);
+  yard->setBounds({0, 0, 0}, {600, 600, 100});
+  eRef<ePathFinder> finder = new ePathFinder;
+  finder->setName(eString("pf"));
+  finder->setMap(yard.get(), true);
+  ASSERT_TRUE(finder->startSearch({30, 30, 0}, {570, 570, 0}));
+  ASSERT_EQ(2, finder->stepSearch(1));
+  finder->setWayPoints({{1, 2, 3}, {4, 5, 6}, {7, 8, 9}});
+  eRef<eNPCMap> keep;
+  {
+    eRef<ePathFinder> back = loadedRef<ePathFinder>(saved(finder.get()));
+    ASSERT_TRUE(back);
+    keep = back->getMap();
+    ASSERT_TRUE(keep);
+    EXPECT_NE(yard.get(), keep.get());
+    EXPECT_EQ(11, keep->getColumns());
+    ASSERT_EQ(3u, back->wayPoints().size());
+    EXPECT_EQ(8.0f, back->wayPoints()[2].y);
+    EXPECT_TRUE(back->isSearching());
+    EXPECT_EQ(128.0f, back->getTurningRadius());
+    EXPECT_EQ(0, back->stepSearch(100));
+    ASSERT_TRUE(back->startSearch({30, 30, 0}, {90, 30, 0}));
+    EXPECT_EQ(1, back->stepSearch(100));
+  }
+  eScene::setCurrent(previous);
+}
