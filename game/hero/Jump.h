@@ -63,6 +63,9 @@ class eJumpPhysics : public ePhysics {
   // A climbable wall ahead: the history's flag 64 and the wall's facing.
   virtual bool checkClimbWall();
   virtual void updatePrecipice();
+  // A falling frame asks about a precipice, any other forgets it; a hero
+  // over one long enough is marked as falling into it.
+  void followPrecipice(bool falling);
 
   // The clearance the hanging hero needs: a cylinder of the radius and
   // height centred lift above the hanging pose.

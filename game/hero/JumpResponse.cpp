@@ -114,16 +114,8 @@ void eJumpPhysics::collisionResponse() {
       start.z + hullHeight + motion.z > vertical._ceilingPoint.z)
     motion.z = vertical._ceilingPoint.z - (start.z + hullHeight);
 
-  if (direction < 0 && allowPrecipiceCheck && (!ground || std::fabs(vertical._groundNormal.z) < kPrecipiceNormalZ)) {
-    updatePrecipice();
-  } else {
-    _precipice = false;
-    _precipiceTime = 0;
-  }
-  if (_precipice) {
-    _precipiceFallTime += eScene::currentStep();
-    if (_precipiceFallTime >= maxPrecipiceFallingTime) h.setFlags(HF_PRECIPICE_FALL);
-  }
+  followPrecipice(direction < 0 && allowPrecipiceCheck &&
+                  (!ground || std::fabs(vertical._groundNormal.z) < kPrecipiceNormalZ));
 
   const float horizontal = std::hypot(motion.x, motion.y);
   const int32_t byLength = std::clamp(int32_t(std::ceil(horizontal / kSubStepLength)), 1, kMaxSubSteps);
@@ -268,6 +260,18 @@ bool eJumpPhysics::checkClimbWall() {
   _history->_climbWallPoint = wall._point;
   _history->_climbWallFacing = wall._facing;
   return true;
+}
+
+void eJumpPhysics::followPrecipice(bool falling) {
+  if (falling) {
+    updatePrecipice();
+  } else {
+    _precipice = false;
+    _precipiceTime = 0;
+  }
+  if (!_precipice) return;
+  _precipiceFallTime += eScene::currentStep();
+  if (_precipiceFallTime >= maxPrecipiceFallingTime) _history->setFlags(HF_PRECIPICE_FALL);
 }
 
 void eJumpPhysics::updatePrecipice() {

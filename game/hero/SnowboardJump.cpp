@@ -188,16 +188,7 @@ void eSnowboardJumpPhysics::collisionResponse() {
   }
   if (!snowNormal) _landingNormal = ePoint3(0, 0, 1);
 
-  if (!ground && s < 0 && allowPrecipiceCheck) {
-    updatePrecipice();
-  } else {
-    _precipice = false;
-    _precipiceTime = 0;
-  }
-  if (_precipice) {
-    _precipiceFallTime += eScene::currentStep();
-    if (_precipiceFallTime >= maxPrecipiceFallingTime) h.setFlags(HF_PRECIPICE_FALL);
-  }
+  followPrecipice(!ground && s < 0 && allowPrecipiceCheck);
 
   const int32_t n = std::clamp(int32_t(std::ceil(motion.length() / kSubStepLength)), 1, kMaxSubSteps);
   const ePoint3 step = motion / float(n);
