@@ -2,6 +2,7 @@
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/FloatObject.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/MapGen.h"
 #include "game/npc/NPCMap.h"
@@ -13,6 +14,7 @@
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
+  Object::registerTypeInfo(&eFloatObject::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
   Object::registerTypeInfo(&eNPCMap::typeInfo);

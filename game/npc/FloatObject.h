@@ -1,0 +1,67 @@
+#pragma once
+// An object floating on water under the hero. A landing sinks it with a
+// damped wave whose depth grows with how hard the hero landed, it leans
+// toward where the hero stands and wobbles while the hero moves on it; some
+// time after the hero has left it rises to its rest height with a second
+// damped wave and turns back to its rest rotation. It writes its actor's
+// local transform itself (the actor's transform controller is released) and
+// never moves it in x or y. The archive record is the gadget's alone. Main
+// thread only.
+#include <cstdint>
+
+#include "core/math/Point.h"
+#include "core/math/Quat.h"
+#include "jix/Gadget.h"
+
+class eFloatObject : public Gadget {
+  E_DECLARE_CLASS(eFloatObject);
+
+ public:
+  // "tovik_stepped_onto"/"tovik_stepped_out" (with a float value only),
+  // "play"; the static properties and the events "fallDown", "fallUp",
+  // "startFloat".
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Clears the waves and takes the actor's local place as its rest place.
+  void begin(Actor* actor, State* state) override;
+  // Reads the static properties (a divisor of 0 or less is refused with a
+  // warning for its default) and releases the actor's transform controller.
+  void applyProperties(State* state) override;
+  void update(eAnimate& player) override;
+  // Back at the rest position at once, no wave; the rotation, settled and
+  // the release timer stay.
+  void restart() override;
+  virtual float updateRate() const { return 30; }
+  virtual const char* familyName() const { return "eFloatObject"; }
+
+  // The impact factor of a landing with the value v (0.5 to 1.5).
+  void setImpact(float v);
+  void stepOnto(float v);
+  void stepOut();
+
+  float _waveTime = 0;
+  float _wobbleClock = 0;  // the time steps of the ticks the update ran in
+  ePoint3 _initialPosition;
+  bool _sinking = false;  // stays set while the object rests sunk
+  bool _emerging = false;
+  float _amplitude = 0;   // height change of the wave, positive downward
+  float _baseHeight = 0;  // world height the wave started at
+  float _waveDuration = 0;
+  float _releaseTimer = 0;  // since the hero left
+  float _sinkSpeedUp = 1;   // on the sinking wave's time step
+  float _wobbleWeight = 0;  // 0 to 1
+  eQuat _initialRotation = eQuat::identity();
+  bool _heroOn = false;
+  bool _settled = false;  // the sink ended while the hero stays on
+  float _fallDownInertiaTime = 10;
+  float _totalTime = 120;
+  float _numCycles = 3;
+  float _dumpWave = 0.003f;
+  float _objectLength = 150;
+  float _downAngleInterpolation = 0.05f;
+  float _upAngleInterpolation = 0.05f;
+  float _deep = 18;
+  float _emergeTime = 120;
+  float _impactFactor = 1;
+  ePoint3 _lastHeroPosition;
+};
