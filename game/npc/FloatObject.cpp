@@ -119,67 +119,47 @@ void eFloatObject::applyProperties(State* state) {
   if (_owner) _owner->setSRPCtrl(nullptr);
 }
 
-void eFloatObject::update(eAnimate& player) {
-  if (!_heroOn && !_emerging && !_sinking) return;
-  // Without a frame to float in or a hero to react to there is no motion.
-  eTransform* frame = _owner ? _owner->getParentTransform() : nullptr;
-  const eTransform* hero = eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr);
-  if (!frame || !hero) return;
-  const float dt = player._lastStep;
-  const eSRP& parent = frame->getWorld();
-  eSRP world = _owner->getLocal() * parent;
-  const ePoint3 rest = _initialPosition + parent.position;
-  const ePoint3 heroAt = hero->getLocal().position;
+eTransform* eFloatObject::frameAndHero(const eTransform*& hero) const {
+  hero = eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr);
+  return _owner ? _owner->getParentTransform() : nullptr;
+}
 
+float eFloatObject::wobbleStep(float dt, const ePoint3& heroAt) {
   _wobbleClock += dt;
   const float wobble = _deep / 4 * std::sin(_wobbleClock * kWobbleRate) * _wobbleWeight;
-  world.position.z -= wobble;
-
   const ePoint3 last(_lastHeroPosition.x, _lastHeroPosition.y, heroAt.z);
   _wobbleWeight += _settled && !last.nearlyEquals(heroAt, 1) ? 0.1f * dt : -0.01f * dt;
   _wobbleWeight = std::clamp(_wobbleWeight, 0.0f, 1.0f);
   _lastHeroPosition = heroAt;
+  return wobble;
+}
 
-  eQuat upright;
-  upright.setProduct(parent.rotation, _initialRotation);
-  if (_heroOn) {
-    if (!_sinking && _impactFactor > 0.6f) {
-      _sinking = true;
-      _emerging = false;
-      _amplitude = world.position.z - rest.z + _deep * _impactFactor;
-      _waveTime = 0;
-      _baseHeight = world.position.z;
-      _waveDuration = _impactFactor > 1.4f ? _totalTime * 0.9f : _totalTime;
-      _releaseTimer = 0;
-      _sinkSpeedUp = 1;
-    }
-    ePoint3 toHero = heroAt - world.position;
-    toHero.z = 0;
-    ePoint3 axis = cross(toHero.normalized(), ePoint3(0, 0, 1));
-    const float r = toHero.length() / _objectLength;
-    eQuat target = upright;
-    if (axis.length() > 0.001f) {
-      const eQuat lean = eAxisAngle{axis.normalize(), truncateAngle(double(r) * 10 * kDegreesToBinary)}.toQuat();
-      target.setProduct(upright, lean);
-    }
-    world.rotation = eQuat::slerp(world.rotation, target, _downAngleInterpolation);
-  } else {
-    _releaseTimer += dt;
-    if (_releaseTimer >= _fallDownInertiaTime) {
-      if (_sinking) {
-        _emerging = true;
-        _amplitude = world.position.z - rest.z;
-        _waveTime = 0;
-        _baseHeight = world.position.z;
-        _waveDuration = _emergeTime / _numCycles;
-        _wobbleWeight = 0;
-      }
-      _sinking = _settled = false;
-    }
-    world.rotation = eQuat::slerp(world.rotation, upright, _upAngleInterpolation);
+void eFloatObject::startSink(float z, float amplitude, float duration) {
+  _sinking = true;
+  _emerging = false;
+  _amplitude = amplitude;
+  _waveTime = 0;
+  _baseHeight = z;
+  _waveDuration = duration;
+  _releaseTimer = 0;
+  _sinkSpeedUp = 1;
+}
+
+void eFloatObject::releaseStep(float dt, float z, float restZ) {
+  _releaseTimer += dt;
+  if (_releaseTimer < _fallDownInertiaTime) return;
+  if (_sinking) {
+    _emerging = true;
+    _amplitude = z - restZ;
+    _waveTime = 0;
+    _baseHeight = z;
+    _waveDuration = _emergeTime / _numCycles;
+    _wobbleWeight = 0;
   }
+  _sinking = _settled = false;
+}
 
-  float z = world.position.z;
+float eFloatObject::waveStep(float dt, float z) {
   if (_sinking) {
     _waveTime += dt * _sinkSpeedUp;
     _sinkSpeedUp += _dumpWave;
@@ -193,17 +173,60 @@ void eFloatObject::update(eAnimate& player) {
       }
     }
     const float s = _waveTime / _waveDuration;
-    z = _baseHeight + _amplitude * (std::cos(_numCycles * 3.5f * kPi * s) * (1 - s) * (1 - s) - 1);
-  } else if (_emerging) {
+    return _baseHeight + _amplitude * (std::cos(_numCycles * 3.5f * kPi * s) * (1 - s) * (1 - s) - 1);
+  }
+  if (_emerging) {
     _waveTime += dt;
     if (_waveTime >= _waveDuration) {
       _waveTime = _waveDuration;
       _emerging = false;
     }
     const float s = _waveTime / _waveDuration;
-    z = _baseHeight + _amplitude * (std::cos(kEmergeTurns * s) * (1 - s) * (1 - s) - 1);
+    return _baseHeight + _amplitude * (std::cos(kEmergeTurns * s) * (1 - s) * (1 - s) - 1);
   }
-  z += wobble;
+  return z;
+}
+
+eQuat eFloatObject::leanTarget(const eQuat& upright, const ePoint3& toHero, float& r) const {
+  ePoint3 axis = cross(toHero.normalized(), ePoint3(0, 0, 1));
+  r = toHero.length() / _objectLength;
+  eQuat target = upright;
+  if (axis.length() > 0.001f) {
+    const eQuat lean = eAxisAngle{axis.normalize(), truncateAngle(double(r) * 10 * kDegreesToBinary)}.toQuat();
+    target.setProduct(upright, lean);
+  }
+  return target;
+}
+
+void eFloatObject::update(eAnimate& player) {
+  if (!_heroOn && !_emerging && !_sinking) return;
+  // Without a frame to float in or a hero to react to there is no motion.
+  const eTransform* hero = nullptr;
+  eTransform* frame = frameAndHero(hero);
+  if (!frame || !hero) return;
+  const float dt = player._lastStep;
+  const eSRP& parent = frame->getWorld();
+  eSRP world = _owner->getLocal() * parent;
+  const ePoint3 rest = _initialPosition + parent.position;
+  const ePoint3 heroAt = hero->getLocal().position;
+
+  const float wobble = wobbleStep(dt, heroAt);
+  world.position.z -= wobble;
+  eQuat upright;
+  upright.setProduct(parent.rotation, _initialRotation);
+  if (_heroOn) {
+    if (!_sinking && _impactFactor > 0.6f)
+      startSink(world.position.z, world.position.z - rest.z + _deep * _impactFactor,
+                _impactFactor > 1.4f ? _totalTime * 0.9f : _totalTime);
+    ePoint3 toHero = heroAt - world.position;
+    toHero.z = 0;
+    float r = 0;
+    world.rotation = eQuat::slerp(world.rotation, leanTarget(upright, toHero, r), _downAngleInterpolation);
+  } else {
+    releaseStep(dt, world.position.z, rest.z);
+    world.rotation = eQuat::slerp(world.rotation, upright, _upAngleInterpolation);
+  }
+  const float z = waveStep(dt, world.position.z) + wobble;
   const eSRP placed{world.rotation, ePoint3(world.position.x, world.position.y, z), world.scale};
   _owner->setLocal(eSRP::mulInverse(placed, parent));
   _owner->markBoundDirty();

@@ -13,6 +13,8 @@
 #include "core/math/Quat.h"
 #include "jix/Gadget.h"
 
+class eTransform;
+
 class eFloatObject : public Gadget {
   E_DECLARE_CLASS(eFloatObject);
 
@@ -38,6 +40,20 @@ class eFloatObject : public Gadget {
   void setImpact(float v);
   void stepOnto(float v);
   void stepOut();
+
+  // Update steps shared with the raft. The actor's nearest transform
+  // ancestor, and the hero (null when none) in hero.
+  eTransform* frameAndHero(const eTransform*& hero) const;
+  // Advances the wobble clock and weight; answers the wobble height.
+  float wobbleStep(float dt, const ePoint3& heroAt);
+  void startSink(float z, float amplitude, float duration);
+  // The hero is off: after fallDownInertiaTime a sunk object emerges from z.
+  void releaseStep(float dt, float z, float restZ);
+  // The height of the running wave (z when none runs).
+  float waveStep(float dt, float z);
+  // The rest rotation leaned toward the hero at toHero; r: its distance in
+  // object lengths.
+  eQuat leanTarget(const eQuat& upright, const ePoint3& toHero, float& r) const;
 
   float _waveTime = 0;
   float _wobbleClock = 0;  // the time steps of the ticks the update ran in
