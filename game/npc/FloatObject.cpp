@@ -12,10 +12,18 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/SRP.h"
 #include "jix/Actor.h"
+#include "collision/ALBox.h"
+#include "collision/SurfaceInfo.h"
+#include "core/error.h"
 #include "jix/State.h"
+#include "render/Material.h"
+#include "scene/TriMesh.h"
 #include "scene/Transform.h"
+#include "scene/actions.h"
 
 E_DEFINE_CLASS(eFloatObject, "eFloatObject", 0x3A5611B7, &Gadget::typeInfo, plain, eFloatObject::dispatcher)
+E_DEFINE_CLASS(eFloatCtrlObject, "eFloatCtrlObject", 0x3A5612B8, &eFloatObject::typeInfo, plain,
+               eFloatCtrlObject::dispatcher)
 
 namespace {
 
@@ -187,8 +195,8 @@ float eFloatObject::waveStep(float dt, float z) {
   return z;
 }
 
-eQuat eFloatObject::leanTarget(const eQuat& upright, const ePoint3& toHero, float& r) const {
-  ePoint3 axis = cross(toHero.normalized(), ePoint3(0, 0, 1));
+eQuat eFloatObject::leanTarget(const eQuat& upright, const ePoint3& toHero, float& r, ePoint3& axis) const {
+  axis = cross(toHero.normalized(), ePoint3(0, 0, 1));
   r = toHero.length() / _objectLength;
   eQuat target = upright;
   if (axis.length() > 0.001f) {
@@ -221,7 +229,8 @@ void eFloatObject::update(eAnimate& player) {
     ePoint3 toHero = heroAt - world.position;
     toHero.z = 0;
     float r = 0;
-    world.rotation = eQuat::slerp(world.rotation, leanTarget(upright, toHero, r), _downAngleInterpolation);
+    ePoint3 axis;
+    world.rotation = eQuat::slerp(world.rotation, leanTarget(upright, toHero, r, axis), _downAngleInterpolation);
   } else {
     releaseStep(dt, world.position.z, rest.z);
     world.rotation = eQuat::slerp(world.rotation, upright, _upAngleInterpolation);
@@ -242,4 +251,294 @@ void eFloatObject::restart() {
   _sinking = _emerging = _heroOn = false;
   _wobbleWeight = _waveTime = _wobbleClock = 0;
   _impactFactor = 1;
+}
+
+// ---- the raft
+
+namespace {
+
+// The raft's obstacle query reaches this far around it.
+constexpr float kObstacleRadius = 180;
+constexpr float kMaxSpeed = 20;
+// Past this parameter the walk along the spline has reached its end.
+constexpr float kSplineEnd = 0.9999999f;
+
+void sendEvent(Gadget* gadget, const char* name) {
+  eRef<eMsg> event = new eMsg(eString(name));
+  gadget->send(gadget->_owner, event);
+}
+
+}  // namespace
+
+int32_t eFloatCtrlObject::dispatcher(eObject* object, eMsg* message) {
+  if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {
+    e->enumStatus("isAtNavi", &eString2::typeInfo);
+    e->enumStatus("floatIsEnable", nullptr);
+    e->enumStatus("isOnRaft", nullptr);
+    for (const char* name : {"startAlign", "endAlign", "slow", "stop", "start"}) e->enumMessage(name, nullptr);
+    e->enumEvent("collision", nullptr);
+    e->enumEvent("endOfSpline", nullptr);
+    for (const char* name : {"enableFloat", "disableFloat", "forceFloat"}) e->enumMessage(name, nullptr);
+    return eFloatObject::dispatcher(object, message);
+  }
+  eFloatCtrlObject* raft = static_cast<eFloatCtrlObject*>(object);
+  if (!raft) return eFloatObject::dispatcher(object, message);
+  if (message->is("forceFloat")) {
+    raft->_forced = true;
+  } else if (message->is("enableFloat")) {
+    raft->enableFloat(message);
+  } else if (message->is("disableFloat")) {
+    raft->_floatEnabled = false;
+  } else if (message->is("slow")) {
+    raft->_slow = true;
+  } else if (message->is("stop")) {
+    raft->stop();
+  } else if (message->is("start")) {
+    raft->start();
+  } else if (message->is("startAlign")) {
+    raft->_aligning = true;
+  } else if (message->is("endAlign")) {
+    raft->_aligning = false;
+  } else if (message->is("explode")) {
+    raft->_spinSpeed = -15;
+    raft->_spinDamping = 0.98f;
+  } else {
+    return eFloatObject::dispatcher(object, message);
+  }
+  return 1;
+}
+
+void eFloatCtrlObject::enableFloat(eMsg* message) {
+  _floatEnabled = true;
+  if (!_heroOn) return;
+  sendEvent(this, "fallDown");
+  // Without a value the factor stays: it matters only with floating off.
+  if (eFloatMsg* value = eKindCast<eFloatMsg>(message)) setImpact(value->_arg);
+  sendEvent(this, "startFloat");
+}
+
+void eFloatCtrlObject::stop() {
+  _slow = true;
+  _moving = _forced = false;
+  _drift = _velocity = ePoint3();
+}
+
+void eFloatCtrlObject::start() {
+  _slow = false;
+  _moving = true;
+  _velocity = ePoint3();
+  _speed = 0;
+}
+
+void eFloatCtrlObject::begin(Actor* actor, State* state) {
+  _velocity = _drift = _flow = _lean = ePoint3();
+  _parameter = _previousParameter = 0;
+  _aligning = _moving = _slow = false;
+  _spinAngle = _spinSpeed = _spinDamping = 0;
+  _speed = 0;
+  eFloatObject::begin(actor, state);
+  _rotation = actor->getLocal().rotation;
+  eNode* found = actor->getParent() ? findNode(actor->getParent(), &eBezierSplineNode::typeInfo) : nullptr;
+  eGroup* grandparent = actor->getParent() ? actor->getParent()->getParent() : nullptr;
+  if (!found && grandparent) found = findNode(grandparent, &eBezierSplineNode::typeInfo);
+  if (!found) E_FATAL("Cannot find spline attached to actor %s", actor->getName().c_str());
+  _spline = static_cast<eBezierSplineNode*>(found);
+  _savedParameter = _savedPreviousParameter = 0;
+  _savedVelocity = _savedDrift = _savedFlow = ePoint3();
+  _savedAligning = _savedSlow = false;
+  _savedMoving = true;
+  _savedSpinAngle = _savedSpinSpeed = 0;
+  _savedSpinDamping = 0.995f;
+  _savedTransform = actor->getInitialSRP();
+  _savedFloatEnabled = true;
+  _savedForced = false;
+  _savedLean = actor->getWorld().rotation.rotate(ePoint3(0, -1, 0));
+  _forced = false;
+  _floatEnabled = true;
+  // The camera passes through the raft.
+  actor->setNoCollideFlags(uint16_t(actor->_noCollide | eIsectAction::NO_CAMERA));
+  if (eScene* scene = eScene::getCurrent()) scene->addCommitable(this);
+}
+
+void eFloatCtrlObject::end(Actor* actor, State* state) {
+  if (eScene* scene = eScene::getCurrent()) scene->removeCommitable(this);
+  eFloatObject::end(actor, state);
+}
+
+bool eFloatCtrlObject::status(const eString& name, eObject* argument) {
+  if (name.equalsText("isAtNavi")) {
+    if (!_spline) return false;
+    const eString2* text = eKindCast<eString2>(argument);
+    return _spline->getKnotTag(_previousParameter, _parameter) == (text ? text->_value : eString());
+  }
+  if (name.equalsText("floatIsEnable")) return _floatEnabled;
+  if (name.equalsText("isOnRaft")) return _heroOn;
+  return eFloatObject::status(name, argument);
+}
+
+void eFloatCtrlObject::commit() {
+  _savedParameter = _parameter;
+  _savedPreviousParameter = _previousParameter;
+  _savedVelocity = _velocity;
+  _savedDrift = _drift;
+  _savedFlow = _flow;
+  _savedLean = _lean;
+  _savedAligning = _aligning;
+  _savedMoving = _moving;
+  _savedSlow = _slow;
+  _savedSpinAngle = _spinAngle;
+  _savedSpinSpeed = _spinSpeed;
+  _savedSpinDamping = _spinDamping;
+  _savedFloatEnabled = _floatEnabled;
+  _savedForced = _forced;
+  if (_owner) _savedTransform = _owner->getLocal();
+}
+
+void eFloatCtrlObject::restart() {
+  eFloatObject::restart();
+  _parameter = _savedParameter;
+  _previousParameter = _savedPreviousParameter;
+  _velocity = _savedVelocity;
+  _drift = _savedDrift;
+  _flow = _savedFlow;
+  _lean = _savedLean;
+  _aligning = _savedAligning;
+  _moving = _savedMoving;
+  _slow = _savedSlow;
+  _spinAngle = _savedSpinAngle;
+  _spinSpeed = _savedSpinSpeed;
+  _spinDamping = _savedSpinDamping;
+  _floatEnabled = _savedFloatEnabled;
+  _forced = _savedForced;
+  if (_owner) {
+    _owner->setLocal(_savedTransform);
+    _owner->markBoundDirty();
+  }
+}
+
+void eFloatCtrlObject::update(eAnimate& player) {
+  if (!_forced && !_heroOn && !_emerging && !_sinking) return;
+  if (!_floatEnabled) {
+    eFloatObject::update(player);
+    return;
+  }
+  const eTransform* hero = nullptr;
+  eTransform* frame = frameAndHero(hero);
+  eBezierSplineNode* spline = _spline;
+  if (!frame || !hero || !spline) return;
+  const float dt = player._lastStep;
+  const eSRP& parent = frame->getWorld();
+  eSRP world = _owner->getLocal() * parent;
+  const ePoint3 rest = _initialPosition + parent.position;
+  const ePoint3 heroAt = hero->getLocal().position;
+
+  // The wobble is not added back: the raft's height keeps it.
+  world.position.z -= wobbleStep(dt, heroAt);
+  eQuat upright;
+  upright.setProduct(parent.rotation, _initialRotation);
+  if (_heroOn) {
+    // Every landing sinks the raft by deep, however hard it was.
+    if (!_sinking) startSink(world.position.z, world.position.z - rest.z + _deep, _totalTime);
+    float r = 0;
+    ePoint3 axis;
+    const eQuat target = leanTarget(upright, heroAt - world.position, r, axis);
+    const float k = 0.05f * dt;
+    _lean = k * (2 * r * axis) + (1 - k) * _lean;
+    _rotation = eQuat::slerp(_rotation, target, _downAngleInterpolation);
+  } else {
+    releaseStep(dt, world.position.z, rest.z);
+    _rotation = eQuat::slerp(_rotation, upright, _upAngleInterpolation);
+  }
+  world.position.z = waveStep(dt, world.position.z);
+
+  // Steering: along the spline, pushed aside by the lean or pulled onto the
+  // spline's line while aligning.
+  _flow = spline->getTangent(_parameter).normalized();
+  ePoint3 side(-_lean.y, _lean.x, _lean.z);
+  side -= dot(side, _flow) * _flow;
+  side.z = 0;
+  if (!_aligning) {
+    _drift = 0.29f * (0.8f * side) + 0.71f * _drift;
+    _drift = 0.2f * _flow + 0.8f * _drift;
+  } else {
+    const ePoint3 pull = (spline->getPoint(_parameter) - _owner->getWorld().position) * (0.02f * dt);
+    _drift = 0.2f * _flow + 0.8f * _drift;
+    _drift = 0.2f * pull + 0.8f * _drift;
+  }
+  _drift.z = 0;
+  if (_slow) {
+    _velocity = 0.02f * _drift + 0.98f * _velocity;
+    if (_velocity.length() > 0.2f) _velocity *= 1 - 0.045f * dt;
+  } else {
+    _velocity = (0.1f * _drift + 0.9f * _velocity).normalized();
+  }
+  _speed = std::min(_speed + 0.3f * dt, kMaxSpeed);
+
+  if (!_aligning) {
+    // One query a tick, on the stack.
+    eFloatIASph obstacles(kObstacleRadius, world.position);
+    obstacles._findAll = 1;
+    if (eALBox* box = _owner->getALBox()) obstacles.iterateColliders(box);
+    if (obstacles.hasHit()) {
+      const ePoint3 n = (spline->getPoint(_parameter) - world.position).normalized();
+      _lean.x = 2 * dt * n.y;
+      _lean.y = 2 * dt * n.x;
+      _velocity = n;
+      _spinSpeed = dot(n, _owner->getWorld().position) - dot(n, n) >= 0 ? 4 : -4;
+      _spinDamping = 0.995f;
+      sendEvent(this, "collision");
+    }
+  }
+  if (_moving) world.position += _velocity * (_speed * dt);
+
+  const ePoint3 up = _rotation.rotate(ePoint3(0, 0, 1)).normalized();
+  world.rotation.setProduct(_rotation, eAxisAngle{up, truncateAngle(double(_spinAngle) * kDegreesToBinary)}.toQuat());
+  _spinAngle += _spinSpeed * dt;
+  // A slow spin outside slow mode keeps turning at its speed.
+  if (std::fabs(_spinSpeed) > 0.5f || _slow) _spinSpeed *= _spinDamping;
+  _owner->setLocal(eSRP::mulInverse(world, parent));
+  _owner->markBoundDirty();
+  if (_moving) walkSpline(world.position, dt);
+}
+
+void eFloatCtrlObject::walkSpline(const ePoint3& p, float dt) {
+  eBezierSplineNode* spline = _spline;
+  _previousParameter = _parameter;
+  ePoint3 q = spline->getPoint(_parameter);
+  for (;;) {
+    const ePoint3 along = spline->getTangent(_parameter).normalized();
+    // Not ahead (a value that is no number included): the walk ends.
+    if (!(dot(p - q, along) > 0)) return;
+    const float before = _parameter;
+    _parameter = spline->advanceByDistance(_parameter, 3 * dt, q, 0.1f);
+    if (_parameter > kSplineEnd) {
+      sendEvent(this, "endOfSpline");
+      return;
+    }
+    // A step of no number moves nothing: the walk would never end.
+    if (!(_parameter > before)) return;
+  }
+}
+
+eFloatIASph::eFloatIASph(float radius, const ePoint3& centre)
+    : eSphereIsectAction(radius, centre.x, centre.y, centre.z) {}
+
+int32_t eFloatIASph::visitCollisionCylinder(eQueryGadget* gadget) {
+  if (!gadget->getHeroResponse()) return eSphereIsectAction::visitCollisionCylinder(gadget);
+  ePoint3 at;
+  gadget->getPosition(at);
+  return onHit(at);
+}
+
+int32_t eFloatIASph::visitCollisionSphere(eQueryGadget* gadget) {
+  if (!gadget->getHeroResponse()) return eSphereIsectAction::visitCollisionSphere(gadget);
+  ePoint3 at;
+  gadget->getPosition(at);
+  return onHit(at);
+}
+
+int32_t eFloatIASph::skipMesh(eTriMesh* mesh) {
+  const eMaterial* material = mesh->getMaterial();
+  if (material && (material->_surface.pp & PP_WATER)) return 1;
+  return skipNode(mesh);
 }

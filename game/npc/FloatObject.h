@@ -9,9 +9,14 @@
 // thread only.
 #include <cstdint>
 
+#include "anim/BezierSplineNode.h"
+#include "collision/VolumeQueries.h"
+#include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
+#include "core/math/SRP.h"
 #include "jix/Gadget.h"
+#include "scene/Scene.h"
 
 class eTransform;
 
@@ -52,8 +57,8 @@ class eFloatObject : public Gadget {
   // The height of the running wave (z when none runs).
   float waveStep(float dt, float z);
   // The rest rotation leaned toward the hero at toHero; r: its distance in
-  // object lengths.
-  eQuat leanTarget(const eQuat& upright, const ePoint3& toHero, float& r) const;
+  // object lengths, axis: the lean's axis (unit unless nearly zero).
+  eQuat leanTarget(const eQuat& upright, const ePoint3& toHero, float& r, ePoint3& axis) const;
 
   float _waveTime = 0;
   float _wobbleClock = 0;  // the time steps of the ticks the update ran in
@@ -80,4 +85,85 @@ class eFloatObject : public Gadget {
   float _emergeTime = 120;
   float _impactFactor = 1;
   ePoint3 _lastHeroPosition;
+};
+
+// A floating object that drifts down the first spline node beside its actor
+// (a raft the hero rides): pushed sideways by the hero's lean, steered along
+// the spline with smoothing, speeding up to a cap, bouncing off obstacles
+// with a spin, pulled onto the spline's line while aligning, slowed,
+// stopped and started by script. Its drifting state is saved whenever the
+// scene commits its restart state and put back by a restart. With floating
+// disabled it is exactly a floating object.
+class eFloatCtrlObject : public eFloatObject, public eCommitable {
+  E_DECLARE_CLASS(eFloatCtrlObject);
+
+ public:
+  // The statuses "isAtNavi", "floatIsEnable", "isOnRaft"; the messages
+  // "startAlign", "endAlign", "slow", "stop", "start", "enableFloat",
+  // "disableFloat", "forceFloat" and "explode"; the events "collision" and
+  // "endOfSpline"; then the floating object's.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // Binds the spline (fatal when none lies under the actor's parent or
+  // grandparent), sets the restart copies to a raft moving from the
+  // spline's start, hides the actor from the camera's collision and joins
+  // the current scene's commits.
+  void begin(Actor* actor, State* state) override;
+  void end(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  void update(eAnimate& player) override;
+  // The floating object's restart, then the saved drifting state and
+  // transform; the rotation and the speed stay.
+  void restart() override;
+  void commit() override;
+
+  void enableFloat(eMsg* message);
+  void stop();
+  void start();
+
+  eWeakLink<eBezierSplineNode> _spline;
+  eQuat _rotation = eQuat::identity();  // before the spin
+  ePoint3 _velocity;                    // unit in normal mode, decaying when slow
+  ePoint3 _drift;                       // smoothed steering, z 0
+  ePoint3 _flow;                        // unit tangent of the spline at the parameter
+  ePoint3 _lean;                        // sideways push
+  float _parameter = 0;
+  float _previousParameter = 0;
+  bool _aligning = false;
+  bool _moving = false;
+  bool _slow = false;
+  float _spinAngle = 0;  // degrees about the raft's up axis
+  float _spinSpeed = 0;  // degrees a tick
+  float _spinDamping = 0;
+  ePoint3 _savedVelocity, _savedDrift, _savedFlow, _savedLean;
+  float _savedParameter = 0;
+  float _savedPreviousParameter = 0;
+  bool _savedAligning = false;
+  bool _savedMoving = true;
+  bool _savedSlow = false;
+  float _savedSpinAngle = 0;
+  float _savedSpinSpeed = 0;
+  float _savedSpinDamping = 0.995f;
+  bool _savedFloatEnabled = true;
+  bool _floatEnabled = true;
+  bool _forced = false;  // the update runs while the hero is off
+  bool _savedForced = false;
+  eSRP _savedTransform = eSRP::identity();
+  float _speed = 0;  // 0 to 20
+
+ private:
+  // Walks the parameter along the spline while the raft at p lies ahead of
+  // the plane through the spline point across the spline.
+  void walkSpline(const ePoint3& p, float dt);
+};
+
+// The raft's obstacle query: a collision primitive that answers the hero
+// counts as hit without a shape test and the query goes on; water meshes
+// are skipped.
+class eFloatIASph : public eSphereIsectAction {
+ public:
+  eFloatIASph(float radius, const ePoint3& centre);
+  int32_t visitCollisionCylinder(eQueryGadget* gadget) override;
+  int32_t visitCollisionSphere(eQueryGadget* gadget) override;
+  int32_t skipMesh(eTriMesh* mesh) override;
 };

@@ -14,6 +14,7 @@
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
+  Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
   Object::registerTypeInfo(&eFloatObject::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);

@@ -51,6 +51,7 @@ class FloatSceneTest : public ::testing::Test {
                       eGroup* parent = nullptr) {
     Actor* actor = new Actor(eString(name), parent ? parent : water);
     actor->_local.position = at;
+    actor->setInitialSRP(actor->_local);  // as a level load leaves it
     eRef<eRefCounter> compiled = compileScript(script.c_str());
     Namespace* bound = eKindCast<Namespace>(compiled.get());
     EXPECT_NE(nullptr, bound) << script;
