@@ -66,6 +66,7 @@
 #include "collision/Zone.h"
 #include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/FloatObject.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
@@ -1245,6 +1246,14 @@ int main(int argc, char** argv) {
     eRef<Gadget> upgrader = new eEnemyMapUpgrader;
     upgrader->setName(eString("up"));
     seed("npc-map-upgrader", upgrader);
+    // So do the floating object and the raft: the raft finds its spline
+    // again at begin.
+    eRef<Gadget> floating = new eFloatObject;
+    floating->setName(eString("bob"));
+    seed("float-object", floating);
+    eRef<Gadget> raft = new eFloatCtrlObject;
+    raft->setName(eString("raft"));
+    seed("float-ctrl-object", raft);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);
