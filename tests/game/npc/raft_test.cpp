@@ -11,11 +11,15 @@
 #include "anim/BezierSplineNode.h"
 #include "anim/Spline.h"
 #include "collision/ALBox.h"
+#include "collision/IsectAction.h"
+#include "collision/SurfaceInfo.h"
 #include "core/lang/Values.h"
 #include "core/math/Quat.h"
 #include "game/npc/FloatObject.h"
 #include "jix/Float.h"
+#include "render/Material.h"
 #include "scene/ShapeNodes.h"
+#include "scene/TriMesh.h"
 #include "tests/game/npc/float_fixture.h"
 
 namespace {
@@ -213,4 +217,45 @@ TEST_F(RaftTest, RestartPutsBackTheCommittedState) {
   EXPECT_EQ(parameter, raft->_parameter);
   EXPECT_TRUE(raft->_moving && raft->_forced && raft->_floatEnabled);
   EXPECT_FALSE(raft->_slow);
+}
+
+namespace {
+
+// A collision primitive as the queries see it, far from any query.
+class RaftFarPrimitive : public eQueryGadget {
+ public:
+  explicit RaftFarPrimitive(bool heroResponse) : _heroResponse(heroResponse) {}
+  void getPosition(ePoint3& out) override { out = ePoint3(1e5f, 0, 0); }
+  float getRadius() override { return 1; }
+  float getHeight() override { return 1; }
+  bool getHeroResponse() override { return _heroResponse; }
+  bool canStandOn() override { return false; }
+  void markHit(int32_t) override {}
+  eTriMesh* getMesh() override { return nullptr; }
+  bool _heroResponse;
+};
+
+}  // namespace
+
+TEST_F(RaftTest, ObstacleQueryCountsHeroPrimitivesWithoutAShapeTestAndSkipsWater) {
+  for (const bool response : {true, false}) {
+    eFloatIASph query(180, ePoint3());
+    RaftFarPrimitive primitive(response);
+    EXPECT_EQ(0, query.visitCollisionSphere(&primitive)) << "the query goes on";
+    EXPECT_EQ(response, query._hitNow) << "sphere, hero response " << response;
+    query._hitNow = false;
+    EXPECT_EQ(0, query.visitCollisionCylinder(&primitive));
+    EXPECT_EQ(response, query._hitNow) << "cylinder, hero response " << response;
+  }
+  eRef<eMaterial> water = new eMaterial;
+  water->_surface.pp = PP_WATER;
+  eRef<eMaterial> stone = new eMaterial;
+  eTriMesh* pond = new eTriMesh(eString("pond"), scene.get(), water, eBox3{{-1, -1, -1}, {1, 1, 1}});
+  eTriMesh* bank = new eTriMesh(eString("bank"), scene.get(), stone, eBox3{{-1, -1, -1}, {1, 1, 1}});
+  pond->_noCollide = bank->_noCollide = 0;
+  eFloatIASph query(180, ePoint3());
+  EXPECT_EQ(1, query.skipMesh(pond));
+  EXPECT_EQ(0, query.skipMesh(bank));
+  bank->_noCollide = 255;
+  EXPECT_NE(0, query.skipMesh(bank)) << "the general node filter";
 }
