@@ -4,9 +4,13 @@
 // hand-over to the plain floating object and the saved restart state.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "anim/BezierSplineNode.h"
 #include "anim/Spline.h"
@@ -258,4 +262,75 @@ TEST_F(RaftTest, ObstacleQueryCountsHeroPrimitivesWithoutAShapeTestAndSkipsWater
   EXPECT_EQ(0, query.skipMesh(bank));
   bank->_noCollide = 255;
   EXPECT_NE(0, query.skipMesh(bank)) << "the general node filter";
+}
+
+namespace {
+
+// The raft's reviewed drift: 600 ticks down the straight spline, started 40
+// off its line, past one rock beside it. Every 50 ticks: tick, local x, y,
+// z, the parameter, the speed, the spin angle and the hits so far. The one
+// hit (tick 58) turns the raft toward the spline point and leaves a lean of
+// about -2 in x that no hero replaces: its side push carries the raft on
+// across the line and away, turning at the kept spin of about 0.5 degrees a
+// tick; the parameter reaches the end at tick 225 and stays there.
+const char kRaftGoldenDrift[] =
+    "50,382.500,40.000,0.000,0.19219,15.000,0.000,0\n"
+    "100,816.107,-738.104,-0.000,0.40938,20.000,-155.115,1\n"
+    "150,1289.564,-1618.920,-0.000,0.64531,20.000,-298.078,1\n"
+    "200,1763.996,-2499.210,-0.000,0.88281,20.000,-409.348,1\n"
+    "250,2238.435,-3379.496,-0.000,1.00000,20.000,-495.951,1\n"
+    "300,2712.873,-4259.784,-0.000,1.00000,20.000,-563.355,1\n"
+    "350,3187.312,-5140.082,-0.000,1.00000,20.000,-615.816,1\n"
+    "400,3661.750,-6020.379,-0.000,1.00000,20.000,-656.648,1\n"
+    "450,4136.188,-6900.677,-0.000,1.00000,20.000,-688.427,1\n"
+    "500,4610.627,-7780.975,-0.000,1.00000,20.000,-714.067,1\n"
+    "550,5085.065,-8661.260,-0.000,1.00000,20.000,-739.048,1\n"
+    "600,5559.504,-9541.533,-0.000,1.00000,20.000,-764.030,1\n";
+
+}  // namespace
+
+TEST_F(RaftTest, GoldenDriftPastARock) {
+  makeRaft(ePoint3(0, 40, 0));
+  eTransform* rock = new eTransform(eString("rock"), scene.get());
+  place(rock, ePoint3(1700, 150, 100));
+  eSphNode* ball = new eSphNode;
+  ball->_radius = 60;
+  ball->_noCollide = 0;
+  rock->attachChild(ball, -1);
+  eRef<eALBox> box = new eALBox;
+  box->_overlaps.append(rock);
+  actor->setALBox(box);
+  tell(raft, "forceFloat");
+  tell(raft, "start");
+  std::string csv;
+  int32_t firstHit = 0, firstEnd = 0;
+  for (int32_t tick = 1; tick <= 600; ++tick) {
+    frames(1);
+    if (!firstHit && hits->_value > 0) firstHit = tick;
+    if (!firstEnd && ends->_value > 0) firstEnd = tick;
+    if (tick % 50) continue;
+    char row[160];
+    const ePoint3 p = actor->_local.position;
+    std::snprintf(row, sizeof row, "%d,%.3f,%.3f,%.3f,%.5f,%.3f,%.3f,%d\n", tick, double(p.x), double(p.y), double(p.z),
+                  double(raft->_parameter), double(raft->_speed), double(raft->_spinAngle), int32_t(hits->_value));
+    csv += row;
+  }
+  EXPECT_EQ(58, firstHit);
+  EXPECT_EQ(225, firstEnd);
+  EXPECT_EQ(376, ends->_value) << "in every tick from the first";
+  // Compared field by field, within a part in 1e5 of each value's size.
+  auto fields = [](std::string text) {
+    for (char& c : text)
+      if (c == ',' || c == '\n') c = ' ';
+    std::istringstream in(text);
+    std::vector<float> out;
+    for (float v; in >> v;) out.push_back(v);
+    return out;
+  };
+  const std::vector<float> want = fields(kRaftGoldenDrift), got = fields(csv);
+  ASSERT_EQ(want.size(), got.size()) << csv;
+  for (size_t i = 0; i < want.size(); ++i)
+    ASSERT_NEAR(want[i], got[i], 1e-5f * std::max(100.0f, std::fabs(want[i]))) << "field " << i << "\n" << csv;
+  box->_overlaps.clear();
+  actor->setALBox(nullptr);
 }
