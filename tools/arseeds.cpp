@@ -67,6 +67,7 @@
 #include "collision/Zone.h"
 #include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/FloatObject.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/NPCMap.h"
@@ -1260,6 +1261,14 @@ int main(int argc, char** argv) {
     eRef<Gadget> group = new eGroupCtrl;
     group->setName(eString("group"));
     seed("npc-group-ctrl", group);
+    // So do the floating object and the raft: the raft finds its spline
+    // again at begin.
+    eRef<Gadget> floating = new eFloatObject;
+    floating->setName(eString("bob"));
+    seed("float-object", floating);
+    eRef<Gadget> raft = new eFloatCtrlObject;
+    raft->setName(eString("raft"));
+    seed("float-ctrl-object", raft);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

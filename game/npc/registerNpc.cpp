@@ -2,6 +2,7 @@
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
 #include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/FloatObject.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/MapGen.h"
@@ -15,6 +16,8 @@
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
+  Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
+  Object::registerTypeInfo(&eFloatObject::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
