@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/math/Helpers.h"
+#include "game/camera/FollowCameraCtrl.h"
+#include "tests/game/camera/follow_fixture.h"
+
+namespace {
+
+TEST_F(FollowTest, FollowFrameHoldsTheEyeHighAboveMissingGroundOnly) {
+  makeFollowHero();
+  makeCurrent();
+  for (float above : {801.f, 800.f}) {
+    follow->_groundType = -1;
+    const ePoint3 eye = follow->_actorPos + ePoint3(0, 280, above);
+    follow->_eye = eye;
+    follow->_heldHigh = false;
+    follow->followUpdate(1);
+    if (above > 800) {
+      EXPECT_TRUE(follow->_heldHigh);
+      EXPECT_EQ(eye, follow->_eye) << "frozen";
+      EXPECT_EQ(follow->getTargetPos(), follow->_heldTargetPos);
+    } else {
+      EXPECT_FALSE(follow->_heldHigh);
+      EXPECT_GT(801.f - 1, follow->_eye.z - follow->_actorPos.z) << "follows again";
+    }
+  }
+  // Ground steeper than a wall holds it too; walkable ground does not.
+  for (float normalZ : {0.341f, 0.343f}) {
+    follow->_groundType = 0;
+    follow->_groundNormal = ePoint3(std::sqrt(1 - normalZ * normalZ), 0, normalZ);
+    follow->_eye = follow->_actorPos + ePoint3(0, 280, 900);
+    follow->_heldHigh = false;
+    follow->followUpdate(1);
+    EXPECT_EQ(normalZ < 0.342f, follow->_heldHigh) << "normal z " << normalZ;
+  }
+}
+
+TEST_F(FollowTest, FollowFrameApproachesRInStepsAndStopsOnceHArrived) {
+  makeFollowHero();
+  makeCurrent();
+  follow->_currentR = 270;
+  follow->_currentH = 180;
+  follow->_allowInterp = true;
+  follow->followUpdate(1);
+  EXPECT_NEAR(276, follow->_currentR, 1e-3f);
+  EXPECT_TRUE(follow->_allowInterp);
+  follow->followUpdate(1);
+  EXPECT_NEAR(280, follow->_currentR, 1e-3f);
+  EXPECT_FALSE(follow->_allowInterp) << "R and H have both arrived";
+}
+
+TEST_F(FollowTest, FollowFrameTurnsToThePlusSideWhenBothProbesAreFree) {
+  makeFollowHero();
+  makeCurrent();
+  follow->_autoTurnRequest = true;
+  follow->followUpdate(1);
+  EXPECT_NEAR(0.78539819f, follow->_turnAngle, 1e-6f) << "ties go to +45 degrees";
+  EXPECT_EQ(5, follow->_turnDuration);
+  EXPECT_EQ(1, follow->_turnElapsed) << "the first step is taken in the same call";
+  EXPECT_FALSE(follow->_autoTurnRequest) << "consumed";
+  for (int32_t i = 0; i < 4; ++i) follow->followUpdate(1);
+  EXPECT_EQ(0, follow->_turnAngle) << "over after 5 units";
+}
+
+TEST(FollowFrameTurns, RotateTowardsTakesTheShortWayAndClamps) {
+  struct Case {
+    ePoint3 v;
+    float yaw, maxStep, turned;
+  } const cases[] = {
+      {{0, 1, 0}, 0.5f, 1, 0.5f},                  // free turn
+      {{0, 1, 0}, 0.5f, 0.1f, 0.1f},               // clamped
+      {{0, 1, 0}, -0.5f, 0.1f, -0.1f},             // clamped the other way
+      {{0, -1, 0}, -3.0f, 1, 3.1415927f - 3.0f},   // across the back: wrapped once
+      {{0, 1, 0}, 2 * 3.1415927f - 0.2f, 1, -0.2f},  // a yaw above pi counts minus a turn
+      {{0, 1, 0}, 0, 1, 0},                        // nothing to do
+  };
+  for (const Case& c : cases) {
+    ePoint3 v = c.v;
+    const float turned = eFollowCameraCtrl::rotateTowards(&v, c.yaw, c.maxStep);
+    EXPECT_NEAR(c.turned, turned, 1e-5f) << "yaw " << c.yaw;
+    const ePoint3 expected = rotateZ(c.v, c.turned);
+    EXPECT_NEAR(expected.x, v.x, 1e-5f);
+    EXPECT_NEAR(expected.y, v.y, 1e-5f);
+  }
+}
+
+TEST(FollowFrameTurns, LimitTurnBlendsBeyondFiveDegreesAUnit) {
+  const ePoint3 reference(0, 1, 0);
+  // 4 degrees: left alone.
+  ePoint3 v = rotateZ(reference, 4 * 0.0174533f);
+  const ePoint3 before = v;
+  eFollowCameraCtrl::limitTurn(&v, reference, 1);
+  EXPECT_EQ(before, v);
+  // 90 degrees with dt 1: blended a 5/90 of the way from the reference, then normalised.
+  v = ePoint3(1, 0, 0);
+  eFollowCameraCtrl::limitTurn(&v, reference, 1);
+  const float k = 0.08726646f / 1.5707964f;
+  const float l = std::sqrt(k * k + (1 - k) * (1 - k));
+  EXPECT_NEAR(k / l, v.x, 1e-5f);
+  EXPECT_NEAR((1 - k) / l, v.y, 1e-5f);
+  // dt 20 allows 100 degrees: left alone.
+  v = ePoint3(1, 0, 0);
+  eFollowCameraCtrl::limitTurn(&v, reference, 20);
+  EXPECT_EQ(ePoint3(1, 0, 0), v);
+}
+
+}  // namespace
