@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "app/Pad.h"
+#include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "tests/game/camera/follow_fixture.h"
@@ -107,3 +109,55 @@ TEST(FollowFrameTurns, LimitTurnBlendsBeyondFiveDegreesAUnit) {
 }
 
 }  // namespace
+
+// Puts the pad's right stick and steer button back after a test.
+struct FollowFramePadGuard {
+  ~FollowFramePadGuard() {
+    getPad(0)->rightX = getPad(0)->rightY = 0;
+    getPad(0)->buttons[kSteer] = 0;
+  }
+  static constexpr int32_t kSteer = 14;
+};
+
+float followFramePitch(const eFollowCameraCtrl* f) { return std::atan2(f->_currentH - f->_lookAtH, f->_currentR); }
+
+TEST_F(FollowTest, FollowFrameRecentresAHalfTurnIn21UnitsWithoutRestarting) {
+  FollowFramePadGuard pad;
+  makeFollowHero();
+  makeCurrent();
+  // The hero turns about: the camera now sits in front of it.
+  hero->_local.rotation = eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfRadians(3.1415927f)}.toQuat();
+  hero->computeWorld();
+  getPad(0)->buttons[FollowFramePadGuard::kSteer] = 1;
+  camera->masterCamera(1);
+  EXPECT_NEAR(3.1415927f, follow->_recentreTotal, 1e-3f);
+  EXPECT_NEAR(21.25f, follow->_recentreDuration, 1e-3f);
+  EXPECT_NEAR(1, follow->_recentreElapsed, 1e-4f);
+  // Released and pressed again while it runs: it goes on.
+  getPad(0)->buttons[FollowFramePadGuard::kSteer] = 0;
+  camera->masterCamera(1);
+  getPad(0)->buttons[FollowFramePadGuard::kSteer] = 1;
+  camera->masterCamera(1);
+  EXPECT_NEAR(21.25f, follow->_recentreDuration, 1e-3f);
+  EXPECT_NEAR(3, follow->_recentreElapsed, 1e-4f);
+}
+
+TEST_F(FollowTest, FollowFrameZonePitchModeKeepsTheCameraBelowTheHorizon) {
+  for (float maxPitch : {20.f, 60.f}) {
+    FollowFramePadGuard pad;
+    makeFollowHero();
+    makeCurrent();
+    follow->rsYMaxPitch = maxPitch;
+    follow->rsYDegsPerFrame = 5;
+    getPad(0)->rightY = 1;  // down
+    for (int32_t i = 0; i < 20; ++i) camera->masterCamera(1);
+    EXPECT_NEAR(-15 * 0.0174533f, followFramePitch(follow), 1e-3f) << "at the minimum, max " << maxPitch;
+    getPad(0)->rightY = -1;  // up
+    for (int32_t i = 0; i < 30; ++i) camera->masterCamera(1);
+    if (maxPitch == 20)
+      EXPECT_NEAR(0, followFramePitch(follow), 1e-3f) << "held at the horizon without a hint";
+    else
+      EXPECT_LT(20 * 0.0174533f, followFramePitch(follow));
+    hero = nullptr;
+  }
+}
