@@ -6,6 +6,7 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/camera/FollowCameraCtrl.h"
+#include "game/camera/SecondCameraTarget.h"
 #include "tests/game/camera/follow_fixture.h"
 
 namespace {
@@ -159,5 +160,36 @@ TEST_F(FollowTest, FollowFrameZonePitchModeKeepsTheCameraBelowTheHorizon) {
     else
       EXPECT_LT(20 * 0.0174533f, followFramePitch(follow));
     hero = nullptr;
+  }
+}
+
+// A second target standing 500 to the hero's +x side.
+class FollowFrameSecondTarget : public eSecondCameraTarget {
+ public:
+  ePoint3 getSecondTargetPos(const ePoint3& from) override { return from + ePoint3(500, 0, 0); }
+};
+
+TEST_F(FollowTest, FollowFrameSecondTargetWithYawStepOneMaySwitchTheResponseOff) {
+  makeFollowHero();
+  makeCurrent();
+  struct Case {
+    float yawStep;
+    bool useCollision, responseRuns;
+  } const cases[] = {{1, false, false}, {1, true, true}, {0.5f, false, true}};
+  for (const Case& c : cases) {
+    eRef<FollowFrameSecondTarget> second = new FollowFrameSecondTarget;
+    second->_active = true;
+    second->yawStep.set(c.yawStep);
+    second->useCollision = c.useCollision;
+    tell(camera, "set2ndTarget", second.get());
+    // The response lets its auto-yaw velocity decay whenever it runs.
+    follow->_response._yawVel = 0.5f;
+    follow->followUpdate(1);
+    if (c.responseRuns)
+      EXPECT_GT(0.5f, follow->_response._yawVel) << "yawStep " << c.yawStep << " useCollision " << c.useCollision;
+    else
+      EXPECT_EQ(0.5f, follow->_response._yawVel);
+    EXPECT_TRUE(follow->_secondTargetActive);
+    second = nullptr;  // leaves the camera's list
   }
 }
