@@ -5,6 +5,7 @@
 #include "app/Pad.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
+#include "game/camera/CameraZonePacket.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/SecondCameraTarget.h"
 #include "tests/game/camera/follow_fixture.h"
@@ -191,5 +192,30 @@ TEST_F(FollowTest, FollowFrameSecondTargetWithYawStepOneMaySwitchTheResponseOff)
       EXPECT_EQ(0.5f, follow->_response._yawVel);
     EXPECT_TRUE(follow->_secondTargetActive);
     second = nullptr;  // leaves the camera's list
+  }
+}
+
+TEST_F(FollowTest, FollowFrameManualYawIsIgnoredInAZoneWhosePacketHasAKind) {
+  for (int32_t kind : {int32_t(eCameraZonePacket::K_NONE), int32_t(eCameraZonePacket::K_HV)}) {
+    FollowFramePadGuard pad;
+    makeFollowHero();
+    makeCurrent();
+    // The hint looks along +y, where the camera already looks from.
+    eRef<eCameraZonePacket> packet = new eCameraZonePacket;
+    packet->kind = kind;
+    packet->h = 180;
+    packet->r = 280;
+    packet->point = ePoint3(0, 1, 0);
+    follow->setCameraZone(packet, nullptr);
+    getPad(0)->rightX = 1;
+    for (int32_t i = 0; i < 10; ++i) camera->masterCamera(1);
+    const ePoint3 los = follow->_eye - follow->getTargetPos();
+    if (kind == eCameraZonePacket::K_NONE)
+      EXPECT_LT(0.5f, std::fabs(std::atan2(los.x, los.y))) << "the stick turns the camera";
+    else
+      // Within a degree or so: the response's own yaw, not the stick's tens of degrees.
+      EXPECT_NEAR(0, std::atan2(los.x, los.y), 0.03f) << "the hint zone steers";
+    follow->setCameraZone(nullptr, nullptr);
+    hero = nullptr;
   }
 }
