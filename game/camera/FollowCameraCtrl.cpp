@@ -67,6 +67,18 @@ constexpr float kShapeTolerance = 0.0001f;
 
 bool hasOverride(float v) { return v != eFollowCameraCtrl::kNoOverride; }
 
+// The debug graph's channels from the first on, while the backslash key's
+// count modulo 13 is the page.
+void graphChannels(int32_t page, const float* values, const char* const* names, int32_t count) {
+  if (getDebugKeyCount('\\') % 13 != page) return;
+  for (int32_t i = 0; i < count; ++i) {
+    profilerProbes[i] = values[i];
+    profilerSeries[i].name = names[i];
+  }
+}
+
+void debugLine(int32_t row, const char* text) { overlayText(kDebugX, row, text); }
+
 // A turn about (0, 0, 1) by a binary angle.
 eQuat yawTurn(int32_t angle) { return eAxisAngle{ePoint3(0, 0, 1), angle}.toQuat(); }
 
@@ -505,6 +517,15 @@ void eFollowCameraCtrl::updateCollisionBox() {
   const ePoint3 actor = _owner->getWorld().position;
   const float h = (_eye - actor).length();
   box->setBox(actor - ePoint3(h, h, h), actor + ePoint3(h, h, h));
+  if (!isDebugKeyOn('J')) return;
+  int32_t row = kDebugRow - 80;
+  for (const eNode* node : box->_overlaps) {
+    debugLine(row, node->getName().c_str());
+    row -= 20;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "total: %i colliders.", box->_overlaps.count);
+  debugLine(row, text);
 }
 
 void eFollowCameraCtrl::applyDeflectors(ePoint3* out, const ePoint3& target, float lookHeight, const ePoint3& eye,
@@ -655,6 +676,11 @@ void eFollowCameraCtrl::followUpdate(float dt) {
       _currentR = std::max(_currentR + g, oR);
     }
   }
+  {
+    const float values[] = {(_currentH - 250.f) * 3.f + 80.f, (_currentR - 500.f) * 3.f + 70.f};
+    const char* const names[] = {"(_currentH - 250.f) * 3.f + 80.f", "(_currentR - 500.f) * 3.f + 70.f"};
+    graphChannels(5, values, names, 2);
+  }
   // 11. Shape.
   if (std::fabs(los.z - _currentH) >= kShapeTolerance || std::fabs(length2D(los) - _currentR) >= kShapeTolerance) {
     ePoint3 flat(los.x, los.y, 0);
@@ -789,6 +815,13 @@ void eFollowCameraCtrl::followUpdate(float dt) {
   // 17.
   postFollowUpdate(&los);
   _autoTurnRequest = false;
+  {
+    const float values[] = {_currentH / 10.f + 30.f, _currentR / 10.f + 30.f, float(_allowInterp) * 5.f + 25.f,
+                            t.z / 10.f, los.z / 10.f + 20.f};
+    const char* const names[] = {"_currentH / 10.f + 30.f", "_currentR / 10.f + 30.f", "_allowInterp * 5.f + 25.f",
+                                 "targetPos.z / 10.f + 0.f", "los.z / 10.f + 20.f"};
+    graphChannels(4, values, names, 5);
+  }
   ePoint3 eye = t + los;
   ePoint3 target;
   responseTarget(&target, t);
@@ -854,6 +887,16 @@ void eFollowCameraCtrl::followUpdate(float dt) {
       _subjectiveFov = std::clamp(_subjectiveFov - z * 0.5f, kMinSubjectiveFov, kMaxSubjectiveFov);
     }
     if (_gameCamera) _gameCamera->setFov(_subjectiveFov + (_savedFov - _subjectiveFov) * _distanceFactor);
+  }
+  if (isDebugKeyOn(')')) {
+    char text[128];
+    std::snprintf(text, sizeof text, "cR: %.2f, cH: %.2f, targetDist: %.2f", double(_currentR), double(_currentH),
+                  double((out - t).length()));
+    debugLine(kDebugRow - 20, text);
+    std::snprintf(text, sizeof text, "oR: %.2f, oH: %.2f", double(optimalR()), double(optimalH()));
+    debugLine(kDebugRow - 40, text);
+    std::snprintf(text, sizeof text, "eye at (%7.2f, %7.2f, %7.2f)", double(out.x), double(out.y), double(out.z));
+    debugLine(kDebugRow - 60, text);
   }
 }
 

@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
 
 #include "app/Pad.h"
+#include "app/Profiler.h"
+#include "render/DebugDraw.h"
+#include "scene/DebugKeys.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/camera/CameraZonePacket.h"
@@ -217,5 +224,40 @@ TEST_F(FollowTest, FollowFrameManualYawIsIgnoredInAZoneWhosePacketHasAKind) {
       EXPECT_NEAR(0, std::atan2(los.x, los.y), 0.03f) << "the hint zone steers";
     follow->setCameraZone(nullptr, nullptr);
     hero = nullptr;
+  }
+}
+
+std::vector<std::string>* followFrameTexts = nullptr;
+
+TEST_F(FollowTest, FollowFrameDebugKeysShowTheDistancesAndFeedGraphPageFour) {
+  makeFollowHero();
+  makeCurrent();
+  std::vector<std::string> texts;
+  followFrameTexts = &texts;
+  overlayText = [](int32_t, int32_t, const char* text) { followFrameTexts->push_back(text); };
+  setDebugKeyCount(')', 1);
+  setDebugKeyCount('\\', 4);
+  float probes[kProfilerSeriesCount];
+  const char* names[kProfilerSeriesCount];
+  for (int32_t i = 0; i < kProfilerSeriesCount; ++i) {
+    probes[i] = profilerProbes[i];
+    names[i] = profilerSeries[i].name;
+  }
+  follow->followUpdate(1);
+  overlayText = drawScreenText;
+  followFrameTexts = nullptr;
+  setDebugKeyCount(')', 0);
+  setDebugKeyCount('\\', 0);
+  char eye[64];
+  std::snprintf(eye, sizeof eye, "eye at (%7.2f, %7.2f, %7.2f)", double(follow->_eye.x), double(follow->_eye.y),
+                double(follow->_eye.z));
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), std::string("oR: 280.00, oH: 180.00")));
+  EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), std::string(eye)));
+  EXPECT_STREQ("_currentH / 10.f + 30.f", profilerSeries[0].name);
+  EXPECT_FLOAT_EQ(follow->_currentH / 10.f + 30.f, profilerProbes[0]);
+  EXPECT_FLOAT_EQ(25, profilerProbes[2]) << "no interpolation";
+  for (int32_t i = 0; i < kProfilerSeriesCount; ++i) {
+    profilerProbes[i] = probes[i];
+    profilerSeries[i].name = names[i];
   }
 }
