@@ -6,13 +6,18 @@
 
 #include "app/Pad.h"
 #include "app/Profiler.h"
+#include "collision/ALBox.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/camera/Binoculars.h"
+#include "game/camera/CameraDeflector.h"
+#include "game/camera/CameraZonePacket.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/SecondCameraTarget.h"
+#include "scene/Transform.h"
 #include "jix/Actor.h"
 #include "render/Observer.h"
 #include "scene/DebugKeys.h"
@@ -38,8 +43,41 @@ constexpr const char* kNoCollideZone = "CH-no_collide";
 // Where the debug key ')' writes the controller's line.
 constexpr int32_t kDebugX = 10;
 constexpr int32_t kDebugRow = 300;
+constexpr float kPi = 3.14159265f;
+constexpr float kDegreesToRadians = 0.0174533f;
+// The follow step's constants (angles in radians, times in units of 1/30 s).
+constexpr float kHeldHeight = 800;        // eye above the actor beyond which it may be held
+constexpr float kWallNormalZ = 0.342f;    // ground steeper than 70 degrees is a wall
+constexpr float kNearRadius = 60;         // carrier lift and near-camera radius
+constexpr float kTurnLimit = 0.08726646f; // the view turns at most 5 degrees a unit
+constexpr float kRecentreMin = 0.001f;
+constexpr float kRecentreExtra = 0.19634955f;
+constexpr float kRecentreScale = 20 / kPi;
+constexpr float kBigTurn = 1.5707964f, kBigTurnTime = 15;
+constexpr float kSmallTurn = 0.78539819f, kSmallTurnTime = 5;
+constexpr float kProbeDistance = 1000;
+constexpr float kHintYawRate = 0.06981317f;
+constexpr float kHalfReferenceFov = 0.6544985f;
+constexpr float kNearLiftCap = 42.426407f;
+constexpr float kShortenFraction = 0.40677965f;
+constexpr int32_t kShortenCount = 5;
+constexpr float kMinSubjectiveFov = 5, kMaxSubjectiveFov = 75;
+constexpr float kZonePitchMode = 20;      // rsYMaxPitch exactly this: the zone sets the pitch limits
+constexpr float kShapeTolerance = 0.0001f;
 
 bool hasOverride(float v) { return v != eFollowCameraCtrl::kNoOverride; }
+
+// The debug graph's channels from the first on, while the backslash key's
+// count modulo 13 is the page.
+void graphChannels(int32_t page, const float* values, const char* const* names, int32_t count) {
+  if (getDebugKeyCount('\\') % 13 != page) return;
+  for (int32_t i = 0; i < count; ++i) {
+    profilerProbes[i] = values[i];
+    profilerSeries[i].name = names[i];
+  }
+}
+
+void debugLine(int32_t row, const char* text) { overlayText(kDebugX, row, text); }
 
 // A turn about (0, 0, 1) by a binary angle.
 eQuat yawTurn(int32_t angle) { return eAxisAngle{ePoint3(0, 0, 1), angle}.toQuat(); }
@@ -445,22 +483,421 @@ void eFollowCameraCtrl::responseTarget(ePoint3* out, const ePoint3& lookAt) {
   }
 }
 
+float eFollowCameraCtrl::rotateTowards(ePoint3* v, float yaw, float maxStep) {
+  const float cur = std::atan2(v->x, v->y);
+  if (yaw > kPi) yaw -= 2 * kPi;
+  float d = yaw - cur;
+  if (std::fabs(d) > kPi) d += d > 0 ? -2 * kPi : 2 * kPi;
+  if (d == 0) return 0;
+  d = std::clamp(d, -maxStep, maxStep);
+  *v = rotateZ(*v, d);
+  return d;
+}
+
+void eFollowCameraCtrl::limitTurn(ePoint3* v, const ePoint3& reference, float dt) {
+  const float angle = angle2D(*v, reference);
+  const float most = dt * kTurnLimit;
+  if (angle <= most) return;
+  ePoint3 blended = reference + (*v - reference) * (most / angle);
+  blended.normalize();
+  *v = blended;
+}
+
+void eFollowCameraCtrl::startYawTurn(float angle, float duration) {
+  _turnAngle = angle;
+  _turnDuration = duration;
+  _turnElapsed = 0;
+}
+
+bool eFollowCameraCtrl::zoneHasHint() const { return _zonePacket && _zonePacket->kind != eCameraZonePacket::K_NONE; }
+
+void eFollowCameraCtrl::updateCollisionBox() {
+  eALBox* box = _gameCamera ? _gameCamera->getALBox() : nullptr;
+  if (!box || !_owner) return;
+  const ePoint3 actor = _owner->getWorld().position;
+  const float h = (_eye - actor).length();
+  box->setBox(actor - ePoint3(h, h, h), actor + ePoint3(h, h, h));
+  if (!isDebugKeyOn('J')) return;
+  int32_t row = kDebugRow - 80;
+  for (const eNode* node : box->_overlaps) {
+    debugLine(row, node->getName().c_str());
+    row -= 20;
+  }
+  char text[64];
+  std::snprintf(text, sizeof text, "total: %i colliders.", box->_overlaps.count);
+  debugLine(row, text);
+}
+
+void eFollowCameraCtrl::applyDeflectors(ePoint3* out, const ePoint3& target, float lookHeight, const ePoint3& eye,
+                                        float dt) {
+  *out = eye;
+  if (!_gameCamera) return;
+  const ePoint3 lookAt = target + ePoint3(0, 0, lookHeight);
+  for (eCameraDeflector* deflector : _gameCamera->getDeflectors())
+    if (deflector) deflector->applyZone(*out, lookAt, dt);
+}
+
 void eFollowCameraCtrl::followUpdate(float dt) {
+  // 1. Held high: no ground to drop to far below the eye.
   _response.clearYawSum();
   _followUpdate = true;
+  const ePoint3 actorWorld = _owner ? _owner->getWorld().position : ePoint3();
+  if (_eye.z > _actorPos.z + kHeldHeight && (_groundType < 0 || std::fabs(_groundNormal.z) < kWallNormalZ)) {
+    if (!_heldHigh) _heldTargetPos = getTargetPos();
+    _heldHigh = true;
+    return;
+  }
+  // 2. Frame set-up.
   _dt = dt;
   _heldHigh = false;
   zoneBlendStep(dt);
+  updateCollisionBox();
   subjectiveStep(true);
-  if (_allowInterp) {
+  // 3. R and H approach.
+  if (_allowInterp || _turnAngle != 0) {
     const float oR = optimalR(), oH = optimalH();
     const float r = rStep.value() * dt, h = hStep.value() * dt;
     _currentR = _currentR < oR ? std::min(_currentR + r, oR) : std::max(_currentR - r, oR);
     _currentH = _currentH < oH ? std::min(_currentH + h, oH) : std::max(_currentH - h, oH);
     if (_currentR == oR && _currentH == oH) _allowInterp = false;
   }
-  _optimalPitch = optimalPitch();
-  _eye = optimalEye();
+  // 4. A second target with yawStep 1 may switch the collision off.
+  bool collision = useCollision && _collisionsEnabled && !_noCollideZone;
+  bool secondOverride = false, secondFound = false;
+  float secondYaw = 0;
+  static const TArray<eObject*> kNone;
+  const TArray<eObject*>& seconds = _gameCamera ? _gameCamera->getSecondTargets() : kNone;
+  for (eObject* object : seconds) {
+    eSecondCameraTarget* second = eKindCast<eSecondCameraTarget>(object);
+    if (!second || !second->_active || second->yawStep.value() != 1) continue;
+    const ePoint3 p = second->getSecondTargetPos(_actorPos);
+    const float d = (_actorPos - p).length();
+    if (!(second->deadZone < d && d < second->maxRange)) continue;
+    secondFound = true;
+    const ePoint3 away = _actorPos - p;
+    secondYaw = std::atan2(away.x, away.y);
+    if (!second->useCollision) {
+      secondOverride = true;
+      collision = false;
+    }
+    break;
+  }
+  // 5. Stick scale and pitch limits.
+  bool moved = false;
+  const float x = _gameCamera ? _gameCamera->getManualX() : 0;
+  const float y = _gameCamera ? _gameCamera->getManualY() : 0;
+  float scale = 1;
+  if (isSubjective()) {
+    scale = std::sin(_subjectiveFov * 0.5f * kDegreesToRadians) / std::sin(kHalfReferenceFov);
+    moved = true;
+  }
+  const float xSpeed = rsXDegsPerFrame * x * scale;
+  const float ySpeed = rsYDegsPerFrame * y * scale;
+  float minPitch = rsYMinPitch * kDegreesToRadians, maxPitch = rsYMaxPitch * kDegreesToRadians;
+  const bool zonePitch = rsYMaxPitch == kZonePitchMode;
+  if (zonePitch) {
+    maxPitch = 0;
+    if (zoneHasHint()) {
+      const float z = std::atan2(_zonePacket->h - _lookAtH, _zonePacket->r);
+      minPitch = std::min(minPitch, z);
+      if (z > 0) maxPitch = z;
+    }
+  }
+  // 6. Manual pitch at a constant distance from the look-at point.
+  if (rsActive && rsYActive && !secondOverride && ySpeed != 0 && !_allowInterp && !isSubjective()) {
+    float pitch = std::atan2(_currentH - _lookAtH, _currentR);
+    const float step = ySpeed * dt * kDegreesToRadians;
+    bool turned = false;
+    if (ySpeed < 0 && pitch > minPitch) {
+      pitch = std::max(pitch + step, minPitch);
+      turned = true;
+    } else if (ySpeed > 0 && pitch < maxPitch) {
+      pitch = std::min(pitch + step, maxPitch);
+      turned = true;
+    }
+    if (turned) {
+      const float dh = _currentH - _lookAtH;
+      const float d = std::sqrt(dh * dh + _currentR * _currentR);
+      const float before = _currentH;
+      _currentR = std::cos(pitch) * d;
+      _currentH = std::sin(pitch) * d + _lookAtH;
+      if (_currentH != before) moved = true;
+    }
+    if (isDebugKeyOn(')')) {
+      char text[128];
+      std::snprintf(text, sizeof text, "cPitch = %.2f, cDist = %.2f, _cH = %.2f, _cR = %.2f",
+                    double(pitch / kDegreesToRadians), double(std::sqrt(_currentR * _currentR + (_currentH - _lookAtH) * (_currentH - _lookAtH))), double(_currentH),
+                    double(_currentR));
+      overlayText(kDebugX, kDebugRow + 20, text);
+    }
+  }
+  // 7.
+  _manualPitchSum += ySpeed * dt;
+  const ePoint3 t = getTargetPos();
+  // 8. Carrier lift: the eye rises with a carrier that lifts the hero close to it.
+  {
+    const ePoint3 q = actorWorld + ePoint3(0, 0, _lookAtH);
+    const float flat = length2D(q - _eye);
+    const float dz = actorWorld.z - _lastActorPos.z;
+    if (flat > 0 && flat < kNearRadius && (q - _eye).length() < kNearRadius && dz > 0) {
+      _eye.z += dz;
+      _currentH += dz;
+    }
+    _lastActorPos = actorWorld;
+  }
+  // 9. View offset: the eye's heading, its elevation seen from the last target, turned at most 5 degrees a unit.
+  ePoint3 los;
+  const float reach = (_eye - t).length();
+  if (!keepDirection || _secondTargetActive) {
+    ePoint3 u = _eye - _prevTargetPos;
+    u.normalize();
+    ePoint3 h = _eye - t;
+    h.z = 0;
+    h.normalize();
+    const float c = std::sqrt(std::max(1 - u.z * u.z, 0.0f));
+    los = ePoint3(h.x * c, h.y * c, u.z);
+    limitTurn(&los, u, dt);
+    los = los * reach;
+  } else {
+    los = _eye - _prevTargetPos;
+    const float l = los.length();
+    if (l < reach && l > 0) los = los * (reach / l);
+  }
+  // 10. Back-propagation: a target moving away pulls the camera out to its optimal distance.
+  if (backPropagation && !_allowInterp && (ySpeed == 0 || !rsActive) && !(t == _prevTargetPos)) {
+    const float a = length2D(_eye - _prevTargetPos), b = length2D(los);
+    const float g = b - a;
+    const float oR = optimalR();
+    if (g > 0) {
+      if (_currentR < oR) _currentR = std::min(_currentR + g, oR);
+      const float oH = optimalH();
+      if (b > 0) _currentH = oH + (_currentH - oH) * a / b;
+    } else if (g < 0 && _currentR > oR) {
+      _currentR = std::max(_currentR + g, oR);
+    }
+  }
+  {
+    const float values[] = {(_currentH - 250.f) * 3.f + 80.f, (_currentR - 500.f) * 3.f + 70.f};
+    const char* const names[] = {"(_currentH - 250.f) * 3.f + 80.f", "(_currentR - 500.f) * 3.f + 70.f"};
+    graphChannels(5, values, names, 2);
+  }
+  // 11. Shape.
+  if (std::fabs(los.z - _currentH) >= kShapeTolerance || std::fabs(length2D(los) - _currentR) >= kShapeTolerance) {
+    ePoint3 flat(los.x, los.y, 0);
+    const float l = flat.length();
+    if (l > 0) flat = flat * (_currentR / l);
+    los = ePoint3(flat.x, flat.y, _currentH);
+  }
+  // 12. Recentring behind the hero.
+  if (_gameCamera && _gameCamera->isSteerPressed() && !_allowInterp && !(_recentreDuration > 0) && rsActive &&
+      rsXActive) {
+    moved = true;
+    const ePoint3 back = getTargetRotation().rotate(ePoint3(0, 1, 0));
+    const float angle = angle2D(los, back);
+    if (angle > kRecentreMin) {
+      const float cross = back.x * los.y - back.y * los.x;
+      _recentreSign = std::fabs(cross) < kRecentreMin ? 0.0f : (cross > 0 ? 1.0f : -1.0f);
+      _recentreElapsed = 0;
+      _recentreDuration = (angle + kRecentreExtra) * kRecentreScale;
+      _recentreApplied = 0;
+      _recentreTotal = angle;
+    }
+    _overrideR = _overrideH = kNoOverride;
+    _allowInterp = true;
+  }
+  if (_recentreDuration > 0) {
+    moved = true;
+    _recentreElapsed += dt;
+    float f;
+    if (_recentreElapsed >= _recentreDuration) {
+      f = 1;
+      _recentreDuration = -1;
+    } else {
+      f = _recentreElapsed / _recentreDuration;
+    }
+    const float current = _recentreTotal * easeInOut(f, 0.5f, 0.5f);
+    const float step = (current - _recentreApplied) * _recentreSign;
+    _recentreApplied = current;
+    if (!zoneHasHint()) {
+      los = rotateZ(los, step);
+      _response._yawSum += step;
+    }
+  }
+  // 13. Manual yaw (not part of the yaw sum).
+  if (xSpeed != 0 && rsActive && rsXActive && !zoneHasHint()) {
+    los = rotateZ(los, xSpeed * dt * kDegreesToRadians);
+    moved = true;
+  }
+  // 14. Automatic side turn toward the freer of two probes.
+  if (_turnAngle == 0) {
+    float a = 0, duration = 0;
+    if (_currentR < _currentH - _lookAtH && allowAutoYR) {
+      a = kBigTurn;
+      duration = kBigTurnTime;
+    } else if (_autoTurnRequest) {
+      a = kSmallTurn;
+      duration = kSmallTurnTime;
+    }
+    if (a != 0) {
+      eALBox* box = _gameCamera ? _gameCamera->getALBox() : nullptr;
+      const float oR = optimalR(), oH = optimalH();
+      float free[2];
+      for (int32_t side = 0; side < 2; ++side) {
+        ePoint3 d = rotateZ(los, side == 0 ? -a : a);
+        d.z = 0;
+        d.normalize();
+        d = d * oR;
+        d.z = oH;
+        const ePoint3 p = t + d;
+        ecameraCDR::CameraResponse probe;
+        probe.reset();
+        ePoint3 out;
+        ecameraCDR::computeResponse(out, &probe, p, p, t, t, box, cdrOffset, true, skipWater, kProbeDistance, false,
+                                    0);
+        free[side] = (t + ePoint3(0, 0, cdrOffset) - out).length();
+      }
+      startYawTurn(free[1] < free[0] ? -a : a, duration);
+      _overrideR = _overrideH = kNoOverride;
+    }
+  }
+  // 15. Timed turn.
+  if (_turnAngle != 0) {
+    const float step = dt * _turnAngle / _turnDuration;
+    _turnElapsed += dt;
+    if (_turnElapsed >= _turnDuration) _turnAngle = 0;
+    los = rotateZ(los, step);
+    _response._yawSum += step;
+  }
+  // 16. Direction hints: the zone's, else the second targets', else behind the hero.
+  {
+    eCameraZonePacket* packet = _prevZonePacket ? _prevZonePacket : _zonePacket;
+    eNode* transform = _prevZonePacket ? _prevZoneTransform : _zoneTransform;
+    const float w = _prevZonePacket ? 1 - _zoneWeight : _zoneWeight;
+    if (packet && packet->kind != eCameraZonePacket::K_NONE) {
+      const eTransform* frame = eKindCast<eTransform>(transform);
+      const eSRP world = frame ? frame->getWorld() : eSRP::identity();
+      const ePoint3 hint = world.transformPoint(packet->point);
+      const ePoint3 origin = world.position;
+      ePoint3 d;
+      if (packet->kind == eCameraZonePacket::K_HV)
+        d = hint - origin;
+      else if (packet->kind == eCameraZonePacket::K_HP)
+        d = hint - t;
+      else
+        d = t - hint;
+      const float yaw = std::atan2(d.x, d.y);
+      if (secondFound)
+        _response._yawSum +=
+            rotateTowards(&los, secondYaw + wrapAngle(yaw - secondYaw) * w, 2 * kPi);
+      else
+        _response._yawSum += rotateTowards(&los, yaw, dt * kHintYawRate * w);
+    } else {
+      _secondTargetActive = false;
+      for (eObject* object : seconds) {
+        eSecondCameraTarget* second = eKindCast<eSecondCameraTarget>(object);
+        if (!second || !second->_active) continue;
+        const ePoint3 p = second->getSecondTargetPos(_actorPos);
+        const float dist = (_actorPos - p).length();
+        if (!(second->deadZone < dist && dist < second->maxRange)) continue;
+        _secondTargetActive = true;
+        const ePoint3 away = _actorPos - p;
+        _response._yawSum += rotateTowards(&los, std::atan2(away.x, away.y),
+                                           second->yawStep.value() * dt * kPi * secondTargetInfluence.value());
+      }
+      if (!_secondTargetActive && yawStep > 0) {
+        const ePoint3 back = getTargetRotation().rotate(ePoint3(0, 1, 0));
+        // forceViewYaw is taken as it is, also at its default -1.
+        _response._yawSum += rotateTowards(&los, std::atan2(back.x, back.y) + forceViewYaw * kDegreesToRadians,
+                                           yawStep * dt * kDegreesToRadians);
+      }
+    }
+  }
+  // 17.
+  postFollowUpdate(&los);
+  _autoTurnRequest = false;
+  {
+    const float values[] = {_currentH / 10.f + 30.f, _currentR / 10.f + 30.f, float(_allowInterp) * 5.f + 25.f,
+                            t.z / 10.f, los.z / 10.f + 20.f};
+    const char* const names[] = {"_currentH / 10.f + 30.f", "_currentR / 10.f + 30.f", "_allowInterp * 5.f + 25.f",
+                                 "targetPos.z / 10.f + 0.f", "los.z / 10.f + 20.f"};
+    graphChannels(4, values, names, 5);
+  }
+  ePoint3 eye = t + los;
+  ePoint3 target;
+  responseTarget(&target, t);
+  // 18. Collision.
+  ePoint3 out = eye;
+  if (collision) {
+    // 18.1 Near camera: the eye keeps 60 away from the look point and lifts over it with time.
+    const ePoint3 view = _gameCamera ? _gameCamera->_forward : ePoint3(0, 1, 0);
+    ePoint3 la = getLookAtPoint();
+    la.z = std::max(la.z, actorWorld.z + _lookAtH);
+    ePoint3 f = la - eye;
+    const float flat = length2D(f);
+    if (!(dot(view, t - _prevTargetPos) > 0) && flat != 0) {
+      if (flat >= kNearRadius) {
+        _nearCameraTime = 0;
+      } else {
+        const float e = zonePitch ? 0 : std::min(_nearCameraTime, kNearLiftCap);
+        if (f.z > 0) {
+          eye.z = la.z + e;
+          f.z = -e;
+        }
+        const float l = f.length();
+        if (l < kNearRadius) eye = la - f * (kNearRadius / l);
+        los = eye - t;
+        _currentH = los.z;
+        _currentR = length2D(los);
+        _nearCameraTime += dt;
+      }
+    }
+    // 18.2 Deflectors, 18.3 the response.
+    applyDeflectors(&out, t, cdrOffset, eye, dt);
+    eALBox* box = _gameCamera ? _gameCamera->getALBox() : nullptr;
+    const bool shortened =
+        ecameraCDR::computeResponse(out, &_response, out, _eye, target, _prevResponseTarget, box, cdrOffset, moved,
+                                    skipWater, optimalDistance(), isSubjective(), dt);
+    // 18.4 Take the answer as the new R and H, never farther out than before.
+    if (_distanceFactor == 1) {
+      const float d0 = currentSphereDistance();
+      los = out - t;
+      _currentH = los.z;
+      _currentR = length2D(los);
+      const float d1 = currentSphereDistance();
+      if (d1 > d0) {
+        const float k = d0 / d1;
+        _currentH = k * (_currentH - _lookAtH) + _lookAtH;
+        _currentR = k * _currentR;
+      }
+      _responseCounter = shortened ? _responseCounter + 1 : 0;
+      const float after = currentSphereDistance();
+      if (_responseCounter > kShortenCount && d0 > after && !moved && after < kShortenFraction * optimalDistance())
+        _autoTurnRequest = true;
+    }
+  } else {
+    _responseCounter = 0;
+  }
+  // 19. Finish.
+  _prevResponseTarget = target;
+  _prevTargetPos = t;
+  setEye(out);
+  if (isSubjective()) {
+    if (_distanceFactor == 0) {
+      const float z = _gameCamera ? _gameCamera->getManualZ() : 0;
+      _subjectiveFov = std::clamp(_subjectiveFov - z * 0.5f, kMinSubjectiveFov, kMaxSubjectiveFov);
+    }
+    if (_gameCamera) _gameCamera->setFov(_subjectiveFov + (_savedFov - _subjectiveFov) * _distanceFactor);
+  }
+  if (isDebugKeyOn(')')) {
+    char text[128];
+    std::snprintf(text, sizeof text, "cR: %.2f, cH: %.2f, targetDist: %.2f", double(_currentR), double(_currentH),
+                  double((out - t).length()));
+    debugLine(kDebugRow - 20, text);
+    std::snprintf(text, sizeof text, "oR: %.2f, oH: %.2f", double(optimalR()), double(optimalH()));
+    debugLine(kDebugRow - 40, text);
+    std::snprintf(text, sizeof text, "eye at (%7.2f, %7.2f, %7.2f)", double(out.x), double(out.y), double(out.z));
+    debugLine(kDebugRow - 60, text);
+  }
 }
 
 void eFollowCameraCtrl::update(eGameCamera* camera, float dt, float) {

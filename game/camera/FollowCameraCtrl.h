@@ -49,9 +49,10 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   bool filterEnabled() override { return _followUpdate; }
   float shapeOffset(float offset) override { return offset; }
 
-  // One blend sub-step. Until the follow step's collision and steering
-  // arrive it runs the zone blend, the subjective view and the R and H
-  // approach, and places the eye at the optimal eye.
+  // One blend sub-step: works out the eye (R/H approach, stick pitch and
+  // yaw, recentring, automatic side turns, hints, second targets, collision
+  // response and deflectors). Held still while high above wall-like or no
+  // ground.
   virtual void followUpdate(float dt);
   // After the eye offset is final (derived follow cameras).
   virtual void postFollowUpdate(ePoint3*) {}
@@ -82,6 +83,19 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   void subjectiveStep(bool allowed);
   // Leaves the first-person view, with the events when it was on.
   void cancelSubjectiveView(bool events);
+
+  // Turns v about the vertical toward yaw (atan2(x, y)) by at most maxStep;
+  // the angle turned.
+  static float rotateTowards(ePoint3* v, float yaw, float maxStep);
+  // Unit v turned toward unit reference so that their horizontal angle is
+  // at most 5 degrees a time unit.
+  static void limitTurn(ePoint3* v, const ePoint3& reference, float dt);
+  void startYawTurn(float angle, float duration);
+  void setEye(const ePoint3& eye) { _eye = eye; }
+  bool zoneHasHint() const;
+  // The master camera's collision box: the cube around the actor reaching the eye.
+  void updateCollisionBox();
+  void applyDeflectors(ePoint3* out, const ePoint3& target, float lookHeight, const ePoint3& eye, float dt);
 
   float optimalR() const;
   float optimalH() const;

@@ -5,6 +5,7 @@
 #include "game/camera/Binoculars.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraDeflector.h"
+#include "game/camera/CameraShaker.h"
 #include "game/camera/CameraTarget.h"
 #include "game/camera/CameraTargetProxy.h"
 #include "game/camera/CameraZonePacket.h"
@@ -16,6 +17,8 @@ void registerCameraClasses() {
   Object::registerTypeInfo(&eBinoculars::typeInfo);
   Object::registerTypeInfo(&eCamera::typeInfo);
   Object::registerTypeInfo(&eCameraDeflector::typeInfo);
+  Object::registerTypeInfo(&eCameraFOVCtrl::typeInfo);
+  Object::registerTypeInfo(&eCameraShaker::typeInfo);
   Object::registerTypeInfo(&eCameraTarget::typeInfo);
   Object::registerTypeInfo(&eCameraTargetProxy::typeInfo);
   Object::registerTypeInfo(&eCameraZonePacket::typeInfo);

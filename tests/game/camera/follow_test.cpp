@@ -100,8 +100,9 @@ TEST_F(FollowTest, OverridesComeAndGoByMessage) {
   EXPECT_EQ(186, follow->_currentH);
   for (int32_t i = 0; i < 30 && follow->_allowInterp; ++i) follow->followUpdate(1);
   EXPECT_FALSE(follow->_allowInterp);
-  EXPECT_EQ(400, follow->_currentR);
-  EXPECT_EQ(300, follow->_currentH);
+  // The collision response's eye gives R and H back, up to rounding.
+  EXPECT_NEAR(400, follow->_currentR, 1e-3f);
+  EXPECT_NEAR(300, follow->_currentH, 1e-3f);
   tell(follow, "setDefaultRH");
   EXPECT_TRUE(follow->_allowInterp);
   EXPECT_EQ(eFollowCameraCtrl::kNoOverride, follow->_overrideR);
