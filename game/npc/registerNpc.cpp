@@ -8,6 +8,7 @@
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
+#include "game/npc/PathCtrl.h"
 #include "game/npc/PathFinder.h"
 #include "game/npc/SplineBase.h"
 #include "scene/LevelPrep.h"
@@ -23,6 +24,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eNPCPathSegment::typeInfo);
   Object::registerTypeInfo(&eNPCSegmentArc::typeInfo);
   Object::registerTypeInfo(&eNPCSegmentLine::typeInfo);
+  Object::registerTypeInfo(&ePathCtrl::typeInfo);
   Object::registerTypeInfo(&ePathFinder::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
   eNPCMap::installHooks();
