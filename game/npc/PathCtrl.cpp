@@ -39,9 +39,9 @@ float floatArgument(eObject* argument) {
   return f ? f->_value : 0.0f;
 }
 
-// The watched lies within angle degrees of the watcher's facing (-Y), seen
-// from above.
-bool isInsight(const eTransform* watcher, const eTransform* watched, float angle) {
+}  // namespace
+
+bool isNodeInsight(const eTransform* watcher, const eTransform* watched, float angle) {
   const ePoint3 forward = watcher->getLocal().rotation.rotate(ePoint3(0, -1, 0));
   const ePoint3 offset = watched->getLocal().position - watcher->getLocal().position;
   const float facing = std::atan2(forward.y, forward.x) * 57.295776f;
@@ -49,8 +49,6 @@ bool isInsight(const eTransform* watcher, const eTransform* watched, float angle
   const float d = std::fabs(facing - toward);
   return d < angle || d > 360 - angle;
 }
-
-}  // namespace
 
 int32_t ePathCtrl::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {
@@ -284,9 +282,9 @@ bool ePathCtrl::status(const eString& name, eObject* argument) {
   const ePoint3 him = hero->getWorld().position;
   switch (which) {
     case 9:
-      return isInsight(actor, hero, value);
+      return isNodeInsight(actor, hero, value);
     case 10:
-      return isInsight(hero, actor, value);
+      return isNodeInsight(hero, actor, value);
     case 11:
       return (him - me).length() <= value;
     case 12:

@@ -16,6 +16,11 @@ class eNode;
 class ePathFinder;
 class eTransform;
 
+// The watched lies within angle degrees of the watcher's facing (-Y), seen
+// from above. Local positions of both: right while they share one parent
+// transform (maps, splines and the hero under identity transforms).
+bool isNodeInsight(const eTransform* watcher, const eTransform* watched, float angle);
+
 class ePathCtrl : public Gadget {
   E_DECLARE_CLASS(ePathCtrl);
 

@@ -1,6 +1,7 @@
 // Registration of the non-player creatures' classes, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
+#include "game/npc/DirectionCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
@@ -15,6 +16,7 @@
 
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
+  Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
