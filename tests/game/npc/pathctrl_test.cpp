@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/GameServices.h"
+#include "core/io/Archive.h"
 #include "core/lang/Ref.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -214,4 +215,17 @@ TEST_F(PathCtrlTest, RotateTurnsAboutZByAnyAngle) {
       EXPECT_NEAR(16382, pathCtrlHeading(npc), 2);
     }
   }
+}
+
+TEST_F(PathCtrlTest, RecordCarriesUseGravityFromVersion67) {
+  PathCtrlWalker fresh;
+  size_t lengths[2] = {};
+  for (int32_t version : {66, 67}) {
+    eArchive ar;
+    ar.beginSave(version, false);
+    fresh.serialize(ar);
+    ar.SaveClose();
+    lengths[version - 66] = size_t(ar.length());
+  }
+  EXPECT_EQ(lengths[0] + 1, lengths[1]);
 }
