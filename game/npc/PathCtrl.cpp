@@ -4,6 +4,7 @@
 
 #include "anim/BinaryAngle.h"
 #include "app/GameServices.h"
+#include "anim/Ctrl.h"
 #include "collision/GroundTest.h"
 #include "core/io/Archive.h"
 #include "core/lang/EnumMsg.h"
@@ -221,6 +222,13 @@ float ePathCtrl::rampSpeedFactor(float target) {
 ePoint3 ePathCtrl::getForward() const {
   const eTransform* node = getActorNode();
   return node ? node->getWorld().rotation.rotate(ePoint3(0, -1, 0)) : ePoint3(0, -1, 0);
+}
+
+eSRP ePathCtrl::getOwnerCtrlSRP() const {
+  ePivot* pivot = eKindCast<ePivot>(_actorNode);
+  eCtrl<eSRP>* ctrl = pivot ? pivot->getSRPCtrl() : nullptr;
+  if (!ctrl || !(pivot->getFlags() & NF_CTRL_AS_CHANGE)) return eSRP::identity();
+  return ctrl->evaluateDelta(pivot->player());
 }
 
 bool ePathCtrl::isWalkableAt(const ePoint3& point) const {

@@ -8,6 +8,7 @@
 
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
+#include "core/math/SRP.h"
 #include "jix/Gadget.h"
 
 class eNPCMap;
@@ -61,6 +62,10 @@ class ePathCtrl : public Gadget {
 
   // The world facing: the actor looks along its local -Y.
   ePoint3 getForward() const;
+  // The distance the animation moves the actor this tick (root motion): its
+  // transform controller's change over its own player when the controller
+  // counts as change (NF_CTRL_AS_CHANGE), else none.
+  eSRP getOwnerCtrlSRP() const;
   // The map cell under the point has cost 14 or less and no mark.
   bool isWalkableAt(const ePoint3& point) const;
   // Samples every 24 units along the vector, stopping at the first failing

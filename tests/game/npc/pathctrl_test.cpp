@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "anim/Ctrl.h"
 #include "app/GameServices.h"
 #include "core/io/Archive.h"
 #include "core/lang/Ref.h"
@@ -19,6 +20,17 @@
 
 // The base is abstract; scripts create only its subclasses.
 class PathCtrlWalker : public ePathCtrl {};
+
+// An animation that moves its actor 10 along x per unit of its player's step.
+class PathCtrlStride : public eCtrl<eSRP> {
+ public:
+  eSRP evaluate(float) const override { return eSRP::identity(); }
+  eSRP evaluateDelta(const eAnimate* animate) const override {
+    eSRP change = eSRP::identity();
+    change.position = ePoint3(10 * (animate ? animate->_lastStep : 1), 0, 0);
+    return change;
+  }
+};
 
 namespace {
 
@@ -228,4 +240,15 @@ TEST_F(PathCtrlTest, RecordCarriesUseGravityFromVersion67) {
     lengths[version - 66] = size_t(ar.length());
   }
   EXPECT_EQ(lengths[0] + 1, lengths[1]);
+}
+
+TEST_F(PathCtrlTest, RootMotionOnlyFromAControllerThatCountsAsChange) {
+  makeWalker({300, 300, 0});
+  EXPECT_EQ(ePoint3(), ctrl->getOwnerCtrlSRP().position) << "no controller";
+  npc->setSRPCtrl(new PathCtrlStride);
+  npc->_lastStep = 2;
+  npc->clearFlag(NF_CTRL_AS_CHANGE);
+  EXPECT_EQ(ePoint3(), ctrl->getOwnerCtrlSRP().position);
+  npc->setFlag(NF_CTRL_AS_CHANGE);
+  EXPECT_EQ(ePoint3(20, 0, 0), ctrl->getOwnerCtrlSRP().position);
 }
