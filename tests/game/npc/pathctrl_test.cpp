@@ -252,3 +252,40 @@ TEST_F(PathCtrlTest, RootMotionOnlyFromAControllerThatCountsAsChange) {
   npc->setFlag(NF_CTRL_AS_CHANGE);
   EXPECT_EQ(ePoint3(20, 0, 0), ctrl->getOwnerCtrlSRP().position);
 }
+
+TEST_F(PathCtrlTest, HeroDistanceHeightAndLineConditions) {
+  makeWalker({300, 300, 0});
+  // The hero 100 ahead (-Y) and 30 up; facing +Y it sees the actor ahead.
+  setHero({300, 200, 30});
+  hero->_local.rotation = eAxisAngle{ePoint3(0, 0, 1), 32768}.toQuat();
+  hero->computeWorld();
+  const struct {
+    const char* name;
+    float value;
+    bool expected;
+  } cases[] = {
+      {"heroInside", 104.41f, true}, {"heroInside", 104.4f, false}, {"heroAtHeight", 30.5f, true},
+      {"heroAtHeight", 30, false},   {"heroBelow", 30.5f, true},    {"heroBelow", 30, false},
+      {"meInsight", 10, true},       {"canTrace", 100, true},       {"canTraceHero", 0, true},
+      {"isHeroAtCellOfCostBelow", 1, true},  {"isHeroAtCellOfCostBelow", 0, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.expected, ask(c.name, c.value)) << c.name << " " << c.value;
+  // A wall between them blocks the traces.
+  map->getCell(5, 4).setCost(15);
+  EXPECT_FALSE(ask("canTrace", 100));
+  EXPECT_FALSE(ask("canTraceHero", 0));
+}
+
+TEST_F(PathCtrlTest, RaysAreSampledEvery24UnitsAndEndAtTheEndPoint) {
+  makeWalker({300, 300, 0});
+  const ePoint3 start(30, 30, 0);
+  // Cell 1 of row 0 (x 60..120) walled: a ray along x crosses it.
+  map->getCell(1, 0).setCost(15);
+  EXPECT_FALSE(ctrl->isRayWalkable(start, {60, 0, 0})) << "the sample at x 78";
+  EXPECT_TRUE(ctrl->isRayWalkable(start, {20, 0, 0})) << "short: the end point alone";
+  // Samples at 24 and 48 (x 24, 48) are free; the end at x 50 too.
+  EXPECT_TRUE(ctrl->isRayWalkable({0, 30, 0}, {50, 0, 0}));
+  EXPECT_FALSE(ctrl->isWalkableAt({900, 30, 0})) << "off the map";
+  map->getCell(0, 0).setMark(true);
+  EXPECT_FALSE(ctrl->isWalkableAt({30, 30, 0}));
+}
