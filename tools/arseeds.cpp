@@ -66,6 +66,7 @@
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
 #include "game/npc/AStar.h"
+#include "game/npc/DirectionCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
 #include "game/npc/GroupCtrl.h"
@@ -1269,6 +1270,10 @@ int main(int argc, char** argv) {
     eRef<Gadget> raft = new eFloatCtrlObject;
     raft->setName(eString("raft"));
     seed("float-ctrl-object", raft);
+    // The direction questions store nothing: a Gadget record.
+    eRef<Gadget> direction = new eDirectionCtrl;
+    direction->setName(eString("dir"));
+    seed("npc-direction-ctrl", direction);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

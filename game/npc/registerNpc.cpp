@@ -1,6 +1,7 @@
 // Registration of the non-player creatures' classes, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
+#include "game/npc/DirectionCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
 #include "game/npc/GroupCtrl.h"
@@ -9,12 +10,14 @@
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
+#include "game/npc/PathCtrl.h"
 #include "game/npc/PathFinder.h"
 #include "game/npc/SplineBase.h"
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
+  Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
   Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
   Object::registerTypeInfo(&eFloatObject::typeInfo);
@@ -26,6 +29,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eNPCPathSegment::typeInfo);
   Object::registerTypeInfo(&eNPCSegmentArc::typeInfo);
   Object::registerTypeInfo(&eNPCSegmentLine::typeInfo);
+  Object::registerTypeInfo(&ePathCtrl::typeInfo);
   Object::registerTypeInfo(&ePathFinder::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
   eNPCMap::installHooks();
