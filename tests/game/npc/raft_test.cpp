@@ -70,6 +70,24 @@ class RaftTest : public FloatSceneTest {
     place(hero, ePoint3(-5000, 0, 0));
   }
   bool status(const char* name, eObject* argument = nullptr) { return raft->status(eString(name), argument); }
+  // A rock (a collision sphere of that radius) at p, which the raft's box
+  // overlaps from now on.
+  void placeRock(const ePoint3& p, float radius) {
+    eTransform* rock = new eTransform(eString("rock"), scene.get());
+    place(rock, p);
+    eSphNode* ball = new eSphNode;
+    ball->_radius = radius;
+    ball->_noCollide = 0;
+    rock->attachChild(ball, -1);
+    eRef<eALBox> box = new eALBox;
+    box->_overlaps.append(rock);
+    actor->setALBox(box);
+  }
+  // The raft's box lets go of the rock (its overlap list holds plain nodes).
+  void removeRock() {
+    actor->getALBox()->_overlaps.clear();
+    actor->setALBox(nullptr);
+  }
 
   Actor* actor = nullptr;
   eFloatCtrlObject* raft = nullptr;
@@ -140,15 +158,7 @@ TEST_F(RaftTest, ExplodeSpinsAtMinusFifteenDecayingUntilHalfADegreeThenKeepsTurn
 
 TEST_F(RaftTest, AnObstacleTurnsTheRaftStraightTowardTheSplinePointWithASpin) {
   makeRaft(ePoint3(0, 100, 0));
-  eTransform* rock = new eTransform(eString("rock"), scene.get());
-  place(rock, ePoint3(1000, 250, 100));
-  eSphNode* ball = new eSphNode;
-  ball->_radius = 100;
-  ball->_noCollide = 0;
-  rock->attachChild(ball, -1);
-  eRef<eALBox> box = new eALBox;
-  box->_overlaps.append(rock);
-  actor->setALBox(box);
+  placeRock(ePoint3(1000, 250, 100), 100);
   tell(raft, "forceFloat");
   frames(1);
   EXPECT_EQ(1, hits->_value);
@@ -162,8 +172,7 @@ TEST_F(RaftTest, AnObstacleTurnsTheRaftStraightTowardTheSplinePointWithASpin) {
   tell(raft, "startAlign");
   frames(1);
   EXPECT_EQ(1, hits->_value);
-  box->_overlaps.clear();
-  actor->setALBox(nullptr);
+  removeRock();
 }
 
 TEST_F(RaftTest, StopThenStartClearsVelocitySpeedAndDriftAndKeepsTheLean) {
@@ -291,15 +300,7 @@ const char kRaftGoldenDrift[] =
 
 TEST_F(RaftTest, GoldenDriftPastARock) {
   makeRaft(ePoint3(0, 40, 0));
-  eTransform* rock = new eTransform(eString("rock"), scene.get());
-  place(rock, ePoint3(1700, 150, 100));
-  eSphNode* ball = new eSphNode;
-  ball->_radius = 60;
-  ball->_noCollide = 0;
-  rock->attachChild(ball, -1);
-  eRef<eALBox> box = new eALBox;
-  box->_overlaps.append(rock);
-  actor->setALBox(box);
+  placeRock(ePoint3(1700, 150, 100), 60);
   tell(raft, "forceFloat");
   tell(raft, "start");
   std::string csv;
@@ -331,6 +332,5 @@ TEST_F(RaftTest, GoldenDriftPastARock) {
   ASSERT_EQ(want.size(), got.size()) << csv;
   for (size_t i = 0; i < want.size(); ++i)
     ASSERT_NEAR(want[i], got[i], 1e-5f * std::max(100.0f, std::fabs(want[i]))) << "field " << i << "\n" << csv;
-  box->_overlaps.clear();
-  actor->setALBox(nullptr);
+  removeRock();
 }
