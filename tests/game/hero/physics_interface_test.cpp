@@ -23,6 +23,7 @@
 #include "scene/actions.h"
 #include "tests/game/hero/physics_fixture.h"
 #include "tests/support/death_output.h"
+#include "tests/game/hero/app_camera_fixture.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -276,26 +277,7 @@ TEST_F(ModeTest, PageSixOfTheDebugGraphsPlotsTheFrame) {
   resetProfiler();
 }
 
-// The hero with the application's camera, a plain observer.
-class ModeCameraTest : public PhysicsWorldTest {
- protected:
-  void SetUp() override {
-    glwin::begin();
-    _before = eScene::getCurrent();
-    app = new eApplication;
-    app->createObserver();
-    PhysicsWorldTest::SetUp();
-  }
-  void TearDown() override {
-    PhysicsWorldTest::TearDown();
-    delete app;
-    eScene::setCurrent(_before);
-  }
-  eApplication* app = nullptr;
-
- private:
-  eScene* _before = nullptr;
-};
+using ModeCameraTest = WithApplicationCamera<PhysicsWorldTest>;
 
 TEST_F(ModeCameraTest, ResetYawTurnsTheHeroAwayFromTheCamera) {
   makeMover(ePoint3(700, 700, 0), 30);

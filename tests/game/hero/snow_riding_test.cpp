@@ -13,6 +13,7 @@
 #include "tests/game/hero/snow_fixture.h"
 #include "render/Observer.h"
 #include "tests/support/death_output.h"
+#include "tests/game/hero/app_camera_fixture.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -256,26 +257,7 @@ TEST_F(SnowRidingTest, TheRiderLeansWithTheStickAndThrowsItBackWhenBrakingHard) 
   expectLean(l.yaw, l.pitch, 0.3f);
 }
 
-// The rider with the application's camera, a plain observer.
-class SnowCameraTest : public SnowWorldTest {
- protected:
-  void SetUp() override {
-    glwin::begin();
-    _before = eScene::getCurrent();
-    app = new eApplication;
-    app->createObserver();
-    SnowWorldTest::SetUp();
-  }
-  void TearDown() override {
-    SnowWorldTest::TearDown();
-    delete app;
-    eScene::setCurrent(_before);
-  }
-  eApplication* app = nullptr;
-
- private:
-  eScene* _before = nullptr;
-};
+using SnowCameraTest = WithApplicationCamera<SnowWorldTest>;
 
 TEST_F(SnowCameraTest, RelativeSteeringDrawsTheBoardTowardTheCameraAndPushesOnlyAcross) {
   makeRider();
