@@ -24,7 +24,12 @@ eActorHooks theActorHooks;
 
 Actor::Actor() { ++IC; }
 
-Actor::Actor(const eString& name, eGroup* parent) : ePivot(name, parent) { ++IC; }
+// Attached only once it is an actor: attaching from the node's constructor
+// would not enter it in the scene's actor list.
+Actor::Actor(const eString& name, eGroup* parent) : ePivot(name, nullptr) {
+  ++IC;
+  if (parent) parent->attachChild(this, -1);
+}
 
 Actor::~Actor() {
   Actor::end();

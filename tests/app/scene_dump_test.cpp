@@ -149,7 +149,7 @@ TEST_F(SceneDumpTest, ASmallLevelDumpsAsText) {
             "        eGroup \"aim\", invBS, rc = 2, updatable\n"
             "    }\n"
             "    eTriMesh \"skin\", alBox, invBS, D2, mod:ePhyTriMesh(3) over eMorpherMod(2), updatable\n"
-            "    Actor \"hero\", invBS, updatable, no tracks, script: \"?say hi\", misc.mesh: \"hero.msh\"\n"
+            "    Actor \"hero\", invBS, rc = 2, updatable, no tracks, script: \"?say hi\", misc.mesh: \"hero.msh\"\n"
             "}\n"
             "\n"
             "// ----------------------------------------------------------------------------- // \n"

@@ -5,9 +5,11 @@
 
 #include "anim/AnimState.h"
 #include "anim/Track.h"
+#include "jix/Actor.h"
 #include "jix/mbr.h"
 #include "scene/LevelHooks.h"
 #include "scene/LevelPrep.h"
+#include "scene/Scene.h"
 #include "scene/SceneHooks.h"
 #include "scene/TraverseAction2.h"
 #include "script_fixtures.h"
@@ -163,3 +165,23 @@ TEST(ActorTest, TraverseAction2ReachesNodesHeldByGadgetsOfInheritedStates) {
 }
 
 }  // namespace
+
+// An actor made with its parent enters the scene's actor list as one
+// attached later does, and leaves it when detached.
+TEST(ActorTest, AnActorMadeUnderItsParentIsInTheScenesActorList) {
+  eScene* previous = eScene::getCurrent();
+  {
+    eRef<eScene> scene = new eScene;
+    eGroup* level = new eGroup(eString("level"), scene);
+    Actor* made = new Actor(eString("made"), level);
+    eRef<Actor> later = new Actor(eString("later"), nullptr);
+    level->attachChild(later, -1);
+    ASSERT_EQ(2, scene->_actors.count);
+    EXPECT_EQ(made, scene->_actors[0].get());
+    EXPECT_EQ(later.get(), scene->_actors[1].get());
+    level->detachChild(made);
+    ASSERT_EQ(1, scene->_actors.count);
+    EXPECT_EQ(later.get(), scene->_actors[0].get());
+  }
+  eScene::setCurrent(previous);
+}
