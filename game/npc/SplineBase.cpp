@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "anim/ComponentCtrl.h"
 #include "anim/Ctrl.h"
+#include "anim/PathConstrainCtrl.h"
+#include "app/GameServices.h"
 #include "core/error.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Field.h"
@@ -11,6 +14,7 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/Quat.h"
 #include "jix/Actor.h"
+#include "jix/State.h"
 #include "scene/MsgArgs.h"
 #include "scene/actions.h"
 
@@ -20,6 +24,7 @@ int32_t eSplineBase::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {
     e->enumStatus("isAtNavi", &eString2::typeInfo);
     e->enumStatus("isAtEnd", nullptr);
+    e->enumStringProperty("takeSplineFromCtrl", &eString2::typeInfo, true);
     e->enumMessage("setSpline", &eBezierSplineNode::typeInfo);
     e->enumMessage("setAtEnd", nullptr);
     e->enumBoolField("useDefaultSpline", eField<&eSplineBase::_useDefaultSpline>(), true);
@@ -42,6 +47,16 @@ void eSplineBase::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
   _spline = nullptr;
   if (!_useDefaultSpline) return;
+  const eString key = _name + ".takeSplineFromCtrl";
+  if (state && state->getBool(key.c_str(), false)) {
+    // The spline the actor's path-constraint animation runs along.
+    eSRPCombineCtrl* combined = eKindCast<eSRPCombineCtrl>(actor->getSRPCtrl());
+    ePathConstrainCtrl* path = combined ? eKindCast<ePathConstrainCtrl>(combined->getPosCtrl()) : nullptr;
+    if (!path || !path->getSplineNode())
+      E_FATAL("Cannot find pathConstrainCtrl attached to actor '%s'", actor->getName().c_str());
+    _spline = path->getSplineNode();
+    return;
+  }
   // Splines are laid out beside the actor under a group named like them;
   // groups whose names begin with "#" only arrange what lies below them.
   eGroup* holder = actor->getParent();
@@ -52,7 +67,7 @@ void eSplineBase::begin(Actor* actor, State* state) {
 }
 
 bool eSplineBase::status(const eString& name, eObject* argument) {
-  if (name.equalsText("isAtEnd")) return _parameter == 1.0f;
+  if (name.equalsText("isAtEnd")) return _spline && _parameter == 1.0f;
   if (name.equalsText("isAtNavi")) {
     if (!_spline) return false;
     const float a = _previousParameter, b = _parameter;
@@ -81,11 +96,30 @@ void eSplineBase::placeOwner() {
   if (!_owner || !_spline) return;
   _owner->_local.position = _spline->getPoint(_parameter);
   _owner->markBoundDirty();
-  const ePoint3 along = _spline->getTangent(_parameter);
-  // 3.14159, not pi: the followers' facing is defined with this half turn.
-  const int32_t yaw = binaryAngleOfRadians(std::atan2(along.x, along.y) + 3.14159f);
-  _owner->_local.rotation = eAxisAngle{ePoint3(0, 0, 1), yaw}.toQuat();
+  _owner->_local.rotation = eAxisAngle{ePoint3(0, 0, 1), headingAlong(_spline->getTangent(_parameter))}.toQuat();
   _owner->markBoundDirty();
+}
+
+int32_t eSplineBase::headingAlong(const ePoint3& along) {
+  // 3.14159, not pi: the followers' facing is defined with this half turn.
+  return binaryAngleOfRadians(std::atan2(along.x, along.y) + 3.14159f);
+}
+
+ePoint3 eSplineBase::sidewaysOf(const ePoint3& along) {
+  ePoint3 side = cross(along.normalized(), ePoint3(0, 0, 1));
+  side.z = 0;
+  return side;
+}
+
+eQuat eSplineBase::pitched(const eQuat& facing, float radians) {
+  eQuat turned;
+  return turned.setProduct(facing, eAxisAngle{facing.rotate(ePoint3(1, 0, 0)), binaryAngleOfRadians(radians)}.toQuat());
+}
+
+bool eSplineBase::heroPosition(ePoint3& out) {
+  const eTransform* hero = eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr);
+  if (hero) out = hero->getWorld().position;
+  return hero != nullptr;
 }
 
 void eSplineBase::setSpline(eBezierSplineNode* spline) {

@@ -19,19 +19,22 @@ class eSplineBase : public Gadget {
   E_DECLARE_CLASS(eSplineBase);
 
  public:
-  // "isAtNavi" (a text), "isAtEnd"; "setSpline" (a spline node), "setAtEnd";
-  // the property "useDefaultSpline".
+  // "isAtNavi" (a text), "isAtEnd"; the state property
+  // "<name>.takeSplineFromCtrl"; "setSpline" (a spline node), "setAtEnd"; the
+  // property "useDefaultSpline".
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   // With useDefaultSpline, binds the first spline node below the owner's
   // nearest ancestor whose name does not begin with "#" and whose name
-  // begins with that ancestor's; fatal when there is none. Neither the
+  // begins with that ancestor's; with the state's takeSplineFromCtrl, the
+  // spline of the owner's path-constraint position controller (inside its
+  // combined transform controller). Fatal when there is none. Neither the
   // parameter nor the owner is touched.
   void begin(Actor* actor, State* state) override;
   // "isAtEnd": the parameter is exactly 1 (a follower that wraps past the
   // end never is). "isAtNavi": the knot passed between the previous and the
   // current parameter, taken in ascending order, carries the text as its
-  // tag; false while no spline is bound.
+  // tag. Both are false while no spline is bound.
   bool status(const eString& name, eObject* argument) override;
   // The tick starts here: subclasses call it before they advance.
   void update(eAnimate&) override { _previousParameter = _parameter; }
@@ -54,6 +57,18 @@ class eSplineBase : public Gadget {
   bool _useDefaultSpline = true;
   float _parameter = 0;
   float _previousParameter = 0;
+
+ protected:
+  // The facing along a direction: the binary angle about +Z of
+  // atan2(x, y) plus the single-precision half turn 3.14159.
+  static int32_t headingAlong(const ePoint3& along);
+  // The horizontal right-hand side of a direction: its normalised form
+  // crossed with +Z, z dropped, not normalised again.
+  static ePoint3 sidewaysOf(const ePoint3& along);
+  // The facing pitched by an angle in radians about its own x axis.
+  static eQuat pitched(const eQuat& facing, float radians);
+  // The hero's world position; false without a hero.
+  static bool heroPosition(ePoint3& out);
 
  private:
   // Puts the owner on the curve at the parameter, facing along it.

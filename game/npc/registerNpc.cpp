@@ -13,6 +13,9 @@
 #include "game/npc/PathCtrl.h"
 #include "game/npc/PathFinder.h"
 #include "game/npc/SplineBase.h"
+#include "game/npc/SplineFly.h"
+#include "game/npc/SplineSwim.h"
+#include "game/npc/SplineWalk.h"
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
@@ -32,6 +35,9 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&ePathCtrl::typeInfo);
   Object::registerTypeInfo(&ePathFinder::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
+  Object::registerTypeInfo(&eSplineFly::typeInfo);
+  Object::registerTypeInfo(&eSplineSwim::typeInfo);
+  Object::registerTypeInfo(&eSplineWalk::typeInfo);
   eNPCMap::installHooks();
   theLevelPrepHooks.regenerateNPCMaps = regenerateNPCMaps;
 }
