@@ -3,12 +3,16 @@
 // its subclasses.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "anim/ComponentCtrl.h"
 #include "anim/Ctrl.h"
+#include "anim/PathConstrainCtrl.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
 #include "core/lang/TypedMsg.h"
+#include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Quat.h"
 #include "game/npc/SplineBase.h"
@@ -17,25 +21,9 @@
 #include "jix/Float.h"
 #include "jix/Namespace.h"
 #include "scene/Scene.h"
+#include "tests/game/npc/spline_fixture.h"
 
 namespace {
-
-// A straight spline from a to b through a middle knot, tagged "start", "mid",
-// "finish", handles a third of each segment in (the curve moves evenly).
-eBezierSplineNode* splineBaseTrack(const char* name, eGroup* parent, const ePoint3& a, const ePoint3& b) {
-  eRef<eSpline3D> s = new eSpline3D;
-  const ePoint3 third = (b - a) * (1.0f / 6);
-  const char* tags[] = {"start", "mid", "finish"};
-  for (int32_t i = 0; i < 3; ++i) {
-    const ePoint3 p = a + (b - a) * (0.5f * float(i));
-    s->addKnot(p, p - third, p + third, eString(tags[i]));
-  }
-  eBezierSplineNode* node = new eBezierSplineNode;
-  node->setName(eString(name));
-  node->_splines.append(s);
-  parent->attachChild(node, -1);
-  return node;
-}
 
 // An SRP controller that answers one transform.
 class SplineBaseFixedCtrl : public eCtrl<eSRP> {
@@ -49,39 +37,6 @@ class SplineBaseFixedCtrl : public eCtrl<eSRP> {
 const char kSplineBaseRunner[] = "?actor Runner { gadget eSplineBase sb default state Idle { } }";
 
 }  // namespace
-
-class SplineBaseTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    for (Actor* actor : begun) actor->end();
-  }
-  // An actor named "runner" under parent, bound to the script and begun.
-  Actor* runner(eGroup* parent, const char* script) {
-    Actor* actor = new Actor(eString("runner"), parent);
-    eRef<eRefCounter> compiled = compileScript(script);
-    Namespace* bound = eKindCast<Namespace>(compiled.get());
-    EXPECT_NE(nullptr, bound) << script;
-    actor->bindScript(bound);
-    actor->begin();
-    begun.push_back(actor);
-    return actor;
-  }
-  static eSplineBase* followerOf(Actor* actor) {
-    return static_cast<eSplineBase*>(actor->findGadget(&eSplineBase::typeInfo));
-  }
-  static Float* floatNamed(Actor* actor, const char* name) {
-    for (const eRef<Gadget>& g : actor->_gadgets)
-      if (g && g->_name.equalsText(name)) return eKindCast<Float>(g.get());
-    return nullptr;
-  }
-  static int32_t tell(eObject* to, const char* name) {
-    eRef<eMsg> m = new eMsg(eString(name));
-    return to->handleMessage(m);
-  }
-
-  eRef<eScene> scene = new eScene;
-  std::vector<Actor*> begun;
-};
 
 TEST_F(SplineBaseTest, BeginBindsTheSplineNamedLikeTheNearestAncestorWithoutHash) {
   // course: lake (another name), #arrange/#row/runner, then course.track.
@@ -221,4 +176,77 @@ TEST_F(SplineBaseTest, PositionTickRestartAndTheOwnersControllerTransform) {
   EXPECT_EQ(root, follower->getOwnerCtrlSRP());
   actor->_flags &= ~NF_CTRL_AS_CHANGE;
   EXPECT_EQ(eSRP::identity(), follower->getOwnerCtrlSRP());
+}
+
+namespace {
+
+const char kSplineBaseFromCtrl[] =
+    "?actor Runner { gadget eSplineBase sb prop sb.takeSplineFromCtrl = true default state Idle { } }";
+
+// A combined transform controller whose position runs along the spline.
+eSRPCombineCtrl* splineBasePathAnimation(eBezierSplineNode* spline) {
+  eSRPCombineCtrl* combined = new eSRPCombineCtrl;
+  combined->setPosCtrl(new ePathConstrainCtrl(spline));
+  return combined;
+}
+
+}  // namespace
+
+TEST_F(SplineBaseTest, TheStateCanTakeTheSplineOfThePathAnimation) {
+  // The scene search would find course.track; the animation runs on "other".
+  eGroup* course = new eGroup(eString("course"), scene);
+  splineBaseTrack("course.track", course, {0, 0, 0}, {1000, 0, 0});
+  eBezierSplineNode* other = splineBaseTrack("other", scene, {0, 0, 0}, {0, 1000, 0});
+  Actor* actor = runner(course, kSplineBaseFromCtrl,
+                        [other](Actor* a) { a->setSRPCtrl(splineBasePathAnimation(other)); });
+  EXPECT_EQ(other, followerOf(actor)->_spline.get());
+}
+
+TEST_F(SplineBaseTest, APathAnimationWithoutASplineIsFatal) {
+  // No controller at all; a path constraint that follows no spline.
+  EXPECT_DEATH(runner(scene, kSplineBaseFromCtrl), "Cannot find pathConstrainCtrl attached to actor 'runner'");
+  EXPECT_DEATH(
+      runner(scene, kSplineBaseFromCtrl, [](Actor* a) { a->setSRPCtrl(splineBasePathAnimation(nullptr)); }),
+      "Cannot find pathConstrainCtrl attached to actor 'runner'");
+}
+
+TEST_F(SplineBaseTest, AKnotCountsOnceBetweenTheTwoParametersAndNothingCountsUnbound) {
+  Actor* actor = runner(scene, "?actor Loose { gadget eSplineBase sb prop sb.useDefaultSpline = false\n"
+                               "  default state Idle { } }");
+  eSplineBase* follower = followerOf(actor);
+  auto atNavi = [&](float from, float to, const char* tag) {
+    follower->_previousParameter = from;
+    follower->_parameter = to;
+    eRef<eString2> text = new eString2(eString(tag));
+    return follower->status(eString("isAtNavi"), text.get());
+  };
+  // Unbound: at the end and at the start alike, nothing holds.
+  follower->_parameter = 1;
+  EXPECT_FALSE(follower->status(eString("isAtEnd"), nullptr));
+  EXPECT_FALSE(atNavi(0, 0.1f, "start"));
+  EXPECT_FALSE(atNavi(0.2f, 0.3f, ""));
+
+  splineBaseTrack("track", scene, {0, 0, 0}, {1000, 0, 0});
+  eRef<eMsg> bind = new eRefMsg(eString("setSpline"), scene->findChild(eString("track")));
+  ASSERT_EQ(1, follower->handleMessage(bind));
+  const struct {
+    float from, to;
+    const char* tag;
+    bool holds;
+  } cases[] = {
+      {0.2f, 0.3f, "", true},          // no knot passed: the empty tag
+      {0.3f, 0.2f, "", true},          // backwards too
+      {0, 0.1f, "", false},            // from the start: the first knot's tag
+      {0.1f, 0, "start", true},        // the lower parameter counts
+      {0.49f, 0.51f, "", false},       // the middle knot passed
+      {0.51f, 0.49f, "mid", true},     // backwards over it
+      {0.51f, 0.49f, "Mid", false},    // case counts
+      {0.6f, 0.99f, "finish", false},  // short of the last knot
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to) + " \"" + c.tag + "\"");
+    EXPECT_EQ(c.holds, atNavi(c.from, c.to, c.tag));
+  }
+  follower->_parameter = 1;
+  EXPECT_TRUE(follower->status(eString("isAtEnd"), nullptr));
 }
