@@ -75,6 +75,10 @@
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
 #include "game/npc/PathFinder.h"
+#include "game/npc/SplineBase.h"
+#include "game/npc/SplineFly.h"
+#include "game/npc/SplineSwim.h"
+#include "game/npc/SplineWalk.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
@@ -1274,6 +1278,19 @@ int main(int argc, char** argv) {
     eRef<Gadget> direction = new eDirectionCtrl;
     direction->setName(eString("dir"));
     seed("npc-direction-ctrl", direction);
+    // The spline followers find their spline again at begin: Gadget records.
+    eRef<Gadget> follower = new eSplineBase;
+    follower->setName(eString("sb"));
+    seed("spline-base", follower);
+    eRef<Gadget> walker = new eSplineWalk;
+    walker->setName(eString("walk"));
+    seed("spline-walk", walker);
+    eRef<Gadget> flyer = new eSplineFly;
+    flyer->setName(eString("fly"));
+    seed("spline-fly", flyer);
+    eRef<Gadget> swimmer = new eSplineSwim;
+    swimmer->setName(eString("swim"));
+    seed("spline-swim", swimmer);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);
