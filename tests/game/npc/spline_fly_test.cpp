@@ -13,6 +13,7 @@
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "jix/Actor.h"
+#include "jix/ScriptWarnings.h"
 #include "scene/Group.h"
 #include "scene/Transform.h"
 #include "tests/game/npc/spline_fixture.h"
@@ -260,10 +261,13 @@ TEST_F(SplineFlyTest, WithoutASplineOrAParentTransformNothingMoves) {
   splineBaseTrack("lake.path", lake.get(), {0, 0, 0}, {1000, 0, 0});
   eSplineSwim* swim = swimmer(lake.get(), "prop swim.speed = 10");
   swim->_owner->_local.position = start;
+  const int32_t warnings = scriptWarningCount;
   testing::internal::CaptureStderr();
   tick(swim);
   tick(swim);
   const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(warnings + 1, scriptWarningCount);
+  scriptWarningCount = warnings;
   EXPECT_EQ(start, swim->_owner->getLocal().position);
   const std::string warning = "eSplineSwim needs a parent transform: the actor stays where it is";
   const size_t first = said.find(warning);
