@@ -185,7 +185,7 @@ TEST_F(SplineFlyTest, TheSwimmerFollowsTheHerosSideAndHeightInItsWater) {
     ePoint3 hero;
     float sides[3], heights[3];
   } cases[] = {
-      {"far right and above", {500, -1000, 300}, {12, 24, 36}, {12.8f, 24.32f, 34.688f}},
+      {"far right and above", {500, -1000, 150}, {12, 24, 36}, {5, 9.5f, 13.55f}},
       {"near left, level", {500, 50, 100}, {-5, -9.5f, -13.55f}, {0, 0, 0}},
   };
   for (const auto& c : cases) {

@@ -106,22 +106,25 @@ TEST_F(SplineWalkTest, SpeedFactorRootMotionAndAnimationRateSetTheStride) {
   const struct {
     const char* what;
     const char* props;
-    float factor, rate, stride;  // the factor, the player's rate, the root motion along y
-    float x;                     // after one tick from 500
+    float factor, rate;  // the speed factor, the player's rate
+    ePoint3 stride;      // the root motion
+    float x;             // after one tick from 500
   } cases[] = {
-      {"speed", "prop walk.useDummy = false prop walk.speed = 40", 1, 1, 0, 540},
-      {"speed at half the factor", "prop walk.useDummy = false prop walk.speed = 40", 0.5f, 1, 0, 520},
-      {"the rate left in", "prop walk.useDummy = false prop walk.speed = 40", 1, 2, 0, 540},
+      {"speed", "prop walk.useDummy = false prop walk.speed = 40", 1, 1, {}, 540},
+      {"speed at half the factor", "prop walk.useDummy = false prop walk.speed = 40", 0.5f, 1, {}, 520},
+      {"the rate left in", "prop walk.useDummy = false prop walk.speed = 40", 1, 2, {}, 540},
       {"the rate taken out", "prop walk.useDummy = false prop walk.speed = 40 prop walk.ignoreAnimRate = true", 1,
-       2, 0, 520},
-      {"root motion, unscaled", "", 0.5f, 1, 30, 530},
-      {"no root motion", "", 1, 1, 0, 500},
+       2, {}, 520},
+      {"root motion, unscaled and level", "", 0.5f, 1, {0, 30, 40}, 530},
+      {"root motion against the way", "", 1, 1, {-30, 0, 0}, 530},
+      {"strafing against the way", "prop walk.strafeMode = true", 1, 1, {-30, 0, 0}, 470},
+      {"no root motion", "", 1, 1, {}, 500},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     eSplineWalk* walk = walker(std::string("prop walk.useGravity = false ") + c.props);
     Actor* actor = walk->_owner;
-    actor->setSRPCtrl(new SplineWalkStride(ePoint3(0, c.stride, 0)));
+    actor->setSRPCtrl(new SplineWalkStride(c.stride));
     actor->setFlag(NF_CTRL_AS_CHANGE);
     actor->startTrackId(0, 0);
     actor->setRate(c.rate, 0);
