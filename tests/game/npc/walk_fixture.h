@@ -103,6 +103,9 @@ class WalkSceneTest : public PathFinderSceneTest {
     actor->updateScript(actor->player());
     actor->computeWorld();
   }
+  static bool walkGoalReached(Actor* actor) {
+    return actor->findGadget(&eWalk::typeInfo)->status(eString("goalReached"), nullptr);
+  }
   void setHero(const ePoint3& at) {
     eTransform* hero = new eTransform(eString("hero"), nullptr);
     heroHolder = hero;

@@ -21,8 +21,6 @@
 
 namespace {
 
-bool walkGoalReached(Actor* npc) { return npc->findGadget(&eWalk::typeInfo)->status(eString("goalReached"), nullptr); }
-
 void walkFace(Actor* npc, int32_t binary) {
   npc->_local.rotation = eAxisAngle{ePoint3(0, 0, 1), binary}.toQuat();
   npc->computeWorld();
