@@ -129,3 +129,29 @@ TEST_F(WalkTraceTest, ThreeLegsMatchTheGoldenTraceAtBothTickLengths) {
   EXPECT_EQ((std::vector<std::string>{"np_a", "np_b", "np_c"}), reached[0]);
   EXPECT_EQ(reached[0], reached[1]) << "budget 12 reaches the same points";
 }
+
+// Over seeds, random points: "goalReached" holds in the arrival tick alone,
+// and the walker then stands on the point.
+TEST_F(WalkTraceTest, RandomLegsReachTheirPointsInOneTickEach) {
+  for (uint32_t seed : {1u, 7u, 18u, 99u, 12345u}) {
+    SCOPED_TRACE(seed);
+    g_randomSeed = seed;
+    Actor* npc = makeWalker("eRndNavi");
+    int32_t arrivals = 0;
+    bool before = false;
+    for (int32_t t = 1; t <= 400; ++t) {
+      tick(npc, 1);
+      const bool now = walkGoalReached(npc);
+      if (now) {
+        ++arrivals;
+        EXPECT_FALSE(before) << "tick " << t;
+        EXPECT_NE("elsewhere", arrivedAt(npc)) << "tick " << t;
+      }
+      before = now;
+    }
+    EXPECT_GE(arrivals, 2);
+    npc->end();
+    begun.clear();
+    map->detachChild(npc);
+  }
+}
