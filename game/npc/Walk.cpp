@@ -17,9 +17,9 @@
 #include "render/DrawContext.h"
 #include "scene/DebugKeys.h"
 
-E_DEFINE_CLASS(eWalk, "eWalk", 0xF0010024, &ePathCtrl::typeInfo, plain, ePathCtrl::dispatcher)
+E_DEFINE_CLASS(eWalk, "eWalk", 0xF0010024, &ePathCtrl::typeInfo, plain, eWalk::dispatcher)
 E_DEFINE_CLASS(eWalkWPF, "eWalkWPF", 0xF0C10024, &eWalk::typeInfo, plain, eWalkWPF::dispatcher)
-E_DEFINE_CLASS(eFlyWalkWPF, "eFlyWalkWPF", 0xFAC10024, &eWalk::typeInfo, plain, ePathCtrl::dispatcher)
+E_DEFINE_CLASS(eFlyWalkWPF, "eFlyWalkWPF", 0xFAC10024, &eWalk::typeInfo, plain, eWalk::dispatcher)
 
 namespace {
 
@@ -29,6 +29,8 @@ constexpr int32_t kPathLookAhead = 32;
 constexpr float kSearchBudget = 25;
 
 }  // namespace
+
+int32_t eWalk::dispatcher(eObject* object, eMsg* message) { return ePathCtrl::dispatcher(object, message); }
 
 eWalk::eWalk() = default;
 

@@ -20,6 +20,9 @@ class eWalk : public ePathCtrl {
   E_DECLARE_CLASS(eWalk);
 
  public:
+  // The base controller's interface, nothing added; the flyer shares it.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
   eWalk();
   ~eWalk() override;
 
