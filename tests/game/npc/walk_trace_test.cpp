@@ -155,3 +155,36 @@ TEST_F(WalkTraceTest, RandomLegsReachTheirPointsInOneTickEach) {
     map->detachChild(npc);
   }
 }
+
+// A leg ends before the search for the next one is done: that search and its
+// point are dropped and the walker searches from where it stands for the
+// point after.
+TEST_F(WalkTraceTest, AnArrivalBeforeTheNextLegIsReadySkipsItsPoint) {
+  Actor* npc = makeWalkNpc({150, 210, 0}, "eEnumNavi", "eWalk",
+                           "  prop navi.name = \"np_\"\n  prop ctrl.useGravity = \"false\"");
+  npc->_local.rotation = eAxisAngle{ePoint3(0, 0, 1), -16384}.toQuat();  // along +X
+  npc->computeWorld();
+  stride(npc, 100);
+  eWalk* walk = gadgetOf<eWalk>(npc);
+  tick(npc, 1);
+  ASSERT_TRUE(walkGoalReached(npc)) << "60 to np_a at 100 a tick";
+  EXPECT_EQ("np_a", arrivedAt(npc));
+  EXPECT_FALSE(walk->isFollowing());
+  EXPECT_TRUE(walk->isSearching());
+  EXPECT_EQ(nullptr, walk->getCurrentPath());
+  EXPECT_EQ(eString("np_c"), walk->getSelector()->getCurrentName()) << "np_b skipped";
+  std::string next;
+  for (int32_t t = 2; t <= 100 && next.empty(); ++t) {
+    tick(npc, 1);
+    if (walkGoalReached(npc)) next = arrivedAt(npc);
+  }
+  EXPECT_EQ("np_c", next);
+  // Entering the state again drops both legs and starts idle.
+  tick(npc, 1);
+  enter<eWalk>(npc);
+  EXPECT_EQ(nullptr, walk->getCurrentPath());
+  EXPECT_EQ(nullptr, walk->getNextPath());
+  EXPECT_FALSE(walk->isSearching());
+  EXPECT_FALSE(walk->isFollowing());
+  EXPECT_EQ(0.0f, walk->getDistance());
+}
