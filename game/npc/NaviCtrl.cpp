@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "app/GameServices.h"
 #include "core/lang/EnumMsg.h"

@@ -1,13 +1,10 @@
 #include "game/npc/Walk.h"
 
-#include <GL/gl.h>
-
 #include <cmath>
 #include <cstdio>
 
 #include "anim/BinaryAngle.h"
 #include "core/lang/EnumMsg.h"
-#include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
