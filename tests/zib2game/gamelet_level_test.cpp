@@ -395,8 +395,7 @@ TEST_F(GameletLevelTest, ARawLevelRegeneratesItsNpcMapsACompiledOneDoesNot) {
   theLevelPrepHooks.regenerateNPCMaps = [](eNode* root) { levelRegeneratedRoots.push_back(root); };
   packLevel("t2", kLevelOrder);
   load(2);
-  ASSERT_EQ(levelRegeneratedRoots.size(), 1u);
-  EXPECT_EQ(levelRegeneratedRoots[0], gamelet->_scene.get());
+  EXPECT_EQ(levelRegeneratedRoots, std::vector<eNode*>{gamelet->_scene.get()});
   writeLevel("t3", "t3.COMPILED.", false);
   packLevel("t3", orderFor("t3"));
   load(3);
