@@ -12,9 +12,11 @@
 #include "core/lang/Exception.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Object.h"
+#include "core/lang/Values.h"
 #include "fuzz/fuzz_support.h"
 #include "game/npc/AStar.h"
 #include "game/npc/NPCPath.h"
+#include "game/npc/PathCtrl.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "platform/leakcheck.h"
@@ -113,6 +115,18 @@ void runNpcNavigation(eObject* root) {
     path->getSpeedFactorAt(1);
     path->getEndPoint();
     path->getLastDirection();
+  }
+  // A loaded movement controller turns, ramps, places and answers its
+  // statuses on whatever actor node and path finder it names.
+  if (ePathCtrl* ctrl = eKindCast<ePathCtrl>(root)) {
+    ctrl->rampSpeedFactor(0.5f);
+    ctrl->turnToward(1, 0, 0);
+    ctrl->placeOnGround(30, 30, 100, 0, 0);
+    ctrl->isRayWalkable(ePoint3(), ePoint3(100, 0, 0));
+    for (const char* name : {"straight", "goalReached", "isOnTheFloor", "heroInside", "canWalkLeft", "canTrace"}) {
+      eRef<eFloat> argument = new eFloat(60);
+      ctrl->status(eString(name), argument.get());
+    }
   }
 }
 

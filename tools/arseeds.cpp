@@ -79,6 +79,7 @@
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "game/npc/SplineWalk.h"
+#include "game/npc/Walk.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
@@ -1291,6 +1292,14 @@ int main(int argc, char** argv) {
     eRef<Gadget> swimmer = new eSplineSwim;
     swimmer->setName(eString("swim"));
     seed("spline-swim", swimmer);
+    // The movement controllers' record, through the walker (which adds
+    // nothing to it), bound to the path finder; before version 67 without
+    // the gravity switch.
+    eRef<eWalk> walk = new eWalk;
+    walk->setName(eString("walk"));
+    walk->setPathFinder(finder);
+    seed("npc-walk", walk);
+    seed("npc-walk-v66", walk, 66);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

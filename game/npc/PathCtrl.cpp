@@ -16,6 +16,9 @@
 #include "game/npc/PathFinder.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
+#include "render/DebugDraw.h"
+#include "render/DrawContext.h"
+#include "scene/DebugKeys.h"
 #include "scene/Pivot.h"
 
 E_DEFINE_CLASS(ePathCtrl, "ePathCtrl", 0xF0010020, &Gadget::typeInfo, abstract, ePathCtrl::dispatcher)
@@ -294,6 +297,13 @@ bool ePathCtrl::status(const eString& name, eObject* argument) {
     case 10:
       return isNodeInsight(hero, actor, value);
     case 11:
+      if (isDebugKeyOn('<') && theDrawContext) {
+        theDrawContext->beginDebugDraw();
+        glColor3f(1, 1, 1);
+        drawSphere(actor->getLocal().position, value, false);
+        drawSphere(actor->getLocal().position, 32, false);
+        theDrawContext->endDebugDraw();
+      }
       return (him - me).length() <= value;
     case 12:
       return std::fabs(me.z - him.z) < value;

@@ -9,6 +9,7 @@
 #include "game/npc/MapGen.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
+#include "game/npc/NaviCtrl.h"
 #include "game/npc/NaviPoint.h"
 #include "game/npc/PathCtrl.h"
 #include "game/npc/PathFinder.h"
@@ -16,17 +17,22 @@
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "game/npc/SplineWalk.h"
+#include "game/npc/Walk.h"
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
+  Object::registerTypeInfo(&eEnumNavi::typeInfo);
   Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
   Object::registerTypeInfo(&eFloatObject::typeInfo);
+  Object::registerTypeInfo(&eFlyWalkWPF::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
+  Object::registerTypeInfo(&eNaviCtrl::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
+  Object::registerTypeInfo(&eNearestNavi::typeInfo);
   Object::registerTypeInfo(&eNPCMap::typeInfo);
   Object::registerTypeInfo(&eNPCPath::typeInfo);
   Object::registerTypeInfo(&eNPCPathSegment::typeInfo);
@@ -34,10 +40,14 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eNPCSegmentLine::typeInfo);
   Object::registerTypeInfo(&ePathCtrl::typeInfo);
   Object::registerTypeInfo(&ePathFinder::typeInfo);
+  Object::registerTypeInfo(&eRndMapNavi::typeInfo);
+  Object::registerTypeInfo(&eRndNavi::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
   Object::registerTypeInfo(&eSplineFly::typeInfo);
   Object::registerTypeInfo(&eSplineSwim::typeInfo);
   Object::registerTypeInfo(&eSplineWalk::typeInfo);
+  Object::registerTypeInfo(&eWalk::typeInfo);
+  Object::registerTypeInfo(&eWalkWPF::typeInfo);
   eNPCMap::installHooks();
   theLevelPrepHooks.regenerateNPCMaps = regenerateNPCMaps;
 }

@@ -30,6 +30,7 @@
 #include "render/Observer.h"
 #include "render/bmpio.h"
 #include "scene/DebugKeys.h"
+#include "scene/LevelPrep.h"
 #include "scene/Proxy.h"
 #include "tests/support/stream_capture.h"
 #include "tests/support/test_folder.h"
@@ -384,6 +385,24 @@ TEST_F(GameletLevelTest, ACompiledLevelUnderAGlobalEnvironment) {
   EXPECT_EQ(envGroup->childAt(envGroup->childCount() - 1), gamelet->getHero());
   EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 2), gamelet->getObserver());
   EXPECT_EQ(gamelet->_scene->childAt(gamelet->_scene->childCount() - 1), gamelet->_uiRoot.get());
+}
+
+// The NPC maps are generated for a raw level only: a compiled one carries them.
+std::vector<eNode*> levelRegeneratedRoots;
+
+TEST_F(GameletLevelTest, ARawLevelRegeneratesItsNpcMapsACompiledOneDoesNot) {
+  const eLevelPrepHooks saved = theLevelPrepHooks;
+  theLevelPrepHooks.regenerateNPCMaps = [](eNode* root) { levelRegeneratedRoots.push_back(root); };
+  packLevel("t2", kLevelOrder);
+  load(2);
+  EXPECT_EQ(levelRegeneratedRoots, std::vector<eNode*>{gamelet->_scene.get()});
+  writeLevel("t3", "t3.COMPILED.", false);
+  packLevel("t3", orderFor("t3"));
+  load(3);
+  EXPECT_EQ(gamelet->_loadedLevel, 3);
+  EXPECT_EQ(levelRegeneratedRoots.size(), 1u);
+  levelRegeneratedRoots.clear();
+  theLevelPrepHooks = saved;
 }
 
 // What the fade seam was told during a load, with the loading screen's state.

@@ -243,6 +243,45 @@ TEST_F(LevelListTest, MalformedEntriesAndItemsAreFatal) {
   EXPECT_DEATH((prepareToDie(), crowd()), ": too many actors: 513 \\(increase E_MAX_ACTORS_PER_LEVEL = 512\\)");
 }
 
+// What the NPCs read of the game: the 32 persistent floats by index, and no
+// hero while no game application runs.
+TEST_F(LevelListTest, PersistentFloatsByIndexAndNoHeroWithoutAnApplication) {
+  ASSERT_NE(theGameFlowHooks.getPersistentFloat, nullptr);
+  for (int32_t i = 0; i < eLevelList::kPersistentFloats; ++i) theGame.setPersistentFloat(i, float(i) + 0.5f);
+  for (int32_t i = 0; i < eLevelList::kPersistentFloats; ++i)
+    EXPECT_EQ(theGameFlowHooks.getPersistentFloat(i), float(i) + 0.5f) << i;
+  EXPECT_EQ(eLevelList::kPersistentFloats, 32);
+  ASSERT_NE(theGameFlowHooks.getHero, nullptr);
+  EXPECT_EQ(theGameFlowHooks.getHero(), nullptr);
+}
+
+// The packed answer of the item question as the NPCs and pick-ups give it:
+// type in the low byte, the persistent slot in the second, the count above.
+TEST_F(LevelListTest, TheItemQuestionUnpacksTypeSlotAndCount) {
+  addLevels(theGame, 1);
+  theGame.enableSessions();
+  theGame.setCountItems();
+  const eRef<eGroup> scene = new eGroup(eString("scene"), nullptr);
+  new ProgressActor(scene.get(), false, 0x03e80700);  // type 0, slot 7, 1000
+  new ProgressActor(scene.get(), false, 0x03E80600);  // type 0, slot 6, 1000
+  theGame.setPersistentFloat(7, 1);
+  theGame.setPersistentFloat(6, 0);
+  theGame.beginSession(scene.get(), 0);
+  const eLevelDesc& level = *theGame.level(0);
+  EXPECT_EQ(level._totals[0], 2000);
+  EXPECT_EQ(level._collected[0], 1000) << "only slot 7 is set";
+  theGame.closeSession();
+  const auto enter = [](int32_t answer) {
+    const eRef<eGroup> items = new eGroup(eString("scene"), nullptr);
+    new ProgressActor(items.get(), false, answer);
+    theGame.beginSession(items.get(), 0);
+  };
+  EXPECT_DEATH((prepareToDie(), enter(3)),
+               escaped("scene::a: 3 out of range of E_MAX_ITEMS_TO_COLLECT. \n"
+                       "Increase E_MAX_ITEMS_TO_COLLECT (3) in game/LevelList."));
+  EXPECT_DEATH((prepareToDie(), enter(-5)), "scene::a: -5 is invalid type of item to collect\\.");
+}
+
 }  // namespace
 
 namespace {
