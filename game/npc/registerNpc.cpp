@@ -1,11 +1,15 @@
 // Registration of the non-player creatures' classes, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
+#include "game/npc/BeeAttack.h"
 #include "game/npc/DirectionCtrl.h"
+#include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
+#include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
+#include "game/npc/KasztanCtrl.h"
 #include "game/npc/MapGen.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
@@ -13,16 +17,21 @@
 #include "game/npc/PathCtrl.h"
 #include "game/npc/PathFinder.h"
 #include "game/npc/SplineBase.h"
+#include "game/npc/Targeting.h"
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
+  Object::registerTypeInfo(&eBeeAttack::typeInfo);
   Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
+  Object::registerTypeInfo(&eEmptyCtrl::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
   Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
   Object::registerTypeInfo(&eFloatObject::typeInfo);
+  Object::registerTypeInfo(&eFollowWPF::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
+  Object::registerTypeInfo(&eKasztanCtrl::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
   Object::registerTypeInfo(&eNPCMap::typeInfo);
   Object::registerTypeInfo(&eNPCPath::typeInfo);
@@ -32,6 +41,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&ePathCtrl::typeInfo);
   Object::registerTypeInfo(&ePathFinder::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
+  Object::registerTypeInfo(&eTargeting::typeInfo);
   eNPCMap::installHooks();
   theLevelPrepHooks.regenerateNPCMaps = regenerateNPCMaps;
 }
