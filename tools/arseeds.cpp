@@ -66,15 +66,20 @@
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
 #include "game/npc/AStar.h"
+#include "game/npc/BeeAttack.h"
 #include "game/npc/DirectionCtrl.h"
+#include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
+#include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
+#include "game/npc/KasztanCtrl.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
 #include "game/npc/PathFinder.h"
+#include "game/npc/Targeting.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
 #include "hud/Ortho2D.h"
@@ -1274,6 +1279,23 @@ int main(int argc, char** argv) {
     eRef<Gadget> direction = new eDirectionCtrl;
     direction->setName(eString("dir"));
     seed("npc-direction-ctrl", direction);
+    // The movement controllers as constructed; the follower with a target
+    // node (uncounted) and its smoothed goal there.
+    const struct {
+      const char* name;
+      eRef<Gadget> ctrl;
+    } movers[] = {{"npc-empty-ctrl", new eEmptyCtrl}, {"npc-kasztan-ctrl", new eKasztanCtrl},
+                  {"npc-targeting", new eTargeting}, {"npc-bee-attack", new eBeeAttack}};
+    for (const auto& m : movers) {
+      m.ctrl->setName(eString("ctrl"));
+      seed(m.name, m.ctrl);
+    }
+    eRef<eTransform> post = new eTransform(eString("post"), nullptr);
+    post->_local.position = ePoint3(40, 50, 0);
+    eRef<eFollowWPF> follow = new eFollowWPF;
+    follow->setName(eString("ctrl"));
+    follow->setTarget(post);
+    seed("npc-follow-wpf", follow);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);
