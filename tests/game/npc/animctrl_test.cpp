@@ -75,26 +75,30 @@ TEST_F(AnimCtrlTest, SpeedWalksAlongTheFacingThroughWalls) {
 }
 
 TEST_F(AnimCtrlTest, RootMotionStepsAreRefusedByTheMap) {
-  // One cell ahead (-Y) per tick, turning 2000 units: into cell (5, 4).
+  // One cell ahead (-Y) per tick, turning 2000 units: into cell (5, 4);
+  // the cell beyond is (5, 3).
+  const char* const noCollisions = "    prop ctrl.useCollisions = \"false\"\n";
   const struct {
     const char* props;
     int32_t cost;
     int32_t cellClass;
+    int32_t costBeyond;
     bool sphere;
     bool moves;
     bool collision;
     int32_t goal;
   } cases[] = {
-      {"", 0, 0, false, true, false, ePathCtrl::kOk},
-      {"", 15, 0, false, false, true, ePathCtrl::kGoalUnreachable},
-      {"", 15, 4, false, false, true, ePathCtrl::kNoGround},
-      {"", 14, 0, false, true, false, ePathCtrl::kOk},
-      {"    prop ctrl.useCollisions = \"false\"\n", 15, 4, false, true, true, ePathCtrl::kOk},
-      {"", 0, 0, true, false, true, ePathCtrl::kGoalUnreachable},
+      {"", 0, 0, 0, false, true, false, ePathCtrl::kOk},
+      {"", 15, 0, 0, false, false, true, ePathCtrl::kGoalUnreachable},
+      {"", 15, 4, 0, false, false, true, ePathCtrl::kNoGround},
+      {"", 14, 0, 0, false, true, false, ePathCtrl::kOk},
+      {noCollisions, 15, 4, 0, false, true, true, ePathCtrl::kOk},
+      {"", 0, 0, 0, true, false, true, ePathCtrl::kGoalUnreachable},
       // Spheres count only with collisions on.
-      {"    prop ctrl.useCollisions = \"false\"\n", 0, 0, true, true, false, ePathCtrl::kOk},
+      {noCollisions, 0, 0, 0, true, true, false, ePathCtrl::kOk},
       // The probe reaches a cell further: a wall there stops a step to a free cell.
-      {"    prop ctrl.collisionOffset = -60\n", 0, 0, false, false, true, ePathCtrl::kGoalUnreachable},
+      {"    prop ctrl.collisionOffset = -60\n", 0, 0, 15, false, false, true, ePathCtrl::kGoalUnreachable},
+      {"", 0, 0, 15, false, true, false, ePathCtrl::kOk},
   };
   int32_t row = 0;
   for (const auto& c : cases) {
@@ -102,7 +106,7 @@ TEST_F(AnimCtrlTest, RootMotionStepsAreRefusedByTheMap) {
     eEmptyCtrl* ctrl = mover<eEmptyCtrl>(c.props);
     map->getCell(5, 4).setCost(c.cost);
     map->getCell(5, 4).setClass(c.cellClass);
-    map->getCell(5, 3).setCost(c.props[0] && std::string(c.props).find("Offset") != std::string::npos ? 15 : 0);
+    map->getCell(5, 3).setCost(c.costBeyond);
     if (c.sphere) map->addSphereObstacle(ePoint4(330, 270, 0, 10));
     stride(npc, {0, -60, 0}, 2000);
     tick(npc, ctrl);
