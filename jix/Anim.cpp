@@ -179,6 +179,12 @@ void Anim::applyProperties(State* state) {
   _pendingParam = nullptr;
 }
 
+float Anim::getTrackLength(const State* state) const {
+  const int32_t track = state ? state->_animTrack : -1;
+  if (!_owner || track < 0 || track >= _owner->_tracks.count) return 0;
+  return trackLength(*_owner, track);
+}
+
 void Anim::play(int32_t track, float transition, float latency, float easeFrom, float easeTo) {
   if (track == _currentTrack) return;
   _lastTransition = transition;

@@ -41,6 +41,8 @@ class Anim : public Gadget {
   // Sets the state's track index from its animation name and prefix, found
   // up its enclosing states; a name without track is warned about.
   void bindStateAnimation(State* state);
+  // End minus start of the track the state plays; 0 when it plays none.
+  float getTrackLength(const State* state) const;
   void play(int32_t track, float transition, float latency, float easeFrom, float easeTo);
   void sendFinished(const eAnimate& player);
 

@@ -6,10 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/io/Archive.h"
-#include "core/lang/GeoArray.h"
-#include "core/lang/TypedMsg.h"
-#include "core/lang/Values.h"
 #include "anim/BlockIndexCtrl.h"
 #include "anim/ComponentCtrl.h"
 #include "anim/ExtraCtrl.h"
@@ -25,7 +21,45 @@
 #include "collision/ALBox.h"
 #include "collision/CollisionFlags.h"
 #include "collision/CollisionMesh.h"
+#include "collision/CollisionMgr.h"
 #include "collision/CollisionPrimitive.h"
+#include "collision/GroundTest.h"
+#include "collision/HullShapes.h"
+#include "collision/Shapes.h"
+#include "collision/TouchSensor.h"
+#include "collision/Zone.h"
+#include "core/io/Archive.h"
+#include "core/lang/GeoArray.h"
+#include "core/lang/TypedMsg.h"
+#include "core/lang/Values.h"
+#include "game/camera/Camera.h"
+#include "game/camera/CameraZonePacket.h"
+#include "game/npc/AStar.h"
+#include "game/npc/BeeAttack.h"
+#include "game/npc/DirectionCtrl.h"
+#include "game/npc/EmptyCtrl.h"
+#include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/FloatObject.h"
+#include "game/npc/FollowWPF.h"
+#include "game/npc/GroupCtrl.h"
+#include "game/npc/GroupManager.h"
+#include "game/npc/KasztanCtrl.h"
+#include "game/npc/NaviPoint.h"
+#include "game/npc/NPCMap.h"
+#include "game/npc/NPCPath.h"
+#include "game/npc/PathFinder.h"
+#include "game/npc/SplineBase.h"
+#include "game/npc/SplineFly.h"
+#include "game/npc/SplineSwim.h"
+#include "game/npc/SplineWalk.h"
+#include "game/npc/Targeting.h"
+#include "game/npc/Walk.h"
+#include "hud/Font.h"
+#include "hud/LetterWriter.h"
+#include "hud/Ortho2D.h"
+#include "hud/PowerBar.h"
+#include "hud/Speaking.h"
+#include "hud/UI.h"
 #include "jix/Actor.h"
 #include "jix/Anim.h"
 #include "jix/ControlInstructions.h"
@@ -35,57 +69,28 @@
 #include "jix/ShiftInstruction.h"
 #include "jix/State.h"
 #include "jix/Timer.h"
-#include "game/camera/Camera.h"
-#include "game/camera/CameraZonePacket.h"
 #include "particle/ActorUtils.h"
 #include "particle/Caustic.h"
+#include "particle/Depthless.h"
 #include "particle/Electricity.h"
 #include "particle/FootPrints.h"
 #include "particle/GlobalCtrl.h"
 #include "particle/LinearCtrl.h"
+#include "particle/Lisajoux.h"
+#include "particle/Marks.h"
+#include "particle/MotionTrail.h"
 #include "particle/ParticleCtrlGadget.h"
 #include "particle/ParticleCtrls.h"
 #include "particle/ParticleEmiter.h"
 #include "particle/ParticleGeometry.h"
-#include "particle/Depthless.h"
-#include "particle/Lisajoux.h"
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
-#include "particle/Marks.h"
-#include "particle/MotionTrail.h"
 #include "particle/Rain.h"
 #include "particle/RealTimeClock.h"
 #include "particle/SkyManager.h"
 #include "particle/Snow.h"
 #include "particle/TorpedoMode.h"
 #include "particle/WaterCircles.h"
-#include "collision/CollisionMgr.h"
-#include "collision/GroundTest.h"
-#include "collision/HullShapes.h"
-#include "collision/Shapes.h"
-#include "collision/TouchSensor.h"
-#include "collision/Zone.h"
-#include "game/npc/AStar.h"
-#include "game/npc/DirectionCtrl.h"
-#include "game/npc/EnemyMapUpgrader.h"
-#include "game/npc/FloatObject.h"
-#include "game/npc/GroupCtrl.h"
-#include "game/npc/GroupManager.h"
-#include "game/npc/NPCMap.h"
-#include "game/npc/NPCPath.h"
-#include "game/npc/NaviPoint.h"
-#include "game/npc/PathFinder.h"
-#include "game/npc/SplineBase.h"
-#include "game/npc/SplineFly.h"
-#include "game/npc/SplineSwim.h"
-#include "game/npc/SplineWalk.h"
-#include "game/npc/Walk.h"
-#include "hud/Font.h"
-#include "hud/LetterWriter.h"
-#include "hud/Ortho2D.h"
-#include "hud/PowerBar.h"
-#include "hud/Speaking.h"
-#include "hud/UI.h"
 #include "render/Environment.h"
 #include "render/Material.h"
 #include "render/Observer.h"
@@ -1300,6 +1305,23 @@ int main(int argc, char** argv) {
     walk->setPathFinder(finder);
     seed("npc-walk", walk);
     seed("npc-walk-v66", walk, 66);
+    // The movement controllers as constructed; the follower with a target
+    // node (uncounted) and its smoothed goal there.
+    const struct {
+      const char* name;
+      eRef<Gadget> ctrl;
+    } movers[] = {{"npc-empty-ctrl", new eEmptyCtrl}, {"npc-kasztan-ctrl", new eKasztanCtrl},
+                  {"npc-targeting", new eTargeting}, {"npc-bee-attack", new eBeeAttack}};
+    for (const auto& m : movers) {
+      m.ctrl->setName(eString("ctrl"));
+      seed(m.name, m.ctrl);
+    }
+    eRef<eTransform> post = new eTransform(eString("post"), nullptr);
+    post->_local.position = ePoint3(40, 50, 0);
+    eRef<eFollowWPF> follow = new eFollowWPF;
+    follow->setName(eString("ctrl"));
+    follow->setTarget(post);
+    seed("npc-follow-wpf", follow);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

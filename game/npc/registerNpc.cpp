@@ -1,35 +1,44 @@
 // Registration of the non-player creatures' classes, in class-table order.
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
+#include "game/npc/BeeAttack.h"
 #include "game/npc/DirectionCtrl.h"
+#include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
+#include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
+#include "game/npc/KasztanCtrl.h"
 #include "game/npc/MapGen.h"
-#include "game/npc/NPCMap.h"
-#include "game/npc/NPCPath.h"
 #include "game/npc/NaviCtrl.h"
 #include "game/npc/NaviPoint.h"
+#include "game/npc/NPCMap.h"
+#include "game/npc/NPCPath.h"
 #include "game/npc/PathCtrl.h"
 #include "game/npc/PathFinder.h"
 #include "game/npc/SplineBase.h"
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "game/npc/SplineWalk.h"
+#include "game/npc/Targeting.h"
 #include "game/npc/Walk.h"
 #include "scene/LevelPrep.h"
 
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
+  Object::registerTypeInfo(&eBeeAttack::typeInfo);
   Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
+  Object::registerTypeInfo(&eEmptyCtrl::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
   Object::registerTypeInfo(&eEnumNavi::typeInfo);
   Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
   Object::registerTypeInfo(&eFloatObject::typeInfo);
   Object::registerTypeInfo(&eFlyWalkWPF::typeInfo);
+  Object::registerTypeInfo(&eFollowWPF::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
+  Object::registerTypeInfo(&eKasztanCtrl::typeInfo);
   Object::registerTypeInfo(&eNaviCtrl::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
   Object::registerTypeInfo(&eNearestNavi::typeInfo);
@@ -46,6 +55,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eSplineFly::typeInfo);
   Object::registerTypeInfo(&eSplineSwim::typeInfo);
   Object::registerTypeInfo(&eSplineWalk::typeInfo);
+  Object::registerTypeInfo(&eTargeting::typeInfo);
   Object::registerTypeInfo(&eWalk::typeInfo);
   Object::registerTypeInfo(&eWalkWPF::typeInfo);
   eNPCMap::installHooks();

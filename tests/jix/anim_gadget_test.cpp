@@ -85,6 +85,20 @@ TEST_F(AnimFixture, StatesBindByNameAndPrefixUpTheirEnclosingStates) {
   scriptWarningCount = warnings;
 }
 
+TEST_F(AnimFixture, TrackLengthOfTheStatesTrack) {
+  // npc_walk runs from 5 to 15; run from 0 to 10.
+  EXPECT_EQ(10.0f, anim->getTrackLength(move));
+  EXPECT_EQ(10.0f, anim->getTrackLength(inner));
+  EXPECT_EQ(10.0f, anim->getTrackLength(run));
+  hero->addTrack(new eTrack(eString("stop"), 4, 4, LT_SINGLE));
+  run->_animTrack = 3;
+  EXPECT_EQ(0.0f, anim->getTrackLength(run)) << "a track of no length";
+  EXPECT_EQ(0.0f, anim->getTrackLength(quiet)) << "no track";
+  EXPECT_EQ(0.0f, anim->getTrackLength(nullptr));
+  run->_animTrack = 4;
+  EXPECT_EQ(0.0f, anim->getTrackLength(run)) << "an index of another actor's tracks";
+}
+
 TEST_F(AnimFixture, EnteringStatesStartsTheirTracks) {
   anim->applyProperties(quiet);
   EXPECT_EQ(newest(), nullptr) << "an unbound state starts nothing";

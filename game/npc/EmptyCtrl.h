@@ -1,0 +1,41 @@
+#pragma once
+// An NPC moved by its animation's root motion turned into world space, or
+// straight ahead at a fixed speed, without path or navigation point. A step
+// that crosses a costly cell of the NPC map or ends in a sphere obstacle is
+// refused unless collisions are off; "isCollision" reports it either way.
+#include "game/npc/PathCtrl.h"
+
+class eEmptyCtrl : public ePathCtrl {
+  E_DECLARE_CLASS(eEmptyCtrl);
+
+ public:
+  // "speed", "isCollision" and the "ctrl" properties, then the base's.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  // The base record, then useCollisions and onlyAnimation (1 byte each).
+  void serialize(eArchive& ar) override;
+  // The base's, then the path finder of the actor's state chain.
+  void begin(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  // The base's and the four state properties; onlyAnimation hands the
+  // actor's transform back to its own controller (NF_CTRL_APPLIED).
+  void applyProperties(State* state) override;
+  // With "speed" above 0, that many units a tick along the facing, through
+  // anything; else one root-motion step unless the map refuses it (goal
+  // states 3, or 4 over a class-4 cell).
+  void update(eAnimate& animate) override;
+
+  bool usesCollisions() const { return _useCollisions; }
+  bool onlyAnimation() const { return _onlyAnimation; }
+  bool ignoresDummy() const { return _ignoreDummy; }
+  bool isCollision() const { return _collision; }
+
+  float speed = 0;
+
+ protected:
+  bool _useCollisions = true;
+  bool _onlyAnimation = false;
+  bool _ignoreDummy = false;
+  bool _collision = false;
+  float _collisionOffset = 0;
+};
