@@ -1,0 +1,90 @@
+// The follow camera's view drawn under Xvfb and read back: what the
+// centre of the picture shows after the follow frame placed the eye.
+#include <GL/freeglut.h>
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "core/math/Box3.h"
+#include "core/math/Point.h"
+#include "game/camera/FollowCameraCtrl.h"
+#include "game/camera/GameCamera.h"
+#include "render/DebugDraw.h"
+#include "render/DrawContext.h"
+#include "tests/game/camera/follow_fixture.h"
+#include "tests/game/support/hero_world.h"
+#include "tests/support/gl/GlWindow.h"
+
+class FollowFrameDrawTest : public FollowTest {
+ protected:
+  void SetUp() override {
+    FollowTest::SetUp();
+    context = new eDrawContext;
+  }
+  void TearDown() override {
+    context->_observer = nullptr;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    context = nullptr;
+    FollowTest::TearDown();
+  }
+  // The master camera's projection and view, as a frame begins drawing.
+  void beginView() {
+    glwin::begin();
+    context->_observer = camera;
+    context->_stack.reset();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    camera->apply();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(context->_stack.top());
+  }
+  static void solidBox(const eBox3& box, uint32_t rgb) {
+    glColor3ub(GLubyte(rgb >> 16), GLubyte(rgb >> 8), GLubyte(rgb));
+    drawBox(box, true);
+  }
+
+  static constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kGrey = 0x808080;
+  eRef<eDrawContext> context;
+};
+
+TEST_F(FollowFrameDrawTest, FollowFrameLooksAtTheLookPointFromTheDefaultPlace) {
+  makeFollowHero();
+  makeCurrent();
+  camera->masterCamera(1);
+  EXPECT_NEAR(280, follow->_currentR, 1e-3f);
+  EXPECT_NEAR(180, follow->_currentH, 1e-3f);
+  beginView();
+  const ePoint3 look = follow->getLookAtPoint();
+  glPushMatrix();
+  glTranslatef(look.x, look.y, look.z);
+  glColor3f(1, 0, 0);
+  glutSolidCube(20);
+  glPopMatrix();
+  EXPECT_EQ(kRed, glwin::centre());
+  EXPECT_EQ(0u, glwin::pixel(2, 2)) << "the cube is small in the view";
+}
+
+TEST_F(FollowFrameDrawTest, FollowFrameMovesTheEyeInFrontOfAWallHidingTheHero) {
+  // A grey wall across the line from the default eye (280 behind, 180 up) to the hero.
+  const eBox3 wall{ePoint3(-400, 150, 0), ePoint3(400, 160, 400)};
+  level->addBlock("greyWall", wall.min, wall.max);
+  const eBox3 heroBox{ePoint3(-30, -30, 0), ePoint3(30, 30, 180)};
+  for (bool collision : {false, true}) {
+    makeFollowHero();
+    if (collision) giveCameraBox();
+    makeCurrent();
+    for (int32_t i = 0; i < 10; ++i) camera->masterCamera(1);
+    beginView();
+    solidBox(wall, kGrey);
+    solidBox(heroBox, kGreen);
+    if (collision) {
+      EXPECT_EQ(kGreen, glwin::centre()) << "the hero, seen from before the wall";
+      EXPECT_GT(150 - 29 + 0.01f, camera->getLocal().position.y);
+    } else {
+      EXPECT_EQ(kGrey, glwin::centre()) << "without the collision box the wall hides the hero";
+    }
+    hero = nullptr;
+  }
+}
