@@ -4,12 +4,24 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/Application.h"
+#include "core/lang/Ref.h"
 #include "core/math/Box3.h"
 #include "core/math/Point.h"
+#include "game/camera/CameraDeflector.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
+#include "jix/Actor.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
+#include "scene/DebugKeys.h"
+#include "scene/Scene.h"
 #include "tests/game/camera/follow_fixture.h"
 #include "tests/game/support/hero_world.h"
 #include "tests/support/gl/GlWindow.h"
@@ -87,4 +99,75 @@ TEST_F(FollowFrameDrawTest, FollowFrameMovesTheEyeInFrontOfAWallHidingTheHero) {
     }
     hero = nullptr;
   }
+}
+
+TEST_F(FollowFrameDrawTest, FollowFrameDeflectorsDrawTheirZonesWhileWIsOn) {
+  makeFollowHero();
+  makeCurrent();
+  // An application for the post-draw list, with the sound-off device; the
+  // test's scene stays current.
+  std::unique_ptr<eApplication> app;
+  eApplication* const savedApplication = theApplication;
+  const char* sound = std::getenv("ZIB2_SOUND");
+  const std::string savedSound = sound ? sound : "";
+  setenv("ZIB2_SOUND", "none", 1);
+  {
+    eKeepCurrentScene keep;
+    app = std::make_unique<eApplication>();
+  }
+  Actor* rock = new Actor(eString("rock"), scene.get());
+  rock->_local.position = rock->_world.position = ePoint3(200, 100, 0);
+  eRef<eRefCounter> compiled =
+      compileScript("?actor Rock {\n  gadget eCameraDeflector deflector\n  default state Idle { }\n}\n");
+  rock->bindScript(eKindCast<Namespace>(compiled.get()));
+  rock->begin();
+  auto* deflector = static_cast<eCameraDeflector*>(rock->findGadget(&eCameraDeflector::typeInfo));
+  ASSERT_EQ(1, camera->getDeflectors().count);
+
+  follow->followUpdate(1);
+  EXPECT_EQ(0, app->getPostDrawCallbacks().count) << "'w' off";
+  setDebugKeyCount('w', 1);
+  follow->followUpdate(1);
+  follow->followUpdate(1);
+  ASSERT_EQ(1, app->getPostDrawCallbacks().count) << "listed once";
+  EXPECT_EQ(static_cast<ePostDrawCallback*>(deflector), app->getPostDrawCallbacks()[0]);
+
+  // From above, 10 units a pixel, the owner at pixel (120, 110): r1 470 and
+  // r2 750 as 18-sided wire rings, green while idle, red in a descent.
+  struct Case {
+    float descentTime;
+    uint32_t rgb;
+  } const cases[] = {{eCameraDeflector::kIdle, kGreen}, {1, kRed}};
+  for (const Case& c : cases) {
+    deflector->_descentTime = c.descentTime;
+    glwin::begin(200, 200);
+    context->_stack.reset();
+    glMatrixMode(GL_PROJECTION);
+    glOrtho(-1000, 1000, -1000, 1000, -5000, 5000);
+    glMatrixMode(GL_MODELVIEW);
+    deflector->postDraw(context.get());
+    const glwin::Bounds b = glwin::litBounds();
+    EXPECT_NEAR(120 + 75, b.x1, 2);
+    EXPECT_NEAR(120 - 75, b.x0, 2);
+    EXPECT_NEAR(110 + 75, b.y1, 2);
+    EXPECT_NEAR(110 - 75, b.y0, 2);
+    EXPECT_TRUE(glwin::colourNear(b.x1, 110, c.rgb));
+    EXPECT_TRUE(glwin::colourNear(120 + 47, 110, c.rgb)) << "the inner ring";
+    EXPECT_EQ(0u, glwin::pixel(120, 110));
+  }
+  setDebugKeyCount('w', 0);
+  glwin::begin(200, 200);
+  deflector->postDraw(context.get());
+  EXPECT_EQ(0, glwin::litPixels()) << "nothing once 'w' is off";
+
+  // A deflector that goes leaves the list.
+  rock->end();
+  rock->detachFromParent();
+  EXPECT_EQ(0, app->getPostDrawCallbacks().count);
+  app = nullptr;
+  theApplication = savedApplication;
+  if (sound)
+    setenv("ZIB2_SOUND", savedSound.c_str(), 1);
+  else
+    unsetenv("ZIB2_SOUND");
 }
