@@ -6,9 +6,10 @@
 // (follow_frame_walk.csv, pinned after review: the eye 280 from the hero
 // horizontally and 180 above it in every frame, no wall being near the
 // route; straight behind it on the straights; its yaw about the hero
-// following a turn by less than 5 degrees a frame; the right stick's turn
-// on top; the lag settling within 10 frames of the stop). A missing trace
-// is recorded and the test fails until it is reviewed and kept.
+// following a turn by less than 5 degrees a frame, and the right stick's
+// 7 degrees a frame held to about 5 while the hero walks (the view offset's
+// turn limit); the lag settled 4 frames after the stop). A missing trace is
+// recorded and the test fails until it is reviewed and kept.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,12 +46,15 @@ TEST_F(FollowTest, FollowFrameWalkTraceMatchesThePinnedEyes) {
   static_cast<eWalkingPhysics*>(hero->findGadget(&eWalkingPhysics::typeInfo))->restart();
   giveCameraBox();
   makeCurrent();
+  // The master camera updates last in each scene update, after the hero
+  // moved, as the game application places its observer.
+  camera->detachFromParent();
+  scene->attachChild(camera.get(), -1);
 
   std::string trace = "frame,hero_x,hero_y,hero_z,eye_x,eye_y,eye_z\n";
   std::vector<ePoint3> eyes;
   for (int32_t f = 1; f <= 300; ++f) {
     step();
-    camera->masterCamera(1);
     const ePoint3 h = hero->getLocal().position, e = camera->getLocal().position;
     eyes.push_back(e);
     char line[160];
