@@ -4,9 +4,9 @@
 // mode at 15 a frame, steered by the pad toward the path's point, and the
 // master camera, the scene's last node, runs the follow camera with its
 // collision on in each scene update. Printed: microseconds a frame for the
-// hero's part of the scene update
-// and for the camera frame (the target's ground trace, the follow update
-// and its collision responses), responses and triangles visited a frame.
+// hero's part of the scene update and for the camera frame (the target's
+// ground trace, the follow update and its collision responses), responses
+// and triangles visited a frame.
 // Then the same input for both sides, in the same run: for every frame of
 // the walk, the target's ground trace and one collision response from the
 // look point to the eye the camera wants there (the optimal distance and
@@ -19,8 +19,9 @@
 // (the response's wedge reaches 30 behind the eye, the sphere's sweep
 // stops at it), and the hero walked at least a quarter of the commanded
 // distance. The camera frame runs three blend sub-steps, each with a
-// response; the peer's work is one sweep and one ray a frame. Goals: the camera frame at most 3 times the peer's work,
-// hero and camera together under 0.5 ms a frame.
+// response; the peer's work is one sweep and one ray a frame. Goals: the
+// camera frame at most 3 times the peer's work, hero and camera together
+// under 0.5 ms a frame.
 // Argument: frames (default 3000).
 #include <btBulletCollisionCommon.h>
 
@@ -220,30 +221,38 @@ struct Answers {
 // The engine on the walk's frames: the camera target's ground trace from
 // the hero's place, then one response for the wanted eye with the master
 // camera's box around the hero as the follow frame sets it.
-double engineReplay(CameraWalk& walk, const std::vector<Frame>& log, Answers& answers) {
+// Seconds for the traces and for the responses, over all frames.
+struct ReplayTimes {
+  double trace = 1e9, response = 1e9;
+  double total() const { return trace + response; }
+};
+
+ReplayTimes engineReplay(CameraWalk& walk, const std::vector<Frame>& log, Answers& answers) {
   eFollowCameraCtrl* follow = walk.follow();
   Actor* hero = walk.hero();
   eALBox* cameraBox = walk.camera()->getALBox();
   answers.ground.assign(log.size(), 0);
   answers.free.assign(log.size(), 0);
-  double seconds = 0;
+  ReplayTimes times{0, 0};
   for (size_t i = 0; i < log.size(); ++i) {
     const Frame& f = log[i];
     hero->_world.position = f.actor;
     if (follow->_box) follow->_box->setBox(f.boxMin, f.boxMax);
     const auto t0 = std::chrono::steady_clock::now();
     const bool ground = follow->traceGround();
+    const auto t1 = std::chrono::steady_clock::now();
     const float h = (f.wanted - f.actor).length();
     cameraBox->setBox(f.actor - ePoint3(h, h, h), f.actor + ePoint3(h, h, h));
     ecameraCDR::CameraResponse response;
     ePoint3 out;
     ecameraCDR::computeResponse(out, &response, f.wanted, f.wanted, f.target, f.target, cameraBox, follow->cdrOffset,
                                 false, follow->skipWater, follow->optimalDistance(), false, 1);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    times.trace += std::chrono::duration<double>(t1 - t0).count();
+    times.response += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
     answers.ground[i] = ground ? follow->tracePoint.z : -1e9f;
     answers.free[i] = int32_t(response._type) == ecameraCDR::RT_NONE;
   }
-  return seconds;
+  return times;
 }
 
 // Bullet on the same frames and triangles.
@@ -333,7 +342,8 @@ int main(int argc, char** argv) {
     // the replay's input, the times are the best of the runs.
     Walk best;
     Answers ours, theirs;
-    double engineSeconds = 1e9, peerSeconds = 1e9;
+    ReplayTimes replay;
+    double peerSeconds = 1e9;
     float lookHeight = 0;
     for (int r = 0; r < kRuns; ++r) {
       CameraWalk engine(scene.get(), path);
@@ -341,7 +351,10 @@ int main(int argc, char** argv) {
       if (r == 0) {
         best = std::move(w);
         lookHeight = engine.follow()->cdrOffset;
-        for (int k = 0; k < kRuns; ++k) engineSeconds = std::min(engineSeconds, engineReplay(engine, best.log, ours));
+        for (int k = 0; k < kRuns; ++k) {
+          const ReplayTimes t = engineReplay(engine, best.log, ours);
+          if (t.total() < replay.total()) replay = t;
+        }
       } else {
         best.heroSeconds = std::min(best.heroSeconds, w.heroSeconds);
         best.cameraSeconds = std::min(best.cameraSeconds, w.cameraSeconds);
@@ -373,10 +386,12 @@ int main(int argc, char** argv) {
     BenchReport report(BenchReport::kPeer,
                        "Bullet 3's ray down and convexSweepTest of a sphere of radius 29 over the same triangles as "
                        "a btBvhTriangleMeshShape");
-    report.time("ground trace + response", "us/frame", engineSeconds * us, peerSeconds * us, agreed);
+    report.time("ground trace + response", "us/frame", replay.total() * us, peerSeconds * us, agreed);
     report.time("camera frame (walk)", "us/frame", best.cameraSeconds * us, peerSeconds * us, agreed);
     std::printf("  ground heights agreed in %d of %d frames; the wanted eye free: engine %d, peer %d, alike in %d\n",
                 groundAgreed, frames, freeOurs, freeTheirs, freeAgreed);
+    std::printf("  engine replay: ground trace %.2f us, response %.2f us a frame\n", replay.trace * us,
+                replay.response * us);
     std::printf("  the camera frame over the peer's work: %.2f (goal: at most 3)\n", best.cameraSeconds / peerSeconds);
     code = report.exitCode();
   }
