@@ -361,7 +361,8 @@ int main(int argc, char** argv) {
       }
     }
     const double us = 1e6 / frames;
-    std::printf("walk: travelled %.0f, %.1f from the path on average\n", best.travelled, best.behind / frames);
+    std::printf("walk: travelled %.0f of %.0f commanded (counts from a quarter), %.1f from the path on average\n",
+                best.travelled, double(BenchPath::kWalkSpeed) * frames, best.behind / frames);
     std::printf("  hero (the rest of the scene update) %8.2f us/frame\n", best.heroSeconds * us);
     std::printf("  camera frame               %8.2f us/frame (ground trace, follow update, responses)\n",
                 best.cameraSeconds * us);
