@@ -609,6 +609,8 @@ bool CameraIsectAction::chooseResponse(ePoint3& outEye, CameraResponse* response
   }
   _lastSuccess = ok;
   _lastEye = outEye;
+  ++responseCount;
+  trianglesVisited += _triangleCount;
   if (isDebugKeyOn('l')) {
     if (!disabledReported) std::printf("cameraCDR disabled.\n");
     disabledReported = true;

@@ -170,7 +170,10 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
   ePoint3 _lastEye;
   float backDepth = 30;
   float dt = 0;
-  int32_t _triangleCount = 0;
+  int32_t _triangleCount = 0;  // visited by the last call
+  // The run's totals: calls and triangles visited (the camera benchmark's figures).
+  int64_t responseCount = 0;
+  int64_t trianglesVisited = 0;
   CameraResponse* _rc = nullptr;
   eApplication* _drawRegistered = nullptr;
 

@@ -1,14 +1,20 @@
 #include "game/camera/CameraDeflector.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/lang/EnumMsg.h"
 #include "core/math/Helpers.h"
 #include "game/camera/CameraCDR.h"
 #include "game/camera/GameCamera.h"
 #include "jix/Actor.h"
+#include "render/DebugDraw.h"
+#include "render/DrawContext.h"
 #include "render/Observer.h"
+#include "scene/DebugKeys.h"
 #include "scene/actions.h"
 
 E_DEFINE_CLASS(eCameraDeflector, "eCameraDeflector", 0x0C3A0002, &Gadget::typeInfo, plain, eCameraDeflector::dispatcher)
@@ -37,7 +43,10 @@ int32_t eCameraDeflector::dispatcher(eObject* object, eMsg* message) {
   return noHandler(object, message);
 }
 
-eCameraDeflector::~eCameraDeflector() { eGameCamera::withdrawEverywhere(this); }
+eCameraDeflector::~eCameraDeflector() {
+  eGameCamera::withdrawEverywhere(this);
+  if (theApplication && _drawRegistered == theApplication) theApplication->removePostDrawCallback(this);
+}
 
 void eCameraDeflector::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
@@ -128,4 +137,30 @@ void eCameraDeflector::applyZone(ePoint3& eye, const ePoint3& lookAt, float dt) 
   }
   if (limited) moved.z = std::min(moved.z, o.z - radius + allowed + descentHeight());
   eye = moved;
+}
+
+void eCameraDeflector::showZone() {
+  if (!theApplication || _drawRegistered == theApplication) return;
+  theApplication->addPostDrawCallback(this);
+  _drawRegistered = theApplication;
+}
+
+void eCameraDeflector::postDraw(eDrawContext* context) {
+  if (!isDebugKeyOn('w')) return;
+  const ePoint3 o = _owner ? _owner->getWorld().position : ePoint3();
+  const float floor = o.z - ecameraCDR::kCameraRadius;
+  context->beginDebugDraw();
+  glPushMatrix();
+  glLoadMatrixf(context->_stack.baseEntry().matrix.m);
+  glPushAttrib(GL_LIGHTING_BIT | GL_CURRENT_BIT);
+  glDisable(GL_LIGHTING);
+  if (_descentTime == kIdle)
+    glColor3f(0, 1, 0);
+  else
+    glColor3f(1, 0, 0);
+  for (const auto& [radius, height] : {std::pair{r1, h1}, std::pair{r2, h1 + h12}})
+    drawCylinder({o.x, o.y, floor + height / 2, height, radius});
+  glPopAttrib();
+  glPopMatrix();
+  context->endDebugDraw();
 }

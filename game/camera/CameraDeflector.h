@@ -5,14 +5,16 @@
 // an eased descent of 15 to 45 units, during which the actor's invisible
 // camera-blocking faces are let through by the camera's collision query.
 // The deflector joins the master camera's list when it begins; the follow
-// camera applies the zone of each one every frame (applyZone).
+// camera applies the zone of each one every frame (applyZone) and, with the
+// debug key 'w' on, has it drawn after the scene (showZone).
+#include "app/Application.h"
 #include "core/lang/String.h"
 #include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "jix/Gadget.h"
 #include "scene/Node.h"
 
-class eCameraDeflector : public Gadget {
+class eCameraDeflector : public Gadget, public ePostDrawCallback {
   E_DECLARE_CLASS(eCameraDeflector);
 
  public:
@@ -25,7 +27,8 @@ class eCameraDeflector : public Gadget {
   // The float properties "r1", "h1", "h12", "r2", "h2".
   static int32_t dispatcher(eObject* object, eMsg* message);
 
-  // Leaves the master cameras' deflector lists, which hold it without a count.
+  // Leaves the master cameras' deflector lists, which hold it without a
+  // count, and the application's post-draw list.
   ~eCameraDeflector() override;
 
   // Joins the master camera's deflector list (once) and finds the faces.
@@ -40,6 +43,13 @@ class eCameraDeflector : public Gadget {
   // The follow camera's eye step: eye moved to the side of the look point
   // away from the owner and held below the allowed height.
   void applyZone(ePoint3& eye, const ePoint3& lookAt, float dt);
+  // Joins the application's post-draw list (once), where it draws its zone
+  // while the debug key 'w' is on.
+  void showZone();
+  // The zone in wire cylinders on the floor 29 below the owner: radius r1 up
+  // to the allowed height h1, radius r2 up to h1 + h12; green while idle,
+  // red while a descent runs.
+  void postDraw(eDrawContext* context) override;
 
   float r1 = 470, h1 = 180, h12 = -30, r2 = 750;
   float h2 = 500;  // stored; the camera reads it nowhere
@@ -48,6 +58,7 @@ class eCameraDeflector : public Gadget {
   float _descentDuration = 0;
   eWeakLink<eNode> _woodFace;  // under the owner; null when it has none
   eWeakLink<eNode> _face;
+  eApplication* _drawRegistered = nullptr;
 
  private:
   void setFacesThrough(bool through);

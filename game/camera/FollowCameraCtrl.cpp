@@ -533,8 +533,12 @@ void eFollowCameraCtrl::applyDeflectors(ePoint3* out, const ePoint3& target, flo
   *out = eye;
   if (!_gameCamera) return;
   const ePoint3 lookAt = target + ePoint3(0, 0, lookHeight);
-  for (eCameraDeflector* deflector : _gameCamera->getDeflectors())
-    if (deflector) deflector->applyZone(*out, lookAt, dt);
+  const bool show = isDebugKeyOn('w');
+  for (eCameraDeflector* deflector : _gameCamera->getDeflectors()) {
+    if (!deflector) continue;
+    deflector->applyZone(*out, lookAt, dt);
+    if (show) deflector->showZone();
+  }
 }
 
 void eFollowCameraCtrl::followUpdate(float dt) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/Pad.h"
+#include "collision/ALBox.h"
 #include "core/lang/TypedMsg.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
@@ -54,6 +55,13 @@ class FollowTest : public HeroWorldTest {
   void makeCurrent() {
     tell(follow, "makeCurrent");
     camera->masterCamera(1);
+  }
+  // The master camera's collision box as the game application gives it:
+  // registered with the scene, so the follow camera's box lists the level's
+  // meshes around the hero; the camera itself collides with nothing.
+  void giveCameraBox() {
+    new eALBox(camera.get(), eBox3{ePoint3(-50, -50, -50), ePoint3(50, 50, 50)});
+    camera->setNoCollideFlags(255);
   }
   static void holdSubjectiveButton(bool held) { getPad(0)->buttons[kButton] = held ? 1 : 0; }
 

@@ -1,0 +1,402 @@
+// The follow camera over the benchmarks' level (the height field with its
+// boxes and walls, about 135k triangles in one mesh and its box tree): the
+// hero walks the walking benchmarks' path of 3000 frames with its walking
+// mode at 15 a frame, steered by the pad toward the path's point, and the
+// master camera, the scene's last node, runs the follow camera with its
+// collision on in each scene update. Printed: microseconds a frame for the
+// hero's part of the scene update and for the camera frame (the target's
+// ground trace, the follow update and its collision responses), responses
+// and triangles visited a frame.
+// Then the same input for both sides, in the same run: for every frame of
+// the walk, the target's ground trace and one collision response from the
+// look point to the eye the camera wants there (the optimal distance and
+// height behind the target along the camera's direction), beside Bullet's
+// (Debian's libbullet-dev, linked into this benchmark only) ray down from
+// the target and convexSweepTest of a sphere of radius 29 from the look
+// point to that eye, over the same triangles as a btBvhTriangleMeshShape.
+// The answers agree when every ground height matches within 0.01 and the
+// two say "the eye is free" or "blocked" alike in at least 90 % of frames
+// (the response's wedge reaches 30 behind the eye, the sphere's sweep
+// stops at it), and the hero walked at least a quarter of the commanded
+// distance. The camera frame runs three blend sub-steps, each with a
+// response; the peer's work is one sweep and one ray a frame. Goals: the
+// camera frame at most 3 times the peer's work, hero and camera together
+// under 0.5 ms a frame.
+// Argument: frames (default 3000).
+#include <btBulletCollisionCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "anim/ComponentCtrl.h"
+#include "anim/LeafCtrl.h"
+#include "app/Pad.h"
+#include "bench/bench_bullet.h"
+#include "bench/bench_level.h"
+#include "bench/bench_path.h"
+#include "bench/bench_report.h"
+#include "bench/bench_timing.h"
+#include "bench/hero_bench_pushswamp.h"
+#include "collision/ALBox.h"
+#include "core/io/Archive.h"
+#include "core/io/Directories.h"
+#include "core/lang/Msg.h"
+#include "core/lang/Startup.h"
+#include "core/math/AxisAngle.h"
+#include "game/camera/CameraCDR.h"
+#include "game/camera/FollowCameraCtrl.h"
+#include "game/camera/GameCamera.h"
+#include "jix/Actor.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
+#include "render/Observer.h"
+#include "scene/Cache.h"
+#include "scene/GeoSet.h"
+#include "scene/Scene.h"
+#include "scene/TriMesh.h"
+
+namespace {
+
+int frames = 3000;
+constexpr int kRuns = 3;
+constexpr float kSphereRadius = ecameraCDR::kCameraRadius;
+// The target's ground trace: from 50 above the actor down to 5000 below it.
+constexpr float kTraceTop = 50, kTraceDepth = 5000;
+
+eGameCamera* theBenchCamera = nullptr;
+
+// The master camera's shake file, which it loads when it is made: the
+// dummy "+Dummy01" with a short swing.
+bool writeShakeFile() {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("shaking_camera_offset"), nullptr);
+  eTransform* dummy = new eTransform(eString("+Dummy01"), root);
+  eRef<eLeafCtrl<ePoint3Key>> track = new eLeafCtrl<ePoint3Key>;
+  for (float t : {0.f, 20.f}) {
+    ePoint3Key key;
+    key.time = t;
+    key.value = ePoint3(t / 4, t / 4, t / 4);
+    track->_keys.append(key);
+  }
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(track.get());
+  dummy->setSRPCtrl(combine);
+  return eArchive::saveObject("shaking_camera_offset.ar", root, kSceneFileVersion, false);
+}
+
+// What one frame of the walk leaves for the replay.
+struct Frame {
+  ePoint3 actor;       // the hero's world position
+  ePoint3 boxMin, boxMax;  // the camera target's box, which its ground trace searches
+  ePoint3 target;      // the camera's target position
+  ePoint3 wanted;      // the eye the camera wants: optimal R and H behind the target
+};
+
+struct Walk {
+  double heroSeconds = 0, cameraSeconds = 0;
+  int64_t responses = 0, triangles = 0;
+  double travelled = 0, behind = 0;
+  std::vector<Frame> log;
+};
+
+// The hero with the walking mode and the follow camera, and the master
+// camera as the application's observer with its collision box.
+class CameraWalk {
+ public:
+  CameraWalk(eScene* scene, const BenchPath& path) : _scene(scene), _path(path) {
+    const char* script =
+        "?actor Hero {\n"
+        "  prop misc.cylinder.radius = 30\n"
+        "  prop misc.cylinder.height = 115\n"
+        "  gadget eHistory history\n"
+        "  gadget ePadGadget pad\n"
+        "  prop pad.perFrameMaximumAngle = 45\n"
+        "  prop pad.perFrameAngleIncrease = 10\n"
+        "  gadget eExtraAlbox extra\n"
+        "  gadget eFollowCameraCtrl camera\n"
+        "  gadget eWalkingPhysics ctrl\n"
+        "  prop ctrl.useDummy = false\n"
+        "  default state Idle { }\n"
+        "}\n";
+    _camera = new eGameCamera;
+    new eALBox(_camera, eBox3{ePoint3(-50, -50, -50), ePoint3(50, 50, 50)});
+    _camera->setNoCollideFlags(255);
+    theBenchCamera = _camera.get();
+    getApplicationObserver = []() -> eObserver* { return theBenchCamera; };
+
+    _hero = new Actor(eString("hero"), scene);
+    _hero->_local.position = _hero->_world.position = onGround(path.at(0));
+    const ePoint3 d = path.at(1) - path.at(0);
+    const int32_t heading = binaryAngleOfRadians(std::atan2(d.x, d.y) + float(M_PI));
+    _hero->_local.rotation = _hero->_world.rotation = eAxisAngle{ePoint3(0, 0, 1), heading}.toQuat();
+    _hero->setInitialSRP(_hero->_local);
+    eRef<eRefCounter> compiled = compileScript(script);
+    _hero->bindScript(eKindCast<Namespace>(compiled.get()));
+    _hero->begin();
+    scene->getCollisionMgr().processRequests();
+    _hero->resumeAnimation();
+    _follow = static_cast<eFollowCameraCtrl*>(_hero->findGadget(&eFollowCameraCtrl::typeInfo));
+    // The observer updates last in the scene's update, after the hero moved,
+    // as the game application places it.
+    scene->attachChild(_camera, -1);
+  }
+  // Takes the hero and the camera out of the scene: each run starts afresh.
+  ~CameraWalk() {
+    _hero->end();
+    _hero->detachFromParent();
+    _camera->detachFromParent();
+    getApplicationObserver = nullptr;
+  }
+
+  Walk walk() {
+    Walk w;
+    _hero->reset(nullptr);
+    const eRef<eMsg> current = new eMsg(eString("makeCurrent"));
+    _follow->handleMessage(current);
+    _camera->masterCamera(1);
+    ecameraCDR::CameraIsectAction& action = ecameraCDR::cameraIsectAction();
+    ePoint3 last = _hero->getLocal().position;
+    for (int f = 0; f < frames; ++f) {
+      // Without an application the pad gadget steers along the world's
+      // axes, as if the view looked along +y.
+      const ePoint3 stick = _path.stick(f + 1, last);
+      getPad(0)->leftX = stick.x;
+      getPad(0)->leftY = stick.y;
+      const int64_t responses = action.responseCount, triangles = action.trianglesVisited;
+      const auto t0 = std::chrono::steady_clock::now();
+      _scene->update(1, _time += 1);
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      // The observer's own clock around its camera update.
+      w.heroSeconds += took - double(cameraTime);
+      w.cameraSeconds += double(cameraTime);
+      w.responses += action.responseCount - responses;
+      w.triangles += action.trianglesVisited - triangles;
+      const ePoint3 p = _hero->getLocal().position;
+      w.travelled += std::hypot(p.x - last.x, p.y - last.y);
+      w.behind += std::hypot(p.x - _path.at(f + 1).x, p.y - _path.at(f + 1).y);
+      last = p;
+
+      Frame frame;
+      frame.actor = _hero->getWorld().position;
+      frame.boxMin = _follow->_box ? _follow->_box->getMin() : frame.actor;
+      frame.boxMax = _follow->_box ? _follow->_box->getMax() : frame.actor;
+      frame.target = _follow->getTargetPos();
+      ePoint3 back = _follow->_eye - frame.target;
+      back.z = 0;
+      back.normalize();
+      frame.wanted = frame.target + back * _follow->optimalR() + ePoint3(0, 0, _follow->optimalH());
+      w.log.push_back(frame);
+    }
+    getPad(0)->leftX = getPad(0)->leftY = 0;
+    return w;
+  }
+
+  eFollowCameraCtrl* follow() const { return _follow; }
+  Actor* hero() const { return _hero; }
+  eGameCamera* camera() const { return _camera.get(); }
+
+ private:
+  static ePoint3 onGround(const ePoint3& p) { return ePoint3(p.x, p.y, heightAt(p.x, p.y)); }
+
+  eScene* _scene;
+  const BenchPath& _path;
+  eRef<eGameCamera> _camera;
+  Actor* _hero = nullptr;
+  eFollowCameraCtrl* _follow = nullptr;
+  float _time = 0;
+};
+
+// One side's answers over the replayed frames.
+struct Answers {
+  std::vector<float> ground;  // -1e9: none found
+  std::vector<char> free;     // the wanted eye needs no move
+};
+
+// The engine on the walk's frames: the camera target's ground trace from
+// the hero's place, then one response for the wanted eye with the master
+// camera's box around the hero as the follow frame sets it.
+// Seconds for the traces and for the responses, over all frames.
+struct ReplayTimes {
+  double trace = 1e9, response = 1e9;
+  double total() const { return trace + response; }
+};
+
+ReplayTimes engineReplay(CameraWalk& walk, const std::vector<Frame>& log, Answers& answers) {
+  eFollowCameraCtrl* follow = walk.follow();
+  Actor* hero = walk.hero();
+  eALBox* cameraBox = walk.camera()->getALBox();
+  answers.ground.assign(log.size(), 0);
+  answers.free.assign(log.size(), 0);
+  ReplayTimes times{0, 0};
+  for (size_t i = 0; i < log.size(); ++i) {
+    const Frame& f = log[i];
+    hero->_world.position = f.actor;
+    if (follow->_box) follow->_box->setBox(f.boxMin, f.boxMax);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ground = follow->traceGround();
+    const auto t1 = std::chrono::steady_clock::now();
+    const float h = (f.wanted - f.actor).length();
+    cameraBox->setBox(f.actor - ePoint3(h, h, h), f.actor + ePoint3(h, h, h));
+    ecameraCDR::CameraResponse response;
+    ePoint3 out;
+    ecameraCDR::computeResponse(out, &response, f.wanted, f.wanted, f.target, f.target, cameraBox, follow->cdrOffset,
+                                false, follow->skipWater, follow->optimalDistance(), false, 1);
+    times.trace += std::chrono::duration<double>(t1 - t0).count();
+    times.response += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
+    answers.ground[i] = ground ? follow->tracePoint.z : -1e9f;
+    answers.free[i] = int32_t(response._type) == ecameraCDR::RT_NONE;
+  }
+  return times;
+}
+
+// Bullet on the same frames and triangles.
+class PeerCamera {
+ public:
+  explicit PeerCamera(const eGeoSet& set)
+      : _dispatcher(&_config),
+        _world(&_dispatcher, &_broadphase, &_config),
+        _level(set),
+        _mesh(_level.array(), true),
+        _sphere(kSphereRadius) {
+    _ground.setCollisionShape(&_mesh);
+    _world.addCollisionObject(&_ground);
+    _world.updateAabbs();
+  }
+  ~PeerCamera() { _world.removeCollisionObject(&_ground); }
+
+  double replay(const std::vector<Frame>& log, float lookHeight, Answers& answers) {
+    answers.ground.assign(log.size(), 0);
+    answers.free.assign(log.size(), 0);
+    double seconds = 0;
+    for (size_t i = 0; i < log.size(); ++i) {
+      const Frame& f = log[i];
+      const btVector3 top(f.actor.x, f.actor.y, f.actor.z + kTraceTop), bottom(f.actor.x, f.actor.y, f.actor.z - kTraceDepth);
+      const ePoint3 look = f.target + ePoint3(0, 0, lookHeight);
+      btTransform from, to;
+      from.setIdentity();
+      to.setIdentity();
+      from.setOrigin(btVector3(look.x, look.y, look.z));
+      to.setOrigin(btVector3(f.wanted.x, f.wanted.y, f.wanted.z));
+      const auto t0 = std::chrono::steady_clock::now();
+      btCollisionWorld::ClosestRayResultCallback down(top, bottom);
+      _world.rayTest(top, bottom, down);
+      btCollisionWorld::ClosestConvexResultCallback sweep(from.getOrigin(), to.getOrigin());
+      _world.convexSweepTest(&_sphere, from, to, sweep);
+      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      answers.ground[i] = down.hasHit() ? float(down.m_hitPointWorld.z()) : -1e9f;
+      answers.free[i] = !sweep.hasHit();
+    }
+    return seconds;
+  }
+
+ private:
+  btDefaultCollisionConfiguration _config;
+  btCollisionDispatcher _dispatcher;
+  btDbvtBroadphase _broadphase;
+  btCollisionWorld _world;
+  BulletLevel _level;
+  btBvhTriangleMeshShape _mesh;
+  btCollisionObject _ground;
+  btSphereShape _sphere;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  frames = sizeArgument(argc, argv, 1, frames, "[frames]");
+  coreStartup();
+  // The shake file in a folder of the run's own.
+  char folderName[] = "/tmp/camera_bench_XXXXXX";
+  if (!mkdtemp(folderName)) {
+    std::printf("no folder for the shake file\n");
+    return 1;
+  }
+  const std::string folder = std::string(folderName) + "/";
+  setSearchDirectories(eWString(folder.c_str()), eWString(folder.c_str()));
+  if (!writeShakeFile()) {
+    std::printf("the shake file could not be written\n");
+    return 1;
+  }
+
+  eRef<eScene> scene = new eScene;
+  const std::vector<ePoint3> corners = buildLevel();
+  eTriMesh* mesh = heroBenchPushSwamp::mesh(scene.get(), "level", corners, 0);
+  const BenchPath path(corners);
+  std::printf("level: %zu triangles in one mesh, %d frames at %g a frame\n", corners.size() / 3, frames,
+              double(BenchPath::kWalkSpeed));
+  if (!path.clear(path.at(0))) {
+    std::printf("no start clear of the boxes on the path\n");
+    return 1;
+  }
+
+  int code = 0;
+  {
+    // Each run walks a fresh hero and camera; the first run's frames are
+    // the replay's input, the times are the best of the runs.
+    Walk best;
+    Answers ours, theirs;
+    ReplayTimes replay;
+    double peerSeconds = 1e9;
+    float lookHeight = 0;
+    for (int r = 0; r < kRuns; ++r) {
+      CameraWalk engine(scene.get(), path);
+      Walk w = engine.walk();
+      if (r == 0) {
+        best = std::move(w);
+        lookHeight = engine.follow()->cdrOffset;
+        for (int k = 0; k < kRuns; ++k) {
+          const ReplayTimes t = engineReplay(engine, best.log, ours);
+          if (t.total() < replay.total()) replay = t;
+        }
+      } else {
+        best.heroSeconds = std::min(best.heroSeconds, w.heroSeconds);
+        best.cameraSeconds = std::min(best.cameraSeconds, w.cameraSeconds);
+      }
+    }
+    const double us = 1e6 / frames;
+    std::printf("walk: travelled %.0f of %.0f commanded (counts from a quarter), %.1f from the path on average\n",
+                best.travelled, double(BenchPath::kWalkSpeed) * frames, best.behind / frames);
+    std::printf("  hero (the rest of the scene update) %8.2f us/frame\n", best.heroSeconds * us);
+    std::printf("  camera frame               %8.2f us/frame (ground trace, follow update, responses)\n",
+                best.cameraSeconds * us);
+    std::printf("  hero and camera            %8.2f us/frame (goal: under 500)\n",
+                (best.heroSeconds + best.cameraSeconds) * us);
+    std::printf("  responses                  %8.2f a frame, %.0f triangles visited a frame\n",
+                double(best.responses) / frames, double(best.triangles) / frames);
+
+    PeerCamera peer(*mesh->getGeoSet());
+    for (int r = 0; r < kRuns; ++r) peerSeconds = std::min(peerSeconds, peer.replay(best.log, lookHeight, theirs));
+    int groundAgreed = 0, freeAgreed = 0, freeOurs = 0, freeTheirs = 0;
+    for (size_t i = 0; i < best.log.size(); ++i) {
+      groundAgreed += std::fabs(ours.ground[i] - theirs.ground[i]) <= 0.01f;
+      freeAgreed += ours.free[i] == theirs.free[i];
+      freeOurs += ours.free[i];
+      freeTheirs += theirs.free[i];
+    }
+    // The walk counts when the hero went at least a quarter of the commanded
+    // distance (among the boxes it stops where a step is refused).
+    const bool walked = best.travelled >= double(BenchPath::kWalkSpeed) * frames / 4;
+    const bool agreed = walked && groundAgreed == frames && freeAgreed * 10 >= frames * 9;
+    BenchReport report(BenchReport::kPeer,
+                       "Bullet 3's ray down and convexSweepTest of a sphere of radius 29 over the same triangles as "
+                       "a btBvhTriangleMeshShape");
+    report.time("ground trace + response", "us/frame", replay.total() * us, peerSeconds * us, agreed);
+    report.time("camera frame (walk)", "us/frame", best.cameraSeconds * us, peerSeconds * us, agreed);
+    std::printf("  ground heights agreed in %d of %d frames; the wanted eye free: engine %d, peer %d, alike in %d\n",
+                groundAgreed, frames, freeOurs, freeTheirs, freeAgreed);
+    std::printf("  engine replay: ground trace %.2f us, response %.2f us a frame\n", replay.trace * us,
+                replay.response * us);
+    std::printf("  the camera frame over the peer's work: %.2f (goal: at most 3)\n", best.cameraSeconds / peerSeconds);
+    code = report.exitCode();
+  }
+  scene = nullptr;
+  std::filesystem::remove_all(folder);
+  return code;
+}
