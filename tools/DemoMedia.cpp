@@ -8,6 +8,7 @@
 #include "anim/LeafCtrl.h"
 #include "anim/Track.h"
 #include "core/Scramble.h"
+#include "collision/ALBox.h"
 #include "core/io/Archive.h"
 #include "render/Checkerboard.h"
 #include "render/Environment.h"
@@ -107,7 +108,7 @@ std::u16string utf16(const char* utf8) {
   return out;
 }
 
-eScene* buildScene(const ePoint3& stage) {
+eScene* buildScene(const ePoint3& stage, float floorHalf, float boxScale) {
   eScene* scene = new eScene;
   scene->setName(eString("demo"));
   scene->_description = eString("The demo: a turning box on a ground plane.");
@@ -129,7 +130,20 @@ eScene* buildScene(const ePoint3& stage) {
 
   eRef<eMaterial> ground = litMaterial("meadow", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
                                                                    rgb(90, 150, 70), rgb(60, 115, 50)));
-  new egeo::Plane(eString("ground"), stagePivot, ground, 150, 150, false, 1, 2);
+  if (floorHalf > 0) {
+    // The slab's origin is its bottom: 20 below the stage.
+    constexpr float kThickness = 20;
+    ePivot* base = new ePivot(eString("floorBase"), sunlit);
+    at.position = stage - ePoint3(0, 0, kThickness);
+    base->setLocal(at);
+    eRef<eMaterial> wide = litMaterial("meadowFloor", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
+                                                                        rgb(90, 150, 70), rgb(60, 115, 50)));
+    eTriMesh* floor = litBox("floor", base, wide, ePoint3(floorHalf, floorHalf, kThickness / 2));
+    const ePoint3 lo = at.position - ePoint3(floorHalf, floorHalf, 0);
+    new eALBox(floor, eBox3{lo, lo + ePoint3(2 * floorHalf, 2 * floorHalf, kThickness)});
+  } else {
+    new egeo::Plane(eString("ground"), stagePivot, ground, 150, 150, false, 1, 2);
+  }
 
   ePivot* turner = new ePivot(eString("turner"), stagePivot);
   turner->_flags &= ~NF_CTRL_AS_CHANGE;  // the track gives the whole transform
@@ -139,8 +153,17 @@ eScene* buildScene(const ePoint3& stage) {
   // Wider than deep: only a half turn brings it back to the same outline.
   eRef<eMaterial> crate = litMaterial("checker", new eCheckerboard(64, 64, 8, 8, eBitmap::RGBA8,
                                                                    rgb(235, 120, 35), rgb(250, 225, 185)));
-  litBox("box", turner, crate, ePoint3(70, 40, 45));
+  litBox("box", turner, crate, ePoint3(70, 40, 45) * boxScale);
   return scene;
+}
+
+eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half) {
+  const uint32_t opaque = rgb | 0xFF000000u;
+  eRef<eMaterial> flat = litMaterial(name, new eCheckerboard(8, 8, 4, 4, eBitmap::RGBA8, opaque, opaque));
+  // Unlit, the emission is the colour the texture is multiplied by.
+  flat->_state->setLighting(false);
+  flat->_state->_emissive = ePoint4(1, 1, 1, 1);
+  return litBox(name, parent, flat, half);
 }
 
 namespace {

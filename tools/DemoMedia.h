@@ -9,7 +9,9 @@
 
 #include "core/math/Point.h"
 
+class eGroup;
 class eScene;
+class eTriMesh;
 
 namespace demo {
 
@@ -27,8 +29,15 @@ inline constexpr float kTurnFrames = 600;
 // plane and a lit box with a checkerboard texture made in code, turned about
 // the vertical axis by a looping keyframe track, the ground and the box on a
 // stage moved to the given point. Constructing a scene makes it current:
-// the caller puts the previous current scene back.
-eScene* buildScene(const ePoint3& stage);
+// the caller puts the previous current scene back. With floorHalf > 0 the
+// ground is a lit slab of that half width, its top level with the stage,
+// that the hero walks on: its box tree and STATIC box make it solid. The
+// box's size is scaled by boxScale.
+eScene* buildScene(const ePoint3& stage, float floorHalf = 0, float boxScale = 1);
+
+// A closed box of the given half extents standing on the parent's origin,
+// unlit, the whole of it one colour (red in the lowest byte).
+eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half);
 
 // The language file: UTF-16LE with CR LF line ends, the languages' own names,
 // the start-up dialog's texts and the credits' texts (the rows of eCredits).

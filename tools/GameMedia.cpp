@@ -291,24 +291,38 @@ bool writeMusic(const std::string& folder) {
 }
 
 // The demo scene. The hero's follow camera (see the hero script) stands
-// kCameraR behind the hero at its look height: the hero's start, turned to
-// face +Y, puts the eye at the origin looking along +Y, with the stage and
-// its box ahead of it and below the eye.
+// kCameraR behind the hero and kEyeH above its feet, looking level: the
+// hero's start, turned to face +Y on the floor kEyeH below the origin, puts
+// the eye at the origin looking along +Y, with the stage and its box ahead,
+// far enough for a walk and large enough to show around the hero.
 constexpr float kCameraR = 160;
+constexpr float kEyeH = 70;
+// The floor's half width: room to walk, and a void beyond its edges.
+constexpr float kFloorHalf = 1000;
+constexpr float kStageY = 1000;
 
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
-  eRef<eScene> scene = buildScene(ePoint3(0, 320, -70));
+  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, -kEyeH), kFloorHalf, 2 * kStageY / 320);
   scene->setName(eString(name));
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
   start->_category = eProxy::HERO;
   eSRP at = eSRP::identity();
-  at.position = ePoint3(0, kCameraR, 0);
+  at.position = ePoint3(0, kCameraR, -kEyeH);
   at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
   start->setLocal(at);
   scene->attachChild(start, -1);
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
+}
+
+// The hero's body: a blue block of its collision cylinder's size, so that
+// it stands out against the meadow, the box and the sky.
+bool writeHeroModel(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("zib"), nullptr);
+  flatBox("zibBody", root, 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
 }
 
 bool writeLevels(const std::string& folder) {
@@ -325,24 +339,29 @@ bool writeLevels(const std::string& folder) {
         !writeLevelScene(folder, name))
       return false;
   }
-  // The hero stands still until the hero's movement exists; its first
-  // bonus key (M) takes the player to the next level. Its follow camera
-  // looks level from kCameraR behind it, without the sphere bound, which
-  // would tilt the view down to the hero's feet. The interface carries the
-  // HUD.
-  const std::string camera = "  prop camera.defaultOptimalR = " + std::to_string(int(kCameraR)) +
-                             "\n"
-                             "  prop camera.defaultOptimalH = 0\n"
-                             "  prop camera.lookAtH = 0\n"
-                             "  prop camera.sphBoundRadius = -1\n";
+  // The hero walks and runs under the left stick at a fixed speed (no
+  // animation data); its first bonus key (M) takes the player to the next
+  // level. Its follow camera looks level from kCameraR behind it, without
+  // the sphere bound, which would tilt the view down to the hero's feet.
+  // The interface carries the HUD.
+  const std::string r = std::to_string(int(kCameraR)), h = std::to_string(int(kEyeH));
   return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
                         textBytes("actor Tovik {\n"
                                   "  prop misc.cylinder.radius = 30\n"
                                   "  prop misc.cylinder.height = 115\n"
+                                  "  prop misc.mesh = \"characters/zib/zib\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eHistory history\n"
                                   "  gadget ePadGadget pad\n"
                                   "  gadget eLevelChanger levels\n"
-                                  "  gadget eFollowCameraCtrl camera\n" +
-                                  camera +
+                                  "  gadget eFollowCameraCtrl camera\n"
+                                  "  prop camera.defaultOptimalR = " + r + "\n"
+                                  "  prop camera.defaultOptimalH = " + h + "\n"
+                                  "  prop camera.lookAtH = " + h + "\n"
+                                  "  prop camera.sphBoundRadius = -1\n"
+                                  "  gadget eWalkingPhysics ctrl\n"
+                                  "  prop ctrl.useDummy = false\n"
+                                  "  prop ctrl.velocity = 15\n"
                                   "  default state Idle {\n"
                                   "    enter {\n"
                                   "      camera.makeCurrent()\n"
@@ -362,7 +381,7 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeLevels(folder);
+         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeLevels(folder);
 }
 
 }  // namespace demo

@@ -11,13 +11,16 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/lang/Ref.h"
+#include "core/math/Point.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 #include "tests/support/search_folders.h"
@@ -187,9 +190,12 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   ASSERT_EQ(first->_height, 600);
   const uint32_t corner = pixel(first, 0, 0);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(channel(corner, k), 127, 2) << std::hex << corner;
-  // The centre is the box: lit and textured in warm colours, never grey.
+  // The centre is the hero's blue body; above and beside it the box: lit
+  // and textured in warm colours, never grey.
   const uint32_t centre = pixel(first, 400, 300);
-  EXPECT_GT(channel(centre, 0) - channel(centre, 2), 40) << std::hex << centre;
+  EXPECT_GT(channel(centre, 2) - channel(centre, 0), 100) << std::hex << centre;
+  const uint32_t box = pixel(first, 250, 200);
+  EXPECT_GT(channel(box, 0) - channel(box, 2), 40) << std::hex << box;
 
   ASSERT_EQ(run({"-dialog=accept", "-frames=120", "-shot=" + root + "shot120.tga"}, "out120"), 0) << output("out120");
   eRef<eBitmap> later = shot("shot120.tga");
@@ -341,6 +347,48 @@ TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
   ASSERT_TRUE(progress.serialize(record));
   record.endLoad();
   EXPECT_TRUE(progress.level(1)->_accessible);
+}
+
+// The first level played with the scripted pad: under the script every frame
+// lasts 1/30 s and logs the hero's position, so distances are exact.
+class HeroDemoRun : public GameFlowKeys {
+ protected:
+  // The hero's logged positions by presented frame (index 0 unused).
+  std::vector<ePoint3> heroTrack(const std::string& name) {
+    std::vector<ePoint3> track(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      float x = 0, y = 0, z = 0;
+      if (std::sscanf(line.c_str(), "frame %d hero %f %f %f", &frame, &x, &y, &z) != 4) continue;
+      EXPECT_EQ(frame, int(track.size())) << line;
+      track.emplace_back(x, y, z);
+    }
+    return track;
+  }
+  // Blue ahead of red and green: the hero's body.
+  static bool heroColour(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
+};
+
+TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
+  // Forward from frame 1 to 30, then released.
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n31 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=40", "-shot=" + root + "walking.tga@20"}, "walk"),
+            0)
+      << output("walk");
+  const std::vector<ePoint3> track = heroTrack("walk");
+  ASSERT_EQ(track.size(), 41u) << output("walk");
+  EXPECT_NEAR(track[31].y - track[1].y, 450, 1);
+  EXPECT_NEAR(track[31].x, track[1].x, 1);
+  EXPECT_EQ(track[31].z, track[1].z);
+  // Stopped when the stick is let go.
+  EXPECT_NEAR(track[40].y, track[31].y, 0.01);
+  EXPECT_EQ(output("walk").find("Error"), std::string::npos) << output("walk");
+
+  // The camera kept behind it: the hero at the window's centre.
+  eRef<eBitmap> walking = shot("walking.tga");
+  ASSERT_EQ(walking->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(walking, 400, 300))) << std::hex << pixel(walking, 400, 300);
 }
 
 TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
