@@ -21,9 +21,6 @@
 namespace demo {
 namespace {
 
-// Packed colours: red in the lowest byte.
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
-
 eMaterial* litMaterial(const char* name, eBitmap* bitmap) {
   eMaterial* material = new eMaterial(bitmap);
   material->_name = eString(name);
@@ -108,7 +105,7 @@ std::u16string utf16(const char* utf8) {
   return out;
 }
 
-eScene* buildScene(const ePoint3& stage, float floorHalf, float boxScale) {
+eScene* buildScene(const ePoint3& stage, float boxScale, bool ground) {
   eScene* scene = new eScene;
   scene->setName(eString("demo"));
   scene->_description = eString("The demo: a turning box on a ground plane.");
@@ -128,21 +125,10 @@ eScene* buildScene(const ePoint3& stage, float floorHalf, float boxScale) {
   at.position = stage;
   stagePivot->setLocal(at);
 
-  eRef<eMaterial> ground = litMaterial("meadow", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
-                                                                   rgb(90, 150, 70), rgb(60, 115, 50)));
-  if (floorHalf > 0) {
-    // The slab's origin is its bottom: 20 below the stage.
-    constexpr float kThickness = 20;
-    ePivot* base = new ePivot(eString("floorBase"), sunlit);
-    at.position = stage - ePoint3(0, 0, kThickness);
-    base->setLocal(at);
-    eRef<eMaterial> wide = litMaterial("meadowFloor", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
-                                                                        rgb(90, 150, 70), rgb(60, 115, 50)));
-    eTriMesh* floor = litBox("floor", base, wide, ePoint3(floorHalf, floorHalf, kThickness / 2));
-    const ePoint3 lo = at.position - ePoint3(floorHalf, floorHalf, 0);
-    new eALBox(floor, eBox3{lo, lo + ePoint3(2 * floorHalf, 2 * floorHalf, kThickness)});
-  } else {
-    new egeo::Plane(eString("ground"), stagePivot, ground, 150, 150, false, 1, 2);
+  if (ground) {
+    eRef<eMaterial> grass = litMaterial("meadow", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
+                                                                    rgb(90, 150, 70), rgb(60, 115, 50)));
+    new egeo::Plane(eString("ground"), stagePivot, grass, 150, 150, false, 1, 2);
   }
 
   ePivot* turner = new ePivot(eString("turner"), stagePivot);
@@ -155,6 +141,20 @@ eScene* buildScene(const ePoint3& stage, float floorHalf, float boxScale) {
                                                                    rgb(235, 120, 35), rgb(250, 225, 185)));
   litBox("box", turner, crate, ePoint3(70, 40, 45) * boxScale);
   return scene;
+}
+
+eMaterial* checkerMaterial(const char* name, uint32_t a, uint32_t b, int32_t squares) {
+  return litMaterial(name, new eCheckerboard(128, 128, squares, squares, eBitmap::RGBA8, a, b));
+}
+
+eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi) {
+  ePivot* base = new ePivot(eString(name) + "Base", parent);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, lo.z);
+  base->setLocal(at);
+  eTriMesh* block = litBox(name, base, material, (hi - lo) * 0.5f);
+  new eALBox(block, eBox3{lo, hi});
+  return block;
 }
 
 eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half) {

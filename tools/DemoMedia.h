@@ -10,6 +10,7 @@
 #include "core/math/Point.h"
 
 class eGroup;
+class eMaterial;
 class eScene;
 class eTriMesh;
 
@@ -29,11 +30,18 @@ inline constexpr float kTurnFrames = 600;
 // plane and a lit box with a checkerboard texture made in code, turned about
 // the vertical axis by a looping keyframe track, the ground and the box on a
 // stage moved to the given point. Constructing a scene makes it current:
-// the caller puts the previous current scene back. With floorHalf > 0 the
-// ground is a lit slab of that half width, its top level with the stage,
-// that the hero walks on: its box tree and STATIC box make it solid. The
-// box's size is scaled by boxScale.
-eScene* buildScene(const ePoint3& stage, float floorHalf = 0, float boxScale = 1);
+// the caller puts the previous current scene back. The box's size is scaled
+// by boxScale; without ground, the stage's plane is left out (a level of
+// solid blocks is built around it).
+eScene* buildScene(const ePoint3& stage, float boxScale = 1, bool ground = true);
+
+// Packed colours: red in the lowest byte.
+constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+// A lit material of squares, two colours, squares a side.
+eMaterial* checkerMaterial(const char* name, uint32_t a, uint32_t b, int32_t squares);
+// A solid block from lo to hi in the world under parent (whose world must be
+// the identity): a lit box with its box tree and a STATIC box around it.
+eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi);
 
 // A closed box of the given half extents standing on the parent's origin,
 // unlit, the whole of it one colour (red in the lowest byte).

@@ -290,26 +290,40 @@ bool writeMusic(const std::string& folder) {
          writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end()));
 }
 
-// The demo scene. The hero's follow camera (see the hero script) stands
+// The demo level. The hero's follow camera (see the hero script) stands
 // kCameraR behind the hero and kEyeH above its feet, looking level: the
 // hero's start, turned to face +Y on the floor kEyeH below the origin, puts
-// the eye at the origin looking along +Y, with the stage and its box ahead,
-// far enough for a walk and large enough to show around the hero.
+// the eye at the origin looking along +Y. The course runs along +Y: open
+// floor to walk on, a 60-high platform to jump onto, a gap over the void
+// at the platform's far edge, and beyond it the upper floor with the stage
+// and its box, large enough to show around the hero from the start.
 constexpr float kCameraR = 160;
 constexpr float kEyeH = 70;
-// The floor's half width: room to walk, and a void beyond its edges.
-constexpr float kFloorHalf = 1000;
-constexpr float kStageY = 1000;
+constexpr float kGround = -kEyeH;
+constexpr float kPlatformH = 60;
+constexpr float kStageY = 2200;
+// The box turns through a circle of 650 about the stage: clear of the gap.
+constexpr float kBoxScale = 8;
 
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
-  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, -kEyeH), kFloorHalf, 2 * kStageY / 320);
+  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kGround + kPlatformH), kBoxScale, false);
   scene->setName(eString(name));
+  eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
+  if (!lit) return false;
+  eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
+  eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
+  solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
+  solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
+  // The gap: y 1100 to 1250.
+  solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kGround + kPlatformH - 20),
+             ePoint3(600, 3000, kGround + kPlatformH));
+
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
   start->_category = eProxy::HERO;
   eSRP at = eSRP::identity();
-  at.position = ePoint3(0, kCameraR, -kEyeH);
+  at.position = ePoint3(0, kCameraR, kGround);
   at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
   start->setLocal(at);
   scene->attachChild(start, -1);
@@ -340,10 +354,12 @@ bool writeLevels(const std::string& folder) {
       return false;
   }
   // The hero walks and runs under the left stick at a fixed speed (no
-  // animation data); its first bonus key (M) takes the player to the next
-  // level. Its follow camera looks level from kCameraR behind it, without
-  // the sphere bound, which would tilt the view down to the hero's feet.
-  // The interface carries the HUD.
+  // animation data), jumps with the jump button and falls off edges; a fall
+  // into the void restarts it at the checkpoint (the start until one is
+  // taken). Its first bonus key (M) takes the player to the next level. Its follow
+  // camera looks level from kCameraR behind it, without the sphere bound,
+  // which would tilt the view down to the hero's feet. The interface
+  // carries the HUD.
   const std::string r = std::to_string(int(kCameraR)), h = std::to_string(int(kEyeH));
   return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
                         textBytes("actor Tovik {\n"
@@ -354,21 +370,41 @@ bool writeLevels(const std::string& folder) {
                                   "  gadget eHistory history\n"
                                   "  gadget ePadGadget pad\n"
                                   "  gadget eLevelChanger levels\n"
+                                  "  gadget eGravity gravity\n"
+                                  "  gadget ePowerUpManager powerUps\n"
+                                  "  gadget eExtraAlbox precipice\n"
                                   "  gadget eFollowCameraCtrl camera\n"
                                   "  prop camera.defaultOptimalR = " + r + "\n"
                                   "  prop camera.defaultOptimalH = " + h + "\n"
                                   "  prop camera.lookAtH = " + h + "\n"
                                   "  prop camera.sphBoundRadius = -1\n"
-                                  "  gadget eWalkingPhysics ctrl\n"
-                                  "  prop ctrl.useDummy = false\n"
-                                  "  prop ctrl.velocity = 15\n"
-                                  "  default state Idle {\n"
+                                  "  when pad.sb1() {\n"
+                                  "    levels.nextLevel()\n"
+                                  "  }\n"
+                                  "  when env.intoPrecipiceFall() {\n"
+                                  "    powerUps.reincarnateMe()\n"
+                                  "  }\n"
+                                  "  default state Walk {\n"
                                   "    enter {\n"
                                   "      camera.makeCurrent()\n"
                                   "    }\n"
-                                  "    when pad.sb1() {\n"
-                                  "      levels.nextLevel()\n"
-                                  "    }\n"
+                                  "    gadget eWalkingPhysics ctrl\n"
+                                  "    prop ctrl.useDummy = false\n"
+                                  "    prop ctrl.velocity = 15\n"
+                                  "    when pad.cross() shift Jump\n"
+                                  "    when env.ground_noGround() shift Fall\n"
+                                  "  }\n"
+                                  "  state Jump {\n"
+                                  "    gadget eJumpPhysics ctrl\n"
+                                  "    prop gravity.gravity = 1\n"
+                                  "    prop gravity.initialVelocity = -20\n"
+                                  "    when env.ground_normal() shift Walk\n"
+                                  "  }\n"
+                                  "  state Fall {\n"
+                                  "    gadget eJumpPhysics ctrl\n"
+                                  "    prop gravity.gravity = 1\n"
+                                  "    prop gravity.initialVelocity = 0\n"
+                                  "    when env.ground_normal() shift Walk\n"
                                   "  }\n"
                                   "}\n")) &&
          writeMediaFile(folder, "scripts/userInterface.def",

@@ -190,12 +190,14 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   ASSERT_EQ(first->_height, 600);
   const uint32_t corner = pixel(first, 0, 0);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(channel(corner, k), 127, 2) << std::hex << corner;
-  // The centre is the hero's blue body; above and beside it the box: lit
-  // and textured in warm colours, never grey.
+  // The centre is the hero's blue body; around it, above the horizon, the
+  // box: lit and textured in warm colours, never grey.
   const uint32_t centre = pixel(first, 400, 300);
   EXPECT_GT(channel(centre, 2) - channel(centre, 0), 100) << std::hex << centre;
-  const uint32_t box = pixel(first, 250, 200);
-  EXPECT_GT(channel(box, 0) - channel(box, 2), 40) << std::hex << box;
+  int warm = 0;
+  for (int32_t y = 100; y < 300; ++y)
+    for (int32_t x = 200; x < 600; ++x) warm += channel(pixel(first, x, y), 0) - channel(pixel(first, x, y), 2) > 40;
+  EXPECT_GT(warm, 8000);
 
   ASSERT_EQ(run({"-dialog=accept", "-frames=120", "-shot=" + root + "shot120.tga"}, "out120"), 0) << output("out120");
   eRef<eBitmap> later = shot("shot120.tga");
@@ -389,6 +391,69 @@ TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
   eRef<eBitmap> walking = shot("walking.tga");
   ASSERT_EQ(walking->_width, 800);
   EXPECT_TRUE(heroColour(pixel(walking, 400, 300))) << std::hex << pixel(walking, 400, 300);
+}
+
+// The course: the platform ahead (front edge y 800, 60 high over the floor at
+// z -70), the gap y 1100 to 1250 beyond it, the upper floor at the
+// platform's height.
+TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformAndOverTheGap) {
+  // Forward throughout; the jump button in frames 38 and 62.
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+                        "86 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=90", "-shot=" + root + "landed.tga@84"}, "course"),
+            0)
+      << output("course");
+  const std::vector<ePoint3> track = heroTrack("course");
+  ASSERT_EQ(track.size(), 91u) << output("course");
+  // A jump rises 100 in 10 frames at the walking speed; the first lands
+  // on the platform in the 17th frame, 60 above the take-off.
+  const struct {
+    int takeOff, landing;
+    float ground, landedY;
+  } jumps[] = {{38, 55, -70, 970}, {62, 82, -10, 1375}};
+  for (const auto& j : jumps) {
+    SCOPED_TRACE(j.takeOff);
+    EXPECT_EQ(track[j.takeOff].z, j.ground);
+    EXPECT_EQ(track[j.takeOff + 1].z, j.ground + 19);
+    EXPECT_EQ(track[j.takeOff + 10].z, j.ground + 100);
+    EXPECT_EQ(track[j.landing].z, -10);
+    EXPECT_GT(track[j.landing - 1].z, -10);
+    EXPECT_NEAR(track[j.landing].y, j.landedY, 1);
+  }
+  // Over the gap and on: it stands where the stick was let go.
+  EXPECT_NEAR(track[90].y, 1435, 1);
+  EXPECT_EQ(track[90].z, -10);
+
+  eRef<eBitmap> landed = shot("landed.tga");
+  ASSERT_EQ(landed->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(landed, 400, 300))) << std::hex << pixel(landed, 400, 300);
+}
+
+// Walking off the platform's far edge: the hero falls into the void, and the
+// fall restarts it at the start, the camera behind it again.
+TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n70 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=120", "-shot=" + root + "restarted.tga@112"}, "void"),
+            0)
+      << output("void");
+  const std::vector<ePoint3> track = heroTrack("void");
+  ASSERT_EQ(track.size(), 121u) << output("void");
+  // Off the edge in frame 65, then down; back at the start in frame 109,
+  // and only once.
+  EXPECT_EQ(track[64].z, -10);
+  EXPECT_LT(track[65].z, -10);
+  EXPECT_LT(track[108].z, -1900);
+  int restarts = 0;
+  for (size_t f = 2; f < track.size(); ++f) restarts += track[f].y < track[f - 1].y - 100;
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(track[109].x, 0);
+  EXPECT_EQ(track[109].y, 160);
+  EXPECT_EQ(track[109].z, -70);
+  EXPECT_EQ(track[120].y, 160);
+
+  eRef<eBitmap> restarted = shot("restarted.tga");
+  ASSERT_EQ(restarted->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
 
 TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
