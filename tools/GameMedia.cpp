@@ -295,15 +295,20 @@ bool writeMusic(const std::string& folder) {
 // hero's start, turned to face +Y on the floor kEyeH below the origin, puts
 // the eye at the origin looking along +Y. The course runs along +Y: open
 // floor to walk on, a 60-high platform to jump onto, a gap over the void
-// at the platform's far edge, and beyond it the upper floor with the stage
-// and its box, large enough to show around the hero from the start.
+// at the platform's far edge, and beyond it the upper floor with a row of
+// medals, and the stage and its box, large enough to show around the hero
+// from the start.
 constexpr float kCameraR = 160;
 constexpr float kEyeH = 70;
 constexpr float kGround = -kEyeH;
 constexpr float kPlatformH = 60;
-constexpr float kStageY = 2200;
-// The box turns through a circle of 650 about the stage: clear of the gap.
-constexpr float kBoxScale = 8;
+constexpr float kStageY = 3000;
+// The box turns through a circle of 890 about the stage: clear of the gap
+// and the medals.
+constexpr float kBoxScale = 11;
+constexpr int32_t kMedals = 10;
+constexpr float kFirstMedalY = 1450;
+constexpr float kMedalStep = 40;
 
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
@@ -317,7 +322,19 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
   // The gap: y 1100 to 1250.
   solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kGround + kPlatformH - 20),
-             ePoint3(600, 3000, kGround + kPlatformH));
+             ePoint3(600, 3800, kGround + kPlatformH));
+
+  // Ten medals in a row beyond the gap, at the hero's middle.
+  for (int32_t i = 0; i < kMedals; ++i) {
+    eProxy* medal = new eProxy;
+    medal->setName(eString(("medal" + std::to_string(i)).c_str()));
+    medal->_category = eProxy::OBJECT;
+    medal->_fileName = eString("scripts/medal.def");
+    eSRP place = eSRP::identity();
+    place.position = ePoint3(0, kFirstMedalY + kMedalStep * float(i), kGround + kPlatformH + 40);
+    medal->setLocal(place);
+    lit->attachChild(medal, -1);
+  }
 
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
@@ -337,6 +354,26 @@ bool writeHeroModel(const std::string& folder) {
   eRef<eGroup> root = new eGroup(eString("zib"), nullptr);
   flatBox("zibBody", root, 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
   return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
+}
+
+// A medal: a gold disc the hero collects by touching it (its pickup
+// gadget counts it in the game's medal counter and the HUD), then hidden.
+bool writeMedal(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("medal"), nullptr);
+  flatBox("medalDisc", root, 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12));
+  return writeArchive(folder, "build/win32/objects/medal.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/medal.def",
+                        textBytes("actor Medal {\n"
+                                  "  prop misc.sphere.radius = 20\n"
+                                  "  prop misc.mesh = \"objects/medal\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget ePowerUp powerUp\n"
+                                  "  prop powerUp.type = \"silver_medal\"\n"
+                                  "  default state Waiting {\n"
+                                  "    when powerUp.eaten() powerUp.setInvisible()\n"
+                                  "  }\n"
+                                  "}\n"));
 }
 
 bool writeLevels(const std::string& folder) {
@@ -417,7 +454,8 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeLevels(folder);
+         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) &&
+         writeLevels(folder);
 }
 
 }  // namespace demo

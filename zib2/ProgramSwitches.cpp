@@ -18,6 +18,7 @@
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 #include "scene/Transform.h"
+#include "zib2/game/LevelList.h"
 
 namespace {
 
@@ -147,7 +148,8 @@ void eProgramGamelet::present() {
     if (const eTransform* hero = eKindCast<eTransform>(getHero())) {
       const ePoint3 at = hero->getWorld().position;
       // The engine's std::cout is silent: the C stream is the log.
-      std::printf("frame %i hero %.2f %.2f %.2f\n", _frames, double(at.x), double(at.y), double(at.z));
+      std::printf("frame %i hero %.2f %.2f %.2f medals %i\n", _frames, double(at.x), double(at.y), double(at.z),
+                  theGame.getCounter(0));
     }
   }
   const bool last = _frameLimit > 0 && _frames >= _frameLimit && !quitFlag;

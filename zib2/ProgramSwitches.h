@@ -12,7 +12,8 @@
 // forward) and its held buttons (bit b: button b) from that frame on; '#'
 // starts a comment line. Under the setting every frame lasts exactly 1/30 s
 // of game time, so that positions are exact, and each presented frame logs
-// the hero's world position ("frame N hero X Y Z").
+// the hero's world position and the game's medal counter ("frame N hero X Y
+// Z medals M").
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -368,6 +368,18 @@ class HeroDemoRun : public GameFlowKeys {
     }
     return track;
   }
+  // The game's medal counter by presented frame (index 0 unused).
+  std::vector<int> medalCounts(const std::string& name) {
+    std::vector<int> counts(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0, medals = 0;
+      float x = 0, y = 0, z = 0;
+      if (std::sscanf(line.c_str(), "frame %d hero %f %f %f medals %d", &frame, &x, &y, &z, &medals) == 5)
+        counts.push_back(medals);
+    }
+    return counts;
+  }
   // Blue ahead of red and green: the hero's body.
   static bool heroColour(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
 };
@@ -395,18 +407,20 @@ TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
 
 // The course: the platform ahead (front edge y 800, 60 high over the floor at
 // z -70), the gap y 1100 to 1250 beyond it, the upper floor at the
-// platform's height.
-TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformAndOverTheGap) {
+// platform's height with ten medals in a row from y 1450, 40 apart.
+TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformOverTheGapAndCollectsTheMedals) {
   // Forward throughout; the jump button in frames 38 and 62.
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
-                        "86 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=90", "-shot=" + root + "landed.tga@84"}, "course"),
+                        "115 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=120", "-shot=" + root + "landed.tga@84",
+                         "-shot=" + root + "medals.tga@112"},
+                        "course"),
             0)
       << output("course");
   const std::vector<ePoint3> track = heroTrack("course");
-  ASSERT_EQ(track.size(), 91u) << output("course");
+  ASSERT_EQ(track.size(), 121u) << output("course");
   // A jump rises 100 in 10 frames at the walking speed; the first lands
-  // on the platform in the 17th frame, 60 above the take-off.
+  // on the platform in its 17th frame, 60 above the take-off.
   const struct {
     int takeOff, landing;
     float ground, landedY;
@@ -416,17 +430,39 @@ TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformAndOverTheGap) {
     EXPECT_EQ(track[j.takeOff].z, j.ground);
     EXPECT_EQ(track[j.takeOff + 1].z, j.ground + 19);
     EXPECT_EQ(track[j.takeOff + 10].z, j.ground + 100);
-    EXPECT_EQ(track[j.landing].z, -10);
     EXPECT_GT(track[j.landing - 1].z, -10);
+    EXPECT_EQ(track[j.landing].z, -10);
     EXPECT_NEAR(track[j.landing].y, j.landedY, 1);
   }
-  // Over the gap and on: it stands where the stick was let go.
-  EXPECT_NEAR(track[90].y, 1435, 1);
-  EXPECT_EQ(track[90].z, -10);
+  // Over the gap and on through the medals, each touched one counted at
+  // once; it stands where the stick was let go.
+  const std::vector<int> counts = medalCounts("course");
+  ASSERT_EQ(counts.size(), 121u);
+  EXPECT_EQ(counts[84], 0);
+  EXPECT_EQ(counts[85], 1);
+  EXPECT_EQ(counts[109], 9);
+  EXPECT_EQ(counts[110], 10);
+  EXPECT_EQ(counts[120], 10);
+  EXPECT_EQ(track[120].z, -10);
+  EXPECT_EQ(track[120].y, track[115].y);
 
-  eRef<eBitmap> landed = shot("landed.tga");
+  eRef<eBitmap> landed = shot("landed.tga"), medals = shot("medals.tga");
   ASSERT_EQ(landed->_width, 800);
+  ASSERT_EQ(medals->_width, 800);
   EXPECT_TRUE(heroColour(pixel(landed, 400, 300))) << std::hex << pixel(landed, 400, 300);
+  // The HUD's medal counter: its yellow digits lit beside the medal icon
+  // once medals were taken, not before.
+  const auto digits = [](const eBitmap* b) {
+    int lit = 0;
+    for (int32_t y = 385; y < 415; ++y)
+      for (int32_t x = 125; x < 160; ++x) {
+        const uint32_t c = pixel(b, x, y);
+        lit += channel(c, 0) > 180 && channel(c, 1) > 180 && channel(c, 2) < 120;
+      }
+    return lit;
+  };
+  EXPECT_EQ(digits(landed), 0);
+  EXPECT_GT(digits(medals), 60);
 }
 
 // Walking off the platform's far edge: the hero falls into the void, and the
