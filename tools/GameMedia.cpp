@@ -295,9 +295,9 @@ bool writeMusic(const std::string& folder) {
 // hero's start, turned to face +Y on the floor kEyeH below the origin, puts
 // the eye at the origin looking along +Y. The course runs along +Y: open
 // floor to walk on, a 60-high platform to jump onto, a gap over the void
-// at the platform's far edge, and beyond it the upper floor with a row of
-// medals, and the stage and its box, large enough to show around the hero
-// from the start.
+// at the platform's far edge, and beyond it the upper floor with the
+// checkpoint and a row of medals, and past a second gap the stage and its
+// box, large enough to show around the hero from the start.
 constexpr float kCameraR = 160;
 constexpr float kEyeH = 70;
 constexpr float kGround = -kEyeH;
@@ -306,6 +306,7 @@ constexpr float kStageY = 3000;
 // The box turns through a circle of 890 about the stage: clear of the gap
 // and the medals.
 constexpr float kBoxScale = 11;
+constexpr float kCheckpointY = 1400;
 constexpr int32_t kMedals = 10;
 constexpr float kFirstMedalY = 1450;
 constexpr float kMedalStep = 40;
@@ -322,6 +323,9 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
   // The gap: y 1100 to 1250.
   solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kGround + kPlatformH - 20),
+             ePoint3(600, 1950, kGround + kPlatformH));
+  // A second gap, y 1950 to 2150, keeps the hero off the turning box.
+  solidBlock("stageFloor", lit, grass, ePoint3(-600, 2150, kGround + kPlatformH - 20),
              ePoint3(600, 3800, kGround + kPlatformH));
 
   // Ten medals in a row beyond the gap, at the hero's middle.
@@ -335,6 +339,18 @@ bool writeLevelScene(const std::string& folder, const char* name) {
     medal->setLocal(place);
     lit->attachChild(medal, -1);
   }
+
+  // The checkpoint on the way from the gap to the medals, named after the
+  // start so that the level still begins at the start, which sorts first.
+  eProxy* checkpoint = new eProxy;
+  checkpoint->setName(eString("zib02"));
+  checkpoint->_category = eProxy::OBJECT;
+  checkpoint->_fileName = eString("scripts/checkpoint.def");
+  eSRP flag = eSRP::identity();
+  flag.position = ePoint3(0, kCheckpointY, kGround + kPlatformH);
+  flag.rotation = eQuat(0, 0, 1, 0);  // facing on along the course
+  checkpoint->setLocal(flag);
+  lit->attachChild(checkpoint, -1);
 
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
@@ -370,6 +386,26 @@ bool writeMedal(const std::string& folder) {
                                   "  prop misc.createActor = true\n"
                                   "  gadget ePowerUp powerUp\n"
                                   "  prop powerUp.type = \"silver_medal\"\n"
+                                  "  default state Waiting {\n"
+                                  "    when powerUp.eaten() powerUp.setInvisible()\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
+// The checkpoint: a red post; touched, it becomes the game's checkpoint,
+// where a fall into the void restarts the hero.
+bool writeCheckpoint(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("checkpoint"), nullptr);
+  flatBox("checkpointPost", root, 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50));
+  return writeArchive(folder, "build/win32/objects/checkpoint.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/checkpoint.def",
+                        textBytes("actor Checkpoint {\n"
+                                  "  prop misc.sphere.radius = 30\n"
+                                  "  prop misc.mesh = \"objects/checkpoint\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget ePowerUp powerUp\n"
+                                  "  prop powerUp.type = \"checkpoint\"\n"
                                   "  default state Waiting {\n"
                                   "    when powerUp.eaten() powerUp.setInvisible()\n"
                                   "  }\n"
@@ -454,7 +490,7 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) &&
+         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) && writeCheckpoint(folder) &&
          writeLevels(folder);
 }
 

@@ -407,7 +407,8 @@ TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
 
 // The course: the platform ahead (front edge y 800, 60 high over the floor at
 // z -70), the gap y 1100 to 1250 beyond it, the upper floor at the
-// platform's height with ten medals in a row from y 1450, 40 apart.
+// platform's height with the checkpoint at y 1400 and ten medals in a row
+// from y 1450, 40 apart, then a second gap from y 1950.
 TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformOverTheGapAndCollectsTheMedals) {
   // Forward throughout; the jump button in frames 38 and 62.
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
@@ -420,11 +421,12 @@ TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformOverTheGapAndCollectsTheMedals) {
   const std::vector<ePoint3> track = heroTrack("course");
   ASSERT_EQ(track.size(), 121u) << output("course");
   // A jump rises 100 in 10 frames at the walking speed; the first lands
-  // on the platform in its 17th frame, 60 above the take-off.
+  // on the platform in its 17th frame, 60 above the take-off; the second,
+  // over the gap, touches the checkpoint on its way down.
   const struct {
     int takeOff, landing;
     float ground, landedY;
-  } jumps[] = {{38, 55, -70, 970}, {62, 82, -10, 1375}};
+  } jumps[] = {{38, 55, -70, 970}, {62, 82, -10, 1371.5f}};
   for (const auto& j : jumps) {
     SCOPED_TRACE(j.takeOff);
     EXPECT_EQ(track[j.takeOff].z, j.ground);
@@ -465,8 +467,9 @@ TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformOverTheGapAndCollectsTheMedals) {
   EXPECT_GT(digits(medals), 60);
 }
 
-// Walking off the platform's far edge: the hero falls into the void, and the
-// fall restarts it at the start, the camera behind it again.
+// Walking off the platform's far edge before any checkpoint: the hero falls
+// into the void, and the fall restarts it at the start, the camera behind it
+// again.
 TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n70 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=120", "-shot=" + root + "restarted.tga@112"}, "void"),
@@ -488,6 +491,31 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
   EXPECT_EQ(track[120].y, 160);
 
   eRef<eBitmap> restarted = shot("restarted.tga");
+  ASSERT_EQ(restarted->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
+}
+
+// Past the checkpoint, on over the medals and into the second gap: the fall
+// restarts the hero at the checkpoint, facing on along the course, the
+// medals it took still counted.
+TEST_F(HeroDemoRun, PastTheCheckpointAFallRestartsThere) {
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+                        "140 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=170", "-shot=" + root + "checkpoint.tga@168"}, "checkpoint"),
+            0)
+      << output("checkpoint");
+  const std::vector<ePoint3> track = heroTrack("checkpoint");
+  ASSERT_EQ(track.size(), 171u) << output("checkpoint");
+  EXPECT_EQ(track[122].z, -10);
+  EXPECT_LT(track[123].z, -10);
+  EXPECT_LT(track[162].z, -1500);
+  EXPECT_EQ(track[163].x, 0);
+  EXPECT_EQ(track[163].y, 1400);
+  EXPECT_EQ(track[163].z, -10);
+  EXPECT_EQ(track[170].y, 1400);
+  EXPECT_EQ(medalCounts("checkpoint")[170], 10);
+
+  eRef<eBitmap> restarted = shot("checkpoint.tga");
   ASSERT_EQ(restarted->_width, 800);
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
