@@ -60,8 +60,8 @@ bool parseKeyScript(const std::string& text, std::vector<eKeyScriptRow>& rows, i
     eKeyScriptRow parsed;
     int64_t value = 0;
     bool bad = !(fields >> parsed.frame) || parsed.frame < 1;
-    std::string word;
     if (!bad && (fields >> std::ws).peek() == 'p') {
+      std::string word;
       int64_t buttons = 0;
       bad = !(fields >> word >> parsed.leftX >> parsed.leftY >> buttons) || word != "pad" ||
             std::abs(parsed.leftX) > 1000 || std::abs(parsed.leftY) > 1000 || buttons < 0 ||
