@@ -8,6 +8,7 @@
 #include "anim/LeafCtrl.h"
 #include "anim/Track.h"
 #include "core/Scramble.h"
+#include "collision/ALBox.h"
 #include "core/io/Archive.h"
 #include "render/Checkerboard.h"
 #include "render/Environment.h"
@@ -19,9 +20,6 @@
 
 namespace demo {
 namespace {
-
-// Packed colours: red in the lowest byte.
-constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
 
 eMaterial* litMaterial(const char* name, eBitmap* bitmap) {
   eMaterial* material = new eMaterial(bitmap);
@@ -107,7 +105,7 @@ std::u16string utf16(const char* utf8) {
   return out;
 }
 
-eScene* buildScene(const ePoint3& stage) {
+eScene* buildScene(const ePoint3& stage, float boxScale, bool ground) {
   eScene* scene = new eScene;
   scene->setName(eString("demo"));
   scene->_description = eString("The demo: a turning box on a ground plane.");
@@ -127,9 +125,11 @@ eScene* buildScene(const ePoint3& stage) {
   at.position = stage;
   stagePivot->setLocal(at);
 
-  eRef<eMaterial> ground = litMaterial("meadow", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
-                                                                   rgb(90, 150, 70), rgb(60, 115, 50)));
-  new egeo::Plane(eString("ground"), stagePivot, ground, 150, 150, false, 1, 2);
+  if (ground) {
+    eRef<eMaterial> grass = litMaterial("meadow", new eCheckerboard(128, 128, 16, 16, eBitmap::RGBA8,
+                                                                    rgb(90, 150, 70), rgb(60, 115, 50)));
+    new egeo::Plane(eString("ground"), stagePivot, grass, 150, 150, false, 1, 2);
+  }
 
   ePivot* turner = new ePivot(eString("turner"), stagePivot);
   turner->_flags &= ~NF_CTRL_AS_CHANGE;  // the track gives the whole transform
@@ -139,8 +139,31 @@ eScene* buildScene(const ePoint3& stage) {
   // Wider than deep: only a half turn brings it back to the same outline.
   eRef<eMaterial> crate = litMaterial("checker", new eCheckerboard(64, 64, 8, 8, eBitmap::RGBA8,
                                                                    rgb(235, 120, 35), rgb(250, 225, 185)));
-  litBox("box", turner, crate, ePoint3(70, 40, 45));
+  litBox("box", turner, crate, ePoint3(70, 40, 45) * boxScale);
   return scene;
+}
+
+eMaterial* checkerMaterial(const char* name, uint32_t a, uint32_t b, int32_t squares) {
+  return litMaterial(name, new eCheckerboard(128, 128, squares, squares, eBitmap::RGBA8, a, b));
+}
+
+eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi) {
+  ePivot* base = new ePivot(eString(name) + "Base", parent);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, lo.z);
+  base->setLocal(at);
+  eTriMesh* block = litBox(name, base, material, (hi - lo) * 0.5f);
+  new eALBox(block, eBox3{lo, hi});
+  return block;
+}
+
+eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half) {
+  const uint32_t opaque = rgb | 0xFF000000u;
+  eRef<eMaterial> flat = litMaterial(name, new eCheckerboard(8, 8, 4, 4, eBitmap::RGBA8, opaque, opaque));
+  // Unlit, the emission is the colour the texture is multiplied by.
+  flat->_state->setLighting(false);
+  flat->_state->_emissive = ePoint4(1, 1, 1, 1);
+  return litBox(name, parent, flat, half);
 }
 
 namespace {

@@ -9,7 +9,10 @@
 
 #include "core/math/Point.h"
 
+class eGroup;
+class eMaterial;
 class eScene;
+class eTriMesh;
 
 namespace demo {
 
@@ -27,8 +30,22 @@ inline constexpr float kTurnFrames = 600;
 // plane and a lit box with a checkerboard texture made in code, turned about
 // the vertical axis by a looping keyframe track, the ground and the box on a
 // stage moved to the given point. Constructing a scene makes it current:
-// the caller puts the previous current scene back.
-eScene* buildScene(const ePoint3& stage);
+// the caller puts the previous current scene back. The box's size is scaled
+// by boxScale; without ground, the stage's plane is left out (a level of
+// solid blocks is built around it).
+eScene* buildScene(const ePoint3& stage, float boxScale = 1, bool ground = true);
+
+// Packed colours: red in the lowest byte.
+constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
+// A lit material of squares, two colours, squares a side.
+eMaterial* checkerMaterial(const char* name, uint32_t a, uint32_t b, int32_t squares);
+// A solid block from lo to hi in the world under parent (whose world must be
+// the identity): a lit box with its box tree and a STATIC box around it.
+eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi);
+
+// A closed box of the given half extents standing on the parent's origin,
+// unlit, the whole of it one colour (red in the lowest byte).
+eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half);
 
 // The language file: UTF-16LE with CR LF line ends, the languages' own names,
 // the start-up dialog's texts and the credits' texts (the rows of eCredits).

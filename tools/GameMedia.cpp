@@ -290,25 +290,126 @@ bool writeMusic(const std::string& folder) {
          writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end()));
 }
 
-// The demo scene. The hero's follow camera (see the hero script) stands
-// kCameraR behind the hero at its look height: the hero's start, turned to
-// face +Y, puts the eye at the origin looking along +Y, with the stage and
-// its box ahead of it and below the eye.
+// The demo level. The hero's follow camera (see the hero script) stands
+// kCameraR behind the hero and kEyeH above its feet, looking level: the
+// hero's start, turned to face +Y on the floor kEyeH below the origin, puts
+// the eye at the origin looking along +Y. The course runs along +Y: open
+// floor to walk on, a 60-high platform to jump onto, a gap over the void
+// at the platform's far edge, and beyond it the upper floor with the
+// checkpoint and a row of medals, and past a second gap the stage and its
+// box, large enough to show around the hero from the start.
 constexpr float kCameraR = 160;
+constexpr float kEyeH = 70;
+constexpr float kGround = -kEyeH;
+constexpr float kPlatformH = 60;
+constexpr float kStageY = 3000;
+// The box turns through a circle of 890 about the stage: clear of the gap
+// and the medals.
+constexpr float kBoxScale = 11;
+constexpr float kCheckpointY = 1400;
+constexpr int32_t kMedals = 10;
+constexpr float kFirstMedalY = 1450;
+constexpr float kMedalStep = 40;
 
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
-  eRef<eScene> scene = buildScene(ePoint3(0, 320, -70));
+  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kGround + kPlatformH), kBoxScale, false);
   scene->setName(eString(name));
+  eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
+  if (!lit) return false;
+  eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
+  eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
+  solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
+  solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
+  // The gap: y 1100 to 1250.
+  solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kGround + kPlatformH - 20),
+             ePoint3(600, 1950, kGround + kPlatformH));
+  // A second gap, y 1950 to 2150, keeps the hero off the turning box.
+  solidBlock("stageFloor", lit, grass, ePoint3(-600, 2150, kGround + kPlatformH - 20),
+             ePoint3(600, 3800, kGround + kPlatformH));
+
+  // Ten medals in a row beyond the gap, at the hero's middle.
+  for (int32_t i = 0; i < kMedals; ++i) {
+    eProxy* medal = new eProxy;
+    medal->setName(eString(("medal" + std::to_string(i)).c_str()));
+    medal->_category = eProxy::OBJECT;
+    medal->_fileName = eString("scripts/medal.def");
+    eSRP place = eSRP::identity();
+    place.position = ePoint3(0, kFirstMedalY + kMedalStep * float(i), kGround + kPlatformH + 40);
+    medal->setLocal(place);
+    lit->attachChild(medal, -1);
+  }
+
+  // The checkpoint on the way from the gap to the medals, named after the
+  // start so that the level still begins at the start, which sorts first.
+  eProxy* checkpoint = new eProxy;
+  checkpoint->setName(eString("zib02"));
+  checkpoint->_category = eProxy::OBJECT;
+  checkpoint->_fileName = eString("scripts/checkpoint.def");
+  eSRP flag = eSRP::identity();
+  flag.position = ePoint3(0, kCheckpointY, kGround + kPlatformH);
+  flag.rotation = eQuat(0, 0, 1, 0);  // facing on along the course
+  checkpoint->setLocal(flag);
+  lit->attachChild(checkpoint, -1);
+
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
   start->_category = eProxy::HERO;
   eSRP at = eSRP::identity();
-  at.position = ePoint3(0, kCameraR, 0);
+  at.position = ePoint3(0, kCameraR, kGround);
   at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
   start->setLocal(at);
   scene->attachChild(start, -1);
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
+}
+
+// The hero's body: a blue block of its collision cylinder's size, so that
+// it stands out against the meadow, the box and the sky.
+bool writeHeroModel(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("zib"), nullptr);
+  flatBox("zibBody", root, 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
+}
+
+// A medal: a gold disc the hero collects by touching it (its pickup
+// gadget counts it in the game's medal counter and the HUD), then hidden.
+bool writeMedal(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("medal"), nullptr);
+  flatBox("medalDisc", root, 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12));
+  return writeArchive(folder, "build/win32/objects/medal.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/medal.def",
+                        textBytes("actor Medal {\n"
+                                  "  prop misc.sphere.radius = 20\n"
+                                  "  prop misc.mesh = \"objects/medal\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget ePowerUp powerUp\n"
+                                  "  prop powerUp.type = \"silver_medal\"\n"
+                                  "  default state Waiting {\n"
+                                  "    when powerUp.eaten() powerUp.setInvisible()\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
+// The checkpoint: a red post; touched, it becomes the game's checkpoint,
+// where a fall into the void restarts the hero.
+bool writeCheckpoint(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("checkpoint"), nullptr);
+  flatBox("checkpointPost", root, 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50));
+  return writeArchive(folder, "build/win32/objects/checkpoint.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/checkpoint.def",
+                        textBytes("actor Checkpoint {\n"
+                                  "  prop misc.sphere.radius = 30\n"
+                                  "  prop misc.mesh = \"objects/checkpoint\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget ePowerUp powerUp\n"
+                                  "  prop powerUp.type = \"checkpoint\"\n"
+                                  "  default state Waiting {\n"
+                                  "    when powerUp.eaten() powerUp.setInvisible()\n"
+                                  "  }\n"
+                                  "}\n"));
 }
 
 bool writeLevels(const std::string& folder) {
@@ -325,31 +426,58 @@ bool writeLevels(const std::string& folder) {
         !writeLevelScene(folder, name))
       return false;
   }
-  // The hero stands still until the hero's movement exists; its first
-  // bonus key (M) takes the player to the next level. Its follow camera
-  // looks level from kCameraR behind it, without the sphere bound, which
-  // would tilt the view down to the hero's feet. The interface carries the
-  // HUD.
-  const std::string camera = "  prop camera.defaultOptimalR = " + std::to_string(int(kCameraR)) +
-                             "\n"
-                             "  prop camera.defaultOptimalH = 0\n"
-                             "  prop camera.lookAtH = 0\n"
-                             "  prop camera.sphBoundRadius = -1\n";
+  // The hero walks and runs under the left stick at a fixed speed (no
+  // animation data), jumps with the jump button and falls off edges; a fall
+  // into the void restarts it at the checkpoint (the start until one is
+  // taken). Its first bonus key (M) takes the player to the next level. Its follow
+  // camera looks level from kCameraR behind it, without the sphere bound,
+  // which would tilt the view down to the hero's feet. The interface
+  // carries the HUD.
+  const std::string r = std::to_string(int(kCameraR)), h = std::to_string(int(kEyeH));
   return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
                         textBytes("actor Tovik {\n"
                                   "  prop misc.cylinder.radius = 30\n"
                                   "  prop misc.cylinder.height = 115\n"
+                                  "  prop misc.mesh = \"characters/zib/zib\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eHistory history\n"
                                   "  gadget ePadGadget pad\n"
                                   "  gadget eLevelChanger levels\n"
-                                  "  gadget eFollowCameraCtrl camera\n" +
-                                  camera +
-                                  "  default state Idle {\n"
+                                  "  gadget eGravity gravity\n"
+                                  "  gadget ePowerUpManager powerUps\n"
+                                  "  gadget eExtraAlbox precipice\n"
+                                  "  gadget eFollowCameraCtrl camera\n"
+                                  "  prop camera.defaultOptimalR = " + r + "\n"
+                                  "  prop camera.defaultOptimalH = " + h + "\n"
+                                  "  prop camera.lookAtH = " + h + "\n"
+                                  "  prop camera.sphBoundRadius = -1\n"
+                                  "  when pad.sb1() {\n"
+                                  "    levels.nextLevel()\n"
+                                  "  }\n"
+                                  "  when env.intoPrecipiceFall() {\n"
+                                  "    powerUps.reincarnateMe()\n"
+                                  "  }\n"
+                                  "  default state Walk {\n"
                                   "    enter {\n"
                                   "      camera.makeCurrent()\n"
                                   "    }\n"
-                                  "    when pad.sb1() {\n"
-                                  "      levels.nextLevel()\n"
-                                  "    }\n"
+                                  "    gadget eWalkingPhysics ctrl\n"
+                                  "    prop ctrl.useDummy = false\n"
+                                  "    prop ctrl.velocity = 15\n"
+                                  "    when pad.cross() shift Jump\n"
+                                  "    when env.ground_noGround() shift Fall\n"
+                                  "  }\n"
+                                  "  state Jump {\n"
+                                  "    gadget eJumpPhysics ctrl\n"
+                                  "    prop gravity.gravity = 1\n"
+                                  "    prop gravity.initialVelocity = -20\n"
+                                  "    when env.ground_normal() shift Walk\n"
+                                  "  }\n"
+                                  "  state Fall {\n"
+                                  "    gadget eJumpPhysics ctrl\n"
+                                  "    prop gravity.gravity = 1\n"
+                                  "    prop gravity.initialVelocity = 0\n"
+                                  "    when env.ground_normal() shift Walk\n"
                                   "  }\n"
                                   "}\n")) &&
          writeMediaFile(folder, "scripts/userInterface.def",
@@ -362,7 +490,8 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeLevels(folder);
+         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) && writeCheckpoint(folder) &&
+         writeLevels(folder);
 }
 
 }  // namespace demo

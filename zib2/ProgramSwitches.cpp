@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,8 @@
 #include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
+#include "scene/Transform.h"
+#include "zib2/game/LevelList.h"
 
 namespace {
 
@@ -56,7 +60,17 @@ bool parseKeyScript(const std::string& text, std::vector<eKeyScriptRow>& rows, i
     eKeyScriptRow parsed;
     int64_t value = 0;
     bool bad = !(fields >> parsed.frame) || parsed.frame < 1;
-    while (!bad && fields >> value) {
+    if (!bad && (fields >> std::ws).peek() == 'p') {
+      std::string word;
+      int64_t buttons = 0;
+      bad = !(fields >> word >> parsed.leftX >> parsed.leftY >> buttons) || word != "pad" ||
+            std::abs(parsed.leftX) > 1000 || std::abs(parsed.leftY) > 1000 || buttons < 0 ||
+            buttons > int64_t(UINT32_MAX);
+      parsed.pad = true;
+      parsed.buttons = uint32_t(buttons);
+      fields >> std::ws;
+    }
+    while (!bad && !parsed.pad && fields >> value) {
       bad = value < 1 || value >= kKeyboardStateSize;
       parsed.keys.push_back(uint32_t(value));
     }
@@ -77,8 +91,15 @@ eProgramGamelet::eProgramGamelet() {
   std::ostringstream text;
   text << file.rdbuf();
   int32_t line = 0;
-  if (!parseKeyScript(text.str(), _keyScript, &line)) E_FATAL("%s(%i): expected FRAME [SCANCODE ...]", path, line);
+  if (!parseKeyScript(text.str(), _keyScript, &line))
+    E_FATAL("%s(%i): expected FRAME [SCANCODE ...] or FRAME pad X Y BUTTONS", path, line);
   _scriptedInput = std::make_unique<eFakeInput>();
+  // Attached before the input devices start, so that they find it.
+  for (const eKeyScriptRow& row : _keyScript)
+    if (row.pad) {
+      _scriptedInput->attach();
+      break;
+    }
 }
 
 bool eProgramGamelet::parseOwnOption(eString option) {
@@ -104,14 +125,33 @@ bool eProgramGamelet::parseOwnOption(eString option) {
   return true;
 }
 
+void eProgramGamelet::update(float dt) { eZib2Gamelet::update(_scriptedInput ? 1.0f / 30 : dt); }
+
 void eProgramGamelet::present() {
   ++_frames;
-  if (_scriptedInput)
+  if (_scriptedInput) {
     for (const eKeyScriptRow& row : _keyScript) {
       if (row.frame != _frames) continue;
+      if (row.pad) {
+        // The default bindings read the left stick from lX and -lY.
+        eJoyState2& state = _scriptedInput->pads[0].state;
+        state = eJoyState2{};
+        state.lX = row.leftX;
+        state.lY = -row.leftY;
+        for (int32_t b = 0; b < 32; ++b)
+          if (row.buttons & (1u << b)) state.rgbButtons[b] = 0x80;
+        continue;
+      }
       std::memset(_scriptedInput->keys, 0, sizeof _scriptedInput->keys);
       for (const uint32_t key : row.keys) _scriptedInput->press(key);
     }
+    if (const eTransform* hero = eKindCast<eTransform>(getHero())) {
+      const ePoint3 at = hero->getWorld().position;
+      // The engine's std::cout is silent: the C stream is the log.
+      std::printf("frame %i hero %.2f %.2f %.2f medals %i\n", _frames, double(at.x), double(at.y), double(at.z),
+                  theGame.getCounter(0));
+    }
+  }
   const bool last = _frameLimit > 0 && _frames >= _frameLimit && !quitFlag;
   for (const Shot& shot : _shots)
     if (shot.frame == _frames || (shot.frame == 0 && last)) tgaSave(shot.path.c_str(), readBackBuffer());

@@ -5,10 +5,15 @@
 // "-shot=FILE" the last one, and "-gd" writes the gadget reference page. A
 // relative picture name is below the working folder.
 //
-// The setting ZIB2_INPUT_SCRIPT names a file of key presses that replaces
-// the keyboard, mouse and pads: each line "FRAME [SCANCODE ...]" holds the
-// keys listed (none: every key released) from the presented frame FRAME on;
-// '#' starts a comment line.
+// The setting ZIB2_INPUT_SCRIPT names a file of input that replaces the
+// keyboard, mouse and pads: each line "FRAME [SCANCODE ...]" holds the keys
+// listed (none: every key released) from the presented frame FRAME on, and
+// "FRAME pad X Y BUTTONS" sets the one pad's left stick (-1000..1000: right,
+// forward) and its held buttons (bit b: button b) from that frame on; '#'
+// starts a comment line. Under the setting every frame lasts exactly 1/30 s
+// of game time, so that positions are exact, and each presented frame logs
+// the hero's world position and the game's medal counter ("frame N hero X Y
+// Z medals M").
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,10 +22,13 @@
 #include "platform/inputFake.h"
 #include "zib2/game/Zib2Gamelet.h"
 
-// A script of held keys by frame; rows in the file's order.
+// A script of held keys or pad states by frame; rows in the file's order.
 struct eKeyScriptRow {
   int32_t frame = 0;
   std::vector<uint32_t> keys;
+  bool pad = false;  // a pad row: the fields below, not keys
+  int32_t leftX = 0, leftY = 0;
+  uint32_t buttons = 0;
 };
 // The rows of the script text; false with the bad line's number in *line.
 bool parseKeyScript(const std::string& text, std::vector<eKeyScriptRow>& rows, int32_t* line);
@@ -31,6 +39,8 @@ class eProgramGamelet : public eZib2Gamelet {
   // when the file cannot be read or has a bad line).
   eProgramGamelet();
   bool parseOwnOption(eString option) override;
+  // Under the input script: the frame time is 1/30 s whatever the clock says.
+  void update(float dt) override;
   // Before the product's present swaps the buffers: the frame's pictures,
   // then the quit after the last frame.
   void present() override;

@@ -11,13 +11,16 @@
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/lang/Ref.h"
+#include "core/math/Point.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 #include "tests/support/search_folders.h"
@@ -187,9 +190,14 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   ASSERT_EQ(first->_height, 600);
   const uint32_t corner = pixel(first, 0, 0);
   for (int k = 0; k < 3; ++k) EXPECT_NEAR(channel(corner, k), 127, 2) << std::hex << corner;
-  // The centre is the box: lit and textured in warm colours, never grey.
+  // The centre is the hero's blue body; around it, above the horizon, the
+  // box: lit and textured in warm colours, never grey.
   const uint32_t centre = pixel(first, 400, 300);
-  EXPECT_GT(channel(centre, 0) - channel(centre, 2), 40) << std::hex << centre;
+  EXPECT_GT(channel(centre, 2) - channel(centre, 0), 100) << std::hex << centre;
+  int warm = 0;
+  for (int32_t y = 100; y < 300; ++y)
+    for (int32_t x = 200; x < 600; ++x) warm += channel(pixel(first, x, y), 0) - channel(pixel(first, x, y), 2) > 40;
+  EXPECT_GT(warm, 8000);
 
   ASSERT_EQ(run({"-dialog=accept", "-frames=120", "-shot=" + root + "shot120.tga"}, "out120"), 0) << output("out120");
   eRef<eBitmap> later = shot("shot120.tga");
@@ -341,6 +349,175 @@ TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
   ASSERT_TRUE(progress.serialize(record));
   record.endLoad();
   EXPECT_TRUE(progress.level(1)->_accessible);
+}
+
+// The first level played with the scripted pad: under the script every frame
+// lasts 1/30 s and logs the hero's position, so distances are exact.
+class HeroDemoRun : public GameFlowKeys {
+ protected:
+  // The hero's logged positions by presented frame (index 0 unused).
+  std::vector<ePoint3> heroTrack(const std::string& name) {
+    std::vector<ePoint3> track(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      float x = 0, y = 0, z = 0;
+      if (std::sscanf(line.c_str(), "frame %d hero %f %f %f", &frame, &x, &y, &z) != 4) continue;
+      EXPECT_EQ(frame, int(track.size())) << line;
+      track.emplace_back(x, y, z);
+    }
+    return track;
+  }
+  // The game's medal counter by presented frame (index 0 unused).
+  std::vector<int> medalCounts(const std::string& name) {
+    std::vector<int> counts(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0, medals = 0;
+      float x = 0, y = 0, z = 0;
+      if (std::sscanf(line.c_str(), "frame %d hero %f %f %f medals %d", &frame, &x, &y, &z, &medals) == 5)
+        counts.push_back(medals);
+    }
+    return counts;
+  }
+  // Blue ahead of red and green: the hero's body.
+  static bool heroColour(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
+};
+
+TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
+  // Forward from frame 1 to 30, then released.
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n31 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=40", "-shot=" + root + "walking.tga@20"}, "walk"),
+            0)
+      << output("walk");
+  const std::vector<ePoint3> track = heroTrack("walk");
+  ASSERT_EQ(track.size(), 41u) << output("walk");
+  EXPECT_NEAR(track[31].y - track[1].y, 450, 1);
+  EXPECT_NEAR(track[31].x, track[1].x, 1);
+  EXPECT_EQ(track[31].z, track[1].z);
+  // Stopped when the stick is let go.
+  EXPECT_NEAR(track[40].y, track[31].y, 0.01);
+  EXPECT_EQ(output("walk").find("Error"), std::string::npos) << output("walk");
+
+  // The camera kept behind it: the hero at the window's centre.
+  eRef<eBitmap> walking = shot("walking.tga");
+  ASSERT_EQ(walking->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(walking, 400, 300))) << std::hex << pixel(walking, 400, 300);
+}
+
+// The course: the platform ahead (front edge y 800, 60 high over the floor at
+// z -70), the gap y 1100 to 1250 beyond it, the upper floor at the
+// platform's height with the checkpoint at y 1400 and ten medals in a row
+// from y 1450, 40 apart, then a second gap from y 1950.
+TEST_F(HeroDemoRun, TheHeroJumpsOntoThePlatformOverTheGapAndCollectsTheMedals) {
+  // Forward throughout; the jump button in frames 38 and 62.
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+                        "115 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=120", "-shot=" + root + "landed.tga@84",
+                         "-shot=" + root + "medals.tga@112"},
+                        "course"),
+            0)
+      << output("course");
+  const std::vector<ePoint3> track = heroTrack("course");
+  ASSERT_EQ(track.size(), 121u) << output("course");
+  // A jump rises 100 in 10 frames at the walking speed; the first lands
+  // on the platform in its 17th frame, 60 above the take-off; the second,
+  // over the gap, touches the checkpoint on its way down.
+  const struct {
+    int takeOff, landing;
+    float ground, landedY;
+  } jumps[] = {{38, 55, -70, 970}, {62, 82, -10, 1371.5f}};
+  for (const auto& j : jumps) {
+    SCOPED_TRACE(j.takeOff);
+    EXPECT_EQ(track[j.takeOff].z, j.ground);
+    EXPECT_EQ(track[j.takeOff + 1].z, j.ground + 19);
+    EXPECT_EQ(track[j.takeOff + 10].z, j.ground + 100);
+    EXPECT_GT(track[j.landing - 1].z, -10);
+    EXPECT_EQ(track[j.landing].z, -10);
+    EXPECT_NEAR(track[j.landing].y, j.landedY, 1);
+  }
+  // Over the gap and on through the medals, each touched one counted at
+  // once; it stands where the stick was let go.
+  const std::vector<int> counts = medalCounts("course");
+  ASSERT_EQ(counts.size(), 121u);
+  EXPECT_EQ(counts[84], 0);
+  EXPECT_EQ(counts[85], 1);
+  EXPECT_EQ(counts[109], 9);
+  EXPECT_EQ(counts[110], 10);
+  EXPECT_EQ(counts[120], 10);
+  EXPECT_EQ(track[120].z, -10);
+  EXPECT_EQ(track[120].y, track[115].y);
+
+  eRef<eBitmap> landed = shot("landed.tga"), medals = shot("medals.tga");
+  ASSERT_EQ(landed->_width, 800);
+  ASSERT_EQ(medals->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(landed, 400, 300))) << std::hex << pixel(landed, 400, 300);
+  // The HUD's medal counter: its yellow digits lit beside the medal icon
+  // once medals were taken, not before.
+  const auto digits = [](const eBitmap* b) {
+    int lit = 0;
+    for (int32_t y = 385; y < 415; ++y)
+      for (int32_t x = 125; x < 160; ++x) {
+        const uint32_t c = pixel(b, x, y);
+        lit += channel(c, 0) > 180 && channel(c, 1) > 180 && channel(c, 2) < 120;
+      }
+    return lit;
+  };
+  EXPECT_EQ(digits(landed), 0);
+  EXPECT_GT(digits(medals), 60);
+}
+
+// Walking off the platform's far edge before any checkpoint: the hero falls
+// into the void, and the fall restarts it at the start, the camera behind it
+// again.
+TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n70 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=120", "-shot=" + root + "restarted.tga@112"}, "void"),
+            0)
+      << output("void");
+  const std::vector<ePoint3> track = heroTrack("void");
+  ASSERT_EQ(track.size(), 121u) << output("void");
+  // Off the edge in frame 65, then down; back at the start in frame 109,
+  // and only once.
+  EXPECT_EQ(track[64].z, -10);
+  EXPECT_LT(track[65].z, -10);
+  EXPECT_LT(track[108].z, -1900);
+  int restarts = 0;
+  for (size_t f = 2; f < track.size(); ++f) restarts += track[f].y < track[f - 1].y - 100;
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(track[109].x, 0);
+  EXPECT_EQ(track[109].y, 160);
+  EXPECT_EQ(track[109].z, -70);
+  EXPECT_EQ(track[120].y, 160);
+
+  eRef<eBitmap> restarted = shot("restarted.tga");
+  ASSERT_EQ(restarted->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
+}
+
+// Past the checkpoint, on over the medals and into the second gap: the fall
+// restarts the hero at the checkpoint, facing on along the course, the
+// medals it took still counted.
+TEST_F(HeroDemoRun, PastTheCheckpointAFallRestartsThere) {
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+                        "140 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=170", "-shot=" + root + "checkpoint.tga@168"}, "checkpoint"),
+            0)
+      << output("checkpoint");
+  const std::vector<ePoint3> track = heroTrack("checkpoint");
+  ASSERT_EQ(track.size(), 171u) << output("checkpoint");
+  EXPECT_EQ(track[122].z, -10);
+  EXPECT_LT(track[123].z, -10);
+  EXPECT_LT(track[162].z, -1500);
+  EXPECT_EQ(track[163].x, 0);
+  EXPECT_EQ(track[163].y, 1400);
+  EXPECT_EQ(track[163].z, -10);
+  EXPECT_EQ(track[170].y, 1400);
+  EXPECT_EQ(medalCounts("checkpoint")[170], 10);
+
+  eRef<eBitmap> restarted = shot("checkpoint.tga");
+  ASSERT_EQ(restarted->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
 
 TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
