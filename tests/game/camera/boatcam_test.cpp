@@ -119,7 +119,7 @@ TEST_F(BoatCamTest, BoatCamTurnsTwoDegreesAUnitAndWritesTheHeadingIntoTheZoneHin
   c->_currentAngle = 90 * kBoatCamDegree;
   c->followUpdate(2.5f);
   EXPECT_NEAR(95, c->_currentAngle / kBoatCamDegree, 1e-3f);
-  c->setCameraZone(nullptr, nullptr);
+  c->_zonePacket = nullptr;  // the packet goes with the test
 }
 
 TEST_F(BoatCamTest, BoatCamHoldsTheEyeOffsetWithinRangeFromTheHundredthUpdate) {
