@@ -86,6 +86,7 @@ TEST_F(BoatCamCorridorTest, BoatCamCorridorPutsTheEyeROnTheCircleAndHHigh) {
     c->_zonePacket = nullptr;
   }
   EXPECT_NEAR(0.5f, c->_courseParameter, 1e-6f);
+  EXPECT_EQ(30, c->tolerance);
   const ePoint3 ahead = c->getLookAtPoint() - c->eCameraTarget::getLookAtPoint();
   EXPECT_NEAR(0, (ahead - ePoint3(0, -300, 0)).length(), 1e-3f) << "300 ahead of the hero";
 }
@@ -101,7 +102,8 @@ TEST_F(BoatCamCorridorTest, BoatCamCorridorTurnsADegreeAUnitWithinTheWindowAndTh
       {200, 30, 180, -100, -109.47122f},      // the left path 200 away: the eye stops on it
       {1000, 30, 90, -90, -90},               // facing back: along the course
   };
-  c = makeCameraHero<Corridor>("eMotorboatCameraCtrl4");
+  c = makeCameraHero<Corridor>("eMotorboatCameraCtrl4", "  prop camera.tolerance = 10\n");
+  EXPECT_EQ(10, c->tolerance);
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.leftX << " " << row.tolerance << " " << row.facing);
     // Behind the hero again, facing along the course.

@@ -32,10 +32,11 @@ class BoatCamTest : public FollowTest {
     scriptWarningCount = savedWarnings;
     FollowTest::TearDown();
   }
-  // The hero at p with the named camera, made the master camera's follow controller.
+  // The hero with the named camera (the script's further lines after it),
+  // made the master camera's follow controller.
   template <class C>
-  C* makeCameraHero(const char* className, const ePoint3& p = ePoint3()) {
-    makeHero(std::string("  gadget eExtraAlbox extra\n  gadget ") + className + " camera\n", p);
+  C* makeCameraHero(const char* className, const std::string& lines = "") {
+    makeHero(std::string("  gadget eExtraAlbox extra\n  gadget ") + className + " camera\n" + lines);
     follow = static_cast<eFollowCameraCtrl*>(hero->findGadget(&C::typeInfo));
     makeCurrent();
     return static_cast<C*>(follow);

@@ -123,10 +123,10 @@ TEST_F(BoatCamTest, BoatCamTurnsTwoDegreesAUnitAndWritesTheHeadingIntoTheZoneHin
 }
 
 TEST_F(BoatCamTest, BoatCamHoldsTheEyeOffsetWithinRangeFromTheHundredthUpdate) {
-  eMotorboatCameraCtrl* c = makeCameraHero<eMotorboatCameraCtrl>("eMotorboatCameraCtrl");
+  eMotorboatCameraCtrl* c = makeCameraHero<eMotorboatCameraCtrl>("eMotorboatCameraCtrl", "  prop camera.range = 45\n");
+  EXPECT_EQ(45, c->range);
   c->restart();
   c->_currentAngle = 0;
-  c->range = 60;
   ePoint3 offset(0, 100, 50);
   c->postFollowUpdate(&offset);
   EXPECT_EQ(0, c->_updateCount) << "not before the first weighing";
@@ -136,7 +136,7 @@ TEST_F(BoatCamTest, BoatCamHoldsTheEyeOffsetWithinRangeFromTheHundredthUpdate) {
   EXPECT_EQ(ePoint3(0, 100, 50), offset) << "the 99th update leaves it";
   struct Row {
     float degrees, held;
-  } rows[] = {{90, 60}, {-90, -60}, {60, 60}, {-59, -59}, {170, 60}};
+  } rows[] = {{90, 45}, {-90, -45}, {45, 45}, {-44, -44}, {170, 45}};
   for (const Row& row : rows) {
     const float a = row.degrees * kBoatCamDegree;
     ePoint3 o(200 * std::cos(a), 200 * std::sin(a), 50);
@@ -150,6 +150,7 @@ TEST_F(BoatCamTest, BoatCamHoldsTheEyeOffsetWithinRangeFromTheHundredthUpdate) {
 
 TEST_F(BoatCamTest, BoatCamRestartLooksFromBehindTheActorAndReportsMissingTrackersOnce) {
   eMotorboatCameraCtrl* c = makeCameraHero<eMotorboatCameraCtrl>("eMotorboatCameraCtrl");
+  EXPECT_EQ(60, c->range);
   faceHeading(0);
   c->attachSpline(courseLine(ePoint3(-2000, 0, 0), ePoint3(2000, 0, 0)).get());
   c->followUpdate(1);
