@@ -11,7 +11,10 @@
 #include "game/camera/CameraZonePacket.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/MotorboatCameraCtrl.h"
+#include "game/camera/MotorboatCameraCtrl4.h"
 #include "game/camera/SecondCameraTarget.h"
+#include "game/camera/SplineHintFollowCameraCtrl.h"
 
 void registerCameraClasses() {
   Object::registerTypeInfo(&eBinoculars::typeInfo);
@@ -26,7 +29,10 @@ void registerCameraClasses() {
   Object::registerTypeInfo(&eFollowCameraCtrl::typeInfo);
   Object::registerTypeInfo(&eGT2ndTarget::typeInfo);
   Object::registerTypeInfo(&eGameCamera::typeInfo);
+  Object::registerTypeInfo(&eMotorboatCameraCtrl::typeInfo);
+  Object::registerTypeInfo(&eMotorboatCameraCtrl4::typeInfo);
   Object::registerTypeInfo(&eOctopussy2ndTarget::typeInfo);
   Object::registerTypeInfo(&eSecondCameraTarget::typeInfo);
+  Object::registerTypeInfo(&eSplineHintFollowCameraCtrl::typeInfo);
   installGameCameraHooks();
 }
