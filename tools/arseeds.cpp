@@ -65,6 +65,8 @@
 #include "collision/Shapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
+#include "game/levelactors/Bullet.h"
+#include "game/levelactors/Gravitation.h"
 #include "game/npc/AStar.h"
 #include "game/npc/DirectionCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
@@ -1285,6 +1287,16 @@ int main(int argc, char** argv) {
     path->addArcAndLine(ePoint3(0, 0, 0), ePoint3(1, 0, 0), ePoint3(300, 300, 0), 100, 200, 1, sweep);
     path->addLine(ePoint3(300, 300, 0), ePoint3(300, 400, 0));
     seed("npc-path", path);
+  }
+
+  // The bullet and the falling prop store nothing of their own: Gadget records.
+  {
+    eRef<Gadget> bullet = new eBullet;
+    bullet->setName(eString("bullet"));
+    seed("level-bullet", bullet);
+    eRef<Gadget> gravitation = new eGravitation;
+    gravitation->setName(eString("gravity"));
+    seed("level-gravitation", gravitation);
   }
 
   // A level camera looking at a node of the scene, with a field-of-view track.
