@@ -226,6 +226,11 @@ void eGravitation::restart() {
   if (!_shadowPivot) return;
   _shadowFade = 1;
   _shadow->setAlpha(1);
+  // The actor's reset put the pivot back while it still stood in the world:
+  // place it under the actor again, or the next update would take its
+  // actor-relative place for a world one.
   _shadowPivot->setFlag(NF_SRP_INHERITANCE);
+  _shadowPivot->_local = _shadowPivot->getInitialSRP();
+  _shadowPivot->computeWorld();
   _shadowPivot->markBoundDirty();
 }

@@ -101,6 +101,35 @@ TEST_F(GravitationFallTest, InMessageModeThePropWaitsForTheMessagesAndARestartCl
   EXPECT_NEAR(181, prop->_local.position.z, 1e-4f);
 }
 
+TEST_F(GravitationFallTest, InTheWorldsFrameThePropLandsOnTheFloorAndInItsOwnOnItsParentsHeight) {
+  // Under a transform 100 up: the ground is compared with the world height
+  // or with the local one.
+  eTransform* lift = makeMuzzle(ePoint3(0, 0, 100));
+  const struct {
+    const char* lines;
+    int32_t landing;
+    float localAtRest;
+  } cases[] = {
+      // From 200 in the world, as on the floor itself.
+      {"  prop gravity.useWorldSRP = true\n", 10, -100},
+      // From 100 as its own height: 100, 100, 95, 85, 70, 50, 25, then past 0.
+      {"", 7, 0},
+  };
+  for (const auto& c : cases) {
+    ThrowMailbox* prop = makeProp(ePoint3(0, 0, 100), c.lines, lift);
+    prop->computeWorld();
+    step(c.landing - 1);
+    EXPECT_GT(prop->_local.position.z, c.localAtRest) << c.lines;
+    EXPECT_FALSE(gravity->status(eString("isOnTheFloor"), nullptr));
+    step();
+    EXPECT_NEAR(c.localAtRest, prop->_local.position.z, 1e-3f) << c.lines;
+    EXPECT_TRUE(gravity->status(eString("isOnTheFloor"), nullptr));
+    prop->end();
+    prop->detachFromParent();
+    actors.clear();
+  }
+}
+
 using GravitationMapTest = LevelActorTest;
 
 TEST_F(GravitationMapTest, OnTheMapAPropMovesATenthOfTheWayToTheCellHeightAndStopsAtItsEdge) {
@@ -201,9 +230,14 @@ TEST_F(GravitationShadowTest, TheShadowLiesOnTheGroundStaysThereAndFadesAndGrows
   EXPECT_EQ(0, gravity->_shadow->_alpha);
   EXPECT_NEAR(2.6f, pivot->_local.scale, 1e-5f);
 
-  gravity->restart();
+  // A level restart: the prop back up, the shadow back under it, unfaded.
+  prop->reset(nullptr);
   EXPECT_EQ(1, gravity->_shadow->_alpha);
   EXPECT_TRUE(pivot->hasFlag(NF_SRP_INHERITANCE));
+  EXPECT_TRUE(pivot->getWorld().position.nearlyEquals(ePoint3(0, 0, 5), 1e-4f));
+  step();
+  EXPECT_TRUE(pivot->getWorld().position.nearlyEquals(ePoint3(0, 0, 5), 1e-4f));
+  EXPECT_NEAR(0.95f, gravity->_shadow->_alpha, 1e-5f);
 }
 
 TEST_F(GravitationShadowTest, NoGroundGivesAShadowOfNoSizeAndNoMeshNoShadow) {
