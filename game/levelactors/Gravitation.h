@@ -40,8 +40,8 @@ class eGravitation : public Gadget {
   // The shadow mesh of the archive on a pivot under the actor, laid on the
   // ground below it; nothing when the archive holds no triangle mesh.
   void buildShadow(Actor* actor);
-  // Ground height under q: false when there is none, found when it is.
-  // Answers false (and moved false) outside the path finder's map.
+  // The ground under q into height, found telling whether there is any;
+  // false (the prop stays where it is) outside the path finder's map.
   bool groundUnder(const ePoint3& q, bool& found, float& height);
 
   eRef<eGroundTest> _probe;
