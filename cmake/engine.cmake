@@ -32,7 +32,8 @@ set(ENGINE_REGISTRATION
   camera:registerCameraClasses
   gadgets:registerGadgetClasses
   npc:registerNpcClasses
-  particle:registerParticleClasses)
+  particle:registerParticleClasses
+  levelactors:registerLevelActorClasses)
 set(ENGINE_CLASS_LIBRARIES "")
 foreach(entry ${ENGINE_REGISTRATION})
   string(REPLACE ":" ";" pair ${entry})

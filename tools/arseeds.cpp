@@ -34,6 +34,8 @@
 #include "core/lang/Values.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraZonePacket.h"
+#include "game/levelactors/Bullet.h"
+#include "game/levelactors/Gravitation.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
 #include "game/npc/DirectionCtrl.h"

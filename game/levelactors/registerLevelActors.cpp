@@ -1,0 +1,10 @@
+// Registration of the level actors' and mini-games' classes, in class-table
+// order.
+#include "core/lang/TypeInfo.h"
+#include "game/levelactors/Bullet.h"
+#include "game/levelactors/Gravitation.h"
+
+void registerLevelActorClasses() {
+  Object::registerTypeInfo(&eBullet::typeInfo);
+  Object::registerTypeInfo(&eGravitation::typeInfo);
+}
