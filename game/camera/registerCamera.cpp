@@ -11,7 +11,9 @@
 #include "game/camera/CameraZonePacket.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/PathCamCtrl.h"
 #include "game/camera/SecondCameraTarget.h"
+#include "game/camera/SnowCameraCtrl.h"
 
 void registerCameraClasses() {
   Object::registerTypeInfo(&eBinoculars::typeInfo);
@@ -27,6 +29,8 @@ void registerCameraClasses() {
   Object::registerTypeInfo(&eGT2ndTarget::typeInfo);
   Object::registerTypeInfo(&eGameCamera::typeInfo);
   Object::registerTypeInfo(&eOctopussy2ndTarget::typeInfo);
+  Object::registerTypeInfo(&ePathCamCtrl::typeInfo);
   Object::registerTypeInfo(&eSecondCameraTarget::typeInfo);
+  Object::registerTypeInfo(&eSnowCameraCtrl::typeInfo);
   installGameCameraHooks();
 }
