@@ -39,6 +39,14 @@ inline eRef<eBezierSplineNode> pathCamStraightPath(const ePoint3& a, const ePoin
   return node;
 }
 
+// The camera's transform controller follows the spline node.
+inline eCamera* pathCamFollowing(eCamera* camera, eBezierSplineNode* node) {
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(new ePathConstrainCtrl(node));
+  camera->setSRPCtrl(combine);
+  return camera;
+}
+
 class PathCamTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -48,7 +56,7 @@ class PathCamTest : public ::testing::Test {
     scene->attachChild(path.get(), -1);
     level = new eCamera;
     scene->attachChild(level, -1);
-    ctrl = new ePathCamCtrl(followingPath(level, path.get()));
+    ctrl = new ePathCamCtrl(pathCamFollowing(level, path.get()));
     level->setController(ctrl);
     observer = new eObserver;
     target = new PathCamPlacedTarget;
@@ -60,13 +68,6 @@ class PathCamTest : public ::testing::Test {
     level = nullptr;
     scene = nullptr;
     eScene::setCurrent(previous);
-  }
-  // The camera's transform controller follows the spline node.
-  static eCamera* followingPath(eCamera* camera, eBezierSplineNode* node) {
-    eSRPCombineCtrl* combine = new eSRPCombineCtrl;
-    combine->setPosCtrl(new ePathConstrainCtrl(node));
-    camera->setSRPCtrl(combine);
-    return camera;
   }
   // The controller with the target at p, distances straight and level.
   void aimAt(const ePoint3& p, float lookDistance = 400) {
