@@ -154,6 +154,8 @@ ePoint3 ePathCamCtrl::pathPoint(float t) { return _path->getWorldPoint(t); }
 
 ePoint3 ePathCamCtrl::targetPoint() { return _target ? _target->getTargetPos() : ePoint3(); }
 
+void ePathCamCtrl::setTarget(eCameraTarget* target) { _target = target; }
+
 bool ePathCamCtrl::isAtEnd() const { return _path && _stopAtEnd && _actPathPos > kEndParameter; }
 
 float ePathCamCtrl::distance(const ePoint3& targetPoint, float t) {

@@ -67,7 +67,7 @@ class ePathCamCtrl : public eCameraCtrl {
   // read is dropped (the master camera sets the target again).
   virtual void stateSerialize(eArchive& ar);
 
-  void setTarget(eCameraTarget* target) { _target = target; }
+  void setTarget(eCameraTarget* target);
   eCameraTarget* getTarget() const { return _target; }
   // mode: 0 the path's start, 1 the search both ways, 2 forward, 3 backward;
   // then the eye is placed. Nothing without a target.
