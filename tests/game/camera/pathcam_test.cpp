@@ -8,6 +8,8 @@
 #include "core/lang/Msg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "app/Profiler.h"
+#include "scene/DebugKeys.h"
 #include "tests/game/camera/pathcam_fixture.h"
 #include "tests/support/death_output.h"
 #include "tests/support/stream_capture.h"
@@ -251,6 +253,45 @@ TEST_F(PathCamTest, ACloneCopiesTheSettingsButNeitherTargetNorPosition) {
   ASSERT_NE(nullptr, cameraCopy.get());
   EXPECT_NE(level, cameraCopy.get());
   EXPECT_EQ(copy.get(), cameraCopy->getController());
+}
+
+TEST_F(PathCamTest, TheDebugKeysPrintAndPlotTheWalk) {
+  const uint8_t keys[2] = {getDebugKeyCount(')'), getDebugKeyCount('\\')};
+  const char* names[kProfilerSeriesCount];
+  float probes[kProfilerSeriesCount];
+  for (int32_t i = 0; i < kProfilerSeriesCount; ++i) {
+    names[i] = profilerSeries[i].name;
+    probes[i] = profilerProbes[i];
+  }
+  setDebugKeyCount(')', 1);
+  setDebugKeyCount('\\', 4);
+  // Too near by 100, no budget: nothing moves.
+  aimAt(ePoint3(500, 300, 0));
+  ctrl->_actPathPos = 0.5f;
+  testing::internal::CaptureStdout();
+  ctrl->track(observer, 0);
+  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string plotted[] = {profilerSeries[0].name, profilerSeries[1].name, profilerSeries[2].name,
+                                 profilerSeries[3].name, profilerSeries[4].name};
+  const float values[] = {profilerProbes[0], profilerProbes[1], profilerProbes[2], profilerProbes[3],
+                          profilerProbes[4]};
+  setDebugKeyCount(')', keys[0]);
+  setDebugKeyCount('\\', keys[1]);
+  for (int32_t i = 0; i < kProfilerSeriesCount; ++i) {
+    profilerSeries[i].name = names[i];
+    profilerProbes[i] = probes[i];
+  }
+  EXPECT_EQ(
+      "optDist:    400.00000000, actDist:    300.00000000, actPathPos:      0.50000000\n"
+      "curTime[actPos]/post:   0.5000 actDist/post-optDist: -100.000000\n",
+      printed);
+  EXPECT_EQ("-(float)iF + 50.0f", plotted[0]);
+  EXPECT_EQ("-(float)iB + 50.0f", plotted[1]);
+  EXPECT_EQ("5.0f * (actDist1 - optDist)", plotted[2]);
+  EXPECT_EQ("_actPathPos", plotted[3]);
+  EXPECT_EQ("(float)it", plotted[4]);
+  const float expected[] = {50, 50, -500, 0.5f, 0};
+  for (int32_t i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(expected[i], values[i]) << plotted[i];
 }
 
 TEST_F(PathCamTest, TheSecondUpdateIsFatal) {
