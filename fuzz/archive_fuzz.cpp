@@ -14,6 +14,8 @@
 #include "core/lang/Object.h"
 #include "core/lang/Values.h"
 #include "fuzz/fuzz_support.h"
+#include "game/camera/CameraTarget.h"
+#include "game/camera/PathCamCtrl.h"
 #include "game/npc/AStar.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/PathCtrl.h"
@@ -130,6 +132,42 @@ void runNpcNavigation(eObject* root) {
   }
 }
 
+// A loaded path camera searches each way, walks and places the eye for a
+// target beside its path, then follows its path at a time without one.
+void runPathCameras(eObject* root, RunHold& hold) {
+  std::vector<ePathCamCtrl*> controllers;
+  if (ePathCamCtrl* ctrl = eKindCast<ePathCamCtrl>(root)) controllers.push_back(hold.keep(ctrl));
+  if (eNode* node = eKindCast<eNode>(root)) {
+    struct Collect : eTraverseAction {
+      RunHold* hold = nullptr;
+      std::vector<ePathCamCtrl*>* found = nullptr;
+      int32_t action(eNode* n) override {
+        eObserver* observer = eKindCast<eObserver>(n);
+        if (ePathCamCtrl* ctrl = observer ? eKindCast<ePathCamCtrl>(observer->_controller.get()) : nullptr)
+          found->push_back(hold->keep(ctrl));
+        return TR_CONTINUE;
+      }
+    } collect;
+    collect.hold = &hold;
+    collect.found = &controllers;
+    node->traverse(&collect);
+  }
+  if (controllers.empty()) return;
+  eObserver* context = hold.keep(new eObserver);
+  eCameraTarget* target = hold.keep(new eCameraTarget);
+  target->targetPos = ePoint3(100, 200, 0);
+  for (ePathCamCtrl* ctrl : controllers) {
+    for (int32_t mode = 0; mode <= 3; ++mode) {
+      ctrl->setTarget(target);
+      ctrl->startSearch(context, mode);
+      ctrl->updateObserver(context, 1, 0);
+      ctrl->isAtEnd();
+    }
+    ctrl->setTarget(nullptr);
+    ctrl->updateObserver(context, 1, 0.5f);
+  }
+}
+
 // The same bytes as a quick save read into a live observer and hero, both
 // children of a scene.
 void readAsQuickSave(const uint8_t* data, size_t size) {
@@ -169,6 +207,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (State* states = eKindCast<State>(root)) runStates(states, hold);
         runActors(root, hold);
         runNpcNavigation(root);
+        runPathCameras(root, hold);
       } catch (const eFileNotFoundException&) {
         // An actor names a script file that is not there.
       }

@@ -34,6 +34,7 @@
 #include "core/lang/Values.h"
 #include "game/camera/Camera.h"
 #include "game/camera/CameraZonePacket.h"
+#include "game/camera/PathCamCtrl.h"
 #include "game/levelactors/Bullet.h"
 #include "game/levelactors/Gravitation.h"
 #include "game/npc/AStar.h"
@@ -1355,6 +1356,32 @@ int main(int argc, char** argv) {
     }
     camera->_fovCtrl = fov;
     seed("level-camera", scene);
+  }
+
+  // A level camera on a path, its path controller placing the eye beside and
+  // above the target; the same record before version 124, which has neither
+  // height nor extension flags.
+  for (const int32_t version : {137, 123}) {
+    eRef<eScene> scene = new eScene;
+    eBezierSplineNode* path = new eBezierSplineNode;
+    scene->attachChild(path, -1);
+    eRef<eSpline3D> spline = new eSpline3D;
+    for (float x : {0.f, 500.f, 1000.f})
+      spline->addKnot(ePoint3(x, 0, 100), ePoint3(x - 150, 0, 100), ePoint3(x + 150, 0, 100), eString(""));
+    path->_splines.append(spline.get());
+    eCamera* camera = new eCamera;
+    scene->attachChild(camera, -1);
+    eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+    combine->setPosCtrl(new ePathConstrainCtrl(path));
+    camera->setSRPCtrl(combine);
+    ePathCamCtrl* ctrl = new ePathCamCtrl(camera);
+    ctrl->_placeMode = 2;
+    ctrl->_distMode = 1;
+    ctrl->_height = 240;
+    ctrl->_extendBack = true;
+    ctrl->_actPathPos = 0.25f;
+    camera->setController(ctrl);
+    seed(version >= 124 ? "path-camera" : "path-camera-v123", scene, version);
   }
 
   // A camera-zone hint with a point, and the same record before version 128,

@@ -16,6 +16,7 @@
 #include "core/math/Helpers.h"
 #include "core/math/MathText.h"
 #include "game/camera/CameraTarget.h"
+#include "game/camera/PathCamCtrl.h"
 #include "render/Bitmap.h"
 #include "render/Environment.h"
 #include "render/Material.h"
@@ -329,6 +330,8 @@ void eGameCamera::activateFollowCtrl() {
   handOverHint();
   _followTarget = _followCtrl->queryTarget(&eCameraTarget::typeInfo);
   _followCtrl->reset(this);
+  if (eCamera* slave = currentSlaveCamera())
+    if (ePathCamCtrl* path = eKindCast<ePathCamCtrl>(slave->_controller.get())) path->setTarget(_followTarget);
   if (_cutOnActivate) resetRing(followEntry(0));
 }
 
@@ -380,8 +383,8 @@ void eGameCamera::blendSources(float step, float fraction) {
     }
     if (sameSource)
       s.eye = sameSource->eye;
-    else
-      stepEye(s, step);
+    else if (stepEye(s, step) && k == count - 1)
+      blendToCamera(nullptr, 0);  // the path has ended: back to the follow controller
     if (k == 0) {
       lookAt = s.lookAt;
       eye = s.eye;
@@ -406,11 +409,11 @@ void eGameCamera::blendSources(float step, float fraction) {
   _clock += step;
 }
 
-void eGameCamera::stepEye(Source& s, float step) {
+bool eGameCamera::stepEye(Source& s, float step) {
   if (s.isFollow()) {
     s.follow->update(this, step, _clock);
     s.eye = s.follow->getEye();
-    return;
+    return false;
   }
   // The slave camera's controller moves this camera; without one its own place is shown.
   if (eCameraCtrl* control = s.camera->_controller) {
@@ -419,7 +422,10 @@ void eGameCamera::stepEye(Source& s, float step) {
   } else {
     s.eye = s.camera->getWorld().position;
   }
-  if (s.target) return;
+  if (s.target) {
+    ePathCamCtrl* path = eKindCast<ePathCamCtrl>(s.camera->_controller.get());
+    return path && path->isAtEnd();
+  }
   if (eNode* node = s.camera->_lookAtNode) {
     eTransform* t = eKindCast<eTransform>(node);
     s.lookAt = t ? t->getWorld().position : s.eye;
@@ -428,6 +434,7 @@ void eGameCamera::stepEye(Source& s, float step) {
     forward.normalize();
     s.lookAt = s.eye + forward * s.camera->_lookDistance;
   }
+  return false;
 }
 
 eGameCamera::Source eGameCamera::followEntry(float duration) {
@@ -476,9 +483,18 @@ eCamera* eGameCamera::currentSlaveCamera() const {
   return _count > 0 ? _ring[(_start + _count - 1) % kRingSize].camera : nullptr;
 }
 
-void eGameCamera::blendToCamera(eCamera* camera, int32_t) {
+void eGameCamera::prepareSearch(eCamera* camera, int32_t search) {
+  ePathCamCtrl* path = eKindCast<ePathCamCtrl>(camera->_controller.get());
+  if (!path) return;
+  activateFollowCtrl();
+  path->setTarget(_followTarget);
+  path->startSearch(this, search);
+}
+
+void eGameCamera::blendToCamera(eCamera* camera, int32_t search) {
   if (camera) {
     if (camera == currentSlaveCamera()) return;
+    prepareSearch(camera, search);
     append(cameraEntry(camera, kBlendDuration));
     return;
   }
@@ -494,9 +510,10 @@ void eGameCamera::blendToCamera(eCamera* camera, int32_t) {
   append(followEntry(kBlendDuration));
 }
 
-void eGameCamera::cutToCamera(eCamera* camera, int32_t) {
+void eGameCamera::cutToCamera(eCamera* camera, int32_t search) {
   if (_followTarget) _followTarget->clearFilter();
   if (camera) {
+    prepareSearch(camera, search);
     resetRing(cameraEntry(camera, 0));
     if (_followCtrl) _followCtrl->cancelSubjective(camera);
     return;

@@ -144,13 +144,15 @@ class eGameCamera : public eCamera {
   };
   void activateFollowCtrl();
   void blendSources(float step, float fraction);
-  // The entry's eye point (and, without a target, its look-at point).
-  void stepEye(Source& s, float step);
+  // The entry's eye point (and, without a target, its look-at point);
+  // whether a path camera with a target has reached its end.
+  bool stepEye(Source& s, float step);
   void removeEntries(bool (*gone)(const Source&, const void*), const void* what);
   void append(const Source& s);
   void resetRing(const Source& s);
   Source followEntry(float duration);
   Source cameraEntry(eCamera* camera, float duration);
+  // A path camera gets the follow target and starts its search.
   void prepareSearch(eCamera* camera, int32_t search);
   void beginFrames();
   void endFrames();

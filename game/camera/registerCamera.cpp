@@ -13,7 +13,9 @@
 #include "game/camera/GameCamera.h"
 #include "game/camera/MotorboatCameraCtrl.h"
 #include "game/camera/MotorboatCameraCtrl4.h"
+#include "game/camera/PathCamCtrl.h"
 #include "game/camera/SecondCameraTarget.h"
+#include "game/camera/SnowCameraCtrl.h"
 #include "game/camera/SplineHintFollowCameraCtrl.h"
 
 void registerCameraClasses() {
@@ -27,12 +29,14 @@ void registerCameraClasses() {
   Object::registerTypeInfo(&eCameraZonePacket::typeInfo);
   Object::registerTypeInfo(&eDoubleCameraTarget::typeInfo);
   Object::registerTypeInfo(&eFollowCameraCtrl::typeInfo);
-  Object::registerTypeInfo(&eGT2ndTarget::typeInfo);
   Object::registerTypeInfo(&eGameCamera::typeInfo);
+  Object::registerTypeInfo(&eGT2ndTarget::typeInfo);
   Object::registerTypeInfo(&eMotorboatCameraCtrl::typeInfo);
   Object::registerTypeInfo(&eMotorboatCameraCtrl4::typeInfo);
   Object::registerTypeInfo(&eOctopussy2ndTarget::typeInfo);
+  Object::registerTypeInfo(&ePathCamCtrl::typeInfo);
   Object::registerTypeInfo(&eSecondCameraTarget::typeInfo);
+  Object::registerTypeInfo(&eSnowCameraCtrl::typeInfo);
   Object::registerTypeInfo(&eSplineHintFollowCameraCtrl::typeInfo);
   installGameCameraHooks();
 }
