@@ -11,6 +11,7 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
+#include "game/npc/HeadingTurn.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/PathFinder.h"
@@ -196,18 +197,12 @@ void ePathCtrl::placeOnGround(float x, float y, float z, float referenceHeight, 
 void ePathCtrl::turnToward(float a, float b, float) {
   eTransform* node = getActorNode();
   if (!node) return;
-  const int32_t target = int16_t(truncateAngle(double(std::atan2(a, b)) * double(kRadiansToBinary)));
-  eAxisAngle current;
-  current.fromQuat(node->getWorld().rotation);
-  const int32_t heading = current.axis.z < 0 ? -current.angle : current.angle;
-  // The shorter way round.
-  int32_t difference = int16_t(target - heading);
-  const int32_t limit = truncateAngle(double(_maxTurnAngle * _timeStep) * double(kDegreesToBinary));
-  if (difference > limit) difference = limit;
-  if (difference < -limit) difference = -limit;
-  const int32_t straight = truncateAngle(double(_timeStep * 2) * double(kDegreesToBinary));
+  const int32_t target = int16_t(radianUnits(std::atan2(a, b)));
+  const int32_t heading = headingOf(node->getWorld().rotation);
+  const int32_t difference = limitedTurn(target, heading, degreeUnits(_maxTurnAngle * _timeStep));
+  const int32_t straight = degreeUnits(_timeStep * 2);
   _turnState = difference > straight ? kTurningLeft : difference < -straight ? kTurningRight : kStraight;
-  node->_local.rotation = eAxisAngle{ePoint3(0, 0, 1), heading + difference}.toQuat();
+  node->_local.rotation = headingRotation(heading + difference);
   node->markBoundDirty();
 }
 
