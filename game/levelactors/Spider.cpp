@@ -92,10 +92,6 @@ void eSpider::begin(Actor* actor, State* state) {
   // Any other controller kind is wrapped too: the stretch and "dropDown"
   // always have a controller to act on.
   _ctrl = attachExtraPosCtrl(_bone);
-  if (!(_minHeight > 0)) {
-    warning("minHeight %g is not positive: %g used", double(_minHeight), double(kDefaultMinHeight));
-    _minHeight = kDefaultMinHeight;
-  }
   const float w = fitToFloor(actor);
   if (eGeometry* thread = eKindCast<eGeometry>(actor->findNodeByName(eString(kThreadMesh)))) {
     // The stretched thread must not be culled by its unstretched box.
@@ -103,6 +99,12 @@ void eSpider::begin(Actor* actor, State* state) {
     box.min.z = std::min(box.min.z, -kThreadReach * std::max(w, 1.0f));
     thread->setBox(box);
   }
+}
+
+void eSpider::applyProperties(State*) {
+  if (_minHeight > 0) return;
+  warning("minHeight %g is not positive: %g used", double(_minHeight), double(kDefaultMinHeight));
+  _minHeight = kDefaultMinHeight;
 }
 
 float eSpider::fitToFloor(Actor* actor) {
@@ -114,14 +116,18 @@ float eSpider::fitToFloor(Actor* actor) {
   trace._ceilingLimit = trace._groundLimit = at.z;
   trace.setSkipFlags(eIsectAction::NO_COLLIDE);
   if (eALBox* box = actor->getALBox()) trace.iterateColliders(box);
+  _fittedRate = 0;
   if (!trace.hasGround()) {
     std::clog << "No floor " << actor->getName().c_str() << "\n";
     return 1;
   }
-  const float w = (at.z - trace._groundPoint.z - _heightOverFloor) / _minHeight;
+  // The state entry that refuses a bad minHeight may come after begin.
+  const float unit = _minHeight > 0 ? _minHeight : kDefaultMinHeight;
+  const float w = (at.z - trace._groundPoint.z - _heightOverFloor) / unit;
   // Discontinuous at w = 1 (2 - w below, 0.9 at it), as the animations were tuned.
   const float rate = w < 1 ? 2 - w : w < 10 ? 1 - 0.1f * w : 0.1f;
   actor->setRate(rate, 0);
+  _fittedRate = rate;
   _ctrl->setScale(1, 1, w);
   return w;
 }
@@ -143,6 +149,7 @@ void eSpider::update(eAnimate& player) {
 }
 
 void eSpider::restart() {
+  if (_owner && _fittedRate > 0) _owner->setRate(_fittedRate, 0);
   _amplitude = 0;
   _swingFrame = eQuat::identity();
   _decay = 0;

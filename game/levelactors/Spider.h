@@ -28,7 +28,11 @@ class eSpider : public Gadget {
   // The bone and its controller (fatal without the bone), then the fit to
   // the floor below.
   void begin(Actor* actor, State* state) override;
+  // A minHeight that is not positive is refused with a warning: the default.
+  void applyProperties(State* state) override;
   void update(eAnimate& player) override;
+  // Also puts the fitted rate back, which the actor's reset (run first)
+  // returned to 1.
   void restart() override;
   virtual float updateRate() const { return 30; }
   virtual const char* familyName() const { return "eSpider"; }
@@ -48,4 +52,6 @@ class eSpider : public Gadget {
   eTransform* _bone = nullptr;  // in the actor's subtree, not counted
   float _minHeight = kDefaultMinHeight;
   float _heightOverFloor = 150;
+  // The rate the fit to the floor chose; 0 without a floor.
+  float _fittedRate = 0;
 };
