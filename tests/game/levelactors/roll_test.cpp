@@ -44,9 +44,8 @@ class RollTest : public RiggedActorTest {
 using RollLeanTest = RollTest;
 
 TEST_F(RollLeanTest, ATurnLeansByItsSineWithinMaxRoll) {
-  // d = -sin(turn) (rotations act on row vectors: a turn toward +y from +x
-  // brings the old forward away from the new -y side); roll = s x
-  // rollFactor x 10 x d within maxRoll x 0.017444445.
+  // d = -sin(turn), as quaternions turn row vectors here; roll = s x
+  // rollFactor x 10 x d within maxRoll x 0.017444445 (not pi / 180).
   const float limit = 10 * 0.017444445f;
   const struct {
     const char* lines;

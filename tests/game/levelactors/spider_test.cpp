@@ -181,7 +181,7 @@ TEST_F(SpiderSwingTest, SwingsDecayToRestAndTurnTheSpiderOnlyWithRotationEnabled
   EXPECT_EQ(19, spider->_amplitude);
 }
 
-TEST_F(SpiderSwingTest, DropDownPutsTheSpiderAtTheNodeWithItsBoneFolded) {
+TEST_F(SpiderSwingTest, DropDownPutsTheSpiderAtTheNodeWithItsBoneFoldedAndAnOwnControllerIsKept) {
   eTransform* spot = addBone(scene, "spot", ePoint3(40, 50, 60));
   ThrowMailbox* actor = makeSpider(ePoint3(0, 0, 500));
   spiderBone->_local.position = ePoint3(3, 4, 5);
@@ -190,6 +190,18 @@ TEST_F(SpiderSwingTest, DropDownPutsTheSpiderAtTheNodeWithItsBoneFolded) {
   EXPECT_EQ(ePoint3(), spiderBone->_local.position);
   EXPECT_EQ(ePoint3(0, 0, 0), spiderCtrl()->_scale);
   EXPECT_EQ(-1, tell(actor, "dropDown"));
+  // A bone that already has an extra-position controller keeps it.
+  actor->end();
+  actor->detachFromParent();
+  actors.clear();
+  eExtraPosMultiCtrl* own = nullptr;
+  makeRigged("spider", "?actor Spider {\n  gadget eSpider spider\n  default state Hang { }\n}\n", ePoint3(0, 0, 500),
+             [&](Actor* a) {
+               spiderBone = addBone(a, "Dummy01");
+               own = new eExtraPosMultiCtrl(spiderBone->getLocal());
+               spiderBone->setSRPCtrl(own);
+             });
+  EXPECT_EQ(own, spiderBone->getSRPCtrl());
 }
 
 TEST_F(SpiderDeathTest, BeginNeedsTheBone) {
