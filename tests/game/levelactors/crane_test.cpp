@@ -5,6 +5,7 @@
 // fatal begin without a node or a pad.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 

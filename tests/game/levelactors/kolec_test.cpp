@@ -12,6 +12,7 @@
 #include "anim/ExtraCtrl.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
+#include "core/math/Quat.h"
 #include "core/math/Random.h"
 #include "game/levelactors/Kolec.h"
 #include "jix/ScriptWarnings.h"

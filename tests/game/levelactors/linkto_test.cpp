@@ -4,9 +4,11 @@
 // giving the actor back to its parent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/math/AxisAngle.h"
+#include "core/math/Quat.h"
 #include "game/levelactors/LinkToObject.h"
 #include "tests/game/levelactors/rigged_fixture.h"
 

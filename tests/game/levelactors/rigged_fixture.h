@@ -9,11 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "app/PadGadget.h"
 #include "audio/Emitter.h"
 #include "audio/SoundDevice.h"
 #include "game/levelactors/Dzwig.h"
 #include "jix/CompileScript.h"
 #include "jix/Namespace.h"
+#include "scene/Scene.h"
+#include "scene/Transform.h"
 #include "scene/actions.h"
 #include "tests/game/levelactors/levelactors_fixture.h"
 #include "tests/support/search_folders.h"

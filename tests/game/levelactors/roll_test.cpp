@@ -11,6 +11,7 @@
 #include "anim/ExtraCtrl.h"
 #include "app/PadGadget.h"
 #include "core/math/AxisAngle.h"
+#include "core/math/Quat.h"
 #include "game/levelactors/RollCtrl.h"
 #include "jix/ScriptWarnings.h"
 #include "tests/game/levelactors/rigged_fixture.h"

@@ -13,6 +13,7 @@
 #include "anim/Animate.h"
 #include "anim/ExtraCtrl.h"
 #include "core/math/AxisAngle.h"
+#include "core/math/Quat.h"
 #include "game/levelactors/Spider.h"
 #include "jix/ScriptWarnings.h"
 #include "scene/TriMesh.h"
