@@ -70,6 +70,6 @@ void eKolec::update(eAnimate& player) {
   const float dt = player._lastStep;
   _angle += dt * std::sin(_elapsed / _period * float(M_PI)) * kRockRate * _direction;
   _elapsed += dt;
-  // The elapsed time grows without bound: the angle wraps through the one converter.
+  // The one converter gives any value, however large, a defined angle.
   _ctrl->setRotation(eAxisAngle{ePoint3(0, 0, 1), truncateAngle(double(_angle) * kDegreesToBinary)}.toQuat());
 }

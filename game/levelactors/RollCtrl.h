@@ -45,6 +45,6 @@ class eRollCtrl : public Gadget {
   eRef<eTransform> _transform;
   eQuat _previous = eQuat::identity();
   eExtraRotMultiCtrl* _ctrl = nullptr;  // held by the transform
-  ePadGadget* _pad = nullptr;           // a gadget of the same actor, or none
+  eRef<ePadGadget> _pad;                // any actor's, held: or none
   bool _warnedAxis = false;
 };

@@ -79,7 +79,7 @@ TEST_F(RollLeanTest, ATurnLeansByItsSineWithinMaxRoll) {
     EXPECT_EQ(expected, boardCtrl()->_target) << c.lines << " turn " << c.turn << " stick " << c.stick;
     roll->restart();
     EXPECT_EQ(eQuat::identity(), boardCtrl()->_target);
-    EXPECT_EQ(nullptr, roll->_pad);
+    EXPECT_EQ(nullptr, roll->_pad.get());
     actor->end();
     actor->detachFromParent();
     actors.clear();
