@@ -18,6 +18,14 @@ eExtraRotMultiCtrl* attachExtraRotCtrl(eTransform* bone) {
   return ctrl;
 }
 
+eExtraPosMultiCtrl* attachExtraPosCtrl(eTransform* bone) {
+  eCtrl<eSRP>* k = bone->getSRPCtrl();
+  if (eExtraPosMultiCtrl* own = eKindCast<eExtraPosMultiCtrl>(k)) return own;
+  eExtraPosMultiCtrl* ctrl = k ? new eExtraPosMultiCtrl(k) : new eExtraPosMultiCtrl(bone->getLocal());
+  bone->setSRPCtrl(ctrl);
+  return ctrl;
+}
+
 eSRP eExtraRotMultiCtrl::evaluate(const eAnimate* animate) const {
   eSRP r = _inner ? _inner->evaluate(animate) : _base;
   eQuat c = _current;

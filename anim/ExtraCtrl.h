@@ -107,6 +107,11 @@ class eExtraPosMultiCtrl : public eCtrl<eSRP> {
   eSRP inner(const eAnimate* animate) const;
 };
 
+// The bone's extra-position controller: the one it has, or a new one in
+// scale mode that wraps its controller (its local transform when it has
+// none) and becomes the bone's controller.
+eExtraPosMultiCtrl* attachExtraPosCtrl(eTransform* bone);
+
 // A rotation controller times a fixed extra rotation. Only archives make it;
 // one read from an archive has neither, and gives no rotation.
 class eExtraRotCtrl : public eCtrl<eQuat> {

@@ -36,7 +36,12 @@
 #include "game/camera/CameraZonePacket.h"
 #include "game/camera/PathCamCtrl.h"
 #include "game/levelactors/Bullet.h"
+#include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Gravitation.h"
+#include "game/levelactors/Kolec.h"
+#include "game/levelactors/LinkToObject.h"
+#include "game/levelactors/RollCtrl.h"
+#include "game/levelactors/Spider.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
 #include "game/npc/DirectionCtrl.h"
@@ -1393,6 +1398,27 @@ int main(int argc, char** argv) {
     packet->kind = eCameraZonePacket::K_HMP;
     packet->point = ePoint3(10, -20, 30);
     seed(version >= 128 ? "camera-zone-packet" : "camera-zone-packet-v127", packet, version);
+  }
+
+  // The level actors store nothing of their own: Gadget records, and the
+  // crane's sound callback the empty object record.
+  {
+    const struct {
+      const char* file;
+      const char* name;
+      eRef<Gadget> gadget;
+    } actors[] = {
+        {"level-bullet", "bullet", new eBullet},   {"level-gravitation", "gravity", new eGravitation},
+        {"level-crane", "crane", new eDzwig},      {"level-kolec", "spikes", new eKolec},
+        {"level-link-to", "link", new eLinkToObject}, {"level-roll", "roll", new eRollCtrl},
+        {"level-spider", "spider", new eSpider},
+    };
+    for (const auto& a : actors) {
+      a.gadget->setName(eString(a.name));
+      seed(a.file, a.gadget);
+    }
+    eRef<eDzwigSoundCallback> crane = new eDzwigSoundCallback;
+    seed("level-crane-sound", crane);
   }
 
   // A class id that no class has: readers stop with the registry's message.

@@ -2,9 +2,20 @@
 // order.
 #include "core/lang/TypeInfo.h"
 #include "game/levelactors/Bullet.h"
+#include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Gravitation.h"
+#include "game/levelactors/Kolec.h"
+#include "game/levelactors/LinkToObject.h"
+#include "game/levelactors/RollCtrl.h"
+#include "game/levelactors/Spider.h"
 
 void registerLevelActorClasses() {
   Object::registerTypeInfo(&eBullet::typeInfo);
+  Object::registerTypeInfo(&eDzwig::typeInfo);
+  Object::registerTypeInfo(&eDzwigSoundCallback::typeInfo);
   Object::registerTypeInfo(&eGravitation::typeInfo);
+  Object::registerTypeInfo(&eKolec::typeInfo);
+  Object::registerTypeInfo(&eLinkToObject::typeInfo);
+  Object::registerTypeInfo(&eRollCtrl::typeInfo);
+  Object::registerTypeInfo(&eSpider::typeInfo);
 }
