@@ -8,12 +8,12 @@
 // Main thread only.
 #include <cstdint>
 
+#include "app/PadGadget.h"
 #include "core/lang/Ref.h"
 #include "core/math/Quat.h"
 #include "jix/Gadget.h"
 
 class eExtraRotMultiCtrl;
-class ePadGadget;
 class eTransform;
 
 class eRollCtrl : public Gadget {
