@@ -37,6 +37,8 @@
 #include "game/camera/PathCamCtrl.h"
 #include "game/levelactors/Bullet.h"
 #include "game/levelactors/Gravitation.h"
+#include "game/levelactors/Motorowki.h"
+#include "game/levelactors/ReadySteadyGo.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
 #include "game/npc/DirectionCtrl.h"
@@ -1300,6 +1302,14 @@ int main(int argc, char** argv) {
     eRef<Gadget> swimmer = new eSplineSwim;
     swimmer->setName(eString("swim"));
     seed("spline-swim", swimmer);
+    // The race and its countdown build their HUD again at begin: a walker's
+    // and a Gadget record.
+    eRef<Gadget> boat = new eMotorowki;
+    boat->setName(eString("race"));
+    seed("level-motorowki", boat);
+    eRef<Gadget> countdown = new eReadySteadyGo;
+    countdown->setName(eString("rsg"));
+    seed("level-ready-steady-go", countdown);
     // The movement controllers' record, through the walker (which adds
     // nothing to it), bound to the path finder; before version 67 without
     // the gravity switch.

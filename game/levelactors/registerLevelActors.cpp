@@ -1,10 +1,18 @@
 // Registration of the level actors' and mini-games' classes, in class-table
 // order.
+#include "app/AchievementWatcher.h"
 #include "core/lang/TypeInfo.h"
 #include "game/levelactors/Bullet.h"
 #include "game/levelactors/Gravitation.h"
+#include "game/levelactors/Motorowki.h"
+#include "game/levelactors/ReadySteadyGo.h"
+#include "jix/Actor.h"
 
 void registerLevelActorClasses() {
   Object::registerTypeInfo(&eBullet::typeInfo);
   Object::registerTypeInfo(&eGravitation::typeInfo);
+  Object::registerTypeInfo(&eMotorowki::typeInfo);
+  Object::registerTypeInfo(&eReadySteadyGo::typeInfo);
+  theRaceHooks.findRaceOpponent = [](Actor* actor) { return actor->findGadget(&eMotorowki::typeInfo); };
+  theRaceHooks.getRaceTime = [](Gadget* opponent) { return static_cast<eMotorowki*>(opponent)->getRaceTime(); };
 }
