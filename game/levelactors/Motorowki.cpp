@@ -121,10 +121,9 @@ int32_t eMotorowki::row() {
 void eMotorowki::begin(Actor* actor, State* state) {
   eSplineWalk::begin(actor, state);
   eScene* scene = eScene::getCurrent();
-  eNode* ortho = scene ? findNode(scene, eString("OrthoNode")) : nullptr;
-  if (!eKindCast<eGroup>(ortho)) error("Cannot find ortho node in actor %s", actor->getName().c_str());
-  _ortho = ortho;
-  if (_processHero) buildHud();
+  eGroup* ortho = eKindCast<eGroup>(scene ? findNode(scene, eString("OrthoNode")) : nullptr);
+  if (!ortho) error("Cannot find ortho node in actor %s", actor->getName().c_str());
+  if (_processHero) buildHud(ortho);
 }
 
 eGeoSet* eMotorowki::makeQuad(float w, float h, float x, float y) {
@@ -143,7 +142,7 @@ eGeoSet* eMotorowki::makeQuad(float w, float h, float x, float y) {
   return set;
 }
 
-eTriMesh* eMotorowki::buildFrame(const char* picture, const char* name, float w, float h, float x, float y) {
+eTriMesh* eMotorowki::buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y) {
   eRef<eBitmap> bitmap = eKindCast<eBitmap>(Cache::getShared(eString(picture), eBitmap::loadShared).get());
   eMaterial* material = new eMaterial(bitmap.get());
   material->_flags |= eMaterial::TM_BLEND << 1 | eMaterial::TWO_SIDED;
@@ -154,21 +153,21 @@ eTriMesh* eMotorowki::buildFrame(const char* picture, const char* name, float w,
   mesh->setALBox(nullptr);
   mesh->setName(eString(name));
   mesh->_flags |= NF_VISIBLE | NF_ENABLED;
-  mesh->attachTo(static_cast<eGroup*>(_ortho.get()), -1);
+  mesh->attachTo(ortho, -1);
   return mesh;
 }
 
-void eMotorowki::buildHud() {
-  _frames[0] = buildFrame(kSideFrame, "ramkaPrawa", 170, 50, 435, 22);
-  _frames[1] = buildFrame(kSideFrame, "ramkaLewa", 170, 50, 35, 22);
-  _frames[2] = buildFrame(kMiddleFrame, "ramkaSrodkowa", 160, 75, 240, 15);
+void eMotorowki::buildHud(eGroup* ortho) {
+  _frames[0] = buildFrame(ortho, kSideFrame, "ramkaPrawa", 170, 50, 435, 22);
+  _frames[1] = buildFrame(ortho, kSideFrame, "ramkaLewa", 170, 50, 35, 22);
+  _frames[2] = buildFrame(ortho, kMiddleFrame, "ramkaSrodkowa", 160, 75, 240, 15);
   for (int32_t i = 0; i < kFields; ++i) {
     eTextField* text = new eTextField(kFieldGlyphs);
     _texts[i] = text;
     text->setName(eString("WyscigTextField"));
     text->setPosition(0, 20 * float(i));
     text->setSize(0.5f);
-    text->attachTo(static_cast<eGroup*>(_ortho.get()), -1);
+    text->attachTo(ortho, -1);
   }
   eFont* font = _texts[0]->getFont();
   for (Field i : {WrongWay, TryAgain}) {

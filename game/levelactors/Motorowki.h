@@ -11,12 +11,11 @@
 
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
-#include "core/lang/WeakLink.h"
 #include "game/npc/SplineWalk.h"
 
 class eBezierSplineNode;
 class eGeoSet;
-class eNode;
+class eGroup;
 class eTextField;
 class eTriMesh;
 
@@ -50,7 +49,8 @@ class eMotorowki : public eSplineWalk {
   ~eMotorowki() override;
 
   // Walks; finds "OrthoNode" (fatal without it); the hero's gadget builds
-  // the HUD.
+  // the HUD under it. The overlay is not kept: nothing reads it later, and
+  // a scene torn down first would leave it dangling.
   void begin(Actor* actor, State* state) override;
   // The hero's gadget takes four of its five fields off the overlay; the
   // time field and the frames stay.
@@ -91,17 +91,14 @@ class eMotorowki : public eSplineWalk {
   int32_t row();
   static float boatProgress(int32_t i) { return race.boatLaps[i] + race.boatParameter[i]; }
   void setTrackSpline(eBezierSplineNode* spline);
-  void buildHud();
-  eTriMesh* buildFrame(const char* picture, const char* name, float w, float h, float x, float y);
+  void buildHud(eGroup* ortho);
+  eTriMesh* buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y);
   // The hero's lap and wrong way; the hero's parameter on the track.
   float trackHero(const ePoint3& hero);
   void showLap();
   void setFieldText(Field i, const eWString& text);
   void setFieldAlpha(Field i, float alpha);
 
-  // Found anew at every begin; the overlay outlives the race, but a scene
-  // torn down first must not leave it dangling.
-  eWeakLink<eNode> _ortho;
   eRef<eBezierSplineNode> _track;
   float _ownParameter = 0.9f;
   float _heroParameter = 0;

@@ -302,7 +302,6 @@ TEST_F(BoatRaceTest, LabelsThatDoNotFitShrinkAndStartAtTheFrame) {
 }
 
 TEST_F(BoatRaceTest, TheRaceAchievementReadsTheOpponentsTime) {
-  eGameFlowHooks saved = theGameFlowHooks;
   theGameFlowHooks.getCurrentLevel = [] { return int32_t(12); };
   eMotorowki* race = boat("bosman1", 0, true, 0.9f, "", "when me.ZIBWin() shift win");
   boat("bosman2", 1, false, 0.5f);
@@ -329,7 +328,6 @@ TEST_F(BoatRaceTest, TheRaceAchievementReadsTheOpponentsTime) {
     EXPECT_EQ(c.earned, steam.unlockRequested[9]) << c.ticks;
     Race::race.heroLap = 1;
   }
-  theGameFlowHooks = saved;
 }
 
 TEST_F(BoatRaceTest, MissingOverlayAndRowsOutsideTheTableAreFatal) {

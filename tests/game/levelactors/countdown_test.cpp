@@ -135,6 +135,17 @@ TEST_F(CountdownTest, WithoutAnOverlayOnlyTheWordsAreMissing) {
   EXPECT_EQ(said.find(warning), said.rfind(warning)) << "once";
 }
 
+TEST_F(CountdownTest, AnEmitterGoneWithItsSceneIsNotCalled) {
+  eReadySteadyGo* rsg = countdown();
+  tell(rsg->_owner, "start");
+  EXPECT_EQ(Seen({"1:ready"}), run(rsg, 5));
+  // The scene drops its ambient emitter while the countdown runs.
+  voices->detachFromParent();
+  voices = nullptr;
+  for (int32_t i = 0; i < 30; ++i) tick(rsg);
+  EXPECT_TRUE(shows(rsg->field(1), "STEADY", 320 - 120, 200 - 24 * 2, 2)) << "the words go on";
+}
+
 TEST_F(CountdownTest, TheCountdownAnswersNoStatus) {
   EXPECT_DEATH(
       {

@@ -140,7 +140,7 @@ class RaceTest : public ::testing::Test {
     theGameFlowHooks = savedFlow;
     hero() = nullptr;
     eMotorowki::resetRace();
-    voices->played.clear();
+    if (voices) voices->played.clear();
     eAudio::releaseAllSamples();
     eAudio::shutdownSoundDevice();
     if (hadBackend)
