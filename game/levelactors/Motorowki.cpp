@@ -11,12 +11,9 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "hud/Font.h"
+#include "hud/PowerBar.h"
 #include "hud/TextField.h"
 #include "jix/Actor.h"
-#include "render/Bitmap.h"
-#include "render/Material.h"
-#include "render/Texture.h"
-#include "scene/Cache.h"
 #include "scene/GeoSet.h"
 #include "scene/MsgArgs.h"
 #include "scene/Scene.h"
@@ -143,13 +140,9 @@ eGeoSet* eMotorowki::makeQuad(float w, float h, float x, float y) {
 }
 
 eTriMesh* eMotorowki::buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y) {
-  eRef<eBitmap> bitmap = eKindCast<eBitmap>(Cache::getShared(eString(picture), eBitmap::loadShared).get());
-  eMaterial* material = new eMaterial(bitmap.get());
-  material->_flags |= eMaterial::TM_BLEND << 1 | eMaterial::TWO_SIDED;
-  material->_maps[0]->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
   eTriMesh* mesh = new eTriMesh;
   mesh->setGeoSet(makeQuad(w, h, x, y));
-  mesh->setMaterial(material);
+  mesh->setMaterial(overlayPictureMaterial(eString(picture)));
   mesh->setALBox(nullptr);
   mesh->setName(eString(name));
   mesh->_flags |= NF_VISIBLE | NF_ENABLED;
