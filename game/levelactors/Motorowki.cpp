@@ -260,8 +260,8 @@ void eMotorowki::showLap() {
 }
 
 float eMotorowki::trackHero(const ePoint3& hero) {
-  // The hold covers whole ticks: the text is free again in the tick after
-  // the hold ran out.
+  // The hold covers whole ticks: a hold of 30 keeps the text as it is for
+  // the 30 ticks after a restart.
   const bool held = _wrongWayHold > 0;
   _wrongWayHold = std::clamp(_wrongWayHold - 1, 0, kMostHold);
   const ePoint3 along = _track->getTangent(_heroParameter).normalized();

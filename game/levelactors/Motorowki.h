@@ -57,7 +57,10 @@ class eMotorowki : public eSplineWalk {
   void end(Actor* actor, State* state) override;
   bool status(const eString& name, eObject* argument) override;
   // The walk, the boat's progress into its row and, for the hero's gadget,
-  // the clock, the hero's lap, wrong way, place, outcome and texts.
+  // the clock, the hero's lap, wrong way, place, outcome and texts. Without
+  // a hero or before the track is set the boat only walks. Costs one
+  // projection onto the track a tick, two for the hero's gadget (each up to
+  // 250 curve points and tangents).
   void update(eAnimate& player) override;
   // The walker's restart; the hero's gadget shows its frames, stops and
   // clears the clock and holds the wrong-way text for 30 ticks.
