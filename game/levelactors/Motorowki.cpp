@@ -139,7 +139,8 @@ eGeoSet* eMotorowki::makeQuad(float w, float h, float x, float y) {
   return set;
 }
 
-eTriMesh* eMotorowki::buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y) {
+eTriMesh* eMotorowki::buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x,
+                                 float y) {
   eTriMesh* mesh = new eTriMesh;
   mesh->setGeoSet(makeQuad(w, h, x, y));
   mesh->setMaterial(overlayPictureMaterial(eString(picture)));

@@ -61,25 +61,25 @@ class CountdownTest : public RaceTest {
   }
 };
 
-using Seen = std::vector<std::string>;
+using CountdownSeen = std::vector<std::string>;
 
 TEST_F(CountdownTest, WordsComeTwentyFiveTicksApartAndGoFollowsTheThird) {
   eReadySteadyGo* rsg = countdown();
   ASSERT_NE(nullptr, voice("ready.wav"));
-  EXPECT_EQ(Seen{}, run(rsg, 5)) << "idle until started";
+  EXPECT_EQ(CountdownSeen{}, run(rsg, 5)) << "idle until started";
   EXPECT_EQ(1, tell(rsg->_owner, "start"));
-  EXPECT_EQ(Seen({"1:ready", "25:steady", "50:go.wav", "61:GO", "81:end"}), run(rsg, 100));
+  EXPECT_EQ(CountdownSeen({"1:ready", "25:steady", "50:go.wav", "61:GO", "81:end"}), run(rsg, 100));
   for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(rsg->field(i)->_flags & NF_ENABLED) << i;
   // A second "start" during a countdown begins it again, voices and all.
   tell(rsg->_owner, "start");
-  EXPECT_EQ(Seen({"1:ready", "25:steady", "40:ready", "64:steady", "89:go.wav", "100:GO", "120:end"}),
+  EXPECT_EQ(CountdownSeen({"1:ready", "25:steady", "40:ready", "64:steady", "89:go.wav", "100:GO", "120:end"}),
             run(rsg, 130, 1, 40));
 }
 
 TEST_F(CountdownTest, ALongFrameStartsTwoVoicesAtOnce) {
   eReadySteadyGo* rsg = countdown();
   tell(rsg->_owner, "start");
-  EXPECT_EQ(Seen({"1:ready", "1:steady", "2:go.wav", "3:GO", "4:end"}), run(rsg, 6, 30));
+  EXPECT_EQ(CountdownSeen({"1:ready", "1:steady", "2:go.wav", "3:GO", "4:end"}), run(rsg, 6, 30));
 }
 
 TEST_F(CountdownTest, EachWordGrowsAboutTheCentreAndFades) {
@@ -119,7 +119,7 @@ TEST_F(CountdownTest, EachWordGrowsAboutTheCentreAndFades) {
   rsg->restart();
   EXPECT_FALSE(rsg->running());
   for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(rsg->field(i)->_flags & (NF_ENABLED | NF_INIT_ENABLED));
-  EXPECT_EQ(Seen{}, run(rsg, 30)) << "stopped";
+  EXPECT_EQ(CountdownSeen{}, run(rsg, 30)) << "stopped";
 }
 
 TEST_F(CountdownTest, WithoutAnOverlayOnlyTheWordsAreMissing) {
@@ -127,7 +127,7 @@ TEST_F(CountdownTest, WithoutAnOverlayOnlyTheWordsAreMissing) {
   StreamCapture out(std::cout);
   eReadySteadyGo* rsg = countdown();
   tell(rsg->_owner, "start");
-  EXPECT_EQ(Seen({"1:ready", "25:steady", "50:go.wav", "61:GO", "81:end"}), run(rsg, 90));
+  EXPECT_EQ(CountdownSeen({"1:ready", "25:steady", "50:go.wav", "61:GO", "81:end"}), run(rsg, 90));
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(nullptr, rsg->field(i));
   const std::string said = out.text();
   const std::string warning = "No 2D overlay in the scene: the countdown shows no words";
@@ -138,7 +138,7 @@ TEST_F(CountdownTest, WithoutAnOverlayOnlyTheWordsAreMissing) {
 TEST_F(CountdownTest, AnEmitterGoneWithItsSceneIsNotCalled) {
   eReadySteadyGo* rsg = countdown();
   tell(rsg->_owner, "start");
-  EXPECT_EQ(Seen({"1:ready"}), run(rsg, 5));
+  EXPECT_EQ(CountdownSeen({"1:ready"}), run(rsg, 5));
   // The scene drops its ambient emitter while the countdown runs.
   voices->detachFromParent();
   voices = nullptr;

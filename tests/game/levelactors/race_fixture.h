@@ -223,7 +223,8 @@ class RaceTest : public ::testing::Test {
       return ::testing::AssertionFailure() << field->glyphCount() << " glyphs, not " << expected->glyphCount();
     for (int32_t k = 0; k < 4 * field->glyphCount(); ++k) {
       const ePoint4 a = field->vertices(field->current())[k], b = expected->vertices(expected->current())[k];
-      if (std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f) return ::testing::AssertionFailure() << "vertex " << k << " at " << a.x << ", " << a.y;
+      if (std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f)
+        return ::testing::AssertionFailure() << "vertex " << k << " at " << a.x << ", " << a.y;
     }
     return ::testing::AssertionSuccess();
   }
