@@ -216,14 +216,18 @@ eGeoSet* ePowerBar::makeQuadGeoSet(ePowerBarModyfier* modifier) {
   return set;
 }
 
-eTriMesh* ePowerBar::makeMesh(ePowerBarModyfier* modifier, const eString& picture, const char* name) {
+eMaterial* overlayPictureMaterial(const eString& picture) {
   eRef<eBitmap> bitmap = eKindCast<eBitmap>(Cache::getShared(picture, eBitmap::loadShared).get());
   eMaterial* material = new eMaterial(bitmap.get());
   material->_flags |= eMaterial::TM_BLEND << 1 | eMaterial::TWO_SIDED;
   material->_maps[0]->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
+  return material;
+}
+
+eTriMesh* ePowerBar::makeMesh(ePowerBarModyfier* modifier, const eString& picture, const char* name) {
   eTriMesh* mesh = new eTriMesh;
   mesh->setGeoSet(makeQuadGeoSet(modifier));
-  mesh->setMaterial(material);
+  mesh->setMaterial(overlayPictureMaterial(picture));
   mesh->setName(eString(name));
   mesh->_flags &= ~NF_VISIBLE;
   mesh->attachTo(meshParent(), -1);

@@ -18,6 +18,7 @@
 #include "scene/Modifier.h"
 
 class eGroup;
+class eMaterial;
 class eNode;
 class eTransform;
 class eTriMesh;
@@ -121,3 +122,7 @@ class ePowerBar : public Gadget {
 
 // What the achievement watcher reads of the hero's energy bar (its seam).
 float powerBarValue(eObject* bar);
+
+// The overlay pictures' material: the cached bitmap of the file, blended,
+// two-sided, its texture clamped both ways (the bars and the race frames).
+eMaterial* overlayPictureMaterial(const eString& picture);

@@ -40,6 +40,8 @@
 #include "game/levelactors/Gravitation.h"
 #include "game/levelactors/Kolec.h"
 #include "game/levelactors/LinkToObject.h"
+#include "game/levelactors/Motorowki.h"
+#include "game/levelactors/ReadySteadyGo.h"
 #include "game/levelactors/RollCtrl.h"
 #include "game/levelactors/Spider.h"
 #include "game/npc/AStar.h"
@@ -1305,6 +1307,14 @@ int main(int argc, char** argv) {
     eRef<Gadget> swimmer = new eSplineSwim;
     swimmer->setName(eString("swim"));
     seed("spline-swim", swimmer);
+    // The race and its countdown build their HUD again at begin: a walker's
+    // and a Gadget record.
+    eRef<Gadget> boat = new eMotorowki;
+    boat->setName(eString("race"));
+    seed("level-motorowki", boat);
+    eRef<Gadget> countdown = new eReadySteadyGo;
+    countdown->setName(eString("rsg"));
+    seed("level-ready-steady-go", countdown);
     // The movement controllers' record, through the walker (which adds
     // nothing to it), bound to the path finder; before version 67 without
     // the gravity switch.
