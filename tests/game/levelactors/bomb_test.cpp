@@ -144,11 +144,17 @@ TEST_F(BombFlightTest, TheAimMarkerShrinksAndFadesOnTheTargetAndHidesOnArrival) 
 }
 
 TEST_F(BombFlightTest, AFlightOfNoLengthArrivesAtOnceWhateverThePace) {
-  for (const char* lines : {"  prop bomb.flyTime = 0\n", "  prop bomb.flyTime = 30\n", "", "  prop bomb.maxHeight = 0\n"}) {
+  const struct {
+    const char* lines;
+    float x;
+  } cases[] = {{"  prop bomb.flyTime = 0\n", 10},   {"  prop bomb.flyTime = 30\n", 10}, {"", 10},
+               {"  prop bomb.flyTime = 0\n", 10.5f}, {"  prop bomb.flyTime = 30\n", 10.9f}, {"  prop bomb.maxHeight = 0\n", 10.5f}};
+  for (const auto& c : cases) {
+    const char* lines = c.lines;
     frame = 0;
     ThrowMailbox* actor = makeBomb(ePoint3(10, 20, 500), lines);
     tell(actor, "eagle", makeSpot(ePoint3()));
-    tell(actor, "flyTo", makeSpot(ePoint3(10.5f, 20, 500)));
+    tell(actor, "flyTo", makeSpot(ePoint3(c.x, 20, 500)));
     EXPECT_EQ("targetReached@0", actor->joined({"targetReached"})) << lines;
     EXPECT_FALSE(bomb->_flying);
     EXPECT_EQ(1, bomb->_progress);
@@ -156,7 +162,7 @@ TEST_F(BombFlightTest, AFlightOfNoLengthArrivesAtOnceWhateverThePace) {
     step(2);
     const ePoint3 p = actor->_local.position;
     const eQuat& q = actor->_local.rotation;
-    EXPECT_EQ(ePoint3(10.5f, 20, 500), p) << lines;
+    EXPECT_EQ(ePoint3(c.x, 20, 500), p) << lines;
     EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w)) << lines;
     EXPECT_EQ("targetReached@0", actor->joined({"targetReached"}));
   }
@@ -321,7 +327,7 @@ TEST_F(BombRestTest, AlignLaysTheRestingRotationOnTheGroundAndTheBombEasesIntoIt
   tell(bomb->_owner, "align");
   // The ground's normal leans 20 degrees toward +x.
   const ePoint3 up = bomb->_requiredRotation.rotate(ePoint3(0, 0, 1));
-  EXPECT_NEAR(std::sin(20 * 3.14159265f / 180), std::fabs(up.x), 2e-3f) << up.x << " " << up.z;
+  EXPECT_NEAR(std::sin(20 * 3.14159265f / 180), up.x, 2e-3f) << up.x << " " << up.z;
   EXPECT_NEAR(0, up.y, 1e-5f);
 
   // At rest each tick turns a tenth of the way from the world rotation.
