@@ -12,6 +12,7 @@
 #include <string>
 
 #include "anim/Animate.h"
+#include "collision/SurfaceInfo.h"
 #include "core/math/Point.h"
 #include "game/levelactors/SwitelikZib.h"
 #include "render/Observer.h"
@@ -146,16 +147,24 @@ TEST_F(FireflyFollowTest, TheCircleWidensToEightyAndShrinksUnderALowCeiling) {
   step();
   EXPECT_NEAR(4, firefly->_radius, 1e-5f);
   EXPECT_NEAR(0.02f, firefly->_bob, 1e-6f);
-  step(40);
+  step(38);
   EXPECT_EQ(80, firefly->_radius);
+  EXPECT_NEAR(0.78f, firefly->_bob, 1e-5f);
+  // A water surface through the head's cylinder is no ceiling: the hero's
+  // move there only draws the circle in by 1.5 for the tick he moved.
+  level->addBlock("pond", ePoint3(-1500, 1500, 90), ePoint3(-1300, 1700, 110), PP_WATER);
+  scene->getCollisionMgr().processRequests();
+  placeHeroInBox(ePoint3(-1400, 1600, 0), 150);
+  step(2);
+  EXPECT_NEAR(78.5f, firefly->_radius, 1e-5f);
   EXPECT_NEAR(0.82f, firefly->_bob, 1e-5f);
   // Under the corridor's ceiling at z 100 the head's cylinder meets it: the
-  // radius falls by 5 % a tick and the target rises by 64.
+  // radius falls by 5 % a tick and the bob by 0.02.
   placeHeroInBox(ePoint3(-800, 1100, 0), 150);
   step();
-  EXPECT_NEAR(76, firefly->_radius, 1e-4f);
+  EXPECT_NEAR(78.5f * 0.95f, firefly->_radius, 1e-4f);
   step();
-  EXPECT_NEAR(72.2f, firefly->_radius, 1e-3f);
+  EXPECT_NEAR(78.5f * 0.95f * 0.95f, firefly->_radius, 1e-3f);
   EXPECT_NEAR(0.78f, firefly->_bob, 1e-5f);
 }
 
