@@ -171,7 +171,7 @@ void eBombaExplodujaca::begin(Actor* actor, State* state) {
 bool eBombaExplodujaca::status(const eString& name, eObject* argument) {
   if (name.equalsText("isNearBomb")) {
     eNode* node = eKindCast<eTransform>(argument);
-    return node && (_target - nodeWorld(node).position).length() < kNearBomb;
+    return _aimed && node && (_target - nodeWorld(node).position).length() < kNearBomb;
   }
   return Gadget::status(name, argument);
 }
@@ -187,6 +187,7 @@ void eBombaExplodujaca::startFlight() {
   Actor* actor = _owner;
   _progress = 0;
   _flying = true;
+  _aimed = true;
   _start = actor->getWorld().position;
   _distance = (_target - _start).length();
   if (_flyTime < 0)

@@ -92,4 +92,6 @@ class eBombaExplodujaca : public Gadget {
   bool _allowRequiredRot = true;
   bool _enableFollow = false;
   eQuat _launchRotation = eQuat::identity();
+  // A flight has set _target: before that no node is near the bomb.
+  bool _aimed = false;
 };

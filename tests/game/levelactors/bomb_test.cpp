@@ -380,6 +380,8 @@ TEST_F(BombFaultTest, WithoutAThrowerNothingFliesAndADestroyedOneCountsAsNone) {
   EXPECT_EQ(1, tell(actor, "flyTo", makeSpot(ePoint3(100, 0, 0))));
   EXPECT_FALSE(bomb->_flying);
   EXPECT_EQ("cantFly@0", actor->joined({"cantFly"}));
+  // Never aimed: nothing is near it, not even at the origin.
+  EXPECT_FALSE(bomb->status(eString("isNearBomb"), makeSpot(ePoint3())));
   // The map and its thrower go while the bomb still names them.
   makeYard({ePoint3(0, -40, 0)});
   tell(actor, "eagle", eagle);
