@@ -15,6 +15,8 @@
 #include "collision/SurfaceInfo.h"
 #include "core/math/Point.h"
 #include "game/levelactors/SwitelikZib.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
 #include "render/Observer.h"
 #include "scene/Transform.h"
 #include "tests/game/levelactors/bomb_firefly_fixture.h"
@@ -182,6 +184,21 @@ TEST_F(FireflyFollowTest, TheGlowGrowsWithTheDistanceToTheCamera) {
     fireflyFrame(1);
     EXPECT_NEAR(c.scale, glow->_local.scale, 1e-4f) << c.away;
   }
+  // The actor's own "fullbillboard" at begin, with its world scale.
+  ThrowMailbox* lit = new ThrowMailbox("lit", scene, &frame);
+  eTransform* billboard = new eTransform(eString("fullbillboard"), lit);
+  billboard->_local.scale = billboard->_world.scale = 2;
+  eRef<eRefCounter> compiled = compileScript("?actor Lit {\n  gadget eSwitelikZib fly\n  default state Glow { }\n}\n");
+  lit->bindScript(eKindCast<Namespace>(compiled.get()));
+  lit->begin();
+  actors.push_back(lit);
+  firefly = static_cast<eSwitelikZib*>(lit->findGadget(&eSwitelikZib::typeInfo));
+  EXPECT_EQ(billboard, firefly->_glow.get());
+  EXPECT_EQ(2, firefly->_glowScale);
+  tell(lit, "enableMe");
+  makeEye(ePoint3(0, -256, 0));
+  fireflyFrame(1);
+  EXPECT_NEAR(1, billboard->_local.scale, 1e-4f);
 }
 
 using FireflyRunAwayTest = FireflyTest;
