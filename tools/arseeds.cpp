@@ -35,6 +35,7 @@
 #include "game/camera/Camera.h"
 #include "game/camera/CameraZonePacket.h"
 #include "game/camera/PathCamCtrl.h"
+#include "game/levelactors/BombaExplodujaca.h"
 #include "game/levelactors/Bullet.h"
 #include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Gravitation.h"
@@ -44,6 +45,7 @@
 #include "game/levelactors/ReadySteadyGo.h"
 #include "game/levelactors/RollCtrl.h"
 #include "game/levelactors/Spider.h"
+#include "game/levelactors/SwitelikZib.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
 #include "game/npc/DirectionCtrl.h"
@@ -1351,6 +1353,16 @@ int main(int argc, char** argv) {
     path->addArcAndLine(ePoint3(0, 0, 0), ePoint3(1, 0, 0), ePoint3(300, 300, 0), 100, 200, 1, sweep);
     path->addLine(ePoint3(300, 300, 0), ePoint3(300, 400, 0));
     seed("npc-path", path);
+  }
+
+  // The balloon bomb and the firefly: Gadget records.
+  {
+    eRef<Gadget> bomb = new eBombaExplodujaca;
+    bomb->setName(eString("bomb"));
+    seed("levelactor-bomb", bomb);
+    eRef<Gadget> firefly = new eSwitelikZib;
+    firefly->setName(eString("fly"));
+    seed("levelactor-firefly", firefly);
   }
 
   // A level camera looking at a node of the scene, with a field-of-view track.

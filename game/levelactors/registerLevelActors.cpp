@@ -2,6 +2,7 @@
 // order.
 #include "app/AchievementWatcher.h"
 #include "core/lang/TypeInfo.h"
+#include "game/levelactors/BombaExplodujaca.h"
 #include "game/levelactors/Bullet.h"
 #include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Gravitation.h"
@@ -11,9 +12,11 @@
 #include "game/levelactors/ReadySteadyGo.h"
 #include "game/levelactors/RollCtrl.h"
 #include "game/levelactors/Spider.h"
+#include "game/levelactors/SwitelikZib.h"
 #include "jix/Actor.h"
 
 void registerLevelActorClasses() {
+  Object::registerTypeInfo(&eBombaExplodujaca::typeInfo);
   Object::registerTypeInfo(&eBullet::typeInfo);
   Object::registerTypeInfo(&eDzwig::typeInfo);
   Object::registerTypeInfo(&eDzwigSoundCallback::typeInfo);
@@ -26,4 +29,5 @@ void registerLevelActorClasses() {
   Object::registerTypeInfo(&eSpider::typeInfo);
   theRaceHooks.findRaceOpponent = [](Actor* actor) { return actor->findGadget(&eMotorowki::typeInfo); };
   theRaceHooks.getRaceTime = [](Gadget* opponent) { return static_cast<eMotorowki*>(opponent)->getRaceTime(); };
+  Object::registerTypeInfo(&eSwitelikZib::typeInfo);
 }
