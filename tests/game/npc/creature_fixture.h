@@ -40,6 +40,10 @@ class CreatureSceneTest : public AnimCtrlSceneTest {
     Actor* actor = new Actor(eString(name), parent ? parent : map);
     actor->setFlag(NF_SRP_INHERITANCE);
     actor->_local.position = at;
+    // Where reset puts it when a script enters its default states.
+    eSRP initial = eSRP::identity();
+    initial.position = at;
+    actor->setInitialSRP(initial);
     actor->addTrack(new eTrack(eString("rest"), 0, 10, LT_REPEAT));
     actor->addTrack(new eTrack(eString("fly"), 10, 20, LT_REPEAT));
     actor->addTrack(new eTrack(eString("sit"), 20, 30, LT_REPEAT));
