@@ -161,7 +161,7 @@ void eButterfly::update(eAnimate& animate) {
   }
 
   _owner->_local.position = p;
-  _owner->_local.rotation =
-      headingRotation(truncateAngle((double(std::atan2(_direction.x, _direction.y)) + double(kPi)) * double(kRadiansToBinary)));
+  const double facing = double(std::atan2(_direction.x, _direction.y)) + double(kPi);
+  _owner->_local.rotation = headingRotation(truncateAngle(facing * double(kRadiansToBinary)));
   _owner->markBoundDirty();
 }

@@ -17,7 +17,7 @@ E_DEFINE_CLASS(eNeckCtrl, "eNeckCtrl", 0x3BB4EFBE, &eLookAtCtrl::typeInfo, plain
 
 namespace {
 
-constexpr float kDegreesPerRadian = 0.01745329f;
+constexpr float kRadiansPerDegree = 0.01745329f;
 // Below this much movement in a tick the hero counts as standing.
 constexpr float kHeroMoveThreshold = 5;
 
@@ -165,9 +165,10 @@ void eNeckCtrl::update(eAnimate& animate) {
 
   float w1 = 0, w2 = 0;
   if (useProceduralAnimation) {
-    const float u = _wobbleClock * proceduralAnimationTempo * kDegreesPerRadian;
-    w1 = (std::sin(6.2f * u) + std::cos(3.3f * u)) * proceduralAnimationScale * std::fabs(pitchMaxAngle - pitchMinAngle);
-    w2 = (std::sin(5.1f * u) + std::cos(4.5f * u)) * proceduralAnimationScale * std::fabs(yawMaxAngle - yawMinAngle);
+    const float u = _wobbleClock * proceduralAnimationTempo * kRadiansPerDegree;
+    const float scale = proceduralAnimationScale;
+    w1 = (std::sin(6.2f * u) + std::cos(3.3f * u)) * scale * std::fabs(pitchMaxAngle - pitchMinAngle);
+    w2 = (std::sin(5.1f * u) + std::cos(4.5f * u)) * scale * std::fabs(yawMaxAngle - yawMinAngle);
   }
 
   const eTransform* reference = _referenceBone.get() ? _referenceBone.get() : _owner;
