@@ -48,6 +48,8 @@
 #include "game/levelactors/SwitelikZib.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
+#include "game/npc/Butterfly.h"
+#include "game/npc/DirAttack.h"
 #include "game/npc/DirectionCtrl.h"
 #include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
@@ -56,6 +58,7 @@
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
 #include "game/npc/KasztanCtrl.h"
+#include "game/npc/NeckCtrl.h"
 #include "game/npc/NaviPoint.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
@@ -64,6 +67,7 @@
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "game/npc/SplineWalk.h"
+#include "game/npc/Szczeki.h"
 #include "game/npc/Targeting.h"
 #include "game/npc/Walk.h"
 #include "hud/Font.h"
@@ -1342,6 +1346,16 @@ int main(int argc, char** argv) {
     follow->setName(eString("ctrl"));
     follow->setTarget(post);
     seed("npc-follow-wpf", follow);
+    // The neck, the lunge, the butterfly and the jaws: Gadget records alone.
+    const struct {
+      const char* name;
+      eRef<Gadget> gadget;
+    } creatures[] = {{"npc-neck-ctrl", new eNeckCtrl}, {"npc-dir-attack", new eDirAttack},
+                     {"npc-butterfly", new eButterfly}, {"npc-jaws", new eSzczeki}};
+    for (const auto& c : creatures) {
+      c.gadget->setName(eString("creature"));
+      seed(c.name, c.gadget);
+    }
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

@@ -2,6 +2,8 @@
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
+#include "game/npc/Butterfly.h"
+#include "game/npc/DirAttack.h"
 #include "game/npc/DirectionCtrl.h"
 #include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
@@ -13,6 +15,7 @@
 #include "game/npc/MapGen.h"
 #include "game/npc/NaviCtrl.h"
 #include "game/npc/NaviPoint.h"
+#include "game/npc/NeckCtrl.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/PathCtrl.h"
@@ -21,6 +24,7 @@
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "game/npc/SplineWalk.h"
+#include "game/npc/Szczeki.h"
 #include "game/npc/Targeting.h"
 #include "game/npc/Walk.h"
 #include "scene/LevelPrep.h"
@@ -28,6 +32,8 @@
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eBeeAttack::typeInfo);
+  Object::registerTypeInfo(&eButterfly::typeInfo);
+  Object::registerTypeInfo(&eDirAttack::typeInfo);
   Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
   Object::registerTypeInfo(&eEmptyCtrl::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
@@ -42,6 +48,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eNaviCtrl::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
   Object::registerTypeInfo(&eNearestNavi::typeInfo);
+  Object::registerTypeInfo(&eNeckCtrl::typeInfo);
   Object::registerTypeInfo(&eNPCMap::typeInfo);
   Object::registerTypeInfo(&eNPCPath::typeInfo);
   Object::registerTypeInfo(&eNPCPathSegment::typeInfo);
@@ -55,6 +62,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eSplineFly::typeInfo);
   Object::registerTypeInfo(&eSplineSwim::typeInfo);
   Object::registerTypeInfo(&eSplineWalk::typeInfo);
+  Object::registerTypeInfo(&eSzczeki::typeInfo);
   Object::registerTypeInfo(&eTargeting::typeInfo);
   Object::registerTypeInfo(&eWalk::typeInfo);
   Object::registerTypeInfo(&eWalkWPF::typeInfo);
