@@ -1,16 +1,18 @@
 // The knock-back: the jump's arc and landing on flat ground, a wall in its
-// way, the root-motion push, restart, no hero, a lost path finder, and the
-// interface's fatal name.
+// way, the root-motion push, restart, no hero, a lost path finder, the
+// interface's fatal name and its declared items (with the swimmer's event).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
 
+#include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
 #include "game/npc/HitForceCtrl.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/PathFinder.h"
+#include "game/npc/Plaszczka.h"
 #include "jix/Actor.h"
 #include "scene/Transform.h"
 #include "tests/game/npc/animctrl_fixture.h"
@@ -164,4 +166,30 @@ TEST_F(HitForceTest, ALostPathFinderStopsTheKnockBack) {
 TEST_F(HitForceTest, AnUnknownStatusIsFatal) {
   eHitForceCtrl* force = knocked(false);
   EXPECT_DEATH(force->status(eString("isMoving"), nullptr), "Undefined status isMoving");
+}
+
+namespace {
+
+// The script interface a class declares, one line per item.
+class HitForceInterface : public eEnumMsg {
+ public:
+  void enumEvent(const char* name, const eTypeInfo*) override { items += std::string("event ") + name + "\n"; }
+  void enumMessage(const char* name, const eTypeInfo*) override { items += std::string("message ") + name + "\n"; }
+  void enumStatus(const char* name, const eTypeInfo*) override { items += std::string("status ") + name + "\n"; }
+  void enumBoolField(const char* name, eBoolField, bool value) override {
+    items += std::string("bool ") + name + (value ? " true\n" : " false\n");
+  }
+  std::string items;
+};
+
+}  // namespace
+
+TEST(HitForceScript, DeclaresItsInterfaceWithTheEventAsSpelled) {
+  HitForceInterface declared;
+  eHitForceCtrl::typeInfo.dispatcher(nullptr, &declared);
+  // "finshed" is declared for scripts that name it; nothing sends it.
+  EXPECT_EQ("message enableForce\nevent finshed\nstatus isFinished\nbool useDummy false\n", declared.items);
+  HitForceInterface swimmer;
+  ePlaszczka::typeInfo.dispatcher(nullptr, &swimmer);
+  EXPECT_EQ(0u, swimmer.items.find("event goalReached\n"));
 }
