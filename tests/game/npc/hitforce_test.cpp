@@ -140,7 +140,7 @@ TEST_F(HitForceTest, RestartOrNoHeroFinishesAtTheNextUpdateUntilEnabledAgain) {
   EXPECT_FALSE(finished(force));
 }
 
-TEST_F(HitForceTest, TurnsAFifteenthTowardTheHero) {
+TEST_F(HitForceTest, TurnsFifteenHundredthsOfTheWayTowardTheHero) {
   eHitForceCtrl* force = knocked(false);
   placeHero({530, 330, 0});
   enable(force);

@@ -3,6 +3,7 @@
 // questions, and the reference rotation from a node or the entry.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "core/lang/Ref.h"

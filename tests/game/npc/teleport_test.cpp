@@ -7,6 +7,7 @@
 
 #include "core/lang/Ref.h"
 #include "core/math/AxisAngle.h"
+#include "core/math/SRP.h"
 #include "game/npc/NaviCtrl.h"
 #include "game/npc/NaviPoint.h"
 #include "game/npc/TeleportCtrl.h"
@@ -25,7 +26,8 @@ class TeleportTest : public WalkSceneTest {
   Actor* teleported(const std::string& props, const char* name = "npc") {
     const std::string script =
         "?actor Npc {\n  gadget ePathFinder pf\n  prop pf.useGT = \"false\"\n  gadget eEnumNavi navi\n"
-        "  prop navi.name = \"t_\"\n  prop navi.disableReEnter = \"true\"\n  default state Go {\n    gadget eTeleportCtrl teleport\n" +
+        "  prop navi.name = \"t_\"\n  prop navi.disableReEnter = \"true\"\n"
+        "  default state Go {\n    gadget eTeleportCtrl teleport\n" +
         props + "  }\n}\n";
     Actor* npc = new Actor(eString(name), map);
     npc->setFlag(NF_SRP_INHERITANCE);
