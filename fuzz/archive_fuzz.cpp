@@ -17,8 +17,11 @@
 #include "game/camera/CameraTarget.h"
 #include "game/camera/PathCamCtrl.h"
 #include "game/npc/AStar.h"
+#include "game/npc/HitForceCtrl.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/PathCtrl.h"
+#include "game/npc/StrafeCtrl.h"
+#include "game/npc/TeleportCtrl.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "platform/leakcheck.h"
@@ -130,6 +133,19 @@ void runNpcNavigation(eObject* root) {
       ctrl->status(eString(name), argument.get());
     }
   }
+  if (eStrafeCtrl* strafe = eKindCast<eStrafeCtrl>(root)) {
+    eRef<eFloat> argument = new eFloat(60);
+    strafe->status(eString("canStrifeL"), argument.get());
+    strafe->status(eString("canStrifeR"), argument.get());
+  }
+  // A loaded knock-back ends its jump on the actor it names; a loaded
+  // teleport comes to rest.
+  if (eHitForceCtrl* force = eKindCast<eHitForceCtrl>(root)) {
+    force->restart();
+    if (force->_owner) force->update(*force->_owner);
+    force->status(eString("isFinished"), nullptr);
+  }
+  if (eTeleportCtrl* teleport = eKindCast<eTeleportCtrl>(root)) teleport->restart();
 }
 
 // A loaded path camera searches each way, walks and places the eye for a

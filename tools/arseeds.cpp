@@ -57,18 +57,23 @@
 #include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
+#include "game/npc/HitForceCtrl.h"
 #include "game/npc/KasztanCtrl.h"
-#include "game/npc/NeckCtrl.h"
+#include "game/npc/NaviCtrl.h"
 #include "game/npc/NaviPoint.h"
+#include "game/npc/NeckCtrl.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/PathFinder.h"
+#include "game/npc/Plaszczka.h"
 #include "game/npc/SplineBase.h"
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "game/npc/SplineWalk.h"
+#include "game/npc/StrafeCtrl.h"
 #include "game/npc/Szczeki.h"
 #include "game/npc/Targeting.h"
+#include "game/npc/TeleportCtrl.h"
 #include "game/npc/Walk.h"
 #include "hud/Font.h"
 #include "hud/LetterWriter.h"
@@ -1334,8 +1339,9 @@ int main(int argc, char** argv) {
     const struct {
       const char* name;
       eRef<Gadget> ctrl;
-    } movers[] = {{"npc-empty-ctrl", new eEmptyCtrl}, {"npc-kasztan-ctrl", new eKasztanCtrl},
-                  {"npc-targeting", new eTargeting}, {"npc-bee-attack", new eBeeAttack}};
+    } movers[] = {{"npc-empty-ctrl", new eEmptyCtrl},     {"npc-kasztan-ctrl", new eKasztanCtrl},
+                  {"npc-targeting", new eTargeting},      {"npc-bee-attack", new eBeeAttack},
+                  {"npc-strafe-ctrl", new eStrafeCtrl},   {"npc-hit-force-ctrl", new eHitForceCtrl}};
     for (const auto& m : movers) {
       m.ctrl->setName(eString("ctrl"));
       seed(m.name, m.ctrl);
@@ -1356,6 +1362,18 @@ int main(int argc, char** argv) {
       c.gadget->setName(eString("creature"));
       seed(c.name, c.gadget);
     }
+    // The swimmer stores the walkers' record, bound to the path finder.
+    eRef<ePlaszczka> swim = new ePlaszczka;
+    swim->setName(eString("swim"));
+    swim->setPathFinder(finder);
+    seed("npc-plaszczka", swim);
+    // The teleport's record is its selector alone, without its own Gadget
+    // record: the byte fixture of the teleport's tests.
+    eRef<eEnumNavi> enumerated = new eEnumNavi;
+    enumerated->setName(eString("nav"));
+    eRef<eTeleportCtrl> teleport = new eTeleportCtrl;
+    teleport->setSelector(enumerated);
+    seed("npc-teleport-ctrl", teleport);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

@@ -72,6 +72,8 @@ class ePathFinder : public Gadget {
   bool isSearching() const { return _searching; }
   float getSphereRadius() const { return _sphereRadius; }
   float getTurningRadius() const { return _turningRadius; }
+  // Holders that must not keep it alive (the knock-back) link here.
+  eWeakLinks& weakLinks() { return _weakLinks; }
 
  private:
   // "insertSphereToMap" and "removeSphere".
@@ -87,4 +89,5 @@ class ePathFinder : public Gadget {
   float _probeHeight = 0;
   float _turningRadius = 128;
   float _sphereRadius = 0;
+  eWeakLinks _weakLinks;
 };

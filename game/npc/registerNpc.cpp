@@ -11,6 +11,7 @@
 #include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
+#include "game/npc/HitForceCtrl.h"
 #include "game/npc/KasztanCtrl.h"
 #include "game/npc/MapGen.h"
 #include "game/npc/NaviCtrl.h"
@@ -20,12 +21,15 @@
 #include "game/npc/NPCPath.h"
 #include "game/npc/PathCtrl.h"
 #include "game/npc/PathFinder.h"
+#include "game/npc/Plaszczka.h"
 #include "game/npc/SplineBase.h"
 #include "game/npc/SplineFly.h"
 #include "game/npc/SplineSwim.h"
 #include "game/npc/SplineWalk.h"
+#include "game/npc/StrafeCtrl.h"
 #include "game/npc/Szczeki.h"
 #include "game/npc/Targeting.h"
+#include "game/npc/TeleportCtrl.h"
 #include "game/npc/Walk.h"
 #include "scene/LevelPrep.h"
 
@@ -44,6 +48,7 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eFollowWPF::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
   Object::registerTypeInfo(&eGroupManager::typeInfo);
+  Object::registerTypeInfo(&eHitForceCtrl::typeInfo);
   Object::registerTypeInfo(&eKasztanCtrl::typeInfo);
   Object::registerTypeInfo(&eNaviCtrl::typeInfo);
   Object::registerTypeInfo(&eNaviPoint::typeInfo);
@@ -56,14 +61,17 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eNPCSegmentLine::typeInfo);
   Object::registerTypeInfo(&ePathCtrl::typeInfo);
   Object::registerTypeInfo(&ePathFinder::typeInfo);
+  Object::registerTypeInfo(&ePlaszczka::typeInfo);
   Object::registerTypeInfo(&eRndMapNavi::typeInfo);
   Object::registerTypeInfo(&eRndNavi::typeInfo);
   Object::registerTypeInfo(&eSplineBase::typeInfo);
   Object::registerTypeInfo(&eSplineFly::typeInfo);
   Object::registerTypeInfo(&eSplineSwim::typeInfo);
   Object::registerTypeInfo(&eSplineWalk::typeInfo);
+  Object::registerTypeInfo(&eStrafeCtrl::typeInfo);
   Object::registerTypeInfo(&eSzczeki::typeInfo);
   Object::registerTypeInfo(&eTargeting::typeInfo);
+  Object::registerTypeInfo(&eTeleportCtrl::typeInfo);
   Object::registerTypeInfo(&eWalk::typeInfo);
   Object::registerTypeInfo(&eWalkWPF::typeInfo);
   eNPCMap::installHooks();
