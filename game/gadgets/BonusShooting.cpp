@@ -29,13 +29,12 @@ const char kFramePicture[] = "misc//powerbars//ramka_prawa.tga";
 constexpr float kFrameLeft = 410, kFrameTop = 22, kFrameRight = 590, kFrameBottom = 72;
 constexpr float kLabelX = 430, kValueGap = 440;
 constexpr float kBestY = 30, kScoreY = 50;
-// Where the fields stand before they are laid out.
-constexpr float kFieldStep = 20;
 
 eTriMesh* frameMesh() {
   eRef<eBitmap> bitmap = eKindCast<eBitmap>(Cache::getShared(eString(kFramePicture), eBitmap::loadShared).get());
   eMaterial* material = new eMaterial(bitmap.get());
-  material->_flags = uint8_t((material->_flags | eMaterial::TWO_SIDED | eMaterial::TM_BLEND << 1) & ~0x04);
+  material->_flags =
+      uint8_t((material->_flags & ~eMaterial::TRANSPARENCY) | eMaterial::TWO_SIDED | eMaterial::TM_BLEND << 1);
   material->_maps[0]->_flags |= eTexture::CLAMP_S | eTexture::CLAMP_T;
 
   eGeoSet* set = new eGeoSet;
@@ -116,7 +115,6 @@ void eBonusShooting::buildPanel(eGroup* overlay) {
     _textFields[i] = field;
     field->setName(eString("ShootingTextField"));
     field->setSize(kTextSize);
-    field->setPosition(0, kFieldStep * float(i));
     field->attachTo(overlay, -1);
   }
   const eWString labels[2] = {theLang.convert(_bestScoreName), theLang.convert(_scoreName)};
@@ -128,7 +126,8 @@ void eBonusShooting::buildPanel(eGroup* overlay) {
   eFont* font = _textFields[0]->getFont();
   labelWidth = 0;
   if (font)
-    for (const eWString& label : labels) labelWidth = std::max(labelWidth, font->getTextWidth(label.c_str(), kMeasureSize));
+    for (const eWString& label : labels)
+      labelWidth = std::max(labelWidth, font->getTextWidth(label.c_str(), kMeasureSize));
   _textFields[kBestValue]->setPosition(labelWidth + kValueGap, kBestY);
   _textFields[kScoreValue]->setPosition(labelWidth + kValueGap, kScoreY);
 }

@@ -19,7 +19,7 @@
 
 E_DEFINE_CLASS(eBugFinder, "eBugFinder", 0xFDE45678, &Gadget::typeInfo, plain, eBugFinder::dispatcher)
 E_DEFINE_CLASS(eXformsContinuityChecker, "eXformsContinuityChecker", 0xFD245678, &Gadget::typeInfo, plain,
-               noHandler)
+               eXformsContinuityChecker::dispatcher)
 E_DEFINE_CLASS(eMtlConverter, "eMtlConverter", 0xFDE45679, &Gadget::typeInfo, plain, eMtlConverter::dispatcher)
 
 namespace {
@@ -120,6 +120,8 @@ void eBugFinder::writeTransform(std::ostream& os, const eSRP& t) {
   turn.fromQuat(t.rotation);
   os << "P: " << t.position << ", R: " << turn << ", S: " << t.scale << std::endl;
 }
+
+int32_t eXformsContinuityChecker::dispatcher(eObject* object, eMsg* message) { return noHandler(object, message); }
 
 void eXformsContinuityChecker::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);

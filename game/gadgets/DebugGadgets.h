@@ -55,6 +55,9 @@ class eXformsContinuityChecker : public Gadget, public ePostUpdateCallback {
     eSRP last;
   };
 
+  // The class's own entry in the message chain; it declares and takes nothing.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
   // Records the transforms that have a controller, the owner included.
   void begin(Actor* actor, State* state) override;
   void end(Actor* actor, State* state) override;

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ProgramMain.h"
 #include "core/Lang.h"
@@ -13,12 +15,14 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "game/gadgets/BonusShooting.h"
+#include "jix/Actor.h"
 #include "hud/Font.h"
 #include "hud/TextField.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/bmpio.h"
 #include "scene/GeoSet.h"
+#include "scene/Group.h"
 #include "scene/TriMesh.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
 #include "tests/support/search_folders.h"
@@ -50,7 +54,8 @@ class BonusShootTest : public GadgetSceneTest {
     savedGame = theGame;
     theGame = eLevelList();
     savedLang = theLang;
-    const std::string file = bonusLanguage({{"race_best_time", "BEST"}, {"race_place", "SCORE"}, {"hits", "HITS TODAY"}});
+    const std::string file =
+        bonusLanguage({{"race_best_time", "BEST"}, {"race_place", "SCORE"}, {"hits", "HITS TODAY"}});
     theLang.loadMemory("lang.ini", file.data(), int32_t(file.size()));
     savedFont = defaultFont;
     defaultFont = fontmaker::makeSolidFont();

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "anim/Animate.h"
 #include "app/GameServices.h"
 #include "app/WindowServices.h"
 #include "collision/Zone.h"
+#include "core/lang/Msg.h"
+#include "core/lang/TypeInfo.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/MathText.h"
@@ -17,9 +20,13 @@
 #include "game/camera/PathCamCtrl.h"
 #include "game/gadgets/LevelSetup.h"
 #include "jix/Action.h"
+#include "jix/Actor.h"
+#include "jix/CompileScript.h"
+#include "jix/Namespace.h"
 #include "jix/ScriptWarnings.h"
 #include "scene/Pivot.h"
 #include "scene/Proxy.h"
+#include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "scene/actions.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
@@ -52,8 +59,8 @@ class PlayerStartTest : public ::testing::Test {
   }
   Actor* makeLevel(const std::string& props) {
     level = new Actor(eString("level"), app->_scene);
-    eRef<eRefCounter> compiled =
-        compileScript(("?actor Level {\n  gadget ePlayerStart zib01\n" + props + "  default state Idle { }\n}\n").c_str());
+    const std::string script = "?actor Level {\n  gadget ePlayerStart zib01\n" + props + "  default state Idle { }\n}\n";
+    eRef<eRefCounter> compiled = compileScript(script.c_str());
     level->bindScript(eKindCast<Namespace>(compiled.get()));
     level->begin();
     return level;
@@ -220,7 +227,8 @@ TEST_F(DebugGadgetZoneTest, TheInstallerLeavesAnyOtherSetupAsItIs) {
     const int32_t warnings = scriptWarningCount;
 
     StreamCapture out(std::cout);
-    Actor* island = makeActor("island", "?actor Island { gadget eZib3L01BoxZoneCameraInstaller cam default state Idle { } }");
+    Actor* island =
+        makeActor("island", "?actor Island { gadget eZib3L01BoxZoneCameraInstaller cam default state Idle { } }");
     EXPECT_EQ(warnings + (c.warned ? 1 : 0), scriptWarningCount);
     EXPECT_EQ(c.warned, out.text().find("WARNING: ") != std::string::npos) << out.text();
     if (eBoxZone* box = eKindCast<eBoxZone>(zone)) {
