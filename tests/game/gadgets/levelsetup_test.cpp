@@ -148,7 +148,7 @@ using DebugGadgetZoneTest = DebugGadgetLevelTest;
 
 const eBox3 kZoneBox{{0, 0, 0}, {100, 100, 100}};
 
-TEST_F(DebugGadgetZoneTest, TheInstallerWidensTheZoneFreesThePathCameraAndWiresTheHeroesHeight) {
+TEST_F(DebugGadgetZoneTest, TheInstallerWidensTheZoneFreesThePathCameraAndWiresTheHeroCameraHeight) {
   MailboxNode* heroNode = new MailboxNode("$hero", scene);
   levelSetupHero = heroNode;
   eBoxZone* zone = new eBoxZone(kZoneBox);
