@@ -1,5 +1,7 @@
 #include "collision/SurfaceInfo.h"
 
+#include <cstring>
+
 #include "core/error.h"
 #include "core/io/Archive.h"
 
@@ -32,6 +34,15 @@ constexpr ePhysicsProperty kPhysicsProperties[] = {
 constexpr uint32_t kPhysicsPropertyCount = sizeof kPhysicsProperties / sizeof kPhysicsProperties[0];
 
 }  // namespace
+
+bool physicsPropertyByName(const char* name, uint32_t& pp) {
+  for (const ePhysicsProperty& p : kPhysicsProperties)
+    if (std::strcmp(p.name, name) == 0) {
+      pp = p.value;
+      return true;
+    }
+  return false;
+}
 
 void eSurfaceInfo::serialize(eArchive& ar) {
   // Saving always uses the current form.

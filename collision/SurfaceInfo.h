@@ -21,6 +21,10 @@ enum : uint32_t {
   PP_GIRAFFE_WATER = 0x1000000A,
 };
 
+// The physics property of that name in the table ("NORMAL", "ICE", ...,
+// "DESTROYABLE"); false for a name the table lacks.
+bool physicsPropertyByName(const char* name, uint32_t& pp);
+
 struct eSurfaceInfo {
   uint32_t pp = 0;
   uint16_t collisionFlags = 0;

@@ -5,8 +5,10 @@
 #include "game/gadgets/AddNode.h"
 #include "game/gadgets/AddPowerUp.h"
 #include "game/gadgets/AttackSphere.h"
+#include "game/gadgets/BonusShooting.h"
 #include "game/gadgets/CloneChild.h"
 #include "game/gadgets/CylinderIsectGadget.h"
+#include "game/gadgets/DebugGadgets.h"
 #include "game/gadgets/EggTarget.h"
 #include "game/gadgets/EggsFactory.h"
 #include "game/gadgets/EnemyKiller.h"
@@ -20,6 +22,7 @@
 #include "game/gadgets/GroupMsgForward.h"
 #include "game/gadgets/HeroParams.h"
 #include "game/gadgets/Kalmar.h"
+#include "game/gadgets/LevelSetup.h"
 #include "game/gadgets/LightBlinker.h"
 #include "game/gadgets/LookAtAndFollow.h"
 #include "game/gadgets/MoveTo.h"
@@ -47,6 +50,8 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eAddNode::typeInfo);
   Object::registerTypeInfo(&eAddPowerUp::typeInfo);
   Object::registerTypeInfo(&eAttackSphere::typeInfo);
+  Object::registerTypeInfo(&eBonusShooting::typeInfo);
+  Object::registerTypeInfo(&eBugFinder::typeInfo);
   Object::registerTypeInfo(&eCloneChild::typeInfo);
   Object::registerTypeInfo(&eCylinderIsectGadget::typeInfo);
   Object::registerTypeInfo(&eEggsFactory::typeInfo);
@@ -57,6 +62,7 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eFlyingEgg::typeInfo);
   Object::registerTypeInfo(&eFlyingObjectCtrl::typeInfo);
   Object::registerTypeInfo(&eFlyingTarget::typeInfo);
+  Object::registerTypeInfo(&eFocMill471Deflector::typeInfo);
   Object::registerTypeInfo(&eFreeRotate::typeInfo);
   Object::registerTypeInfo(&eGloveBullet::typeInfo);
   Object::registerTypeInfo(&eGloveTarget::typeInfo);
@@ -69,6 +75,7 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eLightBlinker::typeInfo);
   Object::registerTypeInfo(&eLookAtAndFollow::typeInfo);
   Object::registerTypeInfo(&eMoveTo::typeInfo);
+  Object::registerTypeInfo(&eMtlConverter::typeInfo);
   Object::registerTypeInfo(&eMultiLookAt::typeInfo);
   Object::registerTypeInfo(&eMultiLookAtTarget::typeInfo);
   Object::registerTypeInfo(&eMultiTargetThrower::typeInfo);
@@ -78,9 +85,11 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&ePadSeqeunce::typeInfo);
   Object::registerTypeInfo(&ePersistentFloatRef::typeInfo);
   Object::registerTypeInfo(&ePhysicsParamBlock::typeInfo);
+  Object::registerTypeInfo(&ePlayerStart::typeInfo);
   Object::registerTypeInfo(&ePowerUp::typeInfo);
   Object::registerTypeInfo(&ePowerUpManager::typeInfo);
   Object::registerTypeInfo(&eSetRotation::typeInfo);
+  Object::registerTypeInfo(&eShowCMeshes::typeInfo);
   Object::registerTypeInfo(&eSimpleCR::typeInfo);
   Object::registerTypeInfo(&eSphereIsectGadget::typeInfo);
   Object::registerTypeInfo(&eTargetGenerator::typeInfo);
@@ -88,6 +97,8 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eWaterBullet::typeInfo);
   Object::registerTypeInfo(&eWaterTarget::typeInfo);
   Object::registerTypeInfo(&eWhaleRingManager::typeInfo);
+  Object::registerTypeInfo(&eXformsContinuityChecker::typeInfo);
+  Object::registerTypeInfo(&eZib3L01BoxZoneCameraInstaller::typeInfo);
   Object::registerTypeInfo(&eZibKiller::typeInfo);
   theHeroNaviHooks.findNavigator = findHeroNavigator;
   theHeroQueryHooks.findAttackState = findHeroAttackState;
