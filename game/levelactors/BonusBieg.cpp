@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iostream>
+#include <cstdio>
 
 #include "anim/Animate.h"
 #include "anim/BezierSplineNode.h"
@@ -82,7 +82,7 @@ int32_t eBonusBieg::dispatcher(eObject* object, eMsg* message) {
   if (!race) return eBaseballBieg::dispatcher(object, message);
   if (message->is("start")) {
     race->_running = true;
-    std::cout << "START" << std::endl;
+    std::fputs("START\n", stdout);
   } else if (message->is("stop")) {
     race->_running = false;
   } else if (message->is("setBestRecord")) {
@@ -196,6 +196,8 @@ void eBonusBieg::buildHud(eGroup* ortho) {
   _texts[PlaceLabel]->setWideText(place);
 }
 
+// The console lines go to standard output itself: std::cout is the engine's
+// silent trace.
 void eBonusBieg::findRunners() {
   eScene* scene = eScene::getCurrent();
   for (int32_t i = 0; i < kRunners; ++i) {
@@ -203,12 +205,12 @@ void eBonusBieg::findRunners() {
     _runners[i] = eKindCast<eTransform>(scene ? findNode(scene, eString(kRunnerNames[i].node)) : nullptr);
     _walkers[i] = nullptr;
     if (!_runners[i]) {
-      std::cout << kRunnerNames[i].missingNode << std::endl;
+      std::printf("%s\n", kRunnerNames[i].missingNode);
       continue;
     }
     Actor* actor = eKindCast<Actor>(_runners[i]);
     _walkers[i] = actor ? static_cast<eSplineWalk*>(actor->findGadget(&eSplineWalk::typeInfo)) : nullptr;
-    if (!_walkers[i]) std::cout << kRunnerNames[i].missingWalker << std::endl;
+    if (!_walkers[i]) std::printf("%s\n", kRunnerNames[i].missingWalker);
   }
 }
 
