@@ -10,10 +10,11 @@
 #include <cstdint>
 
 #include "core/lang/Ref.h"
+#include "core/lang/WeakLink.h"
 #include "hud/PowerBar.h"
+#include "scene/TriMesh.h"
 
 class eTextField;
-class eTriMesh;
 
 class eBaseball : public ePowerBar {
   E_DECLARE_CLASS(eBaseball);
@@ -56,5 +57,5 @@ class eBaseball : public ePowerBar {
   eRef<eTextField> _texts[3];  // hero, colon, gnome
   int32_t _heroScore = 0;
   int32_t _gnomeScore = 0;
-  eTriMesh* _frameNode = nullptr;  // the overlay holds it
+  eWeakLink<eTriMesh> _frameNode;  // the overlay holds it
 };

@@ -208,7 +208,7 @@ void eBonusBieg::findRunners() {
       std::printf("%s\n", kRunnerNames[i].missingNode);
       continue;
     }
-    Actor* actor = eKindCast<Actor>(_runners[i]);
+    Actor* actor = eKindCast<Actor>(_runners[i].get());
     _walkers[i] = actor ? static_cast<eSplineWalk*>(actor->findGadget(&eSplineWalk::typeInfo)) : nullptr;
     if (!_walkers[i]) std::printf("%s\n", kRunnerNames[i].missingWalker);
   }
@@ -259,7 +259,7 @@ int32_t eBonusBieg::place() {
   int32_t ahead = 0;
   for (int32_t i = 0; i < kRunners; ++i) {
     // A runner the level lacks is not in the race.
-    if (!_walkers[i]) continue;
+    if (!_walkers[i] || !_runners[i]) continue;
     const float progress = std::trunc(_walkers[i]->_parameter + float(_walkers[i]->getLoopCount())) + projectRunner(i);
     if (progress > h) ++ahead;
   }

@@ -12,11 +12,13 @@
 
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
+#include "core/lang/WeakLink.h"
 #include "game/levelactors/BaseballBieg.h"
+#include "scene/Transform.h"
 
 class eGroup;
 class eTextField;
-class eTransform;
+
 
 class eBonusBieg : public eBaseballBieg {
   E_DECLARE_CLASS(eBonusBieg);
@@ -82,7 +84,9 @@ class eBonusBieg : public eBaseballBieg {
   void findRunners();
 
   eRef<eTextField> _texts[kFields];
-  eTransform* _runners[kRunners] = {};
+  // Weak: a rival taken out of the level mid-race leaves the race, its
+  // walker with it (the actor holds it).
+  eWeakLink<eTransform> _runners[kRunners];
   float _projection[kRunners] = {};
   eSplineWalk* _walkers[kRunners] = {};
   float _runTime = 0;

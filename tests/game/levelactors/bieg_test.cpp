@@ -4,6 +4,7 @@
 // projection and the console lines for missing rivals; the fatal set-ups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -221,6 +222,21 @@ TEST_F(RunnerTest, MissingRivalsAreReportedAndLeftOut) {
             testing::internal::GetCapturedStdout());
   run->_parameter = 0.5f;
   EXPECT_EQ(1, run->place());
+  tick(run);
+}
+
+TEST_F(RunnerTest, ARivalTakenOutOfTheLevelLeavesTheRace) {
+  rival("+rybak", 0.1f);
+  rival("+gnom", 0.2f);
+  eSplineWalk* bosman = rival("+bosman", 0.3f);
+  eBonusBieg* run = racer();
+  run->_parameter = 0.05f;
+  EXPECT_EQ(4, run->place());
+  Actor* gone = bosman->_owner;
+  gone->end();
+  begun.erase(std::find(begun.begin(), begun.end(), gone));
+  gone->detachFromParent();  // its last reference
+  EXPECT_EQ(3, run->place());
   tick(run);
 }
 
