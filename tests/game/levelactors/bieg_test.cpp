@@ -269,7 +269,7 @@ TEST_F(RunnerTest, TheProjectionBesideAnOpenSplineEndsAfterOneLapOfSteps) {
   EXPECT_GE(path->getPoint(mid).x, 150);
 }
 
-TEST_F(RunnerTest, AMissingPowerBarAndAFloatIdOutsideTheSaveAreFatal) {
+TEST_F(RunnerTest, AMissingPowerBarOrOverlayAndAFloatIdOutsideTheSaveAreFatal) {
   EXPECT_DEATH(
       {
         prepareToDie();
@@ -283,6 +283,13 @@ TEST_F(RunnerTest, AMissingPowerBarAndAFloatIdOutsideTheSaveAreFatal) {
         racer("  prop run.floatID = 40");
       },
       escaped("floatID 40 is outside the persistent floats 0..31") + "\n\nactor: .*runner");
+  EXPECT_DEATH(
+      {
+        prepareToDie();
+        overlay->setName(eString("Overlay"));
+        racer();
+      },
+      escaped("Cannot find ortho node in actor runner") + "\n\nactor: .*runner\nscript: .*\ngadget: eBonusBieg run");
 }
 
 }  // namespace
