@@ -35,7 +35,10 @@
 #include "game/camera/Camera.h"
 #include "game/camera/CameraZonePacket.h"
 #include "game/camera/PathCamCtrl.h"
+#include "game/levelactors/Baseball.h"
+#include "game/levelactors/BaseballBieg.h"
 #include "game/levelactors/BombaExplodujaca.h"
+#include "game/levelactors/BonusBieg.h"
 #include "game/levelactors/Bullet.h"
 #include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Gravitation.h"
@@ -1326,6 +1329,17 @@ int main(int argc, char** argv) {
     eRef<Gadget> countdown = new eReadySteadyGo;
     countdown->setName(eString("rsg"));
     seed("level-ready-steady-go", countdown);
+    // The running races find their bar, HUD and rivals again at begin:
+    // walkers' records; the baseball game a power bar's (a Gadget record).
+    eRef<Gadget> runner = new eBaseballBieg;
+    runner->setName(eString("run"));
+    seed("level-baseball-bieg", runner);
+    eRef<Gadget> bonusRace = new eBonusBieg;
+    bonusRace->setName(eString("run"));
+    seed("level-bonus-bieg", bonusRace);
+    eRef<Gadget> baseball = new eBaseball;
+    baseball->setName(eString("ball"));
+    seed("level-baseball", baseball);
     // The movement controllers' record, through the walker (which adds
     // nothing to it), bound to the path finder; before version 67 without
     // the gravity switch.

@@ -2,7 +2,10 @@
 // order.
 #include "app/AchievementWatcher.h"
 #include "core/lang/TypeInfo.h"
+#include "game/levelactors/Baseball.h"
+#include "game/levelactors/BaseballBieg.h"
 #include "game/levelactors/BombaExplodujaca.h"
+#include "game/levelactors/BonusBieg.h"
 #include "game/levelactors/Bullet.h"
 #include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Gravitation.h"
@@ -16,7 +19,10 @@
 #include "jix/Actor.h"
 
 void registerLevelActorClasses() {
+  Object::registerTypeInfo(&eBaseball::typeInfo);
+  Object::registerTypeInfo(&eBaseballBieg::typeInfo);
   Object::registerTypeInfo(&eBombaExplodujaca::typeInfo);
+  Object::registerTypeInfo(&eBonusBieg::typeInfo);
   Object::registerTypeInfo(&eBullet::typeInfo);
   Object::registerTypeInfo(&eDzwig::typeInfo);
   Object::registerTypeInfo(&eDzwigSoundCallback::typeInfo);

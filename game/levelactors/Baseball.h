@@ -1,0 +1,61 @@
+#pragma once
+// The ball-throwing game: a power bar whose fill sweeps by itself. After
+// "startBaseball" a sweep value runs up by 5 a tick and the bar shows its
+// distance from 100, emptying and filling again; at 100 the actor hears
+// "enableBallThrow", past 200 "finishBar", and at a positive debugFrame
+// "fire". "getResult" grades where the sweep stopped (1..5 for 150..200 in
+// steps of 10, else 0). It also shows the match score, the hero's points
+// against the gnome's, in a frame at the top of the overlay. The archive
+// record is the gadget's. Main thread only.
+#include <cstdint>
+
+#include "core/lang/Ref.h"
+#include "core/lang/WeakLink.h"
+#include "hud/PowerBar.h"
+#include "scene/TriMesh.h"
+
+class eTextField;
+
+class eBaseball : public ePowerBar {
+  E_DECLARE_CLASS(eBaseball);
+
+ public:
+  // "startBaseball", "stopBaseball", the three events, "debugFrame",
+  // "getResult", "isZibScoreGE", "isGnomeScoreGE", "incZibScore",
+  // "incGnomScore"; then the power bar's vocabulary.
+  static int32_t dispatcher(eObject* object, eMsg* message);
+
+  eBaseball();
+  ~eBaseball() override;
+
+  // The bar's begin, then the frame and the score fields on its overlay.
+  void begin(Actor* actor, State* state) override;
+  // The bar's end; the score fields and the frame leave the overlay.
+  void end(Actor* actor, State* state) override;
+  bool status(const eString& name, eObject* argument) override;
+  // The bar's update, then one step of a running sweep.
+  void update(eAnimate& player) override;
+  // The bar's restart; the sweep stops, the bar and the scores go to 0.
+  void restart() override;
+
+  // The grade of the sweep value: 1..5 above 150 up to 200, else 0.
+  int32_t result() const;
+
+  eTextField* field(int32_t i) const { return _texts[i].get(); }
+  eTriMesh* frame() const { return _frameNode; }
+  float sweep() const { return _sweep; }
+  bool active() const { return _active; }
+
+  float _debugFrame = -1;  // script property
+
+ private:
+  void setScore(int32_t i, int32_t score);
+
+  bool _active = false;
+  float _sweep = 0;
+  bool _throwEnabled = false;
+  eRef<eTextField> _texts[3];  // hero, colon, gnome
+  int32_t _heroScore = 0;
+  int32_t _gnomeScore = 0;
+  eWeakLink<eTriMesh> _frameNode;  // the overlay holds it
+};

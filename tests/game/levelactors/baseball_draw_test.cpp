@@ -1,0 +1,72 @@
+// The baseball HUD drawn on the 640 x 480 overlay and read back: window
+// y = 479 - overlay y.
+#include <GL/gl.h>
+#include <gtest/gtest.h>
+
+#include "core/lang/Ref.h"
+#include "game/levelactors/Baseball.h"
+#include "hud/TextField.h"
+#include "jix/Actor.h"
+#include "render/DrawContext.h"
+#include "scene/Node.h"
+#include "scene/TriMesh.h"
+#include "tests/game/levelactors/bieg_fixture.h"
+#include "tests/support/gl/GlWindow.h"
+
+namespace {
+
+class BaseballDrawTest : public BiegTest {
+ protected:
+  void SetUp() override {
+    BiegTest::SetUp();
+    glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
+    context = new eDrawContext;
+  }
+  void TearDown() override {
+    glDepthFunc(GL_LEQUAL);
+    context = nullptr;
+    BiegTest::TearDown();
+  }
+  void drawOverlay() {
+    glClear(GL_COLOR_BUFFER_BIT);
+    for (uint32_t pass : {NF_PASS1, NF_PASS2}) {
+      context->_passMask = pass | NF_VISIBLE | NF_ENABLED;
+      context->_frustumClass = VF_INSIDE;
+      overlay->outerDraw(*context);
+    }
+  }
+  static uint32_t at(int x, int y) { return glwin::pixel(x, 479 - y); }
+  static void show(eNode* node, bool shown) {
+    if (shown)
+      node->_flags |= NF_VISIBLE;
+    else
+      node->_flags &= ~NF_VISIBLE;
+  }
+
+  eRef<eDrawContext> context;
+};
+
+TEST_F(BaseballDrawTest, TheFrameAndTheHeroScoreSitAtTheTopOfTheOverlay) {
+  Actor* actor = runActor("pitch", "?actor Pitch {\n  gadget eBaseball ball\n  default state Play { }\n}\n");
+  eBaseball* ball = static_cast<eBaseball*>(actor->findGadget(&eBaseball::typeInfo));
+  // The frame alone: 180 x 72 at (213, 6).
+  for (int32_t i = 0; i < 3; ++i) show(ball->field(i), false);
+  drawOverlay();
+  EXPECT_EQ(kBaseballFrameShown, at(213 + 90, 6 + 36)) << "its centre";
+  EXPECT_EQ(kBaseballFrameShown, at(214, 7));
+  EXPECT_EQ(kBaseballFrameShown, at(391, 76));
+  EXPECT_EQ(0u, at(210, 42)) << "left of it";
+  EXPECT_EQ(0u, at(303, 81)) << "below it";
+  // The hero's score alone: "00" at scale 0.45 from (270, 30), 18 wide.
+  show(ball->frame(), false);
+  show(ball->field(0), true);
+  drawOverlay();
+  const glwin::Bounds lit = glwin::litBounds();
+  ASSERT_LE(lit.x0, lit.x1);
+  EXPECT_NEAR(270, lit.x0, 1);
+  EXPECT_NEAR(288, lit.x1 + 1, 1);
+  EXPECT_NEAR(30, 480 - (lit.y1 + 1), 1) << "its top";
+  EXPECT_EQ(0xFFFFFFu, at(275, 33));
+}
+
+}  // namespace
