@@ -2,10 +2,12 @@
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
+#include "game/npc/Boids.h"
 #include "game/npc/DirectionCtrl.h"
 #include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
+#include "game/npc/Flock.h"
 #include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
@@ -28,12 +30,16 @@
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eBeeAttack::typeInfo);
+  Object::registerTypeInfo(&eBoids::typeInfo);
   Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
   Object::registerTypeInfo(&eEmptyCtrl::typeInfo);
   Object::registerTypeInfo(&eEnemyMapUpgrader::typeInfo);
   Object::registerTypeInfo(&eEnumNavi::typeInfo);
   Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
   Object::registerTypeInfo(&eFloatObject::typeInfo);
+  Object::registerTypeInfo(&eFlock::typeInfo);
+  Object::registerTypeInfo(&eFlockAway::typeInfo);
+  Object::registerTypeInfo(&eFlockEx::typeInfo);
   Object::registerTypeInfo(&eFlyWalkWPF::typeInfo);
   Object::registerTypeInfo(&eFollowWPF::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
