@@ -54,7 +54,7 @@ class eBoids : public Gadget {
   // indices first, at most kMaxNeighbours.
   virtual void findNeighbours(int32_t i);
 
-  const std::vector<Boid>& boids() const { return _boids; }
+  std::vector<Boid>& boids() { return _boids; }
   const eBox3& box() const { return _box; }
   int32_t neighbourCount() const { return _neighbourCount; }
   const int32_t* neighbours() const { return _neighbours; }
