@@ -79,6 +79,10 @@ int32_t eFlock::dispatcher(eObject* object, eMsg* message) {
   return ePathCtrl::dispatcher(object, message);
 }
 
+eFlock::eFlock() = default;
+
+eFlock::~eFlock() = default;
+
 void eFlock::serialize(eArchive& ar) {
   ePathCtrl::serialize(ar);
   eTransform* leader = getLeader();

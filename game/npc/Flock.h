@@ -36,6 +36,9 @@ class eFlock : public ePathCtrl {
   // base's vocabulary.
   static int32_t dispatcher(eObject* object, eMsg* message);
 
+  eFlock();
+  ~eFlock() override;
+
   // The base record, then the leader as an object reference.
   void serialize(eArchive& ar) override;
   // The base's; the path finder (and with useNaviPoints the selector) of
