@@ -88,6 +88,11 @@ class eBoids : public Gadget {
   eString _boidName;
   bool _useXrefProxy = true;
 
+ protected:
+  // The list findNeighbours fills.
+  int32_t _neighbours[kMaxNeighbours] = {};
+  int32_t _neighbourCount = 0;
+
  private:
   void readValues(State* state);
   // Fills the actor with the template's copies; the box from the meshes or
@@ -101,8 +106,6 @@ class eBoids : public Gadget {
 
   std::vector<Boid> _boids;
   eBox3 _box{{0, 0, 0}, {0, 0, 0}};
-  int32_t _neighbours[kMaxNeighbours] = {};
-  int32_t _neighbourCount = 0;
   bool _created = false;
   ePoint3 _previous;
 };
