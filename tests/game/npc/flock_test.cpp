@@ -59,11 +59,17 @@ TEST_F(FlockTest, EntryMakesTheHeroTheLeaderAgain) {
   Actor* npc = flockNpc({300, 300, 0}, "eFlock");
   stride(npc, 10);
   eFlock* flock = flockOf(npc);
-  eRef<eTransform> other = new eTransform(eString("other"), map);
+  eRef<Actor> other = new Actor(eString("other"), map);
   other->_local.position = {500, 300, 0};
   other->computeWorld();
   EXPECT_EQ(1, sendTo(flock, "setLeader", other.get()));
   EXPECT_EQ(other.get(), flock->getLeader());
+  // As a group sends it: to the actor, through its script.
+  flock->setLeader(nullptr);
+  eRef<eRefMsg> m = new eRefMsg(eString("setLeader"), other.get());
+  npc->handleMessage(m);
+  EXPECT_EQ(other.get(), flock->getLeader());
+  m = nullptr;
   enter<eFlock>(npc);
   EXPECT_EQ(walkFixtureHero, flock->getLeader());
 
@@ -224,6 +230,14 @@ TEST_F(FlockTest, ForcedPointPullsUntilTheNextEntry) {
   EXPECT_EQ(ePoint3(305, 300, 0), npc->getLocal().position);
   enter<eFlockEx>(npc);
   EXPECT_EQ(nullptr, flock->getForcedPoint());
+  // Not counted: a point that goes away reads null and pulls no more.
+  sendTo(flock, "setForceNaviPoint", name.get());
+  gate->detachFromParent();
+  EXPECT_EQ(nullptr, flock->getForcedPoint());
+  // Only the box force is left: 5 off the middle, it points back to it.
+  tick(npc, 1);
+  EXPECT_EQ(ePoint3(-1, 0, 0), flock->getHeading());
+  EXPECT_EQ(ePoint3(300, 300, 0), npc->getLocal().position);
 }
 
 TEST_F(FlockTest, SingularForcesGiveFiniteHeadings) {
