@@ -160,6 +160,30 @@ TEST_F(FlockTest, FleeingMemberTurnsAtOnceAndStepsAway) {
   EXPECT_STREQ("eFlockAway", flockOf(npc)->getCtrlName());
 }
 
+TEST_F(FlockTest, FleeingMemberTestsOnlyTheEndOfItsStep) {
+  // A step of 32 from y 388: the ray's sample at 24 (y 364) lies in the
+  // member's own cell (5, 6), made costly; the end (y 356) in the free (5, 5).
+  map->getCell(5, 6).setCost(15);
+  const struct {
+    const char* cls;
+    ePoint3 hero, after;
+  } cases[] = {
+      {"eFlock", {300, 100, 0}, {300, 388, 0}},
+      {"eFlockEx", {300, 100, 0}, {300, 388, 0}},
+      {"eFlockAway", {300, 600, 0}, {300, 356, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cls);
+    setHero(c.hero);
+    Actor* npc = flockNpc({300, 388, 0}, c.cls);
+    stride(npc, 40);
+    tick(npc, 1);
+    EXPECT_NEAR(-1, flockOf(npc)->getHeading().y, 1e-6f);
+    EXPECT_EQ(c.after, npc->getLocal().position);
+    retire(npc);
+  }
+}
+
 TEST_F(FlockTest, NegativeTargetForceFleesHarderWhenClose) {
   // Heading +X, the leader behind on -Y: the new heading's y share grows
   // with the flight force, 1000 / d.
