@@ -204,6 +204,43 @@ TEST_F(FlockTest, NegativeTargetForceFleesHarderWhenClose) {
   }
 }
 
+TEST_F(FlockTest, WeaveSwingsSidewaysWithTheClock) {
+  // After one tick the clock is 1: side = (T x +Z) sin(2 degrees) force.
+  const struct {
+    float force, x;
+  } cases[] = {{0, 0}, {100, -0.657446f}, {-100, 0.657446f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.force);
+    setHero({300, 100, 0});
+    Actor* npc = flockNpc({300, 300, 0}, "eFlockEx",
+                          "  prop ctrl.forcesInterpolation = 1\n  prop ctrl.forceSpeed = 0\n"
+                          "  prop ctrl.sinPathModyfierForce = " + std::to_string(c.force));
+    tick(npc, 1);
+    EXPECT_NEAR(c.x, flockOf(npc)->getHeading().x, 1e-4f);
+    retire(npc);
+  }
+}
+
+TEST_F(FlockTest, SlowdownFollowsTheFlowForce) {
+  // Costly cells beside the member: the flow force lowers the factor to its
+  // floor; on open ground it climbs back 0.01 a tick.
+  for (int32_t r = 3; r <= 7; ++r) map->getCell(6, r).setCost(14);
+  for (const bool disabled : {false, true}) {
+    SCOPED_TRACE(disabled);
+    setHero({330, 100, 0});
+    Actor* npc = flockNpc({330, 330, 0}, "eFlockEx",
+                          std::string("  prop ctrl.forceSpeed = 0\n  prop ctrl.disableSlowdown = ") +
+                              (disabled ? "true" : "false"));
+    eFlockEx* flock = gadgetOf<eFlockEx>(npc);
+    for (int32_t t = 0; t < 100; ++t) tick(npc, 1);
+    EXPECT_EQ(disabled ? 1.0f : 0.5f, flock->getSlowdown());
+    placed(npc, {90, 90, 0});
+    tick(npc, 1);
+    EXPECT_NEAR(disabled ? 1.0f : 0.51f, flock->getSlowdown(), 1e-6f);
+    retire(npc);
+  }
+}
+
 TEST_F(FlockTest, NearNaviAnswersAndMovesTheActor) {
   setHero({60, 60, 0});
   point("gate", {340, 320, 0});
