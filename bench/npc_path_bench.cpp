@@ -278,7 +278,8 @@ void crowdTables(int32_t tickCount) {
     int32_t t = 0;
     auto ticks = [&] {
       for (int32_t k = 0; k < tickCount; ++k, ++t) {
-        hero->_local.position = ePoint3(3700 + 1500 * std::cos(float(t) * 0.01f), 3700 + 1500 * std::sin(float(t) * 0.01f), 0);
+        const float a = float(t) * 0.01f;
+        hero->_local.position = ePoint3(3700 + 1500 * std::cos(a), 3700 + 1500 * std::sin(a), 0);
         hero->computeWorld();
         for (size_t i = 0; i < members.size(); ++i) {
           members[i]->update(*actors[i]);

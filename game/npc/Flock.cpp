@@ -96,7 +96,9 @@ void eFlock::begin(Actor* actor, State* state) {
   if (_useNaviPoints) {
     _navi = static_cast<eNaviCtrl*>(findGadgetInState(state, &eNaviCtrl::typeInfo));
     // Nothing could ever give the member a target.
-    if (!_navi) error("The flock member %s uses navigation points but has no navigation-point selector", actor->getName().c_str());
+    if (!_navi)
+      error("The flock member %s uses navigation points but has no navigation-point selector",
+            actor->getName().c_str());
   }
   actor->clearFlag(NF_CTRL_APPLIED);
 }

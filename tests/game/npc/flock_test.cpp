@@ -141,7 +141,8 @@ TEST_F(FlockTest, YawOfAHeading) {
   // A heading that sums to zero stays zero: no step, and the yaw of zero
   // (the slerp from facing -Y by a half).
   setHero({300, 300, 0});
-  Actor* npc = flockNpc({300, 300, 0}, "eFlock", "  prop ctrl.forcesInterpolation = 1\n  prop ctrl.rotationInterpolation = 1");
+  Actor* npc =
+      flockNpc({300, 300, 0}, "eFlock", "  prop ctrl.forcesInterpolation = 1\n  prop ctrl.rotationInterpolation = 1");
   stride(npc, 10);
   tick(npc, 1);
   EXPECT_EQ(ePoint3(), flockOf(npc)->getHeading());
