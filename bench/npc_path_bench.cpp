@@ -9,10 +9,16 @@
 // (the peer) and with the plain manhattan distance (the optimal cost), and
 // stops at the goal; its per-search set-up of the property maps is timed as
 // our reset is. A second table times 20 NPCs searching one 256 x 256 map at
-// 25 expansions a tick.
+// 25 expansions a tick. A third times the steering crowds per tick: flock
+// members over an open map (each visits every other for its separation), and
+// boid swarms, whose linear neighbour scan runs beside a uniform grid of
+// neighbourhood-sized cells that keeps the same choice of the eight lowest
+// indices in range; both swarms must end every tick in the same places.
 #include <boost/graph/adjacency_list.hpp>
 #include <boost/graph/astar_search.hpp>
+#include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -20,8 +26,16 @@
 
 #include "bench/bench_report.h"
 #include "bench/bench_timing.h"
+#include "anim/Ctrl.h"
+#include "app/GameServices.h"
+#include "core/math/Random.h"
 #include "game/npc/AStar.h"
+#include "game/npc/Boids.h"
+#include "game/npc/Flock.h"
 #include "game/npc/NPCMap.h"
+#include "game/npc/PathFinder.h"
+#include "jix/Actor.h"
+#include "scene/TriMesh.h"
 #include "tools/NpcGrids.h"
 
 namespace {
@@ -134,6 +148,176 @@ int32_t runSearch(eAStar& search, const Query& q, int32_t budget, int32_t& resul
     ++ticks;
   } while (result == eAStar::kBudgetUsed);
   return ticks;
+}
+
+eTransform* crowdHero = nullptr;
+
+// Root motion of 6 units a tick along the actor's facing.
+class CrowdStride : public eCtrl<eSRP> {
+ public:
+  eSRP evaluate(float) const override { return eSRP::identity(); }
+  eSRP evaluateDelta(const eAnimate*) const override {
+    eSRP change = eSRP::identity();
+    change.position = ePoint3(0, -6, 0);
+    return change;
+  }
+};
+
+// A member wired by hand: no script, the map's finder, the hero as leader.
+class CrowdMember : public eFlock {
+ public:
+  void wire(Actor* actor, ePathFinder* finder, eTransform* leader) {
+    _owner = actor;
+    _actorNode = actor;
+    _useGravity = false;
+    setPathFinder(finder);
+    setLeader(leader);
+    setHeading(ePoint3(0, -1, 0));
+  }
+};
+
+// The swarm's neighbour search over a grid of neighbourhood-sized cells. The
+// update asks for boid i after boid i - 1 has moved, so the grid is rebuilt
+// at boid 0 and then only the last mover changes cell.
+class GridBoids : public eBoids {
+ public:
+  void findNeighbours(int32_t i) override {
+    std::vector<Boid>& all = boids();
+    if (i == 0) {
+      const ePoint3 size = box().max - box().min;
+      _cells[0] = 1 + int32_t(size.x / _neighbourhood);
+      _cells[1] = 1 + int32_t(size.y / _neighbourhood);
+      _cells[2] = 1 + int32_t(size.z / _neighbourhood);
+      _grid.assign(size_t(_cells[0] * _cells[1] * _cells[2]), {});
+      _cellOf.resize(all.size());
+      for (size_t j = 0; j < all.size(); ++j) {
+        _cellOf[j] = cellAt(all[j].node->getLocal().position);
+        _grid[size_t(_cellOf[j])].push_back(int32_t(j));
+      }
+    } else {
+      const int32_t moved = i - 1, now = cellAt(all[size_t(moved)].node->getLocal().position);
+      if (now != _cellOf[size_t(moved)]) {
+        std::vector<int32_t>& old = _grid[size_t(_cellOf[size_t(moved)])];
+        old.erase(std::find(old.begin(), old.end(), moved));
+        _grid[size_t(now)].push_back(moved);
+        _cellOf[size_t(moved)] = now;
+      }
+    }
+    const ePoint3 p = all[size_t(i)].node->getLocal().position;
+    int32_t c[3];
+    axes(p, c);
+    _found.clear();
+    for (int32_t z = std::max(0, c[2] - 1); z <= std::min(_cells[2] - 1, c[2] + 1); ++z)
+      for (int32_t y = std::max(0, c[1] - 1); y <= std::min(_cells[1] - 1, c[1] + 1); ++y)
+        for (int32_t x = std::max(0, c[0] - 1); x <= std::min(_cells[0] - 1, c[0] + 1); ++x)
+          for (int32_t j : _grid[size_t(x + _cells[0] * (y + _cells[1] * z))])
+            if (j != i && (all[size_t(j)].node->getLocal().position - p).length() < _neighbourhood) _found.push_back(j);
+    const size_t n = std::min(_found.size(), size_t(kMaxNeighbours));
+    std::partial_sort(_found.begin(), _found.begin() + std::ptrdiff_t(n), _found.end());
+    _neighbourCount = int32_t(n);
+    std::copy(_found.begin(), _found.begin() + std::ptrdiff_t(n), _neighbours);
+  }
+
+ private:
+  void axes(const ePoint3& p, int32_t* c) const {
+    const ePoint3 d = p - box().min;
+    const float v[3] = {d.x, d.y, d.z};
+    for (int32_t k = 0; k < 3; ++k) c[k] = std::clamp(int32_t(v[k] / _neighbourhood), 0, _cells[k] - 1);
+  }
+  int32_t cellAt(const ePoint3& p) const {
+    int32_t c[3];
+    axes(p, c);
+    return c[0] + _cells[0] * (c[1] + _cells[1] * c[2]);
+  }
+
+  int32_t _cells[3] = {1, 1, 1};
+  std::vector<std::vector<int32_t>> _grid;
+  std::vector<int32_t> _cellOf;
+  std::vector<int32_t> _found;
+};
+
+// n boids from a child template in a 6000 x 6000 x 1200 box, scattered from
+// the seed.
+eRef<Actor> makeSwarm(eBoids* gadget, int32_t n, uint32_t seed) {
+  eRef<Actor> swarm = new Actor(eString("swarm"), nullptr);
+  new Actor(eString("fish"), swarm.get());
+  eTriMesh* bounds = new eTriMesh(eString("bounds"), swarm.get(), nullptr, eBox3{});
+  bounds->setBox(eBox3{ePoint3(-3000, -3000, -600), ePoint3(3000, 3000, 600)});
+  gadget->_numBoids = n - 1;
+  g_randomSeed = seed;
+  gadget->begin(swarm.get(), nullptr);
+  return swarm;
+}
+
+void crowdTables(int32_t tickCount) {
+  eRef<eTransform> hero = new eTransform(eString("hero"), nullptr);
+  crowdHero = hero.get();
+  const eGameFlowHooks saved = theGameFlowHooks;
+  theGameFlowHooks.getHero = [] { return static_cast<eNode*>(crowdHero); };
+
+  std::printf("\n%-32s %12s %12s\n", "flock members", "us/tick", "us/member");
+  for (int32_t n : {25, 50, 100}) {
+    // 128 x 128 open cells of 60; the members on a square lattice round the
+    // middle, the hero circling them.
+    const eRef<eNPCMap> map = npcGridMap(128, 128);
+    std::vector<eRef<Actor>> actors;
+    std::vector<eRef<CrowdMember>> members;
+    for (int32_t i = 0; i < n; ++i) {
+      Actor* actor = new Actor(eString("m"), map.get());
+      actor->_local.position = ePoint3(3000 + float(i % 10) * 150, 3000 + float(i / 10) * 150, 0);
+      actor->computeWorld();
+      actor->setSRPCtrl(new CrowdStride);
+      actor->setFlag(NF_CTRL_AS_CHANGE);
+      eRef<ePathFinder> finder = new ePathFinder;
+      finder->setMap(map.get(), true);
+      eRef<CrowdMember> member = new CrowdMember;
+      member->wire(actor, finder.get(), hero.get());
+      actors.emplace_back(actor);
+      members.push_back(member);
+    }
+    int32_t t = 0;
+    auto ticks = [&] {
+      for (int32_t k = 0; k < tickCount; ++k, ++t) {
+        const float a = float(t) * 0.01f;
+        hero->_local.position = ePoint3(3700 + 1500 * std::cos(a), 3700 + 1500 * std::sin(a), 0);
+        hero->computeWorld();
+        for (size_t i = 0; i < members.size(); ++i) {
+          members[i]->update(*actors[i]);
+          actors[i]->computeWorld();
+        }
+      }
+    };
+    const double seconds = timeOnce(ticks);
+    std::printf("%-32d %12.2f %12.3f\n", n, seconds / tickCount * 1e6, seconds / tickCount * 1e6 / n);
+    for (const eRef<Actor>& actor : actors) actor->detachFromParent();
+  }
+
+  BenchReport report(BenchReport::kPeer, "the same swarm with a uniform-grid neighbour search (eight lowest indices)");
+  for (int32_t n : {50, 100, 200}) {
+    eRef<eBoids> linear = new eBoids;
+    eRef<GridBoids> grid = new GridBoids;
+    linear->setName(eString("swarm"));
+    grid->setName(eString("swarm"));
+    const eRef<Actor> a = makeSwarm(linear.get(), n, 99), b = makeSwarm(grid.get(), n, 99);
+    bool same = true;
+    double linearSeconds = 0, gridSeconds = 0;
+    for (int32_t k = 0; k < tickCount; ++k) {
+      hero->_local.position = ePoint3(2000 * std::cos(float(k) * 0.02f), 2000 * std::sin(float(k) * 0.02f), 0);
+      hero->computeWorld();
+      auto one = [&] { linear->update(*a); };
+      auto other = [&] { grid->update(*b); };
+      linearSeconds += timeOnce(one);
+      gridSeconds += timeOnce(other);
+      for (size_t i = 0; i < linear->boids().size(); ++i)
+        same = same && linear->boids()[i].node->getLocal().position == grid->boids()[i].node->getLocal().position;
+    }
+    char name[64];
+    std::snprintf(name, sizeof name, "boids %d", n);
+    report.time(name, "us/tick", linearSeconds / tickCount * 1e6, gridSeconds / tickCount * 1e6, same);
+  }
+  theGameFlowHooks = saved;
+  crowdHero = nullptr;
+  if (report.exitCode()) std::exit(1);
 }
 
 }  // namespace
@@ -259,5 +443,6 @@ int main(int argc, char** argv) {
     std::printf("%-32s %12.2f %12zu\n", literalList ? "reference list" : "production list", seconds / tickCount * 1e6,
                 issued - 20);
   }
+  crowdTables(1000);
   return report.exitCode();
 }

@@ -51,12 +51,14 @@
 #include "game/levelactors/SwitelikZib.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
+#include "game/npc/Boids.h"
 #include "game/npc/Butterfly.h"
 #include "game/npc/DirAttack.h"
 #include "game/npc/DirectionCtrl.h"
 #include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
+#include "game/npc/Flock.h"
 #include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
@@ -1388,6 +1390,20 @@ int main(int argc, char** argv) {
     eRef<eTeleportCtrl> teleport = new eTeleportCtrl;
     teleport->setSelector(enumerated);
     seed("npc-teleport-ctrl", teleport);
+    // The flock members' record: the controllers' and the leader (uncounted).
+    const struct {
+      const char* name;
+      eRef<eFlock> member;
+    } flocks[] = {{"npc-flock", new eFlock}, {"npc-flock-ex", new eFlockEx}, {"npc-flock-away", new eFlockAway}};
+    for (const auto& f : flocks) {
+      f.member->setName(eString("ctrl"));
+      f.member->setLeader(post);
+      seed(f.name, f.member);
+    }
+    // The swarm stores nothing of its boids: a Gadget record.
+    eRef<Gadget> swarm = new eBoids;
+    swarm->setName(eString("swarm"));
+    seed("npc-boids", swarm);
     // A search over the map with its cells, found before it was written; an
     // arc-and-line path and a plain line.
     eRef<eAStar> search = new eAStar(map);

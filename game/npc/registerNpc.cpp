@@ -2,12 +2,14 @@
 #include "core/lang/TypeInfo.h"
 #include "game/npc/AStar.h"
 #include "game/npc/BeeAttack.h"
+#include "game/npc/Boids.h"
 #include "game/npc/Butterfly.h"
 #include "game/npc/DirAttack.h"
 #include "game/npc/DirectionCtrl.h"
 #include "game/npc/EmptyCtrl.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/FloatObject.h"
+#include "game/npc/Flock.h"
 #include "game/npc/FollowWPF.h"
 #include "game/npc/GroupCtrl.h"
 #include "game/npc/GroupManager.h"
@@ -36,6 +38,7 @@
 void registerNpcClasses() {
   Object::registerTypeInfo(&eAStar::typeInfo);
   Object::registerTypeInfo(&eBeeAttack::typeInfo);
+  Object::registerTypeInfo(&eBoids::typeInfo);
   Object::registerTypeInfo(&eButterfly::typeInfo);
   Object::registerTypeInfo(&eDirAttack::typeInfo);
   Object::registerTypeInfo(&eDirectionCtrl::typeInfo);
@@ -44,6 +47,9 @@ void registerNpcClasses() {
   Object::registerTypeInfo(&eEnumNavi::typeInfo);
   Object::registerTypeInfo(&eFloatCtrlObject::typeInfo);
   Object::registerTypeInfo(&eFloatObject::typeInfo);
+  Object::registerTypeInfo(&eFlock::typeInfo);
+  Object::registerTypeInfo(&eFlockAway::typeInfo);
+  Object::registerTypeInfo(&eFlockEx::typeInfo);
   Object::registerTypeInfo(&eFlyWalkWPF::typeInfo);
   Object::registerTypeInfo(&eFollowWPF::typeInfo);
   Object::registerTypeInfo(&eGroupCtrl::typeInfo);
