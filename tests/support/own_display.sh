@@ -6,10 +6,7 @@
 set -euo pipefail
 fifo=$(mktemp -u)
 mkfifo "$fifo"
-# -noreset: between the program's runs the test's own short connections are
-# the only clients, and a connection made while the server resets after the
-# last one left is refused.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$fifo" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fifo" 2>/dev/null &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$fifo"' EXIT
 read -r number <"$fifo"
