@@ -9,12 +9,14 @@
 #include "anim/ComponentCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "audio/SoundFont.h"
+#include "collision/SurfaceInfo.h"
 #include "core/Scramble.h"
 #include "core/io/Archive.h"
 #include "core/lang/String.h"
 #include "hud/BuiltInFont.h"
 #include "hud/Font.h"
 #include "render/Bitmap.h"
+#include "render/Material.h"
 #include "render/Texture.h"
 #include "render/bmpio.h"
 #include "scene/Cache.h"
@@ -296,16 +298,27 @@ bool writeMusic(const std::string& folder) {
 // the eye at the origin looking along +Y. The course runs along +Y: open
 // floor to walk on, a 60-high platform to jump onto, a gap over the void
 // at the platform's far edge, and beyond it the upper floor with the
-// checkpoint and a row of medals, and past a second gap the stage and its
-// box, large enough to show around the hero from the start.
+// checkpoint and a row of medals, a pool to swim across, the far floor,
+// and past a second gap the stage and its box, large enough to show
+// around the hero from the start.
 constexpr float kCameraR = 160;
 constexpr float kEyeH = 70;
 constexpr float kGround = -kEyeH;
 constexpr float kPlatformH = 60;
-constexpr float kStageY = 3000;
-// The box turns through a circle of 890 about the stage: clear of the gap
-// and the medals.
-constexpr float kBoxScale = 11;
+constexpr float kUpperTop = kGround + kPlatformH;
+// The pool: y 1950 to 2350, its water kPoolWater below the floor around
+// it, its bottom deep enough that a swimmer never touches it.
+constexpr float kPoolNear = 1950;
+constexpr float kPoolFar = 2350;
+constexpr float kPoolWater = kUpperTop - 30;
+constexpr float kPoolBottom = kUpperTop - 160;
+// The second gap over the void.
+constexpr float kGapNear = 2750;
+constexpr float kGapFar = 2950;
+// The box turns through a circle of 80.6 x kBoxScale about the stage: clear
+// of the second gap, and as large seen from the start as the stage is far.
+constexpr float kStageY = 4200;
+constexpr float kBoxScale = 15.4f;
 constexpr float kCheckpointY = 1400;
 constexpr int32_t kMedals = 10;
 constexpr float kFirstMedalY = 1450;
@@ -313,7 +326,7 @@ constexpr float kMedalStep = 40;
 
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
-  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kGround + kPlatformH), kBoxScale, false);
+  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kUpperTop), kBoxScale, false);
   scene->setName(eString(name));
   eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
   if (!lit) return false;
@@ -322,11 +335,22 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
   solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
   // The gap: y 1100 to 1250.
-  solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kGround + kPlatformH - 20),
-             ePoint3(600, 1950, kGround + kPlatformH));
-  // A second gap, y 1950 to 2150, keeps the hero off the turning box.
-  solidBlock("stageFloor", lit, grass, ePoint3(-600, 2150, kGround + kPlatformH - 20),
-             ePoint3(600, 3800, kGround + kPlatformH));
+  solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kUpperTop - 20), ePoint3(600, kPoolNear, kUpperTop));
+  // The pool's basin of stone; its water is a thin slab of a surface that
+  // marks the hero in water without killing it, and stops nothing.
+  solidBlock("poolBottom", lit, stone, ePoint3(-600, kPoolNear, kPoolBottom - 20), ePoint3(600, kPoolFar, kPoolBottom));
+  solidBlock("poolNearWall", lit, stone, ePoint3(-600, kPoolNear, kPoolBottom), ePoint3(600, kPoolNear + 10, kUpperTop));
+  solidBlock("poolFarWall", lit, stone, ePoint3(-600, kPoolFar - 10, kPoolBottom), ePoint3(600, kPoolFar, kUpperTop));
+  for (const float x : {-600.0f, 590.0f})
+    solidBlock(x < 0 ? "poolLeftWall" : "poolRightWall", lit, stone, ePoint3(x, kPoolNear + 10, kPoolBottom),
+               ePoint3(x + 10, kPoolFar - 10, kUpperTop));
+  eRef<eMaterial> water = checkerMaterial("water", rgb(40, 170, 170), rgb(50, 185, 180), 8);
+  water->_surface.pp = PP_GIRAFFE_WATER;
+  solidBlock("poolWater", lit, water, ePoint3(-590, kPoolNear + 10, kPoolWater - 2),
+             ePoint3(590, kPoolFar - 10, kPoolWater));
+  solidBlock("farFloor", lit, grass, ePoint3(-600, kPoolFar, kUpperTop - 20), ePoint3(600, kGapNear, kUpperTop));
+  // The second gap keeps the hero off the turning box.
+  solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 5500, kUpperTop));
 
   // Ten medals in a row beyond the gap, at the hero's middle.
   for (int32_t i = 0; i < kMedals; ++i) {
@@ -420,27 +444,31 @@ bool writeLevels(const std::string& folder) {
     return false;
   for (const char* name : kLevelNames) {
     const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
-    const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 4000\nsoundFont = levels\nmidi1 = " +
+    const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6000\nsoundFont = levels\nmidi1 = " +
                              song + "\n";
     if (!writeMediaFile(folder, ("levels/" + std::string(name) + "/misc.ini").c_str(), textBytes(misc)) ||
         !writeLevelScene(folder, name))
       return false;
   }
   // The hero walks and runs under the left stick at a fixed speed (no
-  // animation data), jumps with the jump button and falls off edges; a fall
-  // into the void restarts it at the checkpoint (the start until one is
-  // taken). Its first bonus key (M) takes the player to the next level. Its follow
+  // animation data), jumps with the jump button and falls off edges; in the
+  // pool's water it swims, each stroke of the second face button pushing it
+  // on along its heading, and jumps out with the jump button. A fall into
+  // the void restarts it at the checkpoint (the start until one is taken).
+  // Its first bonus key (M) takes the player to the next level. Its follow
   // camera looks level from kCameraR behind it, without the sphere bound,
-  // which would tilt the view down to the hero's feet. The interface
-  // carries the HUD.
+  // which would tilt the view down to the hero's feet. Gadgets that serve
+  // the hero (pushables, throwables, zones) know it by its script: the
+  // general hero is "Hero", and the level's hero script extends it.
   const std::string r = std::to_string(int(kCameraR)), h = std::to_string(int(kEyeH));
-  return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
-                        textBytes("actor Tovik {\n"
+  return writeMediaFile(folder, "characters/zib/scripts/Hero.def",
+                        textBytes("actor Hero {\n"
                                   "  prop misc.cylinder.radius = 30\n"
                                   "  prop misc.cylinder.height = 115\n"
                                   "  prop misc.mesh = \"characters/zib/zib\"\n"
                                   "  prop misc.createActor = true\n"
                                   "  gadget eHistory history\n"
+                                  "  prop history.detectWaterStart = 20\n"
                                   "  gadget ePadGadget pad\n"
                                   "  gadget eLevelChanger levels\n"
                                   "  gadget eGravity gravity\n"
@@ -466,6 +494,7 @@ bool writeLevels(const std::string& folder) {
                                   "    prop ctrl.velocity = 15\n"
                                   "    when pad.cross() shift Jump\n"
                                   "    when env.ground_noGround() shift Fall\n"
+                                  "    when env.intoWaterFall() shift Swim\n"
                                   "  }\n"
                                   "  state Jump {\n"
                                   "    gadget eJumpPhysics ctrl\n"
@@ -478,8 +507,23 @@ bool writeLevels(const std::string& folder) {
                                   "    prop gravity.gravity = 1\n"
                                   "    prop gravity.initialVelocity = 0\n"
                                   "    when env.ground_normal() shift Walk\n"
+                                  "    when env.intoWaterFall() shift Swim\n"
+                                  "  }\n"
+                                  "  state Swim {\n"
+                                  "    gadget eWaterPhysics ctrl\n"
+                                  "    prop ctrl.yawName = \"\"\n"
+                                  "    prop ctrl.radius = 80\n"
+                                  "    prop ctrl.skipMaterial = " + std::to_string(PP_GIRAFFE_WATER) + "\n"
+                                  "    prop ctrl.maxSpeed = 10\n"
+                                  "    prop ctrl.inertia = 1\n"
+                                  "    prop ctrl.pressureDecrease = 0.05\n"
+                                  "    prop ctrl.maxActorPitch = 0\n"
+                                  "    when pad.circle() ctrl.increasePressure(1)\n"
+                                  "    when pad.cross() shift Jump\n"
                                   "  }\n"
                                   "}\n")) &&
+         writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
+                        textBytes("actor Tovik extends Hero {\n}\n")) &&
          writeMediaFile(folder, "scripts/userInterface.def",
                         textBytes("actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n")) &&
          writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));

@@ -35,11 +35,23 @@
 
 namespace {
 
+// A connection to the test's X server. The server resets whenever its last
+// client leaves (the start-up dialog closing before the game's window
+// opens), and refuses connections while it does: a refused one is tried
+// again.
+Display* openTestDisplay() {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
 // What a window manager does for a new window: keys and focus go to the
 // window under the pointer, which is at the centre of the screen, where the
 // program's window opens.
 void pointAtTheScreenCentre() {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openTestDisplay();
   ASSERT_NE(display, nullptr);
   const int screen = DefaultScreen(display);
   XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -149,8 +161,16 @@ class GameFlowRun : public ::testing::Test {
   }
   std::string output(const std::string& name) { return readTestFile(root + name); }
 
-  // The screenshot as the engine reads it: from the search path.
-  eRef<eBitmap> shot(const std::string& name) { return tgaLoad(name.c_str()); }
+  // The screenshot as the engine reads it: from the search path. A missing
+  // one fails the test as a 1 x 1 picture, whose size the callers check,
+  // rather than ending it with the reader's exception.
+  eRef<eBitmap> shot(const std::string& name) {
+    if (!std::filesystem::exists(root + name)) {
+      ADD_FAILURE() << "no screenshot " << root << name;
+      return new eBitmap(1, 1, eBitmap::RGBA8);
+    }
+    return tgaLoad(name.c_str());
+  }
 
   SearchFolders folders;
   std::string root;
@@ -226,7 +246,7 @@ TEST_F(GameFlowRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolde
 TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   ASSERT_TRUE(demo::writeMediaFile(root + "data/Zib - Quenby 2", "levels.ini", demo::argumentFile("+level:\"lost\"\n")));
   const pid_t pid = start({"-dialog=accept"}, "fatal");
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openTestDisplay();
   ASSERT_NE(display, nullptr);
   Window box = 0;
   for (int i = 0; i < 600 && !box; ++i) {
@@ -495,26 +515,65 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
 
-// Past the checkpoint, on over the medals and into the second gap: the fall
-// restarts the hero at the checkpoint, facing on along the course, the
+// Past the checkpoint and the medals the hero walks off the edge into the
+// pool (y 1950 to 2350, its water 30 below the floor): it swims where it
+// entered until a stroke (the third pad button) pushes it on, jumps out
+// onto the far floor and walks on into the second gap (from y 2750). The
+// fall restarts it at the checkpoint, facing on along the course, the
 // medals it took still counted.
-TEST_F(HeroDemoRun, PastTheCheckpointAFallRestartsThere) {
+TEST_F(HeroDemoRun, TheHeroSwimsAcrossThePoolAndAFallBeyondRestartsAtTheCheckpoint) {
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
-                        "140 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=170", "-shot=" + root + "checkpoint.tga@168"}, "checkpoint"),
+                        "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
+                        "163 pad 0 1000 1\n164 pad 0 1000 0\n205 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=250", "-shot=" + root + "swimming.tga@145",
+                         "-shot=" + root + "checkpoint.tga@248"},
+                        "pool"),
             0)
-      << output("checkpoint");
-  const std::vector<ePoint3> track = heroTrack("checkpoint");
-  ASSERT_EQ(track.size(), 171u) << output("checkpoint");
-  EXPECT_EQ(track[122].z, -10);
-  EXPECT_LT(track[123].z, -10);
-  EXPECT_LT(track[162].z, -1500);
-  EXPECT_EQ(track[163].x, 0);
-  EXPECT_EQ(track[163].y, 1400);
-  EXPECT_EQ(track[163].z, -10);
-  EXPECT_EQ(track[170].y, 1400);
-  EXPECT_EQ(medalCounts("checkpoint")[170], 10);
+      << output("pool");
+  const std::vector<ePoint3> track = heroTrack("pool");
+  ASSERT_EQ(track.size(), 251u) << output("pool");
+  // Off the edge in frame 124; 20 below the water it swims, level.
+  EXPECT_EQ(track[123].z, -10);
+  EXPECT_EQ(track[124].z, -11);
+  EXPECT_EQ(track[129].z, -46);
+  for (int f = 130; f <= 163; ++f) EXPECT_EQ(track[f].z, -59) << f;
+  // Without a stroke it stays; a stroke moves it 10 in the next frame,
+  // less and less after it.
+  EXPECT_EQ(track[135].y, track[130].y);
+  EXPECT_EQ(track[136].y - track[135].y, 10);
+  EXPECT_EQ(track[137].y - track[136].y, 9.5f);
+  EXPECT_EQ(track[150].y, 2174.5f);
+  EXPECT_EQ(track[151].y - track[150].y, 10);
+  EXPECT_EQ(track[163].y, 2265.5f);
+  // Out with a jump over the pool's far wall, landing on the far floor.
+  EXPECT_GT(track[164].z, -59);
+  EXPECT_GT(track[168].z, -10);
+  EXPECT_GT(track[168].y, 2310);
+  EXPECT_EQ(track[181].z, -10);
+  EXPECT_NEAR(track[181].y, 2520.5f, 1);
+  // On at the walking speed and into the gap; back at the checkpoint once.
+  EXPECT_NEAR(track[197].y - track[182].y, 225, 0.01);
+  EXPECT_EQ(track[197].z, -10);
+  EXPECT_LT(track[198].z, -10);
+  EXPECT_LT(track[237].z, -1500);
+  int restarts = 0;
+  for (size_t f = 2; f < track.size(); ++f) restarts += track[f].y < track[f - 1].y - 100;
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(track[238].x, 0);
+  EXPECT_EQ(track[238].y, 1400);
+  EXPECT_EQ(track[238].z, -10);
+  EXPECT_EQ(track[250].y, 1400);
+  EXPECT_EQ(medalCounts("pool")[250], 10);
 
+  // Swimming, the hero stands out of the water at the window's centre, the
+  // water's cyan around it.
+  eRef<eBitmap> swimming = shot("swimming.tga");
+  ASSERT_EQ(swimming->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(swimming, 400, 300))) << std::hex << pixel(swimming, 400, 300);
+  const uint32_t water = pixel(swimming, 200, 450);
+  EXPECT_LT(channel(water, 0), 80) << std::hex << water;
+  EXPECT_GT(channel(water, 1), 150) << std::hex << water;
+  EXPECT_GT(channel(water, 2), 150) << std::hex << water;
   eRef<eBitmap> restarted = shot("checkpoint.tga");
   ASSERT_EQ(restarted->_width, 800);
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
