@@ -20,6 +20,7 @@
 #include "render/Texture.h"
 #include "render/bmpio.h"
 #include "scene/Cache.h"
+#include "scene/Pivot.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
@@ -313,16 +314,31 @@ constexpr float kPoolFar = 2350;
 constexpr float kPoolWater = kUpperTop - 30;
 constexpr float kPoolBottom = kUpperTop - 160;
 // The second gap over the void.
-constexpr float kGapNear = 2750;
-constexpr float kGapFar = 2950;
+constexpr float kGapNear = 2900;
+constexpr float kGapFar = 3100;
 // The box turns through a circle of 80.6 x kBoxScale about the stage: clear
 // of the second gap, and as large seen from the start as the stage is far.
-constexpr float kStageY = 4200;
-constexpr float kBoxScale = 15.4f;
+constexpr float kStageY = 4450;
+constexpr float kBoxScale = 16.1f;
 constexpr float kCheckpointY = 1400;
 constexpr int32_t kMedals = 10;
 constexpr float kFirstMedalY = 1450;
 constexpr float kMedalStep = 40;
+
+constexpr float kBallY = 2600;
+constexpr float kTargetX = -70;
+
+// An OBJECT proxy of the script at p under parent.
+void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p) {
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString(name));
+  proxy->_category = eProxy::OBJECT;
+  proxy->_fileName = eString(script);
+  eSRP place = eSRP::identity();
+  place.position = p;
+  proxy->setLocal(place);
+  parent->attachChild(proxy, -1);
+}
 
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
@@ -350,19 +366,17 @@ bool writeLevelScene(const std::string& folder, const char* name) {
              ePoint3(590, kPoolFar - 10, kPoolWater));
   solidBlock("farFloor", lit, grass, ePoint3(-600, kPoolFar, kUpperTop - 20), ePoint3(600, kGapNear, kUpperTop));
   // The second gap keeps the hero off the turning box.
-  solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 5500, kUpperTop));
+  solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 5800, kUpperTop));
 
   // Ten medals in a row beyond the gap, at the hero's middle.
-  for (int32_t i = 0; i < kMedals; ++i) {
-    eProxy* medal = new eProxy;
-    medal->setName(eString(("medal" + std::to_string(i)).c_str()));
-    medal->_category = eProxy::OBJECT;
-    medal->_fileName = eString("scripts/medal.def");
-    eSRP place = eSRP::identity();
-    place.position = ePoint3(0, kFirstMedalY + kMedalStep * float(i), kGround + kPlatformH + 40);
-    medal->setLocal(place);
-    lit->attachChild(medal, -1);
-  }
+  for (int32_t i = 0; i < kMedals; ++i)
+    placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
+                ePoint3(0, kFirstMedalY + kMedalStep * float(i), kUpperTop + 40));
+
+  // On the far floor a ball on the course, for the hero to pick up and
+  // throw at the target post beside the course, just before the second gap.
+  placeObject(lit, "ball", "scripts/ball.def", ePoint3(0, kBallY, kUpperTop + 20));
+  placeObject(lit, "target", "scripts/target.def", ePoint3(kTargetX, kGapNear - 20, kUpperTop));
 
   // The checkpoint on the way from the gap to the medals, named after the
   // start so that the level still begins at the start, which sorts first.
@@ -393,6 +407,12 @@ bool writeHeroModel(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> root = new eGroup(eString("zib"), nullptr);
   flatBox("zibBody", root, 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  // The hand a carried object is held in: before the body (the hero faces
+  // its -Y), at its chest.
+  ePivot* hand = new ePivot(eString("hand"), root);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, -50, 70);
+  hand->setLocal(at);
   return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
 }
 
@@ -436,6 +456,46 @@ bool writeCheckpoint(const std::string& folder) {
                                   "}\n"));
 }
 
+// The ball: an orange cube the hero picks up when touching it and throws;
+// a flight that runs too long brings it back above its place.
+bool writeBall(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("ball"), nullptr);
+  flatBox("ballBody", root, 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15));
+  return writeArchive(folder, "build/win32/objects/ball.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/ball.def",
+                        textBytes("actor Ball {\n"
+                                  "  prop misc.sphere.radius = 20\n"
+                                  "  prop misc.mesh = \"objects/ball\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eFlyingObjectCtrl fly\n"
+                                  "  prop fly.velocity = 30\n"
+                                  "  default state Lying {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
+// The target: a white post that offers itself to the hero's throws.
+bool writeTarget(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("target"), nullptr);
+  flatBox("targetPost", root, 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60));
+  return writeArchive(folder, "build/win32/objects/target.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/target.def",
+                        textBytes("actor Target {\n"
+                                  "  prop misc.sphere.radius = 30\n"
+                                  "  prop misc.mesh = \"objects/target\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eFlyingTarget aim\n"
+                                  "  prop aim.zOffset = 60\n"
+                                  "  default state Waiting {\n"
+                                  "    enter {\n"
+                                  "      aim.aimToMe()\n"
+                                  "    }\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
 bool writeLevels(const std::string& folder) {
   std::string table = "; The demo's levels, in play order.\n";
   for (const char* name : kLevelNames) table += std::string("+level:\"") + name + "\"\n";
@@ -444,7 +504,7 @@ bool writeLevels(const std::string& folder) {
     return false;
   for (const char* name : kLevelNames) {
     const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
-    const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6000\nsoundFont = levels\nmidi1 = " +
+    const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +
                              song + "\n";
     if (!writeMediaFile(folder, ("levels/" + std::string(name) + "/misc.ini").c_str(), textBytes(misc)) ||
         !writeLevelScene(folder, name))
@@ -474,6 +534,8 @@ bool writeLevels(const std::string& folder) {
                                   "  gadget eGravity gravity\n"
                                   "  gadget ePowerUpManager powerUps\n"
                                   "  gadget eExtraAlbox precipice\n"
+                                  "  gadget eObjectThrower thrower\n"
+                                  "  prop thrower.handName = \"hand\"\n"
                                   "  gadget eFollowCameraCtrl camera\n"
                                   "  prop camera.defaultOptimalR = " + r + "\n"
                                   "  prop camera.defaultOptimalH = " + h + "\n"
@@ -495,6 +557,14 @@ bool writeLevels(const std::string& folder) {
                                   "    when pad.cross() shift Jump\n"
                                   "    when env.ground_noGround() shift Fall\n"
                                   "    when env.intoWaterFall() shift Swim\n"
+                                  "    when pad.tri() {\n"
+                                  "      if (thrower.isCarryingThrowable()) {\n"
+                                  "        thrower.startAim()\n"
+                                  "        thrower.throw()\n"
+                                  "      } else if (thrower.objectInRange()) {\n"
+                                  "        thrower.takeObjectNow()\n"
+                                  "      }\n"
+                                  "    }\n"
                                   "  }\n"
                                   "  state Jump {\n"
                                   "    gadget eJumpPhysics ctrl\n"
@@ -535,6 +605,7 @@ bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) && writeCheckpoint(folder) &&
+         writeBall(folder) && writeTarget(folder) &&
          writeLevels(folder);
 }
 

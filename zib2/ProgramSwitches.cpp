@@ -17,6 +17,7 @@
 #include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
+#include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "zib2/game/LevelList.h"
 
@@ -148,8 +149,15 @@ void eProgramGamelet::present() {
     if (const eTransform* hero = eKindCast<eTransform>(getHero())) {
       const ePoint3 at = hero->getWorld().position;
       // The engine's std::cout is silent: the C stream is the log.
-      std::printf("frame %i hero %.2f %.2f %.2f medals %i\n", _frames, double(at.x), double(at.y), double(at.z),
+      std::printf("frame %i hero %.2f %.2f %.2f medals %i", _frames, double(at.x), double(at.y), double(at.z),
                   theGame.getCounter(0));
+      // The level's throwable, where there is one.
+      eScene* scene = eScene::getCurrent();
+      if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {
+        const ePoint3 b = ball->getWorld().position;
+        std::printf(" ball %.2f %.2f %.2f", double(b.x), double(b.y), double(b.z));
+      }
+      std::printf("\n");
     }
   }
   const bool last = _frameLimit > 0 && _frames >= _frameLimit && !quitFlag;

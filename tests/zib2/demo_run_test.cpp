@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -400,6 +401,19 @@ class HeroDemoRun : public GameFlowKeys {
     }
     return counts;
   }
+  // The ball's logged positions by presented frame (index 0 unused).
+  std::vector<ePoint3> ballTrack(const std::string& name) {
+    std::vector<ePoint3> track(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(" ball ");
+      float x = 0, y = 0, z = 0;
+      if (line.starts_with("frame ") && at != std::string::npos &&
+          std::sscanf(line.c_str() + at, " ball %f %f %f", &x, &y, &z) == 3)
+        track.emplace_back(x, y, z);
+    }
+    return track;
+  }
   // Blue ahead of red and green: the hero's body.
   static bool heroColour(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
 };
@@ -517,21 +531,24 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
 
 // Past the checkpoint and the medals the hero walks off the edge into the
 // pool (y 1950 to 2350, its water 30 below the floor): it swims where it
-// entered until a stroke (the third pad button) pushes it on, jumps out
-// onto the far floor and walks on into the second gap (from y 2750). The
-// fall restarts it at the checkpoint, facing on along the course, the
-// medals it took still counted.
-TEST_F(HeroDemoRun, TheHeroSwimsAcrossThePoolAndAFallBeyondRestartsAtTheCheckpoint) {
+// entered until a stroke (the third pad button) pushes it on, and jumps out
+// onto the far floor. There it walks into the ball lying on the course at
+// y 2600, takes it and throws it (the fourth pad button) at the target post
+// at (-70, 2880) beside the course, walks on into the second gap (from
+// y 2900), and the fall restarts it at the checkpoint, facing on along the
+// course, the medals it took still counted and the ball back in its place.
+TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheCheckpoint) {
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
                         "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
-                        "163 pad 0 1000 1\n164 pad 0 1000 0\n205 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=250", "-shot=" + root + "swimming.tga@145",
-                         "-shot=" + root + "checkpoint.tga@248"},
+                        "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
+                        "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n260 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=300", "-shot=" + root + "swimming.tga@145",
+                         "-shot=" + root + "checkpoint.tga@298"},
                         "pool"),
             0)
       << output("pool");
   const std::vector<ePoint3> track = heroTrack("pool");
-  ASSERT_EQ(track.size(), 251u) << output("pool");
+  ASSERT_EQ(track.size(), 301u) << output("pool");
   // Off the edge in frame 124; 20 below the water it swims, level.
   EXPECT_EQ(track[123].z, -10);
   EXPECT_EQ(track[124].z, -11);
@@ -551,19 +568,40 @@ TEST_F(HeroDemoRun, TheHeroSwimsAcrossThePoolAndAFallBeyondRestartsAtTheCheckpoi
   EXPECT_GT(track[168].y, 2310);
   EXPECT_EQ(track[181].z, -10);
   EXPECT_NEAR(track[181].y, 2520.5f, 1);
-  // On at the walking speed and into the gap; back at the checkpoint once.
-  EXPECT_NEAR(track[197].y - track[182].y, 225, 0.01);
-  EXPECT_EQ(track[197].z, -10);
-  EXPECT_LT(track[198].z, -10);
-  EXPECT_LT(track[237].z, -1500);
+
+  // Stopped by the ball (radius 20) that it touches; taken into the hand, 50
+  // ahead of the hero and 70 above its feet; thrown, it flies from the hero
+  // toward the target's aim point, not straight ahead, and stops on the post.
+  const std::vector<ePoint3> ball = ballTrack("pool");
+  ASSERT_EQ(ball.size(), 301u) << output("pool");
+  EXPECT_EQ(track[184].y, 2555);
+  EXPECT_EQ(track[188].y, 2555);
+  EXPECT_EQ(ball[188], ePoint3(0, 2600, 10));
+  EXPECT_NEAR(ball[190].y - track[190].y, 50, 0.01);
+  EXPECT_NEAR(ball[190].z - track[190].z, 70, 0.01);
+  EXPECT_EQ(ball[196], ball[190]);
+  EXPECT_GT(ball[197].y, ball[196].y);
+  const ePoint3 flight = ball[210] - ball[198];
+  EXPECT_NEAR(flight.x / flight.y, (-70 - track[196].x) / (2880 - track[196].y), 1e-3);
+  EXPECT_GT(ball[204].z, ball[198].z);
+  EXPECT_LT(std::hypot(ball[224].x + 70, ball[224].y - 2880), 32) << ball[224].x << " " << ball[224].y;
+  EXPECT_EQ(ball[224], ball[218]);
+
+  // On at the walking speed past the ball and into the gap; back at the
+  // checkpoint once.
+  EXPECT_NEAR(track[245].y - track[230].y, 225, 0.01);
+  EXPECT_EQ(track[249].z, -10);
+  EXPECT_LT(track[250].z, -10);
+  EXPECT_LT(track[289].z, -1500);
   int restarts = 0;
   for (size_t f = 2; f < track.size(); ++f) restarts += track[f].y < track[f - 1].y - 100;
   EXPECT_EQ(restarts, 1);
-  EXPECT_EQ(track[238].x, 0);
-  EXPECT_EQ(track[238].y, 1400);
-  EXPECT_EQ(track[238].z, -10);
-  EXPECT_EQ(track[250].y, 1400);
-  EXPECT_EQ(medalCounts("pool")[250], 10);
+  EXPECT_EQ(track[290].x, 0);
+  EXPECT_EQ(track[290].y, 1400);
+  EXPECT_EQ(track[290].z, -10);
+  EXPECT_EQ(track[300].y, 1400);
+  EXPECT_EQ(medalCounts("pool")[300], 10);
+  EXPECT_EQ(ball[300], ePoint3(0, 2600, 10));
 
   // Swimming, the hero stands out of the water at the window's centre, the
   // water's cyan around it.
