@@ -10,11 +10,13 @@
 #include "anim/LeafCtrl.h"
 #include "audio/SoundFont.h"
 #include "collision/SurfaceInfo.h"
+#include "collision/Zone.h"
 #include "core/Scramble.h"
 #include "core/io/Archive.h"
 #include "core/lang/String.h"
 #include "hud/BuiltInFont.h"
 #include "hud/Font.h"
+#include "jix/Action.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/Texture.h"
@@ -315,7 +317,7 @@ constexpr float kPoolWater = kUpperTop - 30;
 constexpr float kPoolBottom = kUpperTop - 160;
 // The second gap over the void.
 constexpr float kGapNear = 2900;
-constexpr float kGapFar = 3100;
+constexpr float kGapFar = 3050;
 // The box turns through a circle of 80.6 x kBoxScale about the stage: clear
 // of the second gap, and as large seen from the start as the stage is far.
 constexpr float kStageY = 4450;
@@ -377,6 +379,15 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   // throw at the target post beside the course, just before the second gap.
   placeObject(lit, "ball", "scripts/ball.def", ePoint3(0, kBallY, kUpperTop + 20));
   placeObject(lit, "target", "scripts/target.def", ePoint3(kTargetX, kGapNear - 20, kUpperTop));
+
+  // Beyond the second gap, the finish: a zone over the start of the stage
+  // floor, whose entry by the hero (any actor of a script that is or extends
+  // "Hero") tells the finish line's level changer to go on to the next level.
+  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, kGapFar + 10, kUpperTop));
+  eBoxZone* finish = new eBoxZone(eBox3{ePoint3(-600, kGapFar, kUpperTop), ePoint3(600, kGapFar + 300, kUpperTop + 300)});
+  finish->setName(eString("finish"));
+  lit->attachChild(finish, -1);
+  finish->addEnterAction(eAction(lit->findNodeByName(eString("finishLine")), eString("nextLevel"), nullptr, 0, true));
 
   // The checkpoint on the way from the gap to the medals, named after the
   // start so that the level still begins at the start, which sorts first.
@@ -496,6 +507,23 @@ bool writeTarget(const std::string& folder) {
                                   "}\n"));
 }
 
+// The finish line: a white stripe across the stage floor, and the level
+// changer that the finish zone tells to go on.
+bool writeFinish(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("finishLine"), nullptr);
+  flatBox("finishStripe", root, 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1));
+  return writeArchive(folder, "build/win32/objects/finish.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/finish.def",
+                        textBytes("actor Finish {\n"
+                                  "  prop misc.mesh = \"objects/finish\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eLevelChanger levels\n"
+                                  "  default state Waiting {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
 bool writeLevels(const std::string& folder) {
   std::string table = "; The demo's levels, in play order.\n";
   for (const char* name : kLevelNames) table += std::string("+level:\"") + name + "\"\n";
@@ -605,7 +633,7 @@ bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) && writeCheckpoint(folder) &&
-         writeBall(folder) && writeTarget(folder) &&
+         writeBall(folder) && writeTarget(folder) && writeFinish(folder) &&
          writeLevels(folder);
 }
 

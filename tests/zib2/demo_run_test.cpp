@@ -617,6 +617,36 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
 
+// The same course, but at the far floor's end the hero jumps the second gap
+// (y 2900 to 3050): its middle entering the finish zone over the stage
+// floor ends the level, and level 2 starts with the hero at its start.
+TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+                        "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
+                        "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
+                        "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n246 pad 0 1000 1\n247 pad 0 1000 0\n"
+                        "262 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=265"}, "finish"),
+            0)
+      << output("finish");
+  const std::vector<ePoint3> track = heroTrack("finish");
+  ASSERT_EQ(track.size(), 266u) << output("finish");
+  EXPECT_EQ(track[246].z, -10);
+  EXPECT_GT(track[247].z, -10);
+  EXPECT_EQ(track[258].y, 3050);
+  EXPECT_EQ(track[259].y, 3065);
+  EXPECT_GT(track[259].z, -10);
+  // The level ends between the presents of frames 259 and 260, once.
+  const std::string text = output("finish");
+  const size_t loading = text.find("loading orchard.ar");
+  ASSERT_NE(loading, std::string::npos) << text;
+  EXPECT_EQ(text.find("loading orchard.ar", loading + 1), std::string::npos);
+  EXPECT_LT(text.find("frame 259 "), loading);
+  EXPECT_GT(text.find("frame 260 "), loading);
+  EXPECT_EQ(track[260], ePoint3(0, 175, -70));
+  EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+}
+
 TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
   const auto begin = std::chrono::steady_clock::now();
   ASSERT_EQ(run({"-dialog=accept", "-loadtest"}, "loadtest"), 0) << output("loadtest");
