@@ -11,6 +11,7 @@
 #include "audio/SoundFont.h"
 #include "collision/SurfaceInfo.h"
 #include "collision/Zone.h"
+#include "game/camera/CameraZonePacket.h"
 #include "core/Scramble.h"
 #include "core/io/Archive.h"
 #include "core/lang/String.h"
@@ -328,6 +329,8 @@ constexpr float kFirstMedalY = 1450;
 constexpr float kMedalStep = 40;
 
 constexpr float kBallY = 2600;
+// The camera's height over the far floor, above the hero's feet.
+constexpr float kHintH = 250;
 constexpr float kTargetX = -70;
 
 // An OBJECT proxy of the script at p under parent.
@@ -379,6 +382,20 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   // throw at the target post beside the course, just before the second gap.
   placeObject(lit, "ball", "scripts/ball.def", ePoint3(0, kBallY, kUpperTop + 20));
   placeObject(lit, "target", "scripts/target.def", ePoint3(kTargetX, kGapNear - 20, kUpperTop));
+
+  // Over the far floor a camera zone raises the follow camera: its hint
+  // goes to the master camera ("$observer"), which hands it to the hero's
+  // follow camera while the hero is inside.
+  eBoxZone* high = new eBoxZone(eBox3{ePoint3(-600, kPoolFar, kUpperTop), ePoint3(600, kGapNear, kUpperTop + 300)});
+  high->setName(eString("highCamera"));
+  lit->attachChild(high, -1);
+  eRef<eCameraZonePacket> hint = new eCameraZonePacket;
+  hint->h = kHintH;
+  hint->r = kCameraR;
+  eAction enter(nullptr, eString("enterCameraZone"), hint.get(), 0, false), leave(nullptr, eString("leaveCameraZone"), nullptr, 0, false);
+  enter._targetName = leave._targetName = eString("$observer");
+  high->addEnterAction(enter);
+  high->addLeaveAction(leave);
 
   // Beyond the second gap, the finish: a zone over the start of the stage
   // floor, whose entry by the hero (any actor of a script that is or extends

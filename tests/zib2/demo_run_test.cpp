@@ -543,7 +543,7 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
                         "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
                         "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n260 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=300", "-shot=" + root + "swimming.tga@145",
-                         "-shot=" + root + "checkpoint.tga@298"},
+                         "-shot=" + root + "high.tga@220", "-shot=" + root + "checkpoint.tga@298"},
                         "pool"),
             0)
       << output("pool");
@@ -612,6 +612,17 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   EXPECT_LT(channel(water, 0), 80) << std::hex << water;
   EXPECT_GT(channel(water, 1), 150) << std::hex << water;
   EXPECT_GT(channel(water, 2), 150) << std::hex << water;
+  // Over the far floor the camera zone's height hint lifts the camera, which
+  // looks down at the hero: the floor's green fills the window's upper part,
+  // where, looking level from the pool, the sky's grey is.
+  eRef<eBitmap> high = shot("high.tga");
+  ASSERT_EQ(high->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(high, 400, 300))) << std::hex << pixel(high, 400, 300);
+  const auto grass = [](uint32_t c) { return channel(c, 1) > channel(c, 0) + 30 && channel(c, 1) > channel(c, 2) + 30; };
+  for (const int32_t y : {160, 200, 250}) {
+    EXPECT_TRUE(grass(pixel(high, 100, y))) << y << " " << std::hex << pixel(high, 100, y);
+    EXPECT_FALSE(grass(pixel(swimming, 100, y))) << y << " " << std::hex << pixel(swimming, 100, y);
+  }
   eRef<eBitmap> restarted = shot("checkpoint.tga");
   ASSERT_EQ(restarted->_width, 800);
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
