@@ -318,6 +318,8 @@ constexpr float kPoolWater = kUpperTop - 30;
 constexpr float kPoolBottom = kUpperTop - 160;
 // The second gap over the void.
 constexpr float kGapNear = 2900;
+constexpr float kStepY = 2700;
+constexpr float kStepH = 20;
 constexpr float kGapFar = 3050;
 // The box turns through a circle of 80.6 x kBoxScale about the stage: clear
 // of the second gap, and as large seen from the start as the stage is far.
@@ -370,6 +372,8 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   solidBlock("poolWater", lit, water, ePoint3(-590, kPoolNear + 10, kPoolWater - 2),
              ePoint3(590, kPoolFar - 10, kPoolWater));
   solidBlock("farFloor", lit, grass, ePoint3(-600, kPoolFar, kUpperTop - 20), ePoint3(600, kGapNear, kUpperTop));
+  // A step up on the far floor, low enough to walk up.
+  solidBlock("step", lit, stone, ePoint3(-600, kStepY, kUpperTop), ePoint3(600, kGapNear, kUpperTop + kStepH));
   // The second gap keeps the hero off the turning box.
   solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 5800, kUpperTop));
 
@@ -381,7 +385,7 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   // On the far floor a ball on the course, for the hero to pick up and
   // throw at the target post beside the course, just before the second gap.
   placeObject(lit, "ball", "scripts/ball.def", ePoint3(0, kBallY, kUpperTop + 20));
-  placeObject(lit, "target", "scripts/target.def", ePoint3(kTargetX, kGapNear - 20, kUpperTop));
+  placeObject(lit, "target", "scripts/target.def", ePoint3(kTargetX, kGapNear - 20, kUpperTop + kStepH));
 
   // Over the far floor a camera zone raises the follow camera: its hint
   // goes to the master camera ("$observer"), which hands it to the hero's

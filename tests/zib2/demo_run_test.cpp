@@ -534,21 +534,22 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
 // entered until a stroke (the third pad button) pushes it on, and jumps out
 // onto the far floor. There it walks into the ball lying on the course at
 // y 2600, takes it and throws it (the fourth pad button) at the target post
-// at (-70, 2880) beside the course, walks on into the second gap (from
-// y 2900), and the fall restarts it at the checkpoint, facing on along the
-// course, the medals it took still counted and the ball back in its place.
+// at (-70, 2880) beside the course, walks on up the 20 step (from y 2700)
+// and into the second gap (from y 2900), and the fall restarts it at the
+// checkpoint, facing on along the course, the medals it took still counted
+// and the ball back in its place.
 TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheCheckpoint) {
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
                         "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
                         "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
                         "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n260 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=300", "-shot=" + root + "swimming.tga@145",
-                         "-shot=" + root + "high.tga@220", "-shot=" + root + "checkpoint.tga@298"},
+                        {"-dialog=accept", "-frames=310", "-shot=" + root + "swimming.tga@145",
+                         "-shot=" + root + "high.tga@220", "-shot=" + root + "checkpoint.tga@308"},
                         "pool"),
             0)
       << output("pool");
   const std::vector<ePoint3> track = heroTrack("pool");
-  ASSERT_EQ(track.size(), 301u) << output("pool");
+  ASSERT_EQ(track.size(), 311u) << output("pool");
   // Off the edge in frame 124; 20 below the water it swims, level.
   EXPECT_EQ(track[123].z, -10);
   EXPECT_EQ(track[124].z, -11);
@@ -573,7 +574,7 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   // ahead of the hero and 70 above its feet; thrown, it flies from the hero
   // toward the target's aim point, not straight ahead, and stops on the post.
   const std::vector<ePoint3> ball = ballTrack("pool");
-  ASSERT_EQ(ball.size(), 301u) << output("pool");
+  ASSERT_EQ(ball.size(), 311u) << output("pool");
   EXPECT_EQ(track[184].y, 2555);
   EXPECT_EQ(track[188].y, 2555);
   EXPECT_EQ(ball[188], ePoint3(0, 2600, 10));
@@ -584,24 +585,29 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   const ePoint3 flight = ball[210] - ball[198];
   EXPECT_NEAR(flight.x / flight.y, (-70 - track[196].x) / (2880 - track[196].y), 1e-3);
   EXPECT_GT(ball[204].z, ball[198].z);
-  EXPECT_LT(std::hypot(ball[224].x + 70, ball[224].y - 2880), 32) << ball[224].x << " " << ball[224].y;
+  // Within its contact radius (32) of the post's side (6 from its axis).
+  EXPECT_LT(std::hypot(ball[224].x + 70, ball[224].y - 2880), 38) << ball[224].x << " " << ball[224].y;
   EXPECT_EQ(ball[224], ball[218]);
 
-  // On at the walking speed past the ball and into the gap; back at the
-  // checkpoint once.
-  EXPECT_NEAR(track[245].y - track[230].y, 225, 0.01);
-  EXPECT_EQ(track[249].z, -10);
-  EXPECT_LT(track[250].z, -10);
-  EXPECT_LT(track[289].z, -1500);
+  // On at the walking speed past the ball, up the step in one frame
+  // without slowing down, and into the gap; back at the checkpoint once.
+  EXPECT_NEAR(track[234].y - track[226].y, 120, 0.01);
+  EXPECT_EQ(track[234].z, -10);
+  EXPECT_EQ(track[235].z, 10);
+  EXPECT_GE(track[235].y - track[234].y, 15);
+  EXPECT_NEAR(track[248].y - track[235].y, 195, 0.01);
+  EXPECT_EQ(track[248].z, 10);
+  EXPECT_LT(track[249].z, 10);
+  EXPECT_LT(track[290].z, -1500);
   int restarts = 0;
   for (size_t f = 2; f < track.size(); ++f) restarts += track[f].y < track[f - 1].y - 100;
   EXPECT_EQ(restarts, 1);
-  EXPECT_EQ(track[290].x, 0);
-  EXPECT_EQ(track[290].y, 1400);
-  EXPECT_EQ(track[290].z, -10);
-  EXPECT_EQ(track[300].y, 1400);
-  EXPECT_EQ(medalCounts("pool")[300], 10);
-  EXPECT_EQ(ball[300], ePoint3(0, 2600, 10));
+  EXPECT_EQ(track[291].x, 0);
+  EXPECT_EQ(track[291].y, 1400);
+  EXPECT_EQ(track[291].z, -10);
+  EXPECT_EQ(track[310].y, 1400);
+  EXPECT_EQ(medalCounts("pool")[310], 10);
+  EXPECT_EQ(ball[310], ePoint3(0, 2600, 10));
 
   // Swimming, the hero stands out of the water at the window's centre, the
   // water's cyan around it.
@@ -613,22 +619,26 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   EXPECT_GT(channel(water, 1), 150) << std::hex << water;
   EXPECT_GT(channel(water, 2), 150) << std::hex << water;
   // Over the far floor the camera zone's height hint lifts the camera, which
-  // looks down at the hero: the floor's green fills the window's upper part,
-  // where, looking level from the pool, the sky's grey is.
+  // looks down at the hero: the floor fills the window's upper part, where,
+  // looking level from the pool, the background's grey is.
   eRef<eBitmap> high = shot("high.tga");
   ASSERT_EQ(high->_width, 800);
   EXPECT_TRUE(heroColour(pixel(high, 400, 300))) << std::hex << pixel(high, 400, 300);
-  const auto grass = [](uint32_t c) { return channel(c, 1) > channel(c, 0) + 30 && channel(c, 1) > channel(c, 2) + 30; };
+  const auto background = [](uint32_t c) {
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(channel(c, k) - 127) > 2) return false;
+    return true;
+  };
   for (const int32_t y : {160, 200, 250}) {
-    EXPECT_TRUE(grass(pixel(high, 100, y))) << y << " " << std::hex << pixel(high, 100, y);
-    EXPECT_FALSE(grass(pixel(swimming, 100, y))) << y << " " << std::hex << pixel(swimming, 100, y);
+    EXPECT_FALSE(background(pixel(high, 100, y))) << y << " " << std::hex << pixel(high, 100, y);
+    EXPECT_TRUE(background(pixel(swimming, 100, y))) << y << " " << std::hex << pixel(swimming, 100, y);
   }
   eRef<eBitmap> restarted = shot("checkpoint.tga");
   ASSERT_EQ(restarted->_width, 800);
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
 
-// The same course, but at the far floor's end the hero jumps the second gap
+// The same course, but at the step's end the hero jumps the second gap
 // (y 2900 to 3050): its middle entering the finish zone over the stage
 // floor ends the level, and level 2 starts with the hero at its start.
 TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
@@ -642,11 +652,11 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
       << output("finish");
   const std::vector<ePoint3> track = heroTrack("finish");
   ASSERT_EQ(track.size(), 266u) << output("finish");
-  EXPECT_EQ(track[246].z, -10);
-  EXPECT_GT(track[247].z, -10);
-  EXPECT_EQ(track[258].y, 3050);
-  EXPECT_EQ(track[259].y, 3065);
-  EXPECT_GT(track[259].z, -10);
+  EXPECT_EQ(track[246].z, 10);
+  EXPECT_GT(track[247].z, 10);
+  EXPECT_EQ(track[258].y, 3051);
+  EXPECT_EQ(track[259].y, 3066);
+  EXPECT_GT(track[259].z, 10);
   // The level ends between the presents of frames 259 and 260, once.
   const std::string text = output("finish");
   const size_t loading = text.find("loading orchard.ar");
