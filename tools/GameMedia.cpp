@@ -320,6 +320,8 @@ constexpr float kPoolBottom = kUpperTop - 160;
 constexpr float kGapNear = 2900;
 constexpr float kStepY = 2700;
 constexpr float kStepH = 20;
+constexpr float kThornsY = 2620;
+constexpr float kHeartY = 2670;
 constexpr float kGapFar = 3050;
 // The box turns through a circle of 80.6 x kBoxScale about the stage: clear
 // of the second gap, and as large seen from the start as the stage is far.
@@ -372,6 +374,12 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   solidBlock("poolWater", lit, water, ePoint3(-590, kPoolNear + 10, kPoolWater - 2),
              ePoint3(590, kPoolFar - 10, kPoolWater));
   solidBlock("farFloor", lit, grass, ePoint3(-600, kPoolFar, kUpperTop - 20), ePoint3(600, kGapNear, kUpperTop));
+  // A thorn hedge across the far floor: it stops nothing, but walking
+  // through it hurts; a heart beyond it makes up for that.
+  eRef<eMaterial> thorns = checkerMaterial("thorns", rgb(120, 40, 90), rgb(80, 30, 60), 8);
+  thorns->_surface.pp = PP_HURT_OBJECT;
+  solidBlock("thorns", lit, thorns, ePoint3(-600, kThornsY, kUpperTop), ePoint3(600, kThornsY + 15, kUpperTop + 40));
+  placeObject(lit, "heart", "scripts/heart.def", ePoint3(0, kHeartY, kUpperTop + 40));
   // A step up on the far floor, low enough to walk up.
   solidBlock("step", lit, stone, ePoint3(-600, kStepY, kUpperTop), ePoint3(600, kGapNear, kUpperTop + kStepH));
   // The second gap keeps the hero off the turning box.
@@ -448,20 +456,24 @@ bool writeHeroModel(const std::string& folder) {
   return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
 }
 
-// A medal: a gold disc the hero collects by touching it (its pickup
-// gadget counts it in the game's medal counter and the HUD), then hidden.
-bool writeMedal(const std::string& folder) {
+// A pickup: a flat-coloured box the hero collects by touching it (its
+// pickup gadget applies it to the hero, the HUD showing the change), then
+// hidden. A medal counts in the game's medal counter; a heart gives back
+// energy and stays while the hero's energy is full.
+bool writePickup(const std::string& folder, const char* name, const char* script, const char* type, uint32_t colour,
+                 const ePoint3& half) {
   eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString("medal"), nullptr);
-  flatBox("medalDisc", root, 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12));
-  return writeArchive(folder, "build/win32/objects/medal.ar", root.get()) &&
-         writeMediaFile(folder, "scripts/medal.def",
-                        textBytes("actor Medal {\n"
+  eRef<eGroup> root = new eGroup(eString(name), nullptr);
+  flatBox((std::string(name) + "Body").c_str(), root, colour, half);
+  const std::string n = name;
+  return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
+         writeMediaFile(folder, ("scripts/" + n + ".def").c_str(),
+                        textBytes("actor " + std::string(script) + " {\n"
                                   "  prop misc.sphere.radius = 20\n"
-                                  "  prop misc.mesh = \"objects/medal\"\n"
+                                  "  prop misc.mesh = \"objects/" + n + "\"\n"
                                   "  prop misc.createActor = true\n"
                                   "  gadget ePowerUp powerUp\n"
-                                  "  prop powerUp.type = \"silver_medal\"\n"
+                                  "  prop powerUp.type = \"" + type + "\"\n"
                                   "  default state Waiting {\n"
                                   "    when powerUp.eaten() powerUp.setInvisible()\n"
                                   "  }\n"
@@ -593,6 +605,10 @@ bool writeLevels(const std::string& folder) {
                                   "  when pad.sb1() {\n"
                                   "    levels.nextLevel()\n"
                                   "  }\n"
+                                  "  when env.wall_hurtObject() {\n"
+                                  "    powerUps.takeEnergy(25)\n"
+                                  "    powerUps.setImmortal(30)\n"
+                                  "  }\n"
                                   "  when env.intoPrecipiceFall() {\n"
                                   "    powerUps.reincarnateMe()\n"
                                   "  }\n"
@@ -653,7 +669,9 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) && writeCheckpoint(folder) &&
+         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writePickup(folder, "medal", "Medal", "silver_medal", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)) &&
+         writePickup(folder, "heart", "Heart", "small_heart", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)) &&
+         writeCheckpoint(folder) &&
          writeBall(folder) && writeTarget(folder) && writeFinish(folder) &&
          writeLevels(folder);
 }

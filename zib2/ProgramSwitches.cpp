@@ -14,6 +14,8 @@
 #include "core/TextNumber.h"
 #include "core/error.h"
 #include "core/platform/mem.h"
+#include "game/gadgets/PowerUpManager.h"
+#include "jix/Actor.h"
 #include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
@@ -151,6 +153,9 @@ void eProgramGamelet::present() {
       // The engine's std::cout is silent: the C stream is the log.
       std::printf("frame %i hero %.2f %.2f %.2f medals %i", _frames, double(at.x), double(at.y), double(at.z),
                   theGame.getCounter(0));
+      if (Actor* actor = eKindCast<Actor>(getHero()))
+        if (const auto* powerUps = static_cast<ePowerUpManager*>(actor->findGadget(&ePowerUpManager::typeInfo)))
+          std::printf(" energy %i", powerUps->_energy);
       // The level's throwable, where there is one.
       eScene* scene = eScene::getCurrent();
       if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -158,7 +159,18 @@ class GameFlowRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   int run(const std::vector<std::string>& arguments, const std::string& name) {
-    return finish(start(arguments, name), name);
+    for (int attempt = 0;; ++attempt) {
+      const int code = finish(start(arguments, name), name);
+      if (attempt == 2 || !declinedForNoDisplay(code, arguments, name)) return code;
+    }
+  }
+  // The test's X server resets whenever its last client leaves (the previous
+  // program ending) and refuses connections meanwhile; a start-up dialog that
+  // cannot open the display ends the program at once, as if declined. Such a
+  // run is tried again.
+  bool declinedForNoDisplay(int code, const std::vector<std::string>& arguments, const std::string& name) {
+    return code == 0 && output(name).find("window;") == std::string::npos &&
+           std::find(arguments.begin(), arguments.end(), "-dialog=accept") != arguments.end();
   }
   std::string output(const std::string& name) { return readTestFile(root + name); }
 
@@ -306,15 +318,15 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
 }
 
 // A run whose keyboard is the key script: the setting is the test's only
-// while the program starts.
+// while the program runs.
 class GameFlowKeys : public GameFlowRun {
  protected:
   int runWithKeys(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
     std::ofstream(root + name + ".keys") << script;
     setenv("ZIB2_INPUT_SCRIPT", (root + name + ".keys").c_str(), 1);
-    const pid_t pid = start(arguments, name);
+    const int code = run(arguments, name);
     unsetenv("ZIB2_INPUT_SCRIPT");
-    return finish(pid, name);
+    return code;
   }
   std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
 };
@@ -400,6 +412,18 @@ class HeroDemoRun : public GameFlowKeys {
         counts.push_back(medals);
     }
     return counts;
+  }
+  // The hero's energy by presented frame (index 0 unused).
+  std::vector<int> energyLevels(const std::string& name) {
+    std::vector<int> levels(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(" energy ");
+      int energy = 0;
+      if (line.starts_with("frame ") && at != std::string::npos && std::sscanf(line.c_str() + at, " energy %d", &energy) == 1)
+        levels.push_back(energy);
+    }
+    return levels;
   }
   // The ball's logged positions by presented frame (index 0 unused).
   std::vector<ePoint3> ballTrack(const std::string& name) {
@@ -534,8 +558,10 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
 // entered until a stroke (the third pad button) pushes it on, and jumps out
 // onto the far floor. There it walks into the ball lying on the course at
 // y 2600, takes it and throws it (the fourth pad button) at the target post
-// at (-70, 2880) beside the course, walks on up the 20 step (from y 2700)
-// and into the second gap (from y 2900), and the fall restarts it at the
+// at (-70, 2880) beside the course, walks on through the thorn hedge
+// (y 2620 to 2635), which hurts, and the heart (y 2670), which heals, up the
+// 20 step (from y 2700) and into the second gap (from y 2900), and the fall
+// restarts it at the
 // checkpoint, facing on along the course, the medals it took still counted
 // and the ball back in its place.
 TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheCheckpoint) {
@@ -589,9 +615,21 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   EXPECT_LT(std::hypot(ball[224].x + 70, ball[224].y - 2880), 38) << ball[224].x << " " << ball[224].y;
   EXPECT_EQ(ball[224], ball[218]);
 
-  // On at the walking speed past the ball, up the step in one frame
-  // without slowing down, and into the gap; back at the checkpoint once.
-  EXPECT_NEAR(track[234].y - track[226].y, 120, 0.01);
+  // On at the walking speed past the ball and through the hedge, which
+  // takes a quarter of the energy once (the hero is then immortal for a
+  // while); the heart, touched (its sphere stops the hero 1.5 short), gives
+  // it back.
+  const std::vector<int> energy = energyLevels("pool");
+  ASSERT_EQ(energy.size(), 311u);
+  EXPECT_EQ(energy[227], 100);
+  EXPECT_EQ(energy[228], 75);
+  EXPECT_EQ(energy[230], 75);
+  EXPECT_EQ(energy[231], 100);
+  EXPECT_NEAR(track[230].y - track[226].y, 60, 0.01);
+  EXPECT_NEAR(track[231].y - track[230].y, 13.5, 0.01);
+  // Up the step in one frame without slowing down, and into the gap; back at
+  // the checkpoint once.
+  EXPECT_NEAR(track[234].y - track[231].y, 45, 0.01);
   EXPECT_EQ(track[234].z, -10);
   EXPECT_EQ(track[235].z, 10);
   EXPECT_GE(track[235].y - track[234].y, 15);
@@ -607,6 +645,7 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   EXPECT_EQ(track[291].z, -10);
   EXPECT_EQ(track[310].y, 1400);
   EXPECT_EQ(medalCounts("pool")[310], 10);
+  EXPECT_EQ(energy[310], 100);
   EXPECT_EQ(ball[310], ePoint3(0, 2600, 10));
 
   // Swimming, the hero stands out of the water at the window's centre, the
@@ -682,9 +721,9 @@ TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
 // loader.
 TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
   setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
-  const pid_t pid = start({"-dialog=accept", "-loadtest"}, "record");
+  const int code = run({"-dialog=accept", "-loadtest"}, "record");
   unsetenv("ZIB2_RECORD_LEVEL_ORDER");
-  ASSERT_EQ(finish(pid, "record"), 0) << output("record");
+  ASSERT_EQ(code, 0) << output("record");
   for (const char* level : demo::kLevelNames) {
     const std::string name = std::string(level) + ".order";
     EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
