@@ -461,6 +461,15 @@ TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
   eRef<eBitmap> walking = shot("walking.tga");
   ASSERT_EQ(walking->_width, 800);
   EXPECT_TRUE(heroColour(pixel(walking, 400, 300))) << std::hex << pixel(walking, 400, 300);
+  // Nobody tried to steer the camera: its red steering icon, above the
+  // centre, is faded out.
+  int red = 0;
+  for (int32_t y = 20; y < 110; ++y)
+    for (int32_t x = 330; x < 430; ++x) {
+      const uint32_t c = pixel(walking, x, y);
+      red += channel(c, 0) > 200 && channel(c, 1) < 120 && channel(c, 2) < 120;
+    }
+  EXPECT_EQ(red, 0);
 }
 
 // The course: the platform ahead (front edge y 800, 60 high over the floor at
