@@ -70,22 +70,25 @@ void eEnvironment::dump(std::ostream& os, int32_t indent) {
   eGroup::dump(os, indent);
 }
 
-void eEnvironment::outerDraw(eDrawContext& ctx) {
-  if (_children.count == 1 && !(_children[0]->_flags & NF_ENABLED)) return;
+namespace {
+
+// The environment's own draw: its lights and fog around its children.
+void drawEnvironment(eEnvironment& env, eDrawContext& ctx) {
+  if (env._children.count == 1 && !(env._children[0]->_flags & NF_ENABLED)) return;
   const bool trace = isDebugKeyOn('^');
   if (trace) {
-    theFrameDump << "eEnvironment::outerDraw(): \"" << _name.c_str() << "\", fog: " << (_fog ? 1 : 0) << ", "
-                 << _lights.count << " lights." << eIndentStream::endl;
+    theFrameDump << "eEnvironment::outerDraw(): \"" << env.getName().c_str() << "\", fog: " << (env._fog ? 1 : 0) << ", "
+                 << env._lights.count << " lights." << eIndentStream::endl;
     theFrameDump.indent(2);
   }
   ++environmentsTraversed;
   eEnvironment* savedEnvironment = ctx.getEnvironment();
   eFogEnv* savedFog = ctx._fog;
-  ctx.setEnvironment(this);
+  ctx.setEnvironment(&env);
   if (!savedEnvironment && !isDebugKeyOn('(')) glEnable(GL_LIGHTING);
 
-  lightsSetUp += _lights.count;
-  for (eLight* light : _lights) {
+  lightsSetUp += env._lights.count;
+  for (eLight* light : env._lights) {
     if (!light) continue;
     if (light->isInfinite()) {
       const int32_t slot = infiniteLightsInUse++;
@@ -93,7 +96,7 @@ void eEnvironment::outerDraw(eDrawContext& ctx) {
         light->apply(ctx, slot);
         if (ctx.isLit()) glEnable(GL_LIGHT0 + GLenum(slot));
       } else if (warnInfiniteLights) {
-        std::cout << "more than 3 infinity lights in hierarchy. env: " << getPath().c_str() << std::endl;
+        std::cout << "more than 3 infinity lights in hierarchy. env: " << env.getPath().c_str() << std::endl;
         warnInfiniteLights = false;
       }
     } else {
@@ -102,21 +105,21 @@ void eEnvironment::outerDraw(eDrawContext& ctx) {
         glEnable(GL_LIGHT0 + GLenum(slot));
         light->apply(ctx, slot);
       } else if (warnRangedLights) {
-        std::cout << "more than 5 lights with range in hierarchy. env: " << getPath().c_str() << std::endl;
+        std::cout << "more than 5 lights with range in hierarchy. env: " << env.getPath().c_str() << std::endl;
         warnRangedLights = false;
       }
     }
   }
-  const bool fogged = _flags & NF_HAS_FOG;
+  const bool fogged = env._flags & eEnvironment::NF_HAS_FOG;
   if (fogged) {
     ++fogsApplied;
-    ctx.setFog(_fog);
+    ctx.setFog(env._fog);
   }
 
-  eGroup::innerDraw(ctx);
+  env.eGroup::innerDraw(ctx);
 
   if (fogged) ctx.setFog(savedFog);
-  for (eLight* light : _lights) {
+  for (eLight* light : env._lights) {
     if (!light) continue;
     if (light->isInfinite()) {
       if (--infiniteLightsInUse < 3 && ctx.isLit()) glDisable(GL_LIGHT0 + GLenum(infiniteLightsInUse));
@@ -127,6 +130,25 @@ void eEnvironment::outerDraw(eDrawContext& ctx) {
   ctx.setEnvironment(savedEnvironment);
   if (!savedEnvironment) glDisable(GL_LIGHTING);
   if (trace) theFrameDump.indent(-2);
+}
+
+}  // namespace
+
+// The environment's draw takes the place of the node's inner draw, so the
+// node's alpha wraps it as it wraps any other: faded out to 0 (the camera's
+// steering icon at rest) nothing of it is drawn.
+void eEnvironment::outerDraw(eDrawContext& ctx) {
+  if (_alpha == 1) {
+    drawEnvironment(*this, ctx);
+    return;
+  }
+  if (!(_alpha > 0)) return;
+  const float saved = currentAlpha;
+  currentAlpha = currentDiffuse[3] = saved * _alpha;
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, currentDiffuse);
+  drawEnvironment(*this, ctx);
+  currentAlpha = currentDiffuse[3] = saved;
+  glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, currentDiffuse);
 }
 
 namespace {

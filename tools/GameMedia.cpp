@@ -9,15 +9,21 @@
 #include "anim/ComponentCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "audio/SoundFont.h"
+#include "collision/SurfaceInfo.h"
+#include "collision/Zone.h"
+#include "game/camera/CameraZonePacket.h"
 #include "core/Scramble.h"
 #include "core/io/Archive.h"
 #include "core/lang/String.h"
 #include "hud/BuiltInFont.h"
 #include "hud/Font.h"
+#include "jix/Action.h"
 #include "render/Bitmap.h"
+#include "render/Material.h"
 #include "render/Texture.h"
 #include "render/bmpio.h"
 #include "scene/Cache.h"
+#include "scene/Pivot.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
@@ -296,24 +302,56 @@ bool writeMusic(const std::string& folder) {
 // the eye at the origin looking along +Y. The course runs along +Y: open
 // floor to walk on, a 60-high platform to jump onto, a gap over the void
 // at the platform's far edge, and beyond it the upper floor with the
-// checkpoint and a row of medals, and past a second gap the stage and its
-// box, large enough to show around the hero from the start.
+// checkpoint and a row of medals, a pool to swim across, the far floor,
+// and past a second gap the stage and its box, large enough to show
+// around the hero from the start.
 constexpr float kCameraR = 160;
 constexpr float kEyeH = 70;
 constexpr float kGround = -kEyeH;
 constexpr float kPlatformH = 60;
-constexpr float kStageY = 3000;
-// The box turns through a circle of 890 about the stage: clear of the gap
-// and the medals.
-constexpr float kBoxScale = 11;
+constexpr float kUpperTop = kGround + kPlatformH;
+// The pool: y 1950 to 2350, its water kPoolWater below the floor around
+// it, its bottom deep enough that a swimmer never touches it.
+constexpr float kPoolNear = 1950;
+constexpr float kPoolFar = 2350;
+constexpr float kPoolWater = kUpperTop - 30;
+constexpr float kPoolBottom = kUpperTop - 160;
+// The second gap over the void.
+constexpr float kGapNear = 2900;
+constexpr float kStepY = 2700;
+constexpr float kStepH = 20;
+constexpr float kThornsY = 2620;
+constexpr float kHeartY = 2670;
+constexpr float kGapFar = 3050;
+// The box turns through a circle of 80.6 x kBoxScale about the stage: clear
+// of the second gap, and as large seen from the start as the stage is far.
+constexpr float kStageY = 4450;
+constexpr float kBoxScale = 16.1f;
 constexpr float kCheckpointY = 1400;
 constexpr int32_t kMedals = 10;
 constexpr float kFirstMedalY = 1450;
 constexpr float kMedalStep = 40;
 
+constexpr float kBallY = 2600;
+// The camera's height over the far floor, above the hero's feet.
+constexpr float kHintH = 250;
+constexpr float kTargetX = -70;
+
+// An OBJECT proxy of the script at p under parent.
+void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p) {
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString(name));
+  proxy->_category = eProxy::OBJECT;
+  proxy->_fileName = eString(script);
+  eSRP place = eSRP::identity();
+  place.position = p;
+  proxy->setLocal(place);
+  parent->attachChild(proxy, -1);
+}
+
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
-  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kGround + kPlatformH), kBoxScale, false);
+  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kUpperTop), kBoxScale, false);
   scene->setName(eString(name));
   eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
   if (!lit) return false;
@@ -322,23 +360,63 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
   solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
   // The gap: y 1100 to 1250.
-  solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kGround + kPlatformH - 20),
-             ePoint3(600, 1950, kGround + kPlatformH));
-  // A second gap, y 1950 to 2150, keeps the hero off the turning box.
-  solidBlock("stageFloor", lit, grass, ePoint3(-600, 2150, kGround + kPlatformH - 20),
-             ePoint3(600, 3800, kGround + kPlatformH));
+  solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kUpperTop - 20), ePoint3(600, kPoolNear, kUpperTop));
+  // The pool's basin of stone; its water is a thin slab of a surface that
+  // marks the hero in water without killing it, and stops nothing.
+  solidBlock("poolBottom", lit, stone, ePoint3(-600, kPoolNear, kPoolBottom - 20), ePoint3(600, kPoolFar, kPoolBottom));
+  solidBlock("poolNearWall", lit, stone, ePoint3(-600, kPoolNear, kPoolBottom), ePoint3(600, kPoolNear + 10, kUpperTop));
+  solidBlock("poolFarWall", lit, stone, ePoint3(-600, kPoolFar - 10, kPoolBottom), ePoint3(600, kPoolFar, kUpperTop));
+  for (const float x : {-600.0f, 590.0f})
+    solidBlock(x < 0 ? "poolLeftWall" : "poolRightWall", lit, stone, ePoint3(x, kPoolNear + 10, kPoolBottom),
+               ePoint3(x + 10, kPoolFar - 10, kUpperTop));
+  eRef<eMaterial> water = checkerMaterial("water", rgb(40, 170, 170), rgb(50, 185, 180), 8);
+  water->_surface.pp = PP_GIRAFFE_WATER;
+  solidBlock("poolWater", lit, water, ePoint3(-590, kPoolNear + 10, kPoolWater - 2),
+             ePoint3(590, kPoolFar - 10, kPoolWater));
+  solidBlock("farFloor", lit, grass, ePoint3(-600, kPoolFar, kUpperTop - 20), ePoint3(600, kGapNear, kUpperTop));
+  // A thorn hedge across the far floor: it stops nothing, but walking
+  // through it hurts; a heart beyond it makes up for that.
+  eRef<eMaterial> thorns = checkerMaterial("thorns", rgb(120, 40, 90), rgb(80, 30, 60), 8);
+  thorns->_surface.pp = PP_HURT_OBJECT;
+  solidBlock("thorns", lit, thorns, ePoint3(-600, kThornsY, kUpperTop), ePoint3(600, kThornsY + 15, kUpperTop + 40));
+  placeObject(lit, "heart", "scripts/heart.def", ePoint3(0, kHeartY, kUpperTop + 40));
+  // A step up on the far floor, low enough to walk up.
+  solidBlock("step", lit, stone, ePoint3(-600, kStepY, kUpperTop), ePoint3(600, kGapNear, kUpperTop + kStepH));
+  // The second gap keeps the hero off the turning box.
+  solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 5800, kUpperTop));
 
   // Ten medals in a row beyond the gap, at the hero's middle.
-  for (int32_t i = 0; i < kMedals; ++i) {
-    eProxy* medal = new eProxy;
-    medal->setName(eString(("medal" + std::to_string(i)).c_str()));
-    medal->_category = eProxy::OBJECT;
-    medal->_fileName = eString("scripts/medal.def");
-    eSRP place = eSRP::identity();
-    place.position = ePoint3(0, kFirstMedalY + kMedalStep * float(i), kGround + kPlatformH + 40);
-    medal->setLocal(place);
-    lit->attachChild(medal, -1);
-  }
+  for (int32_t i = 0; i < kMedals; ++i)
+    placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
+                ePoint3(0, kFirstMedalY + kMedalStep * float(i), kUpperTop + 40));
+
+  // On the far floor a ball on the course, for the hero to pick up and
+  // throw at the target post beside the course, just before the second gap.
+  placeObject(lit, "ball", "scripts/ball.def", ePoint3(0, kBallY, kUpperTop + 20));
+  placeObject(lit, "target", "scripts/target.def", ePoint3(kTargetX, kGapNear - 20, kUpperTop + kStepH));
+
+  // Over the far floor a camera zone raises the follow camera: its hint
+  // goes to the master camera ("$observer"), which hands it to the hero's
+  // follow camera while the hero is inside.
+  eBoxZone* high = new eBoxZone(eBox3{ePoint3(-600, kPoolFar, kUpperTop), ePoint3(600, kGapNear, kUpperTop + 300)});
+  high->setName(eString("highCamera"));
+  lit->attachChild(high, -1);
+  eRef<eCameraZonePacket> hint = new eCameraZonePacket;
+  hint->h = kHintH;
+  hint->r = kCameraR;
+  eAction enter(nullptr, eString("enterCameraZone"), hint.get(), 0, false), leave(nullptr, eString("leaveCameraZone"), nullptr, 0, false);
+  enter._targetName = leave._targetName = eString("$observer");
+  high->addEnterAction(enter);
+  high->addLeaveAction(leave);
+
+  // Beyond the second gap, the finish: a zone over the start of the stage
+  // floor, whose entry by the hero (any actor of a script that is or extends
+  // "Hero") tells the finish line's level changer to go on to the next level.
+  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, kGapFar + 10, kUpperTop));
+  eBoxZone* finish = new eBoxZone(eBox3{ePoint3(-600, kGapFar, kUpperTop), ePoint3(600, kGapFar + 300, kUpperTop + 300)});
+  finish->setName(eString("finish"));
+  lit->attachChild(finish, -1);
+  finish->addEnterAction(eAction(lit->findNodeByName(eString("finishLine")), eString("nextLevel"), nullptr, 0, true));
 
   // The checkpoint on the way from the gap to the medals, named after the
   // start so that the level still begins at the start, which sorts first.
@@ -369,23 +447,33 @@ bool writeHeroModel(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> root = new eGroup(eString("zib"), nullptr);
   flatBox("zibBody", root, 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  // The hand a carried object is held in: before the body (the hero faces
+  // its -Y), at its chest.
+  ePivot* hand = new ePivot(eString("hand"), root);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, -50, 70);
+  hand->setLocal(at);
   return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
 }
 
-// A medal: a gold disc the hero collects by touching it (its pickup
-// gadget counts it in the game's medal counter and the HUD), then hidden.
-bool writeMedal(const std::string& folder) {
+// A pickup: a flat-coloured box the hero collects by touching it (its
+// pickup gadget applies it to the hero, the HUD showing the change), then
+// hidden. A medal counts in the game's medal counter; a heart gives back
+// energy and stays while the hero's energy is full.
+bool writePickup(const std::string& folder, const char* name, const char* script, const char* type, uint32_t colour,
+                 const ePoint3& half) {
   eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString("medal"), nullptr);
-  flatBox("medalDisc", root, 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12));
-  return writeArchive(folder, "build/win32/objects/medal.ar", root.get()) &&
-         writeMediaFile(folder, "scripts/medal.def",
-                        textBytes("actor Medal {\n"
+  eRef<eGroup> root = new eGroup(eString(name), nullptr);
+  flatBox((std::string(name) + "Body").c_str(), root, colour, half);
+  const std::string n = name;
+  return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
+         writeMediaFile(folder, ("scripts/" + n + ".def").c_str(),
+                        textBytes("actor " + std::string(script) + " {\n"
                                   "  prop misc.sphere.radius = 20\n"
-                                  "  prop misc.mesh = \"objects/medal\"\n"
+                                  "  prop misc.mesh = \"objects/" + n + "\"\n"
                                   "  prop misc.createActor = true\n"
                                   "  gadget ePowerUp powerUp\n"
-                                  "  prop powerUp.type = \"silver_medal\"\n"
+                                  "  prop powerUp.type = \"" + type + "\"\n"
                                   "  default state Waiting {\n"
                                   "    when powerUp.eaten() powerUp.setInvisible()\n"
                                   "  }\n"
@@ -412,6 +500,63 @@ bool writeCheckpoint(const std::string& folder) {
                                   "}\n"));
 }
 
+// The ball: an orange cube the hero picks up when touching it and throws;
+// a flight that runs too long brings it back above its place.
+bool writeBall(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("ball"), nullptr);
+  flatBox("ballBody", root, 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15));
+  return writeArchive(folder, "build/win32/objects/ball.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/ball.def",
+                        textBytes("actor Ball {\n"
+                                  "  prop misc.sphere.radius = 20\n"
+                                  "  prop misc.mesh = \"objects/ball\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eFlyingObjectCtrl fly\n"
+                                  "  prop fly.velocity = 30\n"
+                                  "  default state Lying {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
+// The target: a white post that offers itself to the hero's throws.
+bool writeTarget(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("target"), nullptr);
+  flatBox("targetPost", root, 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60));
+  return writeArchive(folder, "build/win32/objects/target.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/target.def",
+                        textBytes("actor Target {\n"
+                                  "  prop misc.sphere.radius = 30\n"
+                                  "  prop misc.mesh = \"objects/target\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eFlyingTarget aim\n"
+                                  "  prop aim.zOffset = 60\n"
+                                  "  default state Waiting {\n"
+                                  "    enter {\n"
+                                  "      aim.aimToMe()\n"
+                                  "    }\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
+// The finish line: a white stripe across the stage floor, and the level
+// changer that the finish zone tells to go on.
+bool writeFinish(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> root = new eGroup(eString("finishLine"), nullptr);
+  flatBox("finishStripe", root, 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1));
+  return writeArchive(folder, "build/win32/objects/finish.ar", root.get()) &&
+         writeMediaFile(folder, "scripts/finish.def",
+                        textBytes("actor Finish {\n"
+                                  "  prop misc.mesh = \"objects/finish\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eLevelChanger levels\n"
+                                  "  default state Waiting {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
 bool writeLevels(const std::string& folder) {
   std::string table = "; The demo's levels, in play order.\n";
   for (const char* name : kLevelNames) table += std::string("+level:\"") + name + "\"\n";
@@ -420,32 +565,38 @@ bool writeLevels(const std::string& folder) {
     return false;
   for (const char* name : kLevelNames) {
     const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
-    const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 4000\nsoundFont = levels\nmidi1 = " +
+    const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +
                              song + "\n";
     if (!writeMediaFile(folder, ("levels/" + std::string(name) + "/misc.ini").c_str(), textBytes(misc)) ||
         !writeLevelScene(folder, name))
       return false;
   }
   // The hero walks and runs under the left stick at a fixed speed (no
-  // animation data), jumps with the jump button and falls off edges; a fall
-  // into the void restarts it at the checkpoint (the start until one is
-  // taken). Its first bonus key (M) takes the player to the next level. Its follow
+  // animation data), jumps with the jump button and falls off edges; in the
+  // pool's water it swims, each stroke of the second face button pushing it
+  // on along its heading, and jumps out with the jump button. A fall into
+  // the void restarts it at the checkpoint (the start until one is taken).
+  // Its first bonus key (M) takes the player to the next level. Its follow
   // camera looks level from kCameraR behind it, without the sphere bound,
-  // which would tilt the view down to the hero's feet. The interface
-  // carries the HUD.
+  // which would tilt the view down to the hero's feet. Gadgets that serve
+  // the hero (pushables, throwables, zones) know it by its script: the
+  // general hero is "Hero", and the level's hero script extends it.
   const std::string r = std::to_string(int(kCameraR)), h = std::to_string(int(kEyeH));
-  return writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
-                        textBytes("actor Tovik {\n"
+  return writeMediaFile(folder, "characters/zib/scripts/Hero.def",
+                        textBytes("actor Hero {\n"
                                   "  prop misc.cylinder.radius = 30\n"
                                   "  prop misc.cylinder.height = 115\n"
                                   "  prop misc.mesh = \"characters/zib/zib\"\n"
                                   "  prop misc.createActor = true\n"
                                   "  gadget eHistory history\n"
+                                  "  prop history.detectWaterStart = 20\n"
                                   "  gadget ePadGadget pad\n"
                                   "  gadget eLevelChanger levels\n"
                                   "  gadget eGravity gravity\n"
                                   "  gadget ePowerUpManager powerUps\n"
                                   "  gadget eExtraAlbox precipice\n"
+                                  "  gadget eObjectThrower thrower\n"
+                                  "  prop thrower.handName = \"hand\"\n"
                                   "  gadget eFollowCameraCtrl camera\n"
                                   "  prop camera.defaultOptimalR = " + r + "\n"
                                   "  prop camera.defaultOptimalH = " + h + "\n"
@@ -453,6 +604,10 @@ bool writeLevels(const std::string& folder) {
                                   "  prop camera.sphBoundRadius = -1\n"
                                   "  when pad.sb1() {\n"
                                   "    levels.nextLevel()\n"
+                                  "  }\n"
+                                  "  when env.wall_hurtObject() {\n"
+                                  "    powerUps.takeEnergy(25)\n"
+                                  "    powerUps.setImmortal(30)\n"
                                   "  }\n"
                                   "  when env.intoPrecipiceFall() {\n"
                                   "    powerUps.reincarnateMe()\n"
@@ -466,6 +621,15 @@ bool writeLevels(const std::string& folder) {
                                   "    prop ctrl.velocity = 15\n"
                                   "    when pad.cross() shift Jump\n"
                                   "    when env.ground_noGround() shift Fall\n"
+                                  "    when env.intoWaterFall() shift Swim\n"
+                                  "    when pad.tri() {\n"
+                                  "      if (thrower.isCarryingThrowable()) {\n"
+                                  "        thrower.startAim()\n"
+                                  "        thrower.throw()\n"
+                                  "      } else if (thrower.objectInRange()) {\n"
+                                  "        thrower.takeObjectNow()\n"
+                                  "      }\n"
+                                  "    }\n"
                                   "  }\n"
                                   "  state Jump {\n"
                                   "    gadget eJumpPhysics ctrl\n"
@@ -478,8 +642,23 @@ bool writeLevels(const std::string& folder) {
                                   "    prop gravity.gravity = 1\n"
                                   "    prop gravity.initialVelocity = 0\n"
                                   "    when env.ground_normal() shift Walk\n"
+                                  "    when env.intoWaterFall() shift Swim\n"
+                                  "  }\n"
+                                  "  state Swim {\n"
+                                  "    gadget eWaterPhysics ctrl\n"
+                                  "    prop ctrl.yawName = \"\"\n"
+                                  "    prop ctrl.radius = 80\n"
+                                  "    prop ctrl.skipMaterial = " + std::to_string(PP_GIRAFFE_WATER) + "\n"
+                                  "    prop ctrl.maxSpeed = 10\n"
+                                  "    prop ctrl.inertia = 1\n"
+                                  "    prop ctrl.pressureDecrease = 0.05\n"
+                                  "    prop ctrl.maxActorPitch = 0\n"
+                                  "    when pad.circle() ctrl.increasePressure(1)\n"
+                                  "    when pad.cross() shift Jump\n"
                                   "  }\n"
                                   "}\n")) &&
+         writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
+                        textBytes("actor Tovik extends Hero {\n}\n")) &&
          writeMediaFile(folder, "scripts/userInterface.def",
                         textBytes("actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n")) &&
          writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));
@@ -490,7 +669,10 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeMedal(folder) && writeCheckpoint(folder) &&
+         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writePickup(folder, "medal", "Medal", "silver_medal", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)) &&
+         writePickup(folder, "heart", "Heart", "small_heart", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)) &&
+         writeCheckpoint(folder) &&
+         writeBall(folder) && writeTarget(folder) && writeFinish(folder) &&
          writeLevels(folder);
 }
 

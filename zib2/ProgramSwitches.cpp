@@ -14,9 +14,12 @@
 #include "core/TextNumber.h"
 #include "core/error.h"
 #include "core/platform/mem.h"
+#include "game/gadgets/PowerUpManager.h"
+#include "jix/Actor.h"
 #include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
+#include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "zib2/game/LevelList.h"
 
@@ -148,8 +151,18 @@ void eProgramGamelet::present() {
     if (const eTransform* hero = eKindCast<eTransform>(getHero())) {
       const ePoint3 at = hero->getWorld().position;
       // The engine's std::cout is silent: the C stream is the log.
-      std::printf("frame %i hero %.2f %.2f %.2f medals %i\n", _frames, double(at.x), double(at.y), double(at.z),
+      std::printf("frame %i hero %.2f %.2f %.2f medals %i", _frames, double(at.x), double(at.y), double(at.z),
                   theGame.getCounter(0));
+      if (Actor* actor = eKindCast<Actor>(getHero()))
+        if (const auto* powerUps = static_cast<ePowerUpManager*>(actor->findGadget(&ePowerUpManager::typeInfo)))
+          std::printf(" energy %i", powerUps->_energy);
+      // The level's throwable, where there is one.
+      eScene* scene = eScene::getCurrent();
+      if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {
+        const ePoint3 b = ball->getWorld().position;
+        std::printf(" ball %.2f %.2f %.2f", double(b.x), double(b.y), double(b.z));
+      }
+      std::printf("\n");
     }
   }
   const bool last = _frameLimit > 0 && _frames >= _frameLimit && !quitFlag;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/io/IndentStream.h"
 #include "core/lang/Cloner.h"
@@ -250,6 +251,35 @@ TEST_F(LightPixelTest, LinearFogBlendsBetweenStartAndEnd) {
   quad->depth = 25;
   expectColour(drawn(env), 0, 0, 255);
   EXPECT_FALSE(glIsEnabled(GL_FOG)) << "the fog ends with the subtree";
+}
+
+// The alpha its subtree is drawn with.
+class EnvironmentAlphaProbe : public eNode {
+ public:
+  explicit EnvironmentAlphaProbe(eGroup* parent) : eNode(eString("probe"), parent) {}
+  void innerDraw(eDrawContext&) override { seen.push_back(currentAlpha); }
+  std::vector<float> seen;
+};
+
+// The node's alpha wraps an environment's draw as any other node's: faded
+// out to 0 (the camera's steering icon at rest) nothing of it is drawn.
+TEST_F(LightPixelTest, AnEnvironmentsAlphaFadesItsSubtree) {
+  eRef<eEnvironment> env = new eEnvironment(eString("env"));
+  new Quad(env, 5, 0, 1);
+  EnvironmentAlphaProbe* probe = new EnvironmentAlphaProbe(env);
+  expectColour(drawn(env), 255, 255, 255);
+  env->setAlpha(0.5f);
+  drawn(env);
+  env->setAlpha(0);
+  expectColour(drawn(env), 0, 0, 0);
+  env->setAlpha(0.001f);
+  drawn(env);
+  ASSERT_EQ(3u, probe->seen.size()) << "nothing drawn at alpha 0";
+  EXPECT_EQ(1, probe->seen[0]);
+  EXPECT_EQ(0.5f, probe->seen[1]);
+  EXPECT_EQ(0.001f, probe->seen[2]);
+  EXPECT_EQ(1, currentAlpha) << "put back after the draw";
+  EXPECT_EQ(1, currentDiffuse[3]);
 }
 
 TEST(EnvironmentMessageTest, SetEmissiveColorTakesOneGrey) {

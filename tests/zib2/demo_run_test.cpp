@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstring>
 #include <cstdlib>
@@ -35,11 +37,23 @@
 
 namespace {
 
+// A connection to the test's X server. The server resets whenever its last
+// client leaves (the start-up dialog closing before the game's window
+// opens), and refuses connections while it does: a refused one is tried
+// again.
+Display* openTestDisplay() {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
 // What a window manager does for a new window: keys and focus go to the
 // window under the pointer, which is at the centre of the screen, where the
 // program's window opens.
 void pointAtTheScreenCentre() {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openTestDisplay();
   ASSERT_NE(display, nullptr);
   const int screen = DefaultScreen(display);
   XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -145,12 +159,31 @@ class GameFlowRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   int run(const std::vector<std::string>& arguments, const std::string& name) {
-    return finish(start(arguments, name), name);
+    for (int attempt = 0;; ++attempt) {
+      const int code = finish(start(arguments, name), name);
+      if (attempt == 2 || !declinedForNoDisplay(code, arguments, name)) return code;
+    }
+  }
+  // The test's X server resets whenever its last client leaves (the previous
+  // program ending) and refuses connections meanwhile; a start-up dialog that
+  // cannot open the display ends the program at once, as if declined. Such a
+  // run is tried again.
+  bool declinedForNoDisplay(int code, const std::vector<std::string>& arguments, const std::string& name) {
+    return code == 0 && output(name).find("window;") == std::string::npos &&
+           std::find(arguments.begin(), arguments.end(), "-dialog=accept") != arguments.end();
   }
   std::string output(const std::string& name) { return readTestFile(root + name); }
 
-  // The screenshot as the engine reads it: from the search path.
-  eRef<eBitmap> shot(const std::string& name) { return tgaLoad(name.c_str()); }
+  // The screenshot as the engine reads it: from the search path. A missing
+  // one fails the test as a 1 x 1 picture, whose size the callers check,
+  // rather than ending it with the reader's exception.
+  eRef<eBitmap> shot(const std::string& name) {
+    if (!std::filesystem::exists(root + name)) {
+      ADD_FAILURE() << "no screenshot " << root << name;
+      return new eBitmap(1, 1, eBitmap::RGBA8);
+    }
+    return tgaLoad(name.c_str());
+  }
 
   SearchFolders folders;
   std::string root;
@@ -226,7 +259,7 @@ TEST_F(GameFlowRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolde
 TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   ASSERT_TRUE(demo::writeMediaFile(root + "data/Zib - Quenby 2", "levels.ini", demo::argumentFile("+level:\"lost\"\n")));
   const pid_t pid = start({"-dialog=accept"}, "fatal");
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openTestDisplay();
   ASSERT_NE(display, nullptr);
   Window box = 0;
   for (int i = 0; i < 600 && !box; ++i) {
@@ -285,15 +318,15 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
 }
 
 // A run whose keyboard is the key script: the setting is the test's only
-// while the program starts.
+// while the program runs.
 class GameFlowKeys : public GameFlowRun {
  protected:
   int runWithKeys(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
     std::ofstream(root + name + ".keys") << script;
     setenv("ZIB2_INPUT_SCRIPT", (root + name + ".keys").c_str(), 1);
-    const pid_t pid = start(arguments, name);
+    const int code = run(arguments, name);
     unsetenv("ZIB2_INPUT_SCRIPT");
-    return finish(pid, name);
+    return code;
   }
   std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
 };
@@ -380,6 +413,31 @@ class HeroDemoRun : public GameFlowKeys {
     }
     return counts;
   }
+  // The hero's energy by presented frame (index 0 unused).
+  std::vector<int> energyLevels(const std::string& name) {
+    std::vector<int> levels(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(" energy ");
+      int energy = 0;
+      if (line.starts_with("frame ") && at != std::string::npos && std::sscanf(line.c_str() + at, " energy %d", &energy) == 1)
+        levels.push_back(energy);
+    }
+    return levels;
+  }
+  // The ball's logged positions by presented frame (index 0 unused).
+  std::vector<ePoint3> ballTrack(const std::string& name) {
+    std::vector<ePoint3> track(1);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(" ball ");
+      float x = 0, y = 0, z = 0;
+      if (line.starts_with("frame ") && at != std::string::npos &&
+          std::sscanf(line.c_str() + at, " ball %f %f %f", &x, &y, &z) == 3)
+        track.emplace_back(x, y, z);
+    }
+    return track;
+  }
   // Blue ahead of red and green: the hero's body.
   static bool heroColour(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
 };
@@ -403,6 +461,15 @@ TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
   eRef<eBitmap> walking = shot("walking.tga");
   ASSERT_EQ(walking->_width, 800);
   EXPECT_TRUE(heroColour(pixel(walking, 400, 300))) << std::hex << pixel(walking, 400, 300);
+  // Nobody tried to steer the camera: its red steering icon, above the
+  // centre, is faded out.
+  int red = 0;
+  for (int32_t y = 20; y < 110; ++y)
+    for (int32_t x = 330; x < 430; ++x) {
+      const uint32_t c = pixel(walking, x, y);
+      red += channel(c, 0) > 200 && channel(c, 1) < 120 && channel(c, 2) < 120;
+    }
+  EXPECT_EQ(red, 0);
 }
 
 // The course: the platform ahead (front edge y 800, 60 high over the floor at
@@ -495,29 +562,158 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
 
-// Past the checkpoint, on over the medals and into the second gap: the fall
-// restarts the hero at the checkpoint, facing on along the course, the
-// medals it took still counted.
-TEST_F(HeroDemoRun, PastTheCheckpointAFallRestartsThere) {
+// Past the checkpoint and the medals the hero walks off the edge into the
+// pool (y 1950 to 2350, its water 30 below the floor): it swims where it
+// entered until a stroke (the third pad button) pushes it on, and jumps out
+// onto the far floor. There it walks into the ball lying on the course at
+// y 2600, takes it and throws it (the fourth pad button) at the target post
+// at (-70, 2880) beside the course, walks on through the thorn hedge
+// (y 2620 to 2635), which hurts, and the heart (y 2670), which heals, up the
+// 20 step (from y 2700) and into the second gap (from y 2900), and the fall
+// restarts it at the
+// checkpoint, facing on along the course, the medals it took still counted
+// and the ball back in its place.
+TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheCheckpoint) {
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
-                        "140 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=170", "-shot=" + root + "checkpoint.tga@168"}, "checkpoint"),
+                        "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
+                        "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
+                        "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n260 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=310", "-shot=" + root + "swimming.tga@145",
+                         "-shot=" + root + "high.tga@220", "-shot=" + root + "checkpoint.tga@308"},
+                        "pool"),
             0)
-      << output("checkpoint");
-  const std::vector<ePoint3> track = heroTrack("checkpoint");
-  ASSERT_EQ(track.size(), 171u) << output("checkpoint");
-  EXPECT_EQ(track[122].z, -10);
-  EXPECT_LT(track[123].z, -10);
-  EXPECT_LT(track[162].z, -1500);
-  EXPECT_EQ(track[163].x, 0);
-  EXPECT_EQ(track[163].y, 1400);
-  EXPECT_EQ(track[163].z, -10);
-  EXPECT_EQ(track[170].y, 1400);
-  EXPECT_EQ(medalCounts("checkpoint")[170], 10);
+      << output("pool");
+  const std::vector<ePoint3> track = heroTrack("pool");
+  ASSERT_EQ(track.size(), 311u) << output("pool");
+  // Off the edge in frame 124; 20 below the water it swims, level.
+  EXPECT_EQ(track[123].z, -10);
+  EXPECT_EQ(track[124].z, -11);
+  EXPECT_EQ(track[129].z, -46);
+  for (int f = 130; f <= 163; ++f) EXPECT_EQ(track[f].z, -59) << f;
+  // Without a stroke it stays; a stroke moves it 10 in the next frame,
+  // less and less after it.
+  EXPECT_EQ(track[135].y, track[130].y);
+  EXPECT_EQ(track[136].y - track[135].y, 10);
+  EXPECT_EQ(track[137].y - track[136].y, 9.5f);
+  EXPECT_EQ(track[150].y, 2174.5f);
+  EXPECT_EQ(track[151].y - track[150].y, 10);
+  EXPECT_EQ(track[163].y, 2265.5f);
+  // Out with a jump over the pool's far wall, landing on the far floor.
+  EXPECT_GT(track[164].z, -59);
+  EXPECT_GT(track[168].z, -10);
+  EXPECT_GT(track[168].y, 2310);
+  EXPECT_EQ(track[181].z, -10);
+  EXPECT_NEAR(track[181].y, 2520.5f, 1);
 
+  // Stopped by the ball (radius 20) that it touches; taken into the hand, 50
+  // ahead of the hero and 70 above its feet; thrown, it flies from the hero
+  // toward the target's aim point, not straight ahead, and stops on the post.
+  const std::vector<ePoint3> ball = ballTrack("pool");
+  ASSERT_EQ(ball.size(), 311u) << output("pool");
+  EXPECT_EQ(track[184].y, 2555);
+  EXPECT_EQ(track[188].y, 2555);
+  EXPECT_EQ(ball[188], ePoint3(0, 2600, 10));
+  EXPECT_NEAR(ball[190].y - track[190].y, 50, 0.01);
+  EXPECT_NEAR(ball[190].z - track[190].z, 70, 0.01);
+  EXPECT_EQ(ball[196], ball[190]);
+  EXPECT_GT(ball[197].y, ball[196].y);
+  const ePoint3 flight = ball[210] - ball[198];
+  EXPECT_NEAR(flight.x / flight.y, (-70 - track[196].x) / (2880 - track[196].y), 1e-3);
+  EXPECT_GT(ball[204].z, ball[198].z);
+  // Within its contact radius (32) of the post's side (6 from its axis).
+  EXPECT_LT(std::hypot(ball[224].x + 70, ball[224].y - 2880), 38) << ball[224].x << " " << ball[224].y;
+  EXPECT_EQ(ball[224], ball[218]);
+
+  // On at the walking speed past the ball and through the hedge, which
+  // takes a quarter of the energy once (the hero is then immortal for a
+  // while); the heart, touched (its sphere stops the hero 1.5 short), gives
+  // it back.
+  const std::vector<int> energy = energyLevels("pool");
+  ASSERT_EQ(energy.size(), 311u);
+  EXPECT_EQ(energy[227], 100);
+  EXPECT_EQ(energy[228], 75);
+  EXPECT_EQ(energy[230], 75);
+  EXPECT_EQ(energy[231], 100);
+  EXPECT_NEAR(track[230].y - track[226].y, 60, 0.01);
+  EXPECT_NEAR(track[231].y - track[230].y, 13.5, 0.01);
+  // Up the step in one frame without slowing down, and into the gap; back at
+  // the checkpoint once.
+  EXPECT_NEAR(track[234].y - track[231].y, 45, 0.01);
+  EXPECT_EQ(track[234].z, -10);
+  EXPECT_EQ(track[235].z, 10);
+  EXPECT_GE(track[235].y - track[234].y, 15);
+  EXPECT_NEAR(track[248].y - track[235].y, 195, 0.01);
+  EXPECT_EQ(track[248].z, 10);
+  EXPECT_LT(track[249].z, 10);
+  EXPECT_LT(track[290].z, -1500);
+  int restarts = 0;
+  for (size_t f = 2; f < track.size(); ++f) restarts += track[f].y < track[f - 1].y - 100;
+  EXPECT_EQ(restarts, 1);
+  EXPECT_EQ(track[291].x, 0);
+  EXPECT_EQ(track[291].y, 1400);
+  EXPECT_EQ(track[291].z, -10);
+  EXPECT_EQ(track[310].y, 1400);
+  EXPECT_EQ(medalCounts("pool")[310], 10);
+  EXPECT_EQ(energy[310], 100);
+  EXPECT_EQ(ball[310], ePoint3(0, 2600, 10));
+
+  // Swimming, the hero stands out of the water at the window's centre, the
+  // water's cyan around it.
+  eRef<eBitmap> swimming = shot("swimming.tga");
+  ASSERT_EQ(swimming->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(swimming, 400, 300))) << std::hex << pixel(swimming, 400, 300);
+  const uint32_t water = pixel(swimming, 200, 450);
+  EXPECT_LT(channel(water, 0), 80) << std::hex << water;
+  EXPECT_GT(channel(water, 1), 150) << std::hex << water;
+  EXPECT_GT(channel(water, 2), 150) << std::hex << water;
+  // Over the far floor the camera zone's height hint lifts the camera, which
+  // looks down at the hero: the floor fills the window's upper part, where,
+  // looking level from the pool, the background's grey is.
+  eRef<eBitmap> high = shot("high.tga");
+  ASSERT_EQ(high->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(high, 400, 300))) << std::hex << pixel(high, 400, 300);
+  const auto background = [](uint32_t c) {
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(channel(c, k) - 127) > 2) return false;
+    return true;
+  };
+  for (const int32_t y : {160, 200, 250}) {
+    EXPECT_FALSE(background(pixel(high, 100, y))) << y << " " << std::hex << pixel(high, 100, y);
+    EXPECT_TRUE(background(pixel(swimming, 100, y))) << y << " " << std::hex << pixel(swimming, 100, y);
+  }
   eRef<eBitmap> restarted = shot("checkpoint.tga");
   ASSERT_EQ(restarted->_width, 800);
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
+}
+
+// The same course, but at the step's end the hero jumps the second gap
+// (y 2900 to 3050): its middle entering the finish zone over the stage
+// floor ends the level, and level 2 starts with the hero at its start.
+TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+                        "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
+                        "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
+                        "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n246 pad 0 1000 1\n247 pad 0 1000 0\n"
+                        "262 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=265"}, "finish"),
+            0)
+      << output("finish");
+  const std::vector<ePoint3> track = heroTrack("finish");
+  ASSERT_EQ(track.size(), 266u) << output("finish");
+  EXPECT_EQ(track[246].z, 10);
+  EXPECT_GT(track[247].z, 10);
+  EXPECT_EQ(track[258].y, 3051);
+  EXPECT_EQ(track[259].y, 3066);
+  EXPECT_GT(track[259].z, 10);
+  // The level ends between the presents of frames 259 and 260, once.
+  const std::string text = output("finish");
+  const size_t loading = text.find("loading orchard.ar");
+  ASSERT_NE(loading, std::string::npos) << text;
+  EXPECT_EQ(text.find("loading orchard.ar", loading + 1), std::string::npos);
+  EXPECT_LT(text.find("frame 259 "), loading);
+  EXPECT_GT(text.find("frame 260 "), loading);
+  EXPECT_EQ(track[260], ePoint3(0, 175, -70));
+  EXPECT_EQ(text.find("Error"), std::string::npos) << text;
 }
 
 TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
@@ -534,9 +730,9 @@ TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
 // loader.
 TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
   setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
-  const pid_t pid = start({"-dialog=accept", "-loadtest"}, "record");
+  const int code = run({"-dialog=accept", "-loadtest"}, "record");
   unsetenv("ZIB2_RECORD_LEVEL_ORDER");
-  ASSERT_EQ(finish(pid, "record"), 0) << output("record");
+  ASSERT_EQ(code, 0) << output("record");
   for (const char* level : demo::kLevelNames) {
     const std::string name = std::string(level) + ".order";
     EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
