@@ -98,7 +98,14 @@ int program_main(int argc, char** argv, eApplication* (*factory)()) {
     // A run that stops by itself after some frames (a test) waits for nobody.
     bool unattended = takeOption(argc, argv, "-dialog=accept", false);
     unattended = unattended || hasOptionStarting(argc, argv, "-frames=") || hasOptionStarting(argc, argv, "-shot=");
-    if (!runStartupDialog(unattended)) return 0;
+    switch (runStartupDialog(unattended)) {
+      case eStartupResult::confirmed: break;
+      case eStartupResult::declined: return 0;
+      case eStartupResult::noDisplay:
+        // No window can open either, nor the fatal-error box: only standard error is left.
+        std::fprintf(stderr, "zib2: the start-up dialog cannot open the display.\n");
+        return 1;
+    }
     runApplication(argc, argv, factory);
   } catch (const eException& e) {
     // errno holds whatever failed last, perhaps long before: the cause is the exception's.

@@ -14,7 +14,8 @@ bool showStartupDialog(bool unattended) {
   return true;
 }
 
-bool runStartupDialog(bool unattended) {
+eStartupResult runStartupDialog(bool unattended) {
   eWxSession wx;
-  return wx.started() && showStartupDialog(unattended);
+  if (!wx.started()) return eStartupResult::noDisplay;
+  return showStartupDialog(unattended) ? eStartupResult::confirmed : eStartupResult::declined;
 }

@@ -14,10 +14,14 @@ struct eStartupChoice {
 // Written only when the player confirms.
 extern eStartupChoice startupChoice;
 
-// Starts wxWidgets, shows the dialog, stops wxWidgets. True when the player
-// confirmed a mode; false ends the program. Unattended: the dialog fills and
-// selects as usual, then presses OK itself when it first goes idle.
-bool runStartupDialog(bool unattended = false);
+// How the start-up dialog ended: a confirmed mode starts the game; a declined
+// one ends the program as the player asked; no display is a failure the
+// program reports.
+enum class eStartupResult { confirmed, declined, noDisplay };
+
+// Starts wxWidgets, shows the dialog, stops wxWidgets. Unattended: the dialog
+// fills and selects as usual, then presses OK itself when it first goes idle.
+eStartupResult runStartupDialog(bool unattended = false);
 
 // Shows the dialog modally while wxWidgets runs; fills startupChoice on OK.
 bool showStartupDialog(bool unattended = false);

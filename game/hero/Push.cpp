@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/GameServices.h"
 #include "app/PadGadget.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
@@ -44,6 +45,13 @@ void tell(eObject* from, eObject* to, const char* name) {
   from->send(to, m);
 }
 
+// The pusher: an actor named "Hero", or the game's own hero, whatever its name.
+bool isPushingHero(Actor* actor) {
+  if (!actor) return false;
+  if (actor->getName().equalsText("Hero")) return true;
+  return theGameFlowHooks.getHero && theGameFlowHooks.getHero() == actor;
+}
+
 }  // namespace
 
 int32_t ePushableIsectAction::skipActor(Actor* actor) {
@@ -79,7 +87,7 @@ int32_t ePushableObject::dispatcher(eObject* object, eMsg* message) {
   if (!self) return noHandler(object, message);
   if (message->is("touch")) {
     Actor* other = eKindCast<Actor>(refMsgObject(message));
-    if (other && other->getName().equalsText("Hero")) {
+    if (isPushingHero(other)) {
       if (other != self->_hero.get()) self->_heroPush.clear();
       self->_hero = other;
       self->_pushing = false;

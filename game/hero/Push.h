@@ -1,6 +1,7 @@
 #pragma once
 // Pushing crates and the like. The object carries an ePushableObject: while
-// the actor named "Hero" touches it, it checks every frame that the hero
+// the hero (an actor named "Hero", or the game's hero the game services
+// report) touches it, it checks every frame that the hero
 // stands squarely before one of its faces (two rays from the hero's
 // shoulders meet the same face) and that the place just ahead is free, then
 // hands itself to the hero's push mode and sends the hero "push_me"; the
@@ -74,7 +75,7 @@ class ePushableObject : public Gadget {
   void setPushing(bool pushing);
 
   bool _pushing = false;
-  eWeakLink<Actor> _hero;  // the "Hero" touching the object
+  eWeakLink<Actor> _hero;  // the hero touching the object
   ePowerUpLink _heroPush;  // its push mode, found when first needed
   float _radius = 100;     // "cylinder.r"
   float _height = 100;     // "cylinder.h"

@@ -227,7 +227,7 @@ TEST_F(StartupDialogTest, UnattendedStartConfirmsTheStoredChoice) {
       {
         storeConfig("resolutionWidth=1280\nresolutionHeight=960\nresolutionFullscreen=0\n");
         theLang.setLanguage("pl");
-        const bool confirmed = runStartupDialog(true);
+        const bool confirmed = runStartupDialog(true) == eStartupResult::confirmed;
         std::fprintf(stderr, "confirmed %d: %dx%d, %d bits, full screen %d\n%s", confirmed,
                      startupChoice.width, startupChoice.height, startupChoice.depth,
                      startupChoice.fullScreen, readTestFile(_config).c_str());
@@ -375,7 +375,7 @@ TEST(StartupDialogDeathTest, WithoutADisplayTheStartIsAbandoned) {
       {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
-        std::exit(runStartupDialog(true) ? 1 : 7);
+        std::exit(runStartupDialog(true) == eStartupResult::noDisplay ? 7 : 1);
       },
       ::testing::ExitedWithCode(7), "");
 }

@@ -161,17 +161,17 @@ class GameFlowRun : public ::testing::Test {
   int run(const std::vector<std::string>& arguments, const std::string& name) {
     for (int attempt = 0;; ++attempt) {
       const int code = finish(start(arguments, name), name);
-      if (attempt == 2 || !declinedForNoDisplay(code, arguments, name)) return code;
+      if (attempt == 2 || !failedForNoDisplay(code, name)) return code;
     }
   }
   // The test's X server resets whenever its last client leaves (the previous
   // program ending) and refuses connections meanwhile; a start-up dialog that
-  // cannot open the display ends the program at once, as if declined. Such a
-  // run is tried again.
-  bool declinedForNoDisplay(int code, const std::vector<std::string>& arguments, const std::string& name) {
-    return code == 0 && output(name).find("window;") == std::string::npos &&
-           std::find(arguments.begin(), arguments.end(), "-dialog=accept") != arguments.end();
+  // cannot open the display ends the program at once with this failure. Such
+  // a run is tried again.
+  bool failedForNoDisplay(int code, const std::string& name) {
+    return code == 1 && output(name + ".err").find(kNoDisplay) != std::string::npos;
   }
+  static constexpr const char* kNoDisplay = "zib2: the start-up dialog cannot open the display.\n";
   std::string output(const std::string& name) { return readTestFile(root + name); }
 
   // The screenshot as the engine reads it: from the search path. A missing
@@ -250,6 +250,21 @@ TEST_F(GameFlowRun, FramesAndShotRunUnattendedAndKeepThePictureInTheWorkingFolde
   eRef<eBitmap> picture = shot("work/x.tga");
   EXPECT_EQ(picture->_width, 800);
   EXPECT_EQ(picture->_height, 600);
+}
+
+// Without a display nothing can be shown, not even the fatal-error box: the
+// program says why on standard error (as its last words) and fails before
+// any window or level.
+TEST_F(GameFlowRun, WithoutADisplayTheProgramFailsWithItsReason) {
+  const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  const pid_t pid = start({"-dialog=accept", "-frames=3"}, "nodisplay");
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(finish(pid, "nodisplay"), 1);
+  const std::string err = output("nodisplay.err"), said = kNoDisplay;
+  EXPECT_TRUE(err.size() >= said.size() && err.compare(err.size() - said.size(), said.size(), said) == 0) << err;
+  EXPECT_EQ(output("nodisplay").find("window;"), std::string::npos) << output("nodisplay");
+  EXPECT_EQ(output("nodisplay").find("the End."), std::string::npos) << output("nodisplay");
 }
 
 // A fatal error shows its box over the game until it is closed; then the

@@ -1,4 +1,4 @@
-// Pushing a crate: the grant (touch by "Hero", face alignment, free space),
+// Pushing a crate: the grant (touch by "Hero" or the game's hero, face alignment, free space),
 // the link and the growing offset, the ends of a push (stick, blocked object,
 // "detachFromObject", an object that went), the power-up manager's
 // "pushDirection", and either actor going while the other lives.
@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/GameServices.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/math/AxisAngle.h"
@@ -18,6 +19,8 @@
 #include "tests/support/death_output.h"
 
 namespace {
+
+eNode* pushGameHero = nullptr;  // what the game services report as the hero
 
 class PushTest : public WalkWorldTest {
  protected:
@@ -73,19 +76,25 @@ class PushTest : public WalkWorldTest {
 TEST_F(PushTest, OnlyTheHeroStandingSquarelyBeforeAFaceIsGranted) {
   makePusher(ePoint3(700, 700, 0), 180);
   makeCrate(ePoint3(700, 800, 0));
+  // The game names its hero otherwise: the game services' hero pushes too.
+  const auto savedGetHero = theGameFlowHooks.getHero;
+  theGameFlowHooks.getHero = [] { return pushGameHero; };
   const struct {
     const char* toucher;
     float x;  // the hero's; the crate spans x 650..750, the rays x +-30
+    bool gameHero;
     bool granted;
   } cases[] = {
-      {"Hero", 700, true},      {"Hero", 719, true},   {"Hero", 721, false},
-      {"hero", 700, false},     {"Heroes", 700, false},
+      {"Hero", 700, false, true},     {"Hero", 719, false, true},    {"Hero", 721, false, false},
+      {"hero", 700, false, false},    {"Heroes", 700, false, false}, {"$hero", 700, true, true},
+      {"$hero", 721, true, false},    {"$hero", 700, false, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.toucher) + " " + std::to_string(c.x));
+    SCOPED_TRACE(std::string(c.toucher) + " " + std::to_string(c.x) + (c.gameHero ? " the game's" : ""));
     placeHero(ePoint3(c.x, 700, 0));
     tell(crate, "untouch", hero);
     hero->setName(eString(c.toucher));
+    pushGameHero = c.gameHero ? hero : nullptr;
     EXPECT_EQ(-1, tell(crate, "touch", hero)) << "others hear the touch too";
     push->setPushable(nullptr);
     clearEvents();
@@ -98,6 +107,8 @@ TEST_F(PushTest, OnlyTheHeroStandingSquarelyBeforeAFaceIsGranted) {
       EXPECT_TRUE(push->_pushOffset.nearlyEquals(ePoint3(700 - c.x, 100, 0), 1e-3f));
     }
   }
+  theGameFlowHooks.getHero = savedGetHero;
+  pushGameHero = nullptr;
   // A crate already pushed is not granted again.
   hero->setName(eString("Hero"));
   placeHero(ePoint3(700, 700, 0));
