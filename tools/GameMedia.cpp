@@ -28,6 +28,7 @@
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "tools/DemoMedia.h"
+#include "tools/DemoNpcMedia.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
@@ -429,6 +430,9 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   flag.rotation = eQuat(0, 0, 1, 0);  // facing on along the course
   checkpoint->setLocal(flag);
   lit->attachChild(checkpoint, -1);
+
+  // The enemy's grid map over the open floor and its patrol posts.
+  addNpcMap(lit, kGround);
 
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
