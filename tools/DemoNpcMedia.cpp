@@ -2,8 +2,19 @@
 
 #include <string>
 
+#include "anim/ComponentCtrl.h"
+#include "anim/LeafCtrl.h"
+#include "anim/Track.h"
+#include "collision/IsectAction.h"
+#include "core/io/Archive.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
+#include "jix/Actor.h"
+#include "scene/Cache.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "scene/TriMesh.h"
+#include "tools/DemoMedia.h"
 
 namespace demo {
 
@@ -19,6 +30,65 @@ eNPCMap* addNpcMap(eGroup* parent, float floorZ) {
     post->setLocal(at);
   }
   return map;
+}
+
+bool writeEnemy(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<Actor> enemy = new Actor(eString(kEnemyName), nullptr);
+  // The walkers move the actor by its track's change alone, under the map.
+  enemy->_flags |= NF_CTRL_AS_CHANGE | NF_SRP_INHERITANCE;
+  eRef<eLeafCtrl<ePoint3Key>> stride = new eLeafCtrl<ePoint3Key>;
+  // Each completed cycle adds its change: the overall time never wraps, so
+  // the change of every tick is the same.
+  stride->_outOfRangeBefore = stride->_outOfRangeAfter = ORT_RELATIVE_REPEAT;
+  for (const float t : {0.0f, kEnemyStrideTicks}) {
+    ePoint3Key key;
+    key.time = t;
+    key.value = ePoint3(0, -kEnemyStride * t / kEnemyStrideTicks, 0);
+    stride->_keys.append(key);
+  }
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(stride.get());
+  enemy->setSRPCtrl(combine);
+  enemy->_tracks.append(new eTrack(eString("walk"), 0, kEnemyStrideTicks, LT_REPEAT));
+  enemy->play(0, 0, 0);
+  // A dark red block, the hero's size, its face toward -Y marked by a nose.
+  // Its body is seen only: neither ground nor obstacle to the map's flood at
+  // load, which would close the cell the enemy stands on and so fail every
+  // search from it, nor to the enemy's own ground probe.
+  for (eTriMesh* part : {flatBox("enemyBody", enemy.get(), rgb(150, 30, 40), ePoint3(25, 25, 50)),
+                         flatBox("enemyNose", enemy.get(), rgb(240, 220, 60), ePoint3(8, 30, 8))})
+    part->setNoCollideFlags(eIsectAction::NO_COLLISION);
+
+  eArchive ar;
+  ar.beginSave(kSceneFileVersion, false);
+  eObject* object = enemy.get();
+  ar.serializeObject(&object);
+  ar.SaveClose();
+  // The patrol: the posts one after the other, each leg found over the map.
+  const std::string script =
+      "actor Enemy {\n"
+      "  prop misc.mesh = \"characters/enemy/enemy\"\n"
+      "  gadget ePathFinder pf\n"
+      "  default state patrol {\n"
+      "    gadget eEnumNavi navi\n"
+      "    prop navi.name = \"" + std::string(kPostPrefix) + "\"\n"
+      "    gadget eWalk ctrl\n"
+      "  }\n"
+      "}\n";
+  return writeMediaFile(folder, "build/win32/characters/enemy/enemy.ea", Bytes(ar.data(), ar.data() + ar.length())) &&
+         writeMediaFile(folder, "scripts/enemy.def", Bytes(script.begin(), script.end()));
+}
+
+void addEnemy(eNPCMap* map, float floorZ) {
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString(kEnemyName));
+  proxy->_category = eProxy::ENEMY;
+  proxy->_fileName = eString("scripts/enemy.def");
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(kEnemyStart[0], kEnemyStart[1], floorZ);
+  proxy->setLocal(at);
+  map->attachChild(proxy, -1);
 }
 
 }  // namespace demo

@@ -2,6 +2,8 @@
 // The living part of the demo level: the NPC grid map over the open floor
 // between the start and the platform, and the navigation points an enemy
 // walks between. The level builder calls it with the floor's height.
+#include <string>
+
 #include "core/math/Point.h"
 
 class eGroup;
@@ -26,5 +28,20 @@ inline constexpr float kPosts[kPostCount][2] = {{-450, 500}, {-450, 950}, {450, 
 // middle. Written ungenerated, so that the level's preparation rebuilds it
 // at every load. Its first children are the four posts.
 eNPCMap* addNpcMap(eGroup* parent, float floorZ);
+
+// The enemy's name in the level, its start on the floor (x, y) beside the
+// first post, and the root motion of its walk: 300 along its facing in each
+// 30 ticks.
+inline constexpr const char* kEnemyName = "enemy";
+inline constexpr float kEnemyStart[2] = {-450, 300};
+inline constexpr float kEnemyStride = 300;
+inline constexpr float kEnemyStrideTicks = 30;
+
+// The enemy's own archive (a box-built body on an actor whose looping walk
+// track moves it by root motion) and its script, below folder; false on
+// failure. Its place in the level comes from addEnemy.
+bool writeEnemy(const std::string& folder);
+// The enemy's proxy under the map, at its start on the floor at floorZ.
+void addEnemy(eNPCMap* map, float floorZ);
 
 }  // namespace demo
