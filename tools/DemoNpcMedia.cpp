@@ -65,15 +65,41 @@ bool writeEnemy(const std::string& folder) {
   eObject* object = enemy.get();
   ar.serializeObject(&object);
   ar.SaveClose();
-  // The patrol: the posts one after the other, each leg found over the map.
+  // The patrol: the posts one after the other, each leg found over the map,
+  // taken up again at the next post after a chase. A hero that comes near
+  // where the map leads to it is chased; one within reach is struck (a
+  // lunge that costs it energy, every 30 ticks while it stays in reach);
+  // one that gets far away is given up.
   const std::string script =
       "actor Enemy {\n"
       "  prop misc.mesh = \"characters/enemy/enemy\"\n"
+      "  node Actor hero(\"/*/$hero\")\n"
       "  gadget ePathFinder pf\n"
       "  default state patrol {\n"
       "    gadget eEnumNavi navi\n"
       "    prop navi.name = \"" + std::string(kPostPrefix) + "\"\n"
+      "    prop navi.disableReEnter = true\n"
       "    gadget eWalk ctrl\n"
+      "    update {\n"
+      "      if (ctrl.heroInside(400) && ctrl.heroReachable()) shift chase\n"
+      "    }\n"
+      "  }\n"
+      "  state chase {\n"
+      "    gadget eFollowWPF ctrl\n"
+      "    prop ctrl.inertia = 0.5\n"
+      "    update {\n"
+      "      if (ctrl.heroInside(90)) shift strike\n"
+      "      if (!ctrl.heroInside(700)) shift patrol\n"
+      "    }\n"
+      "  }\n"
+      "  state strike {\n"
+      "    gadget eDirAttack attack\n"
+      "    enter {\n"
+      "      send hero.takeEnergy(10)\n"
+      "    }\n"
+      "    update {\n"
+      "      if (timer.elapsed(30)) shift chase\n"
+      "    }\n"
       "  }\n"
       "}\n";
   return writeMediaFile(folder, "build/win32/characters/enemy/enemy.ea", Bytes(ar.data(), ar.data() + ar.length())) &&

@@ -15,6 +15,8 @@ namespace {
 // The enemy's record of one presented frame.
 struct EnemyFrame {
   int frame = 0;
+  ePoint3 hero;
+  int energy = 0;  // the hero's
   ePoint3 at;
   std::string state;
   bool goal = false;  // its walker arrived at a navigation point in this tick
@@ -31,7 +33,9 @@ class NpcDemoRun : public GameFlowKeys {
       if (!line.starts_with("frame ") || at == std::string::npos) continue;
       EnemyFrame f;
       char state[32] = {};
-      if (std::sscanf(line.c_str(), "frame %d", &f.frame) != 1 ||
+      const size_t energy = line.find(" energy ");
+      if (std::sscanf(line.c_str(), "frame %d hero %f %f %f", &f.frame, &f.hero.x, &f.hero.y, &f.hero.z) != 4 ||
+          energy == std::string::npos || std::sscanf(line.c_str() + energy, " energy %d", &f.energy) != 1 ||
           std::sscanf(line.c_str() + at, " enemy %f %f %f %31s", &f.at.x, &f.at.y, &f.at.z, state) != 4)
         continue;
       f.state = state;
@@ -98,6 +102,74 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
   for (size_t i = 1; i < frames.size(); ++i)
     EXPECT_LE((frames[i].at - frames[i - 1].at).length(), 15.01f) << frames[i].frame;
   EXPECT_EQ(output("patrol").find("Error"), std::string::npos) << output("patrol");
+}
+
+// The hero walks from its start toward the patrolling enemy and stops once
+// the enemy has taken up the chase: the enemy closes in every tick, strikes
+// once within reach, taking 10 of the hero's energy, and strikes again each
+// time it has chased for a tick after 30 ticks of striking.
+TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n", {"-dialog=accept", "-frames=80"}, "chase"), 0)
+      << output("chase");
+  const std::vector<EnemyFrame> frames = enemyFrames("chase");
+  ASSERT_EQ(frames.size(), 80u) << output("chase");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
+  // Patrolling while the hero is farther than 400.
+  EXPECT_EQ(at(11).state, "patrol");
+  EXPECT_GT(distance(10), 400);
+  EXPECT_EQ(at(12).state, "chase");
+  EXPECT_LT(distance(12), 400);
+  for (int f = 13; f <= 42; ++f) {
+    EXPECT_EQ(at(f).state, "chase") << f;
+    EXPECT_LT(distance(f), distance(f - 1)) << f;
+    EXPECT_EQ(at(f).energy, 100) << f;
+  }
+  // Within 90 after its move in tick 42: the strike in the next, and its
+  // cost at once.
+  EXPECT_GE(distance(41), 90);
+  EXPECT_LT(distance(42), 90);
+  EXPECT_EQ(at(43).state, "strike");
+  EXPECT_LT(distance(43), 90);
+  EXPECT_EQ(at(43).energy, 90);
+  for (int f = 44; f <= 72; ++f) {
+    EXPECT_EQ(at(f).state, "strike") << f;
+    EXPECT_EQ(at(f).energy, 90) << f;
+  }
+  EXPECT_EQ(at(73).state, "chase");
+  EXPECT_EQ(at(74).state, "strike");
+  EXPECT_EQ(at(74).energy, 80);
+  EXPECT_EQ(output("chase").find("Error"), std::string::npos) << output("chase");
+}
+
+// The same approach, but once the chase is on the hero runs on, jumps onto
+// the platform and over the gap beyond, where the map does not reach: the
+// enemy follows as far as it can, gives up once the hero is more than 700
+// away, and patrols on to the post after the one it was walking to when the
+// chase began (its walker had already found that leg).
+TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n"
+                        "63 pad 0 1000 0\n115 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=180"}, "away"),
+            0)
+      << output("away");
+  const std::vector<EnemyFrame> frames = enemyFrames("away");
+  ASSERT_EQ(frames.size(), 180u) << output("away");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
+  for (int f = 12; f <= 88; ++f) EXPECT_EQ(at(f).state, "chase") << f;
+  EXPECT_LE(distance(87), 700);
+  EXPECT_GT(distance(88), 700);
+  std::vector<int> goals;
+  for (int f = 89; f <= 180; ++f) {
+    EXPECT_EQ(at(f).state, "patrol") << f;
+    if (at(f).goal) goals.push_back(f);
+  }
+  EXPECT_EQ(goals, std::vector<int>{171});
+  EXPECT_EQ(at(171).at, ePoint3(450, 970, -70)) << "post_3";
+  // Never struck.
+  EXPECT_EQ(at(180).energy, 100);
+  EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
 }
 
 }  // namespace
