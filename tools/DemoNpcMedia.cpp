@@ -10,6 +10,7 @@
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
 #include "jix/Actor.h"
+#include "render/Material.h"
 #include "scene/Cache.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
@@ -115,6 +116,55 @@ void addEnemy(eNPCMap* map, float floorZ) {
   at.position = ePoint3(kEnemyStart[0], kEnemyStart[1], floorZ);
   proxy->setLocal(at);
   map->attachChild(proxy, -1);
+}
+
+bool writeFallingCrate(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> crate = new eGroup(eString(kCrateName), nullptr);
+  // Seen only: its own ground probe would find its body's top and land it
+  // where it hangs.
+  flatBox("fallingCrateBody", crate.get(), rgb(200, 140, 60), ePoint3(20, 20, 20))
+      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  eRef<eGroup> shadow = new eGroup(eString("crateShadow"), nullptr);
+  flatBox("crateShadowBlob", shadow.get(), rgb(25, 25, 25), ePoint3(24, 24, 0.5f));
+  const auto archive = [](eObject* object) {
+    eArchive ar;
+    ar.beginSave(kSceneFileVersion, false);
+    ar.serializeObject(&object);
+    ar.SaveClose();
+    return Bytes(ar.data(), ar.data() + ar.length());
+  };
+  // It falls five times faster than the default as the ground's pull grows,
+  // and lays its shadow on the floor below it from the start.
+  const std::string script = std::string(
+                                 "actor FallingCrate {\n"
+                                 "  prop misc.mesh = \"objects/") + kCrateName + "\"\n"
+                             "  prop misc.createActor = true\n"
+                             "  gadget eGravitation gravity\n"
+                             "  prop gravity.gravityFactor = 5\n"
+                             "  prop gravity.castShadow = true\n"
+                             "  prop gravity.shadowMesh = \"build/win32/objects/crateShadow.ar\"\n"
+                             "  default state Falling {\n"
+                             "  }\n"
+                             "}\n";
+  return writeMediaFile(folder, ("build/win32/objects/" + std::string(kCrateName) + ".ar").c_str(),
+                        archive(crate.get())) &&
+         writeMediaFile(folder, "build/win32/objects/crateShadow.ar", archive(shadow.get())) &&
+         writeMediaFile(folder, ("scripts/" + std::string(kCrateName) + ".def").c_str(),
+                        Bytes(script.begin(), script.end()));
+}
+
+void addFallingCrate(eGroup* parent, float floorZ) {
+  eRef<eMaterial> stone = checkerMaterial("ledgeStone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
+  solidBlock("ledge", parent, stone, ePoint3(-600, -180, floorZ), ePoint3(-500, -20, floorZ + kLedgeH));
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString(kCrateName));
+  proxy->_category = eProxy::OBJECT;
+  proxy->_fileName = eString(("scripts/" + std::string(kCrateName) + ".def").c_str());
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(kCrateAt[0], kCrateAt[1], floorZ + kLedgeH);
+  proxy->setLocal(at);
+  parent->attachChild(proxy, -1);
 }
 
 }  // namespace demo

@@ -44,4 +44,18 @@ bool writeEnemy(const std::string& folder);
 // The enemy's proxy under the map, at its start on the floor at floorZ.
 void addEnemy(eNPCMap* map, float floorZ);
 
+// The falling crate: a 200-high ledge in the near left corner of the floor
+// (behind the start, out of the first view) and beside its top a crate that
+// falls to the floor when the level begins, laying its blob shadow there.
+inline constexpr const char* kCrateName = "fallingCrate";
+inline constexpr float kLedgeH = 200;
+// The crate's place (x, y) beside the ledge's face.
+inline constexpr float kCrateAt[2] = {-460, -100};
+
+// The crate's mesh, shadow mesh and script below folder; false on failure.
+bool writeFallingCrate(const std::string& folder);
+// The ledge under parent (whose world is the identity) on the floor at
+// floorZ, and the crate's proxy beside its top.
+void addFallingCrate(eGroup* parent, float floorZ);
+
 }  // namespace demo

@@ -433,6 +433,7 @@ bool writeLevelScene(const std::string& folder, const char* name) {
 
   // The enemy's grid map over the open floor and its patrol posts.
   addEnemy(addNpcMap(lit, kGround), kGround);
+  addFallingCrate(lit, kGround);
 
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
@@ -675,7 +676,7 @@ bool writeGameMedia(const std::string& folder) {
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writePickup(folder, "medal", "Medal", "silver_medal", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)) &&
          writePickup(folder, "heart", "Heart", "small_heart", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)) &&
-         writeCheckpoint(folder) && writeEnemy(folder) &&
+         writeCheckpoint(folder) && writeEnemy(folder) && writeFallingCrate(folder) &&
          writeBall(folder) && writeTarget(folder) && writeFinish(folder) &&
          writeLevels(folder);
 }

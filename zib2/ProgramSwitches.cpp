@@ -15,6 +15,7 @@
 #include "core/error.h"
 #include "core/platform/mem.h"
 #include "game/gadgets/PowerUpManager.h"
+#include "game/levelactors/Gravitation.h"
 #include "game/npc/Walk.h"
 #include "jix/Actor.h"
 #include "jix/GadgetReference.h"
@@ -172,6 +173,15 @@ void eProgramGamelet::present() {
                     depth > 0 ? enemy->_activePath.states[depth - 1]->_name.c_str() : "-");
         if (Gadget* walk = enemy->findGadget(&eWalk::typeInfo); walk && walk->status(eString("goalReached"), nullptr))
           std::printf(" goal");
+      }
+      // The falling crate, where there is one: its place, and " floor" once
+      // its gravitation has landed it.
+      if (Actor* crate = scene ? eKindCast<Actor>(scene->findNodeByName(eString("fallingCrate"))) : nullptr) {
+        const ePoint3 c = crate->getWorld().position;
+        std::printf(" crate %.2f %.2f %.2f", double(c.x), double(c.y), double(c.z));
+        if (Gadget* fall = crate->findGadget(&eGravitation::typeInfo);
+            fall && fall->status(eString("isOnTheFloor"), nullptr))
+          std::printf(" floor");
       }
       std::printf("\n");
     }

@@ -39,7 +39,11 @@ class NpcDemoRun : public GameFlowKeys {
           std::sscanf(line.c_str() + at, " enemy %f %f %f %31s", &f.at.x, &f.at.y, &f.at.z, state) != 4)
         continue;
       f.state = state;
-      f.goal = line.ends_with(" goal");
+      // The enemy's record runs up to the next record's name or the end.
+      std::istringstream rest(line.substr(at));
+      std::string word;
+      for (int k = 0; k < 6; ++k) rest >> word;
+      f.goal = word == "goal";
       frames.push_back(f);
     }
     return frames;
@@ -170,6 +174,31 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   // Never struck.
   EXPECT_EQ(at(180).energy, 100);
   EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
+}
+
+// The crate beside the ledge's top falls when the level begins, its speed
+// growing by the gravity factor of 5 each tick, and lands on the floor.
+TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=12"}, "crate"), 0) << output("crate");
+  std::vector<float> heights;
+  std::vector<int> landed;
+  std::istringstream in(output("crate"));
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(" crate ");
+    ePoint3 p;
+    if (!line.starts_with("frame ") || at == std::string::npos ||
+        std::sscanf(line.c_str() + at, " crate %f %f %f", &p.x, &p.y, &p.z) != 3)
+      continue;
+    EXPECT_EQ(p.x, demo::kCrateAt[0]);
+    EXPECT_EQ(p.y, demo::kCrateAt[1]);
+    heights.push_back(p.z);
+    if (line.ends_with(" floor")) landed.push_back(int(heights.size()));
+  }
+  // Frame 1 holds it at the ledge's top (200 over the floor at -70).
+  const std::vector<float> expected = {130, 125, 115, 100, 80, 55, 25, -10, -50, -70, -70, -70};
+  EXPECT_EQ(heights, expected);
+  EXPECT_EQ(landed, (std::vector<int>{10, 11, 12}));
+  EXPECT_EQ(output("crate").find("Error"), std::string::npos) << output("crate");
 }
 
 }  // namespace
