@@ -18,6 +18,18 @@
 #include "tools/DemoMedia.h"
 
 namespace demo {
+namespace {
+
+// The object as an archive of the engine's writer.
+Bytes archiveBytes(eObject* object) {
+  eArchive ar;
+  ar.beginSave(kSceneFileVersion, false);
+  ar.serializeObject(&object);
+  ar.SaveClose();
+  return Bytes(ar.data(), ar.data() + ar.length());
+}
+
+}  // namespace
 
 eNPCMap* addNpcMap(eGroup* parent, float floorZ) {
   eNPCMap* map = new eNPCMap(eString(kNpcMapName), parent);
@@ -61,11 +73,6 @@ bool writeEnemy(const std::string& folder) {
                          flatBox("enemyNose", enemy.get(), rgb(240, 220, 60), ePoint3(8, 30, 8))})
     part->setNoCollideFlags(eIsectAction::NO_COLLISION);
 
-  eArchive ar;
-  ar.beginSave(kSceneFileVersion, false);
-  eObject* object = enemy.get();
-  ar.serializeObject(&object);
-  ar.SaveClose();
   // The patrol: the posts one after the other, each leg found over the map,
   // taken up again at the next post after a chase. A hero that comes near
   // where the map leads to it is chased; one within reach is struck (a
@@ -103,7 +110,7 @@ bool writeEnemy(const std::string& folder) {
       "    }\n"
       "  }\n"
       "}\n";
-  return writeMediaFile(folder, "build/win32/characters/enemy/enemy.ea", Bytes(ar.data(), ar.data() + ar.length())) &&
+  return writeMediaFile(folder, "build/win32/characters/enemy/enemy.ea", archiveBytes(enemy.get())) &&
          writeMediaFile(folder, "scripts/enemy.def", Bytes(script.begin(), script.end()));
 }
 
@@ -127,13 +134,6 @@ bool writeFallingCrate(const std::string& folder) {
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
   eRef<eGroup> shadow = new eGroup(eString("crateShadow"), nullptr);
   flatBox("crateShadowBlob", shadow.get(), rgb(25, 25, 25), ePoint3(24, 24, 0.5f));
-  const auto archive = [](eObject* object) {
-    eArchive ar;
-    ar.beginSave(kSceneFileVersion, false);
-    ar.serializeObject(&object);
-    ar.SaveClose();
-    return Bytes(ar.data(), ar.data() + ar.length());
-  };
   // It falls five times faster than the default as the ground's pull grows,
   // and lays its shadow on the floor below it from the start.
   const std::string script = std::string(
@@ -148,8 +148,8 @@ bool writeFallingCrate(const std::string& folder) {
                              "  }\n"
                              "}\n";
   return writeMediaFile(folder, ("build/win32/objects/" + std::string(kCrateName) + ".ar").c_str(),
-                        archive(crate.get())) &&
-         writeMediaFile(folder, "build/win32/objects/crateShadow.ar", archive(shadow.get())) &&
+                        archiveBytes(crate.get())) &&
+         writeMediaFile(folder, "build/win32/objects/crateShadow.ar", archiveBytes(shadow.get())) &&
          writeMediaFile(folder, ("scripts/" + std::string(kCrateName) + ".def").c_str(),
                         Bytes(script.begin(), script.end()));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The living part of the demo level: the NPC grid map over the open floor
-// between the start and the platform, and the navigation points an enemy
-// walks between. The level builder calls it with the floor's height.
+// between the start and the platform, the navigation points and the enemy
+// that patrols them, chases and strikes the hero, and a crate that falls
+// from a ledge. The level builder calls it with the floor's height; the
+// media writer writes the enemy's and the crate's files.
 #include <string>
 
 #include "core/math/Point.h"

@@ -431,7 +431,7 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   checkpoint->setLocal(flag);
   lit->attachChild(checkpoint, -1);
 
-  // The enemy's grid map over the open floor and its patrol posts.
+  // The enemy on its grid map over the open floor, and the falling crate.
   addEnemy(addNpcMap(lit, kGround), kGround);
   addFallingCrate(lit, kGround);
 
@@ -676,7 +676,8 @@ bool writeGameMedia(const std::string& folder) {
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writePickup(folder, "medal", "Medal", "silver_medal", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)) &&
          writePickup(folder, "heart", "Heart", "small_heart", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)) &&
-         writeCheckpoint(folder) && writeEnemy(folder) && writeFallingCrate(folder) &&
+         writeCheckpoint(folder) &&
+         writeEnemy(folder) && writeFallingCrate(folder) &&
          writeBall(folder) && writeTarget(folder) && writeFinish(folder) &&
          writeLevels(folder);
 }
