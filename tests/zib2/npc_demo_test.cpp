@@ -113,7 +113,11 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
 // once within reach, taking 10 of the hero's energy, and strikes again each
 // time it has chased for a tick after 30 ticks of striking.
 TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
-  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n", {"-dialog=accept", "-frames=80"}, "chase"), 0)
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=80", "-shot=" + root + "patrolling.tga@1",
+                         "-shot=" + root + "chasing.tga@42"},
+                        "chase"),
+            0)
       << output("chase");
   const std::vector<EnemyFrame> frames = enemyFrames("chase");
   ASSERT_EQ(frames.size(), 80u) << output("chase");
@@ -140,6 +144,24 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
     EXPECT_EQ(at(f).state, "strike") << f;
     EXPECT_EQ(at(f).energy, 90) << f;
   }
+  // Its dark red body: out of the first view, where it patrols off to the
+  // left; while it chases, a large patch left of the hero at the centre.
+  const auto enemyPixels = [](const eBitmap* shot, int32_t x0, int32_t x1) {
+    int n = 0;
+    for (int32_t y = 0; y < shot->_height; ++y)
+      for (int32_t x = x0; x < x1; ++x) {
+        const uint32_t c = pixel(shot, x, y);
+        n += std::abs(channel(c, 0) - 150) < 12 && std::abs(channel(c, 1) - 30) < 12 &&
+             std::abs(channel(c, 2) - 40) < 12;
+      }
+    return n;
+  };
+  eRef<eBitmap> patrolling = shot("patrolling.tga"), chasing = shot("chasing.tga");
+  ASSERT_EQ(chasing->_width, 800);
+  ASSERT_EQ(patrolling->_width, 800);
+  EXPECT_EQ(enemyPixels(patrolling, 0, 800), 0);
+  EXPECT_GT(enemyPixels(chasing, 0, 400), 20000);
+  EXPECT_EQ(enemyPixels(chasing, 400, 800), 0);
   EXPECT_EQ(at(73).state, "chase");
   EXPECT_EQ(at(74).state, "strike");
   EXPECT_EQ(at(74).energy, 80);
