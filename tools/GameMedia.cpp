@@ -28,6 +28,7 @@
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "tools/DemoMedia.h"
+#include "tools/DemoNpcMedia.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
@@ -430,6 +431,10 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   checkpoint->setLocal(flag);
   lit->attachChild(checkpoint, -1);
 
+  // The enemy on its grid map over the open floor, and the falling crate.
+  addEnemy(addNpcMap(lit, kGround), kGround);
+  addFallingCrate(lit, kGround);
+
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
   start->_category = eProxy::HERO;
@@ -672,6 +677,7 @@ bool writeGameMedia(const std::string& folder) {
          writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writePickup(folder, "medal", "Medal", "silver_medal", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)) &&
          writePickup(folder, "heart", "Heart", "small_heart", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)) &&
          writeCheckpoint(folder) &&
+         writeEnemy(folder) && writeFallingCrate(folder) &&
          writeBall(folder) && writeTarget(folder) && writeFinish(folder) &&
          writeLevels(folder);
 }

@@ -15,6 +15,8 @@
 #include "core/error.h"
 #include "core/platform/mem.h"
 #include "game/gadgets/PowerUpManager.h"
+#include "game/levelactors/Gravitation.h"
+#include "game/npc/Walk.h"
 #include "jix/Actor.h"
 #include "jix/GadgetReference.h"
 #include "render/Bitmap.h"
@@ -161,6 +163,25 @@ void eProgramGamelet::present() {
       if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {
         const ePoint3 b = ball->getWorld().position;
         std::printf(" ball %.2f %.2f %.2f", double(b.x), double(b.y), double(b.z));
+      }
+      // The level's enemy, where there is one: its place, its state, and
+      // " goal" in the tick its walker arrives at a navigation point.
+      if (Actor* enemy = scene ? eKindCast<Actor>(scene->findNodeByName(eString("enemy"))) : nullptr) {
+        const ePoint3 e = enemy->getWorld().position;
+        const int32_t depth = enemy->_activePath.count;
+        std::printf(" enemy %.2f %.2f %.2f %s", double(e.x), double(e.y), double(e.z),
+                    depth > 0 ? enemy->_activePath.states[depth - 1]->_name.c_str() : "-");
+        if (Gadget* walk = enemy->findGadget(&eWalk::typeInfo); walk && walk->status(eString("goalReached"), nullptr))
+          std::printf(" goal");
+      }
+      // The falling crate, where there is one: its place, and " floor" once
+      // its gravitation has landed it.
+      if (Actor* crate = scene ? eKindCast<Actor>(scene->findNodeByName(eString("fallingCrate"))) : nullptr) {
+        const ePoint3 c = crate->getWorld().position;
+        std::printf(" crate %.2f %.2f %.2f", double(c.x), double(c.y), double(c.z));
+        if (Gadget* fall = crate->findGadget(&eGravitation::typeInfo);
+            fall && fall->status(eString("isOnTheFloor"), nullptr))
+          std::printf(" floor");
       }
       std::printf("\n");
     }

@@ -1,200 +1,20 @@
 // The program run as a player starts it, headless under the test display: the
 // start-up dialog confirms the stored mode by itself, the game loads its
 // first level from the level's pack, and frames are kept as pictures.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cmath>
-#include <csignal>
-#include <cstring>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "core/lang/Ref.h"
-#include "core/math/Point.h"
-#include "render/Bitmap.h"
-#include "render/bmpio.h"
-#include "tests/support/search_folders.h"
-#include "tools/DemoMedia.h"
-#include "tools/GameMedia.h"
-#include "zib2/game/LevelList.h"
-#include "zib2/game/SaveRecord.h"
-
-// Last: the X headers define words such as None and Bool.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "tests/zib2/demo_run_fixture.h"
 
 namespace {
-
-// A connection to the test's X server. The server resets whenever its last
-// client leaves (the start-up dialog closing before the game's window
-// opens), and refuses connections while it does: a refused one is tried
-// again.
-Display* openTestDisplay() {
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    if (Display* display = XOpenDisplay(nullptr)) return display;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return nullptr;
-}
-
-// What a window manager does for a new window: keys and focus go to the
-// window under the pointer, which is at the centre of the screen, where the
-// program's window opens.
-void pointAtTheScreenCentre() {
-  Display* display = openTestDisplay();
-  ASSERT_NE(display, nullptr);
-  const int screen = DefaultScreen(display);
-  XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
-  XWarpPointer(display, None, RootWindow(display, screen), 0, 0, 0, 0, DisplayWidth(display, screen) / 2,
-               DisplayHeight(display, screen) / 2);
-  XCloseDisplay(display);
-}
-
-// A window may close between the tree query and the name fetch (the
-// program's own windows come and go while it starts); Xlib's default handler
-// would end the test process on the BadWindow that follows. Such a window is
-// simply not the one searched for.
-int ignoreXError(Display*, XErrorEvent*) { return 0; }
-
-// The first window below root with the name, or 0.
-Window findWindow(Display* display, Window root, const char* name) {
-  char* own = nullptr;
-  const bool found = XFetchName(display, root, &own) && own && std::strcmp(own, name) == 0;
-  if (own) XFree(own);
-  if (found) return root;
-  Window parent = 0, *children = nullptr;
-  unsigned int count = 0;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return 0;
-  Window hit = 0;
-  for (unsigned int i = 0; i < count && !hit; ++i) hit = findWindow(display, children[i], name);
-  if (children) XFree(children);
-  return hit;
-}
-
-// The title of the program's fatal-error box.
-constexpr const char* kFatalBox = "ZIB2 Error";
-
-bool fatalBoxShown() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  const bool shown = findWindow(display, DefaultRootWindow(display), kFatalBox) != 0;
-  XCloseDisplay(display);
-  return shown;
-}
-
-class GameFlowRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    XSetErrorHandler(ignoreXError);
-    ASSERT_TRUE(folders.enter("demo-run"));
-    root = folders.root();
-    // A new player: home, settings, data and the run-time folder of their own.
-    setenv("HOME", root.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root + "settings").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (root + "run").c_str(), 1);
-    // No accessibility bridge for the dialog: its state is never freed.
-    setenv("NO_AT_BRIDGE", "1", 1);
-    std::filesystem::create_directories(root + "settings");
-    std::filesystem::create_directories(root + "run");
-    // The dialog's stored choice: 800 x 600 in a window.
-    std::ofstream(root + "settings/Zib2.conf")
-        << "languageID=en\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
-  }
-  void TearDown() override { folders.leave(); }
-
-  // Starts the program with its standard output in root/name (and its
-  // standard error in root/name.err), in the working folder root/work.
-  pid_t start(const std::vector<std::string>& arguments, const std::string& name) {
-    std::vector<std::string> texts = arguments;
-    texts.insert(texts.begin(), ZIB2_PROGRAM);
-    std::filesystem::create_directories(root + "work");
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int out = open((root + name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(out, 1);
-      const int err = open((root + name + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      dup2(err, 2);
-      if (chdir((root + "work").c_str()) != 0) _exit(126);
-      std::vector<char*> argv;
-      for (std::string& t : texts) argv.push_back(t.data());
-      argv.push_back(nullptr);
-      execv(argv[0], argv.data());
-      _exit(127);
-    }
-    return pid;
-  }
-  // Its exit code, or -1 when it did not exit normally. The start-up
-  // dialog takes the focus while it is shown; once the program's window is
-  // being made, the focus is given back to the window under the pointer. A
-  // program that shows its fatal-error box or runs for two minutes waits
-  // for somebody: it is ended, and the test fails.
-  int finish(pid_t pid, const std::string& name) {
-    int status = 0;
-    for (int tick = 0;; ++tick) {
-      const pid_t ended = waitpid(pid, &status, WNOHANG);
-      if (ended == pid) break;
-      if (ended < 0) return -1;
-      if (output(name).find("window;") != std::string::npos) pointAtTheScreenCentre();
-      const bool boxed = fatalBoxShown();
-      if (boxed || tick == 1200) {
-        ADD_FAILURE() << (boxed ? "a fatal-error box waits" : "no end after two minutes") << "\n" << output(name)
-                      << output(name + ".err");
-        kill(pid, SIGKILL);
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  int run(const std::vector<std::string>& arguments, const std::string& name) {
-    for (int attempt = 0;; ++attempt) {
-      const int code = finish(start(arguments, name), name);
-      if (attempt == 2 || !failedForNoDisplay(code, name)) return code;
-    }
-  }
-  // The test's X server resets whenever its last client leaves (the previous
-  // program ending) and refuses connections meanwhile; a start-up dialog that
-  // cannot open the display ends the program at once with this failure. Such
-  // a run is tried again.
-  bool failedForNoDisplay(int code, const std::string& name) {
-    return code == 1 && output(name + ".err").find(kNoDisplay) != std::string::npos;
-  }
-  static constexpr const char* kNoDisplay = "zib2: the start-up dialog cannot open the display.\n";
-  std::string output(const std::string& name) { return readTestFile(root + name); }
-
-  // The screenshot as the engine reads it: from the search path. A missing
-  // one fails the test as a 1 x 1 picture, whose size the callers check,
-  // rather than ending it with the reader's exception.
-  eRef<eBitmap> shot(const std::string& name) {
-    if (!std::filesystem::exists(root + name)) {
-      ADD_FAILURE() << "no screenshot " << root << name;
-      return new eBitmap(1, 1, eBitmap::RGBA8);
-    }
-    return tgaLoad(name.c_str());
-  }
-
-  SearchFolders folders;
-  std::string root;
-};
-
-uint32_t pixel(const eBitmap* b, int32_t x, int32_t y) {
-  uint32_t c = 0;
-  std::memcpy(&c, b->_pixels + (size_t(y) * size_t(b->_paddedWidth) + size_t(x)) * 4, 4);
-  return c & 0xFFFFFF;
-}
-int channel(uint32_t c, int k) { return int(c >> (8 * k) & 0xFF); }
 
 TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga", "-gd"}, "out30"), 0)
@@ -332,22 +152,6 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   EXPECT_NE(output("fatal.err").find(text), std::string::npos) << output("fatal.err");
 }
 
-// A run whose keyboard is the key script: the setting is the test's only
-// while the program runs.
-class GameFlowKeys : public GameFlowRun {
- protected:
-  int runWithKeys(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
-    std::ofstream(root + name + ".keys") << script;
-    setenv("ZIB2_INPUT_SCRIPT", (root + name + ".keys").c_str(), 1);
-    const int code = run(arguments, name);
-    unsetenv("ZIB2_INPUT_SCRIPT");
-    return code;
-  }
-  std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
-};
-
-// Brightness of a pixel, 0 to 765.
-int brightness(uint32_t c) { return channel(c, 0) + channel(c, 1) + channel(c, 2); }
 
 TEST_F(GameFlowKeys, EscapeOpensTheMenuAndExitWithYesEndsTheProgram) {
   // Escape opens the pause menu (options, exit); down to exit, enter; up from

@@ -1,0 +1,226 @@
+// The demo level's enemy and its grid map, seen from the program's own
+// output while the level runs with the scripted pad.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/zib2/demo_run_fixture.h"
+#include "tools/DemoNpcMedia.h"
+
+namespace {
+
+// The enemy's record of one presented frame.
+struct EnemyFrame {
+  int frame = 0;
+  ePoint3 hero;
+  int energy = 0;  // the hero's
+  ePoint3 at;
+  std::string state;
+  bool goal = false;  // its walker arrived at a navigation point in this tick
+};
+
+class NpcDemoRun : public GameFlowKeys {
+ protected:
+  // The enemy's records in frame order, from the frame log.
+  std::vector<EnemyFrame> enemyFrames(const std::string& name) {
+    std::vector<EnemyFrame> frames;
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      const size_t at = line.find(" enemy ");
+      if (!line.starts_with("frame ") || at == std::string::npos) continue;
+      EnemyFrame f;
+      char state[32] = {};
+      const size_t energy = line.find(" energy ");
+      if (std::sscanf(line.c_str(), "frame %d hero %f %f %f", &f.frame, &f.hero.x, &f.hero.y, &f.hero.z) != 4 ||
+          energy == std::string::npos || std::sscanf(line.c_str() + energy, " energy %d", &f.energy) != 1 ||
+          std::sscanf(line.c_str() + at, " enemy %f %f %f %31s", &f.at.x, &f.at.y, &f.at.z, state) != 4)
+        continue;
+      f.state = state;
+      // The enemy's record runs up to the next record's name or the end.
+      std::istringstream rest(line.substr(at));
+      std::string word;
+      for (int k = 0; k < 6; ++k) rest >> word;
+      f.goal = word == "goal";
+      frames.push_back(f);
+    }
+    return frames;
+  }
+};
+
+// The map is written ungenerated and the level is not a compiled one: its
+// preparation rebuilds the map over the floor at every load, printing one
+// dot for each hundred walkable cells (three hundred and some of its 21 x 23).
+TEST_F(NpcDemoRun, TheLevelsMapIsRebuiltAtLoad) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=3"}, "standing"), 0) << output("standing");
+  const std::string text = output("standing");
+  const std::string head = std::string("regenerateNPCMaps(): ") + demo::kNpcMapName;
+  const size_t at = text.find(head);
+  ASSERT_NE(at, std::string::npos) << text;
+  const size_t end = text.find('\n', at);
+  ASSERT_NE(end, std::string::npos) << text;
+  EXPECT_EQ(text.substr(at, end - at), "regenerateNPCMaps(): meadowMap      [...]");
+  // Once only: the level is loaded once.
+  EXPECT_EQ(text.find(head, end), std::string::npos) << text;
+  EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+  ASSERT_GE(text.size(), 9u);
+  EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
+}
+
+// With the hero standing at its start, far from every post, the enemy
+// patrols: from its start beside the first post it walks the posts in name
+// order along paths found over the map, ten a tick by the root motion of its
+// walk (faster on straight stretches), arriving at each post's cell centre (the second and third legs go
+// round the platform).
+TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=240"}, "patrol"), 0) << output("patrol");
+  const std::vector<EnemyFrame> frames = enemyFrames("patrol");
+  ASSERT_EQ(frames.size(), 240u) << output("patrol");
+  // Under way from the first tick.
+  EXPECT_NEAR(frames[0].at.x, demo::kEnemyStart[0], 1);
+  EXPECT_NEAR(frames[0].at.y, demo::kEnemyStart[1], 1);
+  EXPECT_NE(frames[0].at, ePoint3(demo::kEnemyStart[0], demo::kEnemyStart[1], -70));
+  struct Arrival {
+    int frame;
+    ePoint3 at;
+  };
+  std::vector<Arrival> arrivals;
+  for (const EnemyFrame& f : frames) {
+    EXPECT_EQ(f.state, "patrol") << f.frame;
+    if (f.goal) arrivals.push_back({f.frame, f.at});
+  }
+  const Arrival expected[] = {{37, ePoint3(-450, 490, -70)}, {85, ePoint3(-450, 970, -70)},
+                              {232, ePoint3(450, 970, -70)}};
+  ASSERT_EQ(arrivals.size(), std::size(expected)) << output("patrol");
+  for (size_t i = 0; i < arrivals.size(); ++i) {
+    EXPECT_EQ(arrivals[i].frame, expected[i].frame) << "post_" << i + 1;
+    EXPECT_EQ(arrivals[i].at, expected[i].at) << "post_" << i + 1;
+    // Within the post's cell of 60.
+    EXPECT_LT(std::abs(arrivals[i].at.x - demo::kPosts[i][0]), 30) << i;
+    EXPECT_LT(std::abs(arrivals[i].at.y - demo::kPosts[i][1]), 30) << i;
+  }
+  // It never jumps: at most one and a half strides a tick, the paths' top
+  // speed on straight stretches.
+  for (size_t i = 1; i < frames.size(); ++i)
+    EXPECT_LE((frames[i].at - frames[i - 1].at).length(), 15.01f) << frames[i].frame;
+  EXPECT_EQ(output("patrol").find("Error"), std::string::npos) << output("patrol");
+}
+
+// The hero walks from its start toward the patrolling enemy and stops once
+// the enemy has taken up the chase: the enemy closes in every tick, strikes
+// once within reach, taking 10 of the hero's energy, and strikes again each
+// time it has chased for a tick after 30 ticks of striking.
+TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=80", "-shot=" + root + "patrolling.tga@1",
+                         "-shot=" + root + "chasing.tga@42"},
+                        "chase"),
+            0)
+      << output("chase");
+  const std::vector<EnemyFrame> frames = enemyFrames("chase");
+  ASSERT_EQ(frames.size(), 80u) << output("chase");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
+  // Patrolling while the hero is farther than 400.
+  EXPECT_EQ(at(11).state, "patrol");
+  EXPECT_GT(distance(10), 400);
+  EXPECT_EQ(at(12).state, "chase");
+  EXPECT_LT(distance(12), 400);
+  for (int f = 13; f <= 42; ++f) {
+    EXPECT_EQ(at(f).state, "chase") << f;
+    EXPECT_LT(distance(f), distance(f - 1)) << f;
+    EXPECT_EQ(at(f).energy, 100) << f;
+  }
+  // Within 90 after its move in tick 42: the strike in the next, and its
+  // cost at once.
+  EXPECT_GE(distance(41), 90);
+  EXPECT_LT(distance(42), 90);
+  EXPECT_EQ(at(43).state, "strike");
+  EXPECT_LT(distance(43), 90);
+  EXPECT_EQ(at(43).energy, 90);
+  for (int f = 44; f <= 72; ++f) {
+    EXPECT_EQ(at(f).state, "strike") << f;
+    EXPECT_EQ(at(f).energy, 90) << f;
+  }
+  // Its dark red body: out of the first view, where it patrols off to the
+  // left; while it chases, a large patch left of the hero at the centre.
+  const auto enemyPixels = [](const eBitmap* shot, int32_t x0, int32_t x1) {
+    int n = 0;
+    for (int32_t y = 0; y < shot->_height; ++y)
+      for (int32_t x = x0; x < x1; ++x) {
+        const uint32_t c = pixel(shot, x, y);
+        n += std::abs(channel(c, 0) - 150) < 12 && std::abs(channel(c, 1) - 30) < 12 &&
+             std::abs(channel(c, 2) - 40) < 12;
+      }
+    return n;
+  };
+  eRef<eBitmap> patrolling = shot("patrolling.tga"), chasing = shot("chasing.tga");
+  ASSERT_EQ(chasing->_width, 800);
+  ASSERT_EQ(patrolling->_width, 800);
+  EXPECT_EQ(enemyPixels(patrolling, 0, 800), 0);
+  EXPECT_GT(enemyPixels(chasing, 0, 400), 20000);
+  EXPECT_EQ(enemyPixels(chasing, 400, 800), 0);
+  EXPECT_EQ(at(73).state, "chase");
+  EXPECT_EQ(at(74).state, "strike");
+  EXPECT_EQ(at(74).energy, 80);
+  EXPECT_EQ(output("chase").find("Error"), std::string::npos) << output("chase");
+}
+
+// The same approach, but once the chase is on the hero runs on, jumps onto
+// the platform and over the gap beyond, where the map does not reach: the
+// enemy follows as far as it can, gives up once the hero is more than 700
+// away, and patrols on to the post after the one it was walking to when the
+// chase began (its walker had already found that leg).
+TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n"
+                        "63 pad 0 1000 0\n115 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=180"}, "away"),
+            0)
+      << output("away");
+  const std::vector<EnemyFrame> frames = enemyFrames("away");
+  ASSERT_EQ(frames.size(), 180u) << output("away");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
+  for (int f = 12; f <= 88; ++f) EXPECT_EQ(at(f).state, "chase") << f;
+  EXPECT_LE(distance(87), 700);
+  EXPECT_GT(distance(88), 700);
+  std::vector<int> goals;
+  for (int f = 89; f <= 180; ++f) {
+    EXPECT_EQ(at(f).state, "patrol") << f;
+    if (at(f).goal) goals.push_back(f);
+  }
+  EXPECT_EQ(goals, std::vector<int>{171});
+  EXPECT_EQ(at(171).at, ePoint3(450, 970, -70)) << "post_3";
+  // Never struck.
+  EXPECT_EQ(at(180).energy, 100);
+  EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
+}
+
+// The crate beside the ledge's top falls when the level begins, its speed
+// growing by the gravity factor of 5 each tick, and lands on the floor.
+TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=12"}, "crate"), 0) << output("crate");
+  std::vector<float> heights;
+  std::vector<int> landed;
+  std::istringstream in(output("crate"));
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(" crate ");
+    ePoint3 p;
+    if (!line.starts_with("frame ") || at == std::string::npos ||
+        std::sscanf(line.c_str() + at, " crate %f %f %f", &p.x, &p.y, &p.z) != 3)
+      continue;
+    EXPECT_EQ(p.x, demo::kCrateAt[0]);
+    EXPECT_EQ(p.y, demo::kCrateAt[1]);
+    heights.push_back(p.z);
+    if (line.ends_with(" floor")) landed.push_back(int(heights.size()));
+  }
+  // Frame 1 holds it at the ledge's top (200 over the floor at -70).
+  const std::vector<float> expected = {130, 125, 115, 100, 80, 55, 25, -10, -50, -70, -70, -70};
+  EXPECT_EQ(heights, expected);
+  EXPECT_EQ(landed, (std::vector<int>{10, 11, 12}));
+  EXPECT_EQ(output("crate").find("Error"), std::string::npos) << output("crate");
+}
+
+}  // namespace
