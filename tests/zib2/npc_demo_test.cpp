@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,6 +68,53 @@ TEST_F(NpcDemoRun, TheLevelsMapIsRebuiltAtLoad) {
   EXPECT_EQ(text.find("Error"), std::string::npos) << text;
   ASSERT_GE(text.size(), 9u);
   EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
+}
+
+// The map the level's preparation rebuilds at load, as npcmapdump dumps it
+// from the program's own level file: one hexadecimal cost a cell, a line a
+// row from the map's near edge up, columns from its left edge. Walls (f)
+// round the edges, under the ledge in the near left corner and under the
+// platform (rows 16 to 19); costs rise toward them. A changed dump needs a
+// reviewer's note.
+TEST_F(NpcDemoRun, TheMapRebuiltAtLoadMatchesItsGoldenCosts) {
+  const std::string costs = root + "costs";
+  const std::string command = std::string("cd '") + ZIB2_MEDIA + "' && '" + NPCMAPDUMP +
+                              "' -generate build/win32/meadow.ar '" + costs + "' >'" + costs + ".log' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << output("costs.log");
+  EXPECT_NE(output("costs.log").find("regenerateNPCMaps(): meadowMap      [...]\nmeadowMap: 21 x 23 cells\n"),
+            std::string::npos)
+      << output("costs.log");
+  const std::string bytes = output("costs");
+  ASSERT_EQ(bytes.size(), 8u + 21 * 23);
+  std::string text;
+  for (int row = 0; row < 23; ++row) {
+    for (int column = 0; column < 21; ++column) text += "0123456789abcdef"[uint8_t(bytes[8 + column * 23 + row]) & 15];
+    text += '\n';
+  }
+  EXPECT_EQ(text,
+            "fffffffffffffffffffff\n"
+            "ffa76666666666667afef\n"
+            "ff7211111111111137fdf\n"
+            "ff5100000000000016fdf\n"
+            "f83000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000000000000016fdf\n"
+            "f61000111111110016fdf\n"
+            "f61002466666642016fdf\n"
+            "f61014ffffffff4116fdf\n"
+            "f61016ffffffff6116fdf\n"
+            "f73137ffffffff7337fdf\n"
+            "fa767affffffffa77afef\n"
+            "fffffffffffffffffffff\n"
+            "fedddeffffffffeddefef\n"
+            "fffffffffffffffffffff\n");
 }
 
 // With the hero standing at its start, far from every post, the enemy
