@@ -271,4 +271,57 @@ TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
   EXPECT_EQ(output("crate").find("Error"), std::string::npos) << output("crate");
 }
 
+
+// The crate after its fall, on the floor at the foot of its ledge: out of
+// the first view, it comes into the picture once the hero, pulled back,
+// has circled round to face the near left corner and walks on toward it
+// (the ledge a dark block, the crate left of its foot).
+TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
+  ASSERT_EQ(runWithKeys("1 pad 0 -1000 0\n60 pad 0 1000 0\n",
+                        {"-dialog=accept", "-frames=72", "-shot=" + root + "start.tga@1",
+                         "-shot=" + root + "corner.tga@72"},
+                        "corner"),
+            0)
+      << output("corner");
+  EXPECT_NE(output("corner").find("frame 72 hero -531.74 320.35 -70.00 "), std::string::npos) << output("corner");
+  EXPECT_NE(output("corner").find(" crate -460.00 -100.00 -70.00 floor\n"), std::string::npos) << output("corner");
+  // The crate's unlit colour: its pixels and the box they fill.
+  struct Patch {
+    int count = 0;
+    int32_t x0 = 9999, x1 = -1, y0 = 9999, y1 = -1;
+  };
+  const auto cratePatch = [](const eBitmap* picture) {
+    Patch p;
+    for (int32_t y = 0; y < picture->_height; ++y)
+      for (int32_t x = 0; x < picture->_width; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        if (std::abs(channel(c, 0) - 200) >= 4 || std::abs(channel(c, 1) - 140) >= 4 ||
+            std::abs(channel(c, 2) - 60) >= 4)
+          continue;
+        ++p.count;
+        p.x0 = std::min(p.x0, x);
+        p.x1 = std::max(p.x1, x);
+        p.y0 = std::min(p.y0, y);
+        p.y1 = std::max(p.y1, y);
+      }
+    return p;
+  };
+  eRef<eBitmap> start = shot("start.tga"), corner = shot("corner.tga");
+  ASSERT_EQ(corner->_width, 800);
+  EXPECT_EQ(cratePatch(start).count, 0);
+  const Patch crate = cratePatch(corner);
+  EXPECT_GT(crate.count, 1500);
+  EXPECT_EQ(crate.x0, 86);
+  EXPECT_EQ(crate.x1, 132);
+  EXPECT_EQ(crate.y0, 325);
+  EXPECT_EQ(crate.y1, 366);
+  // Right of it the ledge's dark face, from above the crate down to the floor.
+  for (int32_t y : {200, 300, 360}) {
+    const uint32_t c = pixel(corner, 200, y);
+    EXPECT_LT(channel(c, 0), 90) << y;
+    EXPECT_LT(channel(c, 1), 90) << y;
+  }
+  EXPECT_EQ(output("corner").find("Error"), std::string::npos) << output("corner");
+}
+
 }  // namespace
