@@ -148,9 +148,12 @@ TEST_F(AviPlayTest, ARedisplayPostedDuringPlaybackNeverEntersTheDisplayCallback)
   EXPECT_EQ(aviPlayDisplayCalls, 0);
   // The redisplay was posted: the program's own loop runs it once the
   // window is shown, which a fresh window on a busy display may take a
-  // while to be.
+  // while to be. A window fully covered by the windows of tests running
+  // beside this one on the shared display is never drawn: it is raised
+  // each round.
   glutShowWindow();
   for (int32_t i = 0; i < 1000 && aviPlayDisplayCalls == 0; ++i) {
+    glutPopWindow();
     glutMainLoopEvent();
     if (aviPlayDisplayCalls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
