@@ -461,105 +461,63 @@ bool writeHeroModel(const std::string& folder) {
   return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
 }
 
-// A pickup: a flat-coloured box the hero collects by touching it (its
-// pickup gadget applies it to the hero, the HUD showing the change), then
-// hidden. A medal counts in the game's medal counter; a heart gives back
-// energy and stays while the hero's energy is full.
-bool writePickup(const std::string& folder, const char* name, const char* script, const char* type, uint32_t colour,
-                 const ePoint3& half) {
+// A prop of the course: a flat-coloured box (node `body`) under a group of
+// its own in objects/<file>.ar, and its script scripts/<file>.def: the actor
+// with that mesh, a touch sphere of `radius` (none for 0) and the lines of
+// its gadgets and states.
+struct BoxProp {
+  const char* file;
+  const char* group;
+  const char* body;
+  uint32_t colour;
+  ePoint3 half;
+  const char* actor;
+  int radius;
+  std::string lines;
+};
+
+bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString(name), nullptr);
-  flatBox((std::string(name) + "Body").c_str(), root, colour, half);
-  const std::string n = name;
+  eRef<eGroup> root = new eGroup(eString(prop.group), nullptr);
+  flatBox(prop.body, root, prop.colour, prop.half);
+  const std::string n = prop.file;
+  std::string script = "actor " + std::string(prop.actor) + " {\n";
+  if (prop.radius > 0) script += "  prop misc.sphere.radius = " + std::to_string(prop.radius) + "\n";
+  script += "  prop misc.mesh = \"objects/" + n + "\"\n  prop misc.createActor = true\n" + prop.lines + "}\n";
   return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
-         writeMediaFile(folder, ("scripts/" + n + ".def").c_str(),
-                        textBytes("actor " + std::string(script) + " {\n"
-                                  "  prop misc.sphere.radius = 20\n"
-                                  "  prop misc.mesh = \"objects/" + n + "\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget ePowerUp powerUp\n"
-                                  "  prop powerUp.type = \"" + type + "\"\n"
-                                  "  default state Waiting {\n"
-                                  "    when powerUp.eaten() powerUp.setInvisible()\n"
-                                  "  }\n"
-                                  "}\n"));
+         writeMediaFile(folder, ("scripts/" + n + ".def").c_str(), textBytes(script));
 }
 
-// The checkpoint: a red post; touched, it becomes the game's checkpoint,
-// where a fall into the void restarts the hero.
-bool writeCheckpoint(const std::string& folder) {
-  eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString("checkpoint"), nullptr);
-  flatBox("checkpointPost", root, 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50));
-  return writeArchive(folder, "build/win32/objects/checkpoint.ar", root.get()) &&
-         writeMediaFile(folder, "scripts/checkpoint.def",
-                        textBytes("actor Checkpoint {\n"
-                                  "  prop misc.sphere.radius = 30\n"
-                                  "  prop misc.mesh = \"objects/checkpoint\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget ePowerUp powerUp\n"
-                                  "  prop powerUp.type = \"checkpoint\"\n"
-                                  "  default state Waiting {\n"
-                                  "    when powerUp.eaten() powerUp.setInvisible()\n"
-                                  "  }\n"
-                                  "}\n"));
-}
-
-// The ball: an orange cube the hero picks up when touching it and throws;
-// a flight that runs too long brings it back above its place.
-bool writeBall(const std::string& folder) {
-  eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString("ball"), nullptr);
-  flatBox("ballBody", root, 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15));
-  return writeArchive(folder, "build/win32/objects/ball.ar", root.get()) &&
-         writeMediaFile(folder, "scripts/ball.def",
-                        textBytes("actor Ball {\n"
-                                  "  prop misc.sphere.radius = 20\n"
-                                  "  prop misc.mesh = \"objects/ball\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget eFlyingObjectCtrl fly\n"
-                                  "  prop fly.velocity = 30\n"
-                                  "  default state Lying {\n"
-                                  "  }\n"
-                                  "}\n"));
-}
-
-// The target: a white post that offers itself to the hero's throws.
-bool writeTarget(const std::string& folder) {
-  eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString("target"), nullptr);
-  flatBox("targetPost", root, 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60));
-  return writeArchive(folder, "build/win32/objects/target.ar", root.get()) &&
-         writeMediaFile(folder, "scripts/target.def",
-                        textBytes("actor Target {\n"
-                                  "  prop misc.sphere.radius = 30\n"
-                                  "  prop misc.mesh = \"objects/target\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget eFlyingTarget aim\n"
-                                  "  prop aim.zOffset = 60\n"
-                                  "  default state Waiting {\n"
-                                  "    enter {\n"
-                                  "      aim.aimToMe()\n"
-                                  "    }\n"
-                                  "  }\n"
-                                  "}\n"));
-}
-
-// The finish line: a white stripe across the stage floor, and the level
-// changer that the finish zone tells to go on.
-bool writeFinish(const std::string& folder) {
-  eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString("finishLine"), nullptr);
-  flatBox("finishStripe", root, 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1));
-  return writeArchive(folder, "build/win32/objects/finish.ar", root.get()) &&
-         writeMediaFile(folder, "scripts/finish.def",
-                        textBytes("actor Finish {\n"
-                                  "  prop misc.mesh = \"objects/finish\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget eLevelChanger levels\n"
-                                  "  default state Waiting {\n"
-                                  "  }\n"
-                                  "}\n"));
+// The props: a pickup is collected by touching it (its pickup gadget applies
+// it to the hero, the HUD showing the change), then hidden; a medal counts in
+// the game's medal counter, a heart gives back energy and stays while the
+// hero's energy is full. The checkpoint (a red post), touched, becomes the
+// game's checkpoint, where a fall into the void restarts the hero. The ball
+// (an orange cube) is picked up when touched and thrown; a flight that runs
+// too long brings it back above its place. The target (a white post) offers
+// itself to the hero's throws. The finish line is a white stripe across the
+// stage floor with the level changer that the finish zone tells to go on.
+bool writeProps(const std::string& folder) {
+  const auto pickup = [](const char* type) {
+    return std::string("  gadget ePowerUp powerUp\n  prop powerUp.type = \"") + type +
+           "\"\n  default state Waiting {\n    when powerUp.eaten() powerUp.setInvisible()\n  }\n";
+  };
+  const BoxProp props[] = {
+      {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12), "Medal", 20, pickup("silver_medal")},
+      {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10), "Heart", 20, pickup("small_heart")},
+      {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50), "Checkpoint", 30,
+       pickup("checkpoint")},
+      {"ball", "ball", "ballBody", 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15), "Ball", 20,
+       "  gadget eFlyingObjectCtrl fly\n  prop fly.velocity = 30\n  default state Lying {\n  }\n"},
+      {"target", "target", "targetPost", 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60), "Target", 30,
+       "  gadget eFlyingTarget aim\n  prop aim.zOffset = 60\n  default state Waiting {\n    enter {\n"
+       "      aim.aimToMe()\n    }\n  }\n"},
+      {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1), "Finish", 0,
+       "  gadget eLevelChanger levels\n  default state Waiting {\n  }\n"},
+  };
+  for (const BoxProp& prop : props)
+    if (!writeBoxProp(folder, prop)) return false;
+  return true;
 }
 
 bool writeLevels(const std::string& folder) {
@@ -674,11 +632,8 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writePickup(folder, "medal", "Medal", "silver_medal", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)) &&
-         writePickup(folder, "heart", "Heart", "small_heart", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)) &&
-         writeCheckpoint(folder) &&
+         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeProps(folder) &&
          writeEnemy(folder) && writeFallingCrate(folder) &&
-         writeBall(folder) && writeTarget(folder) && writeFinish(folder) &&
          writeLevels(folder);
 }
 
