@@ -11,39 +11,19 @@
 #include "scene/Node.h"
 #include "scene/TriMesh.h"
 #include "tests/game/levelactors/bieg_fixture.h"
+#include "tests/game/levelactors/overlay_draw_fixture.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
 
-class BaseballDrawTest : public BiegTest {
+class BaseballDrawTest : public OverlayDrawTest<BiegTest> {
  protected:
-  void SetUp() override {
-    BiegTest::SetUp();
-    glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
-    context = new eDrawContext;
-  }
-  void TearDown() override {
-    glDepthFunc(GL_LEQUAL);
-    context = nullptr;
-    BiegTest::TearDown();
-  }
-  void drawOverlay() {
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (uint32_t pass : {NF_PASS1, NF_PASS2}) {
-      context->_passMask = pass | NF_VISIBLE | NF_ENABLED;
-      context->_frustumClass = VF_INSIDE;
-      overlay->outerDraw(*context);
-    }
-  }
-  static uint32_t at(int x, int y) { return glwin::pixel(x, 479 - y); }
   static void show(eNode* node, bool shown) {
     if (shown)
       node->_flags |= NF_VISIBLE;
     else
       node->_flags &= ~NF_VISIBLE;
   }
-
-  eRef<eDrawContext> context;
 };
 
 TEST_F(BaseballDrawTest, TheFrameAndTheHeroScoreSitAtTheTopOfTheOverlay) {

@@ -9,35 +9,12 @@
 #include "render/DrawContext.h"
 #include "scene/Node.h"
 #include "tests/game/levelactors/race_fixture.h"
+#include "tests/game/levelactors/overlay_draw_fixture.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
 
-class RaceDrawTest : public RaceTest {
- protected:
-  void SetUp() override {
-    RaceTest::SetUp();
-    glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
-    context = new eDrawContext;
-  }
-  void TearDown() override {
-    glDepthFunc(GL_LEQUAL);
-    context = nullptr;
-    RaceTest::TearDown();
-  }
-  // The overlay's opaque, then its blended pass, as the scene draws it.
-  void drawOverlay() {
-    glClear(GL_COLOR_BUFFER_BIT);
-    for (uint32_t pass : {NF_PASS1, NF_PASS2}) {
-      context->_passMask = pass | NF_VISIBLE | NF_ENABLED;
-      context->_frustumClass = VF_INSIDE;
-      overlay->outerDraw(*context);
-    }
-  }
-  static uint32_t at(int x, int y) { return glwin::pixel(x, 479 - y); }
-
-  eRef<eDrawContext> context;
-};
+using RaceDrawTest = OverlayDrawTest<RaceTest>;
 
 TEST_F(RaceDrawTest, TheSideFramesShowTheirPictureInTheirQuads) {
   eMotorowki* race = boat("boat1", 0, true, 0.9f);
