@@ -381,6 +381,14 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
   EXPECT_TRUE(heroColour(pixel(restarted, 400, 300))) << std::hex << pixel(restarted, 400, 300);
 }
 
+// The pad rows both long runs share: over the gaps, into the pool, two
+// strokes, out onto the far floor, the ball taken and thrown, on to the step.
+constexpr const char* kThroughThePoolToTheStep =
+    "1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+    "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
+    "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
+    "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n";
+
 // Past the checkpoint and the medals the hero walks off the edge into the
 // pool (y 1950 to 2350, its water 30 below the floor): it swims where it
 // entered until a stroke (the third pad button) pushes it on, and jumps out
@@ -393,10 +401,7 @@ TEST_F(HeroDemoRun, AFallIntoTheVoidRestartsAtTheStartOnce) {
 // checkpoint, facing on along the course, the medals it took still counted
 // and the ball back in its place.
 TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheCheckpoint) {
-  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
-                        "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
-                        "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
-                        "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n260 pad 0 0 0\n",
+  ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) + "260 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=310", "-shot=" + root + "swimming.tga@145",
                          "-shot=" + root + "high.tga@220", "-shot=" + root + "checkpoint.tga@308"},
                         "pool"),
@@ -509,11 +514,7 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
 // (y 2900 to 3050): its middle entering the finish zone over the stage
 // floor ends the level, and level 2 starts with the hero at its start.
 TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
-  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
-                        "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
-                        "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
-                        "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n246 pad 0 1000 1\n247 pad 0 1000 0\n"
-                        "262 pad 0 0 0\n",
+  ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) + "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=265"}, "finish"),
             0)
       << output("finish");
