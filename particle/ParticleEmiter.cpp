@@ -172,7 +172,8 @@ void eParticleEmiter::advance(float time, eTransform* transform) {
   _advanced = true;
   for (int32_t i = 0; i < _children.count; ++i)
     if (eParticleSet* set = eKindCast<eParticleSet>(_children[i].get())) set->spawn(*this, _ctrl.getOutputs());
-  ++_frameCounter;
+  // Wraps round: a stored count may stand at any value.
+  _frameCounter = int32_t(uint32_t(_frameCounter) + 1u);
 }
 
 void eParticleEmiter::updateLOD(const ePoint3& position, float scale) {

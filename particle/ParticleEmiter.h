@@ -109,7 +109,7 @@ class eParticleEmiter : public eGroup, public eParticleSource {
   // 32000 x scale on at their sets' density.
   float _nearDistance = 32000;
   float _farDistance = 16000;
-  int32_t _frameCounter = 0;
+  int32_t _frameCounter = 0;  // stored; counts advances, wrapping round
   bool _advanced = false;
   eString _soundName;
   eRef<eSndEmiter> _soundEmiter;

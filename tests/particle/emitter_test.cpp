@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <sstream>
 
 #include "audio/EmitterKinds.h"
@@ -349,6 +350,15 @@ TEST_F(EmitTest, RecordsKeepTheirFieldsAcrossVersions) {
   EXPECT_TRUE(old->_soundName.isEmpty());
   EXPECT_FALSE(old->_soundEmiter);
   EXPECT_EQ(2, old->childCount()) << "an unlinked sound node of an old record stays";
+
+  // A stored frame count at its limit wraps round at the next advance.
+  eRef<ePointEmiter> counted = makeEmitter<ePointEmiter>();
+  counted->_frameCounter = std::numeric_limits<int32_t>::max();
+  eRef<ePointEmiter> countedBack = reloaded(counted.get());
+  ASSERT_TRUE(countedBack);
+  EXPECT_EQ(std::numeric_limits<int32_t>::max(), countedBack->_frameCounter);
+  countedBack->advance(0, place);
+  EXPECT_EQ(std::numeric_limits<int32_t>::min(), countedBack->_frameCounter);
 }
 
 TEST_F(EmitTest, ClonesCopyTheSettingsAndTheirOwnSoundLink) {
