@@ -232,6 +232,31 @@ TEST_F(RaftTest, RestartPutsBackTheCommittedState) {
   EXPECT_FALSE(raft->_slow);
 }
 
+TEST_F(RaftTest, WithoutAHeroOrOnceItsSplineIsGoneTheRaftKeepsStill) {
+  makeRaft();
+  tell(raft, "forceFloat");
+  tell(raft, "start");
+  frames(5);
+  const ePoint3 at = actor->_local.position;
+  ASSERT_GT(at.x, 0);
+  reportedHero = nullptr;
+  frames(3);
+  EXPECT_EQ(at, actor->_local.position) << "no hero";
+  EXPECT_FLOAT_EQ(1.5f, raft->_speed) << "and no time passes for it";
+
+  // The spline is not the raft's to keep: once it leaves the scene the
+  // raft stays where it is.
+  reportedHero = hero;
+  eNode* river = water->findNodeByName(eString("river"));
+  ASSERT_NE(nullptr, river);
+  river->detachFromParent();
+  EXPECT_FALSE(raft->_spline);
+  frames(3);
+  EXPECT_EQ(at, actor->_local.position);
+  const eRef<eString2> start = new eString2(eString("start"));
+  EXPECT_FALSE(status("isAtNavi", start));
+}
+
 namespace {
 
 // A collision primitive as the queries see it, far from any query.
