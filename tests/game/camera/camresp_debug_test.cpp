@@ -74,6 +74,26 @@ TEST_F(CamRespDebugTest, GraphPage5PlotsTheTypeTheAutoYawAndTheYawVelocity) {
   EXPECT_STREQ("11.f + _rc->_yawVel * 10.f", profilerSeries[2].name);
 }
 
+TEST_F(CamRespDebugTest, TheBracketKeyDropsTheSpherePushes) {
+  // A sphere 10 right of and a little above the line of sight, nothing else.
+  box = new eALBox;
+  addSphere(ePoint3(10, 140, 100), 20);
+  const struct {
+    int count;
+    float yawPush, pitchPush;
+  } cases[] = {{1, 0, 0}, {2, 0.5953f, 0.4998f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    setDebugKeyCount(']', uint8_t(c.count));
+    response.reset();
+    ePoint3 eye;
+    respond(eye);
+    EXPECT_NEAR(c.yawPush, action().yawPush, 1e-3f);
+    EXPECT_NEAR(c.pitchPush, action().pitchPush, 1e-3f);
+    EXPECT_EQ(c.yawPush == 0, eye == kEye) << "pushed eyes turn away";
+  }
+}
+
 TEST_F(CamRespDebugTest, TheTopViewDrawsThePolygonsAheadOfTheLookPoint) {
   // ']' drops pushes; with none here the answer is the same.
   setDebugKeyCount(']', 1);

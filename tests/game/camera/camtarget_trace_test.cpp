@@ -126,6 +126,23 @@ TEST_F(CamTargetTest, UnderWaterTheTracePointIsTheSurface) {
   EXPECT_FLOAT_EQ(0, target->tracePoint.z);
 }
 
+TEST_F(CamTargetTest, WithoutGroundAResetTakesTheHerosPlace) {
+  makeTargetHero(ePoint3(0, 0, 0));
+  moveHero(ePoint3(2500, -800, 80));  // over the void beyond the ledge
+  testing::internal::CaptureStdout();
+  target->reset(nullptr);
+  EXPECT_EQ("eCameraTarget::reset( eObserver* _ ): no ground: -1\n", testing::internal::GetCapturedStdout());
+  EXPECT_EQ(ePoint3(2500, -800, 80), target->tracePoint);
+  EXPECT_EQ(target->tracePoint, target->_prevTracePoint);
+  EXPECT_EQ(target->tracePoint, target->_nextTracePoint);
+  // With ground the trace point is the floor and nothing is printed.
+  moveHero(ePoint3(1900, -800, 80));
+  testing::internal::CaptureStdout();
+  target->reset(nullptr);
+  EXPECT_EQ("", testing::internal::GetCapturedStdout());
+  EXPECT_EQ(ePoint3(1900, -800, 60), target->tracePoint);
+}
+
 TEST_F(CamTargetTest, ACarrierLiftIsSpreadOverTheSubSteps) {
   makeTargetHero(ePoint3(0, 0, 0));
   target->setFixedPoint(ePoint3(0, 0, 0));

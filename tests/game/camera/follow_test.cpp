@@ -4,6 +4,7 @@
 
 #include "collision/ALBox.h"
 #include "core/lang/Values.h"
+#include "game/camera/CameraZonePacket.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
 #include "jix/ScriptWarnings.h"
@@ -219,6 +220,21 @@ TEST_F(FollowTest, TakingOverKeepsTheEyeAndCutsTheOffsetToTheOptimalDistance) {
     expectFollowPoint(ePoint3(0, 500, c.z), follow->_eye);
     EXPECT_NEAR(std::atan2(180.0f, 500.0f), follow->_optimalPitch, 1e-4f);
   }
+
+  // Inside a zone the eye starts at the packet's height; the zone is at full weight.
+  const eRef<eCameraZonePacket> packet = new eCameraZonePacket;
+  packet->r = 300;
+  packet->h = 250;
+  follow->setCameraZone(packet.get(), nullptr);
+  eSRP local = camera->getLocal();
+  local.position = ePoint3(0, 500, 300);
+  camera->setLocal(local);
+  tell(follow, "disableZBlendOnce");
+  testing::internal::CaptureStdout();
+  follow->takeOver(camera.get());
+  EXPECT_EQ("_disableZBlendOnce/CHP.h = 250.000000\n", testing::internal::GetCapturedStdout());
+  expectFollowPoint(ePoint3(0, 500, 250), follow->_eye);
+  EXPECT_EQ(1, follow->_zoneWeight);
 }
 
 }  // namespace
