@@ -25,6 +25,9 @@ void Actor::serialize(eArchive& ar) {
     if (ar.isLoading()) markBoundDirty();
   } else {
     ePivot::serialize(ar);
+    // The begun bit belongs to the run: a stored one would skip the begin of
+    // every gadget that the next update then runs.
+    if (ar.isLoading()) _flags &= ~NF_BEGUN;
   }
   if (v <= 42) {
     if (ar.isLoading()) _script = nullptr;

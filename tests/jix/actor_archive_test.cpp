@@ -183,6 +183,24 @@ TEST(ActorArchive, TablesAreStoredAndCopiesStartOver) {
   EXPECT_STREQ(copy->_script->_masks[0].c_str(), "../lamp");
 }
 
+// Whether an actor's components have begun belongs to the run, not to the
+// file: an actor saved after its begin (or a file carrying the bit) loads
+// unbegun, so its gadgets begin before they are ever updated.
+TEST(ActorArchive, ALoadedActorHasNotBegun) {
+  eRef<eGroup> level = new eGroup(eString("level"), nullptr);
+  Actor* actor = new Actor(eString("a"), level);
+  actor->bindScript(new Namespace(eString("door")));
+  actor->begin();
+  ASSERT_TRUE(actor->isBegun());
+  eRef<eGroup> back = loadedRef<eGroup>(saved(level));
+  ASSERT_TRUE(back);
+  Actor* copy = eKindCast<Actor>(back->childAt(0));
+  ASSERT_TRUE(copy);
+  EXPECT_FALSE(copy->isBegun());
+  copy->begin();
+  EXPECT_TRUE(copy->isBegun());
+}
+
 // Damaged script data: each archive ends in the fatal routine naming it.
 TEST(ActorArchiveDeathTest, TablesAndSlotsMustFitTheScript) {
   auto script = [] {
