@@ -152,7 +152,7 @@ eRef<eParticleEmiter> embers(eBitmap* dot) {
   alpha.addKey(1, 0);
   line(set->_posCtrl->_travelCurve, 2, 0.5f);
   line(set->_posCtrl->_riseCurve, 0, 0);
-  line(set->_posCtrl->_sizeCurve, 7, 3);
+  line(set->_posCtrl->_sizeCurve, 14, 6);
   set->resetParticles(false);
   set->bakeControllers();
   return emitter.get();
