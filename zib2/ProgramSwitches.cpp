@@ -186,8 +186,8 @@ void eProgramGamelet::present() {
               if (const eParticleSet* set = eKindCast<eParticleSet>(copy->childAt(i))) live += set->_numParticles;
           std::printf(" sparks %i", live);
           const int32_t count = sparks->_transforms.count;
-          if (const eTransform* last = count > 0 ? sparks->_transforms[(sparks->_next + count - 1) % count].get() : nullptr;
-              last && last->hasFlag(NF_ENABLED)) {
+          const eTransform* last = count > 0 ? sparks->_transforms[(sparks->_next + count - 1) % count].get() : nullptr;
+          if (last && last->hasFlag(NF_ENABLED)) {
             const ePoint3 p = last->getWorld().position;
             std::printf(" at %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
           }

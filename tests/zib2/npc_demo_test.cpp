@@ -261,7 +261,9 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   EXPECT_NEAR(std::hypot(ahead.x, ahead.y), demo::kSparkAhead, 0.02f);
   EXPECT_FLOAT_EQ(ahead.z, demo::kSparkHeight);
   const ePoint3 toHero = at(42).hero - at(42).at;
-  EXPECT_GT(ahead.x * toHero.x + ahead.y * toHero.y, 0.95f * std::hypot(ahead.x, ahead.y) * std::hypot(toHero.x, toHero.y));
+  // Toward the hero, within about 18 degrees.
+  EXPECT_GT(ahead.x * toHero.x + ahead.y * toHero.y,
+            0.95f * std::hypot(ahead.x, ahead.y) * std::hypot(toHero.x, toHero.y));
   EXPECT_EQ(at(43).sparks, 2);
   EXPECT_EQ(at(53).sparks, 41);
   for (int f = 44; f <= 59; ++f) EXPECT_GT(at(f).sparks, at(f - 1).sparks) << f;
@@ -327,7 +329,8 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
 // where some were, and others light pixels that showed the grey before.
 TEST_F(NpcDemoRun, SnowFallsAroundTheCamera) {
   ASSERT_EQ(runWithKeys("1 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=3", "-shot=" + root + "snow2.tga@2", "-shot=" + root + "snow3.tga@3"},
+                        {"-dialog=accept", "-frames=3", "-shot=" + root + "snow2.tga@2",
+                         "-shot=" + root + "snow3.tga@3"},
                         "snow"),
             0)
       << output("snow");
