@@ -429,6 +429,14 @@ Bytes defaultArgumentFile() {
       "// -nosv\n");
 }
 
+Bytes archiveBytes(eObject* object) {
+  eArchive ar;
+  ar.beginSave(kSceneFileVersion, false);
+  ar.serializeObject(&object);
+  ar.SaveClose();
+  return Bytes(ar.data(), ar.data() + ar.length());
+}
+
 bool writeMediaFile(const std::string& folder, const char* name, const Bytes& bytes) {
   const std::filesystem::path path = std::filesystem::path(folder) / name;
   std::error_code error;

@@ -11,6 +11,7 @@
 
 class eGroup;
 class eMaterial;
+class eObject;
 class eScene;
 class eTriMesh;
 
@@ -59,6 +60,9 @@ Bytes defaultArgumentFile();
 
 // UTF-8 (up to three bytes a character) as UTF-16.
 std::u16string utf16(const char* utf8);
+
+// The object as a scene file of the engine's writer.
+Bytes archiveBytes(eObject* object);
 
 // Writes bytes to folder/name, making the folders on the way; false on failure.
 bool writeMediaFile(const std::string& folder, const char* name, const Bytes& bytes);

@@ -6,7 +6,6 @@
 #include "anim/LeafCtrl.h"
 #include "anim/Track.h"
 #include "collision/IsectAction.h"
-#include "core/io/Archive.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
 #include "jix/Actor.h"
@@ -15,21 +14,10 @@
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
+#include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 
 namespace demo {
-namespace {
-
-// The object as an archive of the engine's writer.
-Bytes archiveBytes(eObject* object) {
-  eArchive ar;
-  ar.beginSave(kSceneFileVersion, false);
-  ar.serializeObject(&object);
-  ar.SaveClose();
-  return Bytes(ar.data(), ar.data() + ar.length());
-}
-
-}  // namespace
 
 eNPCMap* addNpcMap(eGroup* parent, float floorZ) {
   eNPCMap* map = new eNPCMap(eString(kNpcMapName), parent);
@@ -76,13 +64,22 @@ bool writeEnemy(const std::string& folder) {
   // The patrol: the posts one after the other, each leg found over the map,
   // taken up again at the next post after a chase. A hero that comes near
   // where the map leads to it is chased; one within reach is struck (a
-  // lunge that costs it energy, every 30 ticks while it stays in reach);
-  // one that gets far away is given up.
+  // lunge that costs it energy, every 30 ticks while it stays in reach,
+  // with a burst of sparks in front of it, where it strikes: two bursts
+  // take turns, so one may still glow when the next begins); one that gets
+  // far away is given up.
   const std::string script =
       "actor Enemy {\n"
       "  prop misc.mesh = \"characters/enemy/enemy\"\n"
       "  node Actor hero(\"/*/$hero\")\n"
+      "  node Actor self(\".\")\n"
       "  gadget ePathFinder pf\n"
+      "  gadget eParticleManager sparks\n"
+      "  prop sparks.particleName = \"" + std::string(kSparksFile) + "\"\n"
+      "  prop sparks.maxNumParticles = 2\n"
+      "  prop sparks.attachToSceneRoot = \"true\"\n"
+      "  prop sparks.offset.y = " + std::to_string(int(-kSparkAhead)) + "\n"
+      "  prop sparks.offset.z = " + std::to_string(int(kSparkHeight)) + "\n"
       "  default state patrol {\n"
       "    gadget eEnumNavi navi\n"
       "    prop navi.name = \"" + std::string(kPostPrefix) + "\"\n"
@@ -104,6 +101,7 @@ bool writeEnemy(const std::string& folder) {
       "    gadget eDirAttack attack\n"
       "    enter {\n"
       "      send hero.takeEnergy(10)\n"
+      "      sparks.attachTo(self)\n"
       "    }\n"
       "    update {\n"
       "      if (timer.elapsed(30)) shift chase\n"

@@ -27,6 +27,7 @@
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/WavForms.h"
@@ -443,6 +444,7 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
   start->setLocal(at);
   scene->attachChild(start, -1);
+  addEffects(scene.get());
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
 
@@ -633,7 +635,7 @@ bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeProps(folder) &&
-         writeEnemy(folder) && writeFallingCrate(folder) &&
+         writeEnemy(folder) && writeFallingCrate(folder) && writeEffects(folder) &&
          writeLevels(folder);
 }
 

@@ -19,7 +19,11 @@
 #include "game/npc/Walk.h"
 #include "jix/Actor.h"
 #include "jix/GadgetReference.h"
+#include "particle/ParticleEmiter.h"
+#include "particle/ParticleManager.h"
+#include "particle/ParticleSet.h"
 #include "render/Bitmap.h"
+#include "render/Observer.h"
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
@@ -173,6 +177,29 @@ void eProgramGamelet::present() {
                     depth > 0 ? enemy->_activePath.states[depth - 1]->_name.c_str() : "-");
         if (Gadget* walk = enemy->findGadget(&eWalk::typeInfo); walk && walk->status(eString("goalReached"), nullptr))
           std::printf(" goal");
+        // The sparks of its strikes: the live particles of every copy of its
+        // effect, and where the copy started last stands.
+        if (const auto* sparks = static_cast<eParticleManager*>(enemy->findGadget(&eParticleManager::typeInfo))) {
+          int32_t live = 0;
+          for (const eRef<eParticleEmiter>& copy : sparks->_emitters)
+            for (int32_t i = 0; i < copy->childCount(); ++i)
+              if (const eParticleSet* set = eKindCast<eParticleSet>(copy->childAt(i))) live += set->_numParticles;
+          std::printf(" sparks %i", live);
+          const int32_t count = sparks->_transforms.count;
+          const eTransform* last = count > 0 ? sparks->_transforms[(sparks->_next + count - 1) % count].get() : nullptr;
+          if (last && last->hasFlag(NF_ENABLED)) {
+            const ePoint3 p = last->getWorld().position;
+            std::printf(" at %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
+          }
+        }
+      }
+      // The view the frame was drawn with: the eye, its forward and up axes
+      // and the vertical field of view in degrees.
+      if (const eObserver* eye = _observer.get()) {
+        const ePoint3 p = eye->getLocal().position, f = eye->_forward, u = eye->_up;
+        std::printf(" eye %.2f %.2f %.2f look %.4f %.4f %.4f up %.4f %.4f %.4f fov %.2f", double(p.x), double(p.y),
+                    double(p.z), double(f.x), double(f.y), double(f.z), double(u.x), double(u.y), double(u.z),
+                    double(eye->_fov));
       }
       // The falling crate, where there is one: its place, and " floor" once
       // its gravitation has landed it.

@@ -2,6 +2,7 @@
 // output while the level runs with the scripted pad.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -9,9 +10,16 @@
 #include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
+#include "tools/DemoEffects.h"
 #include "tools/DemoNpcMedia.h"
 
 namespace {
+
+// The view a frame was drawn with, as the frame log gives it.
+struct View {
+  ePoint3 eye, look, up;
+  float fov = 0;  // vertical, degrees
+};
 
 // The enemy's record of one presented frame.
 struct EnemyFrame {
@@ -21,7 +29,23 @@ struct EnemyFrame {
   ePoint3 at;
   std::string state;
   bool goal = false;  // its walker arrived at a navigation point in this tick
+  int sparks = -1;    // live particles of its strikes' sparks
+  bool sparksPlaced = false;
+  ePoint3 sparksAt;  // where the burst started last stands
+  View view;
 };
+
+// Where p appears in the program's 800 x 600 picture (x right, y down),
+// by the perspective of the view.
+ePoint2 screenPoint(const View& view, const ePoint3& p) {
+  const ePoint3 forward = view.look.normalized();
+  const ePoint3 right = cross(forward, view.up).normalized();
+  const ePoint3 up = cross(right, forward);
+  const ePoint3 d = p - view.eye;
+  const float depth = dot(d, forward);
+  const float focal = 300 / std::tan(view.fov * float(M_PI) / 360);
+  return ePoint2(400 + dot(d, right) / depth * focal, 300 - dot(d, up) / depth * focal);
+}
 
 class NpcDemoRun : public GameFlowKeys {
  protected:
@@ -45,6 +69,16 @@ class NpcDemoRun : public GameFlowKeys {
       std::string word;
       for (int k = 0; k < 6; ++k) rest >> word;
       f.goal = word == "goal";
+      const size_t sparks = line.find(" sparks ", at);
+      if (sparks != std::string::npos && std::sscanf(line.c_str() + sparks, " sparks %d", &f.sparks) == 1)
+        f.sparksPlaced = std::sscanf(line.c_str() + sparks, " sparks %*d at %f %f %f", &f.sparksAt.x,
+                                     &f.sparksAt.y, &f.sparksAt.z) == 3;
+      View& v = f.view;
+      const size_t eye = line.find(" eye ");
+      if (eye == std::string::npos ||
+          std::sscanf(line.c_str() + eye, " eye %f %f %f look %f %f %f up %f %f %f fov %f", &v.eye.x, &v.eye.y,
+                      &v.eye.z, &v.look.x, &v.look.y, &v.look.z, &v.up.x, &v.up.y, &v.up.z, &v.fov) != 10)
+        continue;
       frames.push_back(f);
     }
     return frames;
@@ -163,7 +197,7 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
 TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=80", "-shot=" + root + "patrolling.tga@1",
-                         "-shot=" + root + "chasing.tga@42"},
+                         "-shot=" + root + "chasing.tga@42", "-shot=" + root + "sparks.tga@53"},
                         "chase"),
             0)
       << output("chase");
@@ -213,6 +247,49 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   EXPECT_EQ(at(73).state, "chase");
   EXPECT_EQ(at(74).state, "strike");
   EXPECT_EQ(at(74).energy, 80);
+
+  // The strike's sparks: none before it. Its start places a burst in front
+  // of the enemy (where the tick's start saw it), half its height over its
+  // feet; the burst makes four sparks a tick, each living 30 ticks, up to 64.
+  for (int f = 1; f <= 42; ++f) {
+    EXPECT_EQ(at(f).sparks, 0) << f;
+    EXPECT_FALSE(at(f).sparksPlaced) << f;
+  }
+  ASSERT_TRUE(at(43).sparksPlaced);
+  const ePoint3 burst = at(43).sparksAt;
+  const ePoint3 ahead = burst - at(42).at;
+  EXPECT_NEAR(std::hypot(ahead.x, ahead.y), demo::kSparkAhead, 0.02f);
+  EXPECT_FLOAT_EQ(ahead.z, demo::kSparkHeight);
+  const ePoint3 toHero = at(42).hero - at(42).at;
+  // Toward the hero, within about 18 degrees.
+  EXPECT_GT(ahead.x * toHero.x + ahead.y * toHero.y,
+            0.95f * std::hypot(ahead.x, ahead.y) * std::hypot(toHero.x, toHero.y));
+  EXPECT_EQ(at(43).sparks, 2);
+  EXPECT_EQ(at(53).sparks, 41);
+  for (int f = 44; f <= 59; ++f) EXPECT_GT(at(f).sparks, at(f - 1).sparks) << f;
+  for (int f = 59; f <= 72; ++f) EXPECT_EQ(at(f).sparks, demo::kSparkMax) << f;
+  EXPECT_EQ(at(53).sparksAt, burst);
+  // In the picture ten ticks after the strike began: orange sparks (red
+  // over 200, blue under 80) in the column they rise in from the burst's
+  // place, at most 35 high by then. In the picture before, the column's
+  // background (the stage's box, in its shade, and the platform) has no
+  // such colour but at the rim of a snowflake over the box.
+  eRef<eBitmap> sparks = shot("sparks.tga");
+  ASSERT_EQ(sparks->_width, 800);
+  EXPECT_EQ(at(53).view.eye, at(42).view.eye);
+  EXPECT_EQ(at(53).view.look, at(42).view.look);
+  const ePoint2 base = screenPoint(at(53).view, burst), top = screenPoint(at(53).view, burst + ePoint3(0, 0, 35));
+  const auto orange = [&](const eBitmap* picture) {
+    int n = 0;
+    for (int32_t y = int32_t(top.y) - 10; y <= int32_t(base.y) + 10; ++y)
+      for (int32_t x = int32_t(base.x) - 12; x <= int32_t(base.x) + 12; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        n += channel(c, 0) > 200 && channel(c, 2) < 80;
+      }
+    return n;
+  };
+  EXPECT_GE(orange(sparks), 10) << base.x << " " << base.y << " " << top.y;
+  EXPECT_LE(orange(chasing), 3);
   EXPECT_EQ(output("chase").find("Error"), std::string::npos) << output("chase");
 }
 
@@ -244,6 +321,48 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   // Never struck.
   EXPECT_EQ(at(180).energy, 100);
   EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
+}
+
+// Snow falls around the camera: lit flakes over the background's grey in
+// the upper third of the picture (colourless and brighter than it); a
+// frame later, the view unchanged, the flakes have moved on: the grey shows
+// where some were, and others light pixels that showed the grey before.
+TEST_F(NpcDemoRun, SnowFallsAroundTheCamera) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=3", "-shot=" + root + "snow2.tga@2",
+                         "-shot=" + root + "snow3.tga@3"},
+                        "snow"),
+            0)
+      << output("snow");
+  const std::vector<EnemyFrame> frames = enemyFrames("snow");
+  ASSERT_EQ(frames.size(), 3u) << output("snow");
+  EXPECT_EQ(frames[1].view.eye, frames[2].view.eye);
+  EXPECT_EQ(frames[1].view.look, frames[2].view.look);
+  eRef<eBitmap> first = shot("snow2.tga"), second = shot("snow3.tga");
+  ASSERT_EQ(first->_width, 800);
+  ASSERT_EQ(second->_width, 800);
+  const auto grey = [](uint32_t c) {
+    for (int k = 0; k < 3; ++k)
+      if (std::abs(channel(c, k) - 127) > 2) return false;
+    return true;
+  };
+  const auto flake = [](uint32_t c) {
+    const int lo = std::min({channel(c, 0), channel(c, 1), channel(c, 2)});
+    const int hi = std::max({channel(c, 0), channel(c, 1), channel(c, 2)});
+    return lo > 160 && hi - lo < 12;
+  };
+  int lit = 0, left = 0, arrived = 0;
+  for (int32_t y = 0; y < 200; ++y)
+    for (int32_t x = 0; x < 800; ++x) {
+      const uint32_t a = pixel(first, x, y), b = pixel(second, x, y);
+      lit += flake(a);
+      left += flake(a) && grey(b);
+      arrived += grey(a) && flake(b);
+    }
+  EXPECT_GT(lit, 500);
+  EXPECT_GT(left, 200);
+  EXPECT_GT(arrived, 200);
+  EXPECT_EQ(output("snow").find("Error"), std::string::npos) << output("snow");
 }
 
 // The crate beside the ledge's top falls when the level begins, its speed

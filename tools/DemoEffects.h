@@ -1,0 +1,43 @@
+#pragma once
+// The demo level's effects: the spark burst the enemy strikes with, the
+// ember fountain over the finish zone and the snow around the camera. The
+// media writer writes the two effect archives and their texture; the level
+// builder hangs the embers and the snow into the level.
+#include <string>
+
+class eScene;
+
+namespace demo {
+
+// The effects' names as the engine asks for them: the sparks' through the
+// enemy's particle manager (below the build path), the embers' through a
+// particle proxy of the level (the file "particle/demo_embers.ar").
+inline constexpr const char* kSparksFile = "particle/demo_sparks.ar";
+inline constexpr const char* kEmbersName = "demo_embers.ar";
+// The sparks' particle texture, and the snow's.
+inline constexpr const char* kDotPicture = "particle/demo_dot.tga";
+inline constexpr const char* kFlakePicture = "particle/demo_flake.tga";
+
+// The sparks' particle set: its maximum and the particles a tick it makes
+// until it has made them all, each living 30 ticks.
+inline constexpr int kSparkMax = 64;
+inline constexpr float kSparkRate = 4;
+inline constexpr float kSparkLife = 30;
+
+// The sparks stand where the enemy's particle manager puts them: this far
+// in front of its body (its forward is -Y) and this high over its feet.
+inline constexpr float kSparkAhead = 50;
+inline constexpr float kSparkHeight = 50;
+
+// The embers' place: over the middle of the finish zone, this high over
+// its floor.
+inline constexpr float kEmbersHeight = 120;
+
+// The two effect archives and the two textures below folder; false on failure.
+bool writeEffects(const std::string& folder);
+
+// The embers over the level's "finish" zone and the snow, the last child of
+// the scene, so that it is drawn over everything else.
+void addEffects(eScene* scene);
+
+}  // namespace demo
