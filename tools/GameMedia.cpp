@@ -443,7 +443,7 @@ constexpr float kRampFoot = 500;
 constexpr float kRampDegrees = 20;
 constexpr float kOrchardEnd = 1600;
 constexpr float kCrateY = 1000;
-constexpr float kBackWallY = -60;
+constexpr float kBackWallY = 80;
 
 void addOrchardCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
