@@ -157,6 +157,49 @@ eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, cons
   return block;
 }
 
+eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi) {
+  ePivot* base = new ePivot(eString(name) + "Base", parent);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3((lo.x + hi.x) / 2, lo.y, lo.z);
+  base->setLocal(at);
+  const float w = (hi.x - lo.x) / 2, l = hi.y - lo.y, h = hi.z - lo.z;
+  eTriMesh* ramp = new eTriMesh(eString(name), base, material, eBox3{ePoint3(-w, 0, 0), ePoint3(w, l, h)});
+  eGeoSet* set = new eGeoSet;
+  ramp->setGeoSet(set);
+  // Each face's corners counter-clockwise seen from outside (a triangle's
+  // fourth corner repeats its third): the slope, the high end, the bottom
+  // and the two sides.
+  const ePoint3 faces[5][4] = {
+      {{-w, 0, 0}, {w, 0, 0}, {w, l, h}, {-w, l, h}},
+      {{w, l, 0}, {-w, l, 0}, {-w, l, h}, {w, l, h}},
+      {{-w, 0, 0}, {-w, l, 0}, {w, l, 0}, {w, 0, 0}},
+      {{w, 0, 0}, {w, l, 0}, {w, l, h}, {w, l, h}},
+      {{-w, 0, 0}, {-w, l, h}, {-w, l, 0}, {-w, l, 0}},
+  };
+  set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_NORMALS | eGeoSet::HAS_TEXCOORDS | eGeoSet::HAS_BOX_TREE);
+  set->setVertexCount(20);
+  set->setTriangleCount(8);
+  static const ePoint2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  int32_t v = 0, i = 0;
+  for (const auto& face : faces) {
+    ePoint3 n = cross(face[1] - face[0], face[2] - face[0]);
+    n.normalize();
+    const int32_t first = v;
+    for (int32_t c = 0; c < 4; ++c) {
+      set->_positions[0]->data[v] = ePoint4(face[c], 1);
+      set->_normals[0]->data[v] = ePoint4(n.x, n.y, n.z, 0);
+      set->_texCoords[0]->data[v] = corners[c];
+      ++v;
+    }
+    static const int32_t order[6] = {0, 1, 2, 0, 2, 3};
+    const int32_t count = face[2] != face[3] ? 6 : 3;
+    for (int32_t k = 0; k < count; ++k) set->_indices->data[i++] = uint16_t(first + order[k]);
+  }
+  set->endEdit();
+  new eALBox(ramp, eBox3{lo, hi});
+  return ramp;
+}
+
 eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half) {
   const uint32_t opaque = rgb | 0xFF000000u;
   eRef<eMaterial> flat = litMaterial(name, new eCheckerboard(8, 8, 4, 4, eBitmap::RGBA8, opaque, opaque));

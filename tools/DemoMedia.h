@@ -44,6 +44,11 @@ eMaterial* checkerMaterial(const char* name, uint32_t a, uint32_t b, int32_t squ
 // the identity): a lit box with its box tree and a STATIC box around it.
 eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi);
 
+// A solid ramp over the box lo..hi under parent (whose world must be the
+// identity): rising along +Y from its foot at lo.y, lo.z to the height hi.z
+// at hi.y, lit, with its box tree and a STATIC box around it.
+eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi);
+
 // A closed box of the given half extents standing on the parent's origin,
 // unlit, the whole of it one colour (red in the lowest byte).
 eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half);

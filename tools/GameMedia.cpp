@@ -8,6 +8,7 @@
 
 #include "anim/ComponentCtrl.h"
 #include "anim/LeafCtrl.h"
+#include "anim/Track.h"
 #include "audio/SoundFont.h"
 #include "collision/SurfaceInfo.h"
 #include "collision/Zone.h"
@@ -18,6 +19,7 @@
 #include "hud/BuiltInFont.h"
 #include "hud/Font.h"
 #include "jix/Action.h"
+#include "jix/Actor.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/Texture.h"
@@ -351,12 +353,8 @@ void placeObject(eGroup* parent, const char* name, const char* script, const ePo
   parent->attachChild(proxy, -1);
 }
 
-bool writeLevelScene(const std::string& folder, const char* name) {
-  eKeepCurrentScene keep;
-  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kUpperTop), kBoxScale, false);
-  scene->setName(eString(name));
-  eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
-  if (!lit) return false;
+// The first level's course (see above), under the lit group.
+void addMeadowCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
   eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
   solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
@@ -435,6 +433,41 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   // The enemy on its grid map over the open floor, and the falling crate.
   addEnemy(addNpcMap(lit, kGround), kGround);
   addFallingCrate(lit, kGround);
+}
+
+// The second level: from the start the floor runs on along +Y to a ramp of
+// kRampDegrees up to a platform kPlatformH high, where a crate stands for
+// the hero to push. Behind the start a wall closes the floor, nearer than
+// the follow camera's distance: a hero walking back toward it would draw
+// the camera into the wall but for the camera's collision response.
+constexpr float kRampFoot = 500;
+constexpr float kRampDegrees = 20;
+constexpr float kOrchardEnd = 1600;
+constexpr float kCrateY = 1000;
+constexpr float kBackWallY = 80;
+
+void addOrchardCourse(eGroup* lit) {
+  eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
+  eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
+  eRef<eMaterial> wall = checkerMaterial("wall", rgb(110, 110, 112), rgb(92, 92, 96), 4);
+  solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, kOrchardEnd, kGround));
+  solidBlock("backWall", lit, wall, ePoint3(-600, kBackWallY - 20, kGround), ePoint3(600, kBackWallY, kGround + 300));
+  const float rampTop = kRampFoot + kPlatformH / std::tan(kRampDegrees * float(M_PI) / 180);
+  solidRamp("ramp", lit, stone, ePoint3(-200, kRampFoot, kGround), ePoint3(200, rampTop, kUpperTop));
+  solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
+  placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
+}
+
+bool writeLevelScene(const std::string& folder, const char* name) {
+  eKeepCurrentScene keep;
+  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kUpperTop), kBoxScale, false);
+  scene->setName(eString(name));
+  eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
+  if (!lit) return false;
+  if (std::strcmp(name, "orchard") == 0)
+    addOrchardCourse(lit);
+  else
+    addMeadowCourse(lit);
 
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
@@ -448,19 +481,42 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
 
-// The hero's body: a blue block of its collision cylinder's size, so that
-// it stands out against the meadow, the box and the sky.
-bool writeHeroModel(const std::string& folder) {
+// The hero: an actor whose body is a blue block of its collision cylinder's
+// size, so that it stands out against the meadow, the box and the sky. Its
+// one track is its stride while pushing, kPushSpeed a frame along its
+// facing: the push mode moves the hero by the track's change alone, the
+// other modes at speeds of their own.
+constexpr float kPushSpeed = 5;
+constexpr float kStrideFrames = 30;
+
+bool writeHero(const std::string& folder) {
   eKeepCurrentScene keep;
-  eRef<eGroup> root = new eGroup(eString("zib"), nullptr);
-  flatBox("zibBody", root, 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  eRef<Actor> hero = new Actor(eString("zib"), nullptr);
+  hero->_flags |= NF_CTRL_AS_CHANGE;
+  eRef<eLeafCtrl<ePoint3Key>> stride = new eLeafCtrl<ePoint3Key>;
+  // Each completed cycle adds its change, and the tangents of the cycle's
+  // change make the Hermite curve a line: the change of every frame is the same.
+  stride->_outOfRangeBefore = stride->_outOfRangeAfter = ORT_RELATIVE_REPEAT;
+  for (const float t : {0.0f, kStrideFrames}) {
+    ePoint3Key key;
+    key.time = t;
+    key.value = ePoint3(0, -kPushSpeed * t, 0);
+    key.inTangent = key.outTangent = ePoint3(0, -kPushSpeed * kStrideFrames, 0);
+    stride->_keys.append(key);
+  }
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(stride.get());
+  hero->setSRPCtrl(combine);
+  hero->_tracks.append(new eTrack(eString("push"), 0, kStrideFrames, LT_REPEAT));
+  hero->play(0, 0, 0);
+  flatBox("zibBody", hero.get(), 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
   // The hand a carried object is held in: before the body (the hero faces
   // its -Y), at its chest.
-  ePivot* hand = new ePivot(eString("hand"), root);
+  ePivot* hand = new ePivot(eString("hand"), hero.get());
   eSRP at = eSRP::identity();
   at.position = ePoint3(0, -50, 70);
   hand->setLocal(at);
-  return writeArchive(folder, "build/win32/characters/zib/zib.ar", root.get());
+  return writeArchive(folder, "build/win32/characters/zib/zib.ea", hero.get());
 }
 
 // A prop of the course: a flat-coloured box (node `body`) under a group of
@@ -499,6 +555,8 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
 // too long brings it back above its place. The target (a white post) offers
 // itself to the hero's throws. The finish line is a white stripe across the
 // stage floor with the level changer that the finish zone tells to go on.
+// The crate (a brown cube) is pushed by a hero squarely before one of its
+// faces.
 bool writeProps(const std::string& folder) {
   const auto pickup = [](const char* type) {
     return std::string("  gadget ePowerUp powerUp\n  prop powerUp.type = \"") + type +
@@ -516,6 +574,9 @@ bool writeProps(const std::string& folder) {
        "      aim.aimToMe()\n    }\n  }\n"},
       {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1), "Finish", 0,
        "  gadget eLevelChanger levels\n  default state Waiting {\n  }\n"},
+      {"crate", "crate", "crateBody", 170 | 110 << 8 | 50 << 16, ePoint3(40, 40, 40), "Crate", 0,
+       "  prop misc.box.x = 240\n  prop misc.box.y = 240\n  prop misc.box.z = 240\n  gadget ePushableObject push\n"
+       "  prop cylinder.r = 45\n  prop cylinder.h = 80\n  default state Standing {\n  }\n"},
   };
   for (const BoxProp& prop : props)
     if (!writeBoxProp(folder, prop)) return false;
@@ -537,7 +598,10 @@ bool writeLevels(const std::string& folder) {
       return false;
   }
   // The hero walks and runs under the left stick at a fixed speed (no
-  // animation data), jumps with the jump button and falls off edges; in the
+  // root motion), jumps with the jump button and falls off edges; walking
+  // into a pushable, once the pushable grants it ("pushObject" from its
+  // power-up manager), it pushes at its track's stride until the stick lets
+  // go or turns away, or the object is blocked; in the
   // pool's water it swims, each stroke of the second face button pushing it
   // on along its heading, and jumps out with the jump button. A fall into
   // the void restarts it at the checkpoint (the start until one is taken).
@@ -552,7 +616,6 @@ bool writeLevels(const std::string& folder) {
                                   "  prop misc.cylinder.radius = 30\n"
                                   "  prop misc.cylinder.height = 115\n"
                                   "  prop misc.mesh = \"characters/zib/zib\"\n"
-                                  "  prop misc.createActor = true\n"
                                   "  gadget eHistory history\n"
                                   "  prop history.detectWaterStart = 20\n"
                                   "  gadget ePadGadget pad\n"
@@ -587,6 +650,7 @@ bool writeLevels(const std::string& folder) {
                                   "    when pad.cross() shift Jump\n"
                                   "    when env.ground_noGround() shift Fall\n"
                                   "    when env.intoWaterFall() shift Swim\n"
+                                  "    when powerUps.pushObject() shift Push\n"
                                   "    when pad.tri() {\n"
                                   "      if (thrower.isCarryingThrowable()) {\n"
                                   "        thrower.startAim()\n"
@@ -608,6 +672,14 @@ bool writeLevels(const std::string& folder) {
                                   "    prop gravity.initialVelocity = 0\n"
                                   "    when env.ground_normal() shift Walk\n"
                                   "    when env.intoWaterFall() shift Swim\n"
+                                  "  }\n"
+                                  "  state Push (\"push\") {\n"
+                                  "    gadget ePushPhysics ctrl\n"
+                                  "    enter {\n"
+                                  "      ctrl.link()\n"
+                                  "    }\n"
+                                  "    when object.pushableObjectDetached() shift Walk\n"
+                                  "    when env.ground_noGround() shift Fall\n"
                                   "  }\n"
                                   "  state Swim {\n"
                                   "    gadget eWaterPhysics ctrl\n"
@@ -634,7 +706,7 @@ bool writeLevels(const std::string& folder) {
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
-         writeSounds(folder) && writeMusic(folder) && writeHeroModel(folder) && writeProps(folder) &&
+         writeSounds(folder) && writeMusic(folder) && writeHero(folder) && writeProps(folder) &&
          writeEnemy(folder) && writeFallingCrate(folder) && writeEffects(folder) &&
          writeLevels(folder);
 }

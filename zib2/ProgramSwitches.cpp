@@ -159,14 +159,23 @@ void eProgramGamelet::present() {
       // The engine's std::cout is silent: the C stream is the log.
       std::printf("frame %i hero %.2f %.2f %.2f medals %i", _frames, double(at.x), double(at.y), double(at.z),
                   theGame.getCounter(0));
-      if (Actor* actor = eKindCast<Actor>(getHero()))
+      // Its energy and its innermost state.
+      if (Actor* actor = eKindCast<Actor>(getHero())) {
         if (const auto* powerUps = static_cast<ePowerUpManager*>(actor->findGadget(&ePowerUpManager::typeInfo)))
           std::printf(" energy %i", powerUps->_energy);
+        if (const int32_t depth = actor->_activePath.count; depth > 0)
+          std::printf(" state %s", actor->_activePath.states[depth - 1]->_name.c_str());
+      }
       // The level's throwable, where there is one.
       eScene* scene = eScene::getCurrent();
       if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {
         const ePoint3 b = ball->getWorld().position;
         std::printf(" ball %.2f %.2f %.2f", double(b.x), double(b.y), double(b.z));
+      }
+      // The level's pushable crate, where there is one.
+      if (const eTransform* crate = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("pushCrate"))) : nullptr) {
+        const ePoint3 p = crate->getWorld().position;
+        std::printf(" pushable %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
       }
       // The level's enemy, where there is one: its place, its state, and
       // " goal" in the tick its walker arrives at a navigation point.

@@ -13,7 +13,8 @@
 // starts a comment line. Under the setting every frame lasts exactly 1/30 s
 // of game time, so that positions are exact, and each presented frame logs
 // the hero's world position and the game's medal counter ("frame N hero X Y
-// Z medals M").
+// Z medals M"), then what the level has of the hero's energy and innermost
+// state, the ball, the pushable crate, the enemy and the falling crate.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -3,6 +3,7 @@
 // first level from the level's pack, and frames are kept as pictures.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -256,6 +257,36 @@ class HeroDemoRun : public GameFlowKeys {
         track.emplace_back(x, y, z);
     }
     return track;
+  }
+  // The pushable crate's logged positions by presented frame (index 0 unused,
+  // frames without one NaN).
+  std::vector<ePoint3> pushableTrack(const std::string& name) {
+    return keyed<ePoint3>(name, " pushable ", [](const char* at, ePoint3& p) {
+      return std::sscanf(at, " pushable %f %f %f", &p.x, &p.y, &p.z) == 3;
+    }, ePoint3(NAN, NAN, NAN));
+  }
+  // The hero's innermost state by presented frame (index 0 unused).
+  std::vector<std::string> heroStates(const std::string& name) {
+    return keyed<std::string>(name, " state ", [](const char* at, std::string& state) {
+      char word[32] = {};
+      if (std::sscanf(at, " state %31s", word) != 1) return false;
+      state = word;
+      return true;
+    }, "");
+  }
+  // A record of each frame line read by parse after its key.
+  template <class T, class Parse>
+  std::vector<T> keyed(const std::string& name, const char* key, Parse parse, const T& none) {
+    std::vector<T> values(1, none);
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      if (!line.starts_with("frame ")) continue;
+      const size_t at = line.find(key);
+      T value = none;
+      if (at == std::string::npos || !parse(line.c_str() + at, value)) value = none;
+      values.push_back(value);
+    }
+    return values;
   }
   // Blue ahead of red and green: the hero's body.
   static bool heroColour(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
@@ -534,6 +565,74 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
   EXPECT_GT(text.find("frame 260 "), loading);
   EXPECT_EQ(track[260], ePoint3(0, 175, -70));
   EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+}
+
+// Level 2 (the M key in frame 3; the hero at its start from frame 5): a wall
+// 80 behind the start, nearer than the follow camera's distance (160); the
+// floor on along +Y to a 20-degree ramp (y 500 to 664.85) up to a platform
+// 60 high, where a crate (80 wide, its near face at y 960) stands at
+// y 1000. The hero walks up the ramp, into the crate and pushes it at its
+// track's stride (5 a frame) until the stick lets go.
+TEST_F(HeroDemoRun, OnLevelTwoTheHeroWalksUpTheRampAndPushesTheCrateAHundred) {
+  ASSERT_EQ(runWithKeys("3 50\n5\n15 pad 0 1000 0\n84 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=95", "-shot=" + root + "wall.tga@12"}, "push"),
+            0)
+      << output("push");
+  const std::vector<ePoint3> track = heroTrack("push"), crate = pushableTrack("push");
+  const std::vector<std::string> states = heroStates("push");
+  ASSERT_EQ(track.size(), 96u) << output("push");
+  ASSERT_EQ(crate.size(), 96u);
+  ASSERT_EQ(states.size(), 96u);
+  EXPECT_TRUE(std::isnan(crate[4].y)) << "level 1 has no pushable";
+  EXPECT_EQ(track[5], ePoint3(0, 160, -70));
+  EXPECT_EQ(crate[5], ePoint3(0, 1000, -10));
+
+  // Walking, 15 a frame, reaches the ramp's foot in frame 38; on the ramp
+  // every frame goes 15 along the slope: 15 cos 20 on and 15 sin 20 up;
+  // on the platform, 60 above the floor, from frame 50.
+  EXPECT_EQ(track[36].y, 475);
+  EXPECT_EQ(track[37].z, -70);
+  EXPECT_GT(track[38].z, -70);
+  for (int f = 40; f <= 48; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_NEAR(track[f].y - track[f - 1].y, 15 * std::cos(20 * M_PI / 180), 0.01);
+    EXPECT_NEAR(track[f].z - track[f - 1].z, 15 * std::sin(20 * M_PI / 180), 0.01);
+  }
+  EXPECT_LT(track[49].z, -10);
+  EXPECT_EQ(track[50].z, -10);
+  EXPECT_NEAR(track[50].y, 674.14, 0.01);
+
+  // Its hull (radius 30) meets the crate's face in frame 67; the crate
+  // grants the push, and the push state moves the hero 5 a frame, the
+  // crate ahead of it at an offset that grows by 2 a frame for 10 frames.
+  EXPECT_EQ(states[67], "Walk");
+  EXPECT_NEAR(track[67].y, 929.14, 0.01);
+  for (int f = 68; f <= 84; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(states[f], "Push");
+    EXPECT_NEAR(track[f].y - track[f - 1].y, 5, 0.01);
+  }
+  EXPECT_EQ(crate[68], ePoint3(0, 1000, -10));
+  EXPECT_NEAR(crate[70].y - crate[69].y, 7, 0.01);
+  EXPECT_NEAR(crate[84].y - crate[83].y, 5, 0.01);
+  // The stick let go: the push ends, the hero walks (stands) again, and the
+  // crate has gone exactly 100.
+  EXPECT_EQ(states[85], "Walk");
+  EXPECT_EQ(crate[85].y, 1100);
+  for (int f = 85; f <= 95; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(crate[f], ePoint3(0, 1100, -10));
+    EXPECT_EQ(track[f], track[84]);
+    EXPECT_EQ(states[f], "Walk");
+  }
+  EXPECT_EQ(output("push").find("Error"), std::string::npos) << output("push");
+
+  // Before the hero moves its camera, whose place at the follow distance
+  // lies behind the wall, has come round the wall: the hero's blue fills
+  // the window's centre, where the wall's grey would be.
+  eRef<eBitmap> wall = shot("wall.tga");
+  ASSERT_EQ(wall->_width, 800);
+  EXPECT_TRUE(heroColour(pixel(wall, 400, 300))) << std::hex << pixel(wall, 400, 300);
 }
 
 TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
