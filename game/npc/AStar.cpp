@@ -122,6 +122,8 @@ void eAStar::start(int32_t startColumn, int32_t startRow, int32_t goalColumn, in
 
 int32_t eAStar::step(int32_t budget) {
   if (_nodes.empty()) return kFailed;
+  // A grid cut or grown since start would be read with the old one's rows.
+  if (_map->getColumns() != _columns || _map->getRows() != _rows) return kFailed;
   if (cellBlocked(_startColumn, _startRow) || cellBlocked(_goalColumn, _goalRow)) return kFailed;
   const uint32_t goal = uint32_t(_goalColumn + _goalRow * _columns);
   // The cost model's virtual calls are bound statically unless a subclass

@@ -49,7 +49,8 @@ class eAStar : public eRefCounter {
   // whose grid changed since the nodes were made gets new nodes here.
   void start(int32_t startColumn, int32_t startRow, int32_t goalColumn, int32_t goalRow);
   // Expands at most max(budget, 1) nodes: kFound, kFailed (start or goal
-  // blocked or off the grid, or nothing left open) or kBudgetUsed.
+  // blocked or off the grid, the grid resized since start, or nothing left
+  // open) or kBudgetUsed.
   int32_t step(int32_t budget);
   // One cell of the found path a call, from the goal back: true while more
   // follow; the start cell comes with the final false. False at once when

@@ -43,12 +43,21 @@ eRef<eBitmap> npcMapCostBitmap(const eNPCMap& map) {
   return bitmap;
 }
 
-bool writeNPCMapDump(const eNPCMap& map, const char* path) {
-  const std::vector<uint8_t> bytes = npcMapCostBytes(map);
-  std::FILE* f = std::fopen(path, "wb");
+namespace {
+
+// Plain files at the path as given: the engine's writer would move a
+// relative one into the player's save folder.
+bool writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (std::fclose(f) != 0 || !written) return false;
-  bmpSave((std::string(path) + ".bmp").c_str(), npcMapCostBitmap(map).get());
-  return true;
+  return std::fclose(f) == 0 && written;
+}
+
+}  // namespace
+
+bool writeNPCMapDump(const eNPCMap& map, const char* path) {
+  const std::string bitmap = std::string(path) + ".bmp";
+  return writeBytes(path, npcMapCostBytes(map)) &&
+         writeBytes(bitmap, bmpEncode(bitmap.c_str(), npcMapCostBitmap(map).get()));
 }

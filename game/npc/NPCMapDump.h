@@ -16,6 +16,7 @@ std::vector<uint8_t> npcMapCostBytes(const eNPCMap& map);
 // grid's: each pixel holds its cell's effective cost (entries 0..14 grey
 // 255 - 16 i), the area outside the grid 16.
 eRef<eBitmap> npcMapCostBitmap(const eNPCMap& map);
-// Writes the costs to path and the bitmap to path + ".bmp"; false when the
-// costs could not be written (the bitmap writer is fatal on failure).
+// Writes the costs to path and the bitmap to path + ".bmp", both where the
+// path says (a relative path from the working folder); false when either
+// could not be written.
 bool writeNPCMapDump(const eNPCMap& map, const char* path);

@@ -13,6 +13,7 @@
 #include "game/gadgets/Activate.h"
 #include "game/gadgets/CloneChild.h"
 #include "game/gadgets/TargetGenerator.h"
+#include "game/npc/NPCMap.h"
 #include "scene/NpcMapHooks.h"
 #include "scene/Proxy.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
@@ -178,6 +179,35 @@ TEST_F(TargetGenTest, NoPlaceToLandRaisesCantGenerate) {
   theNpcMapHooks.cellToWorld = TestMap::cellToWorld;
   targetGenHero = nullptr;
   EXPECT_EQ("lander:cantGenerate", generate({450, 450, 0}, {450, 450, 0}, map)) << "no hero";
+}
+
+// The same questions through the seam the NPC library installs, over a map
+// of cells of 60 from (0, 0) whose box centre lies at z 0.
+TEST_F(TargetGenTest, GeneratesOverARealNpcMap) {
+  theNpcMapHooks = savedMapHooks;
+  eNPCMap* yard = new eNPCMap(eString("yard"), scene);
+  yard->setBounds(ePoint3(0, 0, -100), ePoint3(600, 600, 100));
+  for (int32_t r = 0; r < yard->getRows(); ++r)
+    for (int32_t c = 0; c < yard->getColumns(); ++c) yard->getCell(c, r).height = 0;
+  yard->getCell(7, 7).height = 22;
+  yard->getCell(8, 7).height = 27;
+  const struct {
+    const char* what;
+    ePoint3 before, now;
+    bool wallAhead;
+    ePoint3 target;
+  } cases[] = {
+      {"standing still: its own cell", {450, 450, 0}, {450, 450, 0}, false, {450, 450, 44}},
+      {"5 a frame: 300 ahead", {195, 450, 0}, {200, 450, 0}, false, {500, 450, 54}},
+      {"a wall ahead: the hero's cell", {195, 450, 0}, {200, 450, 0}, true, {200, 450, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    yard->getCell(8, 7).setCost(c.wallAhead ? eMapCell::kWall : 0);
+    EXPECT_EQ("lander:generated", generate(c.before, c.now, yard));
+    EXPECT_EQ(c.target, generator->_targetPoint);
+  }
+  EXPECT_EQ("lander:cantGenerate", generate({-80, 450, 0}, {-100, 450, 0}, yard)) << "the hero off the map";
 }
 
 // ---- clone child

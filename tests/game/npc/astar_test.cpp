@@ -256,4 +256,13 @@ TEST(AStarTest, ArchiveRecordAndAGridThatChanged) {
   search->start(0, 0, 9, 9);
   EXPECT_EQ(eAStar::kFound, astarAnswers(*search, 7).back());
   EXPECT_EQ(18, search->foundCost());
+
+  // Cut between start and step: no step reads the old grid's cells from the
+  // new one (far past its end); the next start searches the new grid.
+  search->start(0, 0, 9, 9);
+  map->setBounds(ePoint3(0, 0, 0), ePoint3(120, 120, 100));
+  EXPECT_EQ(eAStar::kFailed, search->step(100));
+  search->start(0, 0, 2, 2);
+  EXPECT_EQ(eAStar::kFound, search->step(100));
+  EXPECT_EQ(4, search->foundCost());
 }

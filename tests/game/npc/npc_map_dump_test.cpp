@@ -56,5 +56,18 @@ TEST(NpcMapDumpTest, WritesRowsColumnsCostsAndABitmapWhereAsked) {
   EXPECT_EQ(255 - 16 * 9, bitmap->_palette[4 * 9]);
   EXPECT_EQ(255 - 16 * 14, bitmap->_palette[4 * 14 + 2]);
   EXPECT_FALSE(writeNPCMapDump(*map, (folder + "missing/costs").c_str()));
+  std::filesystem::create_directory(folder + "taken.bmp");
+  EXPECT_FALSE(writeNPCMapDump(*map, (folder + "taken").c_str())) << "no room for the bitmap";
+
+  // A relative path is the working folder's, for the bitmap as for the costs.
+  const std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::create_directory(folder + "here");
+  std::filesystem::current_path(folder + "here");
+  const bool relative = writeNPCMapDump(*map, "costs");
+  std::filesystem::current_path(cwd);
+  EXPECT_TRUE(relative);
+  files.clear();
+  for (const auto& entry : std::filesystem::directory_iterator(folder + "here")) files.insert(entry.path().filename());
+  EXPECT_EQ((std::set<std::string>{"costs", "costs.bmp"}), files);
   removeTestFolders();
 }
