@@ -111,7 +111,7 @@ class eSnowboardOrientation : public Gadget, public eCommitable {
   bool _naviStarted = false;
   float naviFlyTime = 50;
   ePoint3 _naviDirection;
-  eGroup* _spray = nullptr;                     // in the actor's subtree
+  eWeakLink<eGroup> _spray;  // in the actor's subtree while it stays there
   eWeakLink<eBezierSplineNode> _directionSpline;  // a level node: forgotten when it goes
   float _splineParam = 0;
   float _committedParam = 0;

@@ -243,6 +243,11 @@ TEST_F(SnowOrientationTest, TheTrailLiesBesideTheBoardAndTheSprayFollowsTheSpeed
   board->updateSpray(0.25f, true);
   board->updateSpray(-1, false);
   EXPECT_EQ("alpha=0.50 size=0.50 alpha=1.00 size=1.00 alpha=0.25 size=1.00 alpha=0.00 size=0.00", effects);
+  // An emitter taken out of the actor and gone is no longer driven.
+  spray->detachFromParent();
+  effects.clear();
+  board->updateSpray(0.5f, false);
+  EXPECT_EQ("", effects);
 
   seatBoard(0);
   const ePoint3 base = hero->getWorld().position + ePoint3(0, 0, 12);
