@@ -5,6 +5,7 @@
 #include "jix/Actor.h"
 #include "jix/NodeRefLinker.h"
 #include "jix/ScriptError.h"
+#include "jix/mbr.h"
 #include "jix/State.h"
 #include "scene/Cache.h"
 #include "scene/Scene.h"
@@ -42,14 +43,19 @@ void eAddNode::begin(Actor* actor, State* state) {
     target = static_cast<eGroup*>(findNodeByNameAndType(actor, nodeName, &eGroup::typeInfo));
     if (!target) scriptFatal("addNode", 55, "Not such node '%s' referenced from eAddNode.", nodeName.c_str());
   }
-  _addedNode = sceneNodeName.isEmpty() ? makeNode(arName.c_str()) : takeSceneNode(actor, sceneNodeName);
+  _addedNode = sceneNodeName.isEmpty() ? makeNode(arName.c_str()) : takeSceneNode(actor, target, sceneNodeName);
   if (_addedNode) target->attachChild(_addedNode, -1);
 }
 
-eRef<eNode> eAddNode::takeSceneNode(Actor* actor, const eString& path) {
+eRef<eNode> eAddNode::takeSceneNode(Actor* actor, eGroup* target, const eString& path) {
   NodeRefLinker linker;
   eNode* node = linker.link(eScene::getCurrent(), actor, _name + ".sceneNodeName", path, &eNode::typeInfo);
   if (!node) return nullptr;
+  // Under itself the tree would hang on itself.
+  if (mbr::isSelfOrAncestor(target, node)) {
+    warning("scene node '%s' holds the node it should go under: nothing is added.", path.c_str());
+    return nullptr;
+  }
   if (eTransform* t = eKindCast<eTransform>(node)) {
     t->_local = eSRP::identity();
     t->markBoundDirty();

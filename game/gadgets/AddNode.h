@@ -11,6 +11,7 @@
 #include "core/lang/Ref.h"
 #include "jix/Gadget.h"
 
+class eGroup;
 class eNode;
 
 class eAddNode : public Gadget {
@@ -38,7 +39,8 @@ class eAddNode : public Gadget {
 
  private:
   // The scene node named by path, its transform reset to fit the actor's
-  // scale; null (after the linker's report) when nothing answers.
-  eRef<eNode> takeSceneNode(Actor* actor, const eString& path);
+  // scale; null (after the linker's report) when nothing answers, and
+  // (after a warning) when it is the target or holds it.
+  eRef<eNode> takeSceneNode(Actor* actor, eGroup* target, const eString& path);
   eRef<eNode> makeNode(const char* arName);
 };

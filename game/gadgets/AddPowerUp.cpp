@@ -172,6 +172,10 @@ eGroup* eAddPowerUp::sceneGroup() {
 }
 
 void eAddPowerUp::replaceTarget(Actor* actor, const eString& powerUpName) {
+  // The replaced node leaves the tree: the actor itself would leave the
+  // level while its state begins.
+  if (_target == actor)
+    error("reattachToParentSpace needs a \"nodeName\" inside actor '%s'", actor->getName().c_str());
   eTransform* target = eKindCast<eTransform>(_target.get());
   if (!target) error("node : '%s' is not transform.", _target->getName().c_str());
   eGroup* parent = actor->getParent();

@@ -55,6 +55,8 @@ class eAddPowerUp : public Gadget {
  private:
   // The scene's "eAddPowerUp group", made when missing.
   eGroup* sceneGroup();
+  // The pickup in place of the target transform (fatal: the target is the
+  // actor itself or no transform).
   void replaceTarget(Actor* actor, const eString& powerUpName);
   // The replaced transform's animation, taken over by the pickup.
   void takeOverAnimation(eNode* target);

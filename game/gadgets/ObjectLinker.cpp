@@ -4,6 +4,7 @@
 #include "core/lang/Values.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
+#include "jix/mbr.h"
 #include "scene/actions.h"
 
 E_DEFINE_CLASS(eObjectLinker, "eObjectLinker", 0x00002ABF, &Gadget::typeInfo, plain, eObjectLinker::dispatcher)
@@ -40,6 +41,11 @@ void eObjectLinker::begin(Actor* actor, State* state) {
 
 void eObjectLinker::attachAndHide(eTransform* object) {
   if (!object || !_bone || !_envNode) return;
+  // Hung on its own bone the tree would hang on itself.
+  if (mbr::isSelfOrAncestor(_bone.get(), object)) {
+    warning("'%s' holds the bone it should hang on: nothing is linked.", object->getName().c_str());
+    return;
+  }
   _linked = false;
   _object = object;
   _savedScale = object->getWorld().scale;

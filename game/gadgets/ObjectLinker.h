@@ -29,7 +29,8 @@ class eObjectLinker : public Gadget {
   void update(eAnimate& player) override;
   void restart() override;
 
-  // Notes the object to carry; it hangs from the next update on.
+  // Notes the object to carry; it hangs from the next update on. An object
+  // that is or holds the bone is refused with a warning.
   void attachAndHide(eTransform* object);
   void unlinkObject();
 

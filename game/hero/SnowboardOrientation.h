@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "collision/Tracer.h"
+#include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
 #include "jix/Gadget.h"
@@ -110,8 +111,8 @@ class eSnowboardOrientation : public Gadget, public eCommitable {
   bool _naviStarted = false;
   float naviFlyTime = 50;
   ePoint3 _naviDirection;
-  eGroup* _spray = nullptr;                     // in the actor's subtree
-  eBezierSplineNode* _directionSpline = nullptr;  // not owned
+  eWeakLink<eGroup> _spray;  // in the actor's subtree while it stays there
+  eWeakLink<eBezierSplineNode> _directionSpline;  // a level node: forgotten when it goes
   float _splineParam = 0;
   float _committedParam = 0;
 

@@ -6,6 +6,7 @@
 #include "collision/ALBox.h"
 #include "core/io/Archive.h"
 #include "game/gadgets/AddNode.h"
+#include "jix/ScriptWarnings.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
 #include "tests/support/search_folders.h"
 
@@ -26,11 +27,11 @@ class AddNodeTest : public GadgetSceneTest {
     GadgetSceneTest::TearDown();
     folders.leave();
   }
-  // An actor of world scale `scale` with a group "hand", whatever build adds,
-  // its script begun.
+  // An actor of world scale `scale` under parent (the scene when null) with
+  // a group "hand", whatever build adds, its script begun.
   Actor* makeHolder(const std::string& properties, float scale = 1,
-                    const std::function<void(Actor*)>& build = nullptr) {
-    Actor* actor = new Actor(eString("holder"), scene);
+                    const std::function<void(Actor*)>& build = nullptr, eGroup* parent = nullptr) {
+    Actor* actor = new Actor(eString("holder"), parent ? parent : scene.get());
     actor->_local.scale = actor->_world.scale = scale;
     new eTransform(eString("hand"), actor);
     if (build) build(actor);
@@ -139,6 +140,27 @@ TEST_F(AddNodeTest, ASceneNodeMovesUnderTheActorAtItsOwnSize) {
     leave(actor);
     EXPECT_EQ(nullptr, lamp->getParent()) << "out of the scene tree too";
     actor->detachFromParent();
+    props->detachFromParent();
+  }
+}
+
+TEST_F(AddNodeTest, ASceneNodeThatHoldsTheActorIsNotMovedUnderIt) {
+  // The actor itself, or its own parent, under the actor would hang the
+  // tree on itself.
+  for (const char* path : {"/props/holder", "/props"}) {
+    SCOPED_TRACE(path);
+    eGroup* props = new eGroup(eString("props"), scene);
+    const int32_t warnings = scriptWarningCount;
+    const std::string lines =
+        std::string("  prop add.nodeName = \"hand\"\n  prop add.sceneNodeName = \"") + path + "\"";
+    Actor* actor = makeHolder(lines, 1, nullptr, props);
+    EXPECT_EQ(warnings + 1, scriptWarningCount);
+    scriptWarningCount = warnings;
+    EXPECT_EQ(nullptr, adder(actor)->addedNode());
+    EXPECT_EQ(props, actor->getParent());
+    EXPECT_EQ(scene.get(), props->getParent());
+    EXPECT_EQ(0, static_cast<eGroup*>(actor->findNodeByName(eString("hand")))->childCount());
+    leave(actor);
     props->detachFromParent();
   }
 }

@@ -333,6 +333,21 @@ TEST_F(AddPowerUpTest, AnimationsItCannotFollowAreWarnedAbout) {
   }
 }
 
+TEST_F(AddPowerUpTest, ReplacingTheActorItselfIsFatal) {
+  // Without "nodeName" the node to replace would be the actor: it would leave
+  // the level while its own state begins.
+  cachePickup("crystal.def", true);
+  for (bool boxed : {true, false}) {
+    SCOPED_TRACE(boxed);
+    EXPECT_DEATH(makeHolder("  prop add.powerUpName = \"crystal.def\"\n  prop add.reattachToParentSpace = true",
+                            "holder", new eGroup(eString("platform"), scene),
+                            [&](Actor* a) {
+                              if (boxed) new eALBox(a, eBox3{{-20, -20, -20}, {20, 20, 20}});
+                            }),
+                 "reattachToParentSpace needs a \"nodeName\" inside actor 'holder'");
+  }
+}
+
 TEST_F(AddPowerUpTest, AMissingNodeANodeThatIsNoTransformOrAPickupWithoutBoxIsFatal) {
   cachePickup("crystal.def");
   EXPECT_DEATH(makeHolder("  prop add.powerUpName = \"crystal.def\"\n  prop add.nodeName = \"nope\""),

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/gadgets/ObjectLinker.h"
+#include "jix/ScriptWarnings.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
 
 namespace {
@@ -126,6 +127,22 @@ TEST_F(LinkerTest, WithoutItsBoneOrEnvNodeTheLinkerCarriesNothing) {
     unlink();
     linker->update(*carrier);
     EXPECT_EQ(shelf, crate->getParent());
+  }
+}
+
+TEST_F(LinkerTest, TheActorIsNeverHungOnItsOwnBone) {
+  for (const char* bone : {"", "hand"}) {
+    SCOPED_TRACE(bone);
+    makeCarrier(std::string("  prop link.boneName = \"") + bone + "\"");
+    const int32_t warnings = scriptWarningCount;
+    const eRef<eMsg> m = new eMsg(eString("attachAndHide"));
+    carrier->send(carrier, m);
+    linker->update(*carrier);
+    EXPECT_EQ(warnings + 1, scriptWarningCount);
+    scriptWarningCount = warnings;
+    EXPECT_EQ(scene.get(), carrier->getParent());
+    EXPECT_FALSE(linker->_linked);
+    EXPECT_TRUE(env->hasFlag(NF_VISIBLE));
   }
 }
 

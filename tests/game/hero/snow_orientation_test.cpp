@@ -209,8 +209,21 @@ TEST_F(SnowOrientationTest, RestartSeatsTheBoardOnTheSnowBelowTheStartAndGoesBac
   EXPECT_FALSE(board->_crouching);
   EXPECT_FALSE(board->_relativeSteering);
   EXPECT_NEAR(0.5f, board->_splineParam, 1e-3f);
-  EXPECT_EQ(nullptr, board->_directionSpline);
+  EXPECT_EQ(nullptr, board->_directionSpline.get());
   EXPECT_EQ(ePoint3(), board->getSplineDirection());
+}
+
+TEST_F(SnowOrientationTest, ADirectionSplineThatGoesAwayIsForgotten) {
+  makeRider();
+  eRef<eBezierSplineNode> spline =
+      splinetest::nodeWith({splinetest::straight(ePoint3(0, 500, 700), ePoint3(0, -500, 700))});
+  board->_directionSpline = spline.get();
+  EXPECT_NEAR(0, (board->getSplineDirection() - ePoint3(0, -1, 0)).length(), 1e-4f);
+  spline = nullptr;
+  EXPECT_EQ(ePoint3(), board->getSplineDirection());
+  board->_splineParam = 0.3f;
+  board->trackSpline();
+  EXPECT_EQ(0.3f, board->_splineParam);
 }
 
 TEST_F(SnowOrientationTest, TheTrailLiesBesideTheBoardAndTheSprayFollowsTheSpeed) {
@@ -230,6 +243,11 @@ TEST_F(SnowOrientationTest, TheTrailLiesBesideTheBoardAndTheSprayFollowsTheSpeed
   board->updateSpray(0.25f, true);
   board->updateSpray(-1, false);
   EXPECT_EQ("alpha=0.50 size=0.50 alpha=1.00 size=1.00 alpha=0.25 size=1.00 alpha=0.00 size=0.00", effects);
+  // An emitter taken out of the actor and gone is no longer driven.
+  spray->detachFromParent();
+  effects.clear();
+  board->updateSpray(0.5f, false);
+  EXPECT_EQ("", effects);
 
   seatBoard(0);
   const ePoint3 base = hero->getWorld().position + ePoint3(0, 0, 12);
