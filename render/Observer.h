@@ -61,6 +61,8 @@ class eObserver : public eTransform {
   virtual eCameraCtrl* getController() const { return _controller; }
   // The controller's updateObserver, when one is set; false.
   virtual bool updateCamera(float step, float time);
+  // Nothing here; a level camera hands it to its controller's second update.
+  virtual void controllerHook() {}
 
   void setFov(float degrees);  // perspective
   void setOrtho(float left, float right, float bottom, float top);

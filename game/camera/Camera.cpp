@@ -96,6 +96,10 @@ void eCamera::serialize(eArchive& ar) {
 
 bool eCamera::updateCamera(float, float) { return false; }
 
+void eCamera::controllerHook() {
+  if (_controller) _controller->secondUpdate(this);
+}
+
 ePoint3 eCamera::getLookVectorAt(float time) {
   if (_lookAtNode) E_FATAL("< NOT implemented!!! >");
   const eQuat rotation = _ctrl ? _ctrl->evaluate(time).rotation : _world.rotation;

@@ -31,6 +31,8 @@ class eCamera : public eObserver {
   eObject* clone(eCloner& cloner) override;
   // A level camera never moves itself: the master camera calls its controller.
   bool updateCamera(float step, float time) override;
+  // The controller's second update, when a controller is set.
+  void controllerHook() override;
 
   // The view at the time, look distance long; fatal with a look-at node.
   ePoint3 getLookVectorAt(float time);

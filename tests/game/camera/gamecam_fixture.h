@@ -83,8 +83,14 @@ class GameCamCountingCtrl : public eCameraCtrl {
     local.position = eye;
     observer->setLocal(local);
   }
+  void secondUpdate(eObserver* observer) override {
+    ++secondUpdates;
+    secondOf = observer;
+  }
   ePoint3 eye;
   int32_t updates = 0;
+  int32_t secondUpdates = 0;
+  eObserver* secondOf = nullptr;
 };
 
 class GameCamTest : public ::testing::Test {

@@ -101,6 +101,24 @@ TEST_F(GameCamTest, ALevelCameraNeverMovesItselfAndLooksAlongItsRotation) {
   EXPECT_EQ(75, level->getFovAt(3));
 }
 
+// The hook reaches a level camera's controller, never a plain observer's.
+TEST_F(GameCamTest, TheControllerHookReachesALevelCamerasControllerOnly) {
+  eCamera* level = makeLevelCamera(ePoint3(500, 0, 200));
+  GameCamCountingCtrl* counting = countingOf(level);
+  level->controllerHook();
+  EXPECT_EQ(1, counting->secondUpdates);
+  EXPECT_EQ(level, counting->secondOf);
+  EXPECT_EQ(0, counting->updates);
+  level->clearController();
+  level->controllerHook();  // no controller: nothing
+
+  eRef<eObserver> plain = new eObserver;
+  GameCamCountingCtrl* own = new GameCamCountingCtrl;
+  plain->setController(own);
+  plain->controllerHook();
+  EXPECT_EQ(0, own->secondUpdates);
+}
+
 TEST_F(GameCamTest, ALevelCameraLookingAtANodeAimsTheMasterCamera) {
   GameCamCountingFollow follow;
   makeCurrent(follow);
