@@ -33,26 +33,29 @@ eNPCMap* addNpcMap(eGroup* parent, float floorZ) {
   return map;
 }
 
+void addStride(Actor* actor, const char* trackName, const ePoint3& changePerCycle, float frames) {
+  eRef<eLeafCtrl<ePoint3Key>> stride = new eLeafCtrl<ePoint3Key>;
+  // The overall time never wraps: the curve's ends meet with a cycle's change between them.
+  stride->_outOfRangeBefore = stride->_outOfRangeAfter = ORT_RELATIVE_REPEAT;
+  for (const float t : {0.0f, frames}) {
+    ePoint3Key key;
+    key.time = t;
+    key.value = changePerCycle * (t / frames);
+    key.inTangent = key.outTangent = changePerCycle;
+    stride->_keys.append(key);
+  }
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(stride.get());
+  actor->setSRPCtrl(combine);
+  actor->play(actor->_tracks.append(new eTrack(eString(trackName), 0, frames, LT_REPEAT)), 0, 0);
+}
+
 bool writeEnemy(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<Actor> enemy = new Actor(eString(kEnemyName), nullptr);
   // The walkers move the actor by its track's change alone, under the map.
   enemy->_flags |= NF_CTRL_AS_CHANGE | NF_SRP_INHERITANCE;
-  eRef<eLeafCtrl<ePoint3Key>> stride = new eLeafCtrl<ePoint3Key>;
-  // Each completed cycle adds its change: the overall time never wraps, so
-  // the change of every tick is the same.
-  stride->_outOfRangeBefore = stride->_outOfRangeAfter = ORT_RELATIVE_REPEAT;
-  for (const float t : {0.0f, kEnemyStrideTicks}) {
-    ePoint3Key key;
-    key.time = t;
-    key.value = ePoint3(0, -kEnemyStride * t / kEnemyStrideTicks, 0);
-    stride->_keys.append(key);
-  }
-  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
-  combine->setPosCtrl(stride.get());
-  enemy->setSRPCtrl(combine);
-  enemy->_tracks.append(new eTrack(eString("walk"), 0, kEnemyStrideTicks, LT_REPEAT));
-  enemy->play(0, 0, 0);
+  addStride(enemy.get(), "walk", ePoint3(0, -kEnemyStride, 0), kEnemyStrideTicks);
   // A dark red block, the hero's size, its face toward -Y marked by a nose.
   // Its body is seen only: neither ground nor obstacle to the map's flood at
   // load, which would close the cell the enemy stands on and so fail every

@@ -3,11 +3,13 @@
 // between the start and the platform, the navigation points and the enemy
 // that patrols them, chases and strikes the hero, and a crate that falls
 // from a ledge. The level builder calls it with the floor's height; the
-// media writer writes the enemy's and the crate's files.
+// media writer writes the enemy's and the crate's files. The enemy's walk and
+// the hero's push share one kind of stride.
 #include <string>
 
 #include "core/math/Point.h"
 
+class Actor;
 class eGroup;
 class eNPCMap;
 
@@ -31,9 +33,16 @@ inline constexpr float kPosts[kPostCount][2] = {{-450, 500}, {-450, 950}, {450, 
 // at every load. Its first children are the four posts.
 eNPCMap* addNpcMap(eGroup* parent, float floorZ);
 
+// Root motion for actor, which moves by its track's change: a looping track
+// trackName of frames ticks, played from its start, that moves it by
+// changePerCycle over each cycle, in its own frame. Each completed cycle
+// adds its change, and the tangents of that change make the Hermite curve a
+// line: every tick moves it by the same step.
+void addStride(Actor* actor, const char* trackName, const ePoint3& changePerCycle, float frames);
+
 // The enemy's name in the level, its start on the floor (x, y) beside the
 // first post, and the root motion of its walk: 300 along its facing in each
-// 30 ticks.
+// 30 ticks, 10 a tick.
 inline constexpr const char* kEnemyName = "enemy";
 inline constexpr float kEnemyStart[2] = {-450, 300};
 inline constexpr float kEnemyStride = 300;

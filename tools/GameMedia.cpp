@@ -8,7 +8,6 @@
 
 #include "anim/ComponentCtrl.h"
 #include "anim/LeafCtrl.h"
-#include "anim/Track.h"
 #include "audio/SoundFont.h"
 #include "collision/SurfaceInfo.h"
 #include "collision/Zone.h"
@@ -493,22 +492,7 @@ bool writeHero(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<Actor> hero = new Actor(eString("zib"), nullptr);
   hero->_flags |= NF_CTRL_AS_CHANGE;
-  eRef<eLeafCtrl<ePoint3Key>> stride = new eLeafCtrl<ePoint3Key>;
-  // Each completed cycle adds its change, and the tangents of the cycle's
-  // change make the Hermite curve a line: the change of every frame is the same.
-  stride->_outOfRangeBefore = stride->_outOfRangeAfter = ORT_RELATIVE_REPEAT;
-  for (const float t : {0.0f, kStrideFrames}) {
-    ePoint3Key key;
-    key.time = t;
-    key.value = ePoint3(0, -kPushSpeed * t, 0);
-    key.inTangent = key.outTangent = ePoint3(0, -kPushSpeed * kStrideFrames, 0);
-    stride->_keys.append(key);
-  }
-  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
-  combine->setPosCtrl(stride.get());
-  hero->setSRPCtrl(combine);
-  hero->_tracks.append(new eTrack(eString("push"), 0, kStrideFrames, LT_REPEAT));
-  hero->play(0, 0, 0);
+  addStride(hero.get(), "push", ePoint3(0, -kPushSpeed * kStrideFrames, 0), kStrideFrames);
   flatBox("zibBody", hero.get(), 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
   // The hand a carried object is held in: before the body (the hero faces
   // its -Y), at its chest.

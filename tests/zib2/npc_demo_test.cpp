@@ -153,17 +153,18 @@ TEST_F(NpcDemoRun, TheMapRebuiltAtLoadMatchesItsGoldenCosts) {
 
 // With the hero standing at its start, far from every post, the enemy
 // patrols: from its start beside the first post it walks the posts in name
-// order along paths found over the map, ten a tick by the root motion of its
-// walk (faster on straight stretches), arriving at each post's cell centre (the second and third legs go
-// round the platform).
+// order along paths found over the map, arriving at each post's cell centre
+// (the second and third legs go round the platform). Its walk's root motion
+// moves it ten a tick, steadily: all of that on straight stretches, less
+// through the bends, where the path slows it.
 TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
   ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=240"}, "patrol"), 0) << output("patrol");
   const std::vector<EnemyFrame> frames = enemyFrames("patrol");
   ASSERT_EQ(frames.size(), 240u) << output("patrol");
-  // Under way from the first tick.
-  EXPECT_NEAR(frames[0].at.x, demo::kEnemyStart[0], 1);
-  EXPECT_NEAR(frames[0].at.y, demo::kEnemyStart[1], 1);
-  EXPECT_NE(frames[0].at, ePoint3(demo::kEnemyStart[0], demo::kEnemyStart[1], -70));
+  // Under way at full pace from the first tick, no easing in: 9.57 from its
+  // start, its path already slowing it toward the bend it starts with.
+  EXPECT_NEAR(frames[0].at.x, -448.65f, 0.011f);
+  EXPECT_NEAR(frames[0].at.y, 290.53f, 0.011f);
   struct Arrival {
     int frame;
     ePoint3 at;
@@ -173,8 +174,8 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
     EXPECT_EQ(f.state, "patrol") << f.frame;
     if (f.goal) arrivals.push_back({f.frame, f.at});
   }
-  const Arrival expected[] = {{37, ePoint3(-450, 490, -70)}, {85, ePoint3(-450, 970, -70)},
-                              {232, ePoint3(450, 970, -70)}};
+  const Arrival expected[] = {{34, ePoint3(-450, 490, -70)}, {88, ePoint3(-450, 970, -70)},
+                              {231, ePoint3(450, 970, -70)}};
   ASSERT_EQ(arrivals.size(), std::size(expected)) << output("patrol");
   for (size_t i = 0; i < arrivals.size(); ++i) {
     EXPECT_EQ(arrivals[i].frame, expected[i].frame) << "post_" << i + 1;
@@ -183,10 +184,15 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
     EXPECT_LT(std::abs(arrivals[i].at.x - demo::kPosts[i][0]), 30) << i;
     EXPECT_LT(std::abs(arrivals[i].at.y - demo::kPosts[i][1]), 30) << i;
   }
-  // It never jumps: at most one and a half strides a tick, the paths' top
-  // speed on straight stretches.
-  for (size_t i = 1; i < frames.size(); ++i)
-    EXPECT_LE((frames[i].at - frames[i - 1].at).length(), 15.01f) << frames[i].frame;
+  // It never jumps: at most a stride a tick (the log's rounding aside); on
+  // the straight stretch of the second leg, every tick a whole stride.
+  for (size_t i = 1; i < frames.size(); ++i) {
+    const float step = (frames[i].at - frames[i - 1].at).length();
+    EXPECT_LE(step, 10.02f) << frames[i].frame;
+    if (frames[i].frame >= 67 && frames[i].frame <= 87) {
+      EXPECT_NEAR(step, 10, 0.02f) << frames[i].frame;
+    }
+  }
   EXPECT_EQ(output("patrol").find("Error"), std::string::npos) << output("patrol");
 }
 
@@ -197,7 +203,7 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
 TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=80", "-shot=" + root + "patrolling.tga@1",
-                         "-shot=" + root + "chasing.tga@42", "-shot=" + root + "sparks.tga@53"},
+                         "-shot=" + root + "chasing.tga@39", "-shot=" + root + "sparks.tga@51"},
                         "chase"),
             0)
       << output("chase");
@@ -205,24 +211,26 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   ASSERT_EQ(frames.size(), 80u) << output("chase");
   const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
   const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
-  // Patrolling while the hero is farther than 400.
-  EXPECT_EQ(at(11).state, "patrol");
-  EXPECT_GT(distance(10), 400);
-  EXPECT_EQ(at(12).state, "chase");
-  EXPECT_LT(distance(12), 400);
-  for (int f = 13; f <= 42; ++f) {
+  // Patrolling while the hero is farther than 400: the tick after it came
+  // nearer, the chase.
+  EXPECT_GT(distance(8), 400);
+  EXPECT_LT(distance(9), 400);
+  EXPECT_EQ(at(9).state, "patrol");
+  EXPECT_EQ(at(10).state, "chase");
+  EXPECT_LT(distance(10), 400);
+  for (int f = 11; f <= 40; ++f) {
     EXPECT_EQ(at(f).state, "chase") << f;
     EXPECT_LT(distance(f), distance(f - 1)) << f;
     EXPECT_EQ(at(f).energy, 100) << f;
   }
-  // Within 90 after its move in tick 42: the strike in the next, and its
+  // Within 90 after its move in tick 40: the strike in the next, and its
   // cost at once.
-  EXPECT_GE(distance(41), 90);
-  EXPECT_LT(distance(42), 90);
-  EXPECT_EQ(at(43).state, "strike");
-  EXPECT_LT(distance(43), 90);
-  EXPECT_EQ(at(43).energy, 90);
-  for (int f = 44; f <= 72; ++f) {
+  EXPECT_GE(distance(39), 90);
+  EXPECT_LT(distance(40), 90);
+  EXPECT_EQ(at(41).state, "strike");
+  EXPECT_LT(distance(41), 90);
+  EXPECT_EQ(at(41).energy, 90);
+  for (int f = 42; f <= 70; ++f) {
     EXPECT_EQ(at(f).state, "strike") << f;
     EXPECT_EQ(at(f).energy, 90) << f;
   }
@@ -244,31 +252,31 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   EXPECT_EQ(enemyPixels(patrolling, 0, 800), 0);
   EXPECT_GT(enemyPixels(chasing, 0, 400), 20000);
   EXPECT_EQ(enemyPixels(chasing, 400, 800), 0);
-  EXPECT_EQ(at(73).state, "chase");
-  EXPECT_EQ(at(74).state, "strike");
-  EXPECT_EQ(at(74).energy, 80);
+  EXPECT_EQ(at(71).state, "chase");
+  EXPECT_EQ(at(72).state, "strike");
+  EXPECT_EQ(at(72).energy, 80);
 
   // The strike's sparks: none before it. Its start places a burst in front
   // of the enemy (where the tick's start saw it), half its height over its
   // feet; the burst makes four sparks a tick, each living 30 ticks, up to 64.
-  for (int f = 1; f <= 42; ++f) {
+  for (int f = 1; f <= 40; ++f) {
     EXPECT_EQ(at(f).sparks, 0) << f;
     EXPECT_FALSE(at(f).sparksPlaced) << f;
   }
-  ASSERT_TRUE(at(43).sparksPlaced);
-  const ePoint3 burst = at(43).sparksAt;
-  const ePoint3 ahead = burst - at(42).at;
+  ASSERT_TRUE(at(41).sparksPlaced);
+  const ePoint3 burst = at(41).sparksAt;
+  const ePoint3 ahead = burst - at(40).at;
   EXPECT_NEAR(std::hypot(ahead.x, ahead.y), demo::kSparkAhead, 0.02f);
   EXPECT_FLOAT_EQ(ahead.z, demo::kSparkHeight);
-  const ePoint3 toHero = at(42).hero - at(42).at;
+  const ePoint3 toHero = at(40).hero - at(40).at;
   // Toward the hero, within about 18 degrees.
   EXPECT_GT(ahead.x * toHero.x + ahead.y * toHero.y,
             0.95f * std::hypot(ahead.x, ahead.y) * std::hypot(toHero.x, toHero.y));
-  EXPECT_EQ(at(43).sparks, 2);
-  EXPECT_EQ(at(53).sparks, 41);
-  for (int f = 44; f <= 59; ++f) EXPECT_GT(at(f).sparks, at(f - 1).sparks) << f;
-  for (int f = 59; f <= 72; ++f) EXPECT_EQ(at(f).sparks, demo::kSparkMax) << f;
-  EXPECT_EQ(at(53).sparksAt, burst);
+  EXPECT_EQ(at(41).sparks, 2);
+  EXPECT_EQ(at(51).sparks, 41);
+  for (int f = 42; f <= 57; ++f) EXPECT_GT(at(f).sparks, at(f - 1).sparks) << f;
+  for (int f = 57; f <= 70; ++f) EXPECT_EQ(at(f).sparks, demo::kSparkMax) << f;
+  EXPECT_EQ(at(51).sparksAt, burst);
   // In the picture ten ticks after the strike began: orange sparks (red
   // over 200, blue under 80) in the column they rise in from the burst's
   // place, at most 35 high by then. In the picture before, the column's
@@ -276,9 +284,9 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   // such colour but at the rim of a snowflake over the box.
   eRef<eBitmap> sparks = shot("sparks.tga");
   ASSERT_EQ(sparks->_width, 800);
-  EXPECT_EQ(at(53).view.eye, at(42).view.eye);
-  EXPECT_EQ(at(53).view.look, at(42).view.look);
-  const ePoint2 base = screenPoint(at(53).view, burst), top = screenPoint(at(53).view, burst + ePoint3(0, 0, 35));
+  EXPECT_EQ(at(51).view.eye, at(39).view.eye);
+  EXPECT_EQ(at(51).view.look, at(39).view.look);
+  const ePoint2 base = screenPoint(at(51).view, burst), top = screenPoint(at(51).view, burst + ePoint3(0, 0, 35));
   const auto orange = [&](const eBitmap* picture) {
     int n = 0;
     for (int32_t y = int32_t(top.y) - 10; y <= int32_t(base.y) + 10; ++y)
@@ -308,7 +316,7 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   ASSERT_EQ(frames.size(), 180u) << output("away");
   const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
   const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
-  for (int f = 12; f <= 88; ++f) EXPECT_EQ(at(f).state, "chase") << f;
+  for (int f = 10; f <= 88; ++f) EXPECT_EQ(at(f).state, "chase") << f;
   EXPECT_LE(distance(87), 700);
   EXPECT_GT(distance(88), 700);
   std::vector<int> goals;
@@ -316,8 +324,8 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
     EXPECT_EQ(at(f).state, "patrol") << f;
     if (at(f).goal) goals.push_back(f);
   }
-  EXPECT_EQ(goals, std::vector<int>{171});
-  EXPECT_EQ(at(171).at, ePoint3(450, 970, -70)) << "post_3";
+  EXPECT_EQ(goals, std::vector<int>{172});
+  EXPECT_EQ(at(172).at, ePoint3(450, 970, -70)) << "post_3";
   // Never struck.
   EXPECT_EQ(at(180).energy, 100);
   EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
