@@ -3,9 +3,9 @@
 #include "app/KeyIni.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cmath>
@@ -213,6 +213,17 @@ TEST_F(KeyIniTest, EdgeCaseFilesReadOrStopWithTheReadersMessage) {
   EXPECT_TRUE(jumps(input, true));
 }
 
+// Processor seconds of this process and of its children that have ended.
+double processorSecondsWithChildren() {
+  double seconds = 0;
+  for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage use{};
+    getrusage(who, &use);
+    seconds += double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) + double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  }
+  return seconds;
+}
+
 // A file of a million sections (16 MB) took 1.3 GB and ten seconds to read
 // at start-up; it is refused at once for its size.
 TEST_F(KeyIniTest, AFileOfAMillionSectionsIsRefusedQuickly) {
@@ -221,10 +232,13 @@ TEST_F(KeyIniTest, AFileOfAMillionSectionsIsRefusedQuickly) {
   char section[32];
   for (int i = 0; i < 1000000; ++i) text.append(section, size_t(std::snprintf(section, sizeof section, "[s%i]\nk = 1\n", i)));
   put("save/key.ini", text);
-  const auto start = std::chrono::steady_clock::now();
+  // Processor time of this process and the death test's child, which runs
+  // the refusal (after building the text again): a loaded machine stretches
+  // the wall time far beyond it.
+  const double start = processorSecondsWithChildren();
   EXPECT_FATAL(readKeyIni("key.ini"),
                "key.ini: " + std::to_string(text.size()) + " bytes, more than the 2097152 an INI file may hold.\n");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(processorSecondsWithChildren() - start, 5.0);
 }
 
 TEST_F(KeyIniTest, TheSaveFolderWinsOverTheMediaFolder) {
