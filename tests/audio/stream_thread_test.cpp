@@ -109,7 +109,11 @@ TEST_F(StreamTest, AThreadThatDoesNotEndIsFatal) {
         held->lock(0, 0, &region, &bytes, DSBLOCK_ENTIREBUFFER);
         // The card passes the notification and then waits for the data too.
         std::thread([] { StreamTest::render(3200); }).detach();
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // Ends only once the refill has begun (a fixed pause lost the race on
+        // a loaded machine: the thread then ended in time).
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!streamRefilling && std::chrono::steady_clock::now() < until)
+          std::this_thread::sleep_for(std::chrono::milliseconds(1));
         delete mixer;
       },
       escaped("eSoundStream: the streaming thread did not end within 100 ms"));
