@@ -76,7 +76,7 @@ class AskYesNoTest : public DefaultSolidFontTest {
   void SetUp() override {
     DefaultSolidFontTest::SetUp();
     savedLang = theLang;
-    const std::string file = textWriterLanguage({
+    const std::string file = englishLanguageFile({
         {"are_you_sure", "SURE"},
         {"menu_yes", "YES"},
         {"menu_no", "NO"},

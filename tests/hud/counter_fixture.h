@@ -49,7 +49,7 @@ class CounterTest : public DefaultSolidFontTest {
     savedLang = theLang;
     savedGame = theGame;
     theGame = eLevelList();
-    const std::string file = textWriterLanguage({{"strzelnica_rekord", "REC"}});
+    const std::string file = englishLanguageFile({{"strzelnica_rekord", "REC"}});
     theLang.loadMemory("lang.ini", file.data(), int32_t(file.size()));
     overlay->setName(eString("OrthoNode"));
     overlay->attachTo(scene, -1);

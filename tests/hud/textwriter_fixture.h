@@ -20,18 +20,7 @@
 #include "jix/Actor.h"
 #include "scene/Scene.h"
 #include "tests/hud/font_fixture.h"
-
-// The language file of the pairs (tag, English text), as UTF-16LE bytes.
-inline std::string textWriterLanguage(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
-  for (const auto& [tag, english] : entries) text += "[" + tag + "]\r\nen = \"" + english + "\"\r\n";
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
+#include "tests/support/language_file.h"
 
 // An actor that counts the "textFinished" events it hears.
 class TextWriterOwner : public Actor {
@@ -49,7 +38,7 @@ class TextWriterTest : public DefaultSolidFontTest {
   void SetUp() override {
     DefaultSolidFontTest::SetUp();
     savedLang = theLang;
-    const std::string file = textWriterLanguage({
+    const std::string file = englishLanguageFile({
         {"HELLO", "AAAA"},
         {"WORLD", "BBB"},
         {"EMPTY", ""},

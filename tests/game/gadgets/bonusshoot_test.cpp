@@ -25,24 +25,13 @@
 #include "scene/Group.h"
 #include "scene/TriMesh.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
+#include "tests/support/language_file.h"
 #include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
 #include "tools/mkfont/FontMaker.h"
 #include "zib2/game/LevelList.h"
 
 namespace {
-
-// The language file's bytes (UTF-16LE) with one English text per tag.
-std::string bonusLanguage(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
-  for (const auto& [tag, english] : entries) text += "[" + tag + "]\r\nen = \"" + english + "\"\r\n";
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
 
 // The overlay, the frame's picture, labels of known widths in the solid test
 // font (glyphs 20 wide, the space 10) as the default font, and a fresh
@@ -55,7 +44,7 @@ class BonusShootTest : public GadgetSceneTest {
     theGame = eLevelList();
     savedLang = theLang;
     const std::string file =
-        bonusLanguage({{"race_best_time", "BEST"}, {"race_place", "SCORE"}, {"hits", "HITS TODAY"}});
+        englishLanguageFile({{"race_best_time", "BEST"}, {"race_place", "SCORE"}, {"hits", "HITS TODAY"}});
     theLang.loadMemory("lang.ini", file.data(), int32_t(file.size()));
     savedFont = defaultFont;
     defaultFont = fontmaker::makeSolidFont();

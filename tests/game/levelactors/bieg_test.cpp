@@ -141,7 +141,7 @@ TEST_F(RunnerTest, TheHudLaysOutItsLabelsAndNumbers) {
 }
 
 TEST_F(RunnerTest, LabelsOfEqualWidthAreNotShifted) {
-  const std::string file = raceLanguage({{"race_lap", "LAPS"}, {"race_place", "RANK"}, {"race_best_time", "BEST"}});
+  const std::string file = englishLanguageFile({{"race_lap", "LAPS"}, {"race_place", "RANK"}, {"race_best_time", "BEST"}});
   theLang.loadMemory("lang.ini", file.data(), int32_t(file.size()));
   eBonusBieg* run = racer();
   // Both 32 wide: c = 49, no push.

@@ -283,7 +283,7 @@ TEST_F(BoatRaceTest, TheHudHangsUnderTheOverlayAndEndTakesFourFieldsOff) {
 }
 
 TEST_F(BoatRaceTest, LabelsThatDoNotFitShrinkAndStartAtTheFrame) {
-  const std::string file = raceLanguage({{"wyscig_wrong_way", std::string(60, 'W')},
+  const std::string file = englishLanguageFile({{"wyscig_wrong_way", std::string(60, 'W')},
                                          {"wyscig_try_again", "TRY AGAIN"},
                                          {"race_lap", std::string(12, 'L')},
                                          {"race_place", "PLACE"}});

@@ -42,6 +42,7 @@
 #include "scene/Cache.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "tests/support/language_file.h"
 #include "tests/support/search_folders.h"
 #include "tools/WavForms.h"
 #include "tools/mkfont/FontMaker.h"
@@ -68,18 +69,6 @@ inline eBezierSplineNode* raceCircle(const char* name, eGroup* parent) {
   return node;
 }
 
-// The language file: UTF-16LE, one language "en".
-inline std::string raceLanguage(const std::vector<std::pair<std::string, std::string>>& entries) {
-  std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
-  for (const auto& [tag, english] : entries) text += "[" + tag + "]\r\nen = \"" + english + "\"\r\n";
-  std::string bytes;
-  for (char c : text) {
-    bytes += c;
-    bytes += '\0';
-  }
-  return bytes;
-}
-
 // The scene's ambient emitter: notes the samples it is asked to play.
 class RaceVoiceLog : public eSndEmiterAmb {
  public:
@@ -96,7 +85,7 @@ class RaceTest : public ::testing::Test {
     previousFont = defaultFont;
     defaultFont = font.get();
     savedLang = theLang;
-    const std::string file = raceLanguage({
+    const std::string file = englishLanguageFile({
         {"wyscig_wrong_way", "WRONG WAY"},
         {"wyscig_try_again", "TRY AGAIN"},
         {"race_lap", "LAP"},
