@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <string.h>
 
 #include "audio/SoundDevice.h"
 #include "core/error.h"
@@ -20,39 +19,15 @@ int32_t liveSamples = 0;
 // and keep the largest value.
 uint32_t truncated(float v) { return v < 4294967296.0f ? uint32_t(v) : UINT32_MAX; }
 
-// The first occurrence of the code at any byte offset, or -1.
-// (An occurrence must leave room for its size field.)
-int64_t findCode(const uint8_t* bytes, uint32_t size, const char* code) {
-  if (size < 8) return -1;
-  const void* found = memmem(bytes, size - 4, code, 4);
-  return found ? static_cast<const uint8_t*>(found) - bytes : -1;
-}
-
-uint32_t chunkSize(const uint8_t* bytes, int64_t at) {
+uint32_t word(const uint8_t* at) {
   uint32_t n;
-  std::memcpy(&n, bytes + at + 4, 4);
+  std::memcpy(&n, at, 4);
   return n;
 }
 
-// A chunk's content, which must lie within the bytes held.
-const uint8_t* findChunk(const eWave& wave, const char* code, const char* path, uint32_t* size) {
-  const int64_t at = findCode(wave.fileBytes, wave.fileSize, code);
-  if (at < 0) return nullptr;
-  *size = chunkSize(wave.fileBytes, at);
-  if (*size > wave.fileSize - uint64_t(at) - 8) {
-    errno = 0;
-    E_FATAL("Chunk %s, not found inf file %s", code, path);
-  }
-  return wave.fileBytes + at + 8;
-}
-
-const uint8_t* needChunk(const eWave& wave, const char* code, const char* path, uint32_t* size) {
-  const uint8_t* content = findChunk(wave, code, path, size);
-  if (!content) {
-    errno = 0;
-    E_FATAL("Chunk %s, not found inf file %s", code, path);
-  }
-  return content;
+[[noreturn]] void missingChunk(const char* code, const char* path) {
+  errno = 0;
+  E_FATAL("Chunk %s, not found inf file %s", code, path);
 }
 
 [[noreturn]] void unsupportedChunk(const char* code, const char* path) {
@@ -60,24 +35,55 @@ const uint8_t* needChunk(const eWave& wave, const char* code, const char* path, 
   E_FATAL("Not supported %s chunk in file %s", code, path);
 }
 
+// The content of a RIFF form's first chunk with each code, found by walking
+// the chunk list by its sizes (content never passes for a chunk header).
+struct eWaveChunks {
+  const uint8_t* fmt = nullptr;
+  const uint8_t* smpl = nullptr;
+  const uint8_t* data = nullptr;
+  uint32_t fmtSize = 0, smplSize = 0, dataSize = 0;
+};
+
+eWaveChunks walkChunks(const uint8_t* bytes, uint32_t size, const char* path) {
+  if (size < 8 || std::memcmp(bytes, "RIFF", 4) != 0) missingChunk("RIFF", path);
+  if (size < 12 || std::memcmp(bytes + 8, "WAVE", 4) != 0) missingChunk("WAVE", path);
+  eWaveChunks found;
+  // The form's own size is not trusted: the list runs to the file's end, and
+  // trailing bytes too short for a chunk header are ignored.
+  for (uint64_t at = 12; at + 8 <= size;) {
+    const uint8_t* chunk = bytes + at;
+    const uint32_t length = word(chunk + 4);
+    if (length > size - at - 8) {
+      char code[5] = {};
+      std::memcpy(code, chunk, 4);
+      errno = 0;
+      E_FATAL("Chunk %s, too long in file %s", code, path);
+    }
+    auto take = [&](const char* want, const uint8_t*& content, uint32_t& contentSize) {
+      if (content || std::memcmp(chunk, want, 4) != 0) return;
+      content = chunk + 8;
+      contentSize = length;
+    };
+    take("fmt ", found.fmt, found.fmtSize);
+    take("smpl", found.smpl, found.smplSize);
+    take("data", found.data, found.dataSize);
+    at += 8 + uint64_t(length) + (length & 1);  // odd chunks carry a pad byte
+  }
+  return found;
+}
+
 // Finds the chunks of the file bytes held and converts the sound.
 void parseWave(eWave& wave, const char* path) {
-  uint32_t size = 0;
-  if (findCode(wave.fileBytes, wave.fileSize, "RIFF") < 0) {
-    errno = 0;
-    E_FATAL("Chunk %s, not found inf file %s", "RIFF", path);
+  const eWaveChunks chunks = walkChunks(wave.fileBytes, wave.fileSize, path);
+  if (!chunks.fmt) missingChunk("fmt ", path);
+  // PCM's format may carry an extension size (18 bytes); the first 16 are
+  // the same.
+  if (chunks.fmtSize < sizeof wave.format) unsupportedChunk("fmt ", path);
+  std::memcpy(&wave.format, chunks.fmt, sizeof wave.format);
+  if (chunks.smpl) {
+    if (chunks.smplSize != sizeof wave.sampler) unsupportedChunk("smpl", path);
+    std::memcpy(&wave.sampler, chunks.smpl, sizeof wave.sampler);
   }
-  if (findCode(wave.fileBytes, wave.fileSize, "WAVE") < 0) {
-    errno = 0;
-    E_FATAL("Chunk %s, not found inf file %s", "WAVE", path);
-  }
-  const int64_t fmt = findCode(wave.fileBytes, wave.fileSize, "fmt ");
-  if (fmt >= 0 && chunkSize(wave.fileBytes, fmt) != sizeof wave.format) unsupportedChunk("fmt ", path);
-  std::memcpy(&wave.format, needChunk(wave, "fmt ", path, &size), sizeof wave.format);
-  const int64_t smpl = findCode(wave.fileBytes, wave.fileSize, "smpl");
-  if (smpl >= 0 && chunkSize(wave.fileBytes, smpl) != sizeof wave.sampler) unsupportedChunk("smpl", path);
-  if (const uint8_t* sampler = findChunk(wave, "smpl", path, &size))
-    std::memcpy(&wave.sampler, sampler, sizeof wave.sampler);
   errno = 0;
   if (wave.format.formatTag != WAVE_FORMAT_PCM) E_FATAL("Only PCM waves are supported  !. File %s \n", path);
   if (wave.format.channels != 1) E_FATAL("Only mono waves are supported !. File %s \n", path);
@@ -85,10 +91,10 @@ void parseWave(eWave& wave, const char* path) {
     E_FATAL("Only 8 and 16 bits sample are supported!. File %s \n", path);
   // A rate of 0 leaves nothing to convert by.
   if (wave.format.samplesPerSec == 0) unsupportedChunk("fmt ", path);
-  const uint8_t* data = needChunk(wave, "data", path, &size);
+  if (!chunks.data) missingChunk("data", path);
 
   wave.targetRate = std::min<uint32_t>(wave.format.samplesPerSec, 22050);
-  convertWave(wave, data, size);
+  convertWave(wave, chunks.data, chunks.dataSize);
   wave.format.bitsPerSample = 16;
   wave.format.samplesPerSec = wave.targetRate;
   wave.format.blockAlign = uint16_t(wave.format.channels * 2);

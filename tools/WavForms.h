@@ -36,6 +36,7 @@ inline std::vector<uint8_t> wavBytes(const WavSpec& s) {
   body.insert(body.end(), s.before.begin(), s.before.end());
   putCode(body, "fmt ");
   putWord(body, s.fmtSize, 4);
+  const size_t fmtStart = body.size();
   const uint16_t align = uint16_t(s.bits / 8 * s.channels);
   putWord(body, s.formatTag, 2);
   putWord(body, s.channels, 2);
@@ -43,7 +44,7 @@ inline std::vector<uint8_t> wavBytes(const WavSpec& s) {
   putWord(body, align * s.rate, 4);
   putWord(body, align, 2);
   putWord(body, s.bits, 2);
-  for (uint32_t i = 16; i < s.fmtSize; ++i) body.push_back(0);
+  body.resize(fmtStart + s.fmtSize);  // cut short, or zeros after the 16 bytes
   if (s.sampler) {
     putCode(body, "smpl");
     putWord(body, s.samplerSize, 4);

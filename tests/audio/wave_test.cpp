@@ -69,14 +69,37 @@ TEST(WaveReader, ConvertsTo16BitAtMost22050) {
   }
 }
 
-TEST(WaveReader, TakesTheFirstDataAnywhere) {
-  WavSpec spec;
-  // An earlier chunk whose content reads "data", 2, and one sample.
-  spec.before = {'L', 'I', 'S', 'T', 10, 0, 0, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 0x34, 0x12};
-  spec.data = pcm16({1, 2, 3});
-  eWave wave;
-  readSpec(wave, spec);
-  EXPECT_EQ((std::vector<int16_t>{0x1234}), samplesOf(wave));
+// The chunk list is walked by its sizes: codes inside a chunk's content are
+// content, and a format chunk with an extension size reads as a plain one.
+TEST(WaveReader, ReadsTheChunkListBySizes) {
+  const std::vector<int16_t> samples = {1, 2, 3};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> before;
+    uint32_t fmtSize;
+    std::vector<int16_t> data;
+  } cases[] = {
+      // A comment whose text reads "data", 2, and one sample.
+      {"data in a comment", {'L', 'I', 'S', 'T', 10, 0, 0, 0, 'd', 'a', 't', 'a', 2, 0, 0, 0, 0x34, 0x12}, 16, samples},
+      // A comment whose text reads "fmt " and a size of 18.
+      {"fmt in a comment", {'L', 'I', 'S', 'T', 8, 0, 0, 0, 'f', 'm', 't', ' ', 18, 0, 0, 0}, 16, samples},
+      // An odd comment and its pad byte.
+      {"odd comment", {'N', 'O', 'T', 'E', 3, 0, 0, 0, 'a', 'b', 'c', 0}, 16, samples},
+      {"18-byte format", {}, 18, samples},
+      // Sound whose bytes spell "smpl" and a size of 2: the sampler would not fit.
+      {"smpl in the sound", {}, 16, {0x6D73, 0x6C70, 2, 0, 7}},
+  };
+  for (const Case& c : cases) {
+    WavSpec spec;
+    spec.before = c.before;
+    spec.fmtSize = c.fmtSize;
+    spec.data = pcm16(c.data);
+    eWave wave;
+    readSpec(wave, spec);
+    EXPECT_EQ(c.data, samplesOf(wave)) << c.what;
+    EXPECT_EQ(22050u, wave.format.samplesPerSec) << c.what;
+    EXPECT_EQ(0u, wave.sampler.end) << c.what;
+  }
 }
 
 TEST(WaveReader, MalformedFilesAreFatal) {
@@ -101,7 +124,7 @@ TEST(WaveReader, MalformedFilesAreFatal) {
        }()},
       {"Not supported fmt  chunk in file sound/test.wav", [] {
          WavSpec s;
-         s.fmtSize = 18;
+         s.fmtSize = 14;
          return s;
        }()},
       {"Not supported smpl chunk in file sound/test.wav", [] {
@@ -110,7 +133,7 @@ TEST(WaveReader, MalformedFilesAreFatal) {
          s.samplerSize = 64;
          return s;
        }()},
-      {"Chunk data, not found inf file sound/test.wav", [] {
+      {"Chunk data, too long in file sound/test.wav", [] {
          WavSpec s;
          s.data = pcm16({1, 2});
          s.dataSizeExtra = 1;
@@ -127,6 +150,16 @@ TEST(WaveReader, MalformedFilesAreFatal) {
         escaped(c.message))
         << c.message;
   }
+  // No "data" at all.
+  std::vector<uint8_t> noData = wavBytes(WavSpec());
+  noData.resize(noData.size() - 8);
+  EXPECT_DEATH(
+      {
+        prepareToDie();
+        eWave wave;
+        readWave(wave, noData.data(), uint32_t(noData.size()), "sound/test.wav");
+      },
+      escaped("Chunk data, not found inf file sound/test.wav"));
   // No "fmt " at all, and a file shorter than a chunk header.
   const std::vector<uint8_t> bare = {'R', 'I', 'F', 'F', 8, 0, 0, 0, 'W', 'A', 'V', 'E', 'L', 'I', 'S', 'T'};
   EXPECT_DEATH(
