@@ -49,17 +49,24 @@ bool eMidiFile::open(const uint8_t* image, uint32_t size) {
   return true;
 }
 
+int32_t eMidiFile::refuse(int32_t result, const char* why) {
+  _events.clear();
+  _failure = _name + ": " + why;
+  return result;
+}
+
 int32_t eMidiFile::loadImage(const uint8_t* image, uint32_t size, const char* name) {
   _name = name;
+  _failure = "";
   _events.clear();
   std::memset(_header, 0, sizeof _header);
   rewind();
   _runningType = 0xCC;
   _runningChannel = 0;
-  if (!open(image, size)) return kChunkMissing;
-  if (format() != 0) return kNotFormat0;
+  if (!open(image, size)) return refuse(kChunkMissing, "no MThd chunk");
+  if (format() != 0) return refuse(kNotFormat0, "not a format-0 song");
   _trackBegin = _chunks.findChunk("MTrk", &_trackSize);
-  if (!_trackBegin) return kChunkMissing;
+  if (!_trackBegin) return refuse(kChunkMissing, "no MTrk chunk");
   _cursor = _trackBegin;
   _trackTicks = 0;
   // Left over by the events that do not set them (pressure, meta).
@@ -69,7 +76,33 @@ int32_t eMidiFile::loadImage(const uint8_t* image, uint32_t size, const char* na
   if (_name == kEmptySong) _events.clear();
   _cursor = _trackBegin = nullptr;
   _chunks.open(nullptr, 0);
+  if (!releasesItsNotes()) return kNotesHeld;
   return kSongLoaded;
+}
+
+// The player releases the first held note of the key for each note off and
+// ignores an off with none held, so over many loops a key's held notes grow
+// exactly when its ons outnumber its offs in one loop (events 0 to the
+// second-to-last; channel 15 sounds nothing). A song that plays once holds
+// no more notes than it has.
+bool eMidiFile::releasesItsNotes() {
+  const int32_t count = eventCount();
+  if (count < 3 || _events[size_t(count - 2)].time == 0) return true;
+  int32_t balance[16][128] = {};
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    const eMidiEvent& e = _events[size_t(i)];
+    if (e.channel == 15 || (e.type != 0x80 && e.type != 0x90)) continue;
+    balance[e.channel][e.data1 & 127] += e.type == 0x90 && e.data2 > 0 ? 1 : -1;
+  }
+  for (int32_t channel = 0; channel < 16; ++channel)
+    for (int32_t key = 0; key < 128; ++key) {
+      if (balance[channel][key] <= 0) continue;
+      char why[96];
+      std::snprintf(why, sizeof why, "a note on channel %d key %d is not released within one loop", channel, key);
+      refuse(kNotesHeld, why);
+      return false;
+    }
+  return true;
 }
 
 bool eMidiFile::readByte(uint8_t& b) {
@@ -170,21 +203,26 @@ bool eMidiFile::readEvent(eMidiEvent& e) {
   }
 }
 
-void eMidiFile::advance(float ticks) {
-  const float time = _time + ticks;
+void eMidiFile::advance(double ticks) {
+  const double time = _time + ticks;
   if (std::isfinite(time)) _time = time;
+}
+
+void eMidiFile::retime(uint32_t at, double factor) {
+  const double time = double(at) + (_time - double(at)) * factor;
+  if (_time > double(at) && std::isfinite(time)) _time = time;
 }
 
 const eMidiEvent* eMidiFile::nextDueEvent() {
   const int32_t count = eventCount();
   if (count < 3 || _nextEvent + 1 >= count) return nullptr;
   const eMidiEvent& e = _events[size_t(_nextEvent)];
-  if (_time < float(e.time)) return nullptr;
+  if (_time < double(e.time)) return nullptr;
   if (_nextEvent + 2 == count) {
     if (e.time == 0) {
       _nextEvent = count - 1;  // played once: the last event is never due
     } else {
-      _time = std::fmod(_time, float(e.time));
+      _time = std::fmod(_time, double(e.time));
       _nextEvent = 0;
     }
     return &e;

@@ -7,7 +7,12 @@
 //
 // The reader trusts nothing in the file: a number takes at most 4 bytes,
 // every read is checked against the track's length and the image, and a
-// track that ends inside an event ends the table there.
+// track that ends inside an event ends the table there. A looping song
+// whose note ons on a key outnumber its note offs within one loop is
+// refused: every loop would hold more notes until the player's pool is gone.
+//
+// The clock is kept in double precision: single precision lost a quarter
+// of a second in nine minutes of packet steps.
 #include <cstdint>
 #include <vector>
 
@@ -49,6 +54,7 @@ class eMidiFile {
     kNotFormat0 = 1,
     kChunkMissing = 2,  // no "MThd" (or one shorter than 6 bytes) or no "MTrk"
     // 3 (no data) never comes back: the file layer stops on a missing or empty file.
+    kNotesHeld = 4,  // a note on a key is not released within one loop
   };
 
   // Reads the song at path through the file layer into the table.
@@ -57,6 +63,8 @@ class eMidiFile {
   int32_t loadImage(const uint8_t* image, uint32_t size, const char* name);
 
   const eString& name() const { return _name; }
+  // Why the last load refused the song, naming it; empty after a success.
+  const eString& failure() const { return _failure; }
   uint16_t format() const { return _header[0]; }
   // Ticks per quarter note.
   uint16_t division() const { return _header[2]; }
@@ -70,17 +78,23 @@ class eMidiFile {
   }
   // A step that would leave the time non-finite (a tempo of 0 gives an
   // infinite rate) is not taken: the song stands still instead.
-  void advance(float ticks);
+  void advance(double ticks);
+  // A tempo change at tick `at` applied after the clock passed it: the ticks
+  // beyond it are rescaled by the new rate over the old one.
+  void retime(uint32_t at, double factor);
   // The next event whose time has come, in table order; none when nothing
   // is due. Reaching the second-to-last event wraps the time by its time and
   // starts again from the first; when that time is 0 the song has played
   // once and nothing comes due again until rewind.
   const eMidiEvent* nextDueEvent();
-  float time() const { return _time; }
+  double time() const { return _time; }
   int32_t nextEvent() const { return _nextEvent; }
 
  private:
   bool open(const uint8_t* image, uint32_t size);
+  int32_t refuse(int32_t result, const char* why);
+  // Checks that every key's note ons are released within one loop.
+  bool releasesItsNotes();
   // False at the track's end or where an event runs past it.
   bool readEvent(eMidiEvent& e);
   bool readByte(uint8_t& b);
@@ -98,5 +112,6 @@ class eMidiFile {
   std::vector<eMidiEvent> _events;
   int32_t _nextEvent = 0;
   eString _name;
-  float _time = 0;
+  eString _failure;
+  double _time = 0;
 };

@@ -1,5 +1,7 @@
 #include "audio/MidiPlayer.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 #include "audio/MidiFile.h"
@@ -19,6 +21,7 @@ void eChannel::init(const eSfPreset* preset, int32_t key, float volume, float pa
   _started = false;
   _finished = false;
   _voiceCount = 0;
+  _droppedVoices = 0;
 }
 
 void eChannel::event(int32_t type, int32_t data1, int32_t data2) {
@@ -50,8 +53,10 @@ void eChannel::startVoices() {
     if (!presetZone->matches(_key, _velocity) || !presetZone->instrument()) continue;
     for (const eSfZone* zone : presetZone->instrument()->_zones) {
       if (!zone->matches(_key, _velocity)) continue;
-      if (_voiceCount == kMaxVoices) E_FATAL("Too many channelsCtrl alloacted in channel");
-      _voices[_voiceCount++].start(_key, _velocity, zone, presetZone);
+      if (_voiceCount == kMaxVoices)
+        ++_droppedVoices;
+      else
+        _voices[_voiceCount++].start(_key, _velocity, zone, presetZone);
     }
   }
 }
@@ -127,7 +132,7 @@ void eMidiPlayer::makePool() {
 
 void eMidiPlayer::render(eMixBlock& block) {
   if (_stopped) return;
-  const float ms = float(block.count) * 1000 / float(block.rate);
+  const double ms = double(block.count) * 1000 / double(block.rate);
   _midiFile->advance(ms * _ticksPerMs * _tempo);
   while (const eMidiEvent* e = _midiFile->nextDueEvent()) handleEvent(*e);
   for (eMidiChannel& channel : _channels) channel.render(block);
@@ -164,6 +169,7 @@ void eMidiPlayer::handleEvent(const eMidiEvent& e) {
         eChannel* note = allocNote(channel._preset, e.data1, channel._volume, channel._pan, channel._bend,
                                    channel._playerVolume, channel._pitchFactor);
         note->event(0x90, e.data1, e.data2);
+        if (note->droppedVoices()) warnDroppedVoices(*note);
         channel.addNote(note, this);
         return;
       }
@@ -180,22 +186,39 @@ void eMidiPlayer::handleEvent(const eMidiEvent& e) {
       channel.forEachNoteEvent(0xE0, e.data1, e.data2);
       channel._bend = float(e.data1 * 128 + e.data2) / 8192 - 1;
       return;
-    case eMidiEvent::kTempo:
-      _ticksPerMs = float(_midiFile->division()) / (float(e.tempo) / 1000);
+    case eMidiEvent::kTempo: {
+      const double before = _ticksPerMs;
+      _ticksPerMs = double(_midiFile->division()) / (double(e.tempo) / 1000);
+      _midiFile->retime(e.time, _ticksPerMs / before);
       return;
+    }
     default: return;
   }
 }
 
 eChannel* eMidiPlayer::allocNote(const eSfPreset* preset, int32_t key, float volume, float pan, float bend,
                                  float playerVolume, float pitchFactor) {
-  if (_freeNotes.empty()) E_FATAL("Cannot allocate new channel in player!");
+  errno = 0;  // the message is the whole reason
+  if (_freeNotes.empty())
+    E_FATAL("Cannot allocate new channel in player! Song %s, bank %s", _midiFile->name().c_str(),
+            _soundFont->name().c_str());
   const int32_t index = _freeNotes.back();
   _freeNotes.pop_back();
   eChannel* note = &_notes[index];
   note->init(preset, key, volume, pan, bend, playerVolume, pitchFactor);
   note->_poolIndex = index;
   return note;
+}
+
+// Once a preset: the list stays as short as the bank's layered presets.
+void eMidiPlayer::warnDroppedVoices(const eChannel& note) {
+  if (std::find(_warnedPresets.begin(), _warnedPresets.end(), note._preset) != _warnedPresets.end()) return;
+  _warnedPresets.push_back(note._preset);
+  std::printf(
+      "Warning: Too many channelsCtrl alloacted in channel: preset %s meets %d zones on key %d, the first %d play. "
+      "Song %s, bank %s\n",
+      note._preset->_name.c_str(), eChannel::kMaxVoices + note.droppedVoices(), note.key(), eChannel::kMaxVoices,
+      _midiFile->name().c_str(), _soundFont->name().c_str());
 }
 
 void eMidiPlayer::freeNote(eChannel* note) {

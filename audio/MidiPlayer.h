@@ -3,9 +3,16 @@
 // calls it once a packet of 800 samples. It keeps the song's clock, hands
 // the due events to 16 MIDI channels (channel 9 the drum kit, channel 15
 // silent) and plays each note from a fixed pool of 120, one voice for every
-// instrument zone the note meets, at most four. There is no voice stealing:
-// a 121st note or a fifth zone is fatal (the project's songs and banks are
-// checked against both by tools/mkmidi and tools/mksf2).
+// instrument zone the note meets, at most four: a note meeting more plays
+// its first four, and the player warns once for each preset that does
+// (common General MIDI banks layer five or six). There is no voice
+// stealing: a 121st note is fatal, naming the song and the bank (the
+// project's songs and banks are checked by tools/mkmidi and tools/mksf2; the
+// song reader refuses songs that hold more notes every loop).
+//
+// A tempo change rescales the ticks the clock has already run past it, so
+// the song keeps the time of its tempo map although events are applied at
+// the start of the packet they fall in.
 //
 // Costs: notes and voices are made once (120 x 4) and reused; a note on
 // allocates nothing. Events are applied at the start of the packet they
@@ -33,6 +40,8 @@ class eChannel {
   // Note on (144) starts the voices, note off (128) releases them; 7 sets
   // the volume, 10 the pan, 224 the bend. Other types change nothing.
   void event(int32_t type, int32_t data1, int32_t data2);
+  // The zones the last note on met beyond the four it plays.
+  int32_t droppedVoices() const { return _droppedVoices; }
   // False once finished: every voice has ended and the key is up.
   bool render(eMixBlock& block);
 
@@ -53,6 +62,7 @@ class eChannel {
   const eSfPreset* _preset = nullptr;
   eChannelCtrl _voices[kMaxVoices];
   int32_t _voiceCount = 0;
+  int32_t _droppedVoices = 0;
   int32_t _key = 0;
   int32_t _velocity = 0;
   int32_t _timeMs = 0;  // whole ms since the note on: 18 a packet of 18.14 ms
@@ -124,20 +134,21 @@ class eMidiPlayer : public eMixerPlayer {
   void restart();
   void handleEvent(const eMidiEvent& e);
 
-  // Fatal when all 120 are sounding.
+  // Fatal when all 120 are sounding, naming the song and the bank.
   eChannel* allocNote(const eSfPreset* preset, int32_t key, float volume, float pan, float bend, float playerVolume,
                       float pitchFactor);
   void freeNote(eChannel* note);
 
   const eMidiChannel& channel(int32_t i) const { return _channels[i]; }
   int32_t freeNoteCount() const { return int32_t(_freeNotes.size()); }
-  float ticksPerMs() const { return _ticksPerMs; }
+  double ticksPerMs() const { return _ticksPerMs; }
   bool stopped() const { return _stopped; }
   float volume() const { return _channels[0]._playerVolume; }
   float tempo() const { return _tempo; }
 
  private:
   void makePool();
+  void warnDroppedVoices(const eChannel& note);
 
   std::unique_ptr<eChannel[]> _notes;
   std::vector<int32_t> _freeNotes;  // the last pushed is taken first
@@ -145,7 +156,8 @@ class eMidiPlayer : public eMixerPlayer {
   eMixer* _mixer;
   eMidiFile* _midiFile;
   const eSoundFont* _soundFont;
-  float _ticksPerMs = 1;  // until the song's first tempo event
+  double _ticksPerMs = 1;  // until the song's first tempo event
+  std::vector<const eSfPreset*> _warnedPresets;  // presets whose notes met more than four zones
   bool _stopped = false;
   float _tempo = 1;
 };

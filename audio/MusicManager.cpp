@@ -1,5 +1,7 @@
 #include "audio/MusicManager.h"
 
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -16,6 +18,7 @@
 #include "core/error.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
+#include "core/math/Helpers.h"
 #include "jix/OptionText.h"
 #include "jix/StaticPool.h"
 
@@ -31,8 +34,9 @@ constexpr float kFadeInPerUnit = 0.02f;   // the whole music back in over 50 fra
 constexpr float kTempoPerUnit = 0.0025f;  // 0.075 a second
 constexpr float kSecondMixStep = 0.75f;   // a longer step renders a second packet
 
-// Fatal errors name the manager, not this file.
-#define MUSIC_FATAL(...) errorAt("musicManager", __LINE__)(__VA_ARGS__)
+// Fatal errors name the manager, not this file; the message is the whole
+// reason (an errno left by earlier calls is not).
+#define MUSIC_FATAL(...) (errno = 0, errorAt("musicManager", __LINE__)(__VA_ARGS__))
 
 eString key(const char* format, int32_t i) {
   char name[32];
@@ -82,7 +86,8 @@ int32_t eMusicManager::dispatcher(eObject* object, eMsg* message) {
     m->_tempoTarget = f->_arg;
   } else if (f && message->is("play")) {
     std::clog << " play =\t" << f->_arg << std::endl;
-    m->playSlot(int32_t(f->_arg));
+    // NaN and numbers beyond the int range are wrong numbers like any other.
+    m->playSlot(std::isfinite(f->_arg) ? truncateToInt(f->_arg) : -1);
   } else if (message->is("stop")) {
     m->stopMusic();
   } else if (message->is("playLast")) {
@@ -121,7 +126,7 @@ void eMusicManager::begin(Actor* actor, State* state) {
     _soundFont = std::make_unique<eSoundFont>();
     const eString bankPath = eString("music\\") + bankName + ".sf2";
     _soundFont->load(bankPath.c_str(), kOutputRate);
-    if (!_soundFont->isLoaded()) MUSIC_FATAL("Cannot load\tsound font %s \n", bankName.c_str());
+    if (!_soundFont->isLoaded()) MUSIC_FATAL("Cannot load\tsound font %s: %s \n", bankName.c_str(), _soundFont->failure());
     std::clog << ", volumes =";
     for (int32_t i = 1; i <= kMaxSlots; ++i) {
       eString name = theMiscIni.get(key("midi%i", i), "-");
@@ -131,7 +136,7 @@ void eMusicManager::begin(Actor* actor, State* state) {
       }
       auto file = std::make_unique<eMidiFile>();
       const eString path = eString("music\\") + name + ".mid";
-      if (file->load(path.c_str()) != 0) MUSIC_FATAL("Cannot\tload midi !");
+      if (file->load(path.c_str()) != 0) MUSIC_FATAL("Cannot\tload midi ! %s", file->failure().c_str());
       _midiFiles.push_back(std::move(file));
       theMiscIni.get(key("midi%iGCVol", i), "-1.0");
       _slotVolume[i - 1] = theMiscIni.getFloat(key("midi%iVol", i), "1.0");

@@ -53,12 +53,45 @@ TEST(MidiReader, RefusesOtherFormatsAndMissingChunks) {
     EXPECT_EQ(row.result, midiLoadBytes(file, row.image)) << row.label;
     if (row.result != eMidiFile::kSongLoaded) {
       EXPECT_EQ(0, file.eventCount()) << row.label;
+      EXPECT_EQ(0u, file.failure().find("music/test.mid: ")) << row.label;
     }
   }
   eMidiFile file;
   midiLoad(file, midiSongOf({noteOn(0, 0, 60, 100)}, 0x01E0));
   EXPECT_EQ(480, file.division()) << "division bytes 01 E0";
   EXPECT_STREQ("music/test.mid", file.name().c_str());
+}
+
+// Every loop would hold more notes until the player's pool is gone.
+TEST(MidiReader, RefusesALoopingSongWhoseNoteOnsAKeyReleasesFewerTimes) {
+  using namespace midi;
+  const struct {
+    const char* label;
+    std::vector<Event> events;
+    uint32_t loopEnd;
+    const char* failure;
+  } rows[] = {
+      {"never released", {noteOn(0, 0, 60, 100)}, 480,
+       "music/test.mid: a note on channel 0 key 60 is not released within one loop"},
+      {"two ons, one off", {noteOn(0, 2, 62, 100), noteOn(10, 2, 62, 100), noteOff(20, 2, 62)}, 480,
+       "music/test.mid: a note on channel 2 key 62 is not released within one loop"},
+      {"released over the loop", {noteOff(0, 0, 60), noteOn(400, 0, 60, 100)}, 480, ""},
+      {"velocity 0 releases", {noteOn(0, 3, 60, 100), noteOn(100, 3, 60, 0)}, 480, ""},
+      {"silent channel 15", {noteOn(0, 15, 60, 100)}, 480, ""},
+      {"plays once", {noteOn(0, 0, 60, 100)}, 0, ""},
+  };
+  for (const auto& row : rows) {
+    Song s;
+    s.events = row.events;
+    finish(s, row.loopEnd);
+    eMidiFile file;
+    const bool refused = *row.failure != 0;
+    EXPECT_EQ(refused ? eMidiFile::kNotesHeld : eMidiFile::kSongLoaded, midiLoadBytes(file, bytes(s))) << row.label;
+    EXPECT_STREQ(row.failure, file.failure().c_str()) << row.label;
+    if (refused) {
+      EXPECT_EQ(0, file.eventCount()) << row.label;
+    }
+  }
 }
 
 TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherControllers) {
@@ -80,6 +113,7 @@ TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherContro
       meta(210, 1, "text"),                     // 11
       {300, {0x91, 61, 0}},                     // 12: note on at velocity 0 stays a note on
       {0x0FFFFFFF + 300u, {0xE0, 0x7F, 0x7F}},  // 13: the largest delta time
+      noteOff(0x0FFFFFFF + 300u, 3, 62),        // 14: the song releases its notes
   });
   eMidiFile file;
   testing::internal::CaptureStdout();
@@ -102,7 +136,8 @@ TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherContro
               {210, 0, 0, 60, 7},
               {300, 1, 0x90, 61, 0},
               {0x0FFFFFFF + 300u, 0, 0xE0, 0x7F, 0x7F},
-              {0x0FFFFFFF + 300u, 0, 0, 0x7F, 0x7F}};
+              {0x0FFFFFFF + 300u, 3, 0x80, 62, 64},
+              {0x0FFFFFFF + 300u, 0, 0, 62, 64}};
   ASSERT_EQ(int32_t(std::size(want)), file.eventCount());
   for (size_t i = 0; i < std::size(want); ++i) {
     const eMidiEvent& e = file.events()[i];
@@ -118,7 +153,7 @@ TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherContro
 TEST(MidiReader, DataBytesWithoutRunningStatusMakeTypeZeroEventsThatConsumeNothing) {
   using namespace midi;
   // After a meta event the data byte 64 is read as the next delta time.
-  Song s = midiSongOf({noteOn(0, 0, 60, 100), meta(0, 1, "x"), {10, {64, 100}}});
+  Song s = midiSongOf({noteOn(0, 0, 60, 0), meta(0, 1, "x"), {10, {64, 100}}});
   eMidiFile file;
   midiLoad(file, s);
   ASSERT_EQ(6, file.eventCount());
@@ -183,7 +218,7 @@ TEST(MidiReader, DamagedTracksEndTheTableWhereTheyStopMaking) {
 
 TEST(MidiReader, TheEmptySongKeepsAnEmptyTable) {
   using namespace midi;
-  Song s = midiSongOf({noteOn(0, 0, 60, 100), noteOff(10, 0, 60), noteOn(20, 0, 60, 100)});
+  Song s = midiSongOf({noteOn(0, 0, 60, 100), noteOff(10, 0, 60), program(20, 0, 1)});
   eMidiFile file;
   midiLoad(file, s, "music\\empty.mid");
   EXPECT_EQ(0, file.eventCount());
@@ -268,9 +303,9 @@ TEST(MidiPosition, AStepThatWouldMakeTheTimeNonFiniteIsNotTaken) {
   file.advance(100);
   file.advance(INFINITY);
   file.advance(NAN);
-  file.advance(3e38f);
-  file.advance(3e38f);
-  EXPECT_FLOAT_EQ(3e38f + 100, file.time());
-  file.advance(-3e38f);
+  file.advance(1e308);
+  file.advance(1e308);
+  EXPECT_DOUBLE_EQ(1e308 + 100, file.time());
+  file.advance(-1e308);
   EXPECT_EQ((std::vector<int32_t>{0}), midiDue(file));
 }

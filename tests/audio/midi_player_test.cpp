@@ -218,6 +218,39 @@ TEST(MidiPlayer, EventsApplyAtTheStartOfThePacketTheyFallInAtTheSongsTickRate) {
   EXPECT_NEAR(16, crossings[0], 1) << "440 Hz: 8 cycles a packet";
 }
 
+// Twenty minutes of packet steps through 40 tempo changes that fall inside
+// packets: the loop ends when the tempo map says, within 0.1 ms.
+TEST(MidiPlayer, TheClockKeepsTheTempoMapsTimeOverTwentyMinutes) {
+  using namespace midi;
+  Song s;
+  const uint32_t tempos[] = {500000, 400000, 612345, 437500};
+  double expectedMs = 0;
+  uint32_t tick = 0;
+  for (int32_t i = 0; i < 40; ++i) {
+    const uint32_t t = tempos[i % 4];
+    s.events.push_back(tempo(tick, t));
+    const uint32_t ticks = 28657 + 97 * uint32_t(i);
+    expectedMs += double(ticks) * t / 480 / 1000;
+    tick += ticks;
+  }
+  finish(s, tick);
+  ASSERT_NEAR(20 * 60000, expectedMs, 60000);
+  MidiRig rig;
+  rig.start(s);
+  const double packetMs = 800.0 * 1000 / 44100;
+  for (int32_t p = 1; p < 80000; ++p) {
+    const double before = rig.song.time();
+    rig.next();
+    if (rig.song.time() >= before) continue;
+    // Wrapped: the ticks beyond the loop's end run at the first tempo again.
+    const double loopEndMs = p * packetMs - rig.song.time() / rig.player->ticksPerMs();
+    EXPECT_NEAR(expectedMs, loopEndMs, 0.1);
+    EXPECT_DOUBLE_EQ(480.0 / 500, rig.player->ticksPerMs());
+    return;
+  }
+  FAIL() << "the song never looped";
+}
+
 TEST(MidiPlayer, AStoppedPlayerKeepsItsNotesAndClockAndGoesOnAfterResume) {
   using namespace midi;
   Song s;
@@ -229,7 +262,7 @@ TEST(MidiPlayer, AStoppedPlayerKeepsItsNotesAndClockAndGoesOnAfterResume) {
   ASSERT_EQ(1u, rig.notes(0).size());
   eChannel* note = rig.notes(0)[0];
   EXPECT_EQ(54, note->timeMs()) << "18 whole ms a packet";
-  const float clock = rig.song.time();
+  const double clock = rig.song.time();
   rig.player->stop();
   for (int32_t p = 0; p < 5; ++p) {
     rig.next();
@@ -252,7 +285,8 @@ TEST(MidiPlayer, RestartRewindsAndFreesTheNotesButKeepsTheChannelsAndTheTickRate
   using namespace midi;
   Song s;
   s.events = {tempo(0, 250000), program(0, 2, 1),      control(0, 2, 7, 50),  control(0, 2, 10, 30),
-              bend(0, 2, 0),    noteOn(0, 2, 60, 100), noteOn(0, 3, 62, 100), program(2000, 2, 2)};
+              bend(0, 2, 0),    noteOn(0, 2, 60, 100), noteOn(0, 3, 62, 100), program(2000, 2, 2),
+              noteOff(3000, 2, 60), noteOff(3000, 3, 62)};
   finish(s, 20000);
   MidiRig rig;
   rig.start(s);
@@ -276,7 +310,7 @@ TEST(MidiPlayer, RestartRewindsAndFreesTheNotesButKeepsTheChannelsAndTheTickRate
   EXPECT_EQ(2, rig.notesInUse()) << "the song plays again from its start";
 }
 
-TEST(MidiPlayer, TheHundredAndTwentyFirstNoteAndAFifthZoneAreFatal) {
+TEST(MidiPlayer, TheHundredAndTwentyFirstNoteIsFatalNamingTheSongAndTheBank) {
   using namespace midi;
   MidiRig rig;
   rig.start(midiQuietSong(), midiBankOfZones(4));
@@ -288,21 +322,39 @@ TEST(MidiPlayer, TheHundredAndTwentyFirstNoteAndAFifthZoneAreFatal) {
         prepareToDie();
         rig.send(0, 0x90, 127, 100);
       },
-      escaped("Cannot allocate new channel in player!"));
-  MidiRig five;
-  five.start(midiQuietSong(), midiBankOfZones(5));
-  EXPECT_DEATH(
-      {
-        prepareToDie();
-        five.send(0, 0x90, 60, 100);
-      },
-      escaped("Too many channelsCtrl alloacted in channel"));
+      escaped("Cannot allocate new channel in player! Song music/test.mid, bank music/test.sf2"));
+}
+
+// Common General MIDI banks layer five or six zones on a note: the first
+// four play, and the preset is warned about once.
+TEST(MidiPlayer, ANoteMeetingSixZonesPlaysTheFirstFourAndThePresetIsWarnedOnce) {
+  using namespace midi;
+  Song chord;
+  chord.events = {noteOn(0, 0, 60, 100), noteOn(0, 0, 64, 100), noteOn(0, 0, 67, 100),
+                  noteOff(240, 0, 60),   noteOff(240, 0, 64),   noteOff(240, 0, 67)};
+  finish(chord, 480);
+  MidiRig rig;
+  rig.start(chord, midiBankOfZones(6));
+  testing::internal::CaptureStdout();
+  rig.next();
+  ASSERT_EQ(3u, rig.notes(0).size());
+  for (const eChannel* note : rig.notes(0)) {
+    EXPECT_EQ(4, note->voiceCount()) << note->key();
+    EXPECT_EQ(2, note->droppedVoices()) << note->key();
+  }
+  EXPECT_TRUE(rig.loud());
+  for (int32_t p = 0; p < 60; ++p) rig.next();  // two loops of 0.48 s: the chord again
+  EXPECT_EQ(
+      "Warning: Too many channelsCtrl alloacted in channel: preset layered meets 6 zones on key 60, the first 4 "
+      "play. Song music/test.mid, bank music/test.sf2\n",
+      testing::internal::GetCapturedStdout());
+  EXPECT_GE(rig.notesInUse(), 3) << "the chord sounds again";
 }
 
 TEST(MidiPlayer, ATempoOfZeroStandsTheSongStillInsteadOfHangingIt) {
   using namespace midi;
   Song s;
-  s.events = {tempo(0, 0), noteOn(100, 0, 69, 100)};
+  s.events = {tempo(0, 0), noteOn(100, 0, 69, 100), noteOff(200, 0, 69)};
   finish(s, 480);
   MidiRig rig;
   rig.start(s);

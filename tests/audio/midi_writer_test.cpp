@@ -129,20 +129,21 @@ TEST(MidiSongCheck, TheGamesSongFitsTheGamesBankAndOverfullSongsAreFound) {
     finish(crowd, 1000);
     const SongCheck c = checkSong(bytes(crowd), bank);
     EXPECT_EQ(count == 120, c.ok()) << count;
-    EXPECT_EQ(count == 120 ? "" : "Cannot allocate new channel in player!", c.fatal) << count;
+    EXPECT_EQ(count == 120 ? "" : "Cannot allocate new channel in player! Song music/check.mid, bank music/test.sf2",
+              c.fatal)
+        << count;
     if (count == 120) {
       EXPECT_EQ(120, c.mostNotes);
     }
   }
 
-  // A note that never ends adds one held note every loop.
+  // A note that never ends would add one held note every loop: the reader refuses it.
   Song hanging;
   hanging.events = {noteOn(0, 0, 60, 100)};
   finish(hanging, 480);
   const SongCheck h = checkSong(bytes(hanging), bank);
   EXPECT_FALSE(h.ok());
-  EXPECT_EQ(2, h.heldAtLoop[0]);
-  EXPECT_EQ(3, h.heldAtLoop[1]);
+  EXPECT_EQ("music/check.mid: a note on channel 0 key 60 is not released within one loop", h.refused);
 
   Song bad = organ;
   bad.format = 1;

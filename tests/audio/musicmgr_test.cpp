@@ -1,5 +1,8 @@
 #include <unistd.h>
 
+#include <cerrno>
+#include <cmath>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -9,6 +12,8 @@
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "tests/audio/musicmgr_fixture.h"
+#include "tests/support/death_output.h"
+#include "tools/mkmidi/MidiWriter.h"
 
 namespace {
 // The songs' names per slot.
@@ -87,6 +92,7 @@ TEST_F(MusicMgrTest, SecondBeginWarnsAndRebuildsNothing) {
   EXPECT_EQ(manager->_players.size(), 5u);
 }
 
+// Each message is the whole reason: no stale errno adds a "because" line.
 TEST_F(MusicMgrTest, FatalErrors) {
   EXPECT_EXIT(
       {
@@ -94,26 +100,52 @@ TEST_F(MusicMgrTest, FatalErrors) {
         load("midi1 = \"a\" midi2 = \"b\" midi3 = \"c\"");
         manager->playSlot(4);
         std::fprintf(stderr, "slot 4 plays\n");
+        errno = ENOENT;
         manager->playSlot(5);
       },
-      testing::ExitedWithCode(1), "slot 4 plays\n.*musicManager.*Wrong midi\tnumber !!!");
+      testing::ExitedWithCode(1), "slot 4 plays\n.*musicManager.*Wrong midi\tnumber !!!\n$");
   {
     std::ofstream(media() + "music/broken.sf2", std::ios::binary) << "RIFF....sfbk";
     EXPECT_EXIT(
         {
           dup2(2, 1);
+          errno = ENOENT;
           load("soundFont = \"broken\"");
         },
-        testing::ExitedWithCode(1), "Cannot load\tsound font broken \n");
+        testing::ExitedWithCode(1), escaped("Cannot load\tsound font broken: a chunk is missing or runs past the file \n\n") + "$");
   }
-  {
-    std::ofstream(media() + "music/bad.mid", std::ios::binary) << "MThd";
+  midi::Song held;
+  held.events = {midi::noteOn(0, 0, 60, 100)};
+  midi::finish(held, 480);
+  ASSERT_TRUE(midi::writeFile(media() + "music/held.mid", midi::bytes(held)));
+  std::ofstream(media() + "music/bad.mid", std::ios::binary) << "MThd";
+  const struct {
+    const char* song;
+    const char* message;
+  } songs[] = {
+      {"bad", "Cannot\tload midi ! music\\bad.mid: no MThd chunk\n"},
+      {"held", "Cannot\tload midi ! music\\held.mid: a note on channel 0 key 60 is not released within one loop\n"},
+  };
+  for (const auto& row : songs) {
     EXPECT_EXIT(
         {
           dup2(2, 1);
-          load("midi2 = \"bad\"");
+          errno = ENOENT;
+          load("midi2 = \"" + std::string(row.song) + "\"");
         },
-        testing::ExitedWithCode(1), "Cannot\tload midi !");
+        testing::ExitedWithCode(1), escaped(row.message) + "$")
+        << row.song;
+  }
+  // The number is checked before it becomes an int.
+  load("midi1 = \"a\"");
+  for (float number : {3e9f, -3e9f, NAN, INFINITY, 5.0f, -1.0f}) {
+    const eFatalTrap trap;
+    try {
+      musicMgrSend(manager.get(), "play", number);
+      ADD_FAILURE() << number;
+    } catch (const eTrappedFatal& fatal) {
+      EXPECT_EQ("Wrong midi\tnumber !!!", fatal.message) << number;
+    }
   }
 }
 

@@ -311,7 +311,10 @@ end 15360
 SongCheck checkSong(const std::vector<uint8_t>& file, const eSoundFont& bank) {
   SongCheck check;
   eMidiFile song;
-  if (song.loadImage(file.data(), uint32_t(file.size()), "music/check.mid") != eMidiFile::kSongLoaded) return check;
+  if (song.loadImage(file.data(), uint32_t(file.size()), "music/check.mid") != eMidiFile::kSongLoaded) {
+    check.refused = song.failure().c_str();
+    return check;
+  }
   check.loaded = true;
   constexpr int32_t kPacket = eMixer::kPacketSamples;
   // Half an hour of music at most: a song at a standstill never loops.
@@ -324,7 +327,7 @@ SongCheck checkSong(const std::vector<uint8_t>& file, const eSoundFont& bank) {
     eMidiPlayer player(&mixer, &bank, &song);
     player.setVolume(1);
     int32_t loops = 0, tail = -1;
-    float before = 0;
+    double before = 0;
     for (int32_t p = 0; p < kMostPackets && tail != 0; ++p) {
       std::fill(left.begin(), left.end(), 0);
       std::fill(right.begin(), right.end(), 0);
@@ -335,12 +338,7 @@ SongCheck checkSong(const std::vector<uint8_t>& file, const eSoundFont& bank) {
       for (int32_t c = 0; c < eMidiPlayer::kChannels; ++c)
         for (const eChannel* note : player.channel(c).notes())
           check.mostVoices = std::max(check.mostVoices, note->voiceCount());
-      if (song.time() < before && loops < 2) {
-        int32_t held = 0;
-        for (int32_t c = 0; c < eMidiPlayer::kChannels; ++c)
-          for (const eChannel* note : player.channel(c).notes()) held += note->held();
-        check.heldAtLoop[loops++] = held;
-      }
+      if (song.time() < before && loops < 2) ++loops;
       before = song.time();
       if (tail > 0) {
         --tail;

@@ -68,19 +68,17 @@ const char* projectScore();
 // A song played against a bank as the player plays it, packet by packet,
 // for two loops and 5 s more (a song that does not loop: once and 5 s
 // more), so notes that hang over the loop count: the most notes sounding at
-// once, the most voices any note started, the player's fatal text when one
-// was hit, and whether more notes are held at the second loop than at the
-// first (notes never released: every loop would add more until the pool is
-// gone).
+// once, the most voices any note started and the player's fatal text when
+// one was hit. A song the reader refuses (one whose notes are not all
+// released within a loop among them) is not played: its reason is kept.
 struct SongCheck {
   bool loaded = false;
+  std::string refused;
   int32_t mostNotes = 0;
   int32_t mostVoices = 0;
-  int32_t heldAtLoop[2] = {0, 0};
   double seconds = 0;  // of music played
   std::string fatal;
-  bool growing() const { return heldAtLoop[1] > heldAtLoop[0]; }
-  bool ok() const { return loaded && fatal.empty() && !growing(); }
+  bool ok() const { return loaded && fatal.empty(); }
 };
 SongCheck checkSong(const std::vector<uint8_t>& file, const eSoundFont& bank);
 

@@ -3,9 +3,9 @@
 //                                   and checks it against the game's bank
 //   mkmidi --check SONG.mid BANK.sf2  checks a song against a bank
 //   mkmidi --seeds DIR              writes the song reader's fuzz seeds into DIR/midi/
-// A check plays the song as the player does and fails (exit 1) when it is
-// refused, or when it would sound more than 120 notes at once or a note
-// would meet more than four zones, either of which ends the game.
+// A check plays the song as the player does and fails (exit 1) when the
+// reader refuses it (notes not released within a loop among the reasons),
+// or when it would sound more than 120 notes at once, which ends the game.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,18 +28,13 @@ std::vector<uint8_t> readBytes(const char* path, bool& ok) {
 int check(const std::string& name, const std::vector<uint8_t>& song, const eSoundFont& bank) {
   const midi::SongCheck c = midi::checkSong(song, bank);
   if (!c.loaded) {
-    std::fprintf(stderr, "%s: not a format-0 song\n", name.c_str());
+    std::fprintf(stderr, "%s: refused: %s\n", name.c_str(), c.refused.c_str());
     return 1;
   }
   std::printf("%s: %.1f s played, at most %d notes at once, at most %d voices a note\n", name.c_str(), c.seconds,
               c.mostNotes, c.mostVoices);
   if (!c.fatal.empty()) {
     std::fprintf(stderr, "%s: the player would stop the game: %s\n", name.c_str(), c.fatal.c_str());
-    return 1;
-  }
-  if (c.growing()) {
-    std::fprintf(stderr, "%s: %d notes held at the first loop, %d at the second: notes never end\n", name.c_str(),
-                 c.heldAtLoop[0], c.heldAtLoop[1]);
     return 1;
   }
   return 0;
