@@ -22,7 +22,6 @@ eMixer::~eMixer() {
       "eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer eMixer::~eMixer \n");
   if (_stream) _stream->release();  // ends the thread first
   delete _packets.load();
-  mixerPlaying = false;
 }
 
 void eMixer::start(int32_t rate, int32_t) {
@@ -31,9 +30,11 @@ void eMixer::start(int32_t rate, int32_t) {
   _stream = new eSoundStream(kStreamBytes, this, rate);
   _stream->addRef();
   _stream->play();
-  mixerPlaying = true;
+  _stream->refillsAllowed = true;
   _packets.store(new ePacketsBox(kOutputSamples, kPacketSamples, kRingPackets), std::memory_order_release);
 }
+
+bool eMixer::playing() const { return _stream && _stream->refillsAllowed; }
 
 void eMixer::setVolume(float gain) {
   if (_stream) _stream->setVolume(gain);
@@ -60,9 +61,9 @@ void eMixer::mix() {
 
 void eMixer::stopStream() {
   if (!_stream) return;
-  mixerPlaying = false;
-  // A refill that saw mixerPlaying set still copies out of the ring.
-  while (streamRefilling.load()) std::this_thread::yield();
+  _stream->refillsAllowed = false;
+  // A refill that saw refills allowed still copies out of the ring.
+  while (_stream->refilling.load()) std::this_thread::yield();
   _packets.load(std::memory_order_relaxed)->clearData();
   _stream->write(silence, 0, kStreamBytes, 1);
   _stream->write(silence, 0, kStreamBytes, 0);
@@ -74,7 +75,7 @@ void eMixer::restartStream() {
   _stream->write(silence, 0, kStreamBytes, 0);
   _stream->write(silence, 0, kStreamBytes, 1);
   _stream->play();
-  mixerPlaying = true;
+  _stream->refillsAllowed = true;
 }
 
 void eMixer::addPlayer(eMixerPlayer* player) { _players.push_back(player); }

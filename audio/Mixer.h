@@ -67,6 +67,8 @@ class eMixer {
   void fillHalf();
 
   eSoundStream* stream() const { return _stream; }
+  // Started and not stopped: the stream's thread refills.
+  bool playing() const;
   ePacketsBox* packets() const { return _packets.load(std::memory_order_acquire); }
   const std::vector<eMixerPlayer*>& players() const { return _players; }
   int32_t rate() const { return _rate; }

@@ -10,11 +10,6 @@
 #include "core/error.h"
 #include "core/math/Random.h"
 
-std::atomic<bool> streamPlaying{false};
-std::atomic<bool> mixerPlaying{false};
-std::atomic<bool> streamThreadQuit{false};
-std::atomic<bool> streamRefilling{false};
-
 eSoundStream::eSoundStream(int32_t length, eMixer* mixer, int32_t rate) : _length(length) {
   if (!eAudio::getDirectSound()) return;  // sound-off mode has no device
   _left = createBuffer(length, rate);
@@ -59,16 +54,16 @@ int32_t eSoundStream::threadEndLimitMs = 10000;
 void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
   for (;;) {
     const bool passed = stream->_notification.try_acquire_for(std::chrono::milliseconds(2));
-    if (streamThreadQuit.load()) {
-      streamThreadQuit = false;
+    if (stream->threadQuit.load()) {
+      stream->threadQuit = false;
       break;
     }
     if (!passed) continue;
-    // Set before mixerPlaying is read: a stop that clears mixerPlaying and
-    // then finds this clear knows no refill runs or will start.
-    streamRefilling = true;
-    if (mixerPlaying.load()) mixer->fillHalf();
-    streamRefilling = false;
+    // Set before refillsAllowed is read: a stop that clears refillsAllowed
+    // and then finds this clear knows no refill runs or will start.
+    stream->refilling = true;
+    if (stream->refillsAllowed.load()) mixer->fillHalf();
+    stream->refilling = false;
   }
   stream->_threadEnded.release();
 }
@@ -76,17 +71,17 @@ void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
 // Sleeps until the thread has ended (at once when it already has): no
 // spinning, and a thread that never ends is an error, not a hang.
 void eSoundStream::endThread() {
-  streamThreadQuit = true;
+  threadQuit = true;
   if (!_threadEnded.try_acquire_for(std::chrono::milliseconds(threadEndLimitMs))) {
     errno = 0;
     E_FATAL("eSoundStream: the streaming thread did not end within %i ms", threadEndLimitMs);
   }
   _thread.join();
-  streamThreadQuit = false;  // a thread that had ended before left it set
+  threadQuit = false;  // a thread that had ended before left it set
 }
 
 void eSoundStream::play() {
-  if (streamPlaying || !_left || !_right) return;
+  if (_playing || !_left || !_right) return;
   E_SOUND_CALL(_left->setPan(DSBPAN_LEFT), "LChannel Set Pan");
   E_SOUND_CALL(_right->setPan(DSBPAN_RIGHT), "rChannel Set Pan");
   E_SOUND_CALL(_right->play(DSBPLAY_LOOPING), "rChannel Play");
@@ -97,16 +92,16 @@ void eSoundStream::play() {
   E_SOUND_CALL(_right->setCurrentPosition(0), " SetCurrentPosition ");
   E_SOUND_CALL(_left->setVolume(DSBVOLUME_MIN), "Set Volume");
   E_SOUND_CALL(_right->setVolume(DSBVOLUME_MIN), "Set Volume");
-  streamPlaying = true;
+  _playing = true;
 }
 
 void eSoundStream::stop() {
-  if (!streamPlaying || !_left || !_right) return;
+  if (!_playing || !_left || !_right) return;
   E_SOUND_CALL(_left->stop(), "Lchannel Stop");
   E_SOUND_CALL(_left->setCurrentPosition(0), "LChannel SetCuuPos");
   E_SOUND_CALL(_right->stop(), "Rchannel Stop");
   E_SOUND_CALL(_right->setCurrentPosition(0), "Rchannel SetCurrPos");
-  streamPlaying = false;
+  _playing = false;
 }
 
 // The music's volume law ends at -9999, above the voices' silence at -10000;

@@ -5,8 +5,10 @@
 // length and then has the mixer refill the half not playing.
 //
 // The two threads share the two buffers (guarded inside platform/sound), the
-// flags below and the mixer's packet ring; the thread touches nothing else.
-// While the sound device is off nothing is made and every call returns at once.
+// stream's flags and the mixer's packet ring; the thread touches nothing else.
+// Each stream has its own flags and end handshake, so two streams play, stop
+// and end apart. While the sound device is off nothing is made and every
+// call returns at once.
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -15,16 +17,6 @@
 #include "platform/sound.h"
 
 class eMixer;
-
-// Both buffers are playing. Main thread only.
-extern std::atomic<bool> streamPlaying;
-// Refills are allowed: set by the mixer's start and restart, cleared by its
-// stop and its destruction.
-extern std::atomic<bool> mixerPlaying;
-// Set to ask the thread to end; the thread clears it as it ends.
-extern std::atomic<bool> streamThreadQuit;
-// Held by the thread around each refill: stopping waits for it to clear.
-extern std::atomic<bool> streamRefilling;
 
 class eSoundStream : public eRefCounter {
  public:
@@ -56,6 +48,16 @@ class eSoundStream : public eRefCounter {
   eSoundBuffer* right() const { return _right; }
   int32_t length() const { return _length; }
   bool hasThread() const { return _thread.joinable(); }
+  // Both buffers are playing. Main thread only.
+  bool playing() const { return _playing; }
+
+  // Refills are allowed: set by the mixer's start and restart, cleared by its
+  // stop.
+  std::atomic<bool> refillsAllowed{false};
+  // Set to ask the thread to end; the thread clears it as it ends.
+  std::atomic<bool> threadQuit{false};
+  // Held by the thread around each refill: stopping waits for it to clear.
+  std::atomic<bool> refilling{false};
 
  private:
   static eSoundBuffer* createBuffer(int32_t length, int32_t rate);
@@ -67,6 +69,7 @@ class eSoundStream : public eRefCounter {
   eSoundSemaphore _notification{0};  // signalled by the left buffer
   eNotifyPosition _notifyPositions[2] = {};
   int32_t _length;
+  bool _playing = false;
   std::thread _thread;
   eSoundSemaphore _threadEnded{0};  // signalled by the thread as its last step
 };

@@ -148,8 +148,8 @@ TEST_F(StreamTest, PlayersJoinAndLeaveAndASecondStartChangesNothing) {
   mixer.start(44100, 0);
   eSoundStream* stream = mixer.stream();
   ePacketsBox* packets = mixer.packets();
-  EXPECT_TRUE(mixerPlaying);
-  EXPECT_TRUE(streamPlaying);
+  EXPECT_TRUE(mixer.playing());
+  EXPECT_TRUE(stream->playing());
   mixer.start(22050, 1);
   EXPECT_EQ(44100, mixer.rate());
   EXPECT_EQ(stream, mixer.stream());
@@ -169,8 +169,8 @@ TEST_F(StreamTest, StopSilencesAndRestartPlaysAgain) {
   ASSERT_EQ(9, mixer.packets()->filled());
 
   mixer.stopStream();
-  EXPECT_FALSE(mixerPlaying);
-  EXPECT_FALSE(streamPlaying);
+  EXPECT_FALSE(mixer.playing());
+  EXPECT_FALSE(stream->playing());
   EXPECT_EQ(0u, stream->playPosition());
   EXPECT_TRUE(silentBetween(samplesOf(stream->left()), 0, 12800));
   EXPECT_TRUE(silentBetween(samplesOf(stream->right()), 0, 12800));
@@ -180,8 +180,8 @@ TEST_F(StreamTest, StopSilencesAndRestartPlaysAgain) {
   EXPECT_TRUE(silentBetween(samplesOf(stream->left()), 0, 12800));
 
   mixer.restartStream();
-  EXPECT_TRUE(mixerPlaying);
-  EXPECT_TRUE(streamPlaying);
+  EXPECT_TRUE(mixer.playing());
+  EXPECT_TRUE(stream->playing());
   EXPECT_EQ(4u, stream->playPosition());
 }
 

@@ -43,8 +43,6 @@ class StreamTest : public ::testing::Test {
   void SetUp() override { openDevice("manual"); }
   void TearDown() override {
     eAudio::shutdownSoundDevice();
-    streamPlaying = false;
-    mixerPlaying = false;
   }
   void openDevice(const char* backend) {
     _env.set("ZIB2_SOUND", backend);
@@ -68,9 +66,10 @@ class StreamTest : public ::testing::Test {
   }
   // Whether a refill brought the ring's fill count to the value and ended
   // within a second. (The thread marks a refill before it takes packets.)
-  static bool refilledTo(ePacketsBox* packets, int32_t filled) {
+  static bool refilledTo(const eMixer& mixer, int32_t filled) {
+    const ePacketsBox* packets = mixer.packets();
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (packets->filled() != filled || streamRefilling)
+    while (packets->filled() != filled || mixer.stream()->refilling)
       if (std::chrono::steady_clock::now() > end) return false;
       else std::this_thread::sleep_for(std::chrono::microseconds(200));
     return true;

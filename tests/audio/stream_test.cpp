@@ -19,7 +19,7 @@ TEST_F(StreamTest, SoundOffMakesNothingAndEveryCallReturns) {
   EXPECT_EQ(nullptr, stream->left());
   EXPECT_EQ(nullptr, stream->right());
   stream->play();
-  EXPECT_FALSE(streamPlaying);
+  EXPECT_FALSE(stream->playing());
   mixer->setVolume(0.5f);
   mixer->mix();  // the ring still fills: nothing takes from it
   EXPECT_EQ(9, mixer->packets()->filled());
@@ -46,7 +46,7 @@ TEST_F(StreamTest, PlayOnceStopOnceAndTheChannelsSetUp) {
   EXPECT_EQ(calls, soundCallCount());
 
   stream->play();
-  EXPECT_TRUE(streamPlaying);
+  EXPECT_TRUE(stream->playing());
   stream->left()->getCurrentPosition(&leftAt, nullptr);
   stream->right()->getCurrentPosition(&rightAt, nullptr);
   EXPECT_EQ(4u, leftAt);  // byte 5 rounded down to its sample
@@ -67,7 +67,7 @@ TEST_F(StreamTest, PlayOnceStopOnceAndTheChannelsSetUp) {
   EXPECT_EQ(-637, volume);
 
   stream->stop();
-  EXPECT_FALSE(streamPlaying);
+  EXPECT_FALSE(stream->playing());
   for (eSoundBuffer* b : {stream->left(), stream->right()}) {
     b->getStatus(&status);
     EXPECT_EQ(0u, status);
@@ -126,7 +126,7 @@ TEST_F(StreamTest, RefillsFollowTheLeftCursor) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(9, packets->filled());
   render(1);
-  ASSERT_TRUE(refilledTo(packets, 1));
+  ASSERT_TRUE(refilledTo(mixer, 1));
   EXPECT_EQ(8, packets->readPos());
   std::vector<int16_t> left = samplesOf(mixer.stream()->left());
   std::vector<int16_t> right = samplesOf(mixer.stream()->right());
@@ -149,7 +149,7 @@ TEST_F(StreamTest, RefillsFollowTheLeftCursor) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(9, packets->filled());
   render(1);
-  ASSERT_TRUE(refilledTo(packets, 1));
+  ASSERT_TRUE(refilledTo(mixer, 1));
   left = samplesOf(mixer.stream()->left());
   right = samplesOf(mixer.stream()->right());
   expectPackets(left, right, 0, 6400, 8);

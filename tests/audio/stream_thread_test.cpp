@@ -65,10 +65,33 @@ TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) 
     const auto start = std::chrono::steady_clock::now();
     mixer.reset();
     quickest = std::min(quickest, streamMsSince(start));
-    EXPECT_FALSE(streamThreadQuit);
-    EXPECT_FALSE(mixerPlaying);
   }
   EXPECT_LT(quickest, 50.0);
+}
+
+// Each stream has its own end handshake: releasing one of two live streams
+// ends its own thread (which wakes at least every 2 ms), not the other's,
+// whose release then ends its own. With one flag for all, the other thread
+// could take the request and the release waited out its limit. The quickest
+// of 20 rounds, for the first and the second release, so that a busy
+// machine's scheduling does not count.
+TEST_F(StreamTest, TwoStreamsEndApart) {
+  double quickest[2] = {1000, 1000};
+  for (int32_t round = 0; round < 20; ++round) {
+    std::unique_ptr<eMixer> mixers[2] = {std::make_unique<eMixer>(), std::make_unique<eMixer>()};
+    for (auto& mixer : mixers) mixer->start(44100, 0);
+    ASSERT_TRUE(mixers[0]->stream()->playing() && mixers[1]->stream()->playing()) << round;
+    for (int32_t i = 0; i < 2; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      mixers[i].reset();
+      quickest[i] = std::min(quickest[i], streamMsSince(start));
+      if (i == 0) {
+        EXPECT_FALSE(mixers[1]->stream()->threadQuit) << round;
+      }
+    }
+  }
+  EXPECT_LT(quickest[0], 10.0);
+  EXPECT_LT(quickest[1], 10.0);
 }
 
 // Nothing to wait for: destroyed at once, far inside the 100 ms after which
@@ -76,14 +99,14 @@ TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) 
 TEST_F(StreamTest, AStreamWhoseThreadEndedOrNeverStartedIsDestroyedAtOnce) {
   auto mixer = std::make_unique<eMixer>();
   mixer->start(44100, 0);
-  streamThreadQuit = true;
+  std::atomic<bool>& quit = mixer->stream()->threadQuit;
+  quit = true;
   const auto asked = std::chrono::steady_clock::now();
-  while (streamThreadQuit && streamMsSince(asked) < 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_FALSE(streamThreadQuit);  // the thread has ended
+  while (quit && streamMsSince(asked) < 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_FALSE(quit);  // the thread has ended
   auto start = std::chrono::steady_clock::now();
   mixer.reset();
   EXPECT_LT(streamMsSince(start), 50.0);
-  EXPECT_FALSE(streamThreadQuit);
 
   start = std::chrono::steady_clock::now();
   mixer = std::make_unique<eMixer>();  // never started: no stream, no thread
@@ -112,7 +135,7 @@ TEST_F(StreamTest, AThreadThatDoesNotEndIsFatal) {
         // Ends only once the refill has begun (a fixed pause lost the race on
         // a loaded machine: the thread then ended in time).
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!streamRefilling && std::chrono::steady_clock::now() < until)
+        while (!mixer->stream()->refilling && std::chrono::steady_clock::now() < until)
           std::this_thread::sleep_for(std::chrono::milliseconds(1));
         delete mixer;
       },
@@ -143,7 +166,10 @@ TEST_F(StreamTest, StopWaitsForARefillInProgress) {
 }
 
 // A real device's thread pulls the frames (SDL's dummy driver, in periods of
-// 512 frames) while the main thread mixes every 10 ms, as a frame would.
+// 512 frames) while the main thread mixes every 10 ms, as a frame would,
+// until seven refills have been taken: the first at a quarter of the
+// buffer (73 ms), then one every 145 ms, so not sooner than 943 ms less a
+// driver period of 12 (a loaded machine only makes them later).
 TEST_F(StreamTest, SdlDeviceRefillsEvery145Ms) {
   _env.set("SDL_AUDIODRIVER", "dummy");
   openDevice("sdl");
@@ -155,10 +181,13 @@ TEST_F(StreamTest, SdlDeviceRefillsEvery145Ms) {
     mixer.start(44100, 0);
     mixer.setVolume(1.0f);
     const auto start = std::chrono::steady_clock::now();
-    while (streamMsSince(start) < 1000) {
+    auto taken = [&] { return player.rendered.load() - mixer.packets()->filled(); };
+    while (taken() < 7 * 8 && streamMsSince(start) < 20000) {
       mixer.mix();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    ASSERT_GE(taken(), 7 * 8);
+    EXPECT_GE(streamMsSince(start), 900.0);
     // Both halves hold music: the last two refills were not silent.
     eSoundBuffer* copy = nullptr;
     ASSERT_EQ(DS_OK, eAudio::getDirectSound()->duplicateSoundBuffer(mixer.stream()->left(), &copy));
@@ -168,9 +197,6 @@ TEST_F(StreamTest, SdlDeviceRefillsEvery145Ms) {
     EXPECT_NE(0, left[100]);
     EXPECT_NE(0, left[6400 + 100]);
     mixer.stopStream();  // no refill runs from here on
-    const int32_t taken = player.rendered.load() - mixer.packets()->filled();
-    EXPECT_EQ(0, taken % 8);
-    EXPECT_GE(taken / 8, 6);
-    EXPECT_LE(taken / 8, 8);
+    EXPECT_EQ(0, taken() % 8);
   }
 }
