@@ -62,11 +62,23 @@ void signal(eSoundSemaphore& semaphore) {
 }  // namespace
 
 // The playing buffers; the lock guards them and every buffer's settings.
+// A mix allocates nothing (it runs on the device's thread): the job list
+// grows on the engine's side, in `play`, as `spareJobs` under the lock, and
+// a mix takes that larger list when it has one; frames are mixed in runs
+// of at most kRun into a fixed accumulator.
 struct eDeviceMixer {
+  static constexpr int32_t kRun = 8192;  // 186 ms: SDL asks for 512 frames a call
+
   std::mutex lock;
   std::vector<eSoundBuffer*> playing;
-  std::vector<Job> jobs;     // the mixing thread's, kept to spare allocations
-  std::vector<float> accum;  // likewise
+  std::vector<Job> jobs;       // the mixing thread's, empty between mixes
+  std::vector<Job> spareJobs;  // room for every playing buffer; under the lock
+  float accum[kRun * kMixChannels];
+
+  // Under the lock, after a buffer joined `playing`.
+  void makeRoom() {
+    if (spareJobs.capacity() < playing.size()) spareJobs.reserve(playing.size() * 2);
+  }
 
   void remove(eSoundBuffer* b) {
     auto it = std::find(playing.begin(), playing.end(), b);
@@ -91,7 +103,7 @@ struct eDeviceMixer {
         return float((int32_t(bytes[k]) - 128) * 256);
       }
     };
-    float* out = accum.data();
+    float* out = accum;
     uint64_t pos = job.cursor;
     // Runs of frames whose two samples both lie inside the buffer go without
     // a test; only the frames at the last sample wrap or end.
@@ -126,12 +138,17 @@ struct eDeviceMixer {
     }
   }
 
+  void render(int32_t frames, int16_t* out) {
+    for (int32_t done = 0; done < frames; done += kRun)
+      renderRun(std::min(kRun, frames - done), out + size_t(done) * kMixChannels);
+  }
+
   // Advances every playing buffer by the frames under one lock, releasing the
   // notifications the play cursor passes, then mixes from the copies.
-  void render(int32_t frames, int16_t* out) {
-    jobs.clear();
+  void renderRun(int32_t frames, int16_t* out) {
     {
       std::lock_guard<std::mutex> guard(lock);
+      if (spareJobs.capacity() > jobs.capacity()) jobs.swap(spareJobs);
       for (size_t i = 0; i < playing.size();) {
         eSoundBuffer* b = playing[i];
         const eSoundBuffer::Shared& s = *b->_shared;
@@ -163,7 +180,7 @@ struct eDeviceMixer {
       }
     }
 
-    accum.assign(size_t(frames) * 2, 0.0f);
+    std::fill_n(accum, frames * kMixChannels, 0.0f);
     for (const Job& job : jobs) {
       if (job.shared->format.bitsPerSample == 16)
         mixJob<true>(job, frames);
@@ -171,7 +188,7 @@ struct eDeviceMixer {
         mixJob<false>(job, frames);
     }
     jobs.clear();  // may free the data of a buffer released meanwhile
-    for (size_t i = 0; i < accum.size(); ++i)
+    for (int32_t i = 0; i < frames * kMixChannels; ++i)
       out[i] = int16_t(std::clamp(std::lrint(accum[i]), long(INT16_MIN), long(INT16_MAX)));
   }
 };
@@ -329,6 +346,7 @@ HRESULT eSoundBuffer::play(uint32_t flags) {
   std::lock_guard<std::mutex> guard(mixer().lock);
   _looping = (flags & DSBPLAY_LOOPING) != 0;
   if (!_playing) mixer().playing.push_back(this);
+  mixer().makeRoom();
   _playing = true;
   return DS_OK;
 }

@@ -6,7 +6,13 @@
 
 #include "core/error.h"
 
-int32_t g_allocCount = 0;
+// Atomic: the sound and streaming threads allocate too. A relaxed add, a
+// few cycles an allocation.
+std::atomic<int32_t> g_allocCount{0};
+
+namespace {
+void counted() { g_allocCount.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
 
 void failAllocation(uint64_t size) {
   errorAt("platform/mem", __LINE__)("Failed to allocate %llu bytes\n", static_cast<unsigned long long>(size));
@@ -15,7 +21,7 @@ void failAllocation(uint64_t size) {
 void* operator new(size_t size) {
   void* p = std::malloc(size ? size : 1);
   if (!p) failAllocation(size);
-  ++g_allocCount;
+  counted();
   return p;
 }
 
@@ -28,7 +34,7 @@ void operator delete(void* p, size_t) noexcept { std::free(p); }
 // driver's shader compiler uses them); a failure answers null.
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
   void* p = std::malloc(size ? size : 1);
-  if (p) ++g_allocCount;
+  if (p) counted();
   return p;
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
@@ -37,19 +43,19 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 void* memAlloc(size_t size) {
-  ++g_allocCount;
+  counted();
   return std::malloc(size);
 }
 
 void* memAllocChecked(uint64_t size) {
   void* p = size <= SIZE_MAX ? std::malloc(size_t(size ? size : 1)) : nullptr;
   if (!p) failAllocation(size);
-  ++g_allocCount;
+  counted();
   return p;
 }
 
 void memFree(void* p) {
-  --g_allocCount;
+  g_allocCount.fetch_sub(1, std::memory_order_relaxed);
   std::free(p);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The memory layer: raw allocation for containers and buffers, zeroed
 // allocation for factories, and diagnostic hooks.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 // Live allocations made through operator new and memAlloc; nothing reads it.
-extern int32_t g_allocCount;
+// Any thread may allocate.
+extern std::atomic<int32_t> g_allocCount;
 
 // Raw allocation without a failure check: a failed request yields null.
 void* memAlloc(size_t size);

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "core/platform/mem.h"
+
 #include "tests/audio/stream_fixture.h"
 #include "tests/support/death_output.h"
 
@@ -199,4 +201,44 @@ TEST_F(StreamTest, SdlDeviceRefillsEvery145Ms) {
     mixer.stopStream();  // no refill runs from here on
     EXPECT_EQ(0, taken() % 8);
   }
+}
+
+// The device's mix allocates nothing, however many buffers play and however
+// many frames are asked for (more than one run of the fixed accumulator):
+// it runs on the sound thread beside the engine's allocations.
+TEST_F(StreamTest, TheDevicesMixAllocatesNothing) {
+  std::vector<eSoundBuffer*> buffers;
+  for (int32_t i = 0; i < 9; ++i) {
+    buffers.push_back(makeSoundBuffer(eAudio::getDirectSound(), 22050, std::vector<int16_t>(300, int16_t(100 + i))));
+    ASSERT_EQ(DS_OK, buffers.back()->play(i % 2 ? uint32_t(DSBPLAY_LOOPING) : 0u));
+  }
+  std::vector<int16_t> out(20000 * 2);
+  const int32_t before = g_allocCount;
+  soundRender(20000, out.data());
+  EXPECT_EQ(before, g_allocCount);
+  EXPECT_NE(0, out[2 * 19999]) << "the looping buffers still sound";
+  for (eSoundBuffer* b : buffers) b->release();
+}
+
+// Core's allocation counter is shared by every thread: no count is lost
+// (and the ThreadSanitizer stage sees no race), while the device's own
+// thread (SDL's dummy driver) mixes a playing buffer.
+TEST_F(StreamTest, EveryThreadAllocatesThroughOneCounter) {
+  _env.set("SDL_AUDIODRIVER", "dummy");
+  openDevice("sdl");
+  ASSERT_FALSE(eAudio::isSoundOff());
+  eSoundBuffer* tone = makeSoundBuffer(eAudio::getDirectSound(), 22050, std::vector<int16_t>(2205, 1000));
+  ASSERT_EQ(DS_OK, tone->play(DSBPLAY_LOOPING));
+  constexpr int32_t kEach = 20000;
+  auto churn = [] {
+    for (int32_t i = 0; i < kEach; ++i) delete new int32_t(i);
+  };
+  const int32_t before = g_allocCount;
+  std::thread other(churn);
+  churn();
+  other.join();
+  const int32_t counted = g_allocCount - before;
+  EXPECT_GE(counted, 2 * kEach);
+  EXPECT_LE(counted, 2 * kEach + 4) << "the thread's own state";
+  tone->release();
 }
