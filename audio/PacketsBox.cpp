@@ -17,8 +17,10 @@ namespace {
 
 int32_t checkedSizes(int32_t outputSize, int32_t inputSize, int32_t numPackets) {
   errno = 0;
+  // A size of 0 would divide by zero; below 0 it has no meaning.
+  if (inputSize <= 0 || outputSize <= 0) E_FATAL("packet sizes must be above 0 (%i, %i)", outputSize, inputSize);
   if (outputSize % inputSize != 0) E_FATAL("_outputPacketSize must be divided without rest by the  _inputPacketSize");
-  if (numPackets == 0) E_FATAL("numPackets == 0 !!");
+  if (numPackets <= 0) E_FATAL("numPackets == 0 !!");  // a negative count too
   return outputSize;
 }
 

@@ -22,8 +22,8 @@ struct eSoundPacket {
 
 class ePacketsBox {
  public:
-  // Fatal when the output size is no multiple of the input size or there are
-  // no packets.
+  // Fatal when a size is not above 0, the output size is no multiple of the
+  // input size or there are no packets.
   ePacketsBox(int32_t outputSize, int32_t inputSize, int32_t numPackets);
   ~ePacketsBox();
   ePacketsBox(const ePacketsBox&) = delete;

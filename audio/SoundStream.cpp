@@ -105,7 +105,9 @@ void eSoundStream::stop() {
 }
 
 // The music's volume law ends at -9999, above the voices' silence at -10000;
-// at silence it draws from the shared generator.
+// at silence (and for NaN) it draws from the shared generator. Gains above
+// 22976 / 22170 would come out above 0, which the device refuses: 0, as the
+// voices clamp.
 void eSoundStream::setVolume(float gain) {
   if (!_left || !_right) return;
   float attenuation;
@@ -113,7 +115,8 @@ void eSoundStream::setVolume(float gain) {
     attenuation = -std::log(gain * 22170.0f / 22976.0f) / 11.437f;
   else
     attenuation = 0.999f + 0.0009f * nextRandom();
-  const int32_t volume = int32_t(-9999.0f * attenuation);
+  const float hundredths = -9999.0f * attenuation;
+  const int32_t volume = hundredths >= 0 ? 0 : int32_t(hundredths);
   E_SOUND_CALL(_left->setVolume(volume), "Set Volume");
   E_SOUND_CALL(_right->setVolume(volume), "Set Volume");
 }

@@ -86,7 +86,7 @@ bool VirtualSound::isPlaying() {
 }
 
 int32_t VirtualSound::deviceVolume(float volume) {
-  if (volume <= 0.0001f) return DSBVOLUME_MIN;
+  if (!(volume > 0.0001f)) return DSBVOLUME_MIN;  // NaN too
   const float product = volume * 22170.0f / 22976.0f;
   const float attenuation = -std::log(product) / 11.437f;
   const float hundredths = -10000.0f * attenuation;

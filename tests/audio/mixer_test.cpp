@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "tests/audio/stream_fixture.h"
 #include "tests/support/death_output.h"
@@ -109,6 +111,15 @@ TEST(MixerPacketsBox, SizesThatDoNotFitAreFatal) {
         ePacketsBox box(6400, 800, 0);
       },
       escaped("numPackets == 0 !!"));
+  // A packet size of 0 divided by zero.
+  for (const auto& [output, input] : {std::pair{6400, 0}, std::pair{0, 800}, std::pair{6400, -800}}) {
+    EXPECT_DEATH(
+        {
+          prepareToDie();
+          ePacketsBox box(output, input, 30);
+        },
+        escaped("packet sizes must be above 0 (" + std::to_string(output) + ", " + std::to_string(input) + ")"));
+  }
 }
 
 TEST_F(StreamTest, MixSaturatesTheSumOfItsPlayers) {

@@ -93,6 +93,10 @@ TEST_F(StreamTest, VolumeLawEndsAbove10000AndDrawsAtSilence) {
       {0.01f, 0, -4057},      {0.0002f, 0, -7477},      {0.00010001f, 0, -8083},
       {0.0001f, 18, -9989},   // 0.999 + 0.0009 x 0.0014862
       {0.0f, 18, -9989},      {0.0f, 802737, -9998},  // r = 0.9999983
+      // Above 22976 / 22170 (1.03636) the law would pass 0, which the device
+      // refuses: 0, as the voices clamp; NaN is silence.
+      {1.03f, 0, -5},         {1.0363f, 0, 0},          {1.04f, 0, 0},
+      {1e30f, 0, 0},          {INFINITY, 0, 0},         {NAN, 18, -9989},
   };
   for (const Case& c : cases) {
     g_randomSeed = c.seed;

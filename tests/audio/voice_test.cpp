@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 
 #include "tests/audio/emitter_fixture.h"
@@ -21,7 +22,7 @@ TEST_F(EmitterSoundTest, VoiceSendsTheVolumeLawAndPanAndPitchInDeviceUnits) {
     int32_t hundredths;
   } law[] = {{1, -31},          {0.9f, -123},       {0.75f, -282},     {0.5f, -637},       {0.25f, -1243},
              {0.1f, -2044},     {0.01f, -4057},     {0.001f, -6071},   {0.0001f, -10000},  {0.00011f, -8000},
-             {0, -10000},       {1.035f, -1},       {1.2f, 0},         {1000, 0}};
+             {0, -10000},       {1.035f, -1},       {1.2f, 0},         {1000, 0},          {NAN, -10000}};
   for (const auto& row : law) {
     // A restarted voice sends all three again.
     voice->stop();
