@@ -62,7 +62,7 @@ int seeds(const std::string& folder) {
                   control(0, 0, 17, 1),   control(0, 0, 64, 127),   bend(10, 0, 8192),     {10, {0xA0, 60, 40}},
                   {10, {0xD0, 30}},       noteOn(20, 0, 60, 100),   {30, {62, 90}},        {40, {60, 0}},
                   noteOff(50, 0, 62),     {55, {0xF0, 2, 1, 0xF7}}, meta(60, 1, "text"),   noteOn(60, 9, 36, 100),
-                  noteOn(70, 15, 60, 100)};
+                  noteOn(70, 15, 60, 100),  noteOff(80, 9, 36)};
   finish(every, 960);
   save("every-kind", bytes(every));
 
@@ -73,11 +73,11 @@ int seeds(const std::string& folder) {
   zero.events = {noteOn(0, 0, 60, 100), noteOff(0, 0, 60), endOfTrack(0)};
   save("all-at-zero", bytes(zero));
   Song stopped;  // a tempo of 0 would make the rate infinite
-  stopped.events = {tempo(0, 0), noteOn(10, 0, 60, 100)};
+  stopped.events = {tempo(0, 0), noteOn(10, 0, 60, 100), noteOff(20, 0, 60)};
   finish(stopped, 480);
   save("tempo-zero", bytes(stopped));
   Song running;  // a data byte right after a meta event
-  running.events = {noteOn(0, 0, 60, 100), meta(0, 1, "x"), {10, {64, 100}}};
+  running.events = {noteOn(0, 0, 60, 0), meta(0, 1, "x"), {10, {64, 100}}};
   finish(running, 100);
   save("data-after-meta", bytes(running));
 
