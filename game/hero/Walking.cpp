@@ -37,6 +37,11 @@ constexpr float kCurrentWeight = 0.3f;
 constexpr float kSampleWeights[5] = {0.2f, 0.15f, 0.15f, 0.1f, 0.1f};
 constexpr float kFastRangeHysteresis = 0.9f;
 constexpr float kSpeedUpWallShare = 0.2f;
+// The steps given per frame of the animation divide by its rate: a nearly
+// stopped animation counts as this slow, a stopped or reversed one as 1.
+constexpr float kSlowestRate = 0.01f;
+// Degrees off the stick's heading that end a reversal.
+constexpr float kReversalDone = 1;
 
 eQuat yawQuat(float degrees) { return eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfDegrees(degrees)}.toQuat(); }
 
@@ -193,7 +198,7 @@ void eWalkingPhysics::restart() {
   _rateTime = 0;
   _prevVelocity = ePoint3();
   if (_owner) initYaws();
-  _turnAroundMode = _updateRotationPending = _needDispatch = false;
+  _turnAroundMode = _updateRotationPending = _needDispatch = _reversing = false;
   clearTrialState();
   _currVelocity = 0;
   _easeDone = true;
@@ -201,7 +206,7 @@ void eWalkingPhysics::restart() {
 
 void eWalkingPhysics::enterWalk() {
   _yawVelocity = 0;
-  _turnAroundMode = _sharpTurn = false;
+  _turnAroundMode = _sharpTurn = _reversing = false;
   if (_history) {
     const ePoint3 v = _history->getVelocity();
     _currVelocity = std::sqrt(v.x * v.x + v.y * v.y);
@@ -290,7 +295,7 @@ ePoint3 eWalkingPhysics::standardMotion() {
     if (speedOnButton) {
       _speed = _pressure;
     } else if (stickActive || navigating) {
-      _speed = clamp(_speed + toFullSpeedTime * dt / _animScale, _padGadget->getDeadZone(), stick);
+      _speed = clamp(_speed + toFullSpeedTime * dt / stepRate(), _padGadget->getDeadZone(), stick);
     } else {
       _speed = 0;
     }
@@ -311,7 +316,10 @@ ePoint3 eWalkingPhysics::standardMotion() {
       low = slowV;
       high = fastV;
     }
-    _animScale = _motionState != kStand && scaleAnimation ? (low + v * (high - low)) / high : _animRate;
+    // An animation speed of 0 or below, or one no float holds, matches
+    // nothing: the mode's own rate stays.
+    const float matched = (low + v * (high - low)) / high;
+    _animScale = _motionState != kStand && scaleAnimation && high > 0 && std::isfinite(matched) ? matched : _animRate;
     float factor = 1;
     if (stickActive && enableAnimRateScaling) {
       _rateTime += sceneStep;
@@ -327,7 +335,7 @@ ePoint3 eWalkingPhysics::standardMotion() {
   if (!useDummy) {
     m = ePoint3(0, -velocity * dt * stick, 0);
   } else if (moveInStandbyWorkaround >= 0) {
-    m = ePoint3(0, -dt * moveInStandbyWorkaround, 0) * (rootScale * value / _animScale);
+    m = ePoint3(0, -dt * moveInStandbyWorkaround, 0) * (rootScale * value / stepRate());
   } else {
     const float k = speedOnButton ? value : scaleDelta ? _speed : 1;
     m = _ctrlSRP.position * (rootScale * k);
@@ -343,7 +351,7 @@ ePoint3 eWalkingPhysics::standardMotion() {
     if (navigating)
       rotation = naviRotation;
     else if (_padRotationEnabled)
-      rotation = _padGadget->getTargetRotation();
+      rotation = padRotation(rotation, stickActive);
     const eQuat direction = doNotMove ? _padGadget->getStickHeading(_padGadget->getStick()) : rotation;
     // Slower on slopes: only the ground's upright share of the step counts.
     const float length = m.length() * slopeFactor() * std::fabs(_tia.getGroundNormal().z);
@@ -363,6 +371,24 @@ ePoint3 eWalkingPhysics::standardMotion() {
   if (sceneStep > 0) _prevVelocity = displacement / sceneStep;
   return displacement;
 }
+
+eQuat eWalkingPhysics::padRotation(const eQuat& old, bool stickActive) {
+  // The tracker's turn speed grows by a tenth of a degree a frame: a stick
+  // pulled back would walk the hero on the old way for some 40 frames while
+  // the follow camera, swinging round behind it, carried "back" along. A
+  // stick turned by the pad's reversal angle or more turns the hero at the
+  // physics frame's rate instead, until it faces the stick within a degree.
+  if (!stickActive) {
+    _reversing = false;
+    return _padGadget->getTargetRotation();
+  }
+  const float off = std::fabs(wrapDegrees(yawOf(_padGadget->getStickHeading(_padGadget->getStick())) - yawOf(old)));
+  if (off >= _padGadget->staticDeltaAngle) _reversing = true;
+  if (off < kReversalDone) _reversing = false;
+  return _reversing ? turnTowardStick(old) : _padGadget->getTargetRotation();
+}
+
+float eWalkingPhysics::stepRate() const { return _animScale > 0 ? std::fmax(_animScale, kSlowestRate) : 1; }
 
 ePoint3 eWalkingPhysics::trialMotion() {
   // The scene's frame, not the actor's: this response sets the animation
