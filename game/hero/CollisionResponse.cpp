@@ -12,6 +12,7 @@
 #include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/Physics.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 
 namespace {
@@ -54,8 +55,9 @@ int32_t eHeroTracer::onTriHit(const ePoint3& point, eNode* node, int32_t, const 
 void ePhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
-  const int32_t n = std::clamp(int32_t(std::ceil(_motion.length() / kSubStepLength)), 1, kMaxSubSteps);
-  ePoint3 step = _motion / float(n);
+  const ePoint3 motion = finiteMotion(_motion);
+  const int32_t n = subStepCount(std::ceil(motion.length() / kSubStepLength), kMaxSubSteps);
+  ePoint3 step = motion / float(n);
   ePoint3 pos = _oldSRP.position;
 
   eHeroVerticalTrace vertical;
@@ -172,7 +174,7 @@ void ePhysics::collisionResponse() {
       h.setGeoParent(nullptr);
     }
     const ePoint3 nc = corr.normalized();
-    _moveOnTheWall = nc.length() > 0 && dot(_motion.normalized(), nc) < -0.7f;
+    _moveOnTheWall = nc.length() > 0 && dot(motion.normalized(), nc) < -0.7f;
   }
   _newSRP.position = pos;
 }

@@ -12,6 +12,7 @@
 #include "core/lang/GeoArray.h"
 #include "game/camera/CameraTarget.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "scene/GeoSet.h"
 #include "scene/Transform.h"
@@ -128,7 +129,8 @@ ePoint3 eEarWalkPhysics::computeMotion() {
 void eEarWalkPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
-  const int32_t n = std::clamp(int32_t(std::ceil(_motion.length() / kSubStepLength)), 1, kMaxSubSteps);
+  _motion = finiteMotion(_motion);
+  const int32_t n = subStepCount(std::ceil(_motion.length() / kSubStepLength), kMaxSubSteps);
   const ePoint3 step = _motion / float(n);
   const ePoint3 hang(0, 0, hangHeight);
   ePoint3 p = _oldSRP.position;

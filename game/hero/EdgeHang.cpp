@@ -11,6 +11,7 @@
 #include "game/gadgets/AddFX.h"
 #include "game/gadgets/Gravity.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "scene/Transform.h"
 
@@ -75,8 +76,7 @@ void eEdgePhysics::hangPlacement(int32_t mode, eQuat& rotation, ePoint3& positio
 bool eEdgePhysics::edgePathBlocked(const ePoint3& start, const ePoint3& target) {
   eALBox* box = _owner->getALBox();
   const ePoint3 span = target - start;
-  const int32_t n =
-      std::clamp(int32_t(std::ceil(std::hypot(span.x, span.y) / kPathProbeSpacing)), 1, kMaxPathProbes);
+  const int32_t n = subStepCount(std::ceil(std::hypot(span.x, span.y) / kPathProbeSpacing), kMaxPathProbes);
   const ePoint3 rise(0, 0, span.z / float(n));
   const ePoint3 across(span.x / float(n), span.y / float(n), 0);
   ePoint3 p = start;

@@ -14,6 +14,7 @@
 #include "core/math/Helpers.h"
 #include "game/gadgets/HeroParams.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "scene/DebugKeys.h"
 #include "scene/Scene.h"
@@ -209,7 +210,8 @@ void eIcePhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
   const float dt = _deltaTime;
-  const int32_t n = std::clamp(int32_t(_motion.length() / kSubStepLength), 1, kMaxSubSteps);
+  _motion = finiteMotion(_motion);
+  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
   h._wallBlocked = false;
   ePoint3 pos = _oldSRP.position;
   eHeroVerticalTrace vertical;

@@ -20,6 +20,7 @@
 #include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/Jump.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
@@ -62,7 +63,7 @@ void eJumpPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
   const ePoint3 start = _oldSRP.position;
-  ePoint3 motion = _motion;
+  ePoint3 motion = finiteMotion(_motion);
   _noGround = false;
   float direction = signOf(motion.z);
 
@@ -118,9 +119,8 @@ void eJumpPhysics::collisionResponse() {
                   (!ground || std::fabs(vertical._groundNormal.z) < kPrecipiceNormalZ));
 
   const float horizontal = std::hypot(motion.x, motion.y);
-  const int32_t byLength = std::clamp(int32_t(std::ceil(horizontal / kSubStepLength)), 1, kMaxSubSteps);
-  const int32_t byRise =
-      motion.z > 0 ? std::clamp(int32_t(std::ceil(motion.z / kRiseStepLength)), 1, kMaxRiseSubSteps) : 1;
+  const int32_t byLength = subStepCount(std::ceil(horizontal / kSubStepLength), kMaxSubSteps);
+  const int32_t byRise = motion.z > 0 ? subStepCount(std::ceil(motion.z / kRiseStepLength), kMaxRiseSubSteps) : 1;
   const int32_t n = std::max(byLength, byRise);
   const ePoint3 step = motion / float(n);
   const int32_t mode = int32_t(direction);
@@ -166,7 +166,15 @@ void eJumpPhysics::collisionResponse() {
     // wedged where it hovers would pause its gravity for good.
     if (moving && (_tia.isBlocked() || _tia.hasContacts())) {
       h.setVelocity(ePoint3());
-      _gravityCtrl->pause();
+      if (direction < 0 && !_tia.isBlocked()) {
+        // Held between opposing walls on the way down, the hero rests there
+        // and falls on from rest should they part: a paused fall would try
+        // its last drop into the same wedge every frame, hanging for ever.
+        _gravityCtrl->reset(false);
+        _gravityCtrl->resume();
+      } else {
+        _gravityCtrl->pause();
+      }
       if (_tia.isBlocked())
         h._jumpBlocked = true;
       else

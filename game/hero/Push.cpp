@@ -12,6 +12,7 @@
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "scene/MsgArgs.h"
@@ -308,7 +309,8 @@ ePoint3 ePushPhysics::computeMotion() {
 void ePushPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
-  const int32_t n = std::clamp(int32_t(_motion.length() / kSubStepLength), 1, kMaxSubSteps);
+  _motion = finiteMotion(_motion);
+  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
   const ePoint3 step = _motion / float(n);
   ePushableObject* object = pushable();
   // The pushed object moves with the hero: it must not push the hero back.

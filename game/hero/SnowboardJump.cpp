@@ -19,6 +19,7 @@
 #include "game/gadgets/Gravity.h"
 #include "game/hero/History.h"
 #include "game/hero/SnowboardPhysics.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
 #include "render/Material.h"
@@ -165,7 +166,7 @@ void eSnowboardJumpPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
   const ePoint3 saved = _oldSRP.position;
-  ePoint3 motion = _motion;
+  ePoint3 motion = finiteMotion(_motion);
 
   eHeroVerticalTrace vertical;
   h.traceVertical(ePoint3(saved.x + motion.x, saved.y + motion.y, saved.z), nullptr, vertical);
@@ -190,7 +191,7 @@ void eSnowboardJumpPhysics::collisionResponse() {
 
   followPrecipice(!ground && s < 0 && allowPrecipiceCheck);
 
-  const int32_t n = std::clamp(int32_t(std::ceil(motion.length() / kSubStepLength)), 1, kMaxSubSteps);
+  const int32_t n = subStepCount(std::ceil(motion.length() / kSubStepLength), kMaxSubSteps);
   const ePoint3 step = motion / float(n);
   ePoint3 pos = saved;
   for (int32_t i = 0; i < n; ++i) {

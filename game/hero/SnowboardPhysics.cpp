@@ -14,6 +14,7 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
 #include "render/Observer.h"
@@ -301,7 +302,8 @@ void eSnowboardPhysics::leanStep(float dt) {
 void eSnowboardPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
-  const int32_t n = std::clamp(int32_t(_motion.length() / kSubStepLength), 1, kMaxSubSteps);
+  _motion = finiteMotion(_motion);
+  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
   _wallHitLeft = _wallHitRight = false;
   const ePoint3 step = _motion / float(n);
   ePoint3 pos = _oldSRP.position;

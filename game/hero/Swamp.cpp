@@ -11,6 +11,7 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "render/DebugDraw.h"
@@ -195,7 +196,8 @@ void eSwampRidePhysics::debugTexts(float groundZ, int32_t branch, float speed, f
 void eSwampRidePhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
-  const int32_t n = std::clamp(int32_t(_motion.length() / kSubStepLength), 1, kMaxSubSteps);
+  _motion = finiteMotion(_motion);
+  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
   const ePoint3 step = _motion / float(n);
   ePoint3 pos = _oldSRP.position;
   for (int32_t i = 0; i < n; ++i) {

@@ -37,6 +37,9 @@ constexpr float kCurrentWeight = 0.3f;
 constexpr float kSampleWeights[5] = {0.2f, 0.15f, 0.15f, 0.1f, 0.1f};
 constexpr float kFastRangeHysteresis = 0.9f;
 constexpr float kSpeedUpWallShare = 0.2f;
+// The steps given per frame of the animation divide by its rate: a nearly
+// stopped animation counts as this slow, a stopped or reversed one as 1.
+constexpr float kSlowestRate = 0.01f;
 
 eQuat yawQuat(float degrees) { return eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfDegrees(degrees)}.toQuat(); }
 
@@ -290,7 +293,7 @@ ePoint3 eWalkingPhysics::standardMotion() {
     if (speedOnButton) {
       _speed = _pressure;
     } else if (stickActive || navigating) {
-      _speed = clamp(_speed + toFullSpeedTime * dt / _animScale, _padGadget->getDeadZone(), stick);
+      _speed = clamp(_speed + toFullSpeedTime * dt / stepRate(), _padGadget->getDeadZone(), stick);
     } else {
       _speed = 0;
     }
@@ -311,7 +314,10 @@ ePoint3 eWalkingPhysics::standardMotion() {
       low = slowV;
       high = fastV;
     }
-    _animScale = _motionState != kStand && scaleAnimation ? (low + v * (high - low)) / high : _animRate;
+    // An animation speed of 0 or below, or one no float holds, matches
+    // nothing: the mode's own rate stays.
+    const float matched = (low + v * (high - low)) / high;
+    _animScale = _motionState != kStand && scaleAnimation && high > 0 && std::isfinite(matched) ? matched : _animRate;
     float factor = 1;
     if (stickActive && enableAnimRateScaling) {
       _rateTime += sceneStep;
@@ -327,7 +333,7 @@ ePoint3 eWalkingPhysics::standardMotion() {
   if (!useDummy) {
     m = ePoint3(0, -velocity * dt * stick, 0);
   } else if (moveInStandbyWorkaround >= 0) {
-    m = ePoint3(0, -dt * moveInStandbyWorkaround, 0) * (rootScale * value / _animScale);
+    m = ePoint3(0, -dt * moveInStandbyWorkaround, 0) * (rootScale * value / stepRate());
   } else {
     const float k = speedOnButton ? value : scaleDelta ? _speed : 1;
     m = _ctrlSRP.position * (rootScale * k);
@@ -363,6 +369,8 @@ ePoint3 eWalkingPhysics::standardMotion() {
   if (sceneStep > 0) _prevVelocity = displacement / sceneStep;
   return displacement;
 }
+
+float eWalkingPhysics::stepRate() const { return _animScale > 0 ? std::fmax(_animScale, kSlowestRate) : 1; }
 
 ePoint3 eWalkingPhysics::trialMotion() {
   // The scene's frame, not the actor's: this response sets the animation

@@ -109,6 +109,9 @@ class eWalkingPhysics : public ePhysics {
   // The displacement's share kept on a slope: the slope timer's while the
   // hero pushes into too-steep ground.
   float slopeFactor() const;
+  // The animation rate the steps per animation frame divide by: at least
+  // 1/100, and 1 for a stopped or reversed animation.
+  float stepRate() const;
 };
 
 class eSpeedUpPhysics : public eWalkingPhysics {

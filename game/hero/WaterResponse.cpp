@@ -12,6 +12,7 @@
 #include "core/math/Helpers.h"
 #include "game/hero/Hazards.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "game/hero/WaterPhysics.h"
 #include "jix/Actor.h"
 #include "scene/TriMesh.h"
@@ -39,8 +40,9 @@ void eWaterPhysics::collisionResponse() {
   const eQuat& r = _owner->getWorld().rotation;
   const ePoint3 side = r.rotate(ePoint3(-1, 0, 0));
   const ePoint3 up = r.rotate(ePoint3(0, 0, 1));
-  const int32_t n = std::clamp(int32_t(std::ceil(_motion.length() / kSubStepLength)), 1, kMaxSubSteps);
-  const ePoint3 step = _motion / float(n);
+  const ePoint3 motion = finiteMotion(_motion);
+  const int32_t n = subStepCount(std::ceil(motion.length() / kSubStepLength), kMaxSubSteps);
+  const ePoint3 step = motion / float(n);
   ePoint3 pos = _oldSRP.position;
   for (int32_t i = 0; i < n; ++i) {
     pos += step;

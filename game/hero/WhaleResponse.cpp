@@ -12,6 +12,7 @@
 #include "core/lang/Msg.h"
 #include "game/hero/Hazards.h"
 #include "game/hero/History.h"
+#include "game/hero/SubSteps.h"
 #include "game/hero/WhaleManager.h"
 #include "game/hero/WhalePhysics.h"
 #include "jix/Actor.h"
@@ -64,6 +65,7 @@ void eWhalePhysics::collisionResponse() {
   _moveOnTheWall = false;
   eHistory& h = *_history;
   const ePoint3 old = _oldSRP.position;
+  _motion = finiteMotion(_motion);
 
   // Vertical limits: never through solid ground, and a headroom of 80
   // under a solid ceiling.
@@ -78,7 +80,7 @@ void eWhalePhysics::collisionResponse() {
   const bool forward = forceFrontCollision || dot(_motion, r0.rotate(ePoint3(0, -1, 0))) >= 0;
   const float r = _manager->collisionRadius;
   const ePoint3 right = _owner->getWorld().rotation.rotate(ePoint3(-1, 0, 0));
-  const int32_t n = std::clamp(int32_t(std::ceil(_motion.length() / kSubStepLength)), 1, kMaxSubSteps);
+  const int32_t n = subStepCount(std::ceil(_motion.length() / kSubStepLength), kMaxSubSteps);
   ePoint3 pos = old;
   for (int32_t i = 0; i < n; ++i) {
     pos = pos + _motion / float(n);

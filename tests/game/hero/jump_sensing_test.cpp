@@ -93,3 +93,42 @@ TEST_F(JumpSensingTest, AClimbableWallAheadTurnsTheHeroToFaceIt) {
     EXPECT_NEAR(50, history()->_climbWallPoint.z, 1e-3f);
   }
 }
+
+// A fall onto a slot narrower than the hull, between two blocks 200 high:
+// the hull's lower cone meets both inner edges, the walls' pushes oppose each
+// other and the sub-step is refused. The hero lands there, its fall at rest,
+// and falls on from rest once the walls are gone.
+TEST_F(JumpSensingTest, AFallWedgedBetweenTwoWallsLandsAndFallsOnWhenTheyGo) {
+  eTriMesh* walls[] = {level->addBlock("slotLeft", ePoint3(1400, 300, 0), ePoint3(1475, 500, 200)),
+                       level->addBlock("slotRight", ePoint3(1525, 300, 0), ePoint3(1600, 500, 200))};
+  makeJumper(ePoint3(1500, 400, 230), "", "eJumpPhysics", 0);
+  std::vector<float> heights;
+  step(30, [&](int32_t) { heights.push_back(hero->getLocal().position.z); });
+  // Held at frame 9; the first drop from rest fits one unit deeper, where
+  // the hero stays.
+  const float falling[] = {229, 226, 221, 214, 205, 194, 181, 166, 166, 165};
+  for (size_t i = 0; i < 10; ++i) EXPECT_EQ(falling[i], heights[i]) << i + 1;
+  for (size_t i = 10; i < heights.size(); ++i) EXPECT_EQ(165, heights[i]) << i + 1;
+  EXPECT_EQ("ground_noGround@1 ground_normal@9 ground_noGround@10 ground_normal@11", events("ground_"));
+  EXPECT_FALSE(gravity->_paused);
+  EXPECT_EQ(0, gravity->getActDelta());
+
+  for (eTriMesh* wall : walls) level->root->detachChild(wall);
+  heights.clear();
+  step(4, [&](int32_t) { heights.push_back(hero->getLocal().position.z); });
+  EXPECT_EQ((std::vector<float>{164, 161, 156, 149}), heights);
+}
+
+// A motion no float holds (from a NaN or infinite frame time or speed)
+// moves the hero nothing.
+TEST_F(JumpSensingTest, AMotionNoFloatHoldsMovesNothing) {
+  makeJumper(kOpenFloor);
+  const ePoint3 start = kOpenFloor;
+  for (const ePoint3& motion : {ePoint3(NAN, 0, -5), ePoint3(0, 0, -INFINITY), ePoint3(0, 0, INFINITY),
+                                ePoint3(INFINITY, 0, 0)}) {
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    jump->_motion = motion;
+    jump->collisionResponse();
+    EXPECT_EQ(start, jump->_newSRP.position) << motion.x << " " << motion.z;
+  }
+}

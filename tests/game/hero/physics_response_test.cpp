@@ -20,10 +20,13 @@ std::string groundName(eHistory* h) { return h->getGeoParent() ? h->getGeoParent
 
 TEST_F(ResponseTest, TheDisplacementIsSplitIntoSubStepsOfAtMostTenUpToFive) {
   makeMover(ePoint3(700, 700, 0));
+  // A length no float holds moves nothing, in one sub-step.
   const struct {
     float length;
     int32_t queries;
-  } cases[] = {{0, 1}, {10, 1}, {10.5f, 2}, {50, 5}, {60, 5}};
+    float moved;
+  } cases[] = {{0, 1, 0},   {10, 1, 10},      {10.5f, 2, 10.5f},    {50, 5, 50},
+               {60, 5, 60}, {NAN, 1, 0}, {INFINITY, 1, 0}, {-INFINITY, 1, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
     placeHero(ePoint3(700, 700, 0));
@@ -33,7 +36,7 @@ TEST_F(ResponseTest, TheDisplacementIsSplitIntoSubStepsOfAtMostTenUpToFive) {
     const int32_t before = collisionCounters.colliders;
     respond(ePoint3(c.length, 0, 0));
     EXPECT_EQ(c.queries, collisionCounters.colliders - before);
-    EXPECT_EQ(ePoint3(700 + c.length, 700, 0), mode->_newSRP.position);
+    EXPECT_EQ(ePoint3(700 + c.moved, 700, 0), mode->_newSRP.position);
     EXPECT_EQ(0, history()->getGroundType()) << "fresh ground records even without motion";
     EXPECT_EQ("floor", groundName(history()));
     EXPECT_EQ(mode->_newSRP.position, history()->_groundPoint);

@@ -371,6 +371,43 @@ TEST_F(WalkTest, AFrameWithoutTimeMovesNothingAndKeepsTheVelocity) {
   EXPECT_NEAR(15, motionStep().length(), 1e-4f);
 }
 
+// A script's animation speed of 0 matches no rate: the mode's own rate 1
+// stays, and the speed, the step and the velocity stay finite. A stopped
+// animation divides no stride either.
+TEST_F(WalkTest, AZeroAnimationSpeedOrRateKeepsTheStepFinite) {
+  const struct {
+    const char* lines;
+    float stick, rate;
+    float speeds[3];
+    float stride;  // the step's length in each frame
+  } cases[] = {
+      {"  prop ctrl.scaleAnimation = true\n  prop ctrl.fastV = 0\n", 1, 1, {0.2f, 0.4f, 0.6f}, 6},
+      {"  prop ctrl.scaleAnimation = true\n  prop ctrl.verySlowV = 0\n", 0.5f, 1, {0.2f, 0.4f, 0.5f}, 6},
+      // The stride is 10 a frame times the speed.
+      {"  prop ctrl.moveInStandbyWorkaround = 10\n", 1, 0, {0.2f, 0.4f, 0.6f}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    TearDown();
+    SetUp();
+    makeWalker(ePoint3(700, 700, 0), 180, c.lines);
+    walker->_animRate = c.rate;
+    holdStick(c.stick);
+    for (float speed : c.speeds) {
+      walker->_deltaTime = 1;
+      walker->_oldSRP = walker->_newSRP = hero->getLocal();
+      walker->_ctrlSRP = eSRP::identity();
+      walker->_ctrlSRP.position = ePoint3(0, -6, 0);
+      const ePoint3 step = walker->computeMotion();
+      EXPECT_FLOAT_EQ(speed, walker->_speed);
+      EXPECT_FLOAT_EQ(c.rate, hero->getRate());
+      const float stride = c.stride ? c.stride : 10 * speed;
+      EXPECT_NEAR(stride, step.length(), 1e-4f);
+      EXPECT_NEAR(stride * c.rate, history()->getVelocity().length(), 1e-4f);
+    }
+  }
+}
+
 class WalkDeclarations : public eEnumMsg {
  public:
   void enumName(const char* n) override { text += std::string("N:") + n + " "; }
