@@ -23,6 +23,10 @@ static_assert(sizeof(eParticle) == 64);
 
 // Most particles one set holds.
 inline constexpr int32_t kMaxParticles = 2048;
+// Longest life a set gives its particles, in ticks (over 36 minutes). Every
+// baked table holds a sample per tick of it, and the age key below has only
+// 65535 steps per life: longer lives would bake samples no key reaches.
+inline constexpr int32_t kMaxParticleLife = 65535;
 
 // Entry i: live particle i's age as a fraction of its life, 65535 to the
 // whole life (0 <= key < 65535). The set being updated fills it; the

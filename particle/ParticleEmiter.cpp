@@ -1,6 +1,7 @@
 #include "particle/ParticleEmiter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "app/Application.h"
@@ -185,12 +186,13 @@ void eParticleEmiter::updateLOD(const ePoint3& position, float scale) {
   }
   const float d = (position - observer->_local.position).length();
   const float s = std::abs(scale);
+  const float ramp = s * (_farDistance - _nearDistance);
   if (d < _nearDistance * s)
     _distanceFade = 0;
-  else if (d > _farDistance * s)
-    _distanceFade = 1;
+  else if (d > _farDistance * s || !(ramp > 0))
+    _distanceFade = 1;  // an empty ramp (far not beyond near) fades fully from the near distance on
   else
-    _distanceFade = (d - _nearDistance * s) / (s * (_farDistance - _nearDistance));
+    _distanceFade = (d - _nearDistance * s) / ramp;
 }
 
 bool eParticleEmiter::beginPrewarm() {
@@ -287,6 +289,10 @@ void eParticleEmiter::serialize(eArchive& ar) {
   ar.serialize(_azimuthRange);
   ar.serialize(_position);
   _ctrl.serialize(ar);
+  // The clock's place in the cycle is its time modulo the duration.
+  if (loading && !(std::isfinite(_ctrl._time) && _ctrl._duration > 0 && std::isfinite(_ctrl._duration)))
+    E_ARCHIVE_FATAL("%s: particle emitter \"%s\" has a clock at %g ticks in a cycle of %g ticks.", ar.displayName(),
+                    _name.c_str(), double(_ctrl._time), double(_ctrl._duration));
   ar.serialize(_worldRotation);
   if (ar.version() >= kPausedVersion)
     ar.serialize(_paused);

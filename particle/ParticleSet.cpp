@@ -294,6 +294,10 @@ void eParticleSet::serialize(eArchive& ar) {
   if (loading && !(_life > 0))
     E_ARCHIVE_FATAL("%s: particle set \"%s\" has a life of %g ticks.", ar.displayName(), _name.c_str(),
                     double(_life));
+  // Every baked table takes a sample per tick of the life.
+  if (loading && _life > float(kMaxParticleLife))
+    E_ARCHIVE_FATAL("%s: particle set \"%s\" has a life of %g ticks; at most %i.", ar.displayName(),
+                    _name.c_str(), double(_life), kMaxParticleLife);
   ar.serialize(_loop);
   ar.serialize(_randomRotation);
   ar.serialize(_reservedByte1);

@@ -1,6 +1,7 @@
 #include "game/levelactors/BaseballBieg.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Field.h"
@@ -25,6 +26,9 @@ int32_t eBaseballBieg::dispatcher(eObject* object, eMsg* message) {
   if (!runner) return eSplineWalk::dispatcher(object, message);
   const float* argument = refMsgFloat(message);
   const float x = argument ? *argument : 0;
+  const bool pump = message->is("incSpeed") || message->is("decSpeed");
+  if (pump && !std::isfinite(x))
+    runner->error("%s %g is no finite speed change", message->getName().c_str(), double(x));
   if (message->is("incSpeed")) {
     runner->incSpeed(x);
   } else if (message->is("decSpeed")) {
@@ -38,7 +42,13 @@ int32_t eBaseballBieg::dispatcher(eObject* object, eMsg* message) {
 eBaseballBieg::eBaseballBieg() = default;
 eBaseballBieg::~eBaseballBieg() = default;
 
-void eBaseballBieg::incSpeed(float x) { _speed.set(std::min(_speed.value() + x, _maxSpeed)); }
+float eBaseballBieg::maxSpeed() {
+  if (!(_maxSpeed > 0 && std::isfinite(_maxSpeed)))
+    error("maxSpeed %g is no finite speed above 0", double(_maxSpeed));
+  return _maxSpeed;
+}
+
+void eBaseballBieg::incSpeed(float x) { _speed.set(std::min(_speed.value() + x, maxSpeed())); }
 
 void eBaseballBieg::decSpeed(float x) { _speed.set(std::max(_speed.value() - x, 0.0f)); }
 
@@ -57,5 +67,5 @@ void eBaseballBieg::end(Actor* actor, State* state) {
 
 void eBaseballBieg::update(eAnimate& player) {
   eSplineWalk::update(player);
-  if (_displaySpeedOnBar && _powerBar) _powerBar->_fill->_target = _speed.value() * 100 / _maxSpeed;
+  if (_displaySpeedOnBar && _powerBar) _powerBar->_fill->_target = _speed.value() * 100 / maxSpeed();
 }

@@ -32,6 +32,9 @@ class eBaseballBieg : public eSplineWalk {
   // running blend stops).
   virtual void incSpeed(float x);
   virtual void decSpeed(float x);
+  // maxSpeed, which divides the bar and the animation rate; 0, negative or
+  // not finite is the gadget error, as is a pump by a speed not finite.
+  float maxSpeed();
 
   // Script properties.
   float _maxSpeed = 48;

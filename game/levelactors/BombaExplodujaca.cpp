@@ -137,12 +137,19 @@ int32_t eBombaExplodujaca::dispatcher(eObject* object, eMsg* message) {
   return 1;
 }
 
-eBombaExplodujaca::~eBombaExplodujaca() = default;
+eBombaExplodujaca::~eBombaExplodujaca() { dropMarker(); }
+
+void eBombaExplodujaca::dropMarker() {
+  if (_marker) _marker->detachFromParent();
+  _marker = nullptr;
+}
 
 void eBombaExplodujaca::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
   actor->setNoCollideFlags(uint16_t(actor->_noCollide | eIsectAction::NO_CAMERA));
   _targetNaviName = eString("undefined");
+  // A begin again makes a new marker: the old one leaves the group.
+  dropMarker();
   eScene* scene = eScene::getCurrent();
   if (!_enableCelownik || !scene) return;
   eRef<eNode> mesh;
@@ -181,6 +188,7 @@ void eBombaExplodujaca::restart() {
   _progress = 0;
   _flying = false;
   _map = nullptr;
+  hideMarker(_marker);
 }
 
 void eBombaExplodujaca::startFlight() {

@@ -41,12 +41,15 @@ class eBombaExplodujaca : public Gadget {
   // "cantFly" and the thrower's undeclared "eagle" and "orientation".
   static int32_t dispatcher(eObject* object, eMsg* message);
 
+  // The aim marker leaves its group.
   ~eBombaExplodujaca() override;
   // The actor is passed by the camera; the aim marker joins the scene's
-  // marker group, hidden.
+  // marker group, hidden, in place of the one of an earlier begin.
   void begin(Actor* actor, State* state) override;
   bool status(const eString& name, eObject* argument) override;
   void update(eAnimate& player) override;
+  // At rest in the initial rotation, no map, the marker hidden (a flight
+  // the restart cut short leaves none).
   void restart() override;
 
   // From where the actor is to _target; a flight shorter than 1 arrives at
@@ -70,6 +73,8 @@ class eBombaExplodujaca : public Gadget {
   ePoint3 predictHero(const eTransform* hero, float ahead) const;
   // Hides the marker and tells the actor.
   void arrive();
+  // The aim marker out of its group and released.
+  void dropMarker();
 
   eQuat _requiredRotation = eQuat::identity();
   ePoint3 _target;

@@ -96,19 +96,21 @@ int32_t eBonusBieg::dispatcher(eObject* object, eMsg* message) {
 
 eBonusBieg::eBonusBieg() = default;
 
-eBonusBieg::~eBonusBieg() {
-  for (eRef<eTextField>& text : _texts)
-    if (text) text->detachFromParent();
+eBonusBieg::~eBonusBieg() { dropHud(); }
+
+void eBonusBieg::dropHud() {
+  eMotorowki::dropNodes(_frames);
+  eMotorowki::dropNodes(_texts);
 }
 
 void eBonusBieg::incSpeed(float x) {
   eBaseballBieg::incSpeed(x);
-  if (_owner) _owner->player()->setRate(0.5f + 0.5f * _speed.value() / _maxSpeed, 0);
+  if (_owner) _owner->player()->setRate(0.5f + 0.5f * _speed.value() / maxSpeed(), 0);
 }
 
 void eBonusBieg::decSpeed(float x) {
   eBaseballBieg::decSpeed(x);
-  if (_owner) _owner->player()->setRate(0.3f + 0.7f * _speed.value() / _maxSpeed, 0);
+  if (_owner) _owner->player()->setRate(0.3f + 0.7f * _speed.value() / maxSpeed(), 0);
 }
 
 int32_t eBonusBieg::slot() {
@@ -139,6 +141,8 @@ void eBonusBieg::begin(Actor* actor, State* state) {
 }
 
 void eBonusBieg::buildHud(eGroup* ortho) {
+  // A begin again builds anew: the frames an end left go.
+  dropHud();
   const struct {
     const char* picture;
     const char* name;
@@ -146,8 +150,10 @@ void eBonusBieg::buildHud(eGroup* ortho) {
   } frames[] = {{kSideFrame, "ramkaPrawa", 180, 50, 446, 22},
                 {kSideFrame, "ramkaLewa", 180, 50, 10, 22},
                 {kMiddleFrame, "ramkaSrodkowa", 180, 72, 224, 12}};
-  for (const auto& f : frames) {
+  for (int32_t k = 0; k < kFrames; ++k) {
+    const auto& f = frames[k];
     eTriMesh* mesh = new eTriMesh;
+    _frames[k] = mesh;
     mesh->setGeoSet(eMotorowki::makeQuad(f.w, f.h, f.x, f.y));
     mesh->setMaterial(overlayPictureMaterial(eString(f.picture)));
     mesh->setALBox(nullptr);
@@ -216,10 +222,7 @@ void eBonusBieg::findRunners() {
 
 void eBonusBieg::end(Actor* actor, State* state) {
   eBaseballBieg::end(actor, state);
-  for (eRef<eTextField>& text : _texts) {
-    if (text) text->detachFromParent();
-    text = nullptr;
-  }
+  eMotorowki::dropNodes(_texts);
   for (int32_t i = 0; i < kRunners; ++i) {
     _runners[i] = nullptr;
     _walkers[i] = nullptr;

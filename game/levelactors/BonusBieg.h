@@ -18,6 +18,7 @@
 
 class eGroup;
 class eTextField;
+class eTriMesh;
 
 
 class eBonusBieg : public eBaseballBieg {
@@ -34,6 +35,7 @@ class eBonusBieg : public eBaseballBieg {
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   eBonusBieg();
+  // The HUD leaves the overlay.
   ~eBonusBieg() override;
 
   // The runner's begin, the frames and fields under "OrthoNode", the best
@@ -81,8 +83,12 @@ class eBonusBieg : public eBaseballBieg {
   // The best time into its persistent float and its field.
   void showBestTime();
   void buildHud(eGroup* ortho);
+  // The frames and fields out of the overlay and released.
+  void dropHud();
   void findRunners();
 
+  static constexpr int32_t kFrames = 3;
+  eRef<eTriMesh> _frames[kFrames];  // right, left, middle: they stay past an end
   eRef<eTextField> _texts[kFields];
   // Weak: a rival taken out of the level mid-race leaves the race, its
   // walker with it (the actor holds it).

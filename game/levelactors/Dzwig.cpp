@@ -74,6 +74,8 @@ int32_t eDzwig::dispatcher(eObject* object, eMsg* message) {
   eDzwig* self = static_cast<eDzwig*>(object);
   if (!self) return noHandler(object, message);
   if (message->is("start")) {
+    // A second start replaces the voices: the old loops would play on for good.
+    self->stopVoices();
     if (self->_emitter) {
       self->_voiceX = self->_emitter->playWithCallback(self->_sample, self->_soundX);
       self->_voiceY = self->_emitter->playWithCallback(self->_sample, self->_soundY);
@@ -121,8 +123,21 @@ void eDzwig::begin(Actor* actor, State* state) {
   _soundY = new eDzwigSoundCallback;
 }
 
+eDzwig::~eDzwig() { stopVoices(); }
+
+void eDzwig::stopVoices() {
+  for (eRef<eSound>* voice : {&_voiceX, &_voiceY}) {
+    if (!*voice) continue;
+    (*voice)->stop();
+    // A stopped loop would start again: the emitter drops a killed one.
+    (*voice)->kill();
+    *voice = nullptr;
+  }
+}
+
 void eDzwig::end(Actor* actor, State* state) {
   Gadget::end(actor, state);
+  stopVoices();
   _soundX = nullptr;
   _soundY = nullptr;
 }

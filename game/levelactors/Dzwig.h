@@ -57,7 +57,10 @@ class eDzwig : public Gadget {
 
   // The HUD actor, the two moved nodes and their controllers, the pad (the
   // last two fatal when missing), the sound emitter and sample.
+  // Stops the arm voices.
+  ~eDzwig() override;
   void begin(Actor* actor, State* state) override;
+  // Stops the arm voices and lets the callbacks go.
   void end(Actor* actor, State* state) override;
   void update(eAnimate& player) override;
   void restart() override;
@@ -66,6 +69,8 @@ class eDzwig : public Gadget {
 
   // The extra-position controller of the node named name (fatal without it).
   eExtraPosMultiCtrl* bindAxis(Actor* actor, const eString& name, eRef<eTransform>& node);
+  // Ends both looping arm voices ("start" plays them anew).
+  void stopVoices();
   // One fixed step of the arm.
   void moveArm();
   void addCoin();
@@ -76,8 +81,9 @@ class eDzwig : public Gadget {
   eRef<eDzwigSoundCallback> _soundX;
   eRef<eDzwigSoundCallback> _soundY;
   eRef<eSndEmiter> _emitter;
-  eSound* _voiceX = nullptr;  // not counted: the emitter owns its sounds
-  eSound* _voiceY = nullptr;
+  // Held: a reset emitter lets its sounds go before the crane stops them.
+  eRef<eSound> _voiceX;
+  eRef<eSound> _voiceY;
   eSample* _sample = nullptr;  // the sample registry owns it
   ePadGadget* _pad = nullptr;  // a gadget of the same actor
   eRef<eTransform> _nodeX;

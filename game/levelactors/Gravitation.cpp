@@ -36,6 +36,9 @@ constexpr float kFadeRate = 0.05f;
 constexpr float kShadowGrowth = 0.3f;
 // On the map a prop moves this share of the way to the cell height per tick.
 constexpr float kMapPull = 0.1f;
+// Ground this little below the prop still holds it: the probe's long trace
+// finds flat ground a few millionths higher or lower from tick to tick.
+constexpr float kFloorTolerance = 0.01f;
 
 eQuat turnAbout(const ePoint3& axis, float radians) {
   eQuat q = eAxisAngle{axis, binaryAngleOfRadians(radians)}.toQuat();
@@ -99,6 +102,10 @@ void eGravitation::bindProbe(Actor* actor) {
 }
 
 void eGravitation::buildShadow(Actor* actor) {
+  // A begin again lays a new shadow: the old one leaves the actor.
+  if (_shadowPivot) _shadowPivot->detachFromParent();
+  _shadowPivot = nullptr;
+  _shadow = nullptr;
   eRef<eNode> copy;
   if (!_shadowMesh.isEmpty()) {
     eRef<eRefCounter> loaded = Cache::getPrivate(_shadowMesh, loadSceneArchive);
@@ -194,9 +201,10 @@ void eGravitation::update(eAnimate& player) {
     _fallSpeed += f * t * t;
     _onTheFloor = false;
   } else {
-    if (q.z > ground || rising) q.z -= t * (_fallSpeed + s);
+    const bool above = q.z > ground + kFloorTolerance;
+    if (above || rising) q.z -= t * (_fallSpeed + s);
     _fallSpeed += f * t * t;
-    _onTheFloor = ground >= q.z && !rising;
+    _onTheFloor = (!above || ground >= q.z) && !rising;
     if (_onTheFloor) {
       q.z = ground;
       _fallSpeed = 0;

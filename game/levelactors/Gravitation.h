@@ -3,7 +3,8 @@
 // tick it finds the ground under its actor (with a ground probe of its own,
 // or from the NPC map of the actor's path finder), moves the actor down with
 // a speed that grows by the gravity factor and lands it, which the script
-// reads as "isOnTheFloor". A negative factor makes the prop rise and never
+// reads as "isOnTheFloor" (ground up to 0.01 below still counts as reached,
+// so a resting prop stays on the floor). A negative factor makes the prop rise and never
 // land. Optionally a blob shadow is laid on the ground under the actor when
 // it begins; it stays there, fading and growing while the gadget runs. The
 // archive record is the gadget's alone. Main thread only.
@@ -38,7 +39,8 @@ class eGravitation : public Gadget {
   // child; a column of radius and height 1 at the actor.
   void bindProbe(Actor* actor);
   // The shadow mesh of the archive on a pivot under the actor, laid on the
-  // ground below it; nothing when the archive holds no triangle mesh.
+  // ground below it, in place of the shadow of an earlier begin; nothing
+  // when the archive holds no triangle mesh.
   void buildShadow(Actor* actor);
   // The ground under q into height, found telling whether there is any;
   // false (the prop stays where it is) outside the path finder's map.

@@ -99,7 +99,12 @@ int32_t eMotorowki::dispatcher(eObject* object, eMsg* message) {
 }
 
 eMotorowki::eMotorowki() = default;
-eMotorowki::~eMotorowki() = default;
+eMotorowki::~eMotorowki() { dropHud(); }
+
+void eMotorowki::dropHud() {
+  dropNodes(_frames);
+  dropNodes(_texts);
+}
 
 void eMotorowki::setTrackSpline(eBezierSplineNode* spline) {
   _track = spline;
@@ -152,6 +157,8 @@ eTriMesh* eMotorowki::buildFrame(eGroup* ortho, const char* picture, const char*
 }
 
 void eMotorowki::buildHud(eGroup* ortho) {
+  // A begin again builds anew: the frames and the clock an end left go.
+  dropHud();
   _frames[0] = buildFrame(ortho, kSideFrame, "ramkaPrawa", 170, 50, 435, 22);
   _frames[1] = buildFrame(ortho, kSideFrame, "ramkaLewa", 170, 50, 35, 22);
   _frames[2] = buildFrame(ortho, kMiddleFrame, "ramkaSrodkowa", 160, 75, 240, 15);
@@ -332,6 +339,8 @@ void eMotorowki::restart() {
   _textsShown = true;
   _timeRunning = false;
   _wrongWayHold = kRestartHold;
+  // Hidden texts emptied the field, and only its begin wrote the text.
+  setFieldText(WrongWay, theLang.convert(_wrongWayText));
   setFieldAlpha(WrongWay, 0);
   setFieldAlpha(TryAgain, 0);
 }

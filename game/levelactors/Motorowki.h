@@ -7,6 +7,7 @@
 // actor "ZIBWin" or "ZIBLost" in every tick while the outcome holds. The
 // achievement watcher reads the race time of the boat "bosman1" through the
 // race hooks. The archive record is the walker's. Main thread only.
+#include <cstddef>
 #include <cstdint>
 
 #include "core/lang/Ref.h"
@@ -46,6 +47,7 @@ class eMotorowki : public eSplineWalk {
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   eMotorowki();
+  // The HUD leaves the overlay.
   ~eMotorowki() override;
 
   // Walks; finds "OrthoNode" (fatal without it); the hero's gadget builds
@@ -63,7 +65,8 @@ class eMotorowki : public eSplineWalk {
   // 250 curve points and tangents).
   void update(eAnimate& player) override;
   // The walker's restart; the hero's gadget shows its frames, stops and
-  // clears the clock and holds the wrong-way text for 30 ticks.
+  // clears the clock, writes the wrong-way text back (hidden) and holds it
+  // for 30 ticks.
   void restart() override;
   const char* familyName() const override { return "eMotorowki"; }
 
@@ -82,6 +85,14 @@ class eMotorowki : public eSplineWalk {
   // A quad of w x h at (x, y) as a four-vertex strip, white, with the
   // texture's corners in strip order.
   static eGeoSet* makeQuad(float w, float h, float x, float y);
+  // HUD nodes out of their parent and released.
+  template <class T, size_t N>
+  static void dropNodes(eRef<T> (&nodes)[N]) {
+    for (eRef<T>& node : nodes) {
+      if (node) node->detachFromParent();
+      node = nullptr;
+    }
+  }
 
   // Script properties.
   float _playerID = 0;
@@ -95,6 +106,8 @@ class eMotorowki : public eSplineWalk {
   static float boatProgress(int32_t i) { return race.boatLaps[i] + race.boatParameter[i]; }
   void setTrackSpline(eBezierSplineNode* spline);
   void buildHud(eGroup* ortho);
+  // The frames and fields out of the overlay and released.
+  void dropHud();
   eTriMesh* buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y);
   // The hero's lap and wrong way; the hero's parameter on the track.
   float trackHero(const ePoint3& hero);

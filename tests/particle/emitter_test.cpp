@@ -1,7 +1,7 @@
 // Particle emitters: the clock's step, the distance fade, where each shape
-// places and aims its particles, the script commands, the archive record,
-// cloning, the hooks the hero's movement code calls, and the particles an
-// emitter draws, read back from the test window.
+// places and aims its particles, the script commands, the archive record
+// and the clocks it refuses, cloning, the hooks the hero's movement code
+// calls, and the particles an emitter draws, read back from the test window.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -110,6 +110,26 @@ TEST_F(EmitTest, DistantEffectsSpawnAtTheirSetsDensity) {
   fx->_distanceFade = 1;
   fx->advance(0, place);
   EXPECT_EQ(0, fx->_distanceFade);
+}
+
+TEST_F(EmitTest, AnEmptyFadeRampFadesFullyFromTheNearDistanceOn) {
+  const struct {
+    float nearDistance, farDistance, distance, scale, fade;
+  } cases[] = {
+      {1000, 1000, 999, 1, 0}, {1000, 1000, 1000, 1, 1}, {1000, 1000, 1001, 1, 1},
+      {1000, 2000, 1000, 1, 0}, {1000, 2000, 1500, 1, 0.5f},
+      // Scale 0 at the observer's own place: the ramp is empty too.
+      {1000, 2000, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.nearDistance << ".." << c.farDistance << " at " << c.distance);
+    observeFrom(ePoint3(1, 2, 3 + c.distance));
+    ePointEmiter* fx = makeEmitter<ePointEmiter>();
+    fx->_nearDistance = c.nearDistance;
+    fx->_farDistance = c.farDistance;
+    fx->updateLOD(ePoint3(1, 2, 3), c.scale);
+    EXPECT_EQ(c.fade, fx->_distanceFade);
+  }
 }
 
 TEST_F(EmitTest, APointSpawnsAlongItsPathWithTheOldestBirthFirst) {
@@ -359,6 +379,28 @@ TEST_F(EmitTest, RecordsKeepTheirFieldsAcrossVersions) {
   EXPECT_EQ(std::numeric_limits<int32_t>::max(), countedBack->_frameCounter);
   countedBack->advance(0, place);
   EXPECT_EQ(std::numeric_limits<int32_t>::min(), countedBack->_frameCounter);
+}
+
+using EmitDeathTest = EmitTest;
+
+TEST_F(EmitDeathTest, AClockOutsideAFiniteCycleIsRefused) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float time, duration;
+    const char* message;
+  } rows[] = {
+      {0, 0, "<memory image>: particle emitter \"fx\" has a clock at 0 ticks in a cycle of 0 ticks\\."},
+      {0, -5, "has a clock at 0 ticks in a cycle of -5 ticks\\."},
+      {0, inf, "has a clock at 0 ticks in a cycle of inf ticks\\."},
+      {0, std::numeric_limits<float>::quiet_NaN(), "has a clock at 0 ticks in a cycle of nan ticks\\."},
+      {inf, 1000, "has a clock at inf ticks in a cycle of 1000 ticks\\."},
+  };
+  for (const auto& row : rows) {
+    ePointEmiter* fx = makeEmitter<ePointEmiter>();
+    fx->_ctrl._time = row.time;
+    fx->_ctrl._duration = row.duration;
+    EXPECT_DEATH(reloaded(fx), row.message);
+  }
 }
 
 TEST_F(EmitTest, ClonesCopyTheSettingsAndTheirOwnSoundLink) {

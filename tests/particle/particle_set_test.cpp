@@ -6,6 +6,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/lang/Cloner.h"
 #include "core/math/Random.h"
 #include "render/DrawContext.h"
@@ -270,6 +272,9 @@ TEST_F(ParticleSetDeathTest, RecordsBeyondTheirLimitsAreRefused) {
       {2, 10, 12, 1, "holds 2 live particles, maximum 10, in a pool of 12"},
       {0, 3000, 3000, 1, "<memory image>: particle set \"spray\" has a pool of 3000 particles; at most 2048\\."},
       {0, 10, 10, 0, "<memory image>: particle set \"spray\" has a life of 0 ticks\\."},
+      {0, 10, 10, 65536, "<memory image>: particle set \"spray\" has a life of 65536 ticks; at most 65535\\."},
+      {0, 10, 10, 1e9f, "has a life of 1e\\+09 ticks; at most 65535\\."},
+      {0, 10, 10, std::numeric_limits<float>::infinity(), "has a life of inf ticks; at most 65535\\."},
   };
   for (const auto& row : rows) {
     eRef<eParticleSet> lone = new eParticleSet;
@@ -281,6 +286,12 @@ TEST_F(ParticleSetDeathTest, RecordsBeyondTheirLimitsAreRefused) {
     const ArchiveBytes bytes = saved(lone);
     EXPECT_DEATH(loaded(bytes), row.message);
   }
+  // The longest life loads, a sample a tick in its tables.
+  eRef<eParticleSet> longest = new eParticleSet;
+  longest->_life = 65535;
+  longest = loadedRef<eParticleSet>(saved(longest));
+  ASSERT_TRUE(longest);
+  EXPECT_EQ(65535, longest->_posCtrl->_travelCurve._tableSize);
 }
 
 // A test emitter at (-10, 6) under the orthographic view of one unit per

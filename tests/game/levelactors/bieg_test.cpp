@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "core/lang/Ref.h"
@@ -138,6 +139,11 @@ TEST_F(RunnerTest, TheHudLaysOutItsLabelsAndNumbers) {
     if (overlay->_children[i]->getName() == eString("BiegTextField")) ++fields;
   EXPECT_EQ(0, fields);
   EXPECT_NE(nullptr, findNode(overlay, eString("ramkaSrodkowa")));
+  // A begin again builds the HUD anew in place of the frames left.
+  const int32_t children = overlay->childCount();
+  owner->begin();
+  begun.push_back(owner);
+  EXPECT_EQ(children + 8, overlay->childCount()) << "three new frames for three gone, eight fields";
 }
 
 TEST_F(RunnerTest, LabelsOfEqualWidthAreNotShifted) {
@@ -290,6 +296,37 @@ TEST_F(RunnerTest, AMissingPowerBarOrOverlayAndAFloatIdOutsideTheSaveAreFatal) {
         racer();
       },
       escaped("Cannot find ortho node in actor runner") + "\n\nactor: .*runner\nscript: .*\ngadget: eBonusBieg run");
+}
+
+TEST_F(RunnerTest, AMaximumOrAPumpThatIsNoFiniteSpeedIsTheGadgetError) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float maxSpeed;
+    const char* message;  // told with x; none: a tick draws the bar
+    float x;
+    const char* text;
+  } rows[] = {
+      {0, nullptr, 0, "maxSpeed 0 is no finite speed above 0"},
+      {0, "incSpeed", 1, "maxSpeed 0 is no finite speed above 0"},
+      {-5, "incSpeed", 1, "maxSpeed -5 is no finite speed above 0"},
+      {inf, "incSpeed", 1, "maxSpeed inf is no finite speed above 0"},
+      {nan, "decSpeed", 1, "maxSpeed nan is no finite speed above 0"},
+      {48, "incSpeed", nan, "incSpeed nan is no finite speed change"},
+      {48, "decSpeed", -inf, "decSpeed -inf is no finite speed change"},
+  };
+  for (const auto& row : rows) {
+    EXPECT_DEATH(
+        {
+          prepareToDie();
+          eBonusBieg* run = racer("  prop run.displaySpeedOnBar = true", "runner", "  gadget ePowerBar bar");
+          run->_maxSpeed = row.maxSpeed;
+          if (row.message)
+            tell(run, row.message, row.x);
+          else
+            tick(run);
+        },
+        escaped(row.text) + "\n\nactor: .*runner\nscript: .*\ngadget: eBonusBieg run");
+  }
 }
 
 }  // namespace

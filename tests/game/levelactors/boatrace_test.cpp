@@ -212,6 +212,9 @@ TEST_F(BoatRaceTest, HiddenTextsEmptyTheLapPlaceAndWrongWayButTheClockRuns) {
   race->restart();
   tick(race);
   EXPECT_TRUE(shows(race->field(Race::Place), "PLACE 1", 492.5f, 38, 0.5f)) << "a restart shows them again";
+  // The wrong-way text is written back where its begin put it, hidden.
+  EXPECT_TRUE(shows(race->field(Race::WrongWay), "WRONG WAY", (550 - 170 + 90) / 2.0f, 248, 1));
+  EXPECT_EQ(0, alphaOf(race->field(Race::WrongWay)));
 }
 
 TEST_F(BoatRaceTest, TheHerosPositionQueriesWaitForTheBoatsFirstWrite) {
@@ -276,10 +279,17 @@ TEST_F(BoatRaceTest, TheHudHangsUnderTheOverlayAndEndTakesFourFieldsOff) {
   EXPECT_EQ(0x03e80700, query->_arg) << "kind 0, byte 7, count 1000";
 
   eRef<eTextField> time = race->field(Race::Time);
-  race->_owner->end();
-  std::erase(begun, race->_owner);
+  Actor* owner = race->_owner;
+  owner->end();
+  std::erase(begun, owner);
   EXPECT_EQ(before + 4, overlay->_children.count) << "the time field and the frames stay";
   EXPECT_EQ(overlay.get(), time->getParent());
+  // A begin again builds the HUD anew in their place.
+  owner->begin();
+  begun.push_back(owner);
+  EXPECT_EQ(before + 8, overlay->_children.count);
+  EXPECT_EQ(nullptr, time->getParent());
+  EXPECT_EQ(overlay->_children[before], race->frame(0));
 }
 
 TEST_F(BoatRaceTest, LabelsThatDoNotFitShrinkAndStartAtTheFrame) {

@@ -1,8 +1,8 @@
-// Balloon bombs: the pace and arc of a flight, the spin and the aim marker,
-// a flight of no length; choosing a navigation point near the hero's
-// predicted place, by name, and a walkable map cell; "isNearBomb"; the
-// ground alignment and the easing back to rest; the fatal texts; no thrower,
-// and a thrower destroyed.
+// Balloon bombs: the pace and arc of a flight, the spin and the aim marker
+// (one whatever the begins, hidden by a restart), a flight of no length;
+// choosing a navigation point near the hero's predicted place, by name, and
+// a walkable map cell; "isNearBomb"; the ground alignment and the easing
+// back to rest; the fatal texts; no thrower, and a thrower destroyed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,6 +141,27 @@ TEST_F(BombFlightTest, TheAimMarkerShrinksAndFadesOnTheTargetAndHidesOnArrival) 
   EXPECT_EQ(1.5f, firstMarker->_local.scale);
   EXPECT_EQ(0, firstMarker->_alpha);
   EXPECT_FALSE(firstMarker->getFlags() & (NF_VISIBLE | NF_UPDATED));
+}
+
+TEST_F(BombFlightTest, ABeginAgainLeavesOneMarkerAndARestartInFlightHidesIt) {
+  ThrowMailbox* actor = makeBomb(ePoint3(0, 0, 500));
+  eGroup* group = eKindCast<eEnvironment>(scene->findChild(eString("celownikGroup")));
+  ASSERT_NE(nullptr, group);
+  const eRef<eTransform> first = bomb->_marker;
+  actor->end();
+  actor->begin();
+  ASSERT_EQ(1, group->childCount());
+  EXPECT_EQ(bomb->_marker.get(), group->childAt(0));
+  EXPECT_NE(first, bomb->_marker);
+  EXPECT_EQ(nullptr, first->getParent());
+
+  tell(actor, "eagle", makeSpot(ePoint3()));
+  tell(actor, "flyTo", makeSpot(ePoint3(1200, 0, 500)));
+  step(3);
+  ASSERT_TRUE(bomb->_marker->hasFlag(NF_VISIBLE | NF_UPDATED));
+  actor->reset(nullptr);
+  EXPECT_FALSE(bomb->_flying);
+  EXPECT_FALSE(bomb->_marker->getFlags() & (NF_VISIBLE | NF_UPDATED));
 }
 
 TEST_F(BombFlightTest, AFlightOfNoLengthArrivesAtOnceWhateverThePace) {

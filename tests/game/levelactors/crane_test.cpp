@@ -1,7 +1,8 @@
 // The crane game: the countdown's steps at whole and mixed frame steps, the
 // treasures on the HUD and "perfect", the arm's inertia inside its field
 // with the extra positions of the two nodes, the arm voices on the ambient
-// emitter easing toward silence, the restart, the item question, and the
+// emitter easing toward silence and replaced by a second start, the
+// restart, the item question, and the
 // fatal begin without a node or a pad.
 #include <gtest/gtest.h>
 
@@ -191,6 +192,27 @@ TEST_F(CraneArmTest, TheArmGlidesInsideItsFieldAndTheVoicesFadeWhenTheStickIsRel
   HeroWorldTest::holdStick(cranePad, 1, 0);
   craneFrame(crane, 1);
   EXPECT_EQ(0, crane->_x) << "idle again until start";
+}
+
+TEST_F(CraneArmTest, ASecondStartReplacesTheArmVoicesAndEndStopsThem) {
+  ThrowMailbox* actor = makeCrane();
+  ASSERT_EQ(1, tell(actor, "start"));
+  eSndEmiter* speaker = ambient();
+  ASSERT_NE(nullptr, speaker);
+  const eRef<eSound> firstX = crane->_voiceX, firstY = crane->_voiceY;
+  ASSERT_EQ(1, tell(actor, "start"));
+  EXPECT_TRUE(firstX->isFinished());
+  EXPECT_TRUE(firstY->isFinished());
+  // The emitter drops finished sounds at its next update.
+  speaker->update(nullptr, 1, 1, nullptr, false);
+  ASSERT_EQ(2, speaker->soundCount());
+  EXPECT_EQ(crane->_voiceX, speaker->soundAt(0));
+  EXPECT_EQ(crane->_voiceY, speaker->soundAt(1));
+  const eRef<eSound> secondX = crane->_voiceX;
+  actor->end();
+  EXPECT_TRUE(secondX->isFinished());
+  speaker->update(nullptr, 1, 2, nullptr, false);
+  EXPECT_EQ(0, speaker->soundCount());
 }
 
 TEST_F(CraneCountTest, TheItemQuestionCountsAThousandOfKindZeroInSlotSix) {

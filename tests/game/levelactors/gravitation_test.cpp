@@ -1,4 +1,5 @@
-// Gravitation: the fall onto the floor with the own probe, rising for a
+// Gravitation: the fall onto the floor with the own probe and the rest on
+// it (ground a hundredth below still holds), rising for a
 // negative factor, the message mode, the NPC map's heights and walls and
 // the map's edge, and the blob shadow's place, fade, growth and restart.
 #include <gtest/gtest.h>
@@ -36,13 +37,33 @@ TEST_F(GravitationFallTest, APropFallsFasterEachTickAndLandsOnTheFloor) {
       EXPECT_NEAR(kFallHeights[i], prop->_local.position.z, 1e-3f) << lines << " tick " << i + 1;
       EXPECT_EQ(i + 1 == std::size(kFallHeights), gravity->status(eString("isOnTheFloor"), nullptr)) << i + 1;
     }
-    // It rests there, within what the probe's long trace resolves (its
-    // heights wobble by a few millionths, so the flag may drop for a tick).
-    step(3);
-    EXPECT_NEAR(0, prop->_local.position.z, 1e-4f);
+    // It rests there for good, though the probe's long trace finds the
+    // floor a few millionths higher or lower from tick to tick.
+    for (int32_t i = 1; i <= 100; ++i) {
+      step();
+      ASSERT_TRUE(gravity->status(eString("isOnTheFloor"), nullptr)) << lines << " resting tick " << i;
+      ASSERT_NEAR(0, prop->_local.position.z, 1e-4f) << lines << " resting tick " << i;
+    }
     prop->_local.position.x = 5000;  // off the floor: it falls again
     step();
     EXPECT_FALSE(gravity->status(eString("isOnTheFloor"), nullptr));
+    prop->end();
+    prop->detachFromParent();
+    actors.clear();
+  }
+}
+
+TEST_F(GravitationFallTest, GroundAHundredthBelowStillHoldsTheProp) {
+  const struct {
+    float z;
+    bool onTheFloor;
+    float after;
+  } cases[] = {{0.009f, true, 0}, {0.011f, false, 0.011f}};
+  for (const auto& c : cases) {
+    ThrowMailbox* prop = makeProp(ePoint3(0, 0, c.z));
+    step();
+    EXPECT_EQ(c.onTheFloor, gravity->status(eString("isOnTheFloor"), nullptr)) << c.z;
+    EXPECT_NEAR(c.after, prop->_local.position.z, 1e-4f) << c.z;
     prop->end();
     prop->detachFromParent();
     actors.clear();
@@ -238,6 +259,16 @@ TEST_F(GravitationShadowTest, TheShadowLiesOnTheGroundStaysThereAndFadesAndGrows
   step();
   EXPECT_TRUE(pivot->getWorld().position.nearlyEquals(ePoint3(0, 0, 5), 1e-4f));
   EXPECT_NEAR(0.95f, gravity->_shadow->_alpha, 1e-5f);
+
+  // A begin again lays one new shadow in place of the old.
+  const eRef<ePivot> old = pivot;
+  prop->end();
+  prop->begin();
+  EXPECT_EQ(nullptr, old->getParent());
+  int32_t pivots = 0;
+  for (int32_t i = 0; i < prop->childCount(); ++i)
+    if (prop->childAt(i)->getName() == eString("shadowPivot")) ++pivots;
+  EXPECT_EQ(1, pivots);
 }
 
 TEST_F(GravitationShadowTest, NoGroundGivesAShadowOfNoSizeAndNoMeshNoShadow) {
