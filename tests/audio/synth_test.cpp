@@ -151,6 +151,23 @@ TEST(SynthVoice, ReleaseFromBelowTheSilenceLevelEndsAtOnce) {
   EXPECT_TRUE(v.voice.hasEnded());
 }
 
+// Released from just below the silence level, the packet fades to nothing
+// at its end instead of toward the release's first level.
+TEST(SynthVoice, AReleaseBelowTheSilenceLevelFadesOutWithinItsPacket) {
+  SynthVoiceOfBank v;
+  v.start(bankOfOneZone(synthConstant(4000, 32767),
+                        {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kSustainVolEnv, 390),
+                         sf2::gen(sf2::kReleaseVolEnv, 0)},
+                        {}, 0, 4000),
+          60);
+  SynthPacket held, released;
+  v.next(held, true);
+  ASSERT_TRUE(v.next(released, false));
+  EXPECT_GT(released.left.front(), 0);
+  EXPECT_EQ(0, released.left.back());
+  EXPECT_TRUE(v.voice.hasEnded());
+}
+
 TEST(SynthVoice, InitialAttenuationGivesATenthOfTheGain) {
   SynthVoiceOfBank v;
   v.start(bankOfOneZone(synthConstant(4000, 32767),

@@ -5,6 +5,7 @@
 #include "audio/Sample.h"
 #include "tools/WavForms.h"
 #include "tests/support/death_output.h"
+#include "tests/support/forked_death.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ TEST(WaveReader, TakesTheFirstDataAnywhere) {
 }
 
 TEST(WaveReader, MalformedFilesAreFatal) {
+  const ForkedDeathTests forked;
   struct Case {
     const char* message;
     WavSpec spec;
