@@ -156,7 +156,7 @@ TEST(SynthVoice, ReleaseFromBelowTheSilenceLevelEndsAtOnce) {
 TEST(SynthVoice, AReleaseBelowTheSilenceLevelFadesOutWithinItsPacket) {
   SynthVoiceOfBank v;
   v.start(bankOfOneZone(synthConstant(4000, 32767),
-                        {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kSustainVolEnv, 390),
+                        {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kSustainVolEnv, 400),
                          sf2::gen(sf2::kReleaseVolEnv, 0)},
                         {}, 0, 4000),
           60);

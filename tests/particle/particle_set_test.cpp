@@ -332,8 +332,6 @@ TEST_F(ParticleSetTest, SeededFramesLightTheEmittersSquare) {
   context->_observer = nullptr;
 }
 
-}  // namespace
-
 // A one-shot set stops at its maximum inside the frame that reaches it: the
 // frame that wants 3 more with 9 spawned adds 1, not 3.
 TEST_F(ParticleSetTest, OneShotSetsStopAtExactlyTheirMaximumWithinAFrame) {
@@ -347,3 +345,5 @@ TEST_F(ParticleSetTest, OneShotSetsStopAtExactlyTheirMaximumWithinAFrame) {
   }
   EXPECT_EQ((std::vector<int32_t>{3, 6, 9, 10, 10, 10, 10}), spawned);
 }
+
+}  // namespace
