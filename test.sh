@@ -21,9 +21,7 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # thread for its scan, and driver threads starting or ending under it crash it.
 export LP_NUM_THREADS=0
 export LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp"
-# -noreset: a server resetting after its last client left refuses the next
-# connection.
-xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
+xvfb-run -a -s "-screen 0 1024x768x24" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
 # The music stream's threads under ThreadSanitizer, which cannot share a build

@@ -36,11 +36,23 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+// A connection to the test's X server. The server resets whenever its last
+// client leaves (the start-up dialog closing before the game's window
+// opens), and refuses connections while it does: a refused one is tried
+// again.
+inline Display* openTestDisplay() {
+  for (int attempt = 0; attempt < 40; ++attempt) {
+    if (Display* display = XOpenDisplay(nullptr)) return display;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return nullptr;
+}
+
 // What a window manager does for a new window: keys and focus go to the
 // window under the pointer, which is at the centre of the screen, where the
 // program's window opens.
 inline void pointAtTheScreenCentre() {
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openTestDisplay();
   ASSERT_NE(display, nullptr);
   const int screen = DefaultScreen(display);
   XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -146,9 +158,18 @@ class GameFlowRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   int run(const std::vector<std::string>& arguments, const std::string& name) {
-    return finish(start(arguments, name), name);
+    for (int attempt = 0;; ++attempt) {
+      const int code = finish(start(arguments, name), name);
+      if (attempt == 2 || !failedForNoDisplay(code, name)) return code;
+    }
   }
-  // What a program that cannot open the display says last.
+  // The test's X server resets whenever its last client leaves (the previous
+  // program ending) and refuses connections meanwhile; a start-up dialog that
+  // cannot open the display ends the program at once with this failure. Such
+  // a run is tried again.
+  bool failedForNoDisplay(int code, const std::string& name) {
+    return code == 1 && output(name + ".err").find(kNoDisplay) != std::string::npos;
+  }
   static constexpr const char* kNoDisplay = "zib2: the start-up dialog cannot open the display.\n";
   std::string output(const std::string& name) { return readTestFile(root + name); }
 

@@ -95,7 +95,7 @@ TEST_F(GameFlowRun, WithoutADisplayTheProgramFailsWithItsReason) {
 TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   ASSERT_TRUE(demo::writeMediaFile(root + "data/Zib - Quenby 2", "levels.ini", demo::argumentFile("+level:\"lost\"\n")));
   const pid_t pid = start({"-dialog=accept"}, "fatal");
-  Display* display = XOpenDisplay(nullptr);
+  Display* display = openTestDisplay();
   ASSERT_NE(display, nullptr);
   Window box = 0;
   for (int i = 0; i < 600 && !box; ++i) {
