@@ -178,10 +178,8 @@ void ePathFinder::smoothPath(std::vector<ePoint3>& out, const ePoint3& start, in
   out.push_back(start);
   const std::vector<ePoint3>& w = _wayPoints;
   const int32_t n = int32_t(w.size());
-  if (n < 2) {
-    if (n == 1) out.push_back(w[0]);
-    return;
-  }
+  // w[0] is where the search began: start stands in its place.
+  if (n < 2) return;
   // A look-ahead below one would never move on.
   lookAhead = std::max(lookAhead, 1);
   const eNPCMap* map = _map.get();
@@ -208,6 +206,12 @@ eRef<eNPCPath> ePathFinder::buildPath(const ePoint3& position, const ePoint3& he
   smoothPath(p, position, lookAhead);
   const eNPCMap* map = _map.get();
   eRef<eNPCPath> result = new eNPCPath;
+  // Already in the last way-point's cell: a line of no length where the NPC
+  // stands; an empty path would end at the origin and the walker go there.
+  if (p.size() == 1) {
+    result->addLine(position, position);
+    return result;
+  }
   ePoint3 prev = p[0];
   ePoint3 h = heading;
   const size_t last = p.size() - 1;

@@ -43,6 +43,7 @@ TEST_F(EmitterSoundTest, EmitterKindsTurnTheListenersPlaceIntoPanAndVolume) {
   eRef<eSndEmiterDir> dir = new eSndEmiterDir(512, 7, 2048, 9);
   eRef<eSndEmiterBox> box = new eSndEmiterBox(10, 10, 10, 20, 20, 20);
   eRef<eSndEmiterBox> turnedBox = new eSndEmiterBox(10, 1, 1, 20, 2, 2);
+  eRef<eSndEmiterBox> thinBox = new eSndEmiterBox(10, 10, 10, 10.6f, 20, 20);
   eRef<eSndEmiterAmb> amb = new eSndEmiterAmb;
   eRef<eSndEmiter> nowhere = new eSndEmiter;
   placeEmitter(turnedBox, ePoint3(), emitterTurn(0, 0, 1, 90));
@@ -65,6 +66,8 @@ TEST_F(EmitterSoundTest, EmitterKindsTurnTheListenersPlaceIntoPanAndVolume) {
       {box, {25, 0, 0}, false, 0, 0},
       {turnedBox, {0, 15, 0}, true, 1 - 5.0f / 7, 0},  // 5 from the inner, 2 from the outer's side
       {turnedBox, {15, 0, 0}, false, 0, 0},
+      // Less than 1 between the boxes: silent, however near the inner one.
+      {thinBox, {10.3f, 0, 0}, true, 0, 0.2f},
       {amb, {5000, 0, 0}, true, 1, 0},
       {nowhere, {0, 0, 0}, false, 0, 0},
   };

@@ -151,6 +151,28 @@ TEST(SynthVoice, ReleaseFromBelowTheSilenceLevelEndsAtOnce) {
   EXPECT_TRUE(v.voice.hasEnded());
 }
 
+// Released from just below the silence level, a block fades toward nothing
+// instead of toward the release's level 64 samples on (a block of 800 would
+// truncate either fade to no step at all).
+TEST(SynthVoice, AReleaseBelowTheSilenceLevelFadesOutWithinItsBlock) {
+  SynthVoiceOfBank v;
+  v.start(bankOfOneZone(synthConstant(4000, 32767),
+                        {sf2::gen(sf2::kSampleModes, 1), sf2::gen(sf2::kSustainVolEnv, 400),
+                         sf2::gen(sf2::kReleaseVolEnv, 0)},
+                        {}, 0, 4000),
+          60);
+  SynthPacket held;
+  v.next(held, true);
+  SynthPacket released;
+  eMixBlock block = released.block(18);
+  block.count = 64;
+  ASSERT_TRUE(v.voice.render(block, false, 1, 0.5f, 1, 0, 1));
+  EXPECT_EQ(94, released.left[0]);
+  EXPECT_EQ(57, released.left[31]);
+  EXPECT_EQ(17, released.left[63]);
+  EXPECT_TRUE(v.voice.hasEnded());
+}
+
 TEST(SynthVoice, InitialAttenuationGivesATenthOfTheGain) {
   SynthVoiceOfBank v;
   v.start(bankOfOneZone(synthConstant(4000, 32767),

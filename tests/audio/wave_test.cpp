@@ -5,6 +5,7 @@
 #include "audio/Sample.h"
 #include "tools/WavForms.h"
 #include "tests/support/death_output.h"
+#include "tests/support/forked_death.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ TEST(WaveReader, ReadsTheChunkListBySizes) {
 }
 
 TEST(WaveReader, MalformedFilesAreFatal) {
+  const ForkedDeathTests forked;
   struct Case {
     const char* message;
     WavSpec spec;

@@ -188,6 +188,13 @@ TEST_F(UITest, TheMedalCounterCountsByTenAndEndsOnTheTarget) {
   updates(1);
   EXPECT_TRUE(shows("20"));
   EXPECT_FALSE(ui->_counting);
+  // A change of exactly 10 is counted: one step.
+  send("setMedals", 30);
+  EXPECT_TRUE(shows("20"));
+  EXPECT_TRUE(ui->_counting);
+  updates(1);
+  EXPECT_TRUE(shows("30"));
+  EXPECT_FALSE(ui->_counting);
   // Counting shows the item again.
   EXPECT_TRUE(arriving(eUI::kMedals));
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "core/lang/Cloner.h"
 #include "core/math/Random.h"
@@ -339,6 +340,20 @@ TEST_F(ParticleSetTest, SeededFramesLightTheEmittersSquare) {
   context->setMaterial(nullptr, 0);
   glDisable(GL_CULL_FACE);
   context->_observer = nullptr;
+}
+
+// A one-shot set stops at its maximum inside the frame that reaches it: the
+// frame that wants 3 more with 9 spawned adds 1, not 3.
+TEST_F(ParticleSetTest, OneShotSetsStopAtExactlyTheirMaximumWithinAFrame) {
+  configure(3, 10, 3, false);
+  std::vector<int32_t> spawned;
+  for (int32_t t = 1; t <= 7; ++t) {
+    const eGlobalCtrlOutputs o = emitter->at(float(t));
+    set->ageParticles(o);
+    set->spawn(*emitter, o);
+    spawned.push_back(set->_spawnedCount);
+  }
+  EXPECT_EQ((std::vector<int32_t>{3, 6, 9, 10, 10, 10, 10}), spawned);
 }
 
 }  // namespace

@@ -96,6 +96,13 @@ TEST_F(SaveRecordTest, BeginLoadChecksCountMagicSizeAndChecksum) {
   EXPECT_EQ(readRecord(magic), -1);
   for (size_t n : {1, 8, 15}) EXPECT_EQ(readRecord(std::vector<uint8_t>(good.begin(), good.begin() + n)), -1) << n;
   EXPECT_FALSE(theSaveGame.beginLoad(eSaveGame::kCapacity + 1));
+  // A length off the word grid whose size field and checksum agree.
+  std::vector<uint8_t> ragged = good;
+  ragged.resize(good.size() + 2);
+  ragged[8] = uint8_t(ragged.size());
+  ragged[9] = uint8_t(ragged.size() >> 8);
+  fixChecksum(ragged);
+  EXPECT_EQ(readRecord(ragged), -1);
   EXPECT_EQ(readRecord(good), 1);
 }
 

@@ -1,3 +1,4 @@
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "game/camera/CameraShaker.h"
 #include "scene/Scene.h"
 #include "tests/game/camera/gamecam_fixture.h"
+#include "tests/support/gl/GlWindow.h"
 
 namespace {
 
@@ -37,8 +39,18 @@ TEST_F(GameCamTest, FovCtrlStartsAt75AndBlendsSmoothlyTo40) {
   camera->setFov(30);
   control->update(*scene);
   EXPECT_FLOAT_EQ(75, camera->_fov) << "written at every update";
-  // A perspective of 75 degrees: the projection's y scale is 1 / tan(37.5 degrees).
-  EXPECT_NEAR(1.3032f, 1 / std::tan(camera->_fov * 0.5f * float(M_PI) / 180), 1e-4f);
+  // A perspective of 75 degrees: the projection's y scale is 1 / tan(37.5
+  // degrees), its x scale the same over a square window.
+  glwin::begin();
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  camera->loadProjection();
+  float projection[16];
+  glGetFloatv(GL_PROJECTION_MATRIX, projection);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  EXPECT_NEAR(1.3032f, projection[5], 1e-4f);
+  EXPECT_NEAR(1.3032f, projection[0], 1e-4f);
 
   EXPECT_EQ(1, tell(control.get(), "fov.blend", new eFloatPair(40, 10)));
   // The default ease (25, 25) is a half-and-half ease-in-out: 2t² up to the middle.

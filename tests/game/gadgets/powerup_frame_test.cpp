@@ -64,6 +64,24 @@ TEST_F(PowerUpFrameTest, StarNotificationsWaitForTheTimerAndTheAcknowledgement) 
   EXPECT_EQ(152, starRecord());
 }
 
+TEST_F(PowerUpFrameTest, AnAcknowledgedThresholdReachedAgainStartsNoNewWait) {
+  makeHero("  prop powerUps.notifyNewStarsEnabled = true\n");
+  PowerUpListener* star = makePickup("star", "power_star");
+  theGame.setCounter(2, 49);
+  touch(star, hero);
+  frames(61);
+  ASSERT_EQ("get50Stars", starsHeard(ui));
+  tell(hero, "starNotificationSuccess");
+  frames(10);
+  const float waiting = manager->_starNotificationTimer;
+  EXPECT_FLOAT_EQ(manager->_maxNewStarNotificationTime - 10, waiting);
+  // Down to 49 and up to 50 again: the record and the wait stay.
+  theGame.setCounter(2, 49);
+  touch(star, hero);
+  EXPECT_EQ(51, starRecord());
+  EXPECT_FLOAT_EQ(waiting, manager->_starNotificationTimer);
+}
+
 TEST_F(PowerUpFrameTest, StarNotificationsNeedTheSwitchAndTheHud) {
   makeHero();
   theGame.setCounter(2, 49);

@@ -72,6 +72,38 @@ TEST_F(ThrowFlightTest, AFramesStepIsTestedEvery30UnitsInOneToFiveSamples) {
   ball->detachFromParent();
 }
 
+// A flying object tumbles 20 degrees about X, then 10 about Y, a frame of
+// one tick; half as far in half a tick.
+TEST_F(ThrowFlightTest, TheObjectTumblesAboutXThenYByTheFramesLength) {
+  const struct {
+    float step;
+    eQuat spin;
+  } rows[] = {
+      {1, {0.17299f, 0.08583f, 0.01513f, 0.98106f}},
+      {0.5f, {0.08708f, 0.04345f, 0.00380f, 0.99525f}},
+  };
+  Actor* ball = new Actor(eString("tumbling"), scene);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.step);
+    ball->_local.position = ball->_world.position = ePoint3(0, 0, 500);
+    ball->_local.rotation = ball->_world.rotation = eQuat::identity();
+    eRef<eFlyingObjectCtrl> flight = new eFlyingObjectCtrl;
+    flight->begin(ball, nullptr);
+    flight->_flying = true;
+    flight->_gravity = 0;
+    eAnimate player;
+    player._lastStep = row.step;
+    flight->update(player);
+    const eQuat q = ball->_local.rotation;
+    EXPECT_NEAR(row.spin.x, q.x, 1e-4f);
+    EXPECT_NEAR(row.spin.y, q.y, 1e-4f);
+    EXPECT_NEAR(row.spin.z, q.z, 1e-4f);
+    EXPECT_NEAR(row.spin.w, q.w, 1e-4f);
+    flight->end(ball, nullptr);
+  }
+  ball->detachFromParent();
+}
+
 TEST_F(ThrowFlightTest, TheLaunchFollowsTheThrowersHeadingOrAimsAtTheTarget) {
   makeThrower("", ePoint3(1500, 1500, 0));
   ThrowMailbox* ball = makeBall(ePoint3(1500, 1400, 60));

@@ -152,6 +152,9 @@ TEST_F(ThrowerTest, TheNearestRegisteredTargetWithin15DegreesOfTheHeadingIsAimed
       {"behind", 0, -90, 180, 0, false},
       {"14 degrees off across the wrap at 180", 90, 180, 14, 0, true},
       {"16 degrees off across the wrap", 90, 180, 16, 0, false},
+      // The heading comes out as 180 or -180: one of each pair spans the wrap.
+      {"14 degrees the other way across the wrap", 90, 180, -14, 0, true},
+      {"16 degrees the other way across the wrap", 90, 180, -16, 0, false},
       {"high up and ahead: height is ignored", 0, -90, 0, 5000, true},
   };
   for (const auto& row : rows) {

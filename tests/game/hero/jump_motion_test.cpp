@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "collision/CollisionStats.h"
 #include "game/hero/FlyingHelmet.h"
 #include "jix/ScriptWarnings.h"
 #include "scene/MsgArgs.h"
@@ -135,5 +136,45 @@ TEST_F(JumpTest, TheHelmetCanFlyUpToMaxHeightAboveTheAcquiredHeight) {
   for (const auto& c : cases) {
     helmet->_newSRP.position.z = c.z;
     EXPECT_EQ(c.canFlyUp, helmet->status(eString("canFlyUp"), nullptr)) << c.z;
+  }
+}
+
+// Released, the drift keeps exp(-damping x step) of its speed a frame: the
+// frame's length counts, not only its number.
+TEST_F(JumpTest, TheDampingOfTheDriftFollowsTheFramesLength) {
+  makeJumper(kOpenFloor + ePoint3(0, 0, 100), "  prop ctrl.velocityDumping = 0.1\n");
+  const struct {
+    float step, kept;
+  } cases[] = {{1, 0.904837f}, {0.5f, 0.951229f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    history()->setVelocity(ePoint3(0, 10, 0));
+    jump->_deltaTime = c.step;
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    const ePoint3 moved = jump->computeMotion();
+    EXPECT_NEAR(10 * c.kept * c.step, moved.y, 1e-4f);
+    EXPECT_NEAR(10 * c.kept, history()->getVelocity().y, 1e-4f);
+  }
+}
+
+// The collision response's sub-steps: one a 10 of the way across, up to 5,
+// and one a 30 of the rise, up to 3; the larger count wins.
+TEST_F(JumpTest, SubStepsFollowTheWayAcrossAndTheRise) {
+  const ePoint3 start = kOpenFloor + ePoint3(0, 0, 100);
+  makeJumper(start);
+  const struct {
+    ePoint3 motion;
+    int32_t queries;
+  } cases[] = {
+      {{0, 0, 31}, 2}, {{0, 0, 61}, 3}, {{0, 0, 91}, 3}, {{10.5f, 0, 0}, 2}, {{60, 0, 0}, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.motion.x + 1000 * c.motion.z);
+    placeHero(start);
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    jump->_motion = c.motion;
+    const int32_t before = collisionCounters.colliders;
+    jump->collisionResponse();
+    EXPECT_EQ(c.queries, collisionCounters.colliders - before);
   }
 }

@@ -485,4 +485,17 @@ TEST_F(WalkTest, TheScriptInterface) {
   EXPECT_FALSE(status("moveOnTheWall")) << "the frame's statuses stay";
 }
 
+// With rate matching the ramp's step is divided by the animation's scale:
+// the slower the animation plays, the faster the speed climbs.
+TEST_F(WalkTest, WithRateMatchingTheSpeedRampsByTheAnimationsScale) {
+  makeWalker(ePoint3(700, 700, 0), 180, "  prop ctrl.scaleAnimation = true\n");
+  holdStick(1);
+  const float speeds[] = {0.2f, 0.6892f, 0.9488f, 1}, scales[] = {0.4088f, 0.7703f, 0.9622f, 1};
+  for (int32_t i = 0; i < 4; ++i) {
+    motionStep();
+    EXPECT_NEAR(speeds[i], walker->_speed, 1e-4f) << i;
+    EXPECT_NEAR(scales[i], walker->_animScale, 1e-4f) << i;
+  }
+}
+
 }  // namespace

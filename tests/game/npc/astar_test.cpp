@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <vector>
 
 #include "core/io/Archive.h"
@@ -35,6 +36,65 @@ std::vector<int32_t> astarAnswers(eAStar& search, int32_t budget) {
   do answers.push_back(search.step(budget));
   while (answers.back() == eAStar::kBudgetUsed && answers.size() < 1000000);
   return answers;
+}
+
+// The search as its rules state it, kept apart from eAStar's: nodes of g,
+// h, parent and open/closed marks; a list sorted by f where a new node goes
+// before the first of equal or greater f; neighbours left, up, down, right;
+// a reached node is updated only when it was not reached or its g drops,
+// and an updated closed node is opened again. The expanded cells in order,
+// and the goal's g (-1 when the list runs dry).
+struct PlainSearch {
+  std::vector<uint16_t> expanded;
+  int32_t cost = -1;
+};
+PlainSearch plainSearch(const eNPCMap& map, NpcCell s, NpcCell goal) {
+  const int32_t columns = map.getColumns(), rows = map.getRows();
+  struct Node {
+    int32_t g = 0, h = 0;
+    bool open = false, closed = false;
+  };
+  std::vector<Node> nodes(size_t(columns * rows));
+  std::vector<int32_t> list;
+  const auto h = [&](int32_t c, int32_t r) { return 2 * (std::abs(c - goal.column) + std::abs(r - goal.row)); };
+  const auto insert = [&](int32_t i) {
+    const int32_t f = nodes[size_t(i)].g + nodes[size_t(i)].h;
+    auto at = list.begin();
+    while (at != list.end() && nodes[size_t(*at)].g + nodes[size_t(*at)].h < f) ++at;
+    list.insert(at, i);
+  };
+  PlainSearch out;
+  const int32_t first = s.column + s.row * columns;
+  nodes[size_t(first)] = {0, h(s.column, s.row), true, false};
+  insert(first);
+  while (!list.empty()) {
+    const int32_t i = list.front();
+    list.erase(list.begin());
+    const int32_t c = i % columns, r = i / columns;
+    if (c == goal.column && r == goal.row) {
+      out.cost = nodes[size_t(i)].g;
+      return out;
+    }
+    const int32_t around[4][2] = {{c - 1, r}, {c, r - 1}, {c, r + 1}, {c + 1, r}};
+    for (const auto& at : around) {
+      const int32_t nc = at[0], nr = at[1];
+      if (nc < 0 || nc >= columns || nr < 0 || nr >= rows || !map.getCell(nc, nr).isPassable()) continue;
+      const int32_t g = nodes[size_t(i)].g + map.getCell(nc, nr).effectiveCost() + 1;
+      Node& m = nodes[size_t(nc + nr * columns)];
+      if ((m.open || m.closed) && m.g <= g) continue;
+      m.g = g;
+      m.h = h(nc, nr);
+      m.closed = false;
+      if (!m.open) {
+        m.open = true;
+        insert(nc + nr * columns);
+      }
+    }
+    nodes[size_t(i)].open = false;
+    nodes[size_t(i)].closed = true;
+    out.expanded.push_back(uint16_t(i));
+  }
+  return out;
 }
 
 }  // namespace
@@ -193,6 +253,11 @@ TEST(AStarTest, SeededMapsAgreeWithTheLiteralListAtEveryBudget) {
         const std::vector<int32_t> answers = astarAnswers(*blocks, budget);
         ASSERT_EQ(answers, astarAnswers(*literal, budget));
         ASSERT_EQ(a, b) << q << " at " << budget;
+        if (budget == 1) {
+          const PlainSearch plain = plainSearch(*k.map, s, g);
+          ASSERT_EQ(plain.expanded, a) << q;
+          EXPECT_EQ(plain.cost, blocks->foundCost()) << q;
+        }
         if (answers.back() != eAStar::kFound) continue;
         ++found;
         const std::vector<NpcCell> path = npcCheckedPath(*blocks, *k.map, s);
@@ -265,4 +330,24 @@ TEST(AStarTest, ArchiveRecordAndAGridThatChanged) {
   search->start(0, 0, 2, 2);
   EXPECT_EQ(eAStar::kFound, search->step(100));
   EXPECT_EQ(4, search->foundCost());
+}
+
+// Ties: with the centre walled, both ways round cost 4; the neighbour order
+// (left, up, down, right) and newest-first among equal f go by row 2.
+TEST(AStarTest, NeighbourOrderAndNewestFirstPickTheWayRound) {
+  eRef<eNPCMap> map = npcGridMap(3, 3);
+  map->getCell(1, 1).setCost(eMapCell::kWall);
+  for (bool literal : {false, true}) {
+    SCOPED_TRACE(literal ? "literal list" : "blocks");
+    eRef<eAStar> search = new eAStar(map.get());
+    search->useLiteralList(literal);
+    std::vector<uint16_t> trace;
+    search->traceExpansions(&trace);
+    search->start(0, 1, 2, 1);
+    ASSERT_EQ(eAStar::kFound, search->step(100));
+    EXPECT_EQ((std::vector<uint16_t>{3, 6, 7, 8}), trace);  // (0,1) (0,2) (1,2) (2,2)
+    EXPECT_EQ(4, search->foundCost());
+    using P = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ((P{{2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}), astarPairs(astarReadBack(*search)));
+  }
 }

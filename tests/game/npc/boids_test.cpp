@@ -326,3 +326,30 @@ TEST_F(BoidsTest, RefusedScriptsAreFatal) {
   Actor* actor = swarm("", {}, [](Actor* a) { meshAndFish(a, 500); });
   EXPECT_DEATH(boidsOf(actor)->status(eString("anything"), nullptr), "Undefined status anything");
 }
+
+// The turn rule alone: steering straight back raises the speed factor by
+// 0.04 k, straight ahead lowers it by 0.3 k (cohesion toward one neighbour
+// behind or ahead is the only steering).
+TEST_F(BoidsTest, TurningBackSpeedsUpAndTurningAheadSlowsDown) {
+  Actor* actor = swarm("  prop swarm.separation = 0\n  prop swarm.aligement = 0\n  prop swarm.boundInfluence = 0", {},
+                       [](Actor* a) { meshAndFish(a, 1000); });
+  eBoids* boids = boidsOf(actor);
+  const struct {
+    float neighbourY;  // the boid flies along -Y
+    float k;
+    float after;
+  } cases[] = {{100, 1, 1.04f}, {-100, 1, 0.7f}, {100, 0.5f, 1.02f}, {-100, 0.5f, 0.85f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.neighbourY * c.k);
+    for (size_t i = 0; i < boids->boids().size(); ++i) {
+      eBoids::Boid& b = boids->boids()[i];
+      b.node->_local.position = i == 0 ? ePoint3() : i == 1 ? ePoint3(0, c.neighbourY, 0)
+                                                            : ePoint3(900, -900 + 200 * float(i), 900);
+      b.direction = ePoint3(0, -1, 0);
+      b.speed = 1;
+    }
+    placeHero({0, 0, 900});
+    step(actor, c.k);
+    EXPECT_NEAR(c.after, boids->boids()[0].speed, 1e-5f);
+  }
+}

@@ -331,3 +331,32 @@ TEST_F(FlockTest, FatalErrorsNameTheActor) {
   EXPECT_DEATH(flockNpc({300, 300, 0}, "eFlock", "  prop ctrl.useNaviPoints = true", "bare"),
                "The flock member bare uses navigation points but has no navigation-point selector");
 }
+
+// The flow force reads the costly cells within a square of cells around the
+// member: 3 for eFlock, 4 for eFlockEx, 2 for eFlockAway. A cell on the
+// square's edge turns the heading aside; one a cell further does not.
+TEST_F(FlockTest, FlowForceReachesExactlyItsRadiusInCells) {
+  const struct {
+    const char* cls;
+    int32_t cells;
+    bool turns;
+  } cases[] = {
+      {"eFlock", 3, true},     {"eFlock", 4, false},     {"eFlockEx", 4, true},
+      {"eFlockEx", 5, false},  {"eFlockAway", 2, true}, {"eFlockAway", 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.cls) + " " + std::to_string(c.cells));
+    map->getCell(5 + c.cells, 5).setCost(14);
+    setHero({300, 100, 0});
+    Actor* npc = flockNpc({300, 300, 0}, c.cls);
+    stride(npc, 10);
+    tick(npc, 1);
+    const float x = flockOf(npc)->getHeading().x;
+    if (c.turns)
+      EXPECT_LT(x, -1e-4f);
+    else
+      EXPECT_EQ(0.0f, x);
+    retire(npc);
+    map->getCell(5 + c.cells, 5).setCost(0);
+  }
+}

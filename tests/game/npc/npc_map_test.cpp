@@ -15,6 +15,7 @@
 #include "scene/NpcMapHooks.h"
 #include "tests/game/npc/npc_map_fixture.h"
 #include "tests/support/archive_bytes.h"
+#include "tools/NpcGrids.h"
 
 namespace {
 
@@ -353,4 +354,15 @@ TEST(NpcMapDeathTest, DamagedRecordsAreRefusedWithTheArchiveName) {
     k.damage(bad, at, size, secondMax, naviCount);
     EXPECT_DEATH(loaded(bad), k.message);
   }
+}
+
+// One blur pass takes each open cell to the mean of its neighbourhood,
+// truncated: a corner beside the wall 15 / 4 = 3.75, an edge 15 / 6 = 2.5.
+TEST(NpcMapTest, BlurTruncatesTheMeanAndKeepsWalls) {
+  eRef<eNPCMap> map = npcGridMap(3, 3);
+  map->getCell(1, 1).setCost(eMapCell::kWall);
+  map->blurCosts();
+  const int32_t want[3][3] = {{3, 2, 3}, {2, eMapCell::kWall, 2}, {3, 2, 3}};
+  for (int32_t r = 0; r < 3; ++r)
+    for (int32_t c = 0; c < 3; ++c) EXPECT_EQ(want[r][c], map->getCell(c, r).cost()) << c << "," << r;
 }

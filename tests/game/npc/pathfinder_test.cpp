@@ -2,7 +2,11 @@
 // the sphere obstacle messages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -134,10 +138,11 @@ TEST_F(PathFinderTest, SmoothingLooksAheadAtMostTheGivenWayPoints) {
   finder->setWayPoints({});
   finder->smoothPath(out, start, 32);
   EXPECT_EQ(1u, out.size());
+  // One way-point is where the search began: start stands in its place.
   finder->setWayPoints({{40, 40, 0}});
   finder->smoothPath(out, start, 0);
-  ASSERT_EQ(2u, out.size());
-  EXPECT_EQ(40.0f, out[1].x);
+  ASSERT_EQ(1u, out.size());
+  EXPECT_EQ(start.x, out[0].x);
   finder->setWayPoints({{30, 30, 0}, {40, 30, 0}, {50, 30, 0}});
   finder->smoothPath(out, start, 0);
   EXPECT_EQ(3u, out.size()) << "look-ahead 0 acts as 1";
@@ -244,4 +249,58 @@ TEST(PathFinderRecordTest, ALoadedFinderKeepsItsWayPointsButNotItsOpenSearch) {
     EXPECT_EQ(1, back->stepSearch(100));
   }
   eScene::setCurrent(previous);
+}
+
+// The binary search accepts w[high] once upper is high + 1; without that
+// branch it would halve to the same index for ever. The smoothing runs in a
+// child that a hang ends by its alarm.
+TEST_F(PathFinderTest, SmoothingAcceptsTheLastWalkableWayPointBelowTheUpperBound) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  // Columns 4 and 5 walled: w0 reaches w1 and w2, not w3.
+  for (int32_t r = 0; r < map->getRows(); ++r)
+    for (int32_t c = 4; c <= 5; ++c) map->getCell(c, r).setCost(eMapCell::kWall);
+  finder->setWayPoints({{30, 330, 0}, {50, 330, 0}, {70, 330, 0}, {500, 330, 0}});
+  EXPECT_EXIT(
+      {
+        alarm(10);
+        std::vector<ePoint3> out;
+        finder->smoothPath(out, {25, 330, 0}, 3);
+        std::string xs;
+        for (const ePoint3& p : out) xs += " " + std::to_string(int32_t(p.x));
+        std::fprintf(stderr, "smoothed:%s\n", xs.c_str());
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "^smoothed: 25 70 500\n$");
+}
+
+// A leg whose arcs cannot reach the way-point shrinks its radius by 0.75 a
+// try: 120 puts the target inside the left circle, and so do 90 and 67.5;
+// 50.625 turns left onto it.
+TEST_F(PathFinderTest, ALegShrinksItsArcByAQuarterATry) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  finder->setWayPoints({{300, 300, 0}, {300, 420, 0}});
+  eRef<eNPCPath> path = finder->buildPath({300, 300, 0}, {1, 0, 0}, 32);
+  ASSERT_EQ(2, path->segmentCount());
+  const eNPCSegmentArc* arc = eKindCast<eNPCSegmentArc>(path->segmentAt(0));
+  ASSERT_NE(nullptr, arc);
+  EXPECT_EQ(50.625f, arc->_radius);
+  EXPECT_EQ(1.0f, arc->_turnSign);
+  EXPECT_NEAR(50.625f / 128 * 0.9f, arc->_speedFactor, 1e-6f);
+}
+
+// Standing in the way-point's cell: a line of no length where the NPC
+// stands, whose end is that place (an empty path would end at the origin).
+TEST_F(PathFinderTest, ASingleWayPointGivesAPathThatEndsWhereTheNpcStands) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  finder->setWayPoints({{300, 300, 0}});
+  eRef<eNPCPath> path = finder->buildPath({310, 290, 0}, {1, 0, 0}, 32);
+  ASSERT_EQ(1, path->segmentCount());
+  EXPECT_EQ(0.0f, path->getLength());
+  EXPECT_EQ(ePoint3(310, 290, 0), path->getEndPoint());
+  ePoint3 at;
+  EXPECT_EQ(2, path->getPointAt(5, at));
+  EXPECT_EQ(ePoint3(310, 290, 0), at);
 }
