@@ -2,7 +2,9 @@
 // the sphere obstacle messages.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "game/npc/AStar.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
+#include "jix/ScriptWarnings.h"
 #include "tests/game/npc/pathfinder_fixture.h"
 #include "tests/support/archive_bytes.h"
 
@@ -171,6 +174,40 @@ TEST_F(PathFinderTest, PathsFollowTheHeadingIntoArcsAndLines) {
   path = finder->buildLinePath();
   EXPECT_EQ(2, path->segmentCount());
   EXPECT_NEAR(60, path->getLength(), 1e-4);
+}
+
+// A start at no finite distance from the way-points would shrink the first
+// leg's radius for ever: no path and one warning instead.
+TEST_F(PathFinderTest, AStartAtNoFiniteDistanceGivesNoPathAndOneWarning) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  finder->setWayPoints({{90, 30, 0}, {150, 30, 0}});
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    ePoint3 start;
+    const char* said;
+  } cases[] = {
+      {{std::nanf(""), 30, 0}, "no path from (nan, 30, 0): not a finite distance from the way-points"},
+      {{inf, 30, 0}, "no path from (inf, 30, 0): not a finite distance from the way-points"},
+      {{-3e38f, 30, 0}, "no path from (-3e+38, 30, 0): not a finite distance from the way-points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const int32_t warnings = scriptWarningCount;
+    testing::internal::CaptureStderr();
+    const auto begun = std::chrono::steady_clock::now();
+    eRef<eNPCPath> path = finder->buildPath(c.start, {1, 0, 0}, 32);
+    const auto took = std::chrono::steady_clock::now() - begun;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, std::chrono::seconds(1));
+    ASSERT_NE(nullptr, path.get());
+    EXPECT_EQ(0, path->segmentCount());
+    EXPECT_EQ(warnings + 1, scriptWarningCount);
+    scriptWarningCount = warnings;
+    EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+  }
+  // From a finite start the same way-points give a path.
+  EXPECT_GT(finder->buildPath({30, 30, 0}, {1, 0, 0}, 32)->segmentCount(), 0);
 }
 
 TEST_F(PathFinderTest, SphereMessagesPutObstaclesAtNavigationPoints) {
