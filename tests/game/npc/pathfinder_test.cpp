@@ -15,6 +15,7 @@
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
 #include "jix/ScriptWarnings.h"
+#include "tests/game/npc/npc_map_fixture.h"
 #include "tests/game/npc/pathfinder_fixture.h"
 #include "tests/support/archive_bytes.h"
 
@@ -174,6 +175,30 @@ TEST_F(PathFinderTest, PathsFollowTheHeadingIntoArcsAndLines) {
   path = finder->buildLinePath();
   EXPECT_EQ(2, path->segmentCount());
   EXPECT_NEAR(60, path->getLength(), 1e-4);
+}
+
+// The NPC's probe passes over its own solid body, whose meshes have boxes
+// of their own and so are met without the actor; another NPC's body is
+// ground to it.
+TEST_F(PathFinderTest, TheGroundProbePassesOverItsOwnBodyOnly) {
+  npcBlock(scene.get(), "floor", ePoint3(0, 0, -10), ePoint3(600, 600, 0));
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  Actor* other = makeNpc("other", pathFinderScript(""));
+  npcBlock(npc, "body", ePoint3(275, 275, 10), ePoint3(325, 325, 100));
+  npcBlock(other, "body", ePoint3(375, 275, 10), ePoint3(425, 325, 100));
+  eGroundTest* probe = finderOf(npc)->getGroundTest();
+  ASSERT_NE(nullptr, probe);
+  const struct {
+    float x;
+    float ground;
+  } cases[] = {{300, 0}, {400, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    probe->setPosition(c.x, 300, 150);
+    float z = -1;
+    ASSERT_TRUE(probe->traceGround(z));
+    EXPECT_NEAR(c.ground, z, 1e-3f);
+  }
 }
 
 // A start at no finite distance from the way-points would shrink the first
