@@ -2,6 +2,7 @@
 
 #include "collision/SurfaceInfo.h"
 #include "jix/Actor.h"
+#include "scene/TriMesh.h"
 
 int32_t eCheckGround::onTriHit(const ePoint3& point, eNode* node, int32_t, const float* normal) {
   const eSurfaceInfo* surface = surfaceOf(node);
@@ -16,4 +17,10 @@ int32_t eCheckGround::onTriHit(const ePoint3& point, eNode* node, int32_t, const
 
 int32_t eEnemyCheckGround::visitActor(ePivot* actor) {
   return actor == _self ? 0 : eCheckGround::visitActor(actor);
+}
+
+int32_t eEnemyCheckGround::skipMesh(eTriMesh* mesh) {
+  for (const eNode* n = mesh; n; n = n->getParent())
+    if (n == _self) return 1;
+  return eCheckGround::skipMesh(mesh);
 }

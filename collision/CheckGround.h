@@ -17,6 +17,9 @@ class eEnemyCheckGround : public eCheckGround {
  public:
   eEnemyCheckGround() { setSkipFlags(NO_COLLIDE); }
   int32_t visitActor(ePivot* actor) override;
+  // Also the enemy's own meshes: before the actor has a box of its own they
+  // have theirs and are listed without it.
+  int32_t skipMesh(eTriMesh* mesh) override;
 
   Actor* _self = nullptr;  // the enemy that owns the probe
 };

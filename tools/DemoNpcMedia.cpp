@@ -56,13 +56,13 @@ bool writeEnemy(const std::string& folder) {
   // The walkers move the actor by its track's change alone, under the map.
   enemy->_flags |= NF_CTRL_AS_CHANGE | NF_SRP_INHERITANCE;
   addStride(enemy.get(), "walk", ePoint3(0, -kEnemyStride, 0), kEnemyStrideTicks);
-  // A dark red block, the hero's size, its face toward -Y marked by a nose.
-  // Its body is seen only: neither ground nor obstacle to the map's flood at
-  // load, which would close the cell the enemy stands on and so fail every
-  // search from it, nor to the enemy's own ground probe.
+  // A dark red block, the hero's size, its face toward -Y marked by a nose:
+  // solid, the hero cannot walk through it; the follow camera passes
+  // through it as the enemy walks by. The map's flood at load and the
+  // enemy's own ground probe pass over it.
   for (eTriMesh* part : {flatBox("enemyBody", enemy.get(), rgb(150, 30, 40), ePoint3(25, 25, 50)),
                          flatBox("enemyNose", enemy.get(), rgb(240, 220, 60), ePoint3(8, 30, 8))})
-    part->setNoCollideFlags(eIsectAction::NO_COLLISION);
+    part->setNoCollideFlags(eIsectAction::NO_CAMERA);
 
   // The patrol: the posts one after the other, each leg found over the map,
   // taken up again at the next post after a chase. A hero that comes near
@@ -74,6 +74,11 @@ bool writeEnemy(const std::string& folder) {
   const std::string script =
       "actor Enemy {\n"
       "  prop misc.mesh = \"characters/enemy/enemy\"\n"
+      // A box of its own that moves with it: its meshes' boxes stay where
+      // they were made.
+      "  prop misc.box.x = 120\n"
+      "  prop misc.box.y = 120\n"
+      "  prop misc.box.z = 200\n"
       "  node Actor hero(\"/*/$hero\")\n"
       "  node Actor self(\".\")\n"
       "  gadget ePathFinder pf\n"
@@ -129,10 +134,9 @@ void addEnemy(eNPCMap* map, float floorZ) {
 bool writeFallingCrate(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> crate = new eGroup(eString(kCrateName), nullptr);
-  // Seen only: its own ground probe would find its body's top and land it
-  // where it hangs.
-  flatBox("fallingCrateBody", crate.get(), rgb(200, 140, 60), ePoint3(20, 20, 20))
-      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  // Solid, with a box of its own that falls with it; its own ground probe
+  // passes over it.
+  flatBox("fallingCrateBody", crate.get(), rgb(200, 140, 60), ePoint3(20, 20, 20));
   eRef<eGroup> shadow = new eGroup(eString("crateShadow"), nullptr);
   flatBox("crateShadowBlob", shadow.get(), rgb(25, 25, 25), ePoint3(24, 24, 0.5f));
   // It falls five times faster than the default as the ground's pull grows,
@@ -141,6 +145,9 @@ bool writeFallingCrate(const std::string& folder) {
                                  "actor FallingCrate {\n"
                                  "  prop misc.mesh = \"objects/") + kCrateName + "\"\n"
                              "  prop misc.createActor = true\n"
+                             "  prop misc.box.x = 60\n"
+                             "  prop misc.box.y = 60\n"
+                             "  prop misc.box.z = 100\n"
                              "  gadget eGravitation gravity\n"
                              "  prop gravity.gravityFactor = 5\n"
                              "  prop gravity.castShadow = true\n"

@@ -52,6 +52,12 @@ eNPCMapGenerator::eNPCMapGenerator(eNPCMap* map)
   _map->clearCells();
 }
 
+void eNPCMapGenerator::collectNodes(eNode* node, std::vector<eNode*>& out) {
+  out.push_back(node);
+  if (eGroup* group = eKindCast<eGroup>(node))
+    for (int32_t i = 0; i < group->childCount(); ++i) collectNodes(group->childAt(i), out);
+}
+
 bool traceMapGround(eVerticalTrace& trace, eALBox* box, const ePoint3& p, float& height, float distance) {
   if (!box) return false;
   trace.setSkipFlags(eIsectAction::NO_COLLIDE);
@@ -106,12 +112,16 @@ void eNPCMapGenerator::generate(const ePoint3& start) {
   _savedFlags.clear();
   const float r = _radius, h = _height;
   new eALBox(_map, eBox3{{-r, -r, -h - kStartReach}, {r, r, h}});
-  // The NPCs on the map are neither ground nor obstacles to the flood.
+  // The NPCs on the map are neither ground nor obstacles to the flood: each
+  // node under them, since their meshes have boxes of their own until they
+  // begin and the queries meet them without passing the actor.
+  _actorNodes.clear();
   for (int32_t i = 0; i < _map->childCount(); ++i)
-    if (Actor* actor = eKindCast<Actor>(_map->childAt(i))) {
-      _savedFlags.push_back(actor->_noCollide);
-      actor->setNoCollideFlags(eIsectAction::NO_COLLISION);
-    }
+    if (Actor* actor = eKindCast<Actor>(_map->childAt(i))) collectNodes(actor, _actorNodes);
+  for (eNode* node : _actorNodes) {
+    _savedFlags.push_back(node->_noCollide);
+    node->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  }
   _cellSize = _map->getCellSize();
   _map->setStartPoint(start);
   int32_t c, row;
@@ -161,9 +171,9 @@ void eNPCMapGenerator::generate(const ePoint3& start) {
   }
 
   _map->setGenerated(true);
-  size_t next = 0;
-  for (int32_t i = 0; i < _map->childCount(); ++i)
-    if (Actor* actor = eKindCast<Actor>(_map->childAt(i))) actor->setNoCollideFlags(_savedFlags[next++]);
+  // Descendants first: a group's flags follow its children's when they change.
+  for (size_t i = _actorNodes.size(); i-- > 0;) _actorNodes[i]->setNoCollideFlags(_savedFlags[i]);
+  _actorNodes.clear();
   _map->getALBox()->setBox(box.min, box.max);
 }
 

@@ -46,11 +46,16 @@ class eNPCMapGenerator {
   bool isBlocked(const ePoint3& centre);
   int16_t heightOf(float z) const { return eMapCell::heightOf(z, _centre.z); }
   void fillUnreached();
+  // node and every node under it, parents before their children.
+  static void collectNodes(eNode* node, std::vector<eNode*>& out);
 
   eNPCMap* _map;
   std::vector<ePoint3> _open;
   float _cellSize;
   ePoint3 _centre;
+  // The nodes of the map's actors (each actor and everything under it, in
+  // that order) and their no-collide flags while the map is built.
+  std::vector<eNode*> _actorNodes;
   std::vector<uint16_t> _savedFlags;
   eVerticalTrace _trace;
   float _radius, _height;

@@ -1,5 +1,6 @@
 #include "game/npc/PathCtrl.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "anim/BinaryAngle.h"
@@ -170,8 +171,11 @@ void ePathCtrl::placeOnGround(float x, float y, float z, float referenceHeight, 
     int32_t column = 0;
     int32_t row = 0;
     if (grid->worldToCell(at, column, row) && grid->getCell(column, row).isPassable()) {
-      // The map's coarse heights smoothed over successive calls.
-      ground = 0.9f * (referenceHeight - offset) + 0.1f * grid->cellToWorld(column, row).z;
+      // The map's coarse heights smoothed over successive calls, never from
+      // above the actor: the walker's reference is its probe's start, 32 over
+      // it, and smoothing from there would lift it toward 288 over the map's
+      // ground.
+      ground = 0.9f * (std::min(referenceHeight, z) - offset) + 0.1f * grid->cellToWorld(column, row).z;
       found = true;
     }
   }

@@ -1,6 +1,7 @@
 #include "game/npc/PathFinder.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "collision/GroundTest.h"
 #include "core/error.h"
@@ -201,7 +202,7 @@ void ePathFinder::smoothPath(std::vector<ePoint3>& out, const ePoint3& start, in
   }
 }
 
-eRef<eNPCPath> ePathFinder::buildPath(const ePoint3& position, const ePoint3& heading, int32_t lookAhead) const {
+eRef<eNPCPath> ePathFinder::buildPath(const ePoint3& position, const ePoint3& heading, int32_t lookAhead) {
   std::vector<ePoint3> p;
   smoothPath(p, position, lookAhead);
   const eNPCMap* map = _map.get();
@@ -217,9 +218,16 @@ eRef<eNPCPath> ePathFinder::buildPath(const ePoint3& position, const ePoint3& he
   const size_t last = p.size() - 1;
   for (size_t i = 1; i < p.size(); ++i) {
     float radius = (p[i] - prev).length();
+    // A leg of no finite length would shrink its radius for ever.
+    if (!std::isfinite(radius)) {
+      warning("no path from (%g, %g, %g): not a finite distance from the way-points", double(position.x),
+              double(position.y), double(position.z));
+      return new eNPCPath;
+    }
     ePoint3 target;
     bool okL = false, okR = false;
     float sweepL = 0, sweepR = 0;
+    bool tight = false;
     for (;;) {
       target = p[i];
       const ePoint3 back = prev - p[i];
@@ -231,17 +239,29 @@ eRef<eNPCPath> ePathFinder::buildPath(const ePoint3& position, const ePoint3& he
       if (okL && okR) break;
       if ((okL && sweepL <= kMaxSweep) || (okR && sweepR <= kMaxSweep)) break;
       if (radius < 4) {
-        // Too tight to find a walkable turn: a small arc to the way-point, untested.
+        // Too tight to find a walkable turn: a small arc to the way-point.
         target = p[i];
         radius = 1;
         okL = okR = true;
+        tight = true;
         break;
       }
       radius *= 0.75f;
     }
+    const float sign = okL && (!okR || sweepL <= sweepR) ? 1.0f : -1.0f;
     float sweep = 0;
-    result->addArcAndLine(prev, h, target, radius, _turningRadius, okL && (!okR || sweepL <= sweepR) ? 1 : -1,
-                          sweep);
+    // The last leg ended short of its way-point, and the corner between them
+    // is where the walls are: when the straight way cuts it, go round by the
+    // way-point, along lines the smoothing found walkable.
+    if (tight && i > 1 && !(prev == p[i - 1]) && map) {
+      eRef<eNPCPath> trial = new eNPCPath;
+      if (!trial->addArcAndLine(prev, h, target, radius, _turningRadius, sign, sweep) || !trial->isWalkable(*map)) {
+        result->addArcAndLine(prev, h, p[i - 1], radius, _turningRadius, sign, sweep);
+        h = result->getLastDirection();
+        prev = p[i - 1];
+      }
+    }
+    result->addArcAndLine(prev, h, target, radius, _turningRadius, sign, sweep);
     h = result->getLastDirection();
     prev = target;
   }

@@ -331,6 +331,37 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
 }
 
+// The hero stands at its start while the enemy's patrol comes by: the enemy
+// chases it and strikes from its right, and each time a strike ends it steps
+// a stride nearer. Its body is solid: once it meets the hero's, the hero is
+// pushed aside and the two stay 55 apart, where bodies that let each other
+// through would close in a stride at a time.
+TEST_F(NpcDemoRun, TheEnemysBodyHoldsTheHeroOff) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=450"}, "body"), 0) << output("body");
+  const std::vector<EnemyFrame> frames = enemyFrames("body");
+  ASSERT_EQ(frames.size(), 450u) << output("body");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
+  EXPECT_EQ(at(340).state, "chase");
+  const struct {
+    int frame;
+    const char* state;
+    ePoint3 hero;
+    float apart;
+  } steps[] = {
+      {341, "strike", {0, 160, -70}, 71.34f},  {372, "strike", {0, 160, -70}, 61.35f},
+      {403, "strike", {-3.51f, 158.99f, -70}, 55.0f}, {434, "strike", {-13.12f, 156.22f, -70}, 55.01f},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.frame);
+    EXPECT_EQ(at(s.frame).state, s.state);
+    EXPECT_EQ(at(s.frame).hero, s.hero);
+    EXPECT_NEAR(distance(s.frame), s.apart, 0.011f);
+  }
+  for (int f = 1; f <= 450; ++f) EXPECT_GE(distance(f), 54.99f) << f;
+  EXPECT_EQ(output("body").find("Error"), std::string::npos) << output("body");
+}
+
 // Snow falls around the camera: lit flakes over the background's grey in
 // the upper third of the picture (colourless and brighter than it); a
 // frame later, the view unchanged, the flakes have moved on: the grey shows
@@ -401,16 +432,16 @@ TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
 
 // The crate after its fall, on the floor at the foot of its ledge: out of
 // the first view, it comes into the picture once the hero, pulled back,
-// has circled round to face the near left corner and walks on toward it
-// (the ledge a dark block, the crate left of its foot).
+// has circled round to face the near left corner and walks on toward it,
+// a little to the right (the ledge a dark block, the crate left of its foot).
 TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
-  ASSERT_EQ(runWithKeys("1 pad 0 -1000 0\n60 pad 0 1000 0\n",
+  ASSERT_EQ(runWithKeys("1 pad 0 -1000 0\n60 pad 400 1000 0\n",
                         {"-dialog=accept", "-frames=72", "-shot=" + root + "start.tga@1",
                          "-shot=" + root + "corner.tga@72"},
                         "corner"),
             0)
       << output("corner");
-  EXPECT_NE(output("corner").find("frame 72 hero -531.74 320.35 -70.00 "), std::string::npos) << output("corner");
+  EXPECT_NE(output("corner").find("frame 72 hero -543.69 323.66 -70.00 "), std::string::npos) << output("corner");
   EXPECT_NE(output("corner").find(" crate -460.00 -100.00 -70.00 floor\n"), std::string::npos) << output("corner");
   // The crate's unlit colour: its pixels and the box they fill.
   struct Patch {
@@ -437,14 +468,14 @@ TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
   ASSERT_EQ(corner->_width, 800);
   EXPECT_EQ(cratePatch(start).count, 0);
   const Patch crate = cratePatch(corner);
-  EXPECT_GT(crate.count, 1500);
-  EXPECT_EQ(crate.x0, 86);
-  EXPECT_EQ(crate.x1, 132);
-  EXPECT_EQ(crate.y0, 325);
-  EXPECT_EQ(crate.y1, 366);
-  // Right of it the ledge's dark face, from above the crate down to the floor.
-  for (int32_t y : {200, 300, 360}) {
-    const uint32_t c = pixel(corner, 200, y);
+  EXPECT_GT(crate.count, 1000);
+  EXPECT_EQ(crate.x0, 234);
+  EXPECT_EQ(crate.x1, 266);
+  EXPECT_EQ(crate.y0, 321);
+  EXPECT_EQ(crate.y1, 352);
+  // Right of it the ledge's dark face, from above the crate down to its top.
+  for (int32_t y : {200, 300}) {
+    const uint32_t c = pixel(corner, 300, y);
     EXPECT_LT(channel(c, 0), 90) << y;
     EXPECT_LT(channel(c, 1), 90) << y;
   }

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "collision/GroundTest.h"
 #include "collision/SurfaceInfo.h"
@@ -85,6 +86,34 @@ TEST_F(NpcGenTest, FloodFindsFloorWallsAndSmoothsBesideThem) {
     EXPECT_EQ(k.height, cell.height);
     EXPECT_FALSE(cell.isMarked());
   }
+}
+
+// An NPC standing on the floor with a solid body: its meshes keep boxes of
+// their own until it begins, yet the flood passes over them as over the
+// actor, and every node under it gets its flags back.
+TEST_F(NpcGenTest, TheBodyOfAnNpcOnTheMapIsNeitherGroundNorWall) {
+  npcGenerated(scene.get());
+  std::vector<int32_t> without;
+  for (int32_t r = 0; r < map->getRows(); ++r)
+    for (int32_t c = 0; c < map->getColumns(); ++c) without.push_back(map->getCell(c, r).cost());
+
+  Actor* npc = new Actor(eString("npc"), map);
+  eGroup* body = new eGroup(eString("body"), npc);
+  eTriMesh* trunk = npcBlock(body, "trunk", ePoint3(75, 75, 0), ePoint3(105, 105, 100));
+  eTriMesh* hat = npcBlock(npc, "hat", ePoint3(80, 80, 100), ePoint3(100, 100, 110));
+  hat->setNoCollideFlags(eIsectAction::NO_HERO);
+  npc->setNoCollideFlags(3);
+  npcGenerated(scene.get());
+  std::vector<int32_t> with;
+  for (int32_t r = 0; r < map->getRows(); ++r)
+    for (int32_t c = 0; c < map->getColumns(); ++c) with.push_back(map->getCell(c, r).cost());
+  EXPECT_EQ(without, with);
+  EXPECT_EQ(0, map->getCell(3, 3).cost()) << "under the trunk";
+  EXPECT_EQ(0, map->getCell(3, 3).cellClass());
+  EXPECT_EQ(3, npc->_noCollide);
+  EXPECT_EQ(0, body->_noCollide);
+  EXPECT_EQ(0, trunk->_noCollide);
+  EXPECT_EQ(eIsectAction::NO_HERO, hat->_noCollide);
 }
 
 TEST_F(NpcGenTest, StepsTooHighOrOntoKillingWaterAreEdges) {

@@ -154,12 +154,13 @@ TEST_F(PathCtrlTest, PlaceOnGroundFallsWithGrowingSpeedAndLands) {
   EXPECT_EQ(0.0f, npc->getLocal().position.z);
   EXPECT_TRUE(ctrl->isOnTheFloor());
   EXPECT_EQ(0.0f, ctrl->getFallVelocity());
-  // Smoothed: 0.9 of the reference plus 0.1 of the cell's height (0).
+  // Smoothed: 0.9 of the reference plus 0.1 of the cell's height (0), from
+  // the actor's own height when the reference lies above it.
   ctrl->placeOnGround(310, 300, -50, 40, 0);
-  EXPECT_FLOAT_EQ(36.0f, npc->getLocal().position.z);
+  EXPECT_FLOAT_EQ(-45.0f, npc->getLocal().position.z);
   // Off the map nothing moves.
   ctrl->placeOnGround(900, 300, 70, 0, 0);
-  EXPECT_EQ(ePoint3(310, 300, 36), npc->getLocal().position);
+  EXPECT_EQ(ePoint3(310, 300, -45), npc->getLocal().position);
   // A wall cell is no ground: the height stays as given.
   map->getCell(5, 5).setCost(15);
   ctrl->placeOnGround(320, 320, 70, 0, 0);

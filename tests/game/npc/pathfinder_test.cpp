@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "game/npc/AStar.h"
 #include "game/npc/NPCPath.h"
 #include "game/npc/NaviPoint.h"
+#include "jix/ScriptWarnings.h"
+#include "tests/game/npc/npc_map_fixture.h"
 #include "tests/game/npc/pathfinder_fixture.h"
 #include "tests/support/archive_bytes.h"
 
@@ -176,6 +180,64 @@ TEST_F(PathFinderTest, PathsFollowTheHeadingIntoArcsAndLines) {
   path = finder->buildLinePath();
   EXPECT_EQ(2, path->segmentCount());
   EXPECT_NEAR(60, path->getLength(), 1e-4);
+}
+
+// The NPC's probe passes over its own solid body, whose meshes have boxes
+// of their own and so are met without the actor; another NPC's body is
+// ground to it.
+TEST_F(PathFinderTest, TheGroundProbePassesOverItsOwnBodyOnly) {
+  npcBlock(scene.get(), "floor", ePoint3(0, 0, -10), ePoint3(600, 600, 0));
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  Actor* other = makeNpc("other", pathFinderScript(""));
+  npcBlock(npc, "body", ePoint3(275, 275, 10), ePoint3(325, 325, 100));
+  npcBlock(other, "body", ePoint3(375, 275, 10), ePoint3(425, 325, 100));
+  eGroundTest* probe = finderOf(npc)->getGroundTest();
+  ASSERT_NE(nullptr, probe);
+  const struct {
+    float x;
+    float ground;
+  } cases[] = {{300, 0}, {400, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    probe->setPosition(c.x, 300, 150);
+    float z = -1;
+    ASSERT_TRUE(probe->traceGround(z));
+    EXPECT_NEAR(c.ground, z, 1e-3f);
+  }
+}
+
+// A start at no finite distance from the way-points would shrink the first
+// leg's radius for ever: no path and one warning instead.
+TEST_F(PathFinderTest, AStartAtNoFiniteDistanceGivesNoPathAndOneWarning) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  finder->setWayPoints({{90, 30, 0}, {150, 30, 0}});
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    ePoint3 start;
+    const char* said;
+  } cases[] = {
+      {{std::nanf(""), 30, 0}, "no path from (nan, 30, 0): not a finite distance from the way-points"},
+      {{inf, 30, 0}, "no path from (inf, 30, 0): not a finite distance from the way-points"},
+      {{-3e38f, 30, 0}, "no path from (-3e+38, 30, 0): not a finite distance from the way-points"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.said);
+    const int32_t warnings = scriptWarningCount;
+    testing::internal::CaptureStderr();
+    const auto begun = std::chrono::steady_clock::now();
+    eRef<eNPCPath> path = finder->buildPath(c.start, {1, 0, 0}, 32);
+    const auto took = std::chrono::steady_clock::now() - begun;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_LT(took, std::chrono::seconds(1));
+    ASSERT_NE(nullptr, path.get());
+    EXPECT_EQ(0, path->segmentCount());
+    EXPECT_EQ(warnings + 1, scriptWarningCount);
+    scriptWarningCount = warnings;
+    EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+  }
+  // From a finite start the same way-points give a path.
+  EXPECT_GT(finder->buildPath({30, 30, 0}, {1, 0, 0}, 32)->segmentCount(), 0);
 }
 
 TEST_F(PathFinderTest, SphereMessagesPutObstaclesAtNavigationPoints) {

@@ -1,8 +1,9 @@
 // The walker's golden trace: three legs across a 16 x 16 map with a wall
-// band and a costly strip, at two tick lengths; and over seeds, a walker
-// never stands on a wall.
+// band and a costly strip, at two tick lengths; with gravity, the walker on
+// walkable cells and the map's ground; and over seeds, random legs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -23,9 +24,10 @@ namespace {
 // tick, x, y, z, heading (binary), goal state, events; every tenth tick and
 // every arrival. Recorded from a reviewed run: a change needs a reviewer's
 // note. Each leg leaves along the heading it arrived with, so the first and
-// third legs swing out before they turn to their point. The second leg's line
-// cuts the corner of wall cell (7, 11) at ticks 100 to 107: the walker goes
-// where the path it is given goes.
+// third legs swing out before they turn to their point. The second leg's turn
+// toward the top of the wall band is too tight for a walkable arc: it goes
+// round by the way-point at the band's end (ticks 90 to 110) instead of
+// cutting the corner of wall cell (7, 11).
 const char* const kWalkGoldenTrace = R"(10,133.4,24.2,0.0,-11566,0,
 20,209.1,36.5,0.0,-23366,0,
 30,230.5,110.3,0.0,30688,0,
@@ -35,29 +37,28 @@ const char* const kWalkGoldenTrace = R"(10,133.4,24.2,0.0,-11566,0,
 60,216.4,364.6,0.0,-29926,0,
 70,248.7,438.7,0.0,-27378,0,
 80,296.0,521.9,0.0,-27374,0,
-90,348.6,606.4,0.0,-23970,0,
-100,423.3,672.8,0.0,-23970,0,
-110,498.0,739.3,0.0,-23970,0,
-120,570.8,786.2,0.0,-20226,0,
-130,650.5,796.6,0.0,-15708,0,
-140,727.2,772.6,0.0,-11190,0,
-150,786.7,718.6,0.0,-6670,0,
-160,818.1,644.6,0.0,-2152,0,
-170,815.8,564.0,0.0,1916,0,
-180,798.0,468.2,0.0,1916,0,
-190,779.7,369.9,0.0,1916,0,
-200,761.5,271.6,0.0,1916,0,
-207,750.0,210.0,0.0,1916,1,reached
-210,741.5,184.7,0.0,4366,0,
-220,680.8,134.8,0.0,13170,0,
-230,603.1,147.0,0.0,21958,0,
-240,560.5,213.1,0.0,30750,0,
-250,577.5,293.0,0.0,-29006,0,
-260,612.7,386.2,0.0,-29004,0,
-270,648.0,479.7,0.0,-29004,0,
-280,683.3,573.3,0.0,-29006,0,
-290,718.6,666.8,0.0,-29006,0,
-299,750.0,750.0,0.0,-29006,1,reached
+90,341.1,603.5,0.0,-31110,0,
+100,372.6,697.7,0.0,-29412,0,
+110,434.6,750.4,0.0,-16326,0,
+120,533.0,748.8,0.0,-15548,0,
+130,611.1,728.0,0.0,-12136,0,
+140,678.2,683.4,0.0,-8748,0,
+150,727.7,619.6,0.0,-5358,0,
+160,754.2,543.5,0.0,-1968,0,
+170,756.9,460.8,0.0,284,0,
+180,754.1,361.3,0.0,284,0,
+190,751.4,261.3,0.0,284,0,
+196,750.0,210.0,0.0,284,1,reached
+200,740.8,176.7,0.0,4738,0,
+210,673.4,140.0,0.0,16458,0,
+220,611.1,185.0,0.0,28178,0,
+230,618.3,267.2,0.0,-29992,0,
+240,644.6,363.6,0.0,-29992,0,
+250,670.9,460.1,0.0,-29992,0,
+260,697.2,556.6,0.0,-29992,0,
+270,723.6,653.0,0.0,-29992,0,
+280,749.9,749.5,0.0,-29992,0,
+281,750.0,750.0,0.0,-29992,1,reached
 )";
 
 int32_t walkTraceHeading(const eTransform* node) {
@@ -82,8 +83,7 @@ class WalkTraceTest : public WalkSceneTest {
     point("np_a", {210, 210, 0});
   }
   Actor* makeWalker(const char* selector) {
-    // Without gravity the height stays: on the map alone, placing on the
-    // ground smooths toward the reference height 32 above the actor.
+    // Without gravity the height stays.
     Actor* npc = makeWalkNpc({90, 90, 0}, selector, "eWalk",
                              "  prop navi.name = \"np_\"\n  prop ctrl.useGravity = \"false\"");
     stride(npc, 10);
@@ -128,6 +128,29 @@ TEST_F(WalkTraceTest, ThreeLegsMatchTheGoldenTraceAtBothTickLengths) {
   EXPECT_EQ(kWalkGoldenTrace, trace);
   EXPECT_EQ((std::vector<std::string>{"np_a", "np_b", "np_c"}), reached[0]);
   EXPECT_EQ(reached[0], reached[1]) << "budget 12 reaches the same points";
+}
+
+// With gravity on and no ground probe the walker keeps to the map's ground
+// (z 0 under every cell) and to its walkable cells, through the bend round
+// the wall band's end, over the three legs and on.
+TEST_F(WalkTraceTest, WalkersKeepToWalkableCellsAndTheMapsGround) {
+  Actor* npc = makeWalkNpc({90, 90, 0}, "eEnumNavi", "eWalk", "  prop navi.name = \"np_\"");
+  stride(npc, 10);
+  int32_t arrivals = 0;
+  float highest = 0, lowest = 0;
+  for (int32_t t = 1; t <= 300; ++t) {
+    tick(npc, 1);
+    arrivals += walkGoalReached(npc);
+    const ePoint3 p = npc->getWorld().position;
+    highest = std::max(highest, p.z);
+    lowest = std::min(lowest, p.z);
+    const eMapCell* cell = map->getCellAt(p);
+    ASSERT_NE(nullptr, cell) << "tick " << t;
+    EXPECT_LT(cell->effectiveCost(), 15) << "tick " << t << " at " << p.x << ", " << p.y;
+  }
+  EXPECT_EQ(3, arrivals);
+  EXPECT_LT(highest, 2.0f);
+  EXPECT_GT(lowest, -2.0f);
 }
 
 // Over seeds, random points: "goalReached" holds in the arrival tick alone,
