@@ -194,8 +194,9 @@ TEST_F(BonusShootTest, ScoresAreTruncatedAndOnlyAStoredBestAboveZeroCounts) {
   const struct {
     float n;
     int32_t score;
-  } steps[] = {{2.9f, 2},          {0.99f, 2},     {-1.9f, 1},          {10, 11},
-               {3e9f, INT32_MAX}, {1, INT32_MAX}, {NAN, INT32_MAX}, {-3e9f, -1}};  // held to the int range
+  } steps[] = {{2.9f, 2}, {0.99f, 2}, {-1.9f, 1}, {10, 11},
+               // held to the int range, NaN as 0
+               {3e9f, INT32_MAX}, {1, INT32_MAX}, {NAN, INT32_MAX}, {-3e9f, -1}};
   for (const auto& step : steps) {
     incScore(s, step.n);
     EXPECT_EQ(step.score, s->_score) << step.n;

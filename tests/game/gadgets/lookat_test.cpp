@@ -145,8 +145,8 @@ TEST_F(LookAtTest, EveryTurnGoesTheShortWayAndTheYawStaysWithinATurn) {
   for (const auto& t : targets) {
     SCOPED_TRACE(t.yaw);
     const double r = t.yaw * M_PI / 180;
-    eMultiLookAtTarget* target =
-        addTarget(("post" + std::to_string(int(t.yaw))).c_str(), ePoint3(float(100 * std::sin(r)), float(-100 * std::cos(r)), 0));
+    const ePoint3 at(float(100 * std::sin(r)), float(-100 * std::cos(r)), 0);
+    eMultiLookAtTarget* target = addTarget(("post" + std::to_string(int(t.yaw))).c_str(), at);
     float turned = 0;
     for (int32_t frame = 0; frame < 30; ++frame) {
       const float before = look->_yaw;
