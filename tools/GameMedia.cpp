@@ -436,14 +436,16 @@ void addMeadowCourse(eGroup* lit) {
 
 // The second level: from the start the floor runs on along +Y to a ramp of
 // kRampDegrees up to a platform kPlatformH high, where a crate stands for
-// the hero to push. Behind the start a wall closes the floor, nearer than
-// the follow camera's distance: a hero walking back toward it would draw
-// the camera into the wall but for the camera's collision response.
+// the hero to push. Behind the start a wall closes the floor, its face
+// at y kBackWallY, 100 behind the follow camera's place at the start (y 0):
+// room for the camera and its collision volume, so that the level opens on
+// the floor, the hero and the ramp; a hero walking back toward the wall
+// draws the camera into it but for the camera's collision response.
 constexpr float kRampFoot = 500;
 constexpr float kRampDegrees = 20;
 constexpr float kOrchardEnd = 1600;
 constexpr float kCrateY = 1000;
-constexpr float kBackWallY = 80;
+constexpr float kBackWallY = -100;
 
 void addOrchardCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);

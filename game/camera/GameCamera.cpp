@@ -289,7 +289,9 @@ void eGameCamera::clearController() { theDebugCamera.inverted = true; }
 
 int32_t eGameCamera::subStepCount(float dt) {
   const float steps = std::ceil(dt * 150.f / 30.f);
-  return std::clamp(static_cast<int32_t>(steps), 1, 3);
+  // Clamped as a float: a NaN or infinite frame time has no int, and gets one.
+  if (!std::isfinite(steps)) return 1;
+  return static_cast<int32_t>(std::clamp(steps, 1.f, 3.f));
 }
 
 void eGameCamera::masterCamera(float dt) {

@@ -134,7 +134,8 @@ class eGameCamera : public eCamera {
   void setFollowTarget(eCameraTarget* target) { _followTarget = target; }
   eCameraCtrl2* getFollowCtrl() const { return _followCtrl; }
 
-  // The sub-step count of a frame: ceil(dt x 150 / 30) in single precision, 1..3.
+  // The sub-step count of a frame: ceil(dt x 150 / 30) in single precision,
+  // 1..3; 1 for a NaN or infinite dt.
   static int32_t subStepCount(float dt);
 
  private:

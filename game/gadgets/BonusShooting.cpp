@@ -6,6 +6,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "core/math/Helpers.h"
 #include "hud/Font.h"
 #include "hud/TextField.h"
 #include "render/Bitmap.h"
@@ -80,7 +81,7 @@ int32_t eBonusShooting::dispatcher(eObject* object, eMsg* message) {
   if (message->is("incScore")) {
     const float* n = refMsgFloat(message);
     if (!n) return noHandler(object, message);
-    shooting->incScore(int32_t(*n));
+    shooting->incScore(truncateToInt(*n));
   } else if (message->is("setBestScore")) {
     shooting->setBestScore();
   } else {
@@ -102,7 +103,7 @@ void eBonusShooting::begin(Actor* actor, State* state) {
   if (eGroup* overlay = eKindCast<eGroup>(scene ? findNode(scene, eString("OrthoNode")) : nullptr))
     buildPanel(overlay);
   const float stored = theGame.getPersistentFloat(_floatID);
-  if (stored > 0) _bestScore = int32_t(stored);
+  if (stored > 0) _bestScore = truncateToInt(stored);
   setBestScore();
   incScore(0);
 }
@@ -168,7 +169,7 @@ void eBonusShooting::setBestScore() {
 }
 
 void eBonusShooting::incScore(int32_t n) {
-  _score += n;
+  _score = truncateToInt(double(_score) + n);
   showValue(kScoreValue, _score);
 }
 

@@ -51,6 +51,8 @@ class eBonusShooting : public Gadget {
 
   // A score above the best is the new best; the best is stored either way.
   void setBestScore();
+  // The score grows by n, held to the int range; "incScore" and a stored
+  // best score are whole numbers held to that range too (NaN is 0).
   void incScore(int32_t n);
 
   eRef<eTextField> _textFields[kFieldCount];

@@ -81,7 +81,10 @@ void eFreeRotate::update(eAnimate& player) {
   _time += dt;
   if (_reachedZero) return;
   if (!_stopping) {
-    _speed = _maxYawStep * std::clamp(_time / _toMaxSpeedTime, 0.0f, 1.0f);
+    // Full speed once the ramp's time is over: a ramp of 0 frames is at full
+    // speed at once, where 0 / 0 in a zero-length frame would make the yaw
+    // NaN for good.
+    _speed = _maxYawStep * (_time < _toMaxSpeedTime ? std::max(0.0f, _time / _toMaxSpeedTime) : 1.0f);
     _yaw = std::fmod(_yaw + _speed * dt, 360.0f);
   } else {
     if (_yaw > 360 - kSlowingArc) {

@@ -22,7 +22,7 @@ class eFreeRotate : public Gadget {
 
   float _yaw = 0;  // degrees
   float _maxYawStep = 1;       // degrees a frame at full speed
-  float _toMaxSpeedTime = 60;  // frames from rest to full speed
+  float _toMaxSpeedTime = 60;  // frames from rest to full speed; 0 or less: none
   float _speed = 0;            // degrees a frame
   bool _stopping = false;
   float _time = 0;

@@ -83,8 +83,10 @@ void eMoveTo::finish() {
   send(_owner, reached);
 }
 
+float eMoveTo::progress() const { return _time < _maxTime ? _time / _maxTime : 1; }
+
 float eMoveTo::shrinkWeight(float dist) const {
-  if (!_useDistanceScale || !(_startDistance > 1e-6f)) return _time / _maxTime;
+  if (!_useDistanceScale || !(_startDistance > 1e-6f)) return progress();
   float range;
   if (_minDistScale < 0)
     range = _startDistance;
@@ -107,7 +109,7 @@ void eMoveTo::update(eAnimate& player) {
   }
   const eTransform* hero = eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr);
   if (!hero) return;
-  const float v = _initialVelocity + (_endVelocity - _initialVelocity) * _time / _maxTime;
+  const float v = _initialVelocity + (_endVelocity - _initialVelocity) * progress();
   const eSRP& heroWorld = hero->getWorld();
   const ePoint3 target = heroWorld.position + heroWorld.rotation.rotate(ePoint3(0, 0, _moveToZOffset));
   const eSRP& world = _owner->getWorld();

@@ -41,6 +41,9 @@ class eMoveTo : public Gadget {
 
  private:
   void finish();
+  // The share of maxTime gone: 1 from maxTime on, so that a maxTime of 0
+  // in a zero-length frame is the flight's end, not 0 / 0.
+  float progress() const;
   // The share of its size the actor loses this frame at distance dist.
   float shrinkWeight(float dist) const;
 };

@@ -193,13 +193,13 @@ void eMultiLookAt::update(eAnimate& player) {
   if (_current != _previous) _reachedNotified = false;
 
   const float targetYaw = _targets[_current]->_yaw;
-  // Exactly half a turn is not wrapped: the turn goes the positive way.
-  float diff = targetYaw - _yaw;
-  if (diff > 180) diff -= 360;
-  if (diff < -180) diff += 360;
+  // The short way round, whatever the two yaws are (one wrap of the
+  // difference sent a yaw that had drifted past a full turn the long way);
+  // exactly half a turn keeps its sign. The yaw stays within a turn of 0.
+  float diff = std::remainder(targetYaw - _yaw, 360.0f);
   if (diff > maxYawStep) diff = maxYawStep;
   if (diff < -maxYawStep) diff = -maxYawStep;
-  _yaw += diff * player._lastStep;
+  _yaw = std::fmod(_yaw + diff * player._lastStep, 360.0f);
 
   // Reached is judged on the yaw the rotation can hold.
   float held = float(int16_t(truncateAngle(double(_yaw) * kDegreesToBinary))) * kBinaryToDegrees;

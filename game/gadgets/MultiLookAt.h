@@ -76,7 +76,7 @@ class eMultiLookAt : public Gadget {
   // update.
   TArray<eRef<eMultiLookAtTarget>> _targets;
   eWeakLink<eTransform> _hero;  // null: the actor does not turn
-  float _yaw = 0;               // degrees
+  float _yaw = 0;               // degrees, within a turn of 0
   float maxYawStep = 1;
   float time = 10;  // read by no one
   float yawOffset = 90;

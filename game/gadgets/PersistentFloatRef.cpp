@@ -1,6 +1,8 @@
 #include "game/gadgets/PersistentFloatRef.h"
 
 #include <cerrno>
+#include <cfloat>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -31,11 +33,15 @@ bool ePersistentFloatRef::parseSetOption(const eString& option) {
   const bool haveSlot = end != text;
   const char* valueText = end + 1;
   const char* valueEnd = valueText;
-  const float value = haveSlot && *end == '=' ? float(textToDouble(valueText, &valueEnd)) : 0.0f;
+  const double number = haveSlot && *end == '=' ? textToDouble(valueText, &valueEnd) : 0.0;
   // The number readers may leave errno set, which the fatal report would
   // name as the cause.
   errno = 0;
-  if (!haveSlot || *end != '=' || valueEnd == valueText) E_FATAL("unable to parse %s", option.c_str());
+  // A value no float holds (nan, inf, 1e39) would reach the save game and
+  // every reader of the slot: it is as unreadable as no number.
+  if (!haveSlot || *end != '=' || valueEnd == valueText || !(std::fabs(number) <= FLT_MAX))
+    E_FATAL("unable to parse %s", option.c_str());
+  const float value = float(number);
   if (slot < 0 || slot >= eLevelList::kPersistentFloats)
     E_FATAL("%s: ID <%i> out of range. Valid range is [0..%i>", option.c_str(), slot, eLevelList::kPersistentFloats);
   theGame.setDefaultPersistentFloat(slot, value);

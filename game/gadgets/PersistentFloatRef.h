@@ -17,7 +17,7 @@ class ePersistentFloatRef : public Float {
   // store of the slot.
   static int32_t dispatcher(eObject* object, eMsg* message);
   // "-setpf<slot>=<value>": false for another option; fatal for one it
-  // cannot read or a slot outside 0..31.
+  // cannot read (a value no float holds among them) or a slot outside 0..31.
   static bool parseSetOption(const eString& option);
 
   bool status(const eString& name, eObject* argument) override;

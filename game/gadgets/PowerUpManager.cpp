@@ -6,6 +6,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "core/math/Helpers.h"
 #include "game/gadgets/PowerUp.h"
 #include "game/hero/Push.h"
 #include "hud/PowerBar.h"
@@ -148,7 +149,7 @@ int32_t ePowerUpManager::dispatcher(eObject* object, eMsg* message) {
       for (const DeathName& d : kDieTypeNames)
         if (name->equalsText(d.name)) self->_deathType = d.type;
   } else if (message->is("takeEnergy")) {
-    self->applyDamage(int32_t(floatArgument(message)));
+    self->applyDamage(truncateToInt(floatArgument(message)));
   } else if (message->is("reincarnateMe")) {
     self->reincarnate();
   } else if (message->is("setImmortal")) {
@@ -156,8 +157,9 @@ int32_t ePowerUpManager::dispatcher(eObject* object, eMsg* message) {
   } else if (message->is("disableThrowForTime")) {
     self->_throwDisabledTime = floatArgument(message);
   } else if (message->is("transferMedals")) {
+    // NaN transfers nothing; a sum no int holds is held to the int range.
     const float medals = floatArgument(message);
-    theGame.setCounter(kMedals, int32_t(float(counter(kMedals)) + medals));
+    if (medals == medals) theGame.setCounter(kMedals, truncateToInt(float(counter(kMedals)) + medals));
     self->tellUI("setMedals", float(counter(kMedals)));
     std::cout << "transferMedals : " << medals << std::endl;
   } else if (message->is("enableUnlimitedBommerangs")) {
@@ -165,8 +167,7 @@ int32_t ePowerUpManager::dispatcher(eObject* object, eMsg* message) {
   } else if (message->is("disableEnergyDecrease") || message->is("enableEnergyDecrease")) {
     self->_energyDecreaseDisabled = message->is("disableEnergyDecrease");
   } else if (message->is("starNotificationSuccess")) {
-    const float record = theGame.getPersistentFloat(kStarRecordSlot);
-    theGame.setPersistentFloat(kStarRecordSlot, float(int32_t(record) + 1));
+    theGame.setPersistentFloat(kStarRecordSlot, float(double(starRecord()) + 1));
     self->_starNotificationArmed = true;
     self->_starNotificationTimer = self->_maxNewStarNotificationTime;
   } else if (message->is("setSpeedBar")) {
@@ -303,12 +304,13 @@ void ePowerUpManager::applyDamage(int32_t amount) {
   if (!fromTheLevel && (_energyDecreaseDisabled || _immortal)) return;
   if (_deathType == DEATH_ENEMY && _enemyHurtDisabled) return;
   const bool unlimited = cheatOn(eCheatCode::UNLIMITED_ENERGY);
-  const int32_t left = _energy - amount;
+  // Wide: a damage of a script's or a message's whole int range.
+  const int64_t left = int64_t(_energy) - amount;
   if (left <= 0) {
     _energy = 0;
     raise("die");
   } else {
-    if (!unlimited) _energy = left;
+    if (!unlimited) _energy = int32_t(std::min<int64_t>(left, INT32_MAX));
     raise("hurt");
   }
   if (!unlimited) tellUI("setEnergy", float(_energy));
@@ -333,9 +335,9 @@ void ePowerUpManager::setStars(int32_t count, bool quiet) {
   }
 }
 
-int32_t ePowerUpManager::acknowledgedStars() {
-  return std::max(0, int32_t(theGame.getPersistentFloat(kStarRecordSlot)) % kStarStep);
-}
+int32_t ePowerUpManager::starRecord() { return truncateToInt(theGame.getPersistentFloat(kStarRecordSlot)); }
+
+int32_t ePowerUpManager::acknowledgedStars() { return std::max(0, starRecord() % kStarStep); }
 
 void ePowerUpManager::findUI() {
   eScene* scene = eScene::getCurrent();

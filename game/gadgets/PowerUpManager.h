@@ -129,7 +129,10 @@ class ePowerUpManager : public Gadget {
   void reincarnate();
   void setHitSide(const ePoint3& attacker);
   void showBlinkNodes(bool shown);
-  // Persistent float 10's acknowledged notifications, never negative.
+  // Persistent float 10 as a whole number: a save or "-setpf" may hold any
+  // float there, which is held to the int range (NaN is 0).
+  static int32_t starRecord();
+  // Its acknowledged notifications, never negative.
   static int32_t acknowledgedStars();
   // The frame's parts, in order.
   void updateSpeedUp(float dt);

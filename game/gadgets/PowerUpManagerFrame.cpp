@@ -9,6 +9,7 @@
 #include "anim/Animate.h"
 #include "app/Profiler.h"
 #include "core/lang/Msg.h"
+#include "core/math/Helpers.h"
 #include "game/gadgets/PowerUpManager.h"
 #include "hud/PowerBar.h"
 #include "jix/Actor.h"
@@ -186,7 +187,7 @@ void ePowerUpManager::applyCheats() {
 
 void ePowerUpManager::updateStarNotification(float sceneStep) {
   _starNotificationTimer -= sceneStep;
-  const int32_t numDemendNotifications = int32_t(theGame.getPersistentFloat(kStarRecordSlot)) / kStarStep;
+  const int32_t numDemendNotifications = starRecord() / kStarStep;
   eNode* ui = _ui.get();
   if (!ui || _newStarNotificationSent >= numDemendNotifications || _starNotificationTimer >= 0 ||
       !_notifyNewStarsEnabled || !_starNotificationArmed)
@@ -211,7 +212,7 @@ void ePowerUpManager::debugAids() {
   }
   if (!isDebugKeyOn('z') || getDebugKeyCount('X') % 3 != 2) return;
   screenText(10, 580, "enErgy : %5d", _energy);
-  screenText(10, 565, "speedUp: %5d", int32_t(_speedUp));
+  screenText(10, 565, "speedUp: %5d", truncateToInt(_speedUp));
   screenText(10, 535, "Gloves : %5d", _gloves);
   screenText(10, 520, "boomer : %5d", _boomerangs);
   if (_immortal) screenText(10, 490, "immortal : %5.2f / %5.2fd", _immortalElapsed, _immortalTime);

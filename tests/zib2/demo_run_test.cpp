@@ -568,7 +568,7 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
 }
 
 // Level 2 (the M key in frame 3; the hero at its start from frame 5): a wall
-// 80 behind the start, nearer than the follow camera's distance (160); the
+// 260 behind the start, 100 behind the follow camera's place; the
 // floor on along +Y to a 20-degree ramp (y 500 to 664.85) up to a platform
 // 60 high, where a crate (80 wide, its near face at y 960) stands at
 // y 1000. The hero walks up the ramp, into the crate and pushes it at its
@@ -627,9 +627,8 @@ TEST_F(HeroDemoRun, OnLevelTwoTheHeroWalksUpTheRampAndPushesTheCrateAHundred) {
   }
   EXPECT_EQ(output("push").find("Error"), std::string::npos) << output("push");
 
-  // Before the hero moves its camera, whose place at the follow distance
-  // lies behind the wall, has come round the wall: the hero's blue fills
-  // the window's centre, where the wall's grey would be.
+  // Before the hero moves, its camera behind it: the hero's blue at the
+  // window's centre.
   eRef<eBitmap> wall = shot("wall.tga");
   ASSERT_EQ(wall->_width, 800);
   EXPECT_TRUE(heroColour(pixel(wall, 400, 300))) << std::hex << pixel(wall, 400, 300);

@@ -118,7 +118,8 @@ TEST_F(GameCamTest, ATargetThatWantsSubStepsGetsOneToThree) {
     float dt;
     int32_t steps;
   };
-  const Case cases[] = {{0.2f, 1}, {0.21f, 2}, {0.4f, 2}, {0.41f, 3}, {5, 3}, {0, 1}};
+  const Case cases[] = {{0.2f, 1}, {0.21f, 2}, {0.4f, 2}, {0.41f, 3}, {5, 3}, {0, 1}, {-5, 1},
+                        {NAN, 1},    {INFINITY, 1}, {-INFINITY, 1}, {1e30f, 3}};
   for (const Case& c : cases) EXPECT_EQ(c.steps, eGameCamera::subStepCount(c.dt)) << c.dt;
 
   eRef<GameCamCountingTarget> target = new GameCamCountingTarget;

@@ -194,7 +194,9 @@ TEST_F(BonusShootTest, ScoresAreTruncatedAndOnlyAStoredBestAboveZeroCounts) {
   const struct {
     float n;
     int32_t score;
-  } steps[] = {{2.9f, 2}, {0.99f, 2}, {-1.9f, 1}, {10, 11}};
+  } steps[] = {{2.9f, 2}, {0.99f, 2}, {-1.9f, 1}, {10, 11},
+               // held to the int range, NaN as 0
+               {3e9f, INT32_MAX}, {1, INT32_MAX}, {NAN, INT32_MAX}, {-3e9f, -1}};
   for (const auto& step : steps) {
     incScore(s, step.n);
     EXPECT_EQ(step.score, s->_score) << step.n;
@@ -204,7 +206,7 @@ TEST_F(BonusShootTest, ScoresAreTruncatedAndOnlyAStoredBestAboveZeroCounts) {
   const struct {
     float stored;
     int32_t best;
-  } cases[] = {{0, 0}, {-1, 0}, {-5.5f, 0}, {0.5f, 0}, {7.9f, 7}};
+  } cases[] = {{0, 0}, {-1, 0}, {-5.5f, 0}, {0.5f, 0}, {7.9f, 7}, {3e9f, INT32_MAX}, {INFINITY, INT32_MAX}, {NAN, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stored);
     theGame.setPersistentFloat(4, c.stored);

@@ -3,6 +3,7 @@
 // hero and master that go away.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iostream>
 #include <string>
 
@@ -131,6 +132,32 @@ TEST_F(LookAtTest, TurnIsLimitedPerFrameAndReachedIsReportedOnce) {
   setDebugKeyCount('\\', page);
   profilerProbes[4] = probe;
   profilerSeries[4].name = label;
+}
+
+TEST_F(LookAtTest, EveryTurnGoesTheShortWayAndTheYawStaysWithinATurn) {
+  look->maxYawStep = 10;
+  heroAt(0, -100);
+  // One target after the other; the turn summed frame by frame.
+  const struct {
+    float yaw;
+    float turn;
+  } targets[] = {{350, -10}, {200, -150}, {90, -110}, {340, -110}};
+  for (const auto& t : targets) {
+    SCOPED_TRACE(t.yaw);
+    const double r = t.yaw * M_PI / 180;
+    const ePoint3 at(float(100 * std::sin(r)), float(-100 * std::cos(r)), 0);
+    eMultiLookAtTarget* target = addTarget(("post" + std::to_string(int(t.yaw))).c_str(), at);
+    float turned = 0;
+    for (int32_t frame = 0; frame < 30; ++frame) {
+      const float before = look->_yaw;
+      step(1);
+      turned += std::remainder(look->_yaw - before, 360.0f);
+      ASSERT_LT(std::fabs(look->_yaw), 360) << "frame " << frame;
+    }
+    EXPECT_NEAR(t.turn, turned, 1e-3f);
+    EXPECT_NEAR(0, std::remainder(look->_yaw - t.yaw, 360.0f), 1e-3f);
+    tell(target, "unregister");
+  }
 }
 
 TEST_F(LookAtTest, ReachedComesAgainOnlyAfterTheTargetOrTheListChanges) {

@@ -82,6 +82,19 @@ TEST_F(MoveToTest, DefaultsRampTheVelocityDownToZeroAtFrameFiftyThenTheFlightEnd
   EXPECT_EQ(0, move->_time);
 }
 
+TEST_F(MoveToTest, WithoutTimeAZeroLengthFrameIsTheFlightsEnd) {
+  makeMover("prop move.maxTime = 0");
+  place(hero, ePoint3(0, 10000, -50));
+  tell(move, "start");
+  frames(1, 0);
+  EXPECT_EQ(ePoint3(0, 0, 0), mover->getWorld().position) << "the end velocity, 0";
+  EXPECT_EQ(0, mover->getWorld().scale) << "shrunk away as at the end of any flight";
+  EXPECT_EQ(0, reached->_value);
+  frames(1);
+  EXPECT_EQ(1, reached->_value);
+  EXPECT_EQ(ePoint3(0, 0, 0), mover->getWorld().position);
+}
+
 TEST_F(MoveToTest, ATargetWithinReachEndsTheFlightWithoutAMove) {
   const struct {
     const char* what;

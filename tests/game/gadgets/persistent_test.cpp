@@ -109,6 +109,9 @@ TEST_F(PersistentFloatTest, OptionsItCannotTakeStopTheProgram) {
       {"-setpf5", "unable to parse -setpf5"},
       {"-setpf5=", "unable to parse -setpf5="},
       {"-setpf5 =1", "unable to parse -setpf5 =1"},
+      {"-setpf5=nan", "unable to parse -setpf5=nan"},
+      {"-setpf5=-inf", "unable to parse -setpf5=-inf"},
+      {"-setpf5=1e39", "unable to parse -setpf5=1e39"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.option);

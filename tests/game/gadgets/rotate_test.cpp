@@ -177,6 +177,16 @@ TEST_F(RotateFreeTest, TheSpinRunsUpToFullSpeedAfterToMaxSpeedTime) {
   resetProfiler();
 }
 
+TEST_F(RotateFreeTest, WithoutARampAZeroLengthFrameIsAtFullSpeed) {
+  eFreeRotate* spin = spinner();
+  spin->_toMaxSpeedTime = 0;
+  frames(1, 0);
+  EXPECT_EQ(0, spin->_yaw);
+  EXPECT_EQ(1, spin->_speed);
+  frames(5);
+  EXPECT_EQ(5, spin->_yaw);
+}
+
 TEST_F(RotateFreeTest, StopAtZeroSlowsOverTheLastFortyDegreesAndRestsAtExactlyAFullTurn) {
   eFreeRotate* spin = spinner();
   frames(60);
