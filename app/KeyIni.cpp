@@ -69,5 +69,5 @@ void saveKeyIni(const char* name) {
       << "musicVolume = " << volumeText(getMasterMusicVolume()) << '\n'
       << "sfxVolume = " << volumeText(getMasterSFXVolume()) << '\n';
   const std::string text = out.str();
-  writeFile(name, text.data(), int32_t(text.size()));
+  writeFileOrWarn(name, text.data(), int32_t(text.size()), "the key bindings");
 }

@@ -9,6 +9,7 @@
 #include "core/IniFile.h"
 #include "core/error.h"
 #include "core/io/Directories.h"
+#include "core/lang/Exception.h"
 #include "platform/files.h"
 #include "platform/names.h"
 #include "platform/text16.h"
@@ -119,6 +120,9 @@ void eSteamOffline::readAchievements() {
     }
   } catch (const eTrappedFatal& damaged) {
     setAsideDamaged(path, damaged.message);
+  } catch (const eException& damaged) {
+    // A file the reader could not open, such as an include that is not there.
+    setAsideDamaged(path, damaged.message().c_str());
   }
 }
 

@@ -28,6 +28,10 @@ eString trimBlanks(const char* text) {
   return eString(text + begin, end - begin);
 }
 
+// A tag's bytes as an index key, viewed in place: an entry's tag keeps its
+// characters where they are while the entry table grows.
+std::string_view tagKey(const eString& tag) { return {tag.c_str(), size_t(tag.length())}; }
+
 bool startsWith(const char* text, const char* prefix) { return std::strncmp(text, prefix, std::strlen(prefix)) == 0; }
 
 // Calls visit(part) for each '#'-separated part of the id; an overlong part is fatal.
@@ -81,6 +85,7 @@ void eLang::parse(eLangFileReader& reader) {
   const char* path = reader.path();
   _languages.clear();
   _entries.clear();
+  _entryByTag.clear();
 
   const char* line = reader.readAnsiLine();
   if (!line || std::strcmp(line, "[lang/settings]") != 0) E_TEXT_FATAL("%s not found.", "[lang/settings]");
@@ -104,6 +109,8 @@ void eLang::parse(eLangFileReader& reader) {
       E_TEXT_FATAL("%s(%i): invalid tag <%s>.", path, reader.line(), line);
     eLangEntry* entry = new (_entries.addSlot()) eLangEntry;
     entry->tag = trimBlanks(eString(line + 1, n - 2).c_str());
+    // The first entry of a tag answers for it.
+    _entryByTag.try_emplace(tagKey(entry->tag), _entries.count - 1);
     for (int32_t j = 0; j < count; ++j) {
       const char16_t* text = reader.readWideLine(false);
       const eString& code = _languages[j];
@@ -122,9 +129,8 @@ void eLang::parse(eLangFileReader& reader) {
 }
 
 const eLangEntry* eLang::lookup(const eString& tag) const {
-  for (const eLangEntry& e : _entries)
-    if (e.tag == tag) return &e;
-  return nullptr;
+  const auto found = _entryByTag.find(tagKey(tag));
+  return found == _entryByTag.end() ? nullptr : &_entries[found->second];
 }
 
 eWString eLang::convert(const eString& id) const {

@@ -2,6 +2,8 @@
 // The language table: for every tag one text per language, read at start-up
 // from the UTF-16LE language file; text ids join tags with '#'.
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
@@ -55,6 +57,9 @@ class eLang : public eObject {
   TArray<eString> _languages;
   eString _language = "en";
   TArray<eLangEntry> _entries;
+  // Beside the entries, so that a look-up costs the same however many there
+  // are: each tag's first entry, keyed by the tag's own characters.
+  std::unordered_map<std::string_view, int32_t> _entryByTag;
   int32_t _languageIndex = 0;
 };
 

@@ -45,8 +45,11 @@ class eFakeInput {
   // The keyboard state the keyboard reports (0x80 while held).
   uint8_t keys[kKeyboardStateSize] = {};
   void press(uint32_t scanCode, bool held = true) { keys[scanCode] = held ? 0x80 : 0; }
+  // The keys of a US layout as the X keyboard names them, so that a scripted
+  // run names every key as a run at the tests' X display does.
+  static std::vector<Key> layoutKeys();
   // The keyboard's objects, with their names.
-  std::vector<Key> keyObjects = {{1, "Esc"}, {17, "W"}, {57, "Space"}};
+  std::vector<Key> keyObjects = layoutKeys();
   // Attached game controllers in enumeration order; a pad's state is
   // reported by the devices made for its instance.
   std::vector<Pad> pads;

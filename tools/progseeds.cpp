@@ -1,6 +1,8 @@
 // progseeds DIR: the seed corpora of the save record's fuzz target in
 // DIR/saverecord (records the game wrote for tables of 0, 1, 3, 20 and 29
-// levels with progress, and records damaged past their checks) and of the
+// levels with progress, and records damaged or edited past their checks:
+// last levels that are menu commands, play times and floats no play gives)
+// and of the
 // level list's in DIR/levellist (level-list files and their edge cases).
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +60,12 @@ std::string resummed(std::string r) {
   return r;
 }
 
+// The record with one word of its body replaced, checksum made right.
+std::string edited(std::string r, size_t at, uint32_t word) {
+  for (size_t i = 0; i < 4; ++i) r[at + i] = char(word >> (8 * i));
+  return resummed(r);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,6 +96,15 @@ int main(int argc, char** argv) {
   writeSeed(records, "bad-checksum", flipped);
   writeSeed(records, "header-only", three.substr(0, 16));
   writeSeed(records, "empty", "");
+  // Last levels that would be the menu's quit, new game and load commands,
+  // and play times and a float no play gives (bit patterns of NaN, infinity, 3e38).
+  const std::string two = record(2);
+  for (uint32_t last : {770u, 774u, 783u, uint32_t(-7), 5u})
+    writeSeed(records, "last-level-" + std::to_string(int32_t(last)), edited(two, 20, last));
+  writeSeed(records, "play-time-nan", edited(two, 24, 0x7fc00000u));
+  writeSeed(records, "play-time-inf", edited(two, 24, 0x7f800000u));
+  writeSeed(records, "play-time-3e38", edited(two, 24, 0x7f61b1e6u));
+  writeSeed(records, "float-nan", edited(two, 32 + 4 * 9, 0x7fc00000u));
 
   writeSeed(lists, "levels",
             "; levels\n#define HUB \"22_hub\"\n+level:\"21_ladownia\"\n+level : HUB\n"

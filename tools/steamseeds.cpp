@@ -1,7 +1,8 @@
 // steamseeds DIR: the seed corpora of the offline game service's fuzz targets,
 // made with its own writers: DIR/savegame (save files stored through the save
 // layer, and the sizes it refuses) and DIR/achievements (achievement files
-// written by its stores, and one a player edited).
+// written by its stores, one a player edited, and one that includes a file
+// that is not there).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
             "// edited by hand\n[ZIB2_ACHIEVEMENT_1_1]\nname = \"Quoted \\\"name\\\" \\\\ back\" ; note\n"
             "desc = word\nachieved = -1\n[ZIB2_ACHIEVEMENT_1_5]\nachieved = 1\n[other.section]\nx = 2.5\n");
   writeSeed("achievements", "bad-number", "[ZIB2_ACHIEVEMENT_1_2]\nachieved = yes\n");
+  writeSeed("achievements", "include-missing", "#include \"missing.ini\"\n");
   fs::remove_all(g_work);
   return 0;
 }

@@ -5,6 +5,10 @@
 
 // Replaces the file at `path` with `size` bytes; the previous file stays
 // whole until the new one is complete. Returns true; failures are fatal
-// ("cannot save file" names the real path written).
+// ("cannot create file" and "cannot save file" name the real path written).
 // Relative paths land in the save folder (see platform/writepaths.h).
 bool writeFile(const char* path, const void* data, int32_t size);
+// The same write for a file the game can go on without (settings, saves): a
+// failure returns false after a warning on standard error that names `what`,
+// the real path and the system's reason.
+bool writeFileOrWarn(const char* path, const void* data, int32_t size, const char* what);

@@ -274,7 +274,7 @@ TEST_F(KeyIniTest, KeyNamesComeFromTheKeyboardsObjects) {
   const struct {
     int32_t code;
     const char* name;
-  } cases[] = {{57, "Space"}, {1, "Esc"}, {17, "W"}, {300, "???"}, {-1, "???"}, {0, "???"}};
+  } cases[] = {{57, "space"}, {1, "Escape"}, {17, "w"}, {300, "???"}, {-1, "???"}, {0, "???"}};
   for (const auto& c : cases) EXPECT_STREQ(getKeyName(c.code).c_str(), c.name) << c.code;
 }
 

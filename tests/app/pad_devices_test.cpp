@@ -12,11 +12,14 @@
 // clang-format on
 
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/KeyBindings.h"
 #include "app/Pad.h"
 #include "app/WindowServices.h"
+#include "platform/inputFake.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -139,6 +142,28 @@ TEST_F(PadDevicesTest, KeyboardObjectsCarryTheLayoutsNames) {
     if (list.records[i].offset == 57) space = &list.records[i];
   ASSERT_NE(nullptr, space);
   EXPECT_STRNE("", space->name);
+}
+
+// Every key the actions are bound to from the start has its name on the
+// controls page; the scripted keyboard lists the same keys by the same names,
+// so a scripted run shows them too.
+TEST_F(PadDevicesTest, EveryBoundKeyIsNamedAndTheScriptedKeyboardListsTheSame) {
+  initInputDevices();
+  setDefaultKeyBindings();
+  const char* const names[KF_COUNT] = {"space", "Shift_L", "q",      "e",      "Control_L", "t",      "???",
+                                       "Insert", "Escape", "Escape", "???",    "???",       "???",    "???",
+                                       "Return", "???",    "m",      "n",      "w",         "s",      "a",
+                                       "d",      "Up",     "Down",   "Right",  "Left"};
+  for (int32_t i = 0; i < KF_COUNT; ++i)
+    EXPECT_STREQ(getKeyName(keyBindings[i].key).c_str(), names[i]) << keyFunctionNames[i];
+  const eKeyboardObjectList& list = getKeyboardObjects();
+  std::vector<std::pair<uint32_t, std::string>> listed, scripted;
+  for (int32_t i = 0; i < list.count; ++i)
+    if (list.records[i].offset != 0x55)  // the one key the layout gives no symbol
+      listed.emplace_back(list.records[i].offset, list.records[i].name);
+  for (const eFakeInput::Key& key : eFakeInput::layoutKeys()) scripted.emplace_back(key.scanCode, key.name);
+  EXPECT_EQ(listed, scripted);
+  EXPECT_EQ(listed.size(), 104u);
 }
 
 // The key-configuration menu's names: the layout's symbol of the key.

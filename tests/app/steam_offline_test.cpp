@@ -173,6 +173,8 @@ TEST_F(SteamOfflineTest, ADamagedAchievementsFileIsKeptAsideAndNothingIsEarned) 
        ".damaged-2"},
       {"[ZIB2_ACHIEVEMENT_1_0]\nachieved = 99999999999\n",
        "invalid number: achieved = 99999999999 (beyond 32 bits)\nin achievements.ini(2)\n", ".damaged-3"},
+      // An include of a file that is not there: no fatal error, a missing file.
+      {"#include \"missing.ini\"\n", "File not found: missing.ini\n", ".damaged-4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -194,7 +196,7 @@ TEST_F(SteamOfflineTest, ADamagedAchievementsFileIsKeptAsideAndNothingIsEarned) 
 
   // With every name taken the damaged file stays where it is, and no store replaces it.
   writeText(kAchievementsFileName, cases[0].text);
-  for (int n = 4; n < 1000; ++n) writeText(std::string(kAchievementsFileName) + ".damaged-" + std::to_string(n), "");
+  for (int n = 5; n < 1000; ++n) writeText(std::string(kAchievementsFileName) + ".damaged-" + std::to_string(n), "");
   eSteamOffline steam;
   testing::internal::CaptureStderr();
   steam.RequestCurrentStats();

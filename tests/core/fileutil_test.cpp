@@ -68,6 +68,34 @@ TEST_F(WriteFileTest, FailedWritesKeepTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists(root + "outside"));
 }
 
+// A file that cannot be created is named by the path written. A file the
+// game can go on without reports its failed write and returns false, the old
+// file kept: a file where its folder would be, a folder where the file would
+// be (folder modes would not stop a test run as root).
+TEST_F(WriteFileTest, FailedWritesNameThePathWrittenAndTheGameCanGoOn) {
+  put("save/sub", "a file where the folder would be");
+  put("save/keys/key.ini/x", "a folder where the file would be");
+  put("save/key.ini", "old keys");
+  EXPECT_FATAL(writeFile("sub/key.ini", "x", 1), "cannot create file '" + root + "save/sub/key.ini'.\n");
+  const struct {
+    const char* path;
+    std::string warning;
+  } cases[] = {
+      {"sub/key.ini", "cannot create file '" + root + "save/sub/key.ini' (Not a directory)"},
+      {"keys/key.ini", "cannot save file '" + root + "save/keys/key.ini' (Is a directory)"},
+      {"../outside", "cannot create file '../outside' (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(writeFileOrWarn(c.path, "new", 3, "the settings"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "WARNING: could not write the settings: " + c.warning + "; the game goes on.\n");
+  }
+  EXPECT_EQ(slurp("save/key.ini"), "old keys");
+  EXPECT_TRUE(writeFileOrWarn("key.ini", "new", 3, "the settings"));
+  EXPECT_EQ(slurp("save/key.ini"), "new");
+}
+
 // A write stopped half way by the system (here the file-size limit's signal,
 // which ends the process) left its temporary file in the save folder for
 // good; the next write of that file removes it, and only names of its form.

@@ -70,6 +70,28 @@ TEST_F(LangTest, TagsInCodePage1250AndHasText) {
   EXPECT_EQ(lang.lookup("x"), nullptr);
 }
 
+// A tag given twice answers with its first entry, in the table and in a copy
+// of it that outlives the table it came from.
+TEST_F(LangTest, TheFirstEntryOfATagAnswers) {
+  eLang copy;
+  {
+    eLang lang;
+    load(lang, langFile(kHeader + u"[a]\nen = \"1\"\npl = \"2\"\n[b]\nen = \"3\"\npl = \"4\"\n"
+                                  u"[a]\nen = \"5\"\npl = \"6\"\n"));
+    ASSERT_EQ(lang.entries().count, 3);
+    EXPECT_EQ(lang.lookup("a"), &lang.entries()[0]);
+    EXPECT_EQ(lang.lookup("b"), &lang.entries()[1]);
+    EXPECT_EQ(lang.lookup("A"), nullptr);
+    EXPECT_EQ(lang.lookup(eString("a\0", 2)), nullptr);
+    copy = lang;
+  }
+  EXPECT_EQ(wide(copy.convert("a#b#a")), u"131");
+  // Loading again replaces the entries and their index.
+  load(copy, langFile(kHeader + u"[c]\nen = \"7\"\npl = \"8\"\n"));
+  EXPECT_EQ(copy.lookup("a"), nullptr);
+  EXPECT_EQ(wide(copy.convert("c")), u"7");
+}
+
 TEST_F(LangTest, LanguageChoice) {
   eLang lang;
   EXPECT_EQ(lang.getLanguage(), eString("en"));

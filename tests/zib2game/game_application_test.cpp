@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -399,6 +400,27 @@ TEST_F(GameApplicationFileTest, AQuickSaveKeepsObserverAndHero) {
         app->quickLoad();
       },
       testing::ExitedWithCode(1), "\\.qs: observer field of view nan is not between 0 and 180 degrees\\.");
+}
+
+// A quick save the save folder cannot take (a folder where the file would be:
+// folder modes would not stop a test run as root) is reported and lost; the
+// game goes on, and the next quick save that can be written is.
+TEST_F(GameApplicationFileTest, AQuickSaveThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
+  app->_scene->attachChild(new eGroup(eString("level"), nullptr), -1);
+  ASSERT_TRUE(app->init());
+  addHero();
+  const std::string path = folders.root() + "build/win32/.qs";
+  std::filesystem::create_directories(path + "/x");
+  StreamCapture log(std::clog);
+  testing::internal::CaptureStderr();
+  app->quickSave();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING: could not write the quick save: cannot save file '" +
+                                                        path + "' (Is a directory); the game goes on.\n");
+  EXPECT_EQ(log.text(), "");
+  std::filesystem::remove_all(path);
+  app->quickSave();
+  EXPECT_EQ(log.text(), "archive '" + std::string(getMediaPath().c_str()) + "build/win32/.qs' saved.\n");
+  EXPECT_FALSE(readTestFile(path).empty());
 }
 
 TEST_F(GameApplicationFileTest, ALevelArchivePutsTheScriptedHeroFirstAtItsStartAndAQuickSaveKeepsIt) {

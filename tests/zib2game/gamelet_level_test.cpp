@@ -40,6 +40,7 @@
 #include "tools/mksf2/SfWriter.h"
 #include "tools/pack/PackWriter.h"
 #include "zib2/game/FadeSpriteHooks.h"
+#include "zib2/game/SaveRecord.h"
 #include "zib2/menu/Menu.h"
 
 namespace {
@@ -468,6 +469,33 @@ TEST_F(GameletLevelTest, LeavingALevelButTheFirstSavesAndTheLoadGameCommandLoads
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(theGame.getCounter(0), 42);
   EXPECT_EQ(gamelet->_pendingCommand, 2);
+
+  // A save whose last level is no level of the table, edited with a right
+  // checksum: 770, 774 and 783 would be the commands that quit, start a new
+  // game and load again (for ever, until the stack overflows). It loads as
+  // no last level: nothing pending, no load within the load.
+  const std::string saved = steam.files[kSaveGameName];
+  for (uint32_t last : {770u, 774u, 783u}) {
+    SCOPED_TRACE(last);
+    std::string edited = saved;
+    for (size_t i = 0; i < 4; ++i) edited[20 + i] = char(last >> (8 * i));
+    std::memcpy(theSaveGame.data(), edited.data(), edited.size());
+    const uint32_t sum = theSaveGame.checksum(int32_t(edited.size()));
+    for (size_t i = 0; i < 4; ++i) edited[12 + i] = char(sum >> (8 * i));
+    steam.files[kSaveGameName] = edited;
+    gamelet->_pendingCommand = 0;
+    theGame.setCounter(0, 0);
+    testing::internal::CaptureStdout();
+    gamelet->menuCallback(eZib2Gamelet::kLoadGameCommand);
+    const std::string loaded = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(theGame.getCounter(0), 42);
+    EXPECT_EQ(theGame.getLastVisitedLevel(), -1);
+    EXPECT_EQ(gamelet->_pendingCommand, 0);
+    size_t loads = 0;
+    for (size_t at = loaded.find("BGN: loadGame"); at != std::string::npos; at = loaded.find("BGN: loadGame", at + 1))
+      ++loads;
+    EXPECT_EQ(loads, 1u);
+  }
 
   // A save that does not load: nothing pending, the progress kept.
   gamelet->_pendingCommand = 0;

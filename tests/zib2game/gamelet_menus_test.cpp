@@ -307,6 +307,22 @@ TEST_F(MenuBuildTest, ChoosingOnTheMenuNode) {
             "cursor on\n eMusicVolumeCounter::enter() cursor off\ncursor on\ncursor off\n"
             " eMusicVolumeCounter::leave() ");
 
+  // The window closed from the sound page: the exit question replaces the
+  // page (as the application does on the window's close), and the preview
+  // stops with it, not at the next level load.
+  testing::internal::CaptureStdout();
+  menu->setCurrentPage(1, &gamelet->_optionsPage);
+  gamelet->_optionsPage.setCurrentIndex(2);
+  frame(true);
+  frame(false);
+  EXPECT_EQ(menu->currentPage(), &gamelet->_soundPage);
+  EXPECT_NE(gamelet->_musicVolumeCounter._preview, nullptr);
+  menu->setActive(true);
+  menu->setCurrentPage(1, &gamelet->_exitQuestion);
+  EXPECT_EQ(gamelet->_musicVolumeCounter._preview, nullptr);
+  const std::string closed = testing::internal::GetCapturedStdout();
+  EXPECT_NE(closed.find(" eMusicVolumeCounter::leave() "), std::string::npos) << closed;
+
   // Each question opens on "no", which returns to the main page with 1689.
   for (eMenuItemGroup* question :
        {&gamelet->_exitQuestion, &gamelet->_abandonQuestion, &gamelet->_backToHubQuestion}) {

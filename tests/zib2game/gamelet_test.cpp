@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -189,6 +190,16 @@ TEST_F(GameletTest, ScriptMessages) {
   EXPECT_FALSE(gamelet->_frozen);
   sendToGamelet(gamelet, new eRefMsg(eString("loadLevel"), new eFloat(3.7f)));
   EXPECT_EQ(gamelet->_pendingCommand, 3);
+  // A number no int holds converts as the engine's checked conversion gives it.
+  const struct {
+    float level;
+    int32_t pending;
+  } numbers[] = {{std::nanf(""), 0}, {3e9f, 0xffff}, {-3e9f, 0}, {-2.5f, 0xfffe}, {65537.9f, 1}};
+  for (const auto& n : numbers) {
+    gamelet->_pendingCommand = 7;
+    sendToGamelet(gamelet, new eRefMsg(eString("loadLevel"), new eFloat(n.level)));
+    EXPECT_EQ(gamelet->_pendingCommand, n.pending) << n.level;
+  }
   sendToGamelet(gamelet, new eMsg(eString("loadLevel")));
   EXPECT_EQ(gamelet->_pendingCommand, 65535) << "-1 kept to 16 bits";
 

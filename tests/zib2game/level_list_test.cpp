@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,29 @@ TEST_F(LevelListTest, LevelEntriesGiveNamesAndAlternativeNames) {
   EXPECT_EQ(list.findLevel("C"), 0);
   EXPECT_EQ(list.findLevel("b"), -1);
   EXPECT_EQ(list.findLevel("G"), 2);
+}
+
+// Names given twice: the first level holding one answers for it, by its own
+// name or an alternative name ignoring case for findLevel, by its exact name
+// for an items line.
+TEST_F(LevelListTest, TheFirstLevelOfANameAnswersForIt) {
+  eLevelList list;
+  for (const char* entry : {"+level:\"Hub;x;Ice;b\"", "+level:\"b\"", "+level:\"hub;x;c\"", "+level:\"ICE\""})
+    ASSERT_TRUE(list.parseOption(entry));
+  const struct {
+    const char* name;
+    int32_t level;
+  } found[] = {{"hub", 0}, {"HUB", 0}, {"ice", 0}, {"B", 0}, {"c", 2}, {"x", -1}, {"", -1}, {"hu", -1}};
+  for (const auto& f : found) EXPECT_EQ(list.findLevel(f.name), f.level) << f.name;
+  StreamCapture err(std::cerr);
+  for (const char* entry : {"+items:\"b:1\"", "+items:\"hub:2\"", "+items:\"ICE:3\"", "+items:\"Ice:4\""})
+    ASSERT_TRUE(list.parseOption(entry));
+  EXPECT_EQ(err.text(), "WARNING: level <Ice> not found.\n");
+  const int32_t medals[] = {0, 1, 2, 3};
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(list.level(i)->_totals[0], medals[i]) << i;
+  // A copy of the table finds the same.
+  const eLevelList copy = list;
+  EXPECT_EQ(copy.findLevel("ICE"), 0);
 }
 
 TEST_F(LevelListTest, ItemEntriesSetTotalsAndWarn) {
@@ -132,11 +157,13 @@ TEST_F(LevelListTest, PersistentFloatsOutOfRangeWarnAndChangeNothing) {
             "WARNING: persistent float 40 out of range.\n");
 }
 
-TEST_F(LevelListTest, PlayTimeMinutesAreTruncatedAndAtLeastOne) {
+TEST_F(LevelListTest, PlayTimeMinutesAreTruncatedAtLeastOneAndWithinInt32) {
+  const float inf = std::numeric_limits<float>::infinity();
   const struct {
     float seconds;
     int32_t minutes;
-  } cases[] = {{0, 1}, {119, 1}, {120, 2}, {3599, 59}};
+  } cases[] = {{0, 1},          {119, 1},           {120, 2},         {3599, 59},   {-600, 1},
+               {1006632960.0f, 16777216}, {3e38f, INT32_MAX}, {inf, INT32_MAX}, {-inf, 1}, {std::nanf(""), 1}};
   for (const auto& c : cases) {
     eLevelList list;
     list.addPlayTime(c.seconds);

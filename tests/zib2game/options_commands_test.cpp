@@ -4,6 +4,7 @@
 // restore, and the screen-position page's.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,8 @@
 #include "app/KeyBindings.h"
 #include "app/Vibrate.h"
 #include "audio/Voice.h"
+#include "core/io/Directories.h"
+#include "platform/writepaths.h"
 #include "tests/support/stream_capture.h"
 #include "tests/zib2game/gamelet_fixture.h"
 
@@ -132,6 +135,27 @@ TEST_F(OptionsCommandTest, TheSoundPageTakesTheVolumesInTenthsAndCancelRestoresT
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_NE(text.str().find("[music]\nmusicVolume = 0.8\nsfxVolume = 0.3\n"), std::string::npos) << text.str();
+}
+
+// key.ini at exit on a save folder that cannot take it (a folder where the
+// file would be: folder modes would not stop a test run as root): the failed
+// write is reported and the application goes as usual, not by a fatal error.
+TEST_F(OptionsCommandTest, AKeyIniThatCannotBeWrittenAtExitIsReported) {
+  const std::string path = writeTarget(getSaveDir().c_str(), "key.ini", false);
+  std::filesystem::create_directories(path + "/x");
+  gamelet->_keyIniDirty = true;
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    delete gamelet;
+  }
+  gamelet = nullptr;
+  const std::string said = testing::internal::GetCapturedStderr();
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(said, "WARNING: could not write the key bindings: cannot save file '" + path +
+                      "' (Is a directory); the game goes on.\n");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
 }
 
 TEST_F(OptionsCommandTest, EnteringTheOptionsBacksUpTheVibrationAndRestoreReturnsAllFour) {

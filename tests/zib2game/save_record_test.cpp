@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,19 @@ using SaveRecordTest = ProgressTest;
 uint32_t wordAt(const std::vector<uint8_t>& b, size_t at) {
   return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
+
+// The record with one word of its body replaced and the checksum made right
+// again, as an edited file would be.
+std::vector<uint8_t> withWord(std::vector<uint8_t> bytes, size_t at, uint32_t word) {
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = uint8_t(word >> (8 * i));
+  std::memcpy(theSaveGame.data(), bytes.data(), bytes.size());
+  const uint32_t sum = theSaveGame.checksum(int32_t(bytes.size()));
+  for (size_t i = 0; i < 4; ++i) bytes[12 + i] = uint8_t(sum >> (8 * i));
+  return bytes;
+}
+
+// Offsets in the record: the last level, the play time, the first float.
+constexpr size_t kLastLevelAt = 20, kPlayTimeAt = 24, kFloatsAt = 32;
 
 // Progress that touches every stored field.
 void makeProgress(int32_t seed) {
@@ -134,6 +150,58 @@ TEST_F(SaveRecordTest, DamagedBodiesWithRightChecksumsLeaveTheProgressUnchanged)
   forged[16] = 31;
   fixChecksum(forged);
   EXPECT_EQ(readRecord(forged), 0);
+}
+
+// The last level becomes a menu command after the load (its number + 1):
+// 770, 774 and 783 would quit, start a new game or load again for ever.
+TEST_F(SaveRecordTest, LastLevelsOutsideTheTableLoadAsNone) {
+  addLevels(theGame, 2);
+  makeProgress(1);
+  const std::vector<uint8_t> good = writeRecord();
+  const struct {
+    int32_t stored, loaded;
+  } cases[] = {{770, -1}, {774, -1}, {783, -1}, {-7, -1}, {5, -1}, {2, -1}, {1, 1}, {0, 0}, {-1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    theGame.beginSession(nullptr, 1);
+    theGame.closeSession();
+    ASSERT_EQ(readRecord(withWord(good, kLastLevelAt, uint32_t(c.stored))), 1);
+    EXPECT_EQ(theGame.getLastVisitedLevel(), c.loaded);
+    EXPECT_EQ(theGame.getCounter(1), 99) << "the rest loads";
+    EXPECT_EQ(int32_t(wordAt(writeRecord(), kLastLevelAt)), c.loaded);
+  }
+}
+
+// Values no play gives refuse the body as a short one is refused: nothing
+// changes, and the next save never converts them.
+TEST_F(SaveRecordTest, PlayTimesAndFloatsNoPlayGivesRefuseTheBody) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float limit = 128849018880.0f;  // 60 * INT32_MAX as a float
+  const float aboveLimit = std::nextafter(limit, inf);
+  addLevels(theGame, 2);
+  makeProgress(2);
+  const std::vector<uint8_t> good = writeRecord();
+  makeProgress(5);
+  const std::vector<uint8_t> before = writeRecord();
+  // minutes: the play time's minutes after a load; 0 for a refused body.
+  const struct {
+    size_t at;
+    float value;
+    int32_t minutes;
+  } cases[] = {{kPlayTimeAt, std::nanf(""), 0}, {kPlayTimeAt, inf, 0},       {kPlayTimeAt, -inf, 0},
+               {kPlayTimeAt, 3e38f, 0},         {kPlayTimeAt, aboveLimit, 0}, {kPlayTimeAt, -aboveLimit, 0},
+               {kFloatsAt, std::nanf(""), 0},   {kFloatsAt + 4 * 31, inf, 0}, {kFloatsAt + 4 * 5, -inf, 0},
+               {kFloatsAt + 4 * 31, 3e38f, 2},  {kPlayTimeAt, limit, INT32_MAX}, {kPlayTimeAt, -limit, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.at << ": " << c.value);
+    EXPECT_EQ(readRecord(withWord(good, c.at, std::bit_cast<uint32_t>(c.value))), c.minutes ? 1 : 0);
+    if (c.minutes == 0) {
+      EXPECT_EQ(writeRecord(), before);
+      continue;
+    }
+    EXPECT_EQ(theGame.getPlayTimeMinutes(), c.minutes);
+    ASSERT_EQ(readRecord(before), 1);
+  }
 }
 
 TEST_F(SaveRecordTest, LevelCountsThatDifferFromTheTable) {

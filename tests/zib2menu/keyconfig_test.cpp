@@ -192,11 +192,11 @@ TEST_F(KeyConfigTest, RowsShowNameKeyAndPad) {
     const char16_t* keyName;
     const char16_t* padName;
   } cases[] = {
-      {57, 0x5088, u"Space", u"-axisX"},
+      {57, 0x5088, u"space", u"-axisX"},
       {-1, 0x5081, u"???", u"-axisY"},
-      {1, 0x507F, u"Esc", u"pad20608"},
-      {17, -1, u"W", u"???"},
-      {17, 0x5090, u"W", u"???"},
+      {1, 0x507F, u"Escape", u"pad20608"},
+      {17, -1, u"w", u"???"},
+      {17, 0x5090, u"w", u"???"},
   };
   eMenuItem& item = items[9];
   item._x = 40;

@@ -42,6 +42,20 @@ eLevelList saveMenuLevels(int32_t n, int32_t open, int32_t total, int32_t medals
   return list;
 }
 
+// The record with its checksum made right again, as an edited file would be.
+std::vector<uint8_t> withChecksum(std::vector<uint8_t> bytes) {
+  std::memcpy(theSaveGame.data(), bytes.data(), bytes.size());
+  const uint32_t sum = theSaveGame.checksum(int32_t(bytes.size()));
+  for (size_t k = 0; k < 4; ++k) bytes[12 + k] = uint8_t(sum >> (8 * k));
+  return bytes;
+}
+
+// One little-endian word of the body replaced, the checksum made right.
+std::vector<uint8_t> withWord(std::vector<uint8_t> bytes, size_t at, uint32_t word) {
+  for (size_t k = 0; k < 4; ++k) bytes[at + k] = uint8_t(word >> (8 * k));
+  return withChecksum(bytes);
+}
+
 }  // namespace
 
 // theGame, the slot tables, the options, the save service and a private
@@ -277,14 +291,15 @@ TEST_F(SaveMenuTest, BadSaveFilesFailWithoutTouchingProgress) {
     std::vector<uint8_t> bytes;
   };
   std::vector<Case> cases = {{"empty", {}}, {"2561 bytes", over}};
-  {
-    // A right checksum over a body of 0xff bytes, which no level table matches.
-    for (size_t i = eSaveGame::kHeaderSize; i < badBody.size(); ++i) badBody[i] = 0xff;
-    std::memcpy(theSaveGame.data(), badBody.data(), badBody.size());
-    const uint32_t sum = theSaveGame.checksum(int32_t(badBody.size()));
-    for (int32_t k = 0; k < 4; ++k) badBody[size_t(12 + k)] = uint8_t(sum >> (8 * k));
-    cases.push_back({"right checksum, bad body", badBody});
-  }
+  // A right checksum over a body of 0xff bytes, which no level table matches.
+  for (size_t i = eSaveGame::kHeaderSize; i < badBody.size(); ++i) badBody[i] = 0xff;
+  cases.push_back({"right checksum, bad body", withChecksum(badBody)});
+  // Right checksums over a play time or a persistent float no play gives.
+  const uint32_t nan = 0x7fc00000u, inf = 0x7f800000u, huge = 0x7f61b1e6u;  // 3e38
+  cases.push_back({"play time NaN", withWord(good, 24, nan)});
+  cases.push_back({"play time infinite", withWord(good, 24, inf)});
+  cases.push_back({"play time 3e38", withWord(good, 24, huge)});
+  cases.push_back({"persistent float NaN", withWord(good, 32 + 4 * 7, nan)});
   for (const Case& c : cases) {
     writeSaveFile(c.bytes);
     theGame.setCounter(0, 7);
@@ -300,6 +315,40 @@ TEST_F(SaveMenuTest, BadSaveFilesFailWithoutTouchingProgress) {
     EXPECT_EQ(loadPage._messageTimer, -1.0f) << c.what;
   }
   EXPECT_TRUE(listener.codes.empty());
+}
+
+// The last level comes back from the load as a menu command: one outside the
+// table (770 quit, 774 a new game over the progress just loaded, 783 a load
+// that loads again until the stack overflows) loads as no last level.
+TEST_F(SaveMenuTest, LastLevelsOutsideTheTableRunNoMenuCommand) {
+  theGame = saveMenuLevels(2, 2, 0, 5);
+  theGame.beginSession(nullptr, 1);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(savePage.saveGame(0));
+  testing::internal::GetCapturedStdout();
+  const std::vector<uint8_t> good(theSaveGame.data(), theSaveGame.data() + theSaveGame.size());
+  for (int32_t last : {770, 774, 783, -7, 5}) {
+    SCOPED_TRACE(last);
+    writeSaveFile(withWord(good, 20, uint32_t(last)));
+    theGame.setCounter(0, 0);
+    testing::internal::CaptureStdout();
+    const bool loaded = loadPage.loadGame(0);
+    const bool saved = savePage.saveGame(1);
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(theGame.getCounter(0), 5);
+    EXPECT_EQ(theGame.getLastVisitedLevel(), -1);
+    EXPECT_TRUE(listener.codes.empty());
+    EXPECT_EQ(loadPage._state, eSaveMenuGroup::IDLE);
+    EXPECT_TRUE(saved);
+    EXPECT_STREQ(eSaveMenuGroup::slotNames[1], "ZIB2SG1_99_000_0005_000_000_00001");
+  }
+  // The level last left, within the table, is still the command.
+  writeSaveFile(good);
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(loadPage.loadGame(0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(listener.codes, std::vector<int32_t>{2});
 }
 
 TEST_F(SaveMenuTest, SlotListOverTheStorage) {

@@ -9,6 +9,7 @@
 #include "collision/ALBox.h"
 #include "core/error.h"
 #include "core/io/Archive.h"
+#include "core/io/FileUtil.h"
 #include "core/io/Paths.h"
 #include "core/lang/Exception.h"
 #include "core/lang/Msg.h"
@@ -234,7 +235,8 @@ void eGameApplication::quickSave() {
   eArchive ar;
   writeQuickSave(ar, *_observer, *_hero);
   const eString path = getMediaPath() + getBuildPath() + _levelName + ".qs";
-  ar.writeToFile(path.c_str());
+  // A full disk or a folder that cannot be written loses this save only.
+  if (!writeFileOrWarn(path.c_str(), ar.data(), ar.length(), "the quick save")) return;
   std::clog << "archive '" << path.c_str() << "' saved." << std::endl;
 }
 

@@ -54,7 +54,8 @@ class eGameApplication : public eApplication {
   void requestCheckpointSnapshot();
   int32_t pendingRequest() const { return _request; }
   // Observer and hero into "<level>.qs" below the build folder (the user's
-  // save folder), and back; with '*' on, the base's observer file.
+  // save folder), and back; with '*' on, the base's observer file. A quick save
+  // that cannot be written is reported and lost; the game goes on.
   void quickSave();
   void quickLoad();
   const eString& levelName() const { return _levelName; }

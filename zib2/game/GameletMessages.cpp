@@ -6,8 +6,9 @@
 #include "audio/MusicManager.h"
 #include "core/error.h"
 #include "core/lang/TypedMsg.h"
+#include "core/math/Helpers.h"
+#include "scene/MsgArgs.h"
 #include "scene/Node.h"
-#include "core/lang/Values.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/Zib2Gamelet.h"
 #include "zib2/menu/Menu.h"
@@ -54,8 +55,8 @@ int32_t eZib2Gamelet::messageHandler(eObject* object, eMsg* message) {
     int32_t level = -1;
     if (intMsg) {
       level = intMsg->_arg;
-    } else if (const eRefMsg* refMsg = eKindCast<eRefMsg>(message)) {
-      if (const eFloat* value = eKindCast<eFloat>(refMsg->_arg.get())) level = static_cast<int32_t>(value->_value);
+    } else if (const float* value = refMsgFloat(message)) {
+      level = truncateToInt(*value);
     }
     gamelet->menuCallback(level);
     return 1;

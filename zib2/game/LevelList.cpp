@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -13,6 +13,7 @@
 #include "core/PPTokenizer.h"
 #include "core/error.h"
 #include "core/lang/TypedMsg.h"
+#include "core/math/Helpers.h"
 #include "jix/Actor.h"
 #include "jix/Namespace.h"
 #include "scene/Group.h"
@@ -32,6 +33,15 @@ std::string trimmed(const std::string& s) {
 }
 
 eString toEString(const std::string& s) { return eString(s.c_str(), int32_t(s.size())); }
+
+// The key of a name compared without regard to case (ASCII letters, as the C
+// locale's comparison folds them).
+std::string foldedCase(const char* name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+  return key;
+}
 
 // A decimal number of any length, held at the int32 range.
 int32_t digitsValue(const std::string& digits) {
@@ -59,6 +69,16 @@ void collectActors(eNode* node, TArray<Actor*>& persistent, TArray<Actor*>& othe
   for (int32_t i = 0; i < group->childCount(); ++i) collectActors(group->childAt(i), persistent, others);
 }
 
+// The most play time, in seconds, a record may hold: its minutes still fit an
+// int32. Only a damaged record holds more (or NaN, or infinity).
+constexpr float kMaxPlayTime = 60.0f * 2147483647.0f;
+
+// What play can give: a play time within the limit and finite floats.
+bool playable(float playTime, const float (&floats)[eLevelList::kPersistentFloats]) {
+  if (!(std::fabs(playTime) <= kMaxPlayTime)) return false;
+  return std::all_of(std::begin(floats), std::end(floats), [](float f) { return std::isfinite(f); });
+}
+
 bool slotInRange(int32_t slot) {
   if (slot >= 0 && slot < eLevelList::kPersistentFloats) return true;
   std::cerr << "WARNING: persistent float " << slot << " out of range." << std::endl;
@@ -80,13 +100,6 @@ eLevelDesc::eLevelDesc(const eString& definition) {
     _altNames.append(toEString(trimmed(text.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1))));
     at = next;
   }
-}
-
-bool eLevelDesc::matchesName(const eString& text) const {
-  if (strcasecmp(_name.c_str(), text.c_str()) == 0) return true;
-  for (int32_t i = 0; i < _altNames.count; ++i)
-    if (strcasecmp(_altNames[i].c_str(), text.c_str()) == 0) return true;
-  return false;
 }
 
 void eLevelDesc::parseItemTotals(const eString& text) {
@@ -228,7 +241,7 @@ bool eLevelList::parseOption(const eString& text) {
   const int32_t n = text.length();
   const auto quoted = [&](const char* prefix) { return text.startsWith(prefix) && n >= 10 && text[n - 1] == '"'; };
   if (quoted("+level:\"")) {
-    _levels.append(eRef<eLevelDesc>(new eLevelDesc(text.mid(8, n - 9))));
+    addLevel(text.mid(8, n - 9));
     return true;
   }
   if (quoted("+items:\"")) {
@@ -261,17 +274,26 @@ bool eLevelList::parseOption(const eString& text) {
   return false;
 }
 
+void eLevelList::addLevel(const eString& definition) {
+  const int32_t index = _levels.count;
+  const eRef<eLevelDesc> level = new eLevelDesc(definition);
+  _levels.append(level);
+  // The first level of a name keeps it, as a walk from the start finds it.
+  _levelByName.try_emplace(level->_name.c_str(), index);
+  _levelByFoldedName.try_emplace(foldedCase(level->_name.c_str()), index);
+  for (int32_t i = 0; i < level->_altNames.count; ++i)
+    _levelByFoldedName.try_emplace(foldedCase(level->_altNames[i].c_str()), index);
+}
+
 void eLevelList::parseItems(const eString& content) {
   const std::string s = content.c_str();
   const size_t colon = s.find(':');
   if (colon == std::string::npos) E_FATAL("parse error <%s>.", s.c_str());
   const std::string name = trimmed(s.substr(0, colon));
   if (name == "total") return;
-  for (int32_t i = 0; i < _levels.count; ++i) {
-    if (name == _levels[i]->_name.c_str()) {
-      _levels[i]->parseItemTotals(toEString(s.substr(colon + 1)));
-      return;
-    }
+  if (const auto found = _levelByName.find(name); found != _levelByName.end()) {
+    _levels[found->second]->parseItemTotals(toEString(s.substr(colon + 1)));
+    return;
   }
   std::cerr << "WARNING: level <" << name << "> not found." << std::endl;
 }
@@ -357,6 +379,7 @@ bool eLevelList::serialize(eSaveGame& sg) {
   if (!sg.transfer(k) || k < 0 || k > kinds) return false;
   for (float& f : p.floats)
     if (!sg.transfer(f)) return false;
+  if (!playable(p.playTime, p.floats)) return false;
   for (int32_t i = 0; i < k; ++i)
     if (!sg.transfer(p.counters[i])) return false;
   TArray<eRef<eLevelDesc>> levels;
@@ -366,7 +389,9 @@ bool eLevelList::serialize(eSaveGame& sg) {
     if (!copy->serialize(sg, k)) return false;
     levels.append(copy);
   }
-  _lastLevel = p.lastLevel;
+  // The level to go back to after the load is a menu command: one outside
+  // this table (a damaged record, or one of another table) is no last level.
+  _lastLevel = p.lastLevel >= 0 && p.lastLevel < _levels.count ? p.lastLevel : -1;
   _playTime = p.playTime;
   std::copy(std::begin(p.floats), std::end(p.floats), _persistentFloats);
   std::copy(std::begin(p.counters), std::end(p.counters), _counters);
@@ -382,9 +407,8 @@ bool eLevelList::serialize(eSaveGame& sg) {
 }
 
 int32_t eLevelList::findLevel(const eString& name) const {
-  for (int32_t i = 0; i < _levels.count; ++i)
-    if (_levels[i]->matchesName(name)) return i;
-  return -1;
+  const auto found = _levelByFoldedName.find(foldedCase(name.c_str()));
+  return found == _levelByFoldedName.end() ? -1 : found->second;
 }
 
 int32_t eLevelList::sumItems(int32_t kind) const {
@@ -416,7 +440,7 @@ int32_t eLevelList::chooseFirstLevels() {
   return _firstLevels + 1;
 }
 
-int32_t eLevelList::getPlayTimeMinutes() const { return std::max(1, int32_t(_playTime / 60)); }
+int32_t eLevelList::getPlayTimeMinutes() const { return std::max(1, truncateToInt(_playTime / 60)); }
 
 void eLevelList::printReport(const char* label) const {
   const std::string dashes = " // " + std::string(56, '-');

@@ -7,6 +7,8 @@
 // (finished persistent actors are sent "finalize"), on leaving the actors'
 // state is stored back. The save record's body is its serialisation.
 #include <cstdint>
+#include <string>
+#include <unordered_map>
 
 #include "app/CheatCode.h"
 #include "core/lang/Object.h"
@@ -24,7 +26,8 @@ class eLevelDesc : public eRefCounter {
   static constexpr int32_t kMaxActors = 512;     // E_MAX_ACTORS_PER_LEVEL
   static constexpr int32_t kBitWords = kMaxActors / 32;
 
-  // From a definition "name;unused;alt1;alt2...": see matchesName.
+  // From a definition "name;unused;alt1;alt2...": the name and alternative
+  // names by which the table finds the level (findLevel).
   explicit eLevelDesc(const eString& definition);
 
   // Moves the record (accessible, actor count, bits, kinds collected counts).
@@ -36,8 +39,6 @@ class eLevelDesc : public eRefCounter {
   void commitSession(const TArray<Actor*>& persistent, const TArray<Actor*>& items);
   // False when the actor answers no "getItemToCollectTypeTo".
   bool countItem(Actor* actor, bool collected, bool addToTotal);
-  // The name or an alternative name, ignoring case.
-  bool matchesName(const eString& text) const;
   // "m,c,s" after an items entry's ':'.
   void parseItemTotals(const eString& text);
   void printLine() const;
@@ -78,9 +79,13 @@ class eLevelList {
   void closeSession();
 
   // The body of the save record. Saving more than kMaxSavedLevels levels
-  // fails. A load is read into a copy and applied only when it loaded whole.
+  // fails. A load is read into a copy and applied only when it loaded whole;
+  // a play time beyond int32 minutes or a float that is not finite refuses
+  // the body, and a last level outside the table loads as none (-1).
   bool serialize(eSaveGame& sg);
 
+  // The first level with this name or alternative name, ignoring case; -1
+  // for none.
   int32_t findLevel(const eString& name) const;
   int32_t sumItems(int32_t kind) const;
   int32_t countAccessibleLevels() const;
@@ -95,6 +100,7 @@ class eLevelList {
   int32_t getCounter(int32_t index) const { return _counters[index]; }
   void addPlayTime(float seconds) { _playTime += seconds; }
   float getPlayTime() const { return _playTime; }
+  // Whole minutes, at least 1, held to the int32 range.
   int32_t getPlayTimeMinutes() const;
   int32_t getLastVisitedLevel() const { return _lastLevel; }
   int32_t getCurrentLevel() const { return _currentLevel; }
@@ -127,9 +133,16 @@ class eLevelList {
     float floats[kPersistentFloats];
     int32_t counters[kCounters];
   };
+  void addLevel(const eString& definition);
+  // An items line names its level exactly.
   void parseItems(const eString& content);
 
   TArray<eRef<eLevelDesc>> _levels;
+  // Beside the table, so that a line costs one look-up however long the
+  // table: the first level of each exact name, and of each name and
+  // alternative name folded to lower case.
+  std::unordered_map<std::string, int32_t> _levelByName;
+  std::unordered_map<std::string, int32_t> _levelByFoldedName;
   int32_t _lastLevel = -1;
   int32_t _currentLevel = -1;
   TArray<Actor*> _sessionActors;

@@ -162,6 +162,9 @@ void eMenu::setContext(int32_t index, eMenuItemGroup* root, bool pausesGame, boo
 void eMenu::setCurrentPage(int32_t index, eMenuItemGroup* page) {
   eMenuContext& c = _contexts[index];
   c.discardQuestion();
+  // The page replaced goes: the sound page's music preview stops with it
+  // (closing the window from there asks the exit question).
+  if (c._currentPage && c._currentPage != page) c._currentPage->leave();
   c._currentPage = page;
   page->setDefaultItem();
 }
