@@ -67,6 +67,27 @@ TEST_F(AviPlayTest, TheFrameFollowsTheClockAndTheMovieEndsAtItsLastFrame) {
   EXPECT_EQ(clock.readings, 12) << "the start, ten passes and the end";
 }
 
+TEST_F(AviPlayTest, AnEmptyChunkHoldsThePictureBeforeItForItsFrameTime) {
+  // Pictures at frames 0, 5, 10, 15 and 20, held over empty chunks to 25.
+  avi::Movie movie = smallMovie(25);
+  movie.hold = 5;
+  writeMovie(kAviPlayName, movie);
+  ASSERT_TRUE(aviOpen(kAviPlayName));
+  std::vector<int> greys;
+  int32_t reading = 0;
+  clock.look = [&](uint32_t) {
+    if (reading++ >= 2) greys.push_back(aviPlayback()->pixels[0]);
+  };
+  EXPECT_TRUE(aviPlay(0));
+  clock.look = nullptr;
+  // t = 0, 100, ... 900 ms: frames 0, 2, 5, ... 22 show the picture held.
+  const int shown[] = {0, 0, 5, 5, 10, 10, 15, 15, 20, 20};
+  ASSERT_EQ(greys.size(), std::size(shown));
+  for (size_t i = 0; i < greys.size(); ++i)
+    EXPECT_NEAR(greys[i], avi::shadeOf(shown[i]), 4) << "pass " << i << ": picture " << shown[i];
+  EXPECT_EQ(clock.readings, 12) << "the whole second: the start, ten passes and the end";
+}
+
 TEST_F(AviPlayTest, ASkipCountsAfterThreeSecondsAndFadesOut) {
   struct Case {
     const char* what;
