@@ -12,6 +12,7 @@
 #include "app/DeveloperMode.h"
 #include "app/GameServices.h"
 #include "app/KeyBindings.h"
+#include "app/Vibrate.h"
 #include "app/WindowServices.h"
 #include "core/error.h"
 #include "render/DebugDraw.h"
@@ -55,6 +56,7 @@ struct Input {
   ePadAxisHistory axisHistory[kPadAxes] = {};
   eKeyboardObjectList keyboardObjects;
   float leftStickCopy[2] = {};
+  uint16_t strongMotor = 0, weakMotor = 0;  // as last sent to the controller
 } input;
 
 // A failing set-up step is fatal: the source, the line of the call, the
@@ -96,6 +98,8 @@ void openController(bool atStart) {
   delete input.controller;
   input.controller = nullptr;
   input.rearranged = false;
+  // A pad opened anew starts still.
+  input.strongMotor = input.weakMotor = 0;
   if (!stepDone(input.system->enumDevices(takeFirstController, nullptr), __LINE__, "enumarating devices", atStart))
     return;
   eInputDevice* pad = input.controller;
@@ -360,6 +364,16 @@ void pollInputDevices() {
   if ((keyHeld(kLeftCtrl) || keyHeld(kRightCtrl)) && !escWas && keyHeld(kEsc))
     std::clog << "Ctrl+Esc: no task list on this system\n";
   if (keyHeld(kLeftAlt) && !f4Was && keyHeld(kF4)) sendAltF4();
+}
+
+void ePadDevice::setActuator(int32_t, int32_t, int32_t motor, int32_t value) {
+  if (this != &pads[0] || (motor != 0 && motor != 1)) return;
+  if (motor == 1)
+    input.strongMotor = uint16_t(std::clamp(value, 0, 255) * 257);
+  else
+    input.weakMotor = value ? 0xFFFF : 0;
+  if (!vibrationEnabled) input.strongMotor = input.weakMotor = 0;
+  if (input.controller) input.controller->rumble(input.strongMotor, input.weakMotor);
 }
 
 ePadDevice* getPad(int32_t n) { return &pads[n]; }

@@ -20,8 +20,12 @@ class ePadDevice {
   virtual float getLeftY() const { return leftY; }
   virtual float getRightX() const { return rightX; }
   virtual float getRightY() const { return rightY; }
-  // The pad's motors; this system has none to drive.
-  virtual void setActuator(int32_t, int32_t, int32_t, int32_t) {}
+  // Pad 0's motors, those of the game pad it reads: motor 1, the left
+  // (strong) one, at value 0 to 255 (held to that range); motor 0, the right
+  // (weak) one, on when value is not 0. Both stay off while vibration is
+  // switched off (vibrationEnabled). Each runs until changed; the other
+  // pads and a pad without motors feel nothing.
+  virtual void setActuator(int32_t port, int32_t slot, int32_t motor, int32_t value);
 
   float leftX = 0, leftY = 0, rightX = 0, rightY = 0;
   int32_t buttons[32] = {};

@@ -2,10 +2,8 @@
 // The script gadget through which actors make the game pad vibrate: timed
 // pulses of the left (strong, variable power) and right (weak, on or off)
 // motor, and packs, a stepped power curve of up to four phases played on the
-// left motor. The motors are pad 0's actuators, which this system cannot
-// drive (ePadDevice::setActuator does nothing), so the gadget keeps its
-// timers and states without a physical effect. Times are in update units
-// (1/30 s).
+// left motor. The motors are pad 0's actuators: those of the game pad it
+// reads, where the pad has them. Times are in update units (1/30 s).
 #include <cstdint>
 
 #include "jix/Gadget.h"

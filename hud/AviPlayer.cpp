@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <iostream>
@@ -198,21 +199,20 @@ bool openStreams() {
     return false;
   }
   createTexture();
-  // The length in whole milliseconds, then the frame time as their integer
-  // quotient: a 30 fps movie gets 33 ms and runs 1 % fast.
+  // The movie ends after the last frame the file holds, whatever length its
+  // header claims. The length in whole milliseconds, then the frame time as
+  // their integer quotient: a 30 fps movie gets 33 ms and runs 1 % fast.
+  const int64_t frames = std::min(video.frameCount, video.heldFrames);
   const __int128 total =
-      video.rate > 0 && video.scale > 0 && video.frameCount > 0
-          ? __int128(video.frameCount) * video.scale * 1000 / video.rate
-          : 0;
-  const int64_t frameTime = total > 0 ? int64_t(total / video.frameCount) : 0;
+      video.rate > 0 && video.scale > 0 && frames > 0 ? __int128(frames) * video.scale * 1000 / video.rate : 0;
+  const int64_t frameTime = total > 0 ? int64_t(total / frames) : 0;
   if (frameTime <= 0 || total > INT32_MAX) {
     // No frames, a frame time below 1 ms (the frame index would divide by
     // it) or a length past the clock's range.
-    std::cout << "AVI File: cannot play " << video.frameCount << " frames in " << int64_t(total) << " ms"
-              << std::endl;
+    std::cout << "AVI File: cannot play " << frames << " frames in " << int64_t(total) << " ms" << std::endl;
     return false;
   }
-  avi.playback.frameCount = video.frameCount;
+  avi.playback.frameCount = frames;
   avi.playback.totalTime = uint32_t(total);
   avi.playback.frameTime = float(frameTime);
   if (movie.hasAudio() && !startSound()) return false;

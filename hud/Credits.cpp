@@ -140,6 +140,11 @@ void eCredits::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
   eGroup* overlay = findFirstOrtho2D(eScene::getCurrent());
   if (!overlay) error("No 2D overlay in the scene for the credits of actor %s.", actor->getName().c_str());
+  // Begun again: what the last begin built goes, or it would pile up
+  // under the overlay, drawn by nothing and removed by nobody.
+  if (_environment) _environment->detachFromParent();
+  _rows.clear();
+  _rowSizes.clear();
   _environment = new eEnvironment(eString("UntitledEnvironment"), nullptr);
   _environment->attachTo(overlay, 0);
 

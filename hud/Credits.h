@@ -69,7 +69,7 @@ class eCredits : public Gadget {
 
   // Builds the backdrop and the slots under the current scene's first
   // overlay (fatal without one) and translates the rows (fatal for a
-  // missing text key).
+  // missing text key). A second begin first removes what the first built.
   void begin(Actor* actor, State* state) override;
   // Scrolls the rows, fades the backdrop in, and tells the actor when done.
   void update(eAnimate& player) override;

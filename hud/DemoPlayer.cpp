@@ -8,6 +8,7 @@
 #include "core/lang/EnumMsg.h"
 #include "hud/AviPlayer.h"
 #include "jix/Actor.h"
+#include "zib2/game/FadeSpriteHooks.h"
 
 E_DEFINE_CLASS(eDemoPlayer, "eDemoPlayer", 0x3d3b21e9, &Gadget::typeInfo, plain, eDemoPlayer::dispatcher)
 
@@ -32,10 +33,13 @@ bool eDemoPlayer::status(const eString& name, eObject* argument) {
 void eDemoPlayer::playDemo() {
   theMusicManager()->mute();
   std::cout << "playDemo" << std::endl;
+  // The game's full-screen fade would cover the movie.
+  if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(true);
   // A movie that cannot be opened simply ends at once.
   aviOpen(kMovie);
   aviPlay(0);
   aviClose();
+  if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(false);
   // The press that skipped the movie must not open the menu too.
   if (isPadButtonDown(9) && theGameFlowHooks.ignoreMenuKey) theGameFlowHooks.ignoreMenuKey();
   theMusicManager()->turnOn();

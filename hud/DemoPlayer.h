@@ -1,7 +1,8 @@
 #pragma once
 // The script gadget that plays the demo movie: on "play" it mutes the music,
 // plays "misc/movies/demo640x480Mpeg4.avi" blocking, turns the music on again
-// and sends "finished" to its actor. A pad button 9 still held after the
+// and sends "finished" to its actor. The game's full-screen fade is hidden
+// while the movie plays. A pad button 9 still held after the
 // movie must not open the menu as well.
 #include <cstdint>
 

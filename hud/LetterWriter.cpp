@@ -1,5 +1,7 @@
 #include "hud/LetterWriter.h"
 
+#include <cmath>
+
 #include "app/ProgramMain.h"
 #include "core/Lang.h"
 #include "core/error.h"
@@ -36,7 +38,12 @@ int32_t eTextWriterEx::dispatcher(eObject* object, eMsg* message) {
     writer->sendFinished();
   } else if (message->is("addText")) {
   } else if (message->is("setLetterTime")) {
-    if (const float* time = refMsgFloat(message)) writer->_letterTime = *time;
+    if (const float* time = refMsgFloat(message)) {
+      // A letter time that is no number would stop the typing's clock and
+      // keep the box on screen for good.
+      if (!std::isfinite(*time) || *time < 0) writer->error("letter time %g is not a time of 0 or more", double(*time));
+      writer->_letterTime = *time;
+    }
   } else {
     return eTextWriter::dispatcher(object, message);
   }
@@ -233,5 +240,10 @@ void eTextWriterEx::setLetterTimeFor(float duration) {
     return;
   }
   const int32_t glyphs = font()->countGlyphs(_pending.c_str(), true);
+  // Spaces only: no letter to spread the speech over.
+  if (glyphs <= 0) {
+    _letterTime = kDefaultLetterTime;
+    return;
+  }
   _letterTime = clamp((duration - 10) / float(glyphs), 0.5f, 100);
 }

@@ -26,7 +26,8 @@ class eTextWriterEx : public eTextWriter, public ePostUpdateCallback {
   static constexpr float kDefaultLetterTime = 3;
 
   // "setText" (here, not in the base), "speakingFinish", "forceFinish",
-  // "addText" (no effect), "setLetterTime" and the two properties.
+  // "addText" (no effect), "setLetterTime" (a gadget error for a time that
+  // is negative or no number) and the two properties.
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   eTextWriterEx() = default;
@@ -51,7 +52,8 @@ class eTextWriterEx : public eTextWriter, public ePostUpdateCallback {
   void postUpdate() override;
 
   // The letter time that spreads the pending text's glyphs over a speech of
-  // the duration (ticks) less 10, within 0.5 .. 100; 3 with nothing pending.
+  // the duration (ticks) less 10, within 0.5 .. 100; 3 with nothing pending
+  // or spaces only.
   void setLetterTimeFor(float duration);
   // Starts a text, or with no tags the fade-out.
   void setText(const eString& tags);

@@ -1,6 +1,6 @@
 #include "hud/LevelChanger.h"
 
-#include <iostream>
+#include <cstdio>
 
 #include "app/Application.h"
 #include "core/lang/EnumMsg.h"
@@ -52,11 +52,12 @@ int32_t eLevelChanger::dispatcher(eObject* object, eMsg* message) {
   if (!changer) return noHandler(object, message);
   if (message->is("nextLevel")) {
     const int32_t c = changer->getCurrentLevel();
-    std::cout << "Curent level" << c << std::endl;
+    // The program's log is the C stream; the engine's std::cout is silent.
+    std::printf("Curent level%i\n", c);
     changer->loadLevel(c + 1);
   } else if (message->is("loadLevelByIdx")) {
     const int32_t n = integerArgument(message);
-    std::cout << "Load level by index " << n << std::endl;
+    std::printf("Load level by index %i\n", n);
     changer->loadLevel(n + 1);
   } else if (message->is("activateNextWorldAndBackToHub")) {
     changer->activateNextLevel();

@@ -54,6 +54,35 @@ int64_t seekSource(void* opaque, int64_t offset, int whence) {
   return to;
 }
 
+// Chunks of the video stream numbered stream ("NNdc", "NNdb"), empty ones
+// included, counted in one walk over the chunk headers: into the RIFF and
+// AVIX parts and their "movi" and "rec " lists, over everything else. The
+// demuxer hands over no empty chunk, so its packets cannot count them. The
+// walk goes forward only and ends at the file's end, whatever the sizes say.
+int64_t countVideoChunks(eAviSource& source, int32_t stream) {
+  const char digits[2] = {char('0' + stream / 10 % 10), char('0' + stream % 10)};
+  const int64_t size = source.size();
+  int64_t count = 0;
+  // An empty chunk is 8 bytes, with no list type to read after it.
+  for (int64_t at = 0; at + 8 <= size;) {
+    uint8_t header[12] = {};
+    source.readAt(at, header, int32_t(size - at < 12 ? size - at : 12));
+    const uint32_t length = uint32_t(header[4]) | uint32_t(header[5]) << 8 | uint32_t(header[6]) << 16 |
+                            uint32_t(header[7]) << 24;
+    const bool riff = std::memcmp(header, "RIFF", 4) == 0;
+    const bool list = std::memcmp(header, "LIST", 4) == 0;
+    if ((riff && (std::memcmp(header + 8, "AVI ", 4) == 0 || std::memcmp(header + 8, "AVIX", 4) == 0)) ||
+        (list && (std::memcmp(header + 8, "movi", 4) == 0 || std::memcmp(header + 8, "rec ", 4) == 0))) {
+      at += 12;
+      continue;
+    }
+    if (header[0] == digits[0] && header[1] == digits[1] && header[2] == 'd' && (header[3] == 'c' || header[3] == 'b'))
+      ++count;
+    at += 8 + int64_t(length) + (length & 1);
+  }
+  return count;
+}
+
 }  // namespace
 
 void eAviMemorySource::readAt(int64_t offset, void* buffer, int32_t n) { std::memcpy(buffer, _data + offset, size_t(n)); }
@@ -124,6 +153,7 @@ eAviMovie::eAviMovie(eAviSource& source) : _source(source), _demuxer(std::make_u
       _video.width = p->width;
       _video.height = p->height;
       _video.frameCount = stream->nb_frames;
+      _video.heldFrames = countVideoChunks(source, stream->id >= 0 && stream->id < 100 ? stream->id : int32_t(i));
       _video.scale = stream->time_base.num;
       _video.rate = stream->time_base.den;
     } else if (p->codec_type == AVMEDIA_TYPE_AUDIO && _audioStream < 0) {
@@ -176,13 +206,15 @@ bool eAviMovie::readAudio(std::vector<uint8_t>& bytes) {
 }
 
 bool eAviMovie::decodeNext() {
+  if (_ended) return false;
   Decoder& d = *_decoder;
   for (;;) {
     const int received = avcodec_receive_frame(d.codec, d.incoming);
     if (received == 0) {
-      av_frame_unref(d.last);
-      av_frame_move_ref(d.last, d.incoming);
-      ++_decoded;
+      // A picture's time is its chunk's place in the stream; one without a
+      // time, or not past the last, follows the last.
+      const int64_t t = d.incoming->best_effort_timestamp;
+      _pending = t == AV_NOPTS_VALUE || t <= _decoded ? _decoded + 1 : t;
       return true;
     }
     if (received != AVERROR(EAGAIN)) {
@@ -208,10 +240,16 @@ bool eAviMovie::decodeNext() {
 
 bool eAviMovie::frame(int64_t index, uint8_t* out, int32_t width, int32_t height) {
   if (!_decoder) return false;
-  while (_decoded < index && !_ended && decodeNext()) {
+  Decoder& d = *_decoder;
+  // A picture decoded ahead waits in incoming until its time comes.
+  while (_decoded < index && (_pending >= 0 || decodeNext())) {
+    if (_pending > index && _decoded >= 0) break;
+    av_frame_unref(d.last);
+    av_frame_move_ref(d.last, d.incoming);
+    _decoded = _pending;
+    _pending = -1;
   }
   if (_decoded < 0) return false;
-  Decoder& d = *_decoder;
   const AVFrame* f = d.last;
   d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format), width, height,
                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);

@@ -1,10 +1,12 @@
 #pragma once
 // The movie decoder: an AVI file read through the caller's reads, its first
 // video stream decoded frame by frame into 32-bit pixels and its first audio
-// stream handed over as the bytes it stores. Decoding only goes forward: a
-// frame asked for again, or one before the last decoded, gives the last
-// decoded frame, so a player driven by a clock drops frames when it is late
-// and never seeks. Main thread only.
+// stream handed over as the bytes it stores. Frames are counted in frame
+// times from the stream's start: an empty chunk holds the picture before it
+// for its frame time. Decoding only goes forward: a frame asked for again,
+// or one before the last decoded, gives the last decoded picture, so a
+// player driven by a clock drops frames when it is late and never seeks.
+// Main thread only.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,7 +34,11 @@ class eAviMemorySource : public eAviSource {
 struct eAviVideoInfo {
   int32_t width = 0;
   int32_t height = 0;
-  int64_t frameCount = 0;  // the stream's length in frames
+  int64_t frameCount = 0;  // the stream's length in frames, as its header says
+  // Frame times the file's chunks of the stream cover: one each, an empty
+  // chunk (the previous picture held) included. Below frameCount when the
+  // header overstates the length or the file is cut.
+  int64_t heldFrames = 0;
   // Seconds per frame as scale / rate, the stream's time base.
   int32_t scale = 0;
   int32_t rate = 0;
@@ -72,12 +78,13 @@ class eAviMovie {
   // own over the file: the video's reading position stays where it is.
   // False when that pass cannot read the file.
   bool readAudio(std::vector<uint8_t>& bytes);
-  // Decodes forward to frame index (counted from 0 in display order) and
-  // scales the last decoded frame into width x height BGRA pixels whose rows
-  // run bottom-up. Only the frame returned is converted. False while no
-  // frame could be decoded; out is then untouched.
+  // Decodes forward to the picture shown at frame time index (from 0) and
+  // scales it into width x height BGRA pixels whose rows run bottom-up.
+  // Only the frame returned is converted. Before the first picture's time
+  // the first picture is given. False while no frame could be decoded; out
+  // is then untouched.
   bool frame(int64_t index, uint8_t* out, int32_t width, int32_t height);
-  // The index of the last decoded frame, -1 before the first.
+  // The frame time of the picture frame() gave last, -1 before the first.
   int64_t decodedIndex() const { return _decoded; }
 
  private:
@@ -94,5 +101,6 @@ class eAviMovie {
   eAviVideoInfo _video;
   eAviAudioFormat _audio;
   int64_t _decoded = -1;
+  int64_t _pending = -1;  // the frame time of a picture decoded ahead, -1 for none
   bool _ended = false;
 };

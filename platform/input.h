@@ -104,6 +104,10 @@ class eInputDevice {
   virtual HRESULT poll() = 0;
   // The whole state in the data format's layout; size must be that layout's.
   virtual HRESULT getDeviceState(uint32_t size, void* state) = 0;
+  // A game controller's two motors, strong (low frequency) and weak (high
+  // frequency), each 0 (off) to 65535, running until the next call; a device
+  // without motors answers DIERR_UNSUPPORTED.
+  virtual HRESULT rumble(uint16_t, uint16_t) { return DIERR_UNSUPPORTED; }
 };
 
 class eInputSystem {

@@ -232,6 +232,10 @@ class eSdlPad : public eWindowDevice {
     std::memcpy(out, &state, sizeof state);
     return DI_OK;
   }
+  // No time limit: the game ends each pulse itself.
+  HRESULT rumble(uint16_t strong, uint16_t weak) override {
+    return SDL_JoystickRumble(_joystick, strong, weak, 0) == 0 ? DI_OK : DIERR_UNSUPPORTED;
+  }
 
  private:
   struct Range {

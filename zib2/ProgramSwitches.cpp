@@ -120,7 +120,8 @@ bool eProgramGamelet::parseOwnOption(eString option) {
     std::string text = value.c_str();
     const size_t at = text.rfind('@');
     if (at != std::string::npos) {
-      shot.frame = textToInt(text.c_str() + at + 1);
+      shot.frame = text.compare(at + 1, std::string::npos, "load") == 0 ? Shot::kFirstLoad
+                                                                         : textToInt(text.c_str() + at + 1);
       text.resize(at);
     }
     // Named on the command line: relative to the working folder, not the save folder.
@@ -227,6 +228,14 @@ void eProgramGamelet::present() {
     if (shot.frame == _frames || (shot.frame == 0 && last)) tgaSave(shot.path.c_str(), readBackBuffer());
   if (last) requestQuit();
   eZib2Gamelet::present();
+}
+
+void eProgramGamelet::loadingScreenDrawn() {
+  for (Shot& shot : _shots)
+    if (shot.frame == Shot::kFirstLoad) {
+      tgaSave(shot.path.c_str(), readBackBuffer());
+      shot.frame = Shot::kTaken;
+    }
 }
 
 eApplication* createProgramApplication() { return new eProgramGamelet; }

@@ -2,8 +2,9 @@
 // The product application with the program's test switches, which the
 // product itself does not know: "-frames=N" quits after N presented frames,
 // "-shot=FILE@FRAME" (as often as wanted) keeps that frame as a TGA picture,
-// "-shot=FILE" the last one, and "-gd" writes the gadget reference page. A
-// relative picture name is below the working folder.
+// "-shot=FILE" the last one, "-shot=FILE@load" the first loading screen of a
+// level, and "-gd" writes the gadget reference page. A relative picture name
+// is below the working folder.
 //
 // The setting ZIB2_INPUT_SCRIPT names a file of input that replaces the
 // keyboard, mouse and pads: each line "FRAME [SCANCODE ...]" holds the keys
@@ -45,10 +46,13 @@ class eProgramGamelet : public eZib2Gamelet {
   // Before the product's present swaps the buffers: the frame's pictures,
   // then the quit after the last frame.
   void present() override;
+  // The first level load's loading screen for the shots that ask for it.
+  void loadingScreenDrawn() override;
 
   struct Shot {
+    static constexpr int32_t kFirstLoad = -1, kTaken = -2;
     std::string path;
-    int32_t frame = 0;  // 0: the last frame
+    int32_t frame = 0;  // 0: the last frame; kFirstLoad, then kTaken
   };
   std::vector<Shot> _shots;
   int32_t _frameLimit = 0;  // 0: until the player quits

@@ -1,6 +1,6 @@
 // The virtual pad over the system's devices: the keyboard of the X server
 // (keys pressed through XTest into the focused test window) and game pads
-// through SDL (virtual pads, no hardware).
+// through SDL (virtual pads, no hardware), whose motors the vibration drives.
 // GoogleTest before the X headers, whose macros (None, Bool) clash with its names.
 #include <gtest/gtest.h>
 // clang-format off
@@ -16,8 +16,10 @@
 #include <utility>
 #include <vector>
 
+#include "anim/Animate.h"
 #include "app/KeyBindings.h"
 #include "app/Pad.h"
+#include "app/Vibrate.h"
 #include "app/WindowServices.h"
 #include "platform/inputFake.h"
 #include "tests/support/gl/GlWindow.h"
@@ -71,6 +73,17 @@ class PadDevicesTest : public ::testing::Test {
     pollInputDevices();
     return *getPad(0);
   }
+  // The motors' strengths as the pad's driver is asked for them, with the
+  // gadget update at which each came.
+  struct Rumble {
+    int strong, weak, update;
+    bool operator==(const Rumble&) const = default;
+  };
+  static int recordRumble(void* userdata, Uint16 strong, Uint16 weak) {
+    PadDevicesTest& test = *static_cast<PadDevicesTest*>(userdata);
+    test.rumbles.push_back({strong, weak, test.update});
+    return 0;
+  }
   // A virtual pad with six axes, one hat and sixteen buttons.
   SDL_Joystick* plugPad(uint16_t vendor = 0, uint16_t product = 0) {
     SDL_VirtualJoystickDesc desc;
@@ -83,6 +96,8 @@ class PadDevicesTest : public ::testing::Test {
     desc.vendor_id = vendor;
     desc.product_id = product;
     desc.name = "test pad";
+    desc.userdata = this;
+    desc.Rumble = recordRumble;
     const int index = SDL_JoystickAttachVirtualEx(&desc);
     EXPECT_GE(index, 0) << SDL_GetError();
     SDL_Joystick* pad = SDL_JoystickOpen(index);
@@ -95,6 +110,8 @@ class PadDevicesTest : public ::testing::Test {
   Window window = None;
   std::vector<KeySym> held;
   std::vector<SDL_Joystick*> virtualPads;
+  std::vector<Rumble> rumbles;
+  int update = 0;
 };
 
 TEST_F(PadDevicesTest, KeysOfTheFocusedWindowByScanCode) {
@@ -194,6 +211,36 @@ TEST_F(PadDevicesTest, PadAxesThroughRangeAndDeadZone) {
   // Without the focus the pad is quiet too.
   focus(false);
   EXPECT_FLOAT_EQ(0, poll().leftY);
+}
+
+TEST_F(PadDevicesTest, TheVibrationGadgetRumblesThePadThatIsRead) {
+  plugPad();
+  initInputDevices();
+  eRef<eVibrate> vibrate = new eVibrate;
+  vibrate->leftTime = 3;
+  vibrate->rightTime = 5;
+  eAnimate player;
+  player._lastStep = 1;
+  vibrate->beginLeft(178);
+  vibrate->beginRight();
+  for (update = 1; update <= 6; ++update) vibrate->update(player);
+  // 178 of 255 on the strong motor, the weak one full: each for its time.
+  EXPECT_EQ(rumbles, (std::vector<Rumble>{{45746, 0, 0}, {45746, 65535, 0}, {0, 65535, 3}, {0, 0, 5}}));
+
+  // The options page's switch: off stops a running motor and keeps both still.
+  rumbles.clear();
+  update = 0;
+  vibrate->beginLeft(255);
+  vibrationEnabled = false;
+  getPad(0)->setActuator(0, 0, 1, 0);
+  vibrate->beginLeft(255);
+  getPad(0)->setActuator(0, 0, 0, 1);
+  vibrationEnabled = true;
+  // Values beyond the motor's range are held to it; only pad 0 is read.
+  getPad(0)->setActuator(0, 0, 1, 300);
+  getPad(1)->setActuator(0, 0, 1, 100);
+  getPad(0)->setActuator(0, 0, 1, -5);
+  EXPECT_EQ(rumbles, (std::vector<Rumble>{{65535, 0, 0}, {0, 0, 0}, {65535, 0, 0}, {0, 0, 0}}));
 }
 
 TEST_F(PadDevicesTest, PadPluggedInLaterAndTheRearrangedOne) {

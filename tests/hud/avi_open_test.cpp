@@ -68,6 +68,40 @@ TEST_F(AviOpenTest, TimingComesFromTheVideoStreamInWholeMilliseconds) {
   }
 }
 
+TEST_F(AviOpenTest, TheMovieEndsAfterTheLastFrameTheFileHolds) {
+  struct Case {
+    int32_t frames, hold;
+    uint32_t claimed;  // the headers' length; 0: as written
+    int64_t played;
+    uint32_t total;
+  };
+  const Case cases[] = {
+      // 3 frames claiming 65,535 would be 43.7 minutes of the last one.
+      {3, 1, 65535, 3, 120},
+      // Empty chunks hold the pictures to the end: all 12 frame times count.
+      {12, 4, 65535, 12, 480},
+      {12, 4, 0, 12, 480},
+      // A header that claims fewer frames than the file holds ends there.
+      {12, 4, 5, 5, 200},
+  };
+  for (const Case& c : cases) {
+    avi::Movie movie = smallMovie(c.frames);
+    movie.hold = c.hold;
+    std::vector<uint8_t> file = avi::bytes(movie);
+    if (c.claimed) {
+      ASSERT_TRUE(avi::setVideoLength(file, c.claimed));
+    }
+    std::filesystem::create_directories(media() + "misc/movies");
+    ASSERT_TRUE(avi::writeFile(media() + kAviOpenName, file));
+    ASSERT_TRUE(aviOpen(kAviOpenName)) << c.claimed;
+    ASSERT_NE(aviPlayback(), nullptr);
+    EXPECT_EQ(aviPlayback()->frameCount, c.played) << c.frames << " claiming " << c.claimed;
+    EXPECT_EQ(aviPlayback()->totalTime, c.total) << c.frames << " claiming " << c.claimed;
+    EXPECT_EQ(aviPlayback()->frameTime, 40);
+    aviClose();
+  }
+}
+
 TEST_F(AviOpenTest, MoviesWithoutFramesOrFrameTimeAreRefused) {
   struct Case {
     int32_t frames;

@@ -42,29 +42,42 @@ class AviPlayTest : public AviTest {
   }
 
   std::vector<uint32_t> times;
+  // Plays a 25-frame shade movie under steps of 100 ms: each pass shows the
+  // shade of the frame listed (read from the frame buffer's grey before the
+  // next pass), and the play takes the start, ten passes and the end.
+  void playShades(const avi::Movie& movie, const std::vector<int>& shown) {
+    writeMovie(kAviPlayName, movie);
+    ASSERT_TRUE(aviOpen(kAviPlayName));
+    std::vector<int> greys;
+    clock.step = 100;
+    int32_t reading = 0;
+    clock.look = [&](uint32_t) {
+      if (reading++ >= 2) greys.push_back(aviPlayback()->pixels[0]);
+    };
+    EXPECT_TRUE(aviPlay(0));
+    clock.look = nullptr;
+    ASSERT_EQ(greys.size(), shown.size());
+    for (size_t i = 0; i < greys.size(); ++i)
+      EXPECT_NEAR(greys[i], avi::shadeOf(shown[i]), 4) << "pass " << i << ": frame " << shown[i];
+    EXPECT_EQ(clock.readings, 12) << "the start, ten passes and the end";
+  }
+
   std::vector<float> alphas;
   std::function<void(uint32_t)> press;
 };
 
 TEST_F(AviPlayTest, TheFrameFollowsTheClockAndTheMovieEndsAtItsLastFrame) {
-  writeMovie(kAviPlayName, smallMovie(25));
-  ASSERT_TRUE(aviOpen(kAviPlayName));
-  // Frames shown, read from the frame buffer's grey before the next pass.
-  std::vector<int> greys;
-  clock.step = 100;
-  int32_t reading = 0;
-  clock.look = [&](uint32_t) {
-    if (reading++ >= 2) greys.push_back(aviPlayback()->pixels[0]);
-  };
-  EXPECT_TRUE(aviPlay(0));
-  clock.look = nullptr;
   // t = 0, 100, ... 900 ms: frames 0, 2, 5, 7, 10, 12, 15, 17, 20, 22; at
   // 1000 ms frame 25 is past the end.
-  const int shown[] = {0, 2, 5, 7, 10, 12, 15, 17, 20, 22};
-  ASSERT_EQ(greys.size(), std::size(shown));
-  for (size_t i = 0; i < greys.size(); ++i)
-    EXPECT_NEAR(greys[i], avi::shadeOf(shown[i]), 4) << "pass " << i << ": frame " << shown[i];
-  EXPECT_EQ(clock.readings, 12) << "the start, ten passes and the end";
+  playShades(smallMovie(25), {0, 2, 5, 7, 10, 12, 15, 17, 20, 22});
+}
+
+TEST_F(AviPlayTest, AnEmptyChunkHoldsThePictureBeforeItForItsFrameTime) {
+  // Pictures at frames 0, 5, 10, 15 and 20, held over empty chunks to 25:
+  // frames 0, 2, 5, ... 22 show the picture held, for the whole second.
+  avi::Movie movie = smallMovie(25);
+  movie.hold = 5;
+  playShades(movie, {0, 0, 5, 5, 10, 10, 15, 15, 20, 20});
 }
 
 TEST_F(AviPlayTest, ASkipCountsAfterThreeSecondsAndFadesOut) {

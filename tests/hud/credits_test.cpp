@@ -1,5 +1,5 @@
-// The credits: the fixed list of rows, what begin hangs under the overlay,
-// where a row starts, the timeline of rows and "finished", the backdrop's
+// The credits: the fixed list of rows, what begin hangs under the overlay
+// (once, however often it begins), where a row starts, the timeline of rows and "finished", the backdrop's
 // fade, the script interface and the fatal set-ups.
 #include <gtest/gtest.h>
 
@@ -149,6 +149,19 @@ TEST_F(CreditsTest, BeginHangsTheBackdropAndFifteenSlotsInAnEnvironmentAtTheOver
   EXPECT_EQ(activeSlots(), 0);
   EXPECT_EQ(credits->_slots[0]->_field->glyphCount(), 0);
   EXPECT_EQ(environment->_flags & (NF_ENABLED | NF_INIT_ENABLED), 0u);
+}
+
+TEST_F(CreditsTest, ASecondBeginReplacesWhatTheFirstBuilt) {
+  credits->begin(owner, nullptr);
+  const eRef<eEnvironment> first = credits->_environment;
+  credits->begin(owner, nullptr);
+  EXPECT_EQ(first->getParent(), nullptr) << "the first environment left the overlay";
+  EXPECT_EQ(first->refCount(), 1) << "held by the test alone";
+  ASSERT_EQ(overlay->childCount(), 1);
+  EXPECT_EQ(overlay->childAt(0), credits->_environment.get());
+  EXPECT_EQ(credits->_rows.count, eCredits::kRowCount);
+  EXPECT_EQ(credits->_rowSizes.count, eCredits::kRowCount);
+  EXPECT_EQ(credits->_slots.count, eCredits::kSlotCount);
 }
 
 TEST_F(CreditsTest, ARowStartsBelowTheScreenCentredAndShrunkTo550) {

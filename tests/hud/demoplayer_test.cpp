@@ -1,4 +1,5 @@
-// The demo player gadget: "play" mutes the music around the movie, sends
+// The demo player gadget: "play" mutes the music and hides the full-screen
+// fade around the movie, sends
 // "finished" at the end (at once when the movie is missing) and keeps a
 // start button still held from opening the menu.
 #include <gtest/gtest.h>
@@ -14,10 +15,13 @@
 #include "tests/hud/finished_actor.h"
 #include "tests/hud/avi_fixture.h"
 #include "tests/support/stream_capture.h"
+#include "zib2/game/FadeSpriteHooks.h"
 
 namespace {
 
 int demoPlayerIgnoredMenuKeys = 0;
+// The full-screen fade's hidden flag as the hook last set it.
+bool demoPlayerFadeHidden = false;
 
 // Names of what the class declares on "enum".
 class DemoPlayerEnum : public eEnumMsg {
@@ -35,11 +39,15 @@ class DemoPlayerTest : public AviTest {
     savedHook = theGameFlowHooks.ignoreMenuKey;
     theGameFlowHooks.ignoreMenuKey = [] { ++demoPlayerIgnoredMenuKeys; };
     demoPlayerIgnoredMenuKeys = 0;
+    savedFade = theFadeSpriteHooks;
+    theFadeSpriteHooks.setHidden = [](bool hidden) { demoPlayerFadeHidden = hidden; };
+    demoPlayerFadeHidden = false;
     player->begin(actor.get(), nullptr);
   }
   void TearDown() override {
     player->end(actor.get(), nullptr);
     theGameFlowHooks.ignoreMenuKey = savedHook;
+    theFadeSpriteHooks = savedFade;
     AviTest::TearDown();
   }
   int32_t play() {
@@ -50,6 +58,7 @@ class DemoPlayerTest : public AviTest {
   eRef<FinishedCountingActor> actor = new FinishedCountingActor(eString("demo"), nullptr);
   eRef<eDemoPlayer> player = new eDemoPlayer;
   void (*savedHook)() = nullptr;
+  eFadeSpriteHooks savedFade;
 };
 
 TEST_F(DemoPlayerTest, AMissingMovieEndsAtOnce) {
@@ -65,13 +74,18 @@ TEST_F(DemoPlayerTest, AMissingMovieEndsAtOnce) {
   EXPECT_EQ(demoPlayerIgnoredMenuKeys, 0);
 }
 
-TEST_F(DemoPlayerTest, TheMusicIsMutedWhileTheMovieRuns) {
+TEST_F(DemoPlayerTest, TheMusicIsMutedAndTheFadeHiddenWhileTheMovieRuns) {
   writeMovie(eDemoPlayer::kMovie, smallMovie(25));
-  std::vector<bool> muted;
-  clock.look = [&](uint32_t) { muted.push_back(musicMuted); };
+  std::vector<bool> muted, hidden;
+  clock.look = [&](uint32_t) {
+    muted.push_back(musicMuted);
+    hidden.push_back(demoPlayerFadeHidden);
+  };
   EXPECT_EQ(play(), 1);
   clock.look = nullptr;
   EXPECT_EQ(muted, std::vector<bool>(12, true)) << "the start, ten passes of 100 ms and the end";
+  EXPECT_EQ(hidden, std::vector<bool>(12, true));
+  EXPECT_FALSE(demoPlayerFadeHidden) << "shown again";
   EXPECT_FALSE(musicMuted);
   EXPECT_TRUE(streamRestartRequested) << "turned on again";
   EXPECT_EQ(actor->finished, 1);

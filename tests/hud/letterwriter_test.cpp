@@ -1,14 +1,17 @@
 // The letter-by-letter writer with a test clock (the scene step given to each
 // update): the letter fade, typing a page, the wait and "textFinished", the
-// fade-out, scrolling, centring, the letter time of a speech, the messages,
+// fade-out, scrolling, centring, the letter time of a speech (spaces only
+// included), the messages and a letter time that is no time,
 // and the mended cases: lines of 50 glyphs or more, words wider than the box
 // and explicit line breaks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "tests/hud/hud_fixture.h"
 #include "tests/hud/textwriter_fixture.h"
+#include "tests/support/death_output.h"
 
 namespace {
 
@@ -161,6 +164,29 @@ TEST_F(LetterWriterTest, TheLetterTimeOfASpeech) {
     writer->setLetterTimeFor(c.duration);
     EXPECT_EQ(writer->_letterTime, c.letterTime) << c.tags << " " << c.duration;
   }
+}
+
+TEST_F(LetterWriterTest, ASpeechOverSpacesOnlyKeepsTheDefaultLetterTimeAndTheBoxGoesIdle) {
+  // A speech envelope of 20 entries: 10 ticks, less 10, over no glyph.
+  tell(writer, "setText", "SPACES");
+  writer->setLetterTimeFor(10);
+  EXPECT_EQ(writer->_letterTime, 3.0f);
+  EXPECT_EQ(updatesUntilFinished(1, 100), 18);
+  for (int32_t n = 0; n < 5 && !writer->_idle; ++n) writer->postUpdate();
+  EXPECT_TRUE(writer->_idle) << "faded out";
+}
+
+TEST_F(LetterWriterTest, ALetterTimeThatIsNoTimeIsTheGadgetsError) {
+  for (const float time : {std::nanf(""), -1.0f, INFINITY})
+    EXPECT_DEATH(
+        {
+          prepareToDie();
+          tell(writer, "setLetterTime", time);
+        },
+        escaped(std::string("letter time ") + (std::isnan(time) ? "nan" : time < 0 ? "-1" : "inf") +
+                " is not a time of 0 or more"));
+  EXPECT_EQ(tell(writer, "setLetterTime", 0.0f), 1) << "every letter at once";
+  EXPECT_EQ(writer->_letterTime, 0.0f);
 }
 
 TEST_F(LetterWriterTest, AnEmptyTextFadesAndNewTagsWhileFadingKeepTheTimer) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,7 +16,6 @@
 #include "scene/Scene.h"
 #include "tests/support/death_output.h"
 #include "tests/support/gl/GlWindow.h"
-#include "tests/support/stream_capture.h"
 #include "zib2/game/GameApplication.h"
 #include "zib2/game/LevelList.h"
 
@@ -95,10 +95,12 @@ TEST_F(LevelChangerTest, ScriptMessagesBecomeTheApplicationsMessages) {
   };
   for (const Case& c : cases) {
     app->heard.clear();
-    StreamCapture console(std::cout);
+    // The program's log, where its other lines go: the engine's std::cout is silent.
+    testing::internal::CaptureStdout();
     EXPECT_EQ(std::isnan(c.n) ? tell(c.message) : tell(c.message, c.n), 1) << c.message;
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console) << c.message;
     EXPECT_EQ(app->heard, c.heard) << c.message;
-    EXPECT_EQ(console.text(), c.console) << c.message;
   }
   EXPECT_EQ(app->pendingRequest(), eGameApplication::kNoRequest);
   app->heard.clear();

@@ -51,6 +51,7 @@ class TextWriterTest : public DefaultSolidFontTest {
         {"LONG", std::string(60, 'L')},
         {"FORTY", std::string(40, 'F')},
         {"FOURHUNDRED", std::string(400, 'H')},
+        {"SPACES", "   "},
     });
     theLang.loadMemory("lang.ini", file.data(), int32_t(file.size()));
     overlay->setName(eString("OrthoNode"));

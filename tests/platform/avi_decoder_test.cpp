@@ -1,6 +1,6 @@
 // The movie decoder over bytes in memory: the streams' records, frames only
-// forward (an earlier or repeated index gives the last decoded frame), the
-// end of the stream and a cut file keeping the last frame, and the audio
+// forward (an earlier or repeated index gives the last decoded frame), empty
+// chunks holding the picture before them, the end of the stream and a cut file keeping the last frame, and the audio
 // stream's bytes as stored.
 #include <gtest/gtest.h>
 
@@ -79,6 +79,36 @@ TEST(AviDecoderTest, FramesOnlyGoForward) {
   }
 }
 
+TEST(AviDecoderTest, EmptyChunksHoldThePictureBeforeThem) {
+  // Pictures at frames 0, 4 and 8, held over empty chunks to frame 11.
+  avi::Movie movie = aviDecoderShades(12);
+  movie.hold = 4;
+  const std::vector<uint8_t> bytes = avi::bytes(movie);
+  eAviMemorySource source(bytes.data(), bytes.size());
+  eAviMovie decoder(source);
+  EXPECT_EQ(decoder.video().frameCount, 12);
+  EXPECT_EQ(decoder.video().heldFrames, 12) << "the empty chunks count";
+  ASSERT_TRUE(decoder.openDecoder());
+  AviDecoderOutput out;
+  struct Step {
+    int64_t asked, shown;
+  };
+  const Step steps[] = {{0, 0}, {3, 0}, {4, 4}, {7, 4}, {9, 8}, {11, 8}, {30, 8}};
+  for (const Step& s : steps) {
+    ASSERT_TRUE(decoder.frame(s.asked, out.pixels.data(), 16, 16));
+    EXPECT_EQ(decoder.decodedIndex(), s.shown) << "asked " << s.asked;
+    EXPECT_NEAR(out.grey(), avi::shadeOf(int32_t(s.shown)), 4) << "asked " << s.asked;
+  }
+
+  // A header may claim more: the chunks tell what the file holds.
+  std::vector<uint8_t> claiming = avi::bytes(aviDecoderShades(3));
+  ASSERT_TRUE(avi::setVideoLength(claiming, 65535));
+  eAviMemorySource claimingSource(claiming.data(), claiming.size());
+  eAviMovie claimingDecoder(claimingSource);
+  EXPECT_EQ(claimingDecoder.video().frameCount, 65535);
+  EXPECT_EQ(claimingDecoder.video().heldFrames, 3);
+}
+
 TEST(AviDecoderTest, ACutFileKeepsItsLastFrame) {
   const std::vector<uint8_t> whole = avi::bytes(aviDecoderShades(20));
   // The headers and about half of the frames: cut halfway from the frame
@@ -92,6 +122,8 @@ TEST(AviDecoderTest, ACutFileKeepsItsLastFrame) {
   eAviMovie decoder(source);
   ASSERT_TRUE(decoder.isOpen());
   EXPECT_EQ(decoder.video().frameCount, 20) << "as the header says";
+  EXPECT_GT(decoder.video().heldFrames, 2);
+  EXPECT_LT(decoder.video().heldFrames, 20);
   ASSERT_TRUE(decoder.openDecoder());
   AviDecoderOutput out;
   ASSERT_TRUE(decoder.frame(19, out.pixels.data(), 16, 16));

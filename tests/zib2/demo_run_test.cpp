@@ -18,8 +18,27 @@
 namespace {
 
 TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
-  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga", "-gd"}, "out30"), 0)
+  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga", "-shot=" + root + "load.tga@load",
+                 "-gd"},
+                "out30"),
+            0)
       << output("out30");
+  // After the legal screens, level 1's loading screen: its night-blue
+  // picture from y 78 to 478 with the cream words, under it the bar's frame.
+  eRef<eBitmap> loading = shot("load.tga");
+  ASSERT_EQ(loading->_width, 800);
+  int32_t night = 0, cream = 0, black = 0;
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x) {
+      const uint32_t p = pixel(loading, x, y);
+      const int r = channel(p, 0), g = channel(p, 1), b = channel(p, 2);
+      night += std::abs(r - 16) < 8 && std::abs(g - 24) < 8 && std::abs(b - 48) < 8;
+      cream += r > 200 && g > 190 && b > 160;
+      black += r + g + b == 0;
+    }
+  EXPECT_GT(night, 800 * 300) << "the picture";
+  EXPECT_GT(cream, 2000) << "its words";
+  EXPECT_LT(black, 800 * 600 / 2) << "black only around it";
   const std::string text = output("out30");
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
   // Level 1 from its pack, in the pack's order: the loader finds every file
@@ -176,6 +195,31 @@ TEST_F(GameFlowKeys, EscapeOpensTheMenuAndExitWithYesEndsTheProgram) {
   for (const int32_t y : {40, 520}) EXPECT_LT(brightness(pixel(menu, 200, y)), 60) << y;
   // Between them the backdrop, not the scene's grey.
   EXPECT_NE(pixel(menu, 400, 400), pixel(menu, 0, 599));
+}
+
+TEST_F(GameFlowKeys, ThePauseMenuCoversTheWholeWindowAtEveryMode) {
+  const struct {
+    int32_t width, height;
+    bool fullScreen;
+  } modes[] = {{800, 600, false}, {1024, 768, true}};
+  for (const auto& m : modes) {
+    const std::string name = "cover" + std::to_string(m.width);
+    std::ofstream(root + "settings/Zib2.conf") << "languageID=en\nresolutionWidth=" << m.width
+                                               << "\nresolutionHeight=" << m.height
+                                               << "\nresolutionFullscreen=" << m.fullScreen << "\n";
+    // Escape at frame 5; the backdrop has faded in by frame 30.
+    ASSERT_EQ(runWithKeys("5 1\n6\n", {"-dialog=accept", "-frames=30", "-shot=" + root + name + ".tga"}, name), 0)
+        << output(name);
+    eRef<eBitmap> menu = shot(name + ".tga");
+    ASSERT_EQ(menu->_width, m.width);
+    ASSERT_EQ(menu->_height, m.height);
+    // Below the page the lower band, down to the last row: none of the
+    // scene's grey in the window's bottom fifteenth.
+    int32_t lit = 0;
+    for (int32_t y = m.height * 14 / 15; y < m.height; ++y)
+      for (int32_t x = 0; x < m.width; ++x) lit += brightness(pixel(menu, x, y)) > 60;
+    EXPECT_EQ(lit, 0) << m.width << " x " << m.height;
+  }
 }
 
 TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {

@@ -406,6 +406,20 @@ TEST_F(GameletLevelTest, ARawLevelRegeneratesItsNpcMapsACompiledOneDoesNot) {
   theLevelPrepHooks = saved;
 }
 
+TEST_F(GameletLevelTest, TheLoaderSwitchesLeaveOutVisibilitySwitchingAndNpcMaps) {
+  const eLevelPrepHooks saved = theLevelPrepHooks;
+  theLevelPrepHooks.regenerateNPCMaps = [](eNode* root) { levelRegeneratedRoots.push_back(root); };
+  packLevel("t2", kLevelOrder);
+  EXPECT_NE(load(2).find("createVS..."), std::string::npos);
+  EXPECT_EQ(levelRegeneratedRoots.size(), 1u);
+  for (const char* option : {"-novs", "-norem", "-ms"}) EXPECT_TRUE(gamelet->parseOwnOption(eString(option)));
+  EXPECT_EQ(load(2).find("createVS..."), std::string::npos) << "-novs";
+  EXPECT_EQ(levelRegeneratedRoots.size(), 1u) << "-norem";
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+  levelRegeneratedRoots.clear();
+  theLevelPrepHooks = saved;
+}
+
 // What the fade seam was told during a load, with the loading screen's state.
 std::vector<std::string> levelFadeShows;
 const eZib2Gamelet* levelFadeGamelet = nullptr;

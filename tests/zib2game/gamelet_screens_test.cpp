@@ -169,6 +169,12 @@ TEST_F(GameletScreenTest, LegalScreensFadeEachPictureUnderTheFadeSprite) {
   EXPECT_EQ(last >> 8, 0u);
   EXPECT_NEAR(double(last & 0xFF), 255 * (1 - 3.25 / 3.75), 2);
   EXPECT_FALSE(gamelet->_loadingScreenOn);
+  // The first level's load follows without a drawn frame: its loading
+  // screen still shows.
+  const eRef<eBitmap> picture = plainPicture(16, 16, 0, 255, 0);
+  gamelet->beginLoadingScreen(picture.get());
+  EXPECT_TRUE(gamelet->_loadingScreenOn);
+  gamelet->endLoadingScreen();
 }
 
 TEST_F(GameletScreenTest, TheSmallLogoShowsOverAnActiveMenu) {

@@ -41,7 +41,7 @@ TEST_F(GameletTest, TheFactoryMakesTheProductApplication) {
   EXPECT_EQ(gamelet->_startLevel, -1);
 }
 
-TEST_F(GameletTest, TakesTheLoadTestAndLowQualityOptionsOnly) {
+TEST_F(GameletTest, TakesTheLoadTestLowQualityLoaderAndDumpOptionsOnly) {
   make();
   EXPECT_TRUE(gamelet->parseOwnOption(eString("-loadtest")));
   EXPECT_TRUE(gamelet->_loadTest);
@@ -49,6 +49,22 @@ TEST_F(GameletTest, TakesTheLoadTestAndLowQualityOptionsOnly) {
   EXPECT_FALSE(gamelet->_lowQualityTextures);
   EXPECT_TRUE(gamelet->parseOwnOption(eString("-lqt")));
   EXPECT_TRUE(gamelet->_lowQualityTextures);
+  // The level loader's switches.
+  const struct {
+    const char* option;
+    bool eZib2Gamelet::*flag;
+  } loader[] = {{"-novs", &eZib2Gamelet::_noVS},
+                {"-norem", &eZib2Gamelet::_noRem},
+                {"-ms", &eZib2Gamelet::_levelLoadedHook}};
+  for (const auto& l : loader) {
+    EXPECT_FALSE(gamelet->*l.flag) << l.option;
+    EXPECT_TRUE(gamelet->parseOwnOption(eString(l.option)));
+    EXPECT_TRUE(gamelet->*l.flag) << l.option;
+  }
+  // "-pp=": the preprocessed text on the program's log ("?" names text in place).
+  const std::string rule = " // " + std::string(75, '-') + "\n";
+  EXPECT_EQ(gameletStdout([&] { EXPECT_TRUE(gamelet->parseOwnOption(eString("-pp=?#define V 3\na = V"))); }),
+            rule + "\na = 3" + rule + "4 tokens and 1 lines.\n");
   // The level table's own options come first.
   EXPECT_TRUE(gamelet->parseOwnOption(eString("+level:\"l1\"")));
   EXPECT_EQ(theGame.levelCount(), 1);

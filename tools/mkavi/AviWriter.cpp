@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -225,7 +226,9 @@ std::vector<uint8_t> bytes(const Movie& movie) {
     }
   };
 
-  for (int32_t n = 0; n < movie.frames; ++n) {
+  // Pictures only at multiples of hold: the muxer fills the frame times
+  // between with empty chunks.
+  for (int32_t n = 0; n < movie.frames; n += std::max(movie.hold, 1)) {
     paint(movie, n, rgb.data());
     check(av_frame_make_writable(picture), "a writable picture");
     const uint8_t* source[1] = {rgb.data()};
@@ -238,6 +241,16 @@ std::vector<uint8_t> bytes(const Movie& movie) {
   }
   writeSound(movie.soundSamples);
   video.send(nullptr, file);
+  // Held to the end: an empty chunk at the last frame time, the muxer
+  // filling those before it.
+  if (movie.frames > 0 && (movie.frames - 1) % std::max(movie.hold, 1) != 0) {
+    AVPacket* empty = video.packet;
+    av_packet_unref(empty);
+    empty->stream_index = video.stream->index;
+    empty->pts = empty->dts = movie.frames - 1;
+    av_packet_rescale_ts(empty, video.context->time_base, video.stream->time_base);
+    check(av_interleaved_write_frame(file, empty), "writing an empty chunk");
+  }
   if (audio) audio->send(nullptr, file);
   check(av_write_trailer(file), "writing the index");
 
@@ -255,18 +268,41 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& data) {
   return bool(file);
 }
 
+namespace {
+
+void putWord(std::vector<uint8_t>& file, size_t at, uint32_t value) {
+  for (size_t b = 0; b < 4; ++b) file[at + b] = uint8_t(value >> (8 * b));
+}
+
+// Where the video stream header's "strh" starts, or the file's size. It
+// holds its size, then the stream type, handler, flags, priority and
+// language, initial frames, scale, rate, start and length.
+size_t videoStreamHeader(const std::vector<uint8_t>& file) {
+  for (size_t i = 0; i + 44 <= file.size(); ++i)
+    if (std::memcmp(&file[i], "strh", 4) == 0 && std::memcmp(&file[i + 8], "vids", 4) == 0) return i;
+  return file.size();
+}
+
+}  // namespace
+
 bool setVideoRate(std::vector<uint8_t>& file, uint32_t scale, uint32_t rate) {
-  // "strh", its size, then the stream type, handler, flags, priority and
-  // language, initial frames, scale and rate.
-  for (size_t i = 0; i + 36 <= file.size(); ++i) {
-    if (std::memcmp(&file[i], "strh", 4) != 0 || std::memcmp(&file[i + 8], "vids", 4) != 0) continue;
-    for (int b = 0; b < 4; ++b) {
-      file[i + 28 + b] = uint8_t(scale >> (8 * b));
-      file[i + 32 + b] = uint8_t(rate >> (8 * b));
-    }
-    return true;
-  }
-  return false;
+  const size_t at = videoStreamHeader(file);
+  if (at == file.size()) return false;
+  putWord(file, at + 28, scale);
+  putWord(file, at + 32, rate);
+  return true;
+}
+
+bool setVideoLength(std::vector<uint8_t>& file, uint32_t frames) {
+  const size_t at = videoStreamHeader(file);
+  // "avih", its size, then the frame time, data rate, padding, flags and
+  // the total frames.
+  const std::string text(file.begin(), file.end());
+  const size_t main = text.find("avih");
+  if (at == file.size() || main == std::string::npos || main + 32 > file.size()) return false;
+  putWord(file, at + 40, frames);
+  putWord(file, main + 24, frames);
+  return true;
 }
 
 bool writeSeeds(const std::string& folder) {
@@ -298,8 +334,15 @@ bool writeSeeds(const std::string& folder) {
   Movie fast = empty;
   fast.frames = 3;
   std::vector<uint8_t> fastBytes = bytes(fast);
+  // Pictures held over empty chunks, under a header that overstates the length.
+  Movie held = empty;
+  held.frames = 7;
+  held.hold = 3;
+  held.picture = Picture::shade;
+  std::vector<uint8_t> heldBytes = bytes(held);
   return writeFile(folder + "/no-frames", bytes(empty)) && setVideoRate(fastBytes, 1, 100000) &&
-         writeFile(folder + "/fast-rate", fastBytes);
+         writeFile(folder + "/fast-rate", fastBytes) && setVideoLength(heldBytes, 65535) &&
+         writeFile(folder + "/held-long", heldBytes);
 }
 
 }  // namespace avi

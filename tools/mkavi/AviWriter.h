@@ -20,7 +20,11 @@ enum class Sound { none, pcm16, pcm8, stereo16, adpcm };
 struct Movie {
   int32_t width = 64;  // even sides: the encoder stores 4:2:0 colour
   int32_t height = 48;
-  int32_t frames = 25;
+  int32_t frames = 25;  // frame times the file covers
+  // Each picture is stored once and held for this many frame times: the
+  // chunks between are empty, as in files that repeat a frame. The last
+  // picture is the one at the last frame time a multiple of hold.
+  int32_t hold = 1;
   // Seconds per frame as scale / rate.
   int32_t scale = 1;
   int32_t rate = 25;
@@ -42,9 +46,13 @@ bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes);
 // scale / rate) in a written file: rates the encoder refuses, as a damaged
 // or hostile file may hold them. False without a video stream header.
 bool setVideoRate(std::vector<uint8_t>& file, uint32_t scale, uint32_t rate);
+// Rewrites the length in frames that the video stream header and the main
+// header claim, as a damaged file may overstate it. False without them.
+bool setVideoLength(std::vector<uint8_t>& file, uint32_t frames);
 
 // The fuzz target's seeds: small movies of every sound kind ("halves-pcm16",
-// ...), a rate whose scale is not 1, and two movies the player refuses.
+// ...), a rate whose scale is not 1, two movies the player refuses and one
+// of held pictures whose header overstates its length.
 bool writeSeeds(const std::string& folder);
 
 }  // namespace avi

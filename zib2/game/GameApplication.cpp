@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 
 #include "app/GameServices.h"
 #include "audio/Emitter.h"
 #include "collision/ALBox.h"
+#include "core/PPTokenizer.h"
 #include "core/error.h"
 #include "core/io/Archive.h"
 #include "core/io/FileUtil.h"
@@ -73,6 +75,15 @@ eGameApplication::~eGameApplication() {
   _checkpoint = nullptr;
   _hero = nullptr;
   theGameApplication = nullptr;
+}
+
+bool eGameApplication::parseOwnOption(eString option) {
+  if (std::strncmp(option.c_str(), "-pp=", 4) != 0) return eApplication::parseOwnOption(option);
+  // On the program's log, the C stream: the engine's std::cout is silent.
+  std::ostringstream text;
+  dumpPreprocessedFile(eString(option.c_str() + 4), text);
+  std::fputs(text.str().c_str(), stdout);
+  return true;
 }
 
 void eGameApplication::createObserver() {

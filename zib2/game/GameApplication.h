@@ -21,6 +21,8 @@ class eGameApplication : public eApplication {
   eGameApplication();
   ~eGameApplication() override;
 
+  // "-pp=PATH": the preprocessed text of the file on the program's log.
+  bool parseOwnOption(eString option) override;
   // With a hero: the game camera "$observer", last child of the scene, a box
   // of its position ±50 that collides with nothing. Without: the base's.
   void createObserver() override;

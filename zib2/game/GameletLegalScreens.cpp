@@ -34,6 +34,9 @@ class GameletLegalDisplay final : public eLegalScreenDisplay {
   void end() override {
     _gamelet.endLoadingScreen();
     if (theFadeSpriteHooks.end) theFadeSpriteHooks.end();
+    // The screen was drawn frames: the load that follows the last one shows
+    // its own loading screen, as a load after a drawn frame does.
+    _gamelet._loadingScreenAllowed = true;
   }
 
  private:

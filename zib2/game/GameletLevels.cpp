@@ -245,6 +245,9 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   eLevelPrepOptions options;
   options.lowQualityTextures = _lowQualityTextures;
+  options.noVS = _noVS;
+  options.noRem = _noRem;
+  options.loadedHook = _levelLoadedHook;
   runCombiners(_scene, false);
   _benchmark.postLoadLevel(name);
   createWSGroups(_scene);

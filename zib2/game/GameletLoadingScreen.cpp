@@ -118,6 +118,7 @@ void eZib2Gamelet::drawLoadingScreen(float progress, bool showOverlay, float bri
 
   context.endOrtho2D();
   if (showOverlay) callScreenOverlay();
+  if (progress >= 0) loadingScreenDrawn();
   swapBuffers();
   // The window keeps answering while the level loads.
   serviceWindowEvents();

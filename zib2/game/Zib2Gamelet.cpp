@@ -46,6 +46,16 @@ bool eZib2Gamelet::parseOwnOption(eString option) {
     _lowQualityTextures = true;
     return true;
   }
+  const struct {
+    const char* name;
+    bool eZib2Gamelet::*flag;
+  } loaderSwitches[] = {
+      {"-novs", &eZib2Gamelet::_noVS}, {"-norem", &eZib2Gamelet::_noRem}, {"-ms", &eZib2Gamelet::_levelLoadedHook}};
+  for (const auto& s : loaderSwitches)
+    if (option.equalsText(s.name)) {
+      this->*s.flag = true;
+      return true;
+    }
   return false;
 }
 

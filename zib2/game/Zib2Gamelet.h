@@ -61,7 +61,8 @@ class eZib2Gamelet : public eGameApplication,
   eZib2Gamelet();
   ~eZib2Gamelet() override;
 
-  // "-loadtest" and "-lqt", after the level table's own options.
+  // "-loadtest", "-lqt" and the level loader's "-novs", "-norem" and "-ms",
+  // after the game application's and the level table's own options.
   bool parseOwnOption(eString option) override;
   // The level table, its facts, the memory-card texts, the progress and "key.ini".
   bool init() override;
@@ -151,6 +152,9 @@ class eZib2Gamelet : public eGameApplication,
   void beginLoadingScreen(eBitmap* picture);
   void drawLoadingScreen(float progress, bool showOverlay, float brightness);
   void endLoadingScreen();
+  // A level's loading screen is drawn and not yet shown: the back buffer
+  // holds it (the program's test switches read it).
+  virtual void loadingScreenDrawn() {}
   void fileOpened() override;
   void streamProgress(int32_t delivered, int32_t total) override;
 
@@ -168,6 +172,8 @@ class eZib2Gamelet : public eGameApplication,
   bool _fewLevels = false;
   bool _firstLevelIsHub = false;
   bool _lowQualityTextures = false;
+  // The level loader's "-novs", "-norem" and "-ms" (eLevelPrepOptions).
+  bool _noVS = false, _noRem = false, _levelLoadedHook = false;
   // Levels read from loose files, the names asked for written to
   // "<level>.order" in the save folder (levelOrderRecording()).
   bool _recordLevelOrder = levelOrderRecording();

@@ -14,6 +14,7 @@ namespace {
 constexpr float kDegree = 0.017453292f;
 // The 512 x 256 background picture scaled to the 640 units of the overlay.
 constexpr float kBackgroundScale = 1.3828125f;
+constexpr float kOverlayHeight = 480;
 
 struct CloudLayer {
   int32_t picture;
@@ -48,7 +49,9 @@ void eMenu::drawBackground(eDrawContext& ctx) {
                           64 * kBackgroundScale, 1, 1, 1, f);
   }
   ctx.setMaterial(_blackMaterial.get(), 0);
-  drawColoredScreenQuad(0, 384, 640, 64, 0, 0, 0, 0.5f * f + 0.5f);
+  // The lower band reaches the overlay's bottom edge: ending at 448 it left a
+  // strip of the scene under it, a fifteenth of the window at every size.
+  drawColoredScreenQuad(0, 384, 640, kOverlayHeight - 384, 0, 0, 0, 0.5f * f + 0.5f);
   drawColoredScreenQuad(0, 0, 640, 64, 0, 0, 0, 0.5f * f + 0.5f);
   for (const CloudLayer& layer : kCloudLayers) {
     useMedia(&ctx, layer.picture);
