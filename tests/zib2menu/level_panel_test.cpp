@@ -267,7 +267,7 @@ TEST_F(LevelPanelTest, BackdropFadesInOverNineTicks) {
   EXPECT_TRUE(eMenu::backgroundFadedIn);
   EXPECT_EQ(at(320, 240), 0x4080C0u) << "the background picture, whole";
   EXPECT_EQ(at(320, 30), 0u);
-  EXPECT_EQ(at(320, 460), 0xFFFFFFu) << "below the bands and the picture";
+  EXPECT_EQ(at(320, 460), 0u) << "the lower band reaches the bottom edge";
   // Faded in, it stays at full strength whatever the clock.
   eMenu::menuClock = 0;
   menu->_blackMaterial = clear;
