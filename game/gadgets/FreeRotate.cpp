@@ -80,6 +80,8 @@ void eFreeRotate::update(eAnimate& player) {
   const float dt = player._lastStep;
   _time += dt;
   if (_reachedZero) return;
+  // A step that is no number would make the yaw NaN for good.
+  if (!std::isfinite(_maxYawStep)) error("maxYawStep %g is no finite yaw step", double(_maxYawStep));
   if (!_stopping) {
     // Full speed once the ramp's time is over: a ramp of 0 frames is at full
     // speed at once, where 0 / 0 in a zero-length frame would make the yaw

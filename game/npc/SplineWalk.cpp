@@ -124,6 +124,9 @@ void eSplineWalk::update(eAnimate& player) {
     advances = std::fabs(distance) > kNoStride;
   } else if (v != 0) {
     distance = v * dt * _speedFactor;
+    // A stride that is no number would send the walk along the spline for ever.
+    if (!std::isfinite(distance))
+      error("speed %g at factor %g gives no finite stride", double(v), double(_speedFactor));
     advances = true;
     if (_ignoreAnimRate && player.newestState()) {
       const float rate = player.getRate();

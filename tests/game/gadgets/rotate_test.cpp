@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,17 @@ TEST_F(RotateFreeTest, WithoutARampAZeroLengthFrameIsAtFullSpeed) {
   EXPECT_EQ(1, spin->_speed);
   frames(5);
   EXPECT_EQ(5, spin->_yaw);
+}
+
+TEST_F(RotateFreeTest, AYawStepThatIsNoNumberIsTheGadgetsError) {
+  for (const float step : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
+    EXPECT_DEATH(
+        {
+          eFreeRotate* spin = spinner();
+          spin->_maxYawStep = step;
+          frames(1);
+        },
+        step > 0 ? "maxYawStep inf is no finite yaw step" : "maxYawStep nan is no finite yaw step");
 }
 
 TEST_F(RotateFreeTest, StopAtZeroSlowsOverTheLastFortyDegreesAndRestsAtExactlyAFullTurn) {

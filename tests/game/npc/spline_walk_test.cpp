@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "anim/Ctrl.h"
@@ -260,6 +261,26 @@ TEST_F(SplineWalkTest, FacingAlongAcrossOrUpTheWay) {
   EXPECT_EQ(fifth, actor->getLocal().rotation);
   EXPECT_EQ(0, walk->_parameter);
   EXPECT_EQ(0, walk->_previousParameter);
+}
+
+TEST_F(SplineWalkTest, AStrideThatIsNoNumberIsTheGadgetsError) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float speed, factor;
+    const char* text;
+  } rows[] = {
+      {std::numeric_limits<float>::quiet_NaN(), 1, "speed nan at factor 1 gives no finite stride"},
+      {100, inf, "speed 100 at factor inf gives no finite stride"},
+  };
+  for (const auto& row : rows)
+    EXPECT_DEATH(
+        {
+          eSplineWalk* walk = walker("prop walk.useDummy = false prop walk.useGravity = false prop walk.speed = 1");
+          walk->_speed.set(row.speed);
+          walk->setSpeedFactor(row.factor);
+          tick(walk);
+        },
+        row.text);
 }
 
 TEST_F(SplineWalkTest, WalkingWithoutASplineIsFatal) {
