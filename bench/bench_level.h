@@ -15,8 +15,9 @@ inline float heightAt(float x, float y) {
   return 20 * std::sin(x * 0.013f) * std::cos(y * 0.017f) + 8 * std::sin(x * 0.05f + y * 0.03f);
 }
 
-// The triangles as a plain list of corners.
-inline std::vector<ePoint3> buildLevel() {
+// The triangles as a plain list of corners: the height field and the given
+// number of boxes and walls on it.
+inline std::vector<ePoint3> buildLevel(int boxes = 400) {
   std::vector<ePoint3> corners;
   auto triangle = [&](const ePoint3& a, const ePoint3& b, const ePoint3& c) {
     corners.push_back(a);
@@ -36,7 +37,7 @@ inline std::vector<ePoint3> buildLevel() {
   std::mt19937 random(7);
   const float extent = float(kGrid - 1) * kCell;
   std::uniform_real_distribution<float> where(20, extent - 60), size(4, 30), tall(10, 60), thin(1, 2), long_(40, 120);
-  for (int k = 0; k < 400; ++k) {
+  for (int k = 0; k < boxes; ++k) {
     const bool wall = k % 4 == 0;
     const float x = where(random), y = where(random);
     const float sx = wall ? long_(random) : size(random), sy = wall ? thin(random) : size(random);

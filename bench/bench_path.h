@@ -36,6 +36,13 @@ struct BenchPath {
       if (p.x > b[0].x - 35 && p.x < b[1].x + 35 && p.y > b[0].y - 35 && p.y < b[1].y + 35) return false;
     return true;
   }
+  // Feet within a box's walls, more than 1 under its top.
+  bool inside(const ePoint3& p) const {
+    for (const auto& b : boxes)
+      if (p.x > b[0].x + 1 && p.x < b[1].x - 1 && p.y > b[0].y + 1 && p.y < b[1].y - 1 && p.z < b[1].z - 1)
+        return true;
+    return false;
+  }
   // The stick toward the frame's point: x right, y forward, as world x and y.
   ePoint3 stick(int frame, const ePoint3& from) const {
     ePoint3 d = at(frame) - from;

@@ -4,7 +4,8 @@
 // of 3000 frames (a point circling the level's middle) through whole scene
 // updates of one frame each. Beside it, in the same run, Bullet's kinematic
 // character controller (Debian's libbullet-dev, linked into this benchmark
-// only): a capsule of the hull's radius 30 and height 115, steps of 30 and
+// only): a capsule of the hull's radius 30 and height 115, steps of 15 (the
+// hero's hull starts 15 above its feet, so no higher ledge lets it on) and
 // slopes up to 30 degrees, a pair-caching ghost object, over the same
 // triangles as a quantized BVH mesh, steered along the same path at the same
 // speed, one world step of 1/30 s a frame. The stick of each frame points
@@ -15,7 +16,9 @@
 // collision sub-steps per frame, and how each walked. The answers agree
 // when both walked and neither sank into the ground (see walked).
 // Rows: "walking" (eWalkingPhysics at the fixed speed 15 a frame, no
-// animation data); "jumping" (the same walk with a jump every 40 frames: the
+// animation data), once among the boxes and walls and once on the height
+// field alone, where the hero must cover at least 90% of the peer's
+// distance and never sink into the ground; "jumping" (the same walk with a jump every 40 frames: the
 // hero's script enters a jump state with its gravity, g 1 and v0 -10, and
 // the precipice sensor box, and walks on when it lands; the peer calls
 // jump() at the same frames with the same take-off speed and gravity), timed
@@ -89,12 +92,14 @@ struct Walk {
   double behind = 0;     // distance from the path's point, summed over the frames
   int groundless = 0;    // frames that ended without ground under the walker
   float lowest = 1e9f;   // the lowest height over the ground the walk saw
+  int inside = 0;        // frames that ended with the feet inside a box
   ePoint3 end;
 
   void note(const ePoint3& p, const ePoint3& last, const Path& path, int frame) {
     travelled += std::hypot(p.x - last.x, p.y - last.y);
     behind += std::hypot(p.x - path.at(frame).x, p.y - path.at(frame).y);
     lowest = std::fmin(lowest, p.z - heightAt(p.x, p.y));
+    inside += path.inside(p);
   }
 };
 
@@ -206,7 +211,7 @@ class PeerHero {
         _level(set),
         _mesh(_level.array(), true),
         _capsule(30, 115 - 2 * 30),
-        _controller(&_ghost, &_capsule, 30, btVector3(0, 0, 1)) {
+        _controller(&_ghost, &_capsule, kStepHeight, btVector3(0, 0, 1)) {
     _world.setGravity(btVector3(0, 0, -2700));
     _broadphase.getOverlappingPairCache()->setInternalGhostPairCallback(&_ghostPairs);
     _ground.setCollisionShape(&_mesh);
@@ -263,6 +268,7 @@ class PeerHero {
 
  private:
   static constexpr float kHalfHeight = 115.0f / 2;
+  static constexpr float kStepHeight = 15;
   // The engine's arc, g 1 and v0 -10 in frames of 1/30 s: its height
   // -(v0 + g t) t grows by 2 per frame squared (1800 per second squared)
   // and leaves the ground at 10 a frame (300 a second).
@@ -303,11 +309,35 @@ Walk bestWalk(Hero& hero) {
 // peer's capsule slides on.
 bool walked(const Walk& w) { return w.travelled >= double(kSpeed) * frames / 4 && w.lowest > -10; }
 
+void print(const char* who, const Walk& w);
+
+// The walking row on the height field without its boxes and walls: slopes
+// up to about 40 degrees, bumps a hull wide. There the hero goes where the
+// peer goes: at least 90% of its distance, never below the ground.
+void bareFieldRow(BenchReport& report) {
+  eRef<eScene> scene = new eScene;
+  const std::vector<ePoint3> corners = buildLevel(0);
+  eTriMesh* mesh = heroBenchPushSwamp::mesh(scene.get(), "field", corners, 0);
+  const Path path(corners);
+  const HeroSetup setup{"  gadget eWalkingPhysics ctrl\n  prop ctrl.useDummy = false\n"};
+  PeerHero peer(*mesh->getGeoSet(), path, 0);
+  const Walk theirs = bestWalk(peer);
+  EngineHero hero(scene.get(), path, setup);
+  const Walk ours = bestWalk(hero);
+  const bool kept = ours.travelled >= 0.9 * theirs.travelled && ours.lowest > -1 && theirs.lowest > -1;
+  report.time("walking, bare field frame", "us/frame", ours.seconds * 1e6 / frames, theirs.seconds * 1e6 / frames,
+              walked(ours) && walked(theirs) && kept);
+  print("engine:", ours);
+  print("peer:  ", theirs);
+  std::printf("  the engine covered %.0f%% of the peer's distance (goal: at least 90%%)\n",
+              100 * ours.travelled / theirs.travelled);
+}
+
 void print(const char* who, const Walk& w) {
   std::printf("  %s travelled %.0f, %.1f from the path on average, %d frames without ground, lowest %.2f over the "
-              "height field, ended at (%.0f, %.0f, %.0f)\n",
-              who, w.travelled, w.behind / frames, w.groundless, double(w.lowest), double(w.end.x), double(w.end.y),
-              double(w.end.z));
+              "height field, %d frames inside a box, ended at (%.0f, %.0f, %.0f)\n",
+              who, w.travelled, w.behind / frames, w.groundless, double(w.lowest), w.inside, double(w.end.x),
+              double(w.end.y), double(w.end.z));
 }
 
 // The spring mode's flights: the hero flies back and forth between the
@@ -386,7 +416,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   BenchReport report(BenchReport::kPeer,
-                     "Bullet 3's btKinematicCharacterController (capsule 30 x 115, steps 30, slopes 30 degrees) "
+                     "Bullet 3's btKinematicCharacterController (capsule 30 x 115, steps 15, slopes 30 degrees) "
                      "on the same triangles as a btBvhTriangleMeshShape");
   const struct {
     const char* name;
@@ -429,6 +459,7 @@ int main(int argc, char** argv) {
     std::printf("  engine: %.2f hull queries (one a collision sub-step) a frame\n", ours.subSteps / frames);
     print("engine:", ours);
     print("peer:  ", theirs);
+    std::printf("  the engine covered %.0f%% of the peer's distance\n", 100 * ours.travelled / theirs.travelled);
     std::printf("  the engine's frame over the peer's step: %.2f (goal: at most 2)\n", ours.seconds / theirs.seconds);
   }
 
@@ -473,5 +504,6 @@ int main(int argc, char** argv) {
   if (!pushAndSwampRows(frames)) return 1;
   if (!heroBenchEarWalk::earWalkRow(frames, walkingUs)) return 1;
   if (!heroBenchSnow::snowRow(frames)) return 1;
+  bareFieldRow(report);
   return report.exitCode();
 }

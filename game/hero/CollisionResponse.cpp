@@ -39,6 +39,15 @@ ePoint3 downSlope(const ePoint3& n) {
   return ePoint3(n.z * n.x / h, n.z * n.y / h, -h);
 }
 
+// How much the ground under the hero rises over a sideways move, along
+// the plane of the ground the query found (nothing without ground, or on
+// ground too steep to tell).
+float groundRise(const eTovikIA& tia, const ePoint3& move) {
+  const ePoint3& n = tia.getGroundNormal();
+  if (tia._groundKind == eTovikIA::NONE || !(n.z > 0.1f)) return 0;
+  return -(n.x * move.x + n.y * move.y) / n.z;
+}
+
 }  // namespace
 
 int32_t eHeroTracer::onTriHit(const ePoint3& point, eNode* node, int32_t, const float* normal) {
@@ -90,7 +99,7 @@ void ePhysics::collisionResponse() {
 
     _tia.solve(pos, 0, 0, 0);
     const ePoint3 corr = _tia.getCorrection();
-    if (_tia.isBlocked()) {
+    if (_tia.isBlocked() || _tia.stepCrossesAnEdge(prev)) {
       h.setGroundType(blockedGroundType(_tia.getGroundType()));
       pos -= step;
       h._groundPoint = pos;
@@ -103,7 +112,7 @@ void ePhysics::collisionResponse() {
     }
     _tia.computeGroundSnap(pos, 0, 0, 0.1f);
     _tia.computeCeilingPush(pos);
-    const ePoint3 snap = _tia.getGroundSnap();
+    ePoint3 snap = _tia.getGroundSnap();
     if (_tia.hasContacts()) {
       h._wallBlocked = true;
       if (dot(step.normalized(), corr) <= 0.99f) {
@@ -116,7 +125,11 @@ void ePhysics::collisionResponse() {
     if (landedOnHold) continue;
 
     pos += corr;
+    // The snap was measured under the uncorrected position: carried along
+    // the ground's plane to where the push-out moved the hero, or a push up
+    // a slope would leave the feet inside the ground.
     h.setGroundType(_tia.getGroundType());
+    if (h.getGroundType() != kNoGround) snap.z += groundRise(_tia, corr);
     if (h.getGroundType() == kTooSteep) {
       const ePoint3 normal = _tia.getGroundNormal();
       const bool into = dot(normal, step) <= 0;
@@ -151,6 +164,10 @@ void ePhysics::collisionResponse() {
           } else {
             pos += snap;
           }
+        } else if (snap.z > 0) {
+          // Nothing down the slope: the hero keeps its place on it, but
+          // not inside it where the push carried it uphill.
+          pos.z += snap.z;
         }
       }
     } else {

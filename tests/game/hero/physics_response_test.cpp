@@ -151,13 +151,54 @@ TEST_F(ResponseTest, PushedBackOnATooSteepSlopeTheHeroKeepsItsPlaceOnIt) {
     hero->_local.position = mode->_newSRP.position;
     respond(ePoint3(0, 8, 0));
     // The probe down the slope finds nothing up the push: the hero only
-    // snaps where the fence pushed it, 30 from its face.
+    // snaps where the fence pushed it, 30 from its face, onto the slope's
+    // surface there (not the height of where it stood before the push).
     EXPECT_NEAR(390, mode->_newSRP.position.y, 1e-3f);
-    EXPECT_NEAR(onSlope.z, mode->_newSRP.position.z, 1e-3f);
+    EXPECT_NEAR(90 * std::tan(40 * float(M_PI) / 180), mode->_newSRP.position.z, 1e-3f);
     EXPECT_EQ(kTooSteep, history()->getGroundType());
     EXPECT_TRUE(history()->_pushingIntoSlope);
   }
   EXPECT_NEAR(-8, mode->_tia.getCorrection().y, 1e-3f);
+}
+
+// A push-out moves the hero sideways after the ground under it was
+// measured: on a slope it must still end on the surface, not inside it.
+TEST_F(ResponseTest, PushedUpASlopeTheHeroEndsOnItsSurface) {
+  const float ramp = std::tan(20 * float(M_PI) / 180), slope = std::tan(40 * float(M_PI) / 180);
+  {
+    SCOPED_TRACE("walking down the ramp into a post whose face is at x -250");
+    level->addBlock("post", ePoint3(-250, -100, 0), ePoint3(-200, 100, 300));
+    makeMover(ePoint3(-285, 0, 85 * ramp));
+    respond(ePoint3(10, 0, 0));
+    EXPECT_NEAR(-5, mode->_tia.getCorrection().x, 1e-3f);
+    EXPECT_NEAR(-280, mode->_newSRP.position.x, 1e-3f);
+    EXPECT_NEAR(80 * ramp, mode->_newSRP.position.z, 1e-3f) << "not the 75's height, 1.8 inside the ramp";
+  }
+  {
+    SCOPED_TRACE("along the too-steep slope, a fence below pushing up it");
+    level->addBlock("fence", ePoint3(-100, 300, 0), ePoint3(100, 375, 400));
+    makeMover(ePoint3(20, 400, 100 * slope));
+    placeHero(ePoint3(20, 400, 100 * slope));
+    respond(ePoint3(-8, 0.5f, 0));
+    EXPECT_EQ(kTooSteep, history()->getGroundType());
+    EXPECT_NEAR(405, mode->_newSRP.position.y, 1e-3f);
+    EXPECT_GE(mode->_newSRP.position.z, 105 * slope - 1e-3f) << "not inside the slope";
+  }
+}
+
+// A kerb 22 high cuts the hull's lower cone 7 above its tip: a contact of
+// radius 8.4, which a sub-step of 10 can cross; the push-out, seen from the
+// axis inside, would push on inward and the snap lift the hero onto a
+// ledge higher than its hull's bottom.
+TEST_F(ResponseTest, AStepWhoseAxisCrossesAWallsEdgeIsRefused) {
+  level->addBlock("kerb", ePoint3(100, 1300, 0), ePoint3(300, 1500, 22));
+  makeMover(ePoint3(91, 1400, 0));
+  respond(ePoint3(10, 0, 0));
+  EXPECT_EQ(ePoint3(91, 1400, 0), mode->_newSRP.position) << "not pushed on in and lifted onto the kerb";
+  // Stopping short of the face, the cone holds it off.
+  respond(ePoint3(1, 0, 0));
+  EXPECT_NEAR(91.6f, mode->_newSRP.position.x, 1e-3f);
+  EXPECT_EQ(0, mode->_newSRP.position.z);
 }
 
 TEST_F(ResponseTest, TheWallTestTellsAPushBackWithinAboutFortyFiveDegreesOfHeadOn) {
