@@ -305,8 +305,9 @@ Walk bestWalk(Hero& hero) {
 // Walked at least a quarter of the commanded distance and never sank more
 // than 10 into the height field (box bottoms lie 5 below it). How closely
 // each followed the path is printed, not compared: among the boxes the
-// hero stops where too-steep ground or a wedge refuses its step, where the
-// peer's capsule slides on.
+// hero stops where too-steep ground, a wedge or a ledge above its hull's
+// bottom refuses its step, where the peer's capsule slides on or rides up
+// onto the boxes' tops.
 bool walked(const Walk& w) { return w.travelled >= double(kSpeed) * frames / 4 && w.lowest > -10; }
 
 void print(const char* who, const Walk& w);

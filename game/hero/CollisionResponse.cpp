@@ -125,10 +125,10 @@ void ePhysics::collisionResponse() {
     if (landedOnHold) continue;
 
     pos += corr;
+    h.setGroundType(_tia.getGroundType());
     // The snap was measured under the uncorrected position: carried along
     // the ground's plane to where the push-out moved the hero, or a push up
     // a slope would leave the feet inside the ground.
-    h.setGroundType(_tia.getGroundType());
     if (h.getGroundType() != kNoGround) snap.z += groundRise(_tia, corr);
     if (h.getGroundType() == kTooSteep) {
       const ePoint3 normal = _tia.getGroundNormal();
