@@ -13,6 +13,8 @@ E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCo
                noHandler)
 E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
 
+uint32_t eCollisionMgr::changes = 0;
+
 eCollisionMgr::eCollisionMgr()
     : _axes{{0, _boxes, _rows, _axes}, {1, _boxes, _rows, _axes}, {2, _boxes, _rows, _axes}} {
   _freeIndices.append(0);
@@ -117,12 +119,15 @@ int32_t eCollisionMgr::allocateIndex(eALBox* box) {
   box->_pairBits.appendRepeated(0, (index + 1) / 2);
   box->_index = index;
   box->_indexOwner = this;
+  box->_entry = ++_entries;
+  ++changes;
   _boxes[index] = box;
   syncRow(index);
   return index;
 }
 
 void eCollisionMgr::freeIndex(int32_t index) {
+  ++changes;
   _freeIndices.append(index);
   _boxes[index] = nullptr;
   syncRow(index);
@@ -167,16 +172,14 @@ void eCollisionMgr::relinkAxisLists() {
   // Stored links come from a file: moves and removals must never meet a cycle.
   for (AxisList& axis : _axes) axis.relink(linked);
   // The records as read hold whole overlap bits: from now on the lists' order
-  // gives them, combined with what is stored.
-  for (int32_t high = 0; high < _boxes.count && high < _rows.count; ++high) {
-    ePairRow& row = _rows[high];
-    if (!_boxes[high]) continue;
-    for (int32_t low = 0; low < high && row.holds(low); ++low) {
-      if (!_boxes[low]) continue;
-      uint8_t order = 0;
-      for (int32_t a = 0; a < 3; ++a)
-        if (_axes[a].ordersOverlap(high, low)) order |= uint8_t(eALBox::OVERLAP_X << (2 * a));
-      if (order) row.flip(low, order);
-    }
+  // gives them, combined with what is stored. Only the pairs overlapping in
+  // order on an axis combine a bit there, and a sweep of that list finds them.
+  const std::vector<int32_t> all(size_t(_boxes.count), 0);
+  for (int32_t a = 0; a < 3; ++a) {
+    const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * a));
+    _axes[a].sweepPairs(all, [&](int32_t p, int32_t q) {
+      ePairRow& row = _rows[std::max(p, q)];
+      if (row.holds(std::min(p, q))) row.flip(std::min(p, q), bit);
+    });
   }
 }
