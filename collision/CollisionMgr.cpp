@@ -141,8 +141,9 @@ void eCollisionMgr::syncRow(int32_t index) {
   if (box) {
     row.bytes = box->_pairBits.items;
     row.count = box->_pairBits.count;
-    for (int32_t partner = 0; partner < 2 * row.count; ++partner)
-      if ((row.bytes[partner >> 1] >> (partner & 1)) & eALBox::OVERLAP_ALL) ++row.stored;
+    // A byte holds an even partner's record in its bits 0x55, an odd one's in 0xAA.
+    for (int32_t byte = 0; byte < row.count; ++byte)
+      row.stored = row.stored + uint32_t((row.bytes[byte] & 0x54) != 0) + uint32_t((row.bytes[byte] & 0xA8) != 0);
   }
   _rows[index] = row;
 }
