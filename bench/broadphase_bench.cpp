@@ -8,6 +8,10 @@
 // leaves), so its pairs are the cached ones whose exact boxes overlap.
 // Mins are whole numbers and maxes halves, so no two end points are equal
 // and the tie rules of the sides cannot differ.
+// A growth table follows at 1k, 4k and 16k boxes: the level leaving the scene
+// (one subtree detached), a saved scene of that level loaded from memory and
+// then destroyed, each per box beside Bullet building or emptying its broad
+// phase for the same boxes; the times per box should not grow with the count.
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "bench/bench_report.h"
+#include "tests/support/archive_bytes.h"
 #include "bench/bench_timing.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
@@ -89,9 +94,8 @@ uint64_t pairKey(uint64_t a, uint64_t b) { return a < b ? a << 32 | b : b << 32 
 
 class Engine {
  public:
-  // The level's boxes entering the scene together, as a loaded level's do.
-  double load(const Level& level) {
-    _scene = new eScene;
+  // The level's nodes with their boxes under one group, in no scene.
+  static eRef<eGroup> nodes(const Level& level, std::vector<eALBox*>& boxes) {
     eRef<eGroup> group = new eGroup(eString("level"), nullptr);
     for (size_t i = 0; i < level.boxes.size(); ++i) {
       eNode* node = new eNode(eString("box"), group);
@@ -101,10 +105,40 @@ class Engine {
       box->_node = node;
       const Bounds& b = level.boxes[i];
       for (uint8_t a = 0; a < 3; ++a) box->_intervals[a].set(b[a], b[a + 3], a);
-      _boxes.push_back(box);
+      boxes.push_back(box);
     }
-    auto enter = [&] { _scene->attachChild(group, -1); };
+    return group;
+  }
+  // The level's boxes entering the scene together, as a loaded level's do.
+  double load(const Level& level) {
+    _scene = new eScene;
+    _group = nodes(level, _boxes);
+    auto enter = [&] { _scene->attachChild(_group, -1); };
     return timeOnce(enter);
+  }
+  // The level's boxes leaving the scene together (its subtree detached);
+  // true when no box is left registered or listing another's node.
+  double leave(bool& empty) {
+    auto run = [&] { _scene->detachChild(_group); };
+    const double seconds = timeOnce(run);
+    empty = true;
+    for (const eALBox* box : _boxes) empty = empty && !box->isRegistered() && box->_overlaps.count == 0;
+    return seconds;
+  }
+  // The level as a level file holds it: its boxes' nodes directly under the
+  // scene's root, entering the lists together.
+  static ArchiveBytes saved(const Level& level) {
+    eKeepCurrentScene keep;
+    eRef<eScene> scene = new eScene;
+    std::vector<eALBox*> made;
+    eRef<eGroup> group = nodes(level, made);
+    eScene::setCurrent(nullptr);
+    while (group->_children.count > 0) scene->attachChild(group->_children[0], -1);
+    eScene::setCurrent(scene);
+    TArray<eALBox*> boxes;
+    for (eALBox* box : made) boxes.append(box);
+    eALBox::addAllToManager(boxes);
+    return ::saved(scene);
   }
   double subSteps(const Level& level) {
     auto run = [&] {
@@ -134,7 +168,41 @@ class Engine {
 
  private:
   eRef<eScene> _scene;
+  eRef<eGroup> _group;
   std::vector<eALBox*> _boxes;
+};
+
+// A saved level read back (the archive makes the scene current while it
+// reads) and destroyed.
+class LoadedScene {
+ public:
+  double load(const ArchiveBytes& bytes) {
+    auto read = [&] { _scene = loadedRef<eScene>(bytes); };
+    return timeOnce(read);
+  }
+  // Pairs in full overlap by child order, as the level's box numbers.
+  Pairs pairs() const {
+    std::vector<const eALBox*> boxes;
+    for (const eRef<eNode>& child : _scene->_children) boxes.push_back(child->getALBox());
+    Pairs result;
+    for (size_t j = 0; j < boxes.size(); ++j)
+      for (size_t i = 0; i < j; ++i)
+        if ((eALBox::getPairBits(boxes[i], boxes[j]) & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL)
+          result.push_back(pairKey(i, j));
+    std::sort(result.begin(), result.end());
+    return result;
+  }
+  // True when every box died with the scene.
+  double destroy(bool& gone) {
+    const int32_t before = eALBox::IC, boxes = _scene->_children.count;
+    auto run = [&] { _scene = nullptr; };
+    const double seconds = timeOnce(run);
+    gone = eALBox::IC == before - boxes;
+    return seconds;
+  }
+
+ private:
+  eRef<eScene> _scene;
 };
 
 class Peer {
@@ -185,6 +253,16 @@ class Peer {
     }
     std::sort(result.begin(), result.end());
     return result;
+  }
+  // Every box leaving the broad phase; true when no pair is left.
+  double leave(bool& empty) {
+    auto run = [&] {
+      for (btBroadphaseProxy* proxy : _proxies) _broadphase->destroyProxy(proxy, &_dispatcher);
+      _proxies.clear();
+    };
+    const double seconds = timeOnce(run);
+    empty = _broadphase->getOverlappingPairCache()->getNumOverlappingPairs() == 0;
+    return seconds;
   }
 
  protected:
@@ -242,6 +320,33 @@ void run(BenchReport& report, int n) {
               double(eAABBCoord::swapCount - swaps) / kSubSteps);
 }
 
+// The growth table: per box, in microseconds, so flat rows mean linear cost.
+void growth(BenchReport& report, int n) {
+  const Level level = makeLevel(n);
+  Engine engine;
+  Dbvt dbvt;
+  engine.load(level);
+  const double built = dbvt.load(level);
+  const Pairs loaded = engine.pairs();
+  const ArchiveBytes bytes = Engine::saved(level);
+  bool empty = false, peerEmpty = false, gone = false;
+  LoadedScene scene;
+  const double load = scene.load(bytes);
+  row(report, "boxes saved-scene load/box", n, "btDbvtBroadphase", "us", load / n * 1e6, built / n * 1e6,
+      scene.pairs() == loaded && dbvt.pairs() == loaded);
+  const double destroy = scene.destroy(gone);
+  const double peerLeave = dbvt.leave(peerEmpty);
+  row(report, "boxes scene destruction/box", n, "btDbvtBroadphase", "us", destroy / n * 1e6, peerLeave / n * 1e6,
+      gone && peerEmpty);
+  Engine level2;
+  Dbvt dbvt2;
+  level2.load(level);
+  dbvt2.load(level);
+  const double leave = level2.leave(empty), peerLeave2 = dbvt2.leave(peerEmpty);
+  row(report, "boxes teardown/box", n, "btDbvtBroadphase", "us", leave / n * 1e6, peerLeave2 / n * 1e6,
+      empty && peerEmpty);
+}
+
 }  // namespace
 
 // broadphase_bench [N...]: box counts, 1000 2000 4000 8000 20000 by default.
@@ -260,5 +365,7 @@ int main(int argc, char** argv) {
     }
     run(report, n);
   }
+  std::printf("growth: per box, from 1k to 16k boxes\n");
+  for (int n : {1000, 4000, 16000}) growth(report, n);
   return report.exitCode();
 }

@@ -153,12 +153,17 @@ void eALBox::addToManager() {
   }
   _scene = scene;
   eCollisionMgr& mgr = scene->_collisionMgr;
+  // Handlers of the insertions may drop the node and its box, or take the
+  // box out (and in again): the rest of this entry is then theirs.
+  eRef<eALBox> hold = refCount() > 0 ? this : nullptr;
   const int32_t index = mgr.allocateIndex(this);
+  const uint32_t entry = _entry;
   for (int32_t a = 0; a < 3; ++a) {
+    if (_index != index || _entry != entry) return;
     _intervals[a].min.owner = _intervals[a].max.owner = int16_t(index);
     mgr._axes[a].insert(_intervals[a]);
   }
-  if (_index == index) mgr._rows[index].partial = 0;
+  if (_index == index && _entry == entry) mgr._rows[index].partial = 0;
 }
 
 void eALBox::removeFromManager() {
@@ -167,29 +172,39 @@ void eALBox::removeFromManager() {
     // The index and the pair records stay for the next entry.
     endBulletOverlaps();
   } else {
+    const uint32_t entry = _entry;
     endAllOverlaps();
-    _pairBits.clear();
+    if (_entry != entry) return;  // a handler took it out and in again
   }
+  leaveLists();
+}
+
+void eALBox::leaveLists() {
+  if (_kind != BULLET) _pairBits.clear();
   for (eAABBInterval& iv : _intervals) iv.unlink();
   _overlaps.clear();
   _scene = nullptr;
 }
 
-void eALBox::endAllOverlaps() {
+void eALBox::endAllOverlaps(int32_t from) {
   TArray<eALBox*>& boxes = table();
+  eCollisionMgr& mgr = _scene->_collisionMgr;
   // The lists and the row table answer for a box of its own slot without
   // loading the other box, for all but the pairs in full overlap.
-  const AxisList& lists = _scene->_collisionMgr._axes[0];
+  const AxisList& lists = mgr._axes[0];
+  const int32_t index = _index;
+  const uint32_t entry = _entry;
   const bool held = _index >= 0 && _index < boxes.count && boxes[_index] == this;
-  for (int32_t i = 0; i < boxes.count; ++i) {
+  for (int32_t i = from; i < boxes.count; ++i) {
     eALBox* p = boxes[i];
     if (!p || p == this) continue;
     const uint8_t bits = held ? lists.pairBits(_index, i, true) : getPairBits(this, p);
     if ((bits & OVERLAP_ALL) != OVERLAP_ALL || !p->isRegistered()) continue;
     endOverlap(p);
     p->endOverlap(this);
+    if (_index != index || _entry != entry) return;  // a handler took this box out
   }
-  _scene->_collisionMgr.freeIndex(_index);
+  mgr.freeIndex(_index);
   _index = -1;
   _indexOwner = nullptr;
 }
@@ -242,13 +257,20 @@ void eALBox::toggleOverlap(eALBox* lower, int32_t axis) {
 }
 
 void eALBox::overlapFlipped(eALBox* lower, uint8_t old, uint8_t now) {
+  ++eCollisionMgr::changes;
+  // The first handler may take either box out, or drop it: a pair that has
+  // parted meanwhile begins no overlap on the other side and sends nothing,
+  // but an ended one is still taken off the other box's list.
+  eRef<eALBox> holdThis = refCount() > 0 ? this : nullptr, holdLower = lower->refCount() > 0 ? lower : nullptr;
+  const uint32_t mine = _entry, theirs = lower->_entry;
+  auto paired = [&] { return isRegistered() && lower->isRegistered() && _entry == mine && lower->_entry == theirs; };
   if ((now & OVERLAP_ALL) == OVERLAP_ALL) {
     beginOverlap(lower);
-    lower->beginOverlap(this);
+    if (paired()) lower->beginOverlap(this);
   } else if ((old & OVERLAP_ALL) == OVERLAP_ALL) {
     endOverlap(lower);
     lower->endOverlap(this);
-    setTouching(lower->_node, false);
+    if (paired()) setTouching(lower->_node, false);
   }
 }
 

@@ -3,6 +3,8 @@
 // keep their intervals in the current scene's axis lists and a 4-bit record
 // for every pair with a box of lower index; boxes that are not STATIC list the
 // nodes they fully overlap.
+#include <vector>
+
 #include "collision/AxisList.h"
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
@@ -60,6 +62,9 @@ class eALBox : public eRefCounter {
   // by one sort and sweep for each run of boxes that are not BULLET.
   static void addAllToManager(const TArray<eALBox*>& boxes);
   void removeFromManager();
+  // removeFromManager of every box in turn, the overlaps that end found by
+  // one sweep (eALBoxExit).
+  static void removeAllFromManager(const TArray<eALBox*>& boxes);
   bool isRegistered() const { return _scene != nullptr; }
   // Flips the pair's overlap bit of the axis (called on the box of higher index).
   void toggleOverlap(eALBox* lower, int32_t axis);
@@ -98,11 +103,19 @@ class eALBox : public eRefCounter {
   eCollisionMgr* _indexOwner = nullptr;
   TArray<eNode*> _overlaps;
   uint32_t _requests = 0;  // moves asked of the registered box, counted to see handlers' moves
+  // Which index allocation the box holds: handlers may take it out and in
+  // again while a walk still knows it by index.
+  uint32_t _entry = 0;
   uint8_t _kind = STATIC;
 
  private:
   friend class eCollisionMgr;
-  void endAllOverlaps();
+  friend class eALBoxExit;
+  // Ends the full overlaps with the table's boxes from that index on, then
+  // frees the index; stops where a handler took this box out.
+  void endAllOverlaps(int32_t from = 0);
+  // After its overlaps ended: out of the lists, no records, overlaps or scene.
+  void leaveLists();
   // Empties the slot of _indexOwner's table that holds this box, if one does.
   void leaveSlot();
   // A BULLET box enters the scene in its owner's place, taking over the
@@ -116,4 +129,33 @@ class eALBox : public eRefCounter {
   static uint8_t orderBits(const eALBox* a, const eALBox* b);
   // The box of the index-owner's table with that index below this box's, or null.
   const eALBox* partnerOf(int32_t index) const;
+};
+
+// Boxes leaving the scene one after another, as a subtree's or a dying
+// scene's children's do: the pairs in full overlap whose ends each box's scan
+// of the box table would find are found for all of them by one sweep
+// (BoxBatch.cpp). The boxes must come in the order given; a box that does
+// not, that is not registered with the first one's scene in its own slot or
+// is BULLET, or a change of the table or of any pair's full overlap between
+// or during the turns, sends the rest through removeFromManager.
+class eALBoxExit {
+ public:
+  explicit eALBoxExit(const TArray<eALBox*>& order);
+  eALBoxExit(const eALBoxExit&) = delete;
+  eALBoxExit& operator=(const eALBoxExit&) = delete;
+  // removeFromManager of the boxes in turn, by the plan while it holds.
+  void leave(const TArray<eALBox*>& boxes);
+
+ private:
+  void leave(eALBox* box);
+  struct Ending {
+    int32_t turn, partner;  // place of the leaving box in the plan, index of the other
+  };
+  eCollisionMgr* _mgr = nullptr;
+  std::vector<eALBox*> _order;  // not held: a box that dies registered changes the table
+  std::vector<uint32_t> _entries;
+  std::vector<Ending> _endings;  // by turn, then partner
+  size_t _next = 0, _e = 0;
+  uint32_t _changes = 0;
+  bool _planned = false;
 };

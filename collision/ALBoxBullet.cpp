@@ -22,6 +22,7 @@ void eALBox::addBullet(eScene* scene) {
     mgr.allocateIndex(this);
   }
   _scene = scene;
+  ++eCollisionMgr::changes;
   copyOwnerPairs(owner);
   for (int32_t i = 0; i < owner->_overlaps.count; ++i) {
     eNode* node = owner->_overlaps[i];
@@ -62,6 +63,7 @@ void eALBox::copyOwnerPairs(eALBox* owner) {
 }
 
 void eALBox::endBulletOverlaps() {
+  ++eCollisionMgr::changes;
   TArray<eALBox*>& boxes = table();
   for (int32_t i = boxes.count - 1; i >= 0; --i) {
     if (i >= boxes.count) continue;

@@ -61,6 +61,7 @@ void ePairRow::store(int32_t low, uint8_t bits) {
 bool AxisList::walk(eAABBCoord& c, float x, bool& left) {
   // A handler may have moved, removed or re-entered boxes (this one
   // included) since the last call: everything is read afresh.
+  settle();
   const int32_t code = codeOf(c), mine = c.owner;
   Edge* const e = _edges.data();
   int32_t* const at = _at.data();
@@ -229,26 +230,31 @@ void AxisList::growPlaces(int32_t code) {
   if (size_t(code) >= _at.size()) _at.resize(size_t(code) + 1, -1);
 }
 
-void AxisList::renumber(size_t from) {
+void AxisList::renumber(size_t from) const {
   for (size_t i = from; i + 1 < _edges.size(); ++i) _at[size_t(_edges[i].code)] = int32_t(i);
 }
 
 void AxisList::insert(eAABBInterval& iv) {
+  settle();
   const int32_t mine = iv.min.owner;
   growPlaces(codeOf(iv.max));
   _rows[mine].partial = 1;
   const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * _axis));
+  const uint8_t others = uint8_t(eALBox::OVERLAP_ALL & ~bit);
   // Out of this list until it rests, the box keeps its pairs' bits of this
-  // axis in the records: each pass flips the stored bit, and linking it
-  // combines them with the order again (flipOrderBits).
+  // axis in the records: a pass that cannot begin or end full overlap flips
+  // the stored bit at once, and linking combines them with the order again
+  // (flipOrderBits). The others wait for the interval to be linked.
+  std::vector<Pass> eventful;
   auto pass = [&](int32_t other) {
     ++eAABBCoord::swapCount;
     const int32_t high = mine > other ? mine : other, low = mine > other ? other : mine;
     if (other == mine || high >= _rows.count || !_rows[high].holds(low)) return;
-    const uint8_t old = pairBits(mine, other), now = uint8_t(old ^ bit);
-    _rows[high].flip(low, bit);
-    if ((old & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL || (now & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL)
-      _boxes[high]->overlapFlipped(_boxes[low], old, now);
+    eALBox* box = _boxes[other];
+    if (box && (pairBits(mine, other) & others) == others)
+      eventful.push_back({box, other, box->_entry});
+    else
+      _rows[high].flip(low, bit);
   };
   // The min passes every end point up to its value, the max then every min
   // up to its own; both rest after the equal values they meet.
@@ -262,9 +268,35 @@ void AxisList::insert(eAABBInterval& iv) {
   renumber(atMin);
   iv.min.list = iv.max.list = this;
   flipOrderBits(mine);
+  if (!eventful.empty()) replay(_boxes[mine], eventful);
+}
+
+void AxisList::replay(eALBox* mine, const std::vector<Pass>& passes) {
+  // Each pass flips the pair's stored bit, with the handlers of the full
+  // overlap it begins or ends. A box the handlers took out (or out and in
+  // again, under a new entry) has no pass left; once the inserted box is
+  // out, neither has any other.
+  const uint8_t bit = uint8_t(eALBox::OVERLAP_X << (2 * _axis));
+  // In its slot, the box is alive.
+  auto entered = [&](const eALBox* box, int32_t index, uint32_t entry) {
+    return index >= 0 && index < _boxes.count && _boxes[index] == box && box->_entry == entry;
+  };
+  const int32_t index = mine->_index;
+  const uint32_t entry = mine->_entry;
+  for (const Pass& p : passes) {
+    if (!entered(mine, index, entry) || !mine->_intervals[_axis].isLinked()) return;
+    const int32_t other = p.index;
+    if (!entered(p.box, other, p.entry) || !holds(other)) continue;
+    const int32_t high = index > other ? index : other, low = index > other ? other : index;
+    const uint8_t old = pairBits(index, other), now = uint8_t(old ^ bit);
+    _rows[high].flip(low, bit);
+    if ((old & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL || (now & eALBox::OVERLAP_ALL) == eALBox::OVERLAP_ALL)
+      _boxes[high]->overlapFlipped(_boxes[low], old, now);
+  }
 }
 
 void AxisList::insertAround(eAABBInterval& iv, const eAABBInterval& other) {
+  settle();
   growPlaces(codeOf(iv.max));
   // One end point after the other, as linking each before its neighbour does:
   // the max goes after other's max as it stands once the min is in.
@@ -282,17 +314,26 @@ void AxisList::remove(eAABBInterval& iv) {
   // A box that keeps its index keeps its records' value out of the list.
   const int32_t owner = iv.min.owner;
   if (owner >= 0 && owner < _boxes.count && _boxes[owner]) flipOrderBits(owner);
-  int32_t& atMin = _at[size_t(codeOf(iv.min))];
-  int32_t& atMax = _at[size_t(codeOf(iv.max))];
-  const size_t first = size_t(atMin < atMax ? atMin : atMax), second = size_t(atMin < atMax ? atMax : atMin);
-  _edges.erase(_edges.begin() + std::ptrdiff_t(second));
-  _edges.erase(_edges.begin() + std::ptrdiff_t(first));
-  atMin = atMax = -1;
-  renumber(first);
+  _at[size_t(codeOf(iv.min))] = _at[size_t(codeOf(iv.max))] = -1;
+  _dropped += 2;
   iv.min.list = iv.max.list = nullptr;
 }
 
+void AxisList::compact() const {
+  // An end point is still in the list where the place table points at it.
+  size_t kept = 1;
+  for (size_t i = 1; i + 1 < _edges.size(); ++i) {
+    const Edge e = _edges[i];
+    if (_at[size_t(e.code)] == int32_t(i)) _edges[kept++] = e;
+  }
+  _edges[kept++] = _edges.back();
+  _edges.resize(kept);
+  _dropped = 0;
+  renumber(1);
+}
+
 void AxisList::releaseAll() {
+  settle();
   std::vector<Edge> kept{_edges.front()};
   for (size_t i = 1; i + 1 < _edges.size(); ++i) {
     const Edge& e = _edges[i];
@@ -311,6 +352,7 @@ void AxisList::releaseAll() {
 }
 
 void AxisList::check(const char* title) const {
+  settle();
   const TArray<eALBox*>& boxes = _boxes;
   auto nameOf = [&](const Edge& e) {
     eALBox* box = e.owner() >= 0 && e.owner() < boxes.count ? boxes[e.owner()] : nullptr;
@@ -325,12 +367,14 @@ void AxisList::check(const char* title) const {
 }
 
 eALBox* AxisList::findBox(int32_t index) const {
+  settle();
   for (size_t i = 1; i + 1 < _edges.size(); ++i)
     if (_edges[i].owner() == index) return _boxes[index];
   return nullptr;
 }
 
 void AxisList::linkCodes(const eAABBCoord& c, int32_t& prev, int32_t& next) const {
+  settle();
   auto link = [](const Edge& e) {
     if (e.code == kHeadCode) return -1;
     if (e.code == kTailCode) return 1;
@@ -355,6 +399,7 @@ void AxisList::checkLinks(const eAABBCoord& c, int32_t code) const {
 }
 
 void AxisList::relink(int32_t expected) {
+  settle();
   // The stored links as the lists once held them: an end point stored with
   // the head guard before it becomes the head's next, the last one read
   // winning, and likewise the tail's previous. From the head every step must
@@ -397,6 +442,7 @@ void AxisList::relink(int32_t expected) {
 }
 
 void AxisList::merge(const std::vector<eAABBCoord*>& sorted) {
+  settle();
   std::vector<Edge> merged;
   merged.reserve(_edges.size() + sorted.size());
   merged.push_back(_edges.front());

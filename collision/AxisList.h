@@ -16,9 +16,11 @@
 // pair's record only when the higher box stores bits or either box is linked
 // on some axes only), and only a pass that begins or ends full overlap runs
 // handlers. The place tables, arrays and row table stay in the second-level
-// cache where the pair records (a quarter byte per pair) would not. Inserting or removing a box
-// shifts the array behind its end points (linear in the box count, like the
-// insertion's walk and the removal's overlap scan).
+// cache where the pair records (a quarter byte per pair) would not. Inserting
+// a box shifts the array behind its end points (linear in the box count, like
+// the insertion's walk); a removed box only leaves the place table, and the
+// array drops its end points when it is next walked (see settle), once for
+// any number of removals.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -107,6 +109,9 @@ class AxisList {
 
   // Links a box's interval in at its sorted place, toggling the pairs it passes.
   // The box's row is flagged (it is linked on some axes only meanwhile).
+  // Handlers run once the interval is linked, for the passes that begin or
+  // end full overlap in the order of the walk; whatever they change meets
+  // the interval in its list, and passes of boxes they took out are dropped.
   void insert(eAABBInterval& iv);
   // eAABBInterval::linkAround of an interval of this list.
   void insertAround(eAABBInterval& iv, const eAABBInterval& other);
@@ -115,11 +120,14 @@ class AxisList {
   void releaseAll();
   // Fatal on an end point whose place disagrees with the array.
   void check(const char* title) const;
-  int32_t countCoords() const { return int32_t(_edges.size()) - 2; }
+  int32_t countCoords() const { return int32_t(edges().size()) - 2; }
   // The table's box of that index when one of its end points is in this list.
   eALBox* findBox(int32_t index) const;
   // The array, guards included, and an end point's place in it.
-  const std::vector<Edge>& edges() const { return _edges; }
+  const std::vector<Edge>& edges() const {
+    settle();
+    return _edges;
+  }
   int32_t placeOf(const eAABBCoord& c) const { return _at[std::size_t(codeOf(c))]; }
   // The stored links of a linked end point: its neighbours in the array.
   void linkCodes(const eAABBCoord& c, int32_t& prev, int32_t& next) const;
@@ -152,6 +160,12 @@ class AxisList {
   // Merges the end points of new boxes, sorted by value and then by order of
   // entry, into the array after the equal values already there.
   void merge(const std::vector<eAABBCoord*>& sorted);
+  // Calls met(a, b) once for each pair of boxes held here whose end points
+  // lie in overlapping order on this axis and of which one at least is
+  // marked (marked[index] >= 0), in one sweep of the array: linear in the
+  // end points and the pairs overlapping on this axis.
+  template <class Met>
+  void sweepPairs(const std::vector<int32_t>& marked, Met met) const;
 
  private:
   friend struct eAABBCoord;
@@ -161,12 +175,63 @@ class AxisList {
   // The handlers of a pass that began or ended full overlap, with the lists in order.
   void overlapChanged(int32_t mine, int32_t other) const;
   void growPlaces(int32_t code);
-  void renumber(std::size_t from);
+  void renumber(std::size_t from) const;
+  // Drops the end points of removed boxes from the array, if there are any.
+  void settle() const {
+    if (_dropped) compact();
+  }
+  void compact() const;
+  // The passes of an insertion that begin or end full overlap, made with the
+  // interval linked; see insert.
+  struct Pass {
+    eALBox* box;  // known by its slot: it may have died meanwhile
+    int32_t index;
+    uint32_t entry;
+  };
+  void replay(eALBox* mine, const std::vector<Pass>& passes);
 
   uint8_t _axis;
   TArray<eALBox*>& _boxes;
   TArray<ePairRow>& _rows;
   const AxisList* _lists;
-  std::vector<Edge> _edges;  // head guard, end points by value, tail guard
-  std::vector<int32_t> _at;  // by end point code: its place in _edges
+  // Head guard, end points by value, tail guard; with the end points of
+  // removed boxes (no longer in _at) until settled.
+  mutable std::vector<Edge> _edges;
+  mutable std::vector<int32_t> _at;  // by end point code: its place in _edges, -1 when out
+  mutable int32_t _dropped = 0;      // end points removed since the array was settled
 };
+
+template <class Met>
+void AxisList::sweepPairs(const std::vector<int32_t>& marked, Met met) const {
+  // Every pair overlapping in order meets at a min: at each one, the boxes
+  // passed an odd number of times are open, and the pair is met with each
+  // of them (checked against the order, which intervals turned inside out
+  // can fail). An open box whose min is still ahead meets this box again
+  // there if this one is still open then: only that meeting counts. Open
+  // boxes are kept apart by mark, so an unmarked min meets only the marked.
+  const std::vector<Edge>& all = edges();
+  const int32_t* at = _at.data();
+  std::vector<int32_t> open[2];  // unmarked, marked
+  std::vector<int32_t> openAt(_at.size() / 2 + 1, -1);
+  for (std::size_t i = 1; i + 1 < all.size(); ++i) {
+    const int32_t owner = all[i].owner();
+    const bool mark = std::size_t(owner) < marked.size() && marked[std::size_t(owner)] >= 0;
+    if (!all[i].isMax())
+      for (int32_t side = mark ? 0 : 1; side < 2; ++side)
+        for (const int32_t other : open[side])
+          if (other != owner && !(at[2 * other] > int32_t(i) && at[2 * owner + 1] > at[2 * other]) &&
+              ordersOverlap(owner, other))
+            met(owner, other);
+    std::vector<int32_t>& list = open[mark ? 1 : 0];
+    int32_t& slot = openAt[std::size_t(owner)];
+    if (slot < 0) {
+      slot = int32_t(list.size());
+      list.push_back(owner);
+    } else {
+      openAt[std::size_t(list.back())] = slot;
+      list[std::size_t(slot)] = list.back();
+      list.pop_back();
+      slot = -1;
+    }
+  }
+}

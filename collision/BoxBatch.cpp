@@ -1,8 +1,11 @@
 // Many boxes entering the scene at once (a level's objects): one sort and one
 // sweep per axis give exactly the lists, pair records and overlap lists that
 // inserting them one after another gives, where each insertion walks the
-// whole list (quadratic in the number of boxes).
+// whole list (quadratic in the number of boxes). Many boxes leaving it (a
+// level's teardown): one sweep finds the pairs in full overlap whose ends
+// each box's scan of the whole box table would find.
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "collision/ALBox.h"
@@ -24,6 +27,15 @@ struct NewPoint {
   eAABBCoord* coord;
 };
 
+// Handlers may drop nodes and their boxes: these live until the batch is
+// over (one that nobody holds cannot be dropped).
+TArray<eRef<eALBox>> holdAll(const TArray<eALBox*>& boxes) {
+  TArray<eRef<eALBox>> held;
+  for (eALBox* box : boxes)
+    if (box->refCount() > 0) held.append(box);
+  return held;
+}
+
 // A pass of the z insertion of the later box over an end point of the earlier one.
 struct ZPass {
   int32_t later;  // place of the inserted box in the batch
@@ -37,6 +49,7 @@ void eALBox::addAllToManager(const TArray<eALBox*>& boxes) {
   eScene* scene = eScene::getCurrent();
   if (!scene) return;
   eCollisionMgr& mgr = scene->_collisionMgr;
+  const TArray<eRef<eALBox>> held = holdAll(boxes);
   TArray<eALBox*> batch;
   auto flush = [&] {
     if (batch.count > 0) mgr.insertBoxes(batch);
@@ -91,41 +104,17 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
   // Pairs with a new box that overlap on x and y: their z passes may begin or
   // end full overlap, so they are replayed in insertion order below. Inserting
   // box B flips its pair with A once for each end point of A before B's min,
-  // and once more when A's min lies between B's min and max: at every min of
-  // the x list, the pair with each box passed an odd number of times flips,
-  // so every pair overlapping on x meets there (and the lists' order says
-  // whether it does).
+  // and once more when A's min lies between B's min and max, so the x
+  // sweep's pairs are those the insertions flip on x.
   const AxisList &xs = _axes[0], &ys = _axes[1], &zs = _axes[2];
   // A box still being inserted by a handler's caller is in some lists only.
   auto overlapsOn = [](const AxisList& list, int32_t a, int32_t b) {
     return list.holds(a) && list.holds(b) && list.ordersOverlap(a, b);
   };
   std::vector<std::pair<int16_t, int16_t>> xy;
-  std::vector<int16_t> open[2];  // boxes passed an odd number of times: registered before, new
-  std::vector<int32_t> openAt(size_t(slots), -1);
-  const std::vector<AxisList::Edge>& edges = xs.edges();
-  for (size_t rank = 1; rank + 1 < edges.size(); ++rank) {
-    const AxisList::Edge& e = edges[rank];
-    const int16_t owner = int16_t(e.owner());
-    const bool fresh = place[size_t(owner)] >= 0;
-    if (!e.isMax()) {
-      for (int32_t side = fresh ? 0 : 1; side < 2; ++side)
-        for (const int16_t other : open[side])
-          if (other != owner && overlapsOn(xs, owner, other) && overlapsOn(ys, owner, other))
-            xy.emplace_back(std::max(owner, other), std::min(owner, other));
-    }
-    std::vector<int16_t>& list = open[fresh ? 1 : 0];
-    int32_t& slot = openAt[size_t(owner)];
-    if (slot < 0) {
-      slot = int32_t(list.size());
-      list.push_back(owner);
-    } else {
-      openAt[size_t(list.back())] = slot;
-      list[size_t(slot)] = list.back();
-      list.pop_back();
-      slot = -1;
-    }
-  }
+  xs.sweepPairs(place, [&](int32_t a, int32_t b) {
+    if (overlapsOn(ys, a, b)) xy.emplace_back(int16_t(std::max(a, b)), int16_t(std::min(a, b)));
+  });
 
   // The z passes of pairs overlapping on x and y, in the order the insertions
   // make them: the pair's z bit starts at 0 (stored as the order) and each
@@ -153,7 +142,16 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
   std::sort(passes.begin(), passes.end(), [](const ZPass& p, const ZPass& q) {
     return p.later < q.later || (p.later == q.later && p.rank < q.rank);
   });
+  // Handlers may take boxes out (or out and in again): their passes are dropped.
+  std::vector<eALBox*> entered(_boxes.begin(), _boxes.end());
+  std::vector<uint32_t> entries;
+  for (const eALBox* box : entered) entries.push_back(box ? box->_entry : 0);
+  auto still = [&](int16_t index) {
+    return index < _boxes.count && _boxes[index] && _boxes[index] == entered[size_t(index)] &&
+           _boxes[index]->_entry == entries[size_t(index)] && _boxes[index]->isRegistered();
+  };
   for (const ZPass& p : passes) {
+    if (!still(p.passed) || !still(p.inserted)) continue;
     eALBox* a = _boxes[p.passed];
     eALBox* b = _boxes[p.inserted];
     if (a->_index > b->_index)
@@ -161,4 +159,99 @@ void eCollisionMgr::insertBoxes(const TArray<eALBox*>& batch) {
     else
       b->toggleOverlap(a, 2);
   }
+}
+
+void eALBox::removeAllFromManager(const TArray<eALBox*>& boxes) { eALBoxExit(boxes).leave(boxes); }
+
+eALBoxExit::eALBoxExit(const TArray<eALBox*>& order) {
+  // The boxes that leave by the plan: registered with the first one's scene,
+  // not BULLET (which keeps its index), each in its own slot. A box that is
+  // not (or anything the handlers change) makes the rest leave one by one.
+  for (eALBox* box : order) {
+    if (!box->isRegistered()) continue;
+    eCollisionMgr& mgr = box->_scene->_collisionMgr;
+    if (!_mgr) _mgr = &mgr;
+    const bool planned = &mgr == _mgr && box->_kind != eALBox::BULLET && box->_indexOwner == _mgr &&
+                         box->_index >= 0 && box->_index < mgr._boxes.count && mgr._boxes[box->_index] == box;
+    if (!planned) break;
+    _order.push_back(box);
+    _entries.push_back(box->_entry);
+  }
+  // One box alone scans the table as fast; a box being inserted meanwhile
+  // is in some lists only.
+  if (_order.size() < 2) return;
+  for (const ePairRow& row : _mgr->_rows)
+    if (row.partial) return;
+  std::vector<int32_t> turn(size_t(_mgr->_boxes.count), -1);  // place in the plan by index; -1: staying
+  for (size_t t = 0; t < _order.size(); ++t) turn[size_t(_order[t]->_index)] = int32_t(t);
+  // Every pair in full overlap with a leaving box ends at the turn of the
+  // first of its boxes to leave, as that box's scan of the table meets it.
+  for (const auto& [low, high] : _mgr->fullOverlaps(turn)) {
+    const int32_t tl = turn[size_t(low)] < 0 ? INT_MAX : turn[size_t(low)];
+    const int32_t th = turn[size_t(high)] < 0 ? INT_MAX : turn[size_t(high)];
+    _endings.push_back(tl < th ? Ending{tl, high} : Ending{th, low});
+  }
+  std::sort(_endings.begin(), _endings.end(), [](const Ending& a, const Ending& b) {
+    return a.turn < b.turn || (a.turn == b.turn && a.partner < b.partner);
+  });
+  _planned = true;
+  _changes = eCollisionMgr::changes;
+}
+
+void eALBoxExit::leave(const TArray<eALBox*>& boxes) {
+  const TArray<eRef<eALBox>> held = holdAll(boxes);
+  for (eALBox* box : boxes) leave(box);
+}
+
+void eALBoxExit::leave(eALBox* box) {
+  if (!box->isRegistered()) return;
+  const bool onPlan = _planned && _next < _order.size() && box == _order[_next] && box->_entry == _entries[_next] &&
+                      eCollisionMgr::changes == _changes;
+  if (!onPlan) {
+    _planned = false;
+    box->removeFromManager();
+    return;
+  }
+  const int32_t t = int32_t(_next++);
+  for (; _e < _endings.size() && _endings[_e].turn == t; ++_e) {
+    eALBox* partner = _mgr->_boxes[_endings[_e].partner];
+    box->endOverlap(partner);
+    partner->endOverlap(box);
+    if (eCollisionMgr::changes == _changes) continue;
+    // A handler changed what the sweep found: this box's further ends as its
+    // own scan meets them, and the rest one by one.
+    _planned = false;
+    if (box->isRegistered() && box->_entry == _entries[size_t(t)]) {
+      box->endAllOverlaps(_endings[_e].partner + 1);
+      if (box->_entry == _entries[size_t(t)]) box->leaveLists();
+    }
+    return;
+  }
+  box->endAllOverlaps(_mgr->_boxes.count);  // no overlap left: frees the index
+  box->leaveLists();
+  _changes = eCollisionMgr::changes;
+}
+
+std::vector<std::pair<int32_t, int32_t>> eCollisionMgr::fullOverlaps(const std::vector<int32_t>& marked) const {
+  std::vector<std::pair<int32_t, int32_t>> pairs;
+  const AxisList &xs = _axes[0], &ys = _axes[1], &zs = _axes[2];
+  auto isMarked = [&](int32_t i) { return size_t(i) < marked.size() && marked[size_t(i)] >= 0; };
+  auto consider = [&](int32_t a, int32_t b) {
+    if ((xs.pairBits(a, b, true) & eALBox::OVERLAP_ALL) != eALBox::OVERLAP_ALL) return;
+    if (_boxes[a]->isRegistered() && _boxes[b]->isRegistered()) pairs.emplace_back(std::min(a, b), std::max(a, b));
+  };
+  xs.sweepPairs(marked, [&](int32_t a, int32_t b) {
+    const ePairRow& row = _rows[std::max(a, b)];
+    if (row.stored == 0 && ys.holds(a) && ys.holds(b) && ys.ordersOverlap(a, b) && zs.holds(a) && zs.holds(b) &&
+        zs.ordersOverlap(a, b))
+      consider(a, b);
+  });
+  for (int32_t high = 0; high < _rows.count && high < _boxes.count; ++high) {
+    const ePairRow& row = _rows[high];
+    if (row.stored == 0 || !_boxes[high]) continue;
+    for (int32_t low = 0; low < high && row.holds(low); ++low)
+      if (_boxes[low] && (isMarked(high) || isMarked(low))) consider(high, low);
+  }
+  std::sort(pairs.begin(), pairs.end());
+  return pairs;
 }

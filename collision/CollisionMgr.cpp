@@ -1,6 +1,7 @@
 #include "collision/CollisionMgr.h"
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 
 #include "collision/ALBox.h"
@@ -12,6 +13,8 @@
 E_DEFINE_CLASS(AxisListEntryRequest, "AxisListEntryRequest", 0x0AE70000, &eRefCounter::typeInfo, zeroFilled,
                noHandler)
 E_DEFINE_CLASS(eCollisionMgr, "eCollisionMgr", 0x0C700000, &eObject::typeInfo, zeroFilled, eCollisionMgr::dispatcher)
+
+uint32_t eCollisionMgr::changes = 0;
 
 eCollisionMgr::eCollisionMgr()
     : _axes{{0, _boxes, _rows, _axes}, {1, _boxes, _rows, _axes}, {2, _boxes, _rows, _axes}} {
@@ -117,12 +120,15 @@ int32_t eCollisionMgr::allocateIndex(eALBox* box) {
   box->_pairBits.appendRepeated(0, (index + 1) / 2);
   box->_index = index;
   box->_indexOwner = this;
+  box->_entry = ++_entries;
+  ++changes;
   _boxes[index] = box;
   syncRow(index);
   return index;
 }
 
 void eCollisionMgr::freeIndex(int32_t index) {
+  ++changes;
   _freeIndices.append(index);
   _boxes[index] = nullptr;
   syncRow(index);
@@ -135,8 +141,9 @@ void eCollisionMgr::syncRow(int32_t index) {
   if (box) {
     row.bytes = box->_pairBits.items;
     row.count = box->_pairBits.count;
-    for (int32_t partner = 0; partner < 2 * row.count; ++partner)
-      if ((row.bytes[partner >> 1] >> (partner & 1)) & eALBox::OVERLAP_ALL) ++row.stored;
+    // A byte holds an even partner's record in its bits 0x55, an odd one's in 0xAA.
+    for (int32_t byte = 0; byte < row.count; ++byte)
+      row.stored = row.stored + uint32_t((row.bytes[byte] & 0x54) != 0) + uint32_t((row.bytes[byte] & 0xA8) != 0);
   }
   _rows[index] = row;
 }
@@ -167,16 +174,42 @@ void eCollisionMgr::relinkAxisLists() {
   // Stored links come from a file: moves and removals must never meet a cycle.
   for (AxisList& axis : _axes) axis.relink(linked);
   // The records as read hold whole overlap bits: from now on the lists' order
-  // gives them, combined with what is stored.
-  for (int32_t high = 0; high < _boxes.count && high < _rows.count; ++high) {
-    ePairRow& row = _rows[high];
-    if (!_boxes[high]) continue;
-    for (int32_t low = 0; low < high && row.holds(low); ++low) {
-      if (!_boxes[low]) continue;
-      uint8_t order = 0;
-      for (int32_t a = 0; a < 3; ++a)
-        if (_axes[a].ordersOverlap(high, low)) order |= uint8_t(eALBox::OVERLAP_X << (2 * a));
-      if (order) row.flip(low, order);
+  // gives them, combined with what is stored. A pair overlaps in order on an
+  // axis where the lower box's max is passed at the higher one's min, or its
+  // min at the higher one's max, but not both: one walk of each list keeps
+  // the boxes whose mins and whose maxes are passed as bit sets and flips
+  // the higher box's row by one set at each of its end points, eight
+  // partners per table step, the row's bytes in order (memory speed, where
+  // flipping pair by pair in the order of the list misses the cache).
+  static const std::array<uint32_t, 256> spread = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t b = 0; b < 256; ++b)
+      for (uint32_t j = 0; j < 8; ++j)
+        if ((b >> j) & 1) t[b] |= uint32_t(1) << (8 * (j >> 1) + (j & 1));
+    return t;
+  }();
+  const size_t words = (size_t(_boxes.count) + 63) / 64;
+  std::vector<uint64_t> passed[2];  // mins, maxes
+  for (int32_t a = 0; a < 3; ++a) {
+    passed[0].assign(words, 0);
+    passed[1].assign(words, 0);
+    const int32_t shift = 2 + 2 * a;  // OVERLAP_X << 2a of an even partner
+    const std::vector<AxisList::Edge>& edges = _axes[a].edges();
+    for (size_t i = 1; i + 1 < edges.size(); ++i) {
+      const int32_t high = edges[i].owner();
+      const bool isMax = edges[i].isMax();
+      const ePairRow& row = _rows[high];
+      const std::vector<uint64_t>& set = passed[isMax ? 0 : 1];
+      const int32_t partners = std::min(high, 2 * row.count);
+      for (int32_t k = 0; 8 * k < partners; ++k) {
+        uint32_t b = uint32_t(set[size_t(k) >> 3] >> (8 * (k & 7))) & 0xFF;
+        if (8 * k + 8 > partners) b &= (1u << (partners - 8 * k)) - 1;
+        if (!b) continue;
+        const uint32_t bits = spread[b] << shift;
+        for (int32_t m = 0; m < 4 && 4 * k + m < row.count; ++m) row.bytes[4 * k + m] ^= uint8_t(bits >> (8 * m));
+      }
+      passed[isMax ? 1 : 0][size_t(high) >> 6] |= uint64_t(1) << (high & 63);
     }
   }
+  for (int32_t index = 0; index < _boxes.count; ++index) syncRow(index);  // the rows count their stored bits anew
 }

@@ -2,6 +2,8 @@
 // The collision manager of one scene: the box table with its index
 // allocation, the three axis lists and the pending box requests.
 #include <iosfwd>
+#include <utility>
+#include <vector>
 
 #include "collision/AxisList.h"
 #include "core/lang/Object.h"
@@ -53,6 +55,11 @@ class eCollisionMgr : public eObject {
   // Registers the boxes (not BULLET, intervals whole, scene already set) as
   // inserting them one after another would (BoxBatch.cpp).
   void insertBoxes(const TArray<eALBox*>& boxes);
+  // The pairs of registered boxes in full overlap of which one at least is
+  // marked (marked[index] >= 0), as (lower, higher index) in index order:
+  // those overlapping in order on every axis, found by one sweep of x, and
+  // those whose records store overlap bits, which need not follow the order.
+  std::vector<std::pair<int32_t, int32_t>> fullOverlaps(const std::vector<int32_t>& marked) const;
   // Back to the starting state: the free stack {0}, high-water mark 0.
   void resetIndexAllocator();
   // The box whose relations BULLET boxes take over when they enter the scene;
@@ -76,6 +83,11 @@ class eCollisionMgr : public eObject {
   AxisList _axes[3];
   TArray<eRef<AxisListEntryRequest>> _requests;
   eALBox* _bulletOwner = nullptr;
+  uint32_t _entries = 0;  // index allocations so far (eALBox::_entry)
+  // Grows whenever a box takes or frees an index or a pair begins or ends
+  // full overlap, in any scene: a batch that runs handlers sees through it
+  // whether they changed what the batch found.
+  static uint32_t changes;
 
  private:
   // Empties the table and the lists; the boxes it held become unregistered

@@ -5,6 +5,7 @@
 #include "collision/ALBox.h"
 #include "core/io/Archive.h"
 #include "scene/SceneHooks.h"
+#include "scene/SceneMembership.h"
 #include "scene/actions.h"
 
 E_DEFINE_CLASS(eScene, "eScene", 0x00008001, &ePivot::typeInfo, plain, ePivot::dispatcher)
@@ -108,7 +109,31 @@ void eScene::removeActor(ePivot* actor) {
 }
 
 void eScene::detachAll() {
-  while (_children.count > 0) detachChild(_children[0]);
+  // The first child while there is one, as detachChild takes it, with the
+  // flags the children give the scene gathered once at the end rather than
+  // over the remaining children after each one (quadratic in a level's
+  // top-level nodes). The child dies once the array is whole again, and is
+  // looked up afresh there: its detaching may have changed the array. The
+  // boxes of all children leave by one plan (see eALBoxExit), which gives
+  // way to one box at a time once anything departs from it.
+  TArray<eALBox*> boxes;
+  if (eScene::getCurrent())
+    for (const eRef<eNode>& child : _children) collectBoxes(child, boxes);
+  eALBoxExit exit(boxes);
+  while (_children.count > 0) {
+    eRef<eNode> child = _children[0].get();
+    if (eScene::getCurrent())
+      detachFromScene(child, &exit);
+    else
+      forgetParentTransforms(child);
+    if (child->_parent != this) continue;  // its detaching took it elsewhere
+    child->_parent = nullptr;
+    const int32_t index = _children.count > 0 && _children[0].get() == child ? 0 : indexOfChild(child);
+    if (index >= 0) _children.remove(index);
+  }
+  markBoundDirty();
+  updatePassMask();
+  updateNoCollideFlags();
   _collisionMgr.resetIndexAllocator();
 }
 
@@ -134,16 +159,12 @@ void eScene::rebuildOverlapLists() {
   TArray<eALBox*>& table = mgr._boxes;
   for (eALBox* box : table)
     if (box && box->isRegistered()) box->_overlaps.clear();
-  for (int32_t i = 0; i < table.count; ++i) {
+  // Every pair in full overlap, in table order (lower index, then higher).
+  for (const auto& [i, j] : mgr.fullOverlaps(std::vector<int32_t>(size_t(table.count), 0))) {
     eALBox* a = table[i];
-    if (!a || !a->isRegistered()) continue;
-    for (int32_t j = i + 1; j < table.count; ++j) {
-      eALBox* b = table[j];
-      if (!b || !b->isRegistered()) continue;
-      if ((eALBox::getPairBits(a, b) & eALBox::OVERLAP_ALL) != eALBox::OVERLAP_ALL) continue;
-      if (a->listsOnRebuild(b)) a->_overlaps.append(b->_node);
-      if (b->listsOnRebuild(a)) b->_overlaps.append(a->_node);
-    }
+    eALBox* b = table[j];
+    if (a->listsOnRebuild(b)) a->_overlaps.append(b->_node);
+    if (b->listsOnRebuild(a)) b->_overlaps.append(a->_node);
   }
 }
 

@@ -32,15 +32,17 @@ class AttachToScene : public eTraverseAction {
   TArray<eALBox*> boxes;
 };
 
+// Collects the boxes, which leave once the walk is over.
 class DetachFromScene : public eTraverseAction {
  public:
   int32_t action(eNode* node) override {
-    if (eALBox* box = node->_albox) box->removeFromManager();
+    if (eALBox* box = node->_albox) boxes.append(box);
     node->_parentTransform = nullptr;
     if (kActorKind.test(node))
       if (eScene* scene = nearestScene(node)) scene->removeActor(static_cast<ePivot*>(node));
     return TR_CONTINUE;
   }
+  TArray<eALBox*> boxes;
 };
 
 }  // namespace
@@ -52,8 +54,27 @@ void attachToScene(eNode* subtree) {
   eALBox::addAllToManager(action.boxes);
 }
 
-void detachFromScene(eNode* subtree) {
+void detachFromScene(eNode* subtree, eALBoxExit* exit) {
   DetachFromScene action;
+  subtree->traverse(&action);
+  // A level's objects leave the lists together: one sweep finds the overlaps
+  // that end, not a scan of the box table for each box.
+  if (exit)
+    exit->leave(action.boxes);
+  else
+    eALBox::removeAllFromManager(action.boxes);
+}
+
+void collectBoxes(eNode* subtree, TArray<eALBox*>& boxes) {
+  class Collect : public eTraverseAction {
+   public:
+    explicit Collect(TArray<eALBox*>& into) : boxes(into) {}
+    int32_t action(eNode* node) override {
+      if (eALBox* box = node->_albox) boxes.append(box);
+      return TR_CONTINUE;
+    }
+    TArray<eALBox*>& boxes;
+  } action(boxes);
   subtree->traverse(&action);
 }
 
