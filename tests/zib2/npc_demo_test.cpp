@@ -431,17 +431,18 @@ TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
 
 
 // The crate after its fall, on the floor at the foot of its ledge: out of
-// the first view, it comes into the picture once the hero, pulled back,
-// has circled round to face the near left corner and walks on toward it,
-// a little to the right (the ledge a dark block, the crate left of its foot).
+// the first view, it comes into the picture once the hero, its stick pushed
+// left and a little back, has turned left at once and circled on (the
+// follow camera swinging after it) to face the ledge, and walks on toward
+// it: the crate left of the hero, before the ledge's lit face.
 TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
-  ASSERT_EQ(runWithKeys("1 pad 0 -1000 0\n60 pad 400 1000 0\n",
-                        {"-dialog=accept", "-frames=72", "-shot=" + root + "start.tga@1",
-                         "-shot=" + root + "corner.tga@72"},
+  ASSERT_EQ(runWithKeys("1 pad -1000 -100 0\n17 pad 0 1000 0\n",
+                        {"-dialog=accept", "-frames=26", "-shot=" + root + "start.tga@1",
+                         "-shot=" + root + "corner.tga@26"},
                         "corner"),
             0)
       << output("corner");
-  EXPECT_NE(output("corner").find("frame 72 hero -543.69 323.66 -70.00 "), std::string::npos) << output("corner");
+  EXPECT_NE(output("corner").find("frame 26 hero -313.81 50.56 -70.00 "), std::string::npos) << output("corner");
   EXPECT_NE(output("corner").find(" crate -460.00 -100.00 -70.00 floor\n"), std::string::npos) << output("corner");
   // The crate's unlit colour: its pixels and the box they fill.
   struct Patch {
@@ -469,11 +470,12 @@ TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
   EXPECT_EQ(cratePatch(start).count, 0);
   const Patch crate = cratePatch(corner);
   EXPECT_GT(crate.count, 1000);
-  EXPECT_EQ(crate.x0, 234);
-  EXPECT_EQ(crate.x1, 266);
-  EXPECT_EQ(crate.y0, 321);
-  EXPECT_EQ(crate.y1, 352);
-  // Right of it the ledge's dark face, from above the crate down to its top.
+  EXPECT_EQ(crate.x0, 124);
+  EXPECT_EQ(crate.x1, 207);
+  EXPECT_EQ(crate.y0, 338);
+  EXPECT_EQ(crate.y1, 403);
+  // Right of it, past the lit face, the ledge's dark side, from above the
+  // crate down to its top.
   for (int32_t y : {200, 300}) {
     const uint32_t c = pixel(corner, 300, y);
     EXPECT_LT(channel(c, 0), 90) << y;
