@@ -362,6 +362,42 @@ TEST_F(NpcDemoRun, TheEnemysBodyHoldsTheHeroOff) {
   EXPECT_EQ(output("body").find("Error"), std::string::npos) << output("body");
 }
 
+// The chase's approach, the hero standing once the enemy has taken it up;
+// once it strikes, 77 off to the hero's left, the stick points straight at
+// it (91 degrees off the hero's heading: a turn round at once) and stays. The
+// hero walks into the enemy and its body stops it 55 from the enemy's
+// centre: for 24 frames it moves at most 2.8 a frame where a free step is
+// 15, sliding along the body as the follow camera, swinging round behind it,
+// turns the stick's way with it; never nearer than 55. The enemy strikes on and,
+// its strike over, chases again and strikes anew.
+TEST_F(NpcDemoRun, TheHeroWalkingIntoTheEnemyIsStoppedByItsBody) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n42 pad -996 -84 0\n", {"-dialog=accept", "-frames=72"},
+                        "into"),
+            0)
+      << output("into");
+  const std::vector<EnemyFrame> frames = enemyFrames("into");
+  ASSERT_EQ(frames.size(), 72u) << output("into");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
+  EXPECT_EQ(at(41).state, "strike");
+  EXPECT_EQ(at(42).hero, ePoint3(-7.78f, 324.70f, -70));
+  EXPECT_NEAR(distance(42), 76.80f, 0.011f);
+  EXPECT_NEAR(distance(43), 63.80f, 0.011f);
+  EXPECT_EQ(at(44).hero, ePoint3(-30.48f, 330.72f, -70));
+  EXPECT_NEAR(distance(44), 55.67f, 0.011f);
+  for (int f = 45; f <= 68; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(at(f).state, "strike");
+    EXPECT_EQ(at(f).at, at(44).at);
+    EXPECT_LT((at(f).hero - at(f - 1).hero).length(), 2.81f);
+  }
+  for (int f = 1; f <= 72; ++f) EXPECT_GE(distance(f), 54.99f) << f;
+  EXPECT_EQ(at(71).state, "chase");
+  EXPECT_EQ(at(72).state, "strike");
+  EXPECT_EQ(at(72).energy, 80);
+  EXPECT_EQ(output("into").find("Error"), std::string::npos) << output("into");
+}
+
 // Snow falls around the camera: lit flakes over the background's grey in
 // the upper third of the picture (colourless and brighter than it); a
 // frame later, the view unchanged, the flakes have moved on: the grey shows
