@@ -295,6 +295,13 @@ void eBasePhysics::debugGraphs() const {
   }
 }
 
+eQuat ePhysics::turnTowardStick(const eQuat& from) const {
+  const eQuat target = _padGadget->getStickHeading(_padGadget->getStick().normalized());
+  eQuat rotation = eQuat::slerp(from, target, 0.7f);
+  rotation.normalize();
+  return rotation;
+}
+
 ePoint3 ePhysics::computeMotion() {
   // A frame without time moves nothing and keeps the velocity it had.
   if (!(_deltaTime > 0)) {
@@ -302,11 +309,7 @@ ePoint3 ePhysics::computeMotion() {
     return ePoint3();
   }
   eQuat rotation = _oldSRP.rotation;
-  if (_padGadget->isStickActive()) {
-    const eQuat target = _padGadget->getStickHeading(_padGadget->getStick().normalized());
-    rotation = eQuat::slerp(rotation, target, 0.7f);
-    rotation.normalize();
-  }
+  if (_padGadget->isStickActive()) rotation = turnTowardStick(rotation);
   _newSRP = eSRP{rotation, _oldSRP.position, _oldSRP.scale};
   _newSRP = _ctrlSRP * _newSRP;
   const ePoint3 motion = _newSRP.position - _oldSRP.position;

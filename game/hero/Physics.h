@@ -88,6 +88,10 @@ class ePhysics : public eBasePhysics {
   // Turns 70 % of the way to the stick's heading each frame (whatever the
   // step), then applies the root motion in the hero's own frame.
   ePoint3 computeMotion() override;
+
+ protected:
+  // From a rotation 70 % of the way to the stick's heading.
+  eQuat turnTowardStick(const eQuat& from) const;
 };
 
 // The down-slope probe of the collision response: keeps the highest hit,

@@ -40,6 +40,8 @@ constexpr float kSpeedUpWallShare = 0.2f;
 // The steps given per frame of the animation divide by its rate: a nearly
 // stopped animation counts as this slow, a stopped or reversed one as 1.
 constexpr float kSlowestRate = 0.01f;
+// Degrees off the stick's heading that end a reversal.
+constexpr float kReversalDone = 1;
 
 eQuat yawQuat(float degrees) { return eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfDegrees(degrees)}.toQuat(); }
 
@@ -196,7 +198,7 @@ void eWalkingPhysics::restart() {
   _rateTime = 0;
   _prevVelocity = ePoint3();
   if (_owner) initYaws();
-  _turnAroundMode = _updateRotationPending = _needDispatch = false;
+  _turnAroundMode = _updateRotationPending = _needDispatch = _reversing = false;
   clearTrialState();
   _currVelocity = 0;
   _easeDone = true;
@@ -204,7 +206,7 @@ void eWalkingPhysics::restart() {
 
 void eWalkingPhysics::enterWalk() {
   _yawVelocity = 0;
-  _turnAroundMode = _sharpTurn = false;
+  _turnAroundMode = _sharpTurn = _reversing = false;
   if (_history) {
     const ePoint3 v = _history->getVelocity();
     _currVelocity = std::sqrt(v.x * v.x + v.y * v.y);
@@ -349,7 +351,7 @@ ePoint3 eWalkingPhysics::standardMotion() {
     if (navigating)
       rotation = naviRotation;
     else if (_padRotationEnabled)
-      rotation = _padGadget->getTargetRotation();
+      rotation = padRotation(rotation, stickActive);
     const eQuat direction = doNotMove ? _padGadget->getStickHeading(_padGadget->getStick()) : rotation;
     // Slower on slopes: only the ground's upright share of the step counts.
     const float length = m.length() * slopeFactor() * std::fabs(_tia.getGroundNormal().z);
@@ -368,6 +370,22 @@ ePoint3 eWalkingPhysics::standardMotion() {
   // A paused or first frame has no scene time: the last velocity stands.
   if (sceneStep > 0) _prevVelocity = displacement / sceneStep;
   return displacement;
+}
+
+eQuat eWalkingPhysics::padRotation(const eQuat& old, bool stickActive) {
+  // The tracker's turn speed grows by a tenth of a degree a frame: a stick
+  // pulled back would walk the hero on the old way for some 40 frames while
+  // the follow camera, swinging round behind it, carried "back" along. A
+  // stick turned by the pad's reversal angle or more turns the hero at the
+  // physics frame's rate instead, until it faces the stick within a degree.
+  if (!stickActive) {
+    _reversing = false;
+    return _padGadget->getTargetRotation();
+  }
+  const float off = std::fabs(wrapDegrees(yawOf(_padGadget->getStickHeading(_padGadget->getStick())) - yawOf(old)));
+  if (off >= _padGadget->staticDeltaAngle) _reversing = true;
+  if (off < kReversalDone) _reversing = false;
+  return _reversing ? turnTowardStick(old) : _padGadget->getTargetRotation();
 }
 
 float eWalkingPhysics::stepRate() const { return _animScale > 0 ? std::fmax(_animScale, kSlowestRate) : 1; }

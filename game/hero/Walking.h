@@ -92,6 +92,7 @@ class eWalkingPhysics : public ePhysics {
   bool _sharpTurn = false;
   bool _turnAroundMode = false;
   bool _needDispatch = false;
+  bool _reversing = false;  // turning round to a stick pulled back
   ePoint3 _stickSamples[5];  // newest first
 
  protected:
@@ -109,6 +110,8 @@ class eWalkingPhysics : public ePhysics {
   // The displacement's share kept on a slope: the slope timer's while the
   // hero pushes into too-steep ground.
   float slopeFactor() const;
+  // The hero's rotation under the stick: the pad's tracker, or a reversal.
+  eQuat padRotation(const eQuat& old, bool stickActive);
   // The animation rate the steps per animation frame divide by: at least
   // 1/100, and 1 for a stopped or reversed animation.
   float stepRate() const;

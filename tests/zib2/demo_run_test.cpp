@@ -366,6 +366,49 @@ TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
   EXPECT_EQ(red, 0);
 }
 
+// Degrees between the hero's step into frame f and the direction d. Walking
+// at its fixed speed on open floor the hero steps straight along its
+// heading: the step's direction is the heading.
+float stepAngle(const std::vector<ePoint3>& track, size_t f, const ePoint3& d) {
+  const ePoint3 step = track[f] - track[f - 1];
+  return float(std::acos(dot(step, d) / (step.length() * d.length())) * 180 / M_PI);
+}
+
+// Forward along +y on the meadow's open floor for 20 frames, then the stick
+// pulled straight back: the hero turns 70 % of the way round in the first
+// frame and 70 % of the rest in the next, faces the new way within 10
+// degrees from the third and never goes further the old way. The follow
+// camera, panning after the turn's sideways step, leaves "back" 8 degrees
+// off -y.
+TEST_F(HeroDemoRun, AStickPulledStraightBackTurnsTheHeroRound) {
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n21 pad 0 -1000 0\n", {"-dialog=accept", "-frames=40"}, "reversal"), 0)
+      << output("reversal");
+  const std::vector<ePoint3> track = heroTrack("reversal");
+  ASSERT_EQ(track.size(), 41u) << output("reversal");
+  EXPECT_NEAR(track[21].y - track[1].y, 300, 1);
+  const ePoint3 back(0, -1, 0);
+  EXPECT_NEAR(stepAngle(track, 22, back), 54, 0.1);
+  EXPECT_NEAR(stepAngle(track, 23, back), 15.4, 0.1);
+  // The first frame within 10 degrees of the new way, and how far the hero
+  // went on the old way before it.
+  size_t turned = 22;
+  float further = 0;
+  for (; turned < track.size() && stepAngle(track, turned, back) >= 10; ++turned)
+    further = std::max(further, track[turned].y - track[21].y);
+  EXPECT_EQ(turned, 24u);
+  EXPECT_LT(further, 30);
+  for (size_t f = 22; f < track.size(); ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_LE(track[f].y, track[21].y);
+    EXPECT_EQ(track[f].z, -70);
+    if (f >= turned) {
+      EXPECT_LT(stepAngle(track, f, back), 10);
+    }
+  }
+  EXPECT_NEAR(stepAngle(track, 40, back), 8, 0.1);
+  EXPECT_EQ(output("reversal").find("Error"), std::string::npos) << output("reversal");
+}
+
 // The course: the platform ahead (front edge y 800, 60 high over the floor at
 // z -70), the gap y 1100 to 1250 beyond it, the upper floor at the
 // platform's height with the checkpoint at y 1400 and ten medals in a row

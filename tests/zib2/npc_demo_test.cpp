@@ -362,6 +362,42 @@ TEST_F(NpcDemoRun, TheEnemysBodyHoldsTheHeroOff) {
   EXPECT_EQ(output("body").find("Error"), std::string::npos) << output("body");
 }
 
+// The chase's approach, the hero standing once the enemy has taken it up;
+// once it strikes, 77 off to the hero's left, the stick points straight at
+// it (91 degrees off the hero's heading: a turn round at once) and stays. The
+// hero walks into the enemy and its body stops it 55 from the enemy's
+// centre: for 24 frames it moves at most 2.8 a frame where a free step is
+// 15, sliding along the body as the follow camera, swinging round behind it,
+// turns the stick's way with it; never nearer than 55. The enemy strikes on and,
+// its strike over, chases again and strikes anew.
+TEST_F(NpcDemoRun, TheHeroWalkingIntoTheEnemyIsStoppedByItsBody) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n42 pad -996 -84 0\n", {"-dialog=accept", "-frames=72"},
+                        "into"),
+            0)
+      << output("into");
+  const std::vector<EnemyFrame> frames = enemyFrames("into");
+  ASSERT_EQ(frames.size(), 72u) << output("into");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
+  EXPECT_EQ(at(41).state, "strike");
+  EXPECT_EQ(at(42).hero, ePoint3(-7.78f, 324.70f, -70));
+  EXPECT_NEAR(distance(42), 76.80f, 0.011f);
+  EXPECT_NEAR(distance(43), 63.80f, 0.011f);
+  EXPECT_EQ(at(44).hero, ePoint3(-30.48f, 330.72f, -70));
+  EXPECT_NEAR(distance(44), 55.67f, 0.011f);
+  for (int f = 45; f <= 68; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(at(f).state, "strike");
+    EXPECT_EQ(at(f).at, at(44).at);
+    EXPECT_LT((at(f).hero - at(f - 1).hero).length(), 2.81f);
+  }
+  for (int f = 1; f <= 72; ++f) EXPECT_GE(distance(f), 54.99f) << f;
+  EXPECT_EQ(at(71).state, "chase");
+  EXPECT_EQ(at(72).state, "strike");
+  EXPECT_EQ(at(72).energy, 80);
+  EXPECT_EQ(output("into").find("Error"), std::string::npos) << output("into");
+}
+
 // Snow falls around the camera: lit flakes over the background's grey in
 // the upper third of the picture (colourless and brighter than it); a
 // frame later, the view unchanged, the flakes have moved on: the grey shows
@@ -431,17 +467,18 @@ TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
 
 
 // The crate after its fall, on the floor at the foot of its ledge: out of
-// the first view, it comes into the picture once the hero, pulled back,
-// has circled round to face the near left corner and walks on toward it,
-// a little to the right (the ledge a dark block, the crate left of its foot).
+// the first view, it comes into the picture once the hero, its stick pushed
+// left and a little back, has turned left at once and circled on (the
+// follow camera swinging after it) to face the ledge, and walks on toward
+// it: the crate left of the hero, before the ledge's lit face.
 TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
-  ASSERT_EQ(runWithKeys("1 pad 0 -1000 0\n60 pad 400 1000 0\n",
-                        {"-dialog=accept", "-frames=72", "-shot=" + root + "start.tga@1",
-                         "-shot=" + root + "corner.tga@72"},
+  ASSERT_EQ(runWithKeys("1 pad -1000 -100 0\n17 pad 0 1000 0\n",
+                        {"-dialog=accept", "-frames=26", "-shot=" + root + "start.tga@1",
+                         "-shot=" + root + "corner.tga@26"},
                         "corner"),
             0)
       << output("corner");
-  EXPECT_NE(output("corner").find("frame 72 hero -543.69 323.66 -70.00 "), std::string::npos) << output("corner");
+  EXPECT_NE(output("corner").find("frame 26 hero -313.81 50.56 -70.00 "), std::string::npos) << output("corner");
   EXPECT_NE(output("corner").find(" crate -460.00 -100.00 -70.00 floor\n"), std::string::npos) << output("corner");
   // The crate's unlit colour: its pixels and the box they fill.
   struct Patch {
@@ -469,11 +506,12 @@ TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
   EXPECT_EQ(cratePatch(start).count, 0);
   const Patch crate = cratePatch(corner);
   EXPECT_GT(crate.count, 1000);
-  EXPECT_EQ(crate.x0, 234);
-  EXPECT_EQ(crate.x1, 266);
-  EXPECT_EQ(crate.y0, 321);
-  EXPECT_EQ(crate.y1, 352);
-  // Right of it the ledge's dark face, from above the crate down to its top.
+  EXPECT_EQ(crate.x0, 124);
+  EXPECT_EQ(crate.x1, 207);
+  EXPECT_EQ(crate.y0, 338);
+  EXPECT_EQ(crate.y1, 403);
+  // Right of it, past the lit face, the ledge's dark side, from above the
+  // crate down to its top.
   for (int32_t y : {200, 300}) {
     const uint32_t c = pixel(corner, 300, y);
     EXPECT_LT(channel(c, 0), 90) << y;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
@@ -315,6 +316,46 @@ TEST_F(WalkTest, ReversingTheStickStartsTheTurnAroundMode) {
   EXPECT_EQ(25, largest);
   EXPECT_EQ(11, frames) << "3 + 6 + ... + 24, then 25 a frame, over 180 degrees";
   EXPECT_TRUE(walker->_easeDone);
+}
+
+// The pad's tracker turns a tenth of a degree a frame faster each frame. A
+// stick turned by the pad's reversal angle (90) or more turns the hero 70 %
+// of the rest of the way each frame until it faces the stick within a
+// degree; the tracker then carries on (its stick filter, still holding the
+// old direction in some samples, draws it back a little from 91). Under 90
+// the tracker alone turns it.
+TEST_F(WalkTest, AStickTurnedNinetyDegreesOrMoreTurnsTheHeroAtThePhysicsFramesRate) {
+  const struct {
+    float degrees;  // the stick's turn from forward, toward the right
+    std::vector<float> offs;  // the hero's heading off the stick's, frame by frame
+  } cases[] = {
+      {180, {54, 16.2f, 4.86f, 1.46f, 0.44f, 0}},
+      {91, {27.32f, 8.21f, 2.48f, 0.76f, 2.27f, 0.69f}},
+      // 1.1 degrees after the ten frames of walking, a tenth more a frame.
+      {89, {87.91f, 86.73f, 85.44f, 84.06f, 82.57f, 80.99f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    TearDown();
+    SetUp();
+    const float r = c.degrees * kWalkPi / 180;
+    ScriptedPad stick({{frame + 1, 0, 1, 0, 0, 0}, {frame + 11, std::sin(r), std::cos(r), 0, 0, 0}});
+    pad = &stick;
+    makeWalker(ePoint3(700, 200, 0), 180, kFixedSpeed);
+    step(10);
+    ASSERT_NEAR(350, hero->getLocal().position.y, 1e-3f);
+    // The stick's heading: 0 along -y, 90 along -x.
+    const float target = c.degrees - 180;
+    for (float off : c.offs) {
+      const float y = hero->getLocal().position.y;
+      step();
+      EXPECT_NEAR(off, std::fabs(std::remainder(heading() - target, 360.0f)), 0.01f) << frame;
+      if (c.degrees == 180) {
+        EXPECT_LT(hero->getLocal().position.y, y) << "never on the old way";
+      }
+    }
+    pad = nullptr;  // the stick ends with the case
+  }
 }
 
 TEST_F(WalkTest, TheTargetingStatusAsksWhetherTheStickTurnedSharply) {
