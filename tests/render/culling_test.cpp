@@ -79,7 +79,10 @@ TEST_F(CullingTest, Boxes) {
 TEST_F(CullingTest, VolumesUnderATransformAreClassedWhereTheyEndUp) {
   context->_frustumClass = GB_INSIDE;
   context->_stack.translate({0.5f, 0, 0});
-  context->_stack.rotate(eQuat(0, 0, 0.70710678f, 0.70710678f));
+  context->_stack.rotate(eQuat(0, 0, -0.70710678f, 0.70710678f));
+  const ePoint3 eye = context->_stack.topMatrix().transformPoint({0, -1.2f, 0});
+  ASSERT_NEAR(1.7f, eye.x, 1e-5f);
+  ASSERT_NEAR(0, eye.y, 1e-5f);
   const struct {
     const char* name;
     eBox3 box;
