@@ -57,7 +57,7 @@ std::string makeScript(int groups) {
 // shifts with a parameter on the pad's status and waits for the pad's event.
 std::string makeGrowthScript(int gadgets) {
   const int pairs = gadgets / 2;
-  std::string s = "actor Grow {\n";
+  std::string s = "?actor Grow {\n";
   for (int i = 0; i < pairs; ++i) {
     const std::string n = std::to_string(i);
     s += "  gadget ePadSeqeunce p" + n + "\n  gadget Float f" + n + "\n";
