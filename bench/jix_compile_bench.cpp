@@ -6,6 +6,10 @@
 // baseline is a floor (the goal: a quarter of its rate). The answer
 // compared: each compile gives the gadget slots the script asks for (the
 // three every script gets, one on the actor, one per group and state).
+// Then a growth table: scripts of 500, 2,000 and 8,000 gadgets all declared
+// on the actor, so that every property, call, shift and clause of every
+// state has all of them in sight, and the actor holds a default property of
+// each; the time per gadget should stay about the same.
 // Argument: groups of 50 states (default 100).
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +47,28 @@ std::string makeScript(int groups) {
            ".dec }\n";
       s += "    }\n";
     }
+    s += "  }\n";
+  }
+  return s + "}\n";
+}
+
+// gadgets / 2 pads and as many floats on the actor, and a state for each
+// pair that sets the pad's property, passes the next float to its float,
+// shifts with a parameter on the pad's status and waits for the pad's event.
+std::string makeGrowthScript(int gadgets) {
+  const int pairs = gadgets / 2;
+  std::string s = "?actor Grow {\n";
+  for (int i = 0; i < pairs; ++i) {
+    const std::string n = std::to_string(i);
+    s += "  gadget ePadSeqeunce p" + n + "\n  gadget Float f" + n + "\n";
+  }
+  for (int i = 0; i < pairs; ++i) {
+    const std::string n = std::to_string(i), next = std::to_string((i + 1) % pairs);
+    s += "  " + std::string(i == 0 ? "default " : "") + "state s" + n + " {\n";
+    s += "    prop p" + n + ".string = \"xo\"\n";
+    s += "    enter { f" + n + ".set(f" + next + ") p" + n + ".getNext }\n";
+    s += "    update if (p" + n + ".eq(1)) shift s" + next + " [5, 0.5]\n";
+    s += "    when p" + n + ".sequenceComplete() f" + n + ".inc\n";
     s += "  }\n";
   }
   return s + "}\n";
@@ -86,5 +112,26 @@ int main(int argc, char** argv) {
               (unsigned long long)tokens, slots, declaredSlots, kRuns);
   BenchReport report(BenchReport::kFloor, "PPTokenizer alone reading the same text");
   report.rate("compileScript", "MB/s", mb / cs, mb / pp, agreed);
+
+  for (const int gadgets : {500, 2000, 8000}) {
+    const std::string text = makeGrowthScript(gadgets);
+    const int32_t expected = 3 + gadgets;
+    double parse = 1e9, read = 1e9;
+    bool same = true;
+    const auto readText = [&] {
+      PPTokenizer t(text.c_str());
+      while (!t.next(true)->isEof()) continue;
+    };
+    const auto compileText = [&] { compiled = ejix_parser::compileScriptSource(text.c_str()); };
+    for (int r = 0; r < 3; ++r) {
+      read = std::min(read, timeOnce(readText));
+      parse = std::min(parse, timeOnce(compileText));
+      same = same && compiled->_gadgetSlots == expected;
+      compiled = nullptr;
+    }
+    char name[48];
+    std::snprintf(name, sizeof name, "compile, %i gadgets", gadgets);
+    report.time(name, "us/gadget", parse * 1e6 / gadgets, read * 1e6 / gadgets, same);
+  }
   return report.exitCode();
 }

@@ -8,8 +8,9 @@ namespace ejix_parser {
 
 namespace {
 
-// Keeps every status and message with the group it was declared in; names
-// are copied, as a handler may reuse one buffer for them.
+// Keeps every status and message with the group it was declared in, the
+// whole keys and whether shift parameters are taken; names are copied, as a
+// handler may reuse one buffer for them.
 class Recorder : public eEnumMsg {
  public:
   explicit Recorder(AnswerRecord& record) : _record(record) { _record.groups.push_back({false, {}, {}}); }
@@ -17,6 +18,10 @@ class Recorder : public eEnumMsg {
   void enumName(const char* name) override { _record.groups.push_back({true, name, {}}); }
   void enumStatus(const char* name, const eTypeInfo* argClass) override { add(EIT_STATUS, name, argClass); }
   void enumMessage(const char* name, const eTypeInfo* argClass) override { add(EIT_MESSAGE, name, argClass); }
+  void enumStringProperty(const char* name, const eTypeInfo*, bool perInstance) override {
+    if (!perInstance) _record.wholeKeys.push_back(name);
+  }
+  void enumShiftParam(const eTypeInfo*) override { _record.shifts = true; }
 
  private:
   void add(EnumItemType kind, const char* name, const eTypeInfo* argClass) {

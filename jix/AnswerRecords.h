@@ -3,7 +3,9 @@
 // compile: each status and message call of a script asks every visible
 // gadget class and every static gadget (the key gadget alone names 96
 // statuses), and replaying a record lets the query pass over the groups
-// declared under other names.
+// declared under other names. A record also says which whole dotted keys
+// the class reads as text and whether it takes shift parameters, so that
+// the other questions can pass over the gadgets that cannot answer them.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -29,6 +31,8 @@ struct AnswerRecord {
     std::vector<Item> items;
   };
   std::vector<Group> groups;
+  std::vector<std::string> wholeKeys;  // string properties not per instance
+  bool shifts = false;
 };
 
 class AnswerRecords {

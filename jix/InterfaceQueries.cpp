@@ -35,34 +35,75 @@ void replay(StatusEnumMsg& query, const AnswerRecord& record) {
 InterfaceQueries::GadgetIndex& InterfaceQueries::indexNames(const State* state) {
   GadgetIndex& index = _gadgetIndex[state];
   for (; index.named < state->_gadgets.count; ++index.named)
-    index.byName[state->_gadgets[index.named].name.c_str()].push_back(index.named);
+    index.names.insert(state->_gadgets[index.named].name.c_str());
   return index;
 }
 
-InterfaceQueries::GadgetIndex& InterfaceQueries::indexGroups(const State* state) {
+// Asks each class once per compile (its record), so the names alone are
+// indexed while declarations are read.
+InterfaceQueries::GadgetIndex& InterfaceQueries::indexClasses(const State* state) {
   GadgetIndex& index = indexNames(state);
-  for (; index.sorted < state->_gadgets.count; ++index.sorted) {
-    const eTypeInfo* type = state->_gadgets[index.sorted].type;
-    if (!type) continue;
-    for (const AnswerRecord::Group& group : _answers.ofClass(type).groups)
-      if (group.named) {
-        index.grouped.push_back(index.sorted);
-        break;
-      }
+  for (; index.classified < state->_gadgets.count; ++index.classified) {
+    const int32_t i = index.classified;
+    const GadgetDecl& decl = state->_gadgets[i];
+    if (!decl.type) continue;
+    // Entered once under each name, however often the class repeats it.
+    const auto enter = [i](std::vector<int32_t>& list) {
+      if (list.empty() || list.back() != i) list.push_back(i);
+    };
+    enter(index.byName[decl.name.c_str()]);
+    const AnswerRecord& record = _answers.ofClass(decl.type);
+    for (const AnswerRecord::Group& group : record.groups)
+      if (group.named) enter(index.byName[group.name]);
+    for (const std::string& key : record.wholeKeys) enter(index.byWholeKey[key]);
+    if (record.shifts) index.shifting.push_back(i);
   }
   return index;
 }
 
 bool InterfaceQueries::declaresGadget(const State* state, const eString& name) {
-  return indexNames(state).byName.count(name.c_str()) != 0;
+  return indexNames(state).names.count(name.c_str()) != 0;
 }
 
-template <class Visit>
-bool InterfaceQueries::walkScope(State* state, bool withAbstract, Visit visit) const {
+namespace {
+
+const std::vector<int32_t> kNone;
+// The two lists of a state's index that a walk merges.
+using Lists = std::pair<const std::vector<int32_t>&, const std::vector<int32_t>&>;
+
+const std::vector<int32_t>& listed(const std::unordered_map<std::string, std::vector<int32_t>>& lists,
+                                   const char* key) {
+  const auto found = lists.find(key);
+  return found == lists.end() ? kNone : found->second;
+}
+
+// The gadgets that answer under the name: it is their instance name or a
+// group name of their class.
+auto named(const char* name) {
+  return [name](const auto& index) { return Lists(listed(index.byName, name), kNone); };
+}
+
+}  // namespace
+
+template <class Pick, class Visit>
+bool InterfaceQueries::walkScope(State* state, bool withAbstract, Pick pick, Visit visit) {
   for (State* e = state; e; e = e->_owner) {
-    for (State* t = e; t; t = t->_extends)
-      for (const GadgetDecl& decl : t->_gadgets)
-        if (decl.type && visit(decl.name.c_str(), decl.type, decl.slot)) return true;
+    for (State* t = e; t; t = t->_extends) {
+      const auto [a, b] = pick(indexClasses(t));
+      // Both lists ascend: merged, a gadget in both is offered once.
+      size_t i = 0, j = 0;
+      while (i < a.size() || j < b.size()) {
+        int32_t k;
+        if (j == b.size() || (i < a.size() && a[i] < b[j])) {
+          k = a[i++];
+        } else {
+          k = b[j++];
+          if (i < a.size() && a[i] == k) ++i;
+        }
+        const GadgetDecl& decl = t->_gadgets[k];
+        if (visit(decl.name.c_str(), decl.type, decl.slot)) return true;
+      }
+    }
     if (!withAbstract) continue;
     const int32_t n = abstractGadgetCount(e);
     for (int32_t i = 0; i < n; ++i)
@@ -83,7 +124,11 @@ bool InterfaceQueries::isPropEnumerated(PropertyDesc& desc, const char* fullKey,
                                         State* state) {
   desc.isString = false;
   PropEnumMsg query(desc, fullKey, section, key);
-  return walkScope(state, true, [&](const char* name, const eTypeInfo* type, int32_t slot) {
+  // An entry is found under the instance or a group name, or as a whole key.
+  const auto pick = [&](const GadgetIndex& index) {
+    return Lists(listed(index.byName, section), listed(index.byWholeKey, fullKey));
+  };
+  return walkScope(state, true, pick, [&](const char* name, const eTypeInfo* type, int32_t slot) {
     query._match = std::strcmp(section, name) == 0;
     desc.slot = slot;
     desc.gadgetClass = type;
@@ -95,7 +140,7 @@ bool InterfaceQueries::isPropEnumerated(PropertyDesc& desc, const char* fullKey,
 void InterfaceQueries::findGadgetByEvent(const eTypeInfo*& gadgetClass, int32_t& slot, const char* gadgetName,
                                          const char* eventName, State* state) {
   EventEnumMsg query(gadgetName, eventName);
-  walkScope(state, true, [&](const char* name, const eTypeInfo* type, int32_t offered) {
+  walkScope(state, true, named(gadgetName), [&](const char* name, const eTypeInfo* type, int32_t offered) {
     const eTypeInfo* known = query._resultClass;
     if (known && (type == known || !type->isKindOf(known))) return false;
     query._currentClass = type;
@@ -115,31 +160,12 @@ void InterfaceQueries::findGadgetsByStatusOrMsg(StatusDesc& desc, const Token* p
   if (!*text) scriptFatal("Parser", 0, "if ( _prefix ==  )");
   const int32_t before = desc.matches.count;
   StatusEnumMsg query(desc, text, name, kind);
-  // The visible gadgets in walkScope's order, but only those that can answer
-  // under the prefix: the one of that instance name, and those whose class
-  // has groups under names of their own.
-  static const std::vector<int32_t> kNone;
-  for (State* e = state; e; e = e->_owner)
-    for (State* t = e; t; t = t->_extends) {
-      const GadgetIndex& index = indexGroups(t);
-      const auto found = index.byName.find(text);
-      const std::vector<int32_t>& own = found == index.byName.end() ? kNone : found->second;
-      size_t a = 0, b = 0;
-      while (a < own.size() || b < index.grouped.size()) {
-        int32_t i;
-        if (b == index.grouped.size() || (a < own.size() && own[a] < index.grouped[b])) {
-          i = own[a++];
-        } else {
-          i = index.grouped[b++];
-          if (a < own.size() && own[a] == i) ++a;
-        }
-        const GadgetDecl& decl = t->_gadgets[i];
-        if (!decl.type) continue;
-        query._match = std::strcmp(text, decl.name.c_str()) == 0;
-        query._slot = decl.slot;
-        replay(query, _answers.ofClass(decl.type));
-      }
-    }
+  walkScope(state, false, named(text), [&](const char* instance, const eTypeInfo* type, int32_t slot) {
+    query._match = std::strcmp(text, instance) == 0;
+    query._slot = slot;
+    replay(query, _answers.ofClass(type));
+    return false;
+  });
   // Then the program-wide gadgets, each asked as itself.
   for (int32_t i = 0; i < StaticPool::count(); ++i) {
     query._staticGadget = StaticPool::at(i);
@@ -156,7 +182,10 @@ void InterfaceQueries::findGadgetsByStatusOrMsg(StatusDesc& desc, const Token* p
 
 void InterfaceQueries::enumShifts(StatusDesc& desc, State* state) {
   ShiftEnumMsg query(desc);
-  walkScope(state, false, [&](const char*, const eTypeInfo* type, int32_t slot) {
+  const auto pick = [](const GadgetIndex& index) {
+    return Lists(index.shifting, kNone);
+  };
+  walkScope(state, false, pick, [&](const char*, const eTypeInfo* type, int32_t slot) {
     query._slot = slot;
     type->dispatcher(nullptr, &query);
     return false;
@@ -165,7 +194,7 @@ void InterfaceQueries::enumShifts(StatusDesc& desc, State* state) {
 
 int32_t InterfaceQueries::findGadgetByName(const char* name, const eTypeInfo* required, State* state) {
   FindGadgetEnumMsg query(name, required);
-  walkScope(state, false, [&](const char* instance, const eTypeInfo* type, int32_t slot) {
+  walkScope(state, false, named(name), [&](const char* instance, const eTypeInfo* type, int32_t slot) {
     query._slot = slot;
     query._class = type;
     query.test(instance);

@@ -3,7 +3,9 @@
 // one exports a prop entry, answers a status or message, raises an event,
 // takes shift parameters or goes by a name; which constants a class names
 // and which messages a node class takes. Each question walks the visible
-// gadgets and asks their classes through "enum" (jix/QueryMessages.h).
+// gadgets that can answer it and asks their classes through "enum"
+// (jix/QueryMessages.h): the answers, and which answer wins, are those of
+// asking every visible gadget.
 //
 // The compiler holds one and supplies what only it knows by overriding: the
 // abstract gadgets it noted per state, and how a compile error at a token
@@ -11,6 +13,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/lang/String.h"
@@ -69,26 +72,31 @@ class InterfaceQueries {
   [[noreturn]] virtual void error(const char* message, const Token* token);
 
  private:
-  // Offers each gadget visible from state to visit (instance name, class,
-  // slot): per state outward to the root, its own declarations, those of its
-  // inherited chain, then (withAbstract) its abstract gadgets with an empty
-  // name and slot -1. visit answers true to stop the walk.
-  template <class Visit>
-  bool walkScope(State* state, bool withAbstract, Visit visit) const;
-
-  // One state's gadget declarations by instance name, and those whose class
-  // answers under other names as well (named groups), in list order. A call
-  // asks only these, not every gadget in sight: scripts declare thousands.
-  // The lists only grow while a script compiles; each index is brought up to
-  // its list's end when used.
+  // One state's gadget declarations as the questions look them up. A
+  // question asks only the gadgets that can answer it, not every gadget in
+  // sight (scripts declare thousands): those answering under a name (their
+  // instance name, or a group name their class declares), those whose class
+  // reads a whole dotted key, and those taking shift parameters; each list
+  // in list order. The lists only grow while a script compiles; each index
+  // is brought up to its list's end when used.
   struct GadgetIndex {
+    std::unordered_set<std::string> names;  // instance names
+    int32_t named = 0;                      // entries entered into names
     std::unordered_map<std::string, std::vector<int32_t>> byName;
-    int32_t named = 0;  // entries entered into byName
-    std::vector<int32_t> grouped;
-    int32_t sorted = 0;  // entries looked at for grouped
+    std::unordered_map<std::string, std::vector<int32_t>> byWholeKey;
+    std::vector<int32_t> shifting;
+    int32_t classified = 0;  // entries entered into the three lists
   };
   GadgetIndex& indexNames(const State* state);
-  GadgetIndex& indexGroups(const State* state);
+  GadgetIndex& indexClasses(const State* state);
+
+  // Offers the gadgets visible from state that pick chooses to visit
+  // (instance name, class, slot): per state outward to the root, those of
+  // its own declarations, of its inherited chain, then (withAbstract) every
+  // abstract gadget with an empty name and slot -1. pick gives each state's
+  // index up to two of its lists, merged. visit answers true to stop the walk.
+  template <class Pick, class Visit>
+  bool walkScope(State* state, bool withAbstract, Pick pick, Visit visit);
 
   AnswerRecords _answers;
   std::unordered_map<const State*, GadgetIndex> _gadgetIndex;

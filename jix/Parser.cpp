@@ -150,8 +150,7 @@ NodeRef* Parser::findNodeRef(const eString& name, State* state) {
 
 Property* Parser::findOuterProperty(const Property* property, State* enclosing) {
   for (State* s = enclosing; s; s = s->_owner)
-    for (Property* p : s->_properties)
-      if (p->_slot == property->_slot && p->_name == property->_name) return p;
+    if (Property* p = s->findProperty(property->_slot, property->_name)) return p;
   return nullptr;
 }
 

@@ -19,9 +19,9 @@ void PropertyCompleter::completePropertiesForGadget(const eTypeInfo* gadgetClass
 }
 
 void PropCompleteEnumMsg::enumTyped(const TypedDecl& decl) {
-  for (const Property* p : _state->_properties)
-    if (p->_slot == _slot && p->_name.equalsText(decl.name)) return;
-  eRef<Property> p = new Property(eString(decl.name));
+  const eString name(decl.name);
+  if (_state->findProperty(_slot, name)) return;
+  eRef<Property> p = new Property(name);
   switch (decl.type) {
     case Property::T_BOOL:
       p->setBool(decl.b);

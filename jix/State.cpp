@@ -60,12 +60,29 @@ bool State::isWithin(const State* state) const {
   return false;
 }
 
+int32_t State::propertyIndex(int32_t slot, const eString& name) const {
+  if (_propertiesIndexed > _properties.count) {  // a list read anew
+    _propertyIndex.clear();
+    _propertiesIndexed = 0;
+  }
+  for (; _propertiesIndexed < _properties.count; ++_propertiesIndexed) {
+    const Property* p = _properties[_propertiesIndexed];
+    _propertyIndex.try_emplace({p->_slot, p->_name.c_str()}, _propertiesIndexed);
+  }
+  const auto found = _propertyIndex.find({slot, name.c_str()});
+  return found == _propertyIndex.end() ? -1 : found->second;
+}
+
+Property* State::findProperty(int32_t slot, const eString& name) const {
+  const int32_t i = propertyIndex(slot, name);
+  return i < 0 ? nullptr : _properties[i].get();
+}
+
 bool State::addProperty(Property* property) {
-  for (eRef<Property>& existing : _properties) {
-    if (existing->_slot == property->_slot && existing->_name == property->_name) {
-      existing = property;
-      return false;
-    }
+  const int32_t i = propertyIndex(property->_slot, property->_name);
+  if (i >= 0) {
+    _properties[i] = property;
+    return false;
   }
   _properties.append(property);
   return true;

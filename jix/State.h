@@ -5,6 +5,9 @@
 // per actor lives here.
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
@@ -115,6 +118,8 @@ class State : public eRefCounter {
   // Replaces the property of the same slot and name in place (false) or
   // appends it (true).
   bool addProperty(Property* property);
+  // The first property of that gadget slot and name in the list, or null.
+  Property* findProperty(int32_t slot, const eString& name) const;
   // Writes each property into its gadget, in list order.
   void applyProperties(Actor* actor);
   // Writes back the enclosing states' values of the properties that have one.
@@ -186,4 +191,18 @@ class State : public eRefCounter {
   StringProperty* lookup(const char* name) const;
   StringProperty* lookup(const char* section, const char* key) const;
   bool toBool(StringProperty* item, const char* section, int32_t length, const char* key) const;
+
+  // The index of findProperty's answer, or -1.
+  int32_t propertyIndex(int32_t slot, const eString& name) const;
+  // The first of _properties for each slot and name: a state may hold
+  // thousands, and each one added or completed looks for its like. Brought
+  // up to the list's end when used; the list only grows, and an entry is
+  // only ever replaced by one of the same slot and name.
+  struct PropertyKeyHash {
+    size_t operator()(const std::pair<int32_t, std::string>& key) const {
+      return std::hash<std::string>()(key.second) ^ size_t(key.first);
+    }
+  };
+  mutable std::unordered_map<std::pair<int32_t, std::string>, int32_t, PropertyKeyHash> _propertyIndex;
+  mutable int32_t _propertiesIndexed = 0;
 };

@@ -151,4 +151,21 @@ class eDrawContext : public eRefCounter {
   // stack's top places the volume). Without an observer nothing is culled.
   int32_t classifySphere(const eSphere& sphere) const;
   int32_t classifyBox(const eBox3& box) const;
+
+ private:
+  // The observer's planes carried into the space of the matrix-stack top,
+  // the volumes' own: one derivation serves every volume tested under that
+  // top. Component by component, so that one test computes all planes at
+  // once: the six frustum planes and two lanes that pass everything.
+  struct LocalPlanes {
+    uint64_t stackSerial = 0, observerSerial = 0;
+    float x[8], y[8], z[8], w[8];
+    float ax[8], ay[8], az[8];  // the normals' absolute components: how far a box's extent reaches
+    float gx[4], gy[4], gz[4], gw[4];  // the guard band
+  };
+  const LocalPlanes& localPlanes() const;
+
+  // One per stack depth: after a child's transforms are popped, its parent's
+  // planes are still there for the next sibling.
+  mutable LocalPlanes _localPlanes[eMatrixStack::kDepth];
 };

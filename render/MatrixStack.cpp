@@ -6,7 +6,10 @@
 
 eMatrixStack::eMatrixStack() { reset(); }
 
-void eMatrixStack::reset() { *_top = eMatrixStackEntry(); }
+void eMatrixStack::reset() {
+  *_top = eMatrixStackEntry();
+  changed();
+}
 
 void eMatrixStack::end() {
   if (!atBase()) E_FATAL("eMatrixStack::end(): stack is not empty.");
@@ -28,11 +31,19 @@ void eMatrixStack::pop() {
 void eMatrixStack::load(const eMatrix4& matrix, float scale) {
   _top->matrix = matrix;
   _top->scale = scale;
+  changed();
+}
+
+// The entry may come from another stack, whose serials mean nothing here.
+void eMatrixStack::copyEntry(const eMatrixStackEntry& entry) {
+  *_top = entry;
+  changed();
 }
 
 void eMatrixStack::multiply(const eMatrix4& matrix, float s) {
   _top->matrix = _top->matrix * matrix;
   _top->scale *= s;
+  changed();
 }
 
 void eMatrixStack::multiply(const eSRP& transform) {
@@ -58,6 +69,7 @@ void eMatrixStack::translate(const ePoint3& v) {
 void eMatrixStack::scale(float s) {
   for (int i = 0; i < 12; ++i) _top->matrix[i] *= s;
   _top->scale *= s;
+  changed();
 }
 
 void eMatrixStack::lookAt(const ePoint3& eye, const ePoint3& centre, const ePoint3& up) {

@@ -12,6 +12,9 @@ struct eSRP;
 struct eMatrixStackEntry {
   eMatrix4 matrix = eMatrix4::identityMatrix();
   float scale = 1;
+  // Renewed by every change of this entry, kept by push and pop: what was
+  // derived from a top with the same serial still holds.
+  uint64_t serial = 0;
 };
 
 class eMatrixStack {
@@ -28,16 +31,17 @@ class eMatrixStack {
   void push();
   void pop();
 
-  float* top() { return _top->matrix.m; }
   const float* top() const { return _top->matrix.m; }
   const eMatrix4& topMatrix() const { return _top->matrix; }
   float getScale() const { return _top->scale; }
   const eMatrixStackEntry& topEntry() const { return *_top; }
   const eMatrixStackEntry& baseEntry() const { return _entries[0]; }
   bool atBase() const { return _top == _entries; }
+  int32_t depth() const { return int32_t(_top - _entries); }
+  uint64_t serial() const { return _top->serial; }
 
   void load(const eMatrix4& matrix, float scale);
-  void copyEntry(const eMatrixStackEntry& entry) { *_top = entry; }
+  void copyEntry(const eMatrixStackEntry& entry);
   // Back to the frame's view matrix.
   void loadBase() { *_top = _entries[0]; }
 
@@ -54,6 +58,9 @@ class eMatrixStack {
   void ortho2D(float l, float r, float b, float t) { ortho(l, r, b, t, -1000, 1000); }
 
  private:
+  void changed() { _top->serial = ++_serials; }
+
   eMatrixStackEntry _entries[kDepth];
   eMatrixStackEntry* _top = _entries;
+  uint64_t _serials = 0;
 };

@@ -3,6 +3,7 @@
 #include <GL/glu.h>
 #include <GL/glut.h>
 
+#include <atomic>
 #include <cmath>
 
 #include "anim/Animate.h"
@@ -33,6 +34,11 @@ constexpr float kRadiansToDegrees = 57.2957764f;
 
 eQuat binaryRotation(const ePoint3& axis, int32_t angle) { return eAxisAngle{axis, angle}.toQuat(); }
 }  // namespace
+
+uint64_t eObserver::newPlaneSerial() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 eObserver::eObserver(const ePoint3& position, float pitch) {
   _name = eString("Observer");
@@ -188,6 +194,7 @@ void eObserver::computePlanes() {
   }
   f[P_NEAR] = {0, 0, -1, -_near};
   f[P_FAR] = {0, 0, 1, _far};
+  planesChanged();
 }
 
 const eQuat& eObserver::getBillboardRotation() {

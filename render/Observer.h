@@ -28,6 +28,9 @@ class eObserver : public eTransform {
   // every frame, never saved.
   ePlane _frustum[6];
   ePlane _guardBand[4];
+  // Renewed whenever the planes change, unique among observers: the draw
+  // context keeps what it derived from the planes while this stays the same.
+  uint64_t _planeSerial = newPlaneSerial();
   eRef<eCameraCtrl> _controller;
   // Keeps looking at the world origin from the current distance.
   bool _orbit = false;
@@ -83,6 +86,8 @@ class eObserver : public eTransform {
   // reload it mid-frame.
   void loadProjection();
   void computePlanes();
+  // To be called by code that writes the planes itself.
+  void planesChanged() { _planeSerial = newPlaneSerial(); }
 
   // The rotation about the world Z axis that turns an upright sprite
   // towards the observer: a quarter turn past the heading of its right axis.
@@ -92,6 +97,7 @@ class eObserver : public eTransform {
   const eQuat& getFacingRotation();
 
  private:
+  static uint64_t newPlaneSerial();
   // Half the vertical field of view and half the horizontal one, in radians.
   float halfVerticalAngle() const;
   float halfHorizontalAngle() const;

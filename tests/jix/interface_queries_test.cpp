@@ -292,6 +292,26 @@ TEST_F(Scope, PropEntriesUnderInstanceNamesGroupsAndWholeKeys) {
   EXPECT_EQ(prop("m", "speed", root), "none");
 }
 
+// Gadgets answering under one name or whole key: the first in list order
+// answers, whether it answers by its instance name, a group name or the key.
+TEST_F(Scope, PropEntriesSharedByGadgetsGoToTheFirstInListOrder) {
+  State* lone = child(root, "Lone");
+  declareClass(lone, 5, &Mover::typeInfo, "a");
+  declareClass(lone, 6, &Mover::typeInfo, "sound");
+  declareClass(lone, 7, &Mover::typeInfo, "ctrl");
+  const std::vector<std::pair<std::pair<const char*, const char*>, std::string>> cases = {
+      {{"sound", "speed"}, "6 Mover type 2 stored"},
+      {{"sound", "landing"}, "5 Mover type 0 unstored text"},
+      {{"ctrl", "loud"}, "5 Mover type 1 unstored"},
+      {{"ctrl", "speed"}, "7 Mover type 2 stored"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(prop(c.first.first, c.first.second, lone), c.second) << c.first.first << "." << c.first.second;
+  // A gadget declared after a question is asked is in sight of the next.
+  declareClass(lone, 8, &FastMover::typeInfo, "late");
+  EXPECT_EQ(prop("late", "speed", lone), "8 FastMover type 3 stored");
+}
+
 TEST_F(Scope, AbstractGadgetsAnswerAfterTheStatesOwnAndOnlyForPropEntries) {
   State* lone = child(root, "Lone");
   queries.abstracts.push_back({lone, &Door::typeInfo});

@@ -119,6 +119,32 @@ TEST_F(PropertyApply, AddPropertyReplacesBySlotAndNameAndRestoreWritesTheOuterVa
   EXPECT_EQ(spy->_speed, 1);
 }
 
+// A list read from an archive may hold two of one slot and name: the first
+// is the one found and replaced. Entries appended to the list directly are
+// found as well, and a list emptied and refilled is looked up anew.
+TEST_F(PropertyApply, TheFirstPropertyOfASlotAndNameIsFoundAndReplaced) {
+  eRef<State> s = new State(eString("s"), nullptr);
+  eRef<Property> first = make("speed", -1), second = make("speed", -1), other = make("speed", -1);
+  other->_slot = 1;
+  s->_properties.append(first);
+  s->_properties.append(second);
+  EXPECT_EQ(s->findProperty(0, eString("speed")), first.get());
+  s->_properties.append(other);
+  EXPECT_EQ(s->findProperty(1, eString("speed")), other.get());
+  EXPECT_EQ(s->findProperty(2, eString("speed")), nullptr);
+  EXPECT_EQ(s->findProperty(0, eString("count")), nullptr);
+  eRef<Property> again = make("speed", -1);
+  EXPECT_FALSE(s->addProperty(again));
+  ASSERT_EQ(s->_properties.count, 3);
+  EXPECT_EQ(s->_properties[0].get(), again.get());
+  EXPECT_EQ(s->_properties[1].get(), second.get());
+  EXPECT_EQ(s->findProperty(0, eString("speed")), again.get());
+  s->_properties.clear();
+  s->_properties.append(other);
+  EXPECT_EQ(s->findProperty(0, eString("speed")), nullptr);
+  EXPECT_EQ(s->findProperty(1, eString("speed")), other.get());
+}
+
 TEST_F(PropertyApply, ToStringNamesGadgetTokenAndValue) {
   struct Case {
     void (*set)(Property*);

@@ -33,6 +33,49 @@ TEST(MatrixStackTest, PushCopiesTopAndPopRestoresIt) {
   stack.end();
 }
 
+// What is derived from the top (the frustum planes in its space) is kept
+// while the serial stays: every change renews it, push and pop carry it.
+TEST(MatrixStackTest, EveryChangeOfTheTopRenewsItsSerial) {
+  eMatrixStack other;
+  other.translate({1, 0, 0});
+  const struct {
+    const char* name;
+    void (*change)(eMatrixStack&, const eMatrixStack&);
+  } changes[] = {
+      {"reset", [](eMatrixStack& s, const eMatrixStack&) { s.reset(); }},
+      {"load", [](eMatrixStack& s, const eMatrixStack&) { s.load(eMatrix4::identityMatrix(), 1); }},
+      {"copyEntry", [](eMatrixStack& s, const eMatrixStack& o) { s.copyEntry(o.topEntry()); }},
+      {"multiply", [](eMatrixStack& s, const eMatrixStack&) { s.multiply(eMatrix4::identityMatrix(), 1); }},
+      {"multiply SRP", [](eMatrixStack& s, const eMatrixStack&) { s.multiply(eSRP::identity()); }},
+      {"rotate", [](eMatrixStack& s, const eMatrixStack&) { s.rotate(eQuat::identity()); }},
+      {"translate", [](eMatrixStack& s, const eMatrixStack&) { s.translate({0, 0, 0}); }},
+      {"scale", [](eMatrixStack& s, const eMatrixStack&) { s.scale(1); }},
+      {"lookAt", [](eMatrixStack& s, const eMatrixStack&) { s.lookAt({0, 0, 0}, {0, 1, 0}, {0, 0, 1}); }},
+      {"ortho", [](eMatrixStack& s, const eMatrixStack&) { s.ortho2D(-1, 1, -1, 1); }},
+  };
+  for (const auto& c : changes) {
+    eMatrixStack stack;
+    stack.push();
+    const uint64_t before = stack.serial();
+    c.change(stack, other);
+    EXPECT_NE(before, stack.serial()) << c.name;
+  }
+  eMatrixStack stack;
+  const uint64_t base = stack.serial();
+  stack.push();
+  EXPECT_EQ(base, stack.serial());
+  stack.translate({1, 0, 0});
+  const uint64_t moved = stack.serial();
+  stack.pop();
+  EXPECT_EQ(base, stack.serial());
+  stack.push();
+  EXPECT_EQ(base, stack.serial());
+  stack.translate({1, 0, 0});
+  EXPECT_NE(moved, stack.serial()) << "the same change again is a new matrix for what was derived";
+  stack.loadBase();
+  EXPECT_EQ(base, stack.serial());
+}
+
 TEST(MatrixStackTest, MultiplyAppliesTheNewMatrixFirst) {
   eMatrixStack stack;
   stack.scale(2);
