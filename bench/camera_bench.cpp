@@ -7,21 +7,28 @@
 // hero's part of the scene update and for the camera frame (the target's
 // ground trace, the follow update and its collision responses), responses
 // and triangles visited a frame.
-// Then the same input for both sides, in the same run: for every frame of
-// the walk, the target's ground trace and one collision response from the
-// look point to the eye the camera wants there (the optimal distance and
-// height behind the target along the camera's direction), beside Bullet's
-// (Debian's libbullet-dev, linked into this benchmark only) ray down from
-// the target and convexSweepTest of a sphere of radius 29 from the look
-// point to that eye, over the same triangles as a btBvhTriangleMeshShape.
-// The answers agree when every ground height matches within 0.01 and the
-// two say "the eye is free" or "blocked" alike in at least 90 % of frames
-// (the response's wedge reaches 30 behind the eye, the sphere's sweep
-// stops at it), and the hero walked at least a quarter of the commanded
-// distance. The camera frame runs three blend sub-steps, each with a
-// response; the peer's work is one sweep and one ray a frame. Goals: the
-// camera frame at most 3 times the peer's work, hero and camera together
-// under 0.5 ms a frame.
+// Then the same queries for both sides, in the same run, beside Bullet's
+// (Debian's libbullet-dev, linked into this benchmark only) ray test and
+// convexSweepTest of a sphere of radius 29 over the same triangles as a
+// btBvhTriangleMeshShape. The ground trace is the target's own segment,
+// from 5000 below the actor to 600 above it: the highest crossing below 50
+// above the actor is the ground, the lowest above it the ceiling (the
+// peer's ray callback keeps both, as the trace does, instead of stopping
+// at the nearest). A response is the engine's for the eye the camera wants
+// (the optimal distance and height behind the target along the camera's
+// direction) and the look point, the peer's a sweep of the sphere from the
+// look point to that eye. Rows: one trace and one response a frame on each
+// side; the same with the eye sunk 40 into the ground under it, where both
+// sides must find it blocked (every 25th frame); and the walk's camera frame beside the peer
+// doing the camera frame's queries: one trace and as many sweeps as the
+// frame made responses (three blend sub-steps, each with a response; the
+// peer sweeps the frame's look point and wanted eye for each).
+// The answers agree when every ground and ceiling height matches within
+// 0.01, the two say "the eye is free" or "blocked" alike in at least 90 %
+// of the frames of each response row (the response's wedge reaches 30
+// behind the eye, the sphere's sweep stops at it), and the hero walked at
+// least a quarter of the commanded distance. Goals: every row's engine at
+// most 3 times the peer, hero and camera together under 0.5 ms a frame.
 // Argument: frames (default 3000).
 #include <btBulletCollisionCommon.h>
 
@@ -66,8 +73,15 @@ namespace {
 int frames = 3000;
 constexpr int kRuns = 3;
 constexpr float kSphereRadius = ecameraCDR::kCameraRadius;
-// The target's ground trace: from 50 above the actor down to 5000 below it.
-constexpr float kTraceTop = 50, kTraceDepth = 5000;
+// The target's ground trace: from 5000 below the actor up to 600 above it,
+// ground and ceiling parted at 50 above it.
+constexpr float kTraceDepth = 5000, kTraceHeight = 600, kTraceReference = 50;
+// How far the blocked rows sink the wanted eye below the ground under it.
+constexpr float kSunk = 40;
+// A sunk eye's wedge and sweep reach a thousand triangles on both sides:
+// every this many frames of the walk is asked.
+constexpr int kSunkEvery = 25;
+constexpr float kNoHeight = -1e9f;
 
 eGameCamera* theBenchCamera = nullptr;
 
@@ -90,16 +104,39 @@ bool writeShakeFile() {
   return eArchive::saveObject("shaking_camera_offset.ar", root, kSceneFileVersion, false);
 }
 
+// Seconds a frame, the least of the runs for each frame: every run does the
+// same work frame by frame, and a frame the shared machine took the thread
+// away from counts at its best.
+class FrameClock {
+ public:
+  void add(size_t frame, double seconds) {
+    if (frame >= _best.size()) _best.resize(frame + 1, 1e9);
+    _best[frame] = std::min(_best[frame], seconds);
+  }
+  void keepBest(const FrameClock& other) {
+    for (size_t f = 0; f < other._best.size(); ++f) add(f, other._best[f]);
+  }
+  double total() const {
+    double sum = 0;
+    for (const double s : _best) sum += s;
+    return sum;
+  }
+
+ private:
+  std::vector<double> _best;
+};
+
 // What one frame of the walk leaves for the replay.
 struct Frame {
   ePoint3 actor;       // the hero's world position
   ePoint3 boxMin, boxMax;  // the camera target's box, which its ground trace searches
   ePoint3 target;      // the camera's target position
   ePoint3 wanted;      // the eye the camera wants: optimal R and H behind the target
+  int responses;       // the camera frame's responses
 };
 
 struct Walk {
-  double heroSeconds = 0, cameraSeconds = 0;
+  FrameClock hero, camera;
   int64_t responses = 0, triangles = 0;
   double travelled = 0, behind = 0;
   std::vector<Frame> log;
@@ -173,9 +210,10 @@ class CameraWalk {
       _scene->update(1, _time += 1);
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       // The observer's own clock around its camera update.
-      w.heroSeconds += took - double(cameraTime);
-      w.cameraSeconds += double(cameraTime);
-      w.responses += action.responseCount - responses;
+      w.hero.add(size_t(f), took - double(cameraTime));
+      w.camera.add(size_t(f), double(cameraTime));
+      const int frameResponses = int(action.responseCount - responses);
+      w.responses += frameResponses;
       w.triangles += action.trianglesVisited - triangles;
       const ePoint3 p = _hero->getLocal().position;
       w.travelled += std::hypot(p.x - last.x, p.y - last.y);
@@ -191,6 +229,7 @@ class CameraWalk {
       back.z = 0;
       back.normalize();
       frame.wanted = frame.target + back * _follow->optimalR() + ePoint3(0, 0, _follow->optimalH());
+      frame.responses = frameResponses;
       w.log.push_back(frame);
     }
     getPad(0)->leftX = getPad(0)->leftY = 0;
@@ -214,46 +253,71 @@ class CameraWalk {
 
 // One side's answers over the replayed frames.
 struct Answers {
-  std::vector<float> ground;  // -1e9: none found
-  std::vector<char> free;     // the wanted eye needs no move
+  std::vector<float> ground, ceiling;  // kNoHeight: no ground
+  std::vector<char> free;              // the wanted eye needs no move
 };
+
+// Where a frame's eye is asked for: the wanted eye, or that eye sunk under
+// the ground found below it.
+ePoint3 askedEye(const Frame& f, float ground, bool sunk) {
+  return sunk ? ePoint3(f.wanted.x, f.wanted.y, ground - kSunk) : f.wanted;
+}
 
 // The engine on the walk's frames: the camera target's ground trace from
 // the hero's place, then one response for the wanted eye with the master
 // camera's box around the hero as the follow frame sets it.
 // Seconds for the traces and for the responses, over all frames.
 struct ReplayTimes {
-  double trace = 1e9, response = 1e9;
-  double total() const { return trace + response; }
+  FrameClock trace, response;
+  double total() const { return trace.total() + response.total(); }
 };
 
-ReplayTimes engineReplay(CameraWalk& walk, const std::vector<Frame>& log, Answers& answers) {
+// ground: the heights under the wanted eyes for the sunk replay.
+void engineReplay(CameraWalk& walk, const std::vector<Frame>& log, const std::vector<float>& ground, bool sunk,
+                  Answers& answers, ReplayTimes& times) {
   eFollowCameraCtrl* follow = walk.follow();
   Actor* hero = walk.hero();
   eALBox* cameraBox = walk.camera()->getALBox();
   answers.ground.assign(log.size(), 0);
+  answers.ceiling.assign(log.size(), 0);
   answers.free.assign(log.size(), 0);
-  ReplayTimes times{0, 0};
   for (size_t i = 0; i < log.size(); ++i) {
     const Frame& f = log[i];
     hero->_world.position = f.actor;
     if (follow->_box) follow->_box->setBox(f.boxMin, f.boxMax);
     const auto t0 = std::chrono::steady_clock::now();
-    const bool ground = follow->traceGround();
+    const bool found = follow->traceGround();
     const auto t1 = std::chrono::steady_clock::now();
-    const float h = (f.wanted - f.actor).length();
+    const ePoint3 eye = askedEye(f, ground[i], sunk);
+    const float h = (eye - f.actor).length();
     cameraBox->setBox(f.actor - ePoint3(h, h, h), f.actor + ePoint3(h, h, h));
     ecameraCDR::CameraResponse response;
     ePoint3 out;
-    ecameraCDR::computeResponse(out, &response, f.wanted, f.wanted, f.target, f.target, cameraBox, follow->cdrOffset,
-                                false, follow->skipWater, follow->optimalDistance(), false, 1);
-    times.trace += std::chrono::duration<double>(t1 - t0).count();
-    times.response += std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count();
-    answers.ground[i] = ground ? follow->tracePoint.z : -1e9f;
+    ecameraCDR::computeResponse(out, &response, eye, eye, f.target, f.target, cameraBox, follow->cdrOffset, false,
+                                follow->skipWater, follow->optimalDistance(), false, 1);
+    times.trace.add(i, std::chrono::duration<double>(t1 - t0).count());
+    times.response.add(i, std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
+    answers.ground[i] = found ? follow->tracePoint.z : kNoHeight;
+    answers.ceiling[i] = follow->_ceilingPoint.z;
     answers.free[i] = int32_t(response._type) == ecameraCDR::RT_NONE;
   }
-  return times;
 }
+
+// The target's trace as a Bullet ray: every crossing of the segment is
+// reported, the highest below the reference kept as the ground and the
+// lowest above it as the ceiling.
+struct GroundAndCeiling : btCollisionWorld::RayResultCallback {
+  GroundAndCeiling(float fromZ, float toZ, float reference) : fromZ(fromZ), toZ(toZ), reference(reference) {}
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool) override {
+    m_collisionObject = hit.m_collisionObject;
+    const float z = fromZ + (toZ - fromZ) * float(hit.m_hitFraction);
+    if (z > reference) ceiling = std::min(ceiling, z);
+    if (z < reference) ground = std::max(ground, z);
+    return m_closestHitFraction;  // unchanged: the ray goes on to its end
+  }
+  float fromZ, toZ, reference;
+  float ground = kNoHeight, ceiling = 1e9f;
+};
 
 // Bullet on the same frames and triangles.
 class PeerCamera {
@@ -270,29 +334,38 @@ class PeerCamera {
   }
   ~PeerCamera() { _world.removeCollisionObject(&_ground); }
 
-  double replay(const std::vector<Frame>& log, float lookHeight, Answers& answers) {
+  // Per frame the trace and one sweep, or with walkSweeps as many sweeps as
+  // the frame's camera made responses; sunk as in askedEye.
+  void replay(const std::vector<Frame>& log, float lookHeight, const std::vector<float>& ground, bool sunk,
+              bool walkSweeps, Answers& answers, FrameClock& clock) {
     answers.ground.assign(log.size(), 0);
+    answers.ceiling.assign(log.size(), 0);
     answers.free.assign(log.size(), 0);
-    double seconds = 0;
     for (size_t i = 0; i < log.size(); ++i) {
       const Frame& f = log[i];
-      const btVector3 top(f.actor.x, f.actor.y, f.actor.z + kTraceTop), bottom(f.actor.x, f.actor.y, f.actor.z - kTraceDepth);
-      const ePoint3 look = f.target + ePoint3(0, 0, lookHeight);
+      const float bottomZ = f.actor.z - kTraceDepth, topZ = f.actor.z + kTraceHeight;
+      const btVector3 bottom(f.actor.x, f.actor.y, bottomZ), top(f.actor.x, f.actor.y, topZ);
+      const ePoint3 look = f.target + ePoint3(0, 0, lookHeight), eye = askedEye(f, ground[i], sunk);
       btTransform from, to;
       from.setIdentity();
       to.setIdentity();
       from.setOrigin(btVector3(look.x, look.y, look.z));
-      to.setOrigin(btVector3(f.wanted.x, f.wanted.y, f.wanted.z));
+      to.setOrigin(btVector3(eye.x, eye.y, eye.z));
+      const int sweeps = walkSweeps ? f.responses : 1;
+      bool free = true;
       const auto t0 = std::chrono::steady_clock::now();
-      btCollisionWorld::ClosestRayResultCallback down(top, bottom);
-      _world.rayTest(top, bottom, down);
-      btCollisionWorld::ClosestConvexResultCallback sweep(from.getOrigin(), to.getOrigin());
-      _world.convexSweepTest(&_sphere, from, to, sweep);
-      seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      answers.ground[i] = down.hasHit() ? float(down.m_hitPointWorld.z()) : -1e9f;
-      answers.free[i] = !sweep.hasHit();
+      GroundAndCeiling trace(bottomZ, topZ, f.actor.z + kTraceReference);
+      _world.rayTest(bottom, top, trace);
+      for (int k = 0; k < sweeps; ++k) {
+        btCollisionWorld::ClosestConvexResultCallback sweep(from.getOrigin(), to.getOrigin());
+        _world.convexSweepTest(&_sphere, from, to, sweep);
+        free = !sweep.hasHit();
+      }
+      clock.add(i, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+      answers.ground[i] = trace.ground;
+      answers.ceiling[i] = trace.ceiling < 1e9f ? trace.ceiling : topZ;
+      answers.free[i] = free;
     }
-    return seconds;
   }
 
  private:
@@ -339,11 +412,13 @@ int main(int argc, char** argv) {
   int code = 0;
   {
     // Each run walks a fresh hero and camera; the first run's frames are
-    // the replay's input, the times are the best of the runs.
+    // the replays' input, each frame counts at its best run.
     Walk best;
-    Answers ours, theirs;
-    ReplayTimes replay;
-    double peerSeconds = 1e9;
+    Answers ours[2], theirs[3];
+    ReplayTimes replay[2];
+    // Per row the frames asked and the ground under their wanted eyes.
+    std::vector<Frame> logs[3];
+    std::vector<float> grounds[3];
     float lookHeight = 0;
     for (int r = 0; r < kRuns; ++r) {
       CameraWalk engine(scene.get(), path);
@@ -351,49 +426,73 @@ int main(int argc, char** argv) {
       if (r == 0) {
         best = std::move(w);
         lookHeight = engine.follow()->cdrOffset;
-        for (int k = 0; k < kRuns; ++k) {
-          const ReplayTimes t = engineReplay(engine, best.log, ours);
-          if (t.total() < replay.total()) replay = t;
-        }
+        for (size_t i = 0; i < best.log.size(); ++i)
+          for (int row = 0; row < 3; ++row)
+            if (row != 1 || i % kSunkEvery == 0) {
+              logs[row].push_back(best.log[i]);
+              grounds[row].push_back(heightAt(best.log[i].wanted.x, best.log[i].wanted.y));
+            }
+        for (int sunk = 0; sunk < 2; ++sunk)
+          for (int k = 0; k < kRuns; ++k) engineReplay(engine, logs[sunk], grounds[sunk], sunk, ours[sunk], replay[sunk]);
       } else {
-        best.heroSeconds = std::min(best.heroSeconds, w.heroSeconds);
-        best.cameraSeconds = std::min(best.cameraSeconds, w.cameraSeconds);
+        best.hero.keepBest(w.hero);
+        best.camera.keepBest(w.camera);
       }
     }
     const double us = 1e6 / frames;
     std::printf("walk: travelled %.0f of %.0f commanded (counts from a quarter), %.1f from the path on average\n",
                 best.travelled, double(BenchPath::kWalkSpeed) * frames, best.behind / frames);
-    std::printf("  hero (the rest of the scene update) %8.2f us/frame\n", best.heroSeconds * us);
+    std::printf("  hero (the rest of the scene update) %8.2f us/frame\n", best.hero.total() * us);
     std::printf("  camera frame               %8.2f us/frame (ground trace, follow update, responses)\n",
-                best.cameraSeconds * us);
+                best.camera.total() * us);
     std::printf("  hero and camera            %8.2f us/frame (goal: under 500)\n",
-                (best.heroSeconds + best.cameraSeconds) * us);
+                (best.hero.total() + best.camera.total()) * us);
     std::printf("  responses                  %8.2f a frame, %.0f triangles visited a frame\n",
                 double(best.responses) / frames, double(best.triangles) / frames);
 
+    // The peer's replays: the wanted eyes, the sunk eyes, the walk's queries.
     PeerCamera peer(*mesh->getGeoSet());
-    for (int r = 0; r < kRuns; ++r) peerSeconds = std::min(peerSeconds, peer.replay(best.log, lookHeight, theirs));
-    int groundAgreed = 0, freeAgreed = 0, freeOurs = 0, freeTheirs = 0;
-    for (size_t i = 0; i < best.log.size(); ++i) {
-      groundAgreed += std::fabs(ours.ground[i] - theirs.ground[i]) <= 0.01f;
-      freeAgreed += ours.free[i] == theirs.free[i];
-      freeOurs += ours.free[i];
-      freeTheirs += theirs.free[i];
+    FrameClock peerClocks[3];
+    double peerSeconds[3];
+    for (int row = 0; row < 3; ++row) {
+      for (int r = 0; r < kRuns; ++r)
+        peer.replay(logs[row], lookHeight, grounds[row], row == 1, row == 2, theirs[row], peerClocks[row]);
+      peerSeconds[row] = peerClocks[row].total();
     }
     // The walk counts when the hero went at least a quarter of the commanded
     // distance (among the boxes it stops where a step is refused).
     const bool walked = best.travelled >= double(BenchPath::kWalkSpeed) * frames / 4;
-    const bool agreed = walked && groundAgreed == frames && freeAgreed * 10 >= frames * 9;
     BenchReport report(BenchReport::kPeer,
-                       "Bullet 3's ray down and convexSweepTest of a sphere of radius 29 over the same triangles as "
+                       "Bullet 3's ray test and convexSweepTest of a sphere of radius 29 over the same triangles as "
                        "a btBvhTriangleMeshShape");
-    report.time("ground trace + response", "us/frame", replay.total() * us, peerSeconds * us, agreed);
-    report.time("camera frame (walk)", "us/frame", best.cameraSeconds * us, peerSeconds * us, agreed);
-    std::printf("  ground heights agreed in %d of %d frames; the wanted eye free: engine %d, peer %d, alike in %d\n",
-                groundAgreed, frames, freeOurs, freeTheirs, freeAgreed);
-    std::printf("  engine replay: ground trace %.2f us, response %.2f us a frame\n", replay.trace * us,
-                replay.response * us);
-    std::printf("  the camera frame over the peer's work: %.2f (goal: at most 3)\n", best.cameraSeconds / peerSeconds);
+    const char* names[3] = {"trace + response, wanted eye", "trace + response, eye sunk", "camera frame (walk)"};
+    bool agreed[3];
+    for (int row = 0; row < 3; ++row) {
+      // The walk's row checks the wanted eyes' answers.
+      const Answers& a = ours[row == 1];
+      const Answers& b = theirs[row];
+      const int asked = int(logs[row].size());
+      int heightsAgreed = 0, freeAgreed = 0, freeOurs = 0, freeTheirs = 0;
+      for (int i = 0; i < asked; ++i) {
+        heightsAgreed += std::fabs(a.ground[i] - b.ground[i]) <= 0.01f && std::fabs(a.ceiling[i] - b.ceiling[i]) <= 0.01f;
+        freeAgreed += a.free[i] == b.free[i];
+        freeOurs += a.free[i];
+        freeTheirs += b.free[i];
+      }
+      agreed[row] = walked && heightsAgreed == asked && freeAgreed * 10 >= asked * 9;
+      std::printf("  %s: ground and ceiling agreed in %d of %d frames; the eye free: engine %d, peer %d, alike in %d\n",
+                  names[row], heightsAgreed, asked, freeOurs, freeTheirs, freeAgreed);
+    }
+    for (int row = 0; row < 2; ++row) {
+      const double perFrame = 1e6 / double(logs[row].size());
+      std::printf("  engine replay, %s: ground trace %.2f us, response %.2f us a frame\n", names[row],
+                  replay[row].trace.total() * perFrame, replay[row].response.total() * perFrame);
+      report.time(names[row], "us/frame", replay[row].total() * perFrame, peerSeconds[row] * perFrame, agreed[row]);
+    }
+    report.time(names[2], "us/frame", best.camera.total() * us, peerSeconds[2] * us, agreed[2]);
+    double worst = best.camera.total() / peerSeconds[2];
+    for (int row = 0; row < 2; ++row) worst = std::max(worst, replay[row].total() / peerSeconds[row]);
+    std::printf("  the engine over the peer, worst row: %.2f (goal: at most 3)\n", worst);
     code = report.exitCode();
   }
   scene = nullptr;

@@ -1,13 +1,12 @@
 #include "collision/Tracer.h"
 
 #include <cmath>
-#include <cstring>
 #include <iostream>
 
-#include "collision/ABStat.h"
 #include "collision/BoxTree.h"
 #include "collision/ShapeTests.h"
 #include "collision/TightTree.h"
+#include "collision/TightWalk.h"
 #include "core/math/Matrix4.h"
 #include "render/DebugDraw.h"
 #include "render/Material.h"
@@ -69,30 +68,15 @@ class SegmentFrame {
 
 bool inUnit(float t) { return t >= 0 && t <= 1; }
 
-// The two walk tests on the grid of a tight tree (TightTree.h): a point p
-// lies at (p - origin) * scale there.
-float toGrid(const eTightTree& tight, float c, int32_t axis) {
-  return axis == 0   ? (c - tight.origin.x) * tight.scale.x
-         : axis == 1 ? (c - tight.origin.y) * tight.scale.y
-                     : (c - tight.origin.z) * tight.scale.z;
-}
-
-// The four slots of a tight node at once, in vector registers.
-using Floats = float __attribute__((vector_size(16)));
-using Masks = int32_t __attribute__((vector_size(16)));
-using Steps = uint16_t __attribute__((vector_size(8)));
-
-Floats slots(const uint16_t (&steps)[4]) {
-  Steps v;
-  std::memcpy(&v, steps, sizeof v);
-  return __builtin_convertvector(v, Floats);
-}
+using tightwalk::bits;
+using tightwalk::Floats;
+using tightwalk::Masks;
+using tightwalk::slots;
+using tightwalk::toGrid;
 
 Floats pick(Masks which, Floats yes, Floats no) {
   return Floats((Masks(yes) & which) | (Masks(no) & ~which));
 }
-
-uint32_t bits(Masks m) { return uint32_t(m[0] & 1) | uint32_t(m[1] & 2) | uint32_t(m[2] & 4) | uint32_t(m[3] & 8); }
 
 // Whether the segment meets each slot's box (a bit per slot), by the parts
 // of the segment between each pair of axis planes. The boxes are taken a
@@ -160,15 +144,6 @@ class VerticalMeets {
   float _x, _y, _low, _high;
 };
 
-// Its first corner's entry, or the corner itself in a set without indices.
-void prefetchTriangle(const eGeoSet& set, uint32_t ref) {
-  const uint32_t a = ref & ~(eABB::kLeaf | eABB::kReversed);
-  if (set._indices)
-    __builtin_prefetch(&set._indices->data[a]);
-  else
-    __builtin_prefetch(&set.positions()->data[a]);
-}
-
 }  // namespace
 
 int32_t eTracer::action(eNode* node) {
@@ -200,66 +175,8 @@ int32_t eTracer::walkSegment(eTriMesh* mesh, bool vertical) {
   if (!tight) return eIsectAction::walkBoxTree(mesh);
   if (const int32_t r = skipMesh(mesh)) return r;
   enterSpaceOf(mesh);
-  return vertical ? walkTight(mesh, *tight, VerticalMeets(*tight, _from, _to))
-                  : walkTight(mesh, *tight, SegmentMeets(*tight, _localFrom, _localTo));
-}
-
-// As the stored tree's walk: the same triangles in the same order, less
-// those whose tight boxes the segment misses.
-template <class Meets>
-int32_t eTracer::walkTight(eTriMesh* mesh, const eTightTree& tight, const Meets& meets) {
-  const eGeoSet* set = mesh->getGeoSet();
-  ABStatPerMesh* meshStat = currentMeshStat();
-  ABStat none;
-  ABStat& perMesh = meshStat ? *meshStat : none;
-  uint32_t stack[eTightTree::kMaxStack];
-  int32_t top = 0;
-  // The whole grid is the root's box.
-  eTightNode all{};
-  for (int32_t axis = 0; axis < 3; ++axis) all.high[axis][0] = 65535;
-  if (!(meets(all) & 1)) return 0;
-  uint32_t current = 0;
-  for (;;) {
-    if (current & eABB::kLeaf) {
-      ++theABStat.triBoxCountS;
-      ++perMesh.triBoxCountS;
-      const int32_t t = int32_t(current & ~eABB::kLeaf);
-      const int32_t r = processTri(mesh, t, t + 1, t + 2);
-      if (r == 1 || r == 2) return r;
-    } else {
-      ++theABStat.isectABBox;
-      ++perMesh.isectABBox;
-      const eTightNode& node = tight.nodes[current];
-      // The children are read next: their fetch overlaps the tests.
-      for (const uint32_t c : node.child)
-        if (c != eTightNode::kNone && !(c & eABB::kLeaf)) __builtin_prefetch(&tight.nodes[c]);
-      const uint32_t hits = meets(node);
-      // The triangles met are tested next: their fetches overlap too.
-      for (int32_t s = 0; s < 4; ++s)
-        if ((hits >> s & 1) && (node.child[s] & eABB::kLeaf)) prefetchTriangle(*set, node.child[s]);
-      // Later slots wait on the stack, the first one met is next.
-      int32_t next = -1;
-      for (int32_t s = 3; s >= 0; --s) {
-        const uint32_t c = node.child[s];
-        if (c == eTightNode::kNone) continue;
-        if (!(hits >> s & 1)) {
-          if (c & eABB::kLeaf) {
-            ++theABStat.triBoxCountF;
-            ++perMesh.triBoxCountF;
-          }
-          continue;
-        }
-        if (next >= 0) stack[top++] = node.child[next];
-        next = s;
-      }
-      if (next >= 0) {
-        current = node.child[next];
-        continue;
-      }
-    }
-    if (top == 0) return 0;
-    current = stack[--top];
-  }
+  return vertical ? tightwalk::walk(*this, mesh, *set, *tight, VerticalMeets(*tight, _from, _to))
+                  : tightwalk::walk(*this, mesh, *set, *tight, SegmentMeets(*tight, _localFrom, _localTo));
 }
 
 int32_t eTracer::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_t) {

@@ -12,7 +12,6 @@
 #include "core/lang/String.h"
 
 struct eSurfaceInfo;
-struct eTightTree;
 
 class eTracer : public eIsectAction {
  public:
@@ -74,8 +73,4 @@ class eTracer : public eIsectAction {
   ePoint3 normalToWorld(const float* normal) const;
   // The surface of a geometry node's material; null without one.
   static const eSurfaceInfo* surfaceOf(eNode* node);
-
- private:
-  template <class Meets>
-  int32_t walkTight(eTriMesh* mesh, const eTightTree& tight, const Meets& meets);
 };

@@ -10,6 +10,8 @@
 #include "app/Profiler.h"
 #include "collision/BoxTree.h"
 #include "collision/SurfaceInfo.h"
+#include "collision/TightTree.h"
+#include "collision/TightWalk.h"
 #include "core/math/Helpers.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
@@ -191,6 +193,7 @@ int32_t CameraIsectAction::skipMesh(eTriMesh* mesh) {
   if (skipWater && material && (material->_surface.pp & PP_WATER)) return 1;
   eTransform* parent = mesh->getParentTransform();
   _meshWorld = parent ? parent->getWorld() : eSRP::identity();
+  _meshInWorld = _meshWorld == eSRP::identity();
   return 0;
 }
 
@@ -223,6 +226,15 @@ int32_t CameraIsectAction::visitSphNode(eSphNode* node) {
   return 0;
 }
 
+int32_t CameraIsectAction::walkBoxTree(eTriMesh* mesh) {
+  const eGeoSet* set = mesh->getGeoSet();
+  const eTightTree* tight = set ? currentTightTree(*set) : nullptr;
+  if (!tight) return eIsectAction::walkBoxTree(mesh);
+  if (const int32_t r = skipMesh(mesh)) return r;
+  enterSpaceOf(mesh);
+  return tightwalk::walk(*this, mesh, *set, *tight, tightwalk::BoxMeets(*tight, _localBox));
+}
+
 void CameraIsectAction::computeLocalBox() {
   const ePoint3 far = meshIsNoCamera ? _eye + f * kNearOnlyDepth : _lookAt;
   const eSRP inverse = _nodeSRP.inverse();
@@ -230,6 +242,21 @@ void CameraIsectAction::computeLocalBox() {
   const float scale = std::fabs(_nodeSRP.scale);
   const float grow = scale == 0 ? 1 : kBoxGrowth / scale;
   _localBox = boxAround(a, b, grow);
+}
+
+// Whether all three corners lie clearly outside one clip plane: most
+// triangles of the box end here, before the six clips. "Clearly" leaves
+// room for the rounding of the points the clips make, which lie between the
+// corners: a triangle taken here would have been clipped away.
+bool CameraIsectAction::outsideAPlane(const ePoint3 (&corners)[3]) const {
+  float size = 1;
+  for (const ePoint3& c : corners) size = std::max({size, std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+  const float margin = -size * 1e-4f;
+  for (const ePoint4& plane : planes)
+    if (distanceTo(plane, corners[0]) < margin && distanceTo(plane, corners[1]) < margin &&
+        distanceTo(plane, corners[2]) < margin)
+      return true;
+  return false;
 }
 
 int32_t CameraIsectAction::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_t) {
@@ -245,9 +272,10 @@ int32_t CameraIsectAction::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_
   ePoint3 corners[3];
   fetchTriangle(*mesh->getGeoSet(), uint32_t(a), corners);
   for (int32_t i = 0; i < 3; ++i) {
-    const ePoint3 w = _meshWorld.transformPoint(corners[i]);
-    p.v[p.first + i] = {w.x, w.y, w.z, 0};
+    if (!_meshInWorld) corners[i] = _meshWorld.transformPoint(corners[i]);
+    p.v[p.first + i] = {corners[i].x, corners[i].y, corners[i].z, 0};
   }
+  if (outsideAPlane(corners)) return 0;
   for (int32_t i = 0; i < 6; ++i)
     if (!clipPolygon(p, planes[i], 1u << i)) return 0;
   if (meshIsNoCamera && !clipPolygon(p, nearOnlyPlane, 0)) return 0;

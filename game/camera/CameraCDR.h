@@ -131,7 +131,11 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
   int32_t visitSphNode(eSphNode* node) override;
   void getWorldBox(eBox3& out) override { out = _queryBox; }
   void computeLocalBox() override;
-  int32_t processTri(eTriMesh* mesh, int32_t a, int32_t b, int32_t c) override;
+  int32_t processTri(eTriMesh* mesh, int32_t a, int32_t b, int32_t c) final;
+  // Reads the set's tight boxes (TightTree.h) when it has current ones: the
+  // triangles they leave out lie outside the local box, which holds the
+  // clip volume, so they would be clipped away.
+  int32_t walkBoxTree(eTriMesh* mesh) override;
 
   // The clip volume and its stored polygons from above, 600 x 600 units
   // around the look point, the view direction up the screen, while the
@@ -150,6 +154,7 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
   ePoint3 D, f, s, u;
   eBox3 _queryBox;
   eSRP _meshWorld = eSRP::identity();
+  bool _meshInWorld = true;  // _meshWorld is the identity: corners are taken as they are
   CameraPolygon _polygons[kMaxPolygons];
   int32_t _polygonCount = 0;
   int32_t _vertexCount = 0;
@@ -179,6 +184,7 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
 
  private:
   bool chooseMove(ePoint3& out, const ePoint3& start);
+  bool outsideAPlane(const ePoint3 (&corners)[3]) const;
   float extentAcross(const PolygonList& set, const ePoint4& plane) const;
   float nearestTo(const PolygonList& set, const ePoint4& plane) const;
   void debugReport(float autoYawDegrees);

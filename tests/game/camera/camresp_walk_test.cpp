@@ -1,0 +1,147 @@
+// The response's triangle gathering: the tight boxes and the plane test
+// that takes most triangles before any clip must leave the answer as the
+// stored tree's walk and the six clips give it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "collision/TightTree.h"
+#include "game/camera/CameraCDR.h"
+#include "tests/game/camera/camresp_fixture.h"
+
+namespace {
+
+using namespace ecameraCDR;
+
+// Everything a call leaves that the moves read: the answer and the stored polygons.
+struct Outcome {
+  ePoint3 eye;
+  float type;
+  int32_t polygons, vertices;
+  uint32_t cutBits;
+  std::vector<float> corners;
+};
+
+// Small random triangles around the line of sight (the eye 280 behind and
+// 180 above the look point), in a mesh in world space and in one under a
+// turned and scaled transform; the eye yawed and raised step by step, so
+// the calls come free, cut, and with tens of polygons stored.
+TEST_F(CamRespTest, TightBoxesGiveTheStoredTreesAnswer) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> x(-160, 160), y(-60, 340), z(-60, 240), size(-25, 25);
+  std::vector<Triangle> near;
+  for (int32_t i = 0; i < 1000; ++i) {
+    const ePoint3 p(x(random), y(random), z(random));
+    near.push_back({p, p + ePoint3(size(random), size(random), size(random)),
+                    p + ePoint3(size(random), size(random), size(random))});
+  }
+  eTriMesh* plain = addMesh(near);
+  eRef<eTransform> holder = new eTransform(eString("holder"), nullptr);
+  holder->_world = eSRP{eQuat(0, 0, std::sin(0.3f), std::cos(0.3f)), ePoint3(40, -20, 10), 1.25f};
+  eRef<eTriMesh> moved = new eTriMesh;
+  moved->setGeoSet(triangleSet(near));
+  moved->_noCollide = 0;
+  holder->attachChild(moved.get(), -1);
+  box->_overlaps.append(holder.get());
+  for (eTriMesh* mesh : {plain, moved.get()}) ASSERT_NE(nullptr, currentTightTree(*mesh->getGeoSet()));
+
+  auto run = [&] {
+    std::vector<Outcome> out;
+    for (int32_t step = 0; step < 24; ++step) {
+      const float angle = 0.26f * float(step);
+      const ePoint3 eye(280 * std::sin(angle), 280 * std::cos(angle), 60 + 15 * float(step % 7));
+      response.reset();
+      Outcome o;
+      computeResponse(o.eye, &response, eye, eye, kLook, kLook, box.get(), 0, step % 3 == 0, false, 1000, false, 1);
+      const CameraIsectAction& a = action();
+      o.type = response._type;
+      o.polygons = a._polygonCount;
+      o.vertices = a._vertexCount;
+      o.cutBits = a._cutBits;
+      for (int32_t i = 0; i < a._polygonCount; ++i)
+        for (int32_t j = 0; j < a._polygons[i].count; ++j) {
+          const CameraPolygon::Vertex& v = a._polygons[i].at(j);
+          o.corners.insert(o.corners.end(), {v.x, v.y, v.z, float(v.bits)});
+        }
+      out.push_back(o);
+    }
+    return out;
+  };
+  testing::internal::CaptureStdout();
+  const std::vector<Outcome> tight = run();
+  for (eTriMesh* mesh : {plain, moved.get()}) mesh->getGeoSet()->_tightTree.reset();
+  const std::vector<Outcome> stored = run();
+  testing::internal::GetCapturedStdout();
+
+  std::set<float> types;
+  int32_t most = 0;
+  for (size_t i = 0; i < tight.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(0, std::memcmp(&stored[i].eye, &tight[i].eye, sizeof(ePoint3)));
+    EXPECT_EQ(stored[i].type, tight[i].type);
+    EXPECT_EQ(stored[i].polygons, tight[i].polygons);
+    EXPECT_EQ(stored[i].vertices, tight[i].vertices);
+    EXPECT_EQ(stored[i].cutBits, tight[i].cutBits);
+    EXPECT_EQ(stored[i].corners, tight[i].corners);
+    types.insert(tight[i].type);
+    most = std::max(most, tight[i].polygons);
+  }
+  // The calls reach several answers and store many polygons.
+  EXPECT_GE(types.size(), 3u);
+  EXPECT_GE(most, 20);
+}
+
+// Triangles whose corners lie a little inside or outside each clip plane,
+// down to a thousandth: a triangle is stored exactly when the six clips
+// leave three vertices or more of it and it has a plane.
+TEST_F(CamRespTest, TrianglesOutsideAPlaneAreTheOnesTheClipsDrop) {
+  CameraIsectAction& a = action();
+  a.buildClipVolume(kEye, kLook, false);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> along(0.05f, 0.95f), across(-40, 40), slack(-1, 1);
+  const float offsets[] = {-1, -0.01f, -0.001f, 0, 0.001f, 0.01f, 1};
+  std::vector<Triangle> triangles;
+  for (const ePoint4& plane : a.planes)
+    for (const float offset : offsets)
+      for (int32_t k = 0; k < 6; ++k) {
+        // Three points near the wedge's middle, moved onto the plane and
+        // then offset along its normal, one corner a little further.
+        Triangle t;
+        for (int32_t c = 0; c < 3; ++c) {
+          ePoint3 p = kEye + (kLook - kEye) * along(random) + ePoint3(across(random), across(random), across(random));
+          const ePoint3 n = plane.xyz();
+          p = p - n * (dot(n, p) + plane.w) + n * (offset + (c == 2 ? slack(random) * std::fabs(offset) : 0));
+          t[c] = p;
+        }
+        triangles.push_back(t);
+      }
+  eTriMesh* mesh = addMesh(triangles);
+  ASSERT_EQ(0, a.skipMesh(mesh));
+  int32_t stored = 0, dropped = 0;
+  for (size_t i = 0; i < triangles.size(); ++i) {
+    SCOPED_TRACE(i);
+    CameraPolygon p;
+    for (int32_t c = 0; c < 3; ++c) p.v[p.first + c] = {triangles[i][c].x, triangles[i][c].y, triangles[i][c].z, 0};
+    bool kept = true;
+    for (int32_t k = 0; k < 6 && kept; ++k) kept = clipPolygon(p, a.planes[k], 1u << k);
+    kept = kept && p.buildPlane();
+    a._polygonCount = a._listA.count = a._listB.count = a._all.count = 0;
+    a.processTri(mesh, int32_t(3 * i), int32_t(3 * i) + 1, int32_t(3 * i) + 2);
+    EXPECT_EQ(kept ? 1 : 0, a._polygonCount);
+    if (kept && a._polygonCount == 1) {
+      EXPECT_EQ(p.count, a._polygons[0].count);
+      for (int32_t j = 0; j < p.count && j < a._polygons[0].count; ++j)
+        EXPECT_EQ(0, std::memcmp(&p.at(j), &a._polygons[0].at(j), sizeof(CameraPolygon::Vertex)));
+    }
+    (kept ? stored : dropped) += 1;
+  }
+  // Both sides of the planes are met.
+  EXPECT_GT(stored, 20);
+  EXPECT_GT(dropped, 20);
+}
+
+}  // namespace
