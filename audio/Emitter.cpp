@@ -1,5 +1,6 @@
 #include "audio/Emitter.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "anim/AnimState.h"
@@ -9,6 +10,7 @@
 #include "audio/Translation.h"
 #include "audio/Voice.h"
 #include "core/io/Archive.h"
+#include "core/lang/Exception.h"
 #include "core/math/Random.h"
 #include "render/Observer.h"
 
@@ -97,6 +99,70 @@ void eSound::stop() {
   _started = false;
   if (!isLooped()) _finished = true;
   _voice->stop();
+}
+
+void eSound::serialize(eArchive& ar) {
+  eSndEmiter* emitter = _emitter;
+  ar.serializePointer(emitter);
+  eString sampleName = _sample ? _sample->getName() : eString();
+  ar.serializeString(sampleName);
+  ar.serialize(_emitterPan.pan);
+  ar.serialize(_emitterPan.volume);
+  ar.serialize(_emitterPan.third);
+  ar.serialize(_volume);
+  ar.serialize(_pitch);
+  ar.serialize(_panOffset);
+  ar.serializeRef(_callback);
+  int32_t keyTag = 1;  // the key is never written: it belongs to a controller
+  ar.serialize(keyTag);
+  if (ar.isLoading() && !skipSoundKeyReference(ar, keyTag))
+    E_ARCHIVE_FATAL("%s: a sound of emitter \"%s\" has key tag %i, which names no sound key.", ar.displayName(),
+                    emitter ? emitter->getName().c_str() : "", keyTag);
+  int32_t reserved = 0;
+  ar.serialize(reserved);
+  if (ar.isLoading()) loaded(ar, emitter, sampleName);
+}
+
+void eSound::loaded(eArchive& ar, eSndEmiter* emitter, const eString& sampleName) {
+  const char* emitterName = emitter ? emitter->getName().c_str() : "";
+  const struct {
+    const char* name;
+    float value;
+  } factors[] = {{"emitter pan", _emitterPan.pan}, {"emitter volume", _emitterPan.volume},
+                 {"third pan value", _emitterPan.third}, {"volume", _volume},
+                 {"pitch", _pitch}, {"pan offset", _panOffset}};
+  for (const auto& f : factors)
+    if (!std::isfinite(f.value))
+      E_ARCHIVE_FATAL("%s: a sound of emitter \"%s\" has %s %g.", ar.displayName(), emitterName, f.name,
+                      double(f.value));
+  _voice.reset();
+  _key.reset();  // a loaded sound has none
+  _started = _finished = _paused = false;
+  // Null while sound is off; an empty name is the record of no sample.
+  eSample* sample = nullptr;
+  try {
+    if (!sampleName.isEmpty()) sample = eAudio::getSample(sampleName.c_str(), false, false);
+  } catch (const eFileNotFoundException&) {
+    E_ARCHIVE_FATAL("%s: a sound of emitter \"%s\" plays sample \"%s\", which cannot be read.", ar.displayName(),
+                    emitterName, sampleName.c_str());
+  }
+  _sample = sample;
+  if (playable(sample)) _voice = std::make_unique<VirtualSound>(this);
+  if (emitter != _emitter) moveTo(emitter);
+}
+
+void eSound::moveTo(eSndEmiter* emitter) {
+  // The old list may hold the only count.
+  addRef();
+  if (_emitter)
+    for (int32_t i = 0; i < _emitter->_sounds.count; ++i)
+      if (_emitter->_sounds[i] == this) {
+        _emitter->removeSoundAt(i);
+        break;
+      }
+  _emitter = emitter;
+  if (emitter) emitter->adopt(this);
+  releaseKeep();
 }
 
 void eSound::pause() {

@@ -47,6 +47,12 @@ class eSound : public eRefCounter {
   eSound(eSample* sample, const eSoundKey& key, eSndEmiter* emitter);
   ~eSound() override;
 
+  // The record: the emitter, the sample's name, the pan record, the own
+  // factors, the callback, a key (always written as none; one read is
+  // discarded) and a reserved word. A loaded sound has a new voice, is not
+  // started, and lives in the list of the emitter the record names.
+  void serialize(eArchive& ar) override;
+
   // One update; false when the emitter is to drop the sound.
   bool update(eAnimate* ctx, float t1, float t2);
   // The pan record at time 1 and the factors applied once, right after creation.
@@ -65,6 +71,7 @@ class eSound : public eRefCounter {
   eSndEmiter* getEmitter() const { return _emitter; }
   VirtualSound* getVoice() const { return _voice.get(); }
   const eSoundKey* getKey() const { return _key.get(); }
+  eSoundCallback* getCallback() const { return _callback; }
   const eSoundPan& getPanRecord() const { return _emitterPan; }
   float getVolume() const { return _volume; }
   float getPitch() const { return _pitch; }
@@ -77,6 +84,10 @@ class eSound : public eRefCounter {
   friend class eSndEmiter;
   eSound() = default;
   void applyToVoice();
+  // The loading half of serialize, once the fields are read.
+  void loaded(eArchive& ar, eSndEmiter* emitter, const eString& sampleName);
+  // Into the emitter's list (none for null), out of the old emitter's.
+  void moveTo(eSndEmiter* emitter);
 
   std::unique_ptr<VirtualSound> _voice;
   eSndEmiter* _emitter = nullptr;  // the owner
@@ -137,6 +148,7 @@ class eSndEmiter : public eTransform {
   ePoint3 listenerDirection() const;
 
  private:
+  friend class eSound;
   eSound* adopt(eSound* sound);
   void removeSoundAt(int32_t i);
 

@@ -12,9 +12,11 @@ E_DEFINE_CLASS(eSoundCtrl, "eSoundCtrl", 0x44444555, &eCtrlBase::typeInfo, zeroF
 
 namespace {
 
-// Marks the reference-table entries of keys in old archives: a back-reference
-// to one is refused like one to any entry that is not an object.
-const char kOldSoundKeyEntry = 0;
+// Marks the reference-table entries of keys, which no object stands for: the
+// keys of old archives' controllers and those of sound records. A
+// back-reference to one is refused like one to any entry that is not an
+// object, unless it names a key.
+const char kSoundKeyEntry = 0;
 
 bool repeating(int32_t type) { return type == OORT_LOOP || type == OORT_PINGPONG; }
 
@@ -36,6 +38,19 @@ void serializeKey(eArchive& ar, eSoundKey& key) {
 }
 
 }  // namespace
+
+bool skipSoundKeyReference(eArchive& ar, int32_t tag) {
+  if (tag == 1) return true;
+  if (tag == 0) {
+    // The entry first, as an object record takes its own before its body.
+    ar.refTable().addItem(nullptr, &kSoundKeyEntry);
+    eSoundKey key;
+    serializeKey(ar, key);
+    return true;
+  }
+  const eArchiveRefTable::Item* item = tag >= 2 ? ar.refTable().get(tag - 2) : nullptr;
+  return item && item->kind == &kSoundKeyEntry;
+}
 
 const char* outOfRangeName(int32_t type) {
   switch (type) {
@@ -186,7 +201,7 @@ void eSoundCtrl::serialize(eArchive& ar) {
         int32_t skipped[2];
         ar.serialize(skipped[0]);
         ar.serialize(skipped[1]);
-        ar.refTable().addItem(nullptr, &kOldSoundKeyEntry);
+        ar.refTable().addItem(nullptr, &kSoundKeyEntry);
       }
       eSoundKey* key = new (_keys.addSlot()) eSoundKey;
       serializeKey(ar, *key);

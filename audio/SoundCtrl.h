@@ -25,6 +25,12 @@ class eSoundKey : public eKeyBase {
 template <>
 struct eRelocatable<eSoundKey> : std::true_type {};
 
+// Reads past a key reference whose key is not kept, that of a sound's
+// record, once its int32 tag is read: 1 none, 0 a key record (which takes an
+// entry of the archive's table), n + 2 entry n, which must be a key. False
+// for a tag that names no key.
+bool skipSoundKeyReference(eArchive& ar, int32_t tag);
+
 enum eOutOfRangeType : int32_t {
   OORT_NONE = 0,
   OORT_LOOP = 2,

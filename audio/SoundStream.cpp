@@ -49,8 +49,8 @@ eSoundBuffer* eSoundStream::createBuffer(int32_t length, int32_t rate) {
 
 int32_t eSoundStream::threadEndLimitMs = 10000;
 
-// A request to end is seen at the next wake: after the next notification,
-// or within the 2 ms a wait lasts.
+// A request to end is seen at the next wake: the one the request gives, or
+// the end of a 2 ms wait.
 void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
   for (;;) {
     const bool passed = stream->_notification.try_acquire_for(std::chrono::milliseconds(2));
@@ -69,9 +69,16 @@ void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
 }
 
 // Sleeps until the thread has ended (at once when it already has): no
-// spinning, and a thread that never ends is an error, not a hang.
+// spinning, and a thread that never ends is an error, not a hang. The thread
+// is woken rather than left to its wait's end. Only the device signals the
+// notification, and a binary semaphore must not be released twice: with the
+// left buffer stopped (under the device's lock) no signal of the device can
+// meet this one.
 void eSoundStream::endThread() {
   threadQuit = true;
+  _left->stop();
+  (void)_notification.try_acquire();
+  _notification.release();
   if (!_threadEnded.try_acquire_for(std::chrono::milliseconds(threadEndLimitMs))) {
     errno = 0;
     E_FATAL("eSoundStream: the streaming thread did not end within %i ms", threadEndLimitMs);

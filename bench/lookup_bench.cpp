@@ -2,8 +2,9 @@
 // level, then a look-up of every level's alternative name) and the language
 // table's look-ups (one convert of each tag of a table read from memory), at
 // a quarter, a half and the whole of the count, beside a plain hash map
-// doing the same look-ups (a floor: no parsing, no texts). The growth from
-// one count to its double is printed: 2 is linear. The answers compared:
+// doing the same look-ups (a floor: no parsing, no texts). The time per item
+// at each count and the growth from one count to its double are printed: 2
+// is linear. The answers compared:
 // every level's totals and index, every tag's text.
 // Arguments: levels (default 40000) and tags (default 100000).
 #include <cstdio>
@@ -80,7 +81,12 @@ Measure languageLookups(int n) {
   return {n, engine, floor, agreed};
 }
 
-void printGrowth(const char* what, const std::vector<Measure>& m) {
+// Each count's time per item (a level: its two lines and its look-up; a
+// tag: its look-up), then the growth from each count to its double.
+void printScaling(const char* what, const char* item, const std::vector<Measure>& m) {
+  for (const Measure& x : m)
+    std::printf("%s at %d: %.3f us per %s (floor %.3f us)\n", what, x.count, 1e6 * x.engine / x.count, item,
+                1e6 * x.floor / x.count);
   for (size_t i = 1; i < m.size(); ++i)
     std::printf("growth of %s from %d to %d: %.2fx (2 is linear)\n", what, m[i - 1].count, m[i].count,
                 m[i].engine / m[i - 1].engine);
@@ -105,7 +111,7 @@ int main(int argc, char** argv) {
     std::snprintf(name, sizeof name, "%d language look-ups", m.count);
     report.time(name, "s", m.engine, m.floor, m.agreed);
   }
-  printGrowth("the level lines", lines);
-  printGrowth("the language look-ups", lookups);
+  printScaling("the level lines", "level", lines);
+  printScaling("the language look-ups", "tag", lookups);
   return report.exitCode();
 }

@@ -72,28 +72,32 @@ TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) 
 }
 
 // Each stream has its own end handshake: releasing one of two live streams
-// ends its own thread (which wakes at least every 2 ms), not the other's,
-// whose release then ends its own. With one flag for all, the other thread
-// could take the request and the release waited out its limit. The quickest
-// of 20 rounds, for the first and the second release, so that a busy
-// machine's scheduling does not count.
+// wakes and ends its own thread, not the other's, whose release then ends its
+// own. With one flag for all, the other thread could take the request and the
+// release waited out its limit. Both releases of each of 20 rounds within
+// 10 ms: the wake leaves thread switches alone to wait for, no period. A
+// loaded machine can keep either thread from a processor for longer (at 60 %
+// processor pressure on six cores 2 % of the releases took over 10 ms), so a
+// round that runs over is played again, up to five times.
 TEST_F(StreamTest, TwoStreamsEndApart) {
-  double quickest[2] = {1000, 1000};
   for (int32_t round = 0; round < 20; ++round) {
-    std::unique_ptr<eMixer> mixers[2] = {std::make_unique<eMixer>(), std::make_unique<eMixer>()};
-    for (auto& mixer : mixers) mixer->start(44100, 0);
-    ASSERT_TRUE(mixers[0]->stream()->playing() && mixers[1]->stream()->playing()) << round;
-    for (int32_t i = 0; i < 2; ++i) {
-      const auto start = std::chrono::steady_clock::now();
-      mixers[i].reset();
-      quickest[i] = std::min(quickest[i], streamMsSince(start));
-      if (i == 0) {
-        EXPECT_FALSE(mixers[1]->stream()->threadQuit) << round;
+    double slowest = 0;
+    for (int32_t attempt = 0; attempt < 5 && (attempt == 0 || slowest >= 10.0); ++attempt) {
+      std::unique_ptr<eMixer> mixers[2] = {std::make_unique<eMixer>(), std::make_unique<eMixer>()};
+      for (auto& mixer : mixers) mixer->start(44100, 0);
+      ASSERT_TRUE(mixers[0]->stream()->playing() && mixers[1]->stream()->playing()) << round;
+      slowest = 0;
+      for (int32_t i = 0; i < 2; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        mixers[i].reset();
+        slowest = std::max(slowest, streamMsSince(start));
+        if (i == 0) {
+          EXPECT_FALSE(mixers[1]->stream()->threadQuit) << round;
+        }
       }
     }
+    EXPECT_LT(slowest, 10.0) << "round " << round;
   }
-  EXPECT_LT(quickest[0], 10.0);
-  EXPECT_LT(quickest[1], 10.0);
 }
 
 // Nothing to wait for: destroyed at once, far inside the 100 ms after which
