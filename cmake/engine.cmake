@@ -113,6 +113,10 @@ function(engine_tests name)
   # without a sound card the ALSA driver fills the output with its errors).
   # Tests that need another driver set it themselves.
   set(environment "LC_ALL=C.UTF-8;SDL_AUDIODRIVER=dummy")
+  # Mesa's shader disk cache keeps a thread ("disk$0") in every process that
+  # made a GL context; without it such a binary stays single-threaded and its
+  # ForkedDeathTests fork plainly (tests/support/forked_death.h).
+  list(APPEND environment "MESA_SHADER_CACHE_DISABLE=true")
   if(E_FAST_DEATH_TESTS)
     list(APPEND environment "GTEST_DEATH_TEST_STYLE=fast")
   endif()

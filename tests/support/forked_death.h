@@ -5,6 +5,11 @@
 // registration and the fixture, once per statement. With another thread
 // alive (a sound device's, a driver's) the fresh child stays: a fork beside
 // it could hang on a lock that thread held.
+//
+// A fresh child runs the test again with a single thread of its own: it keeps
+// the style it was started with. Made "fast" there, it would fork the dying
+// statement once more and oversee that grandchild itself, so it wrote nothing
+// to its own standard error and ran on to the test's end.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -13,7 +18,8 @@
 class ForkedDeathTests {
  public:
   ForkedDeathTests() : _style(GTEST_FLAG_GET(death_test_style)) {
-    if (threads() == 1) GTEST_FLAG_SET(death_test_style, "fast");
+    if (GTEST_FLAG_GET(internal_run_death_test).empty() && threads() == 1)
+      GTEST_FLAG_SET(death_test_style, "fast");
   }
   ~ForkedDeathTests() { GTEST_FLAG_SET(death_test_style, _style); }
   ForkedDeathTests(const ForkedDeathTests&) = delete;

@@ -16,6 +16,7 @@
 #include "scene/Transform.h"
 #include "tests/game/gadgets/attack_fixture.h"
 #include "tests/support/death_output.h"
+#include "tests/support/forked_death.h"
 
 namespace {
 
@@ -275,6 +276,7 @@ TEST_F(AttackKillerTest, TheLinkStatusesReadTheHerosCarrier) {
 using AttackKillerDeathTest = AttackTest;
 
 TEST_F(AttackKillerDeathTest, MissingPartsAreFatal) {
+  const ForkedDeathTests forked;
   EXPECT_DEATH(
       {
         prepareToDie();
