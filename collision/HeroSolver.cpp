@@ -130,18 +130,6 @@ void eTovikIA::solve(const ePoint3&, float x, float y, float) {
   if (startedOver && !_cornerResolved) solvePass();
 }
 
-bool eTovikIA::stepCrossesAnEdge(const ePoint3& from) const {
-  const auto cross = [](const ePoint3& a, const ePoint3& b) { return a.x * b.y - a.y * b.x; };
-  const ePoint3 step = _position - from;
-  for (int32_t k = 0; k < _contactCount; ++k) {
-    const eHeroContact& contact = heroContacts[k];
-    const ePoint3 edge = contact.p1 - contact.p0;
-    if (!(cross(edge, from - contact.p0) * cross(edge, _position - contact.p0) < 0)) continue;
-    if (cross(step, contact.p0 - from) * cross(step, contact.p1 - from) < 0) return true;
-  }
-  return false;
-}
-
 void eTovikIA::computeGroundSnap(const ePoint3& position, float verticalSpeed, int32_t mode, float snapDistance) {
   _groundSnap = ePoint3();
   const float slide = std::clamp(-verticalSpeed, -kMaxSlide, kMaxSlide);

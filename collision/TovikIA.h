@@ -84,10 +84,6 @@ class eTovikIA : public eIsectAction, public eMaterialService {
   // then, unless two walls met in a corner, one or two more passes with
   // the contacts still active. The position and z are not used.
   void solve(const ePoint3& position, float x, float y, float z);
-  // Whether the step from `from` to the query's position carried the hull's
-  // axis across one of the gathered edges: a step that small contacts (the
-  // tip of a cone) would push on inward instead of back out.
-  bool stepCrossesAnEdge(const ePoint3& from) const;
   // The snap onto the ground or step below position (mode -1 falling, 1
   // rising, 0 otherwise: the airborne modes pass the sign of their vertical
   // motion), or a slide down a steep slope; a steep step or slope sets the

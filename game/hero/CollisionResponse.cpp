@@ -99,7 +99,7 @@ void ePhysics::collisionResponse() {
 
     _tia.solve(pos, 0, 0, 0);
     const ePoint3 corr = _tia.getCorrection();
-    if (_tia.isBlocked() || _tia.stepCrossesAnEdge(prev)) {
+    if (_tia.isBlocked()) {
       h.setGroundType(blockedGroundType(_tia.getGroundType()));
       pos -= step;
       h._groundPoint = pos;

@@ -163,10 +163,8 @@ void eJumpPhysics::collisionResponse() {
       }
     }
     // A sub-step that does not move runs into nothing: refused, a hero
-    // wedged where it hovers would pause its gravity for good. A step whose
-    // axis crossed a wall's edge is met by the wall as well: the push-out
-    // would carry the hull on into it.
-    if (moving && (_tia.isBlocked() || _tia.hasContacts() || _tia.stepCrossesAnEdge(prev))) {
+    // wedged where it hovers would pause its gravity for good.
+    if (moving && (_tia.isBlocked() || _tia.hasContacts())) {
       h.setVelocity(ePoint3());
       if (direction < 0 && !_tia.isBlocked()) {
         // Held between opposing walls on the way down, the hero rests there

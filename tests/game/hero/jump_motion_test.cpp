@@ -157,19 +157,6 @@ TEST_F(JumpTest, TheDampingOfTheDriftFollowsTheFramesLength) {
   }
 }
 
-// A kerb 22 high meets the hull's lower cone 7 above its tip, with a
-// contact of radius 8.4: a step of 10 that carries the axis across its face
-// is met by the wall, not pushed on into the kerb.
-TEST_F(JumpTest, AStepWhoseAxisCrossesAWallsEdgeIsHeldByTheWall) {
-  level->addBlock("kerb", kOpenFloor + ePoint3(9, -100, 0), kOpenFloor + ePoint3(200, 100, 22));
-  makeJumper(kOpenFloor);
-  jump->_oldSRP = jump->_newSRP = hero->getLocal();
-  jump->_motion = ePoint3(10, 0, 0);
-  jump->collisionResponse();
-  EXPECT_EQ(kOpenFloor, jump->_newSRP.position);
-  EXPECT_TRUE(history()->_wallBlocked);
-}
-
 // The collision response's sub-steps: one a 10 of the way across, up to 5,
 // and one a 30 of the rise, up to 3; the larger count wins.
 TEST_F(JumpTest, SubStepsFollowTheWayAcrossAndTheRise) {

@@ -186,21 +186,6 @@ TEST_F(ResponseTest, PushedUpASlopeTheHeroEndsOnItsSurface) {
   }
 }
 
-// A kerb 22 high cuts the hull's lower cone 7 above its tip: a contact of
-// radius 8.4, which a sub-step of 10 can cross; the push-out, seen from the
-// axis inside, would push on inward and the snap lift the hero onto a
-// ledge higher than its hull's bottom.
-TEST_F(ResponseTest, AStepWhoseAxisCrossesAWallsEdgeIsRefused) {
-  level->addBlock("kerb", ePoint3(100, 1300, 0), ePoint3(300, 1500, 22));
-  makeMover(ePoint3(91, 1400, 0));
-  respond(ePoint3(10, 0, 0));
-  EXPECT_EQ(ePoint3(91, 1400, 0), mode->_newSRP.position) << "not pushed on in and lifted onto the kerb";
-  // Stopping short of the face, the cone holds it off.
-  respond(ePoint3(1, 0, 0));
-  EXPECT_NEAR(91.6f, mode->_newSRP.position.x, 1e-3f);
-  EXPECT_EQ(0, mode->_newSRP.position.z);
-}
-
 TEST_F(ResponseTest, TheWallTestTellsAPushBackWithinAboutFortyFiveDegreesOfHeadOn) {
   makeMover(ePoint3(0, -375, 0));
   const struct {
