@@ -1,5 +1,6 @@
 #include "audio/Voice.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "audio/Emitter.h"
 #include "audio/Sample.h"
 #include "audio/SoundDevice.h"
+#include "core/math/Helpers.h"
 
 float sfxMasterVolume = 1;
 uint8_t forceMonoOutput = 0;
@@ -98,16 +100,18 @@ void VirtualSound::apply(float volume, float pan, float pitch) {
   _notApplied = false;
   if (!_playing) return;
   const float v = volume * sfxMasterVolume;
-  if (std::fabs(v - _lastVolume) > 0.001f) {
+  // Negated so that a volume that was no number is never "unchanged": the
+  // next real one is sent instead of being compared with NaN for good.
+  if (!(std::fabs(v - _lastVolume) <= 0.001f)) {
     E_SOUND_CALL(_buffer->setVolume(deviceVolume(v)), "Set Volume");
     _lastVolume = v;
   }
   if (pan != _lastPan) {
-    E_SOUND_CALL(_buffer->setPan(int32_t(-10000.0f * pan)), "Set pan");
+    E_SOUND_CALL(_buffer->setPan(truncateToInt(-10000.0 * pan)), "Set pan");
     _lastPan = pan;
   }
   if (pitch != _lastPitch) {
-    E_SOUND_CALL(_buffer->setFrequency(uint32_t(kBaseFrequency * pitch)), "Set Pitch");
+    E_SOUND_CALL(_buffer->setFrequency(uint32_t(std::max(0, truncateToInt(double(kBaseFrequency) * pitch)))), "Set Pitch");
     _lastPitch = pitch;
   }
 }

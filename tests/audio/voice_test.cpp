@@ -48,6 +48,17 @@ TEST_F(EmitterSoundTest, VoiceSendsTheVolumeLawAndPanAndPitchInDeviceUnits) {
   voice->apply(0.4985f, -0.1171875f, 0.5f);
   EXPECT_EQ(-639, volumeOf(voice));
 
+  // A volume, pan or pitch that is no number sends silence, the centre and
+  // frequency 0, the sample's own rate; the next real values are sent again.
+  voice->apply(NAN, NAN, NAN);
+  EXPECT_EQ(-10000, volumeOf(voice));
+  EXPECT_EQ(0, panOf(voice));
+  EXPECT_EQ(22050u, frequencyOf(voice));
+  voice->apply(0.5f, 0.5f, 1.5f);
+  EXPECT_EQ(-637, volumeOf(voice)) << "not held at the NaN's silence";
+  EXPECT_EQ(-5000, panOf(voice));
+  EXPECT_EQ(33075u, frequencyOf(voice));
+
   // The master gain multiplies in; at 0 the voice is silent but plays on.
   sfxMasterVolume = 0;
   voice->apply(1, 0, 1);
