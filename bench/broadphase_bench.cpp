@@ -52,8 +52,12 @@ Level makeLevel(int n) {
   std::mt19937 rng{uint32_t(n)};
   // The same density at every size: the level grows with the box count.
   const float scale = std::cbrt(float(n) / 1000);
-  const int extent[3] = {int(1500 * scale), int(1500 * scale), int(400 * scale)};
-  std::uniform_int_distribution<int> size(20, 200), step(-kMaxStep, kMaxStep);
+  // At least the largest box and one more, so that a small count still
+  // has a place for each box.
+  constexpr int kLargest = 200;
+  const int extent[3] = {std::max(int(1500 * scale), kLargest + 1), std::max(int(1500 * scale), kLargest + 1),
+                         std::max(int(400 * scale), kLargest + 1)};
+  std::uniform_int_distribution<int> size(20, kLargest), step(-kMaxStep, kMaxStep);
   std::uniform_real_distribution<float> unit(0, 1);
   std::vector<std::array<int, 3>> velocity;
   for (int i = 0; i < n; ++i) {
