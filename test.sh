@@ -21,7 +21,9 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # thread for its scan, and driver threads starting or ending under it crash it.
 export LP_NUM_THREADS=0
 export LSAN_OPTIONS=suppressions="$PWD/tests/support/lsan.supp"
-xvfb-run -a -s "-screen 0 1024x768x24" \
+# -noreset: a server resetting after its last client left refuses the
+# connections made meanwhile.
+xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
   ctest --test-dir "$build" --output-on-failure -j "$jobs" "$@"
 
 # The music stream's threads under ThreadSanitizer, which cannot share a build

@@ -1,6 +1,8 @@
 #include "app/GlutShell.h"
 
 #include <GL/freeglut.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -287,6 +289,16 @@ float measureFrameTime() {
   return dt;
 }
 
+void keepDriverLoaded() {
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
+          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+}
+
 void initGlutShell(int* argc, char** argv) {
   eWindowOptions options;
   parseWindowOptions(*argc, argv, options);
@@ -349,6 +361,7 @@ void initGlutShell(int* argc, char** argv) {
     } else {
       glutShell.window = glutCreateWindow(kProductTitle);
     }
+    keepDriverLoaded();
   }
   glutSetCursor(glutShell.fullScreen ? GLUT_CURSOR_NONE : GLUT_CURSOR_INHERIT);
   xDisplay = glXGetCurrentDisplay();

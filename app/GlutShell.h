@@ -105,6 +105,11 @@ void initGlutShell(int* argc, char** argv);
 // is destroyed. Any other eException destroys the window too and goes on to
 // the caller. Returns 0.
 int32_t runMainLoop(eApplication* application);
+// Keeps the GL driver's module loaded until the process ends: the display's
+// close at exit would unload it before the leak checker looks, and its blocks,
+// no longer reachable from its globals, would look leaked. Called once the
+// first GL context exists.
+void keepDriverLoaded();
 // Leaves the game mode, puts back what the shell changed, removes the key
 // hook; then ends the process by the SIGINT or SIGTERM taken meanwhile.
 void shutdownGlutShell();

@@ -36,23 +36,11 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-// A connection to the test's X server. The server resets whenever its last
-// client leaves (the start-up dialog closing before the game's window
-// opens), and refuses connections while it does: a refused one is tried
-// again.
-inline Display* openTestDisplay() {
-  for (int attempt = 0; attempt < 40; ++attempt) {
-    if (Display* display = XOpenDisplay(nullptr)) return display;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return nullptr;
-}
-
 // What a window manager does for a new window: keys and focus go to the
 // window under the pointer, which is at the centre of the screen, where the
 // program's window opens.
 inline void pointAtTheScreenCentre() {
-  Display* display = openTestDisplay();
+  Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   const int screen = DefaultScreen(display);
   XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
@@ -158,18 +146,29 @@ class GameFlowRun : public ::testing::Test {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   int run(const std::vector<std::string>& arguments, const std::string& name) {
-    for (int attempt = 0;; ++attempt) {
-      const int code = finish(start(arguments, name), name);
-      if (attempt == 2 || !failedForNoDisplay(code, name)) return code;
+    return finish(start(arguments, name), name);
+  }
+  // A run whose keyboard is the key script: the setting is the test's only
+  // while the program runs. Under it every frame lasts 1/30 s of game time
+  // and logs the hero, so the pictures are the same in every run.
+  int runWithKeys(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
+    std::ofstream(root + name + ".keys") << script;
+    setenv("ZIB2_INPUT_SCRIPT", (root + name + ".keys").c_str(), 1);
+    const int code = run(arguments, name);
+    unsetenv("ZIB2_INPUT_SCRIPT");
+    return code;
+  }
+  // The first presented frame the frame log shows the level's hero in, 0
+  // when none.
+  int firstLevelFrame(const std::string& name) {
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      if (std::sscanf(line.c_str(), "frame %d hero ", &frame) == 1) return frame;
     }
+    return 0;
   }
-  // The test's X server resets whenever its last client leaves (the previous
-  // program ending) and refuses connections meanwhile; a start-up dialog that
-  // cannot open the display ends the program at once with this failure. Such
-  // a run is tried again.
-  bool failedForNoDisplay(int code, const std::string& name) {
-    return code == 1 && output(name + ".err").find(kNoDisplay) != std::string::npos;
-  }
+  // What a program that cannot open the display says last.
   static constexpr const char* kNoDisplay = "zib2: the start-up dialog cannot open the display.\n";
   std::string output(const std::string& name) { return readTestFile(root + name); }
 
@@ -195,17 +194,9 @@ inline uint32_t pixel(const eBitmap* b, int32_t x, int32_t y) {
 }
 inline int channel(uint32_t c, int k) { return int(c >> (8 * k) & 0xFF); }
 
-// A run whose keyboard is the key script: the setting is the test's only
-// while the program runs.
+// Runs played by key scripts, with the player's save folder.
 class GameFlowKeys : public GameFlowRun {
  protected:
-  int runWithKeys(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
-    std::ofstream(root + name + ".keys") << script;
-    setenv("ZIB2_INPUT_SCRIPT", (root + name + ".keys").c_str(), 1);
-    const int code = run(arguments, name);
-    unsetenv("ZIB2_INPUT_SCRIPT");
-    return code;
-  }
   std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
 };
 

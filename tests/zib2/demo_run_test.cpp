@@ -17,12 +17,19 @@
 
 namespace {
 
+// One run of 120 frames under a key script that holds no key: every frame
+// lasts 1/30 s, so its pictures are the same in every run (under the wall
+// clock's frame times the snow's flakes fall anywhere, over the grey corner
+// too). The frame log shows the level from the first presented frame on:
+// frame 30 is the level's 30th.
 TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
-  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "shot30.tga", "-shot=" + root + "load.tga@load",
-                 "-gd"},
-                "out30"),
+  ASSERT_EQ(runWithKeys("1\n",
+                        {"-dialog=accept", "-frames=120", "-shot=" + root + "shot30.tga@30",
+                         "-shot=" + root + "shot120.tga", "-shot=" + root + "load.tga@load", "-gd"},
+                        "out"),
             0)
-      << output("out30");
+      << output("out");
+  ASSERT_EQ(firstLevelFrame("out"), 1) << output("out");
   // After the legal screens, level 1's loading screen: its night-blue
   // picture from y 78 to 478 with the cream words, under it the bar's frame.
   eRef<eBitmap> loading = shot("load.tga");
@@ -39,7 +46,7 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   EXPECT_GT(night, 800 * 300) << "the picture";
   EXPECT_GT(cream, 2000) << "its words";
   EXPECT_LT(black, 800 * 600 / 2) << "black only around it";
-  const std::string text = output("out30");
+  const std::string text = output("out");
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
   // Level 1 from its pack, in the pack's order: the loader finds every file
   // where the pack has it.
@@ -50,7 +57,7 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
   // "-gd": the gadget reference page in the player's save folder.
   const std::string reference = root + "data/Zib - Quenby 2/dare.htm";
-  EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text << output("out30.err");
+  EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text << output("out.err");
   const std::string page = readTestFile(reference);
   EXPECT_NE(page.find("<A NAME=\"Timer\"></A>Timer</B></P>"), std::string::npos);
   ASSERT_GE(page.size(), 8u);
@@ -72,7 +79,6 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
     for (int32_t x = 200; x < 600; ++x) warm += channel(pixel(first, x, y), 0) - channel(pixel(first, x, y), 2) > 40;
   EXPECT_GT(warm, 8000);
 
-  ASSERT_EQ(run({"-dialog=accept", "-frames=120", "-shot=" + root + "shot120.tga"}, "out120"), 0) << output("out120");
   eRef<eBitmap> later = shot("shot120.tga");
   ASSERT_EQ(later->_width, 800);
   // The box has turned: its outline and its squares moved.
@@ -114,7 +120,7 @@ TEST_F(GameFlowRun, WithoutADisplayTheProgramFailsWithItsReason) {
 TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   ASSERT_TRUE(demo::writeMediaFile(root + "data/Zib - Quenby 2", "levels.ini", demo::argumentFile("+level:\"lost\"\n")));
   const pid_t pid = start({"-dialog=accept"}, "fatal");
-  Display* display = openTestDisplay();
+  Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
   Window box = 0;
   for (int i = 0; i < 600 && !box; ++i) {

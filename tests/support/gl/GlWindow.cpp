@@ -1,18 +1,13 @@
 #include "tests/support/gl/GlWindow.h"
 
 #include <GL/freeglut.h>
-#include <dlfcn.h>
-#include <link.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csetjmp>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
+#include "app/GlutShell.h"
 #include "app/WindowServices.h"
 #include "platform/leakcheck.h"
 
@@ -22,49 +17,6 @@ int window = 0;
 int areaWidth = kSize;
 int areaHeight = kSize;
 void display() {}
-
-std::jmp_buf g_retry;
-char g_glutError[256];
-
-// freeglut ends the process on an error; during start-up its error leaves
-// glutInit so that the start-up is tried again.
-void glutFailed(const char* format, va_list args) {
-  std::vsnprintf(g_glutError, sizeof g_glutError, format, args);
-  std::longjmp(g_retry, 1);
-}
-
-// Under Xvfb the display server now and then refuses a connection that comes
-// while it is busy ("failed to open display"); one refusal must not end a test.
-void initGlut() {
-  glutInitErrorFunc(glutFailed);
-  volatile int attempts = 0;
-  if (setjmp(g_retry)) {
-    attempts = attempts + 1;
-    if (attempts == 50) {
-      std::fprintf(stderr, "freeglut: %s\n", g_glutError);
-      std::exit(1);
-    }
-    usleep(20000);
-  }
-  int argc = 1;
-  char name[] = "render_tests";
-  char* argv[] = {name, nullptr};
-  glutInit(&argc, argv);
-  glutInitErrorFunc(nullptr);
-}
-
-// The GL driver is unloaded when the display closes at exit, before the leak
-// checker looks: its caches would then look leaked. Kept loaded, they stay
-// reachable from its globals as they are.
-void keepDriverLoaded() {
-  dl_iterate_phdr(
-      [](dl_phdr_info* info, size_t, void*) {
-        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so"))
-          dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-        return 0;
-      },
-      nullptr);
-}
 }  // namespace
 
 void begin(int w, int h) {
@@ -75,7 +27,10 @@ void begin(int w, int h) {
   if (!window) {
     // The window and its context live until the process ends.
     eLeakCheckPause windowState;
-    initGlut();
+    int argc = 1;
+    char name[] = "render_tests";
+    char* argv[] = {name, nullptr};
+    glutInit(&argc, argv);
     glutInitDisplayMode(GLUT_RGBA | GLUT_DEPTH | GLUT_STENCIL | GLUT_DOUBLE);
     glutInitWindowSize(kMaxWidth, kMaxHeight);
     window = glutCreateWindow("render_tests");
