@@ -163,7 +163,10 @@ class eDrawContext : public eRefCounter {
     float ax[8], ay[8], az[8];  // the normals' absolute components: how far a box's extent reaches
     float gx[4], gy[4], gz[4], gw[4];  // the guard band
   };
+  // The top's planes, derived again only when the top or the observer's
+  // planes changed since (deriveLocalPlanes).
   const LocalPlanes& localPlanes() const;
+  const LocalPlanes& deriveLocalPlanes() const;
 
   // One per stack depth: after a child's transforms are popped, its parent's
   // planes are still there for the next sibling.

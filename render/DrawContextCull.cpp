@@ -1,5 +1,6 @@
 // The draw context's node-transform loading and its frustum tests.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "render/DrawContext.h"
@@ -28,9 +29,8 @@ void carry(const float* m, const ePlane& p, float& x, float& y, float& z, float&
 
 // Sixteen products per plane, once per matrix the stack top takes, in place
 // of a matrix product per sphere and eight per box.
-const eDrawContext::LocalPlanes& eDrawContext::localPlanes() const {
+const eDrawContext::LocalPlanes& eDrawContext::deriveLocalPlanes() const {
   LocalPlanes& p = _localPlanes[_stack.depth()];
-  if (p.stackSerial == _stack.serial() && p.observerSerial == _observer->_planeSerial) return p;
   const float* m = _stack.top();
   for (int i = 0; i < 6; ++i) {
     carry(m, _observer->_frustum[i], p.x[i], p.y[i], p.z[i], p.w[i]);
@@ -48,6 +48,38 @@ const eDrawContext::LocalPlanes& eDrawContext::localPlanes() const {
   return p;
 }
 
+// Inline in the tests below: their callers test thousands of volumes under one top.
+inline const eDrawContext::LocalPlanes& eDrawContext::localPlanes() const {
+  const LocalPlanes& p = _localPlanes[_stack.depth()];
+  if (p.stackSerial == _stack.serial() && p.observerSerial == _observer->_planeSerial) return p;
+  return deriveLocalPlanes();
+}
+
+namespace {
+
+// Four planes' values at once, in vector registers.
+using Lanes = float __attribute__((vector_size(16)));
+using LaneMasks = int32_t __attribute__((vector_size(16)));
+
+Lanes lanes(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+bool any(LaneMasks m) {
+  m |= __builtin_shufflevector(m, m, 2, 3, 0, 1);
+  m |= __builtin_shufflevector(m, m, 1, 0, 3, 2);
+  return m[0] != 0;
+}
+
+// The plane distances of a point, four planes from first on.
+Lanes distances(const float* x, const float* y, const float* z, const float* w, const ePoint3& c) {
+  return lanes(x) * c.x + lanes(y) * c.y + lanes(z) * c.z + lanes(w);
+}
+
+}  // namespace
+
 // A distance that is not a number passes every comparison as inside. All
 // planes are computed without branching: the answer is the same as stopping
 // at the first plane that rejects, and random volumes defeat branch predictors.
@@ -57,17 +89,11 @@ int32_t eDrawContext::classifySphere(const eSphere& sphere) const {
   const LocalPlanes& p = localPlanes();
   const ePoint3& c = sphere.centre;
   const float r = std::fabs(_stack.getScale()) * sphere.radius;
-  int outside = 0, crossing = 0;
-  for (int i = 0; i < 8; ++i) {
-    const float d = p.x[i] * c.x + p.y[i] * c.y + p.z[i] * c.z + p.w[i];
-    outside |= d < -r;
-    crossing |= d < r;
-  }
-  if (outside) return VF_OUTSIDE;
-  if (!crossing) return VF_INSIDE;
-  int beyond = 0;
-  for (int i = 0; i < 4; ++i) beyond |= p.gx[i] * c.x + p.gy[i] * c.y + p.gz[i] * c.z + p.gw[i] < r;
-  return beyond ? VF_ISECT : GB_INSIDE;
+  const Lanes low = distances(p.x, p.y, p.z, p.w, c), high = distances(p.x + 4, p.y + 4, p.z + 4, p.w + 4, c);
+  if (any((low < -r) | (high < -r))) return VF_OUTSIDE;
+  if (!any((low < r) | (high < r))) return VF_INSIDE;
+  // The guard band only for the spheres that cross a frustum plane.
+  return any(distances(p.gx, p.gy, p.gz, p.gw, c) < r) ? VF_ISECT : GB_INSIDE;
 }
 
 // The box as centre and extent: over its corners a plane's distance ranges

@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "app/Profiler.h"
 #include "collision/BoxTree.h"
@@ -51,6 +52,9 @@ bool disabledReported = false;
 float distanceTo(const ePoint4& plane, const ePoint3& p) {
   return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
 }
+
+// Bit for bit: a volume built from -0 may differ in the signs of its zeros.
+bool sameBits(const ePoint3& a, const ePoint3& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 float horizontalLength(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
@@ -153,6 +157,10 @@ void CameraIsectAction::resetOverflowReport() {
 }
 
 void CameraIsectAction::buildClipVolume(const ePoint3& eye, const ePoint3& lookAt, bool pass) {
+  // Nine square roots and divisions: six builds a frame, two of three the same.
+  if (_volumeBuilt && pass == _volumePass && sameBits(eye, _eye) && sameBits(lookAt, _lookAt)) return;
+  _volumeBuilt = true;
+  _volumePass = pass;
   _eye = eye;
   _lookAt = lookAt;
   D = lookAt - eye;

@@ -112,6 +112,9 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
                       eALBox* box, float lookHeight, bool firstPass, bool skipWater, float maxDistance, bool relaxed,
                       float dt);
 
+  // Keeps the volume when eye, lookAt and firstPass are bit for bit those
+  // it was built from: a camera at rest asks for the same volume at the end
+  // of a call and at the start of the next sub-step's.
   void buildClipVolume(const ePoint3& eye, const ePoint3& lookAt, bool firstPass);
   // A sphere or a cylinder's nearest point at c, of radius r.
   void addObstaclePush(const ePoint3& c, float r);
@@ -165,6 +168,8 @@ class CameraIsectAction : public eIsectAction, public ePostDrawCallback {
   PolygonList _all;    // every stored polygon
   int32_t _straddling = 0;
   ePoint3 _lookAt, _eye;  // of the current clip volume
+  bool _volumePass = false;
+  bool _volumeBuilt = false;
   int32_t yawMode = 0;
   ePoint4 _eyePlane;
   float eyeDistance = 0;

@@ -2,6 +2,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "core/math/Box3.h"
 #include "core/math/SRP.h"
 #include "render/DrawContext.h"
@@ -46,6 +48,23 @@ TEST_F(CullingTest, Spheres) {
   // The radius grows with the accumulated scale.
   context->_stack.scale(2);
   EXPECT_EQ(GB_INSIDE, context->classifySphere({{0, 0, 0}, 0.6f}));
+}
+
+// Each face alone decides: a sphere beyond it, touching it, reaching past its
+// guard plane (near and far have none) and just inside it, whichever of the
+// planes tested together it is.
+TEST_F(CullingTest, EveryPlaneDecidesAlone) {
+  const ePoint3 outward[6] = {{0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
+  for (int i = 0; i < 6; ++i) {
+    const ePoint3 beyond = outward[i] * 1.5f;
+    EXPECT_EQ(VF_OUTSIDE, context->classifySphere({beyond, 0.49f})) << i;
+    EXPECT_EQ(GB_INSIDE, context->classifySphere({beyond, 0.5f})) << i;
+    EXPECT_EQ(i < 4 ? VF_ISECT : GB_INSIDE, context->classifySphere({beyond, 0.8f})) << i;
+    EXPECT_EQ(VF_INSIDE, context->classifySphere({outward[i] * 0.4f, 0.59f})) << i;
+    EXPECT_EQ(GB_INSIDE, context->classifySphere({outward[i] * 0.4f, 0.61f})) << i;
+  }
+  // A centre that is no number passes every plane.
+  EXPECT_EQ(VF_INSIDE, context->classifySphere({{std::nanf(""), 0, 0}, 0.5f}));
 }
 
 TEST_F(CullingTest, Boxes) {

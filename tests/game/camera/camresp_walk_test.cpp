@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <set>
 #include <vector>
@@ -93,6 +94,29 @@ TEST_F(CamRespTest, TightBoxesGiveTheStoredTreesAnswer) {
   // The calls reach several answers and store many polygons.
   EXPECT_GE(types.size(), 3u);
   EXPECT_GE(most, 20);
+}
+
+// A volume asked for again is kept only for the same eye, look point and
+// pass: the first pass's back plane lies 6 further behind the eye, and a
+// volume built after another one is built anew.
+TEST_F(CamRespTest, AVolumeIsKeptOnlyForTheSameEyeLookAndPass) {
+  CameraIsectAction& a = action();
+  a.buildClipVolume(kEye, kLook, false);
+  ePoint4 plain[6];
+  std::copy(std::begin(a.planes), std::end(a.planes), plain);
+  auto samePlanes = [&] { return std::memcmp(plain, a.planes, sizeof plain) == 0; };
+  a.buildClipVolume(kEye, kLook, true);
+  EXPECT_NEAR(plain[4].w + 6, a.planes[4].w, 1e-3f);
+  a.buildClipVolume(kEye, kLook, false);
+  EXPECT_TRUE(samePlanes());
+  for (const ePoint3& eye : {kEye + ePoint3(1, 0, 0), kEye + ePoint3(0, 0, 1)}) {
+    a.buildClipVolume(eye, kLook, false);
+    EXPECT_FALSE(samePlanes());
+    a.buildClipVolume(kEye, kLook, false);
+    EXPECT_TRUE(samePlanes());
+  }
+  a.buildClipVolume(kEye, kLook + ePoint3(0, 1, 0), false);
+  EXPECT_FALSE(samePlanes());
 }
 
 // Triangles whose corners lie a little inside or outside each clip plane,
