@@ -669,6 +669,37 @@ TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
   gamelet->_keyIniDirty = false;
 }
 
+// A table whose hub is level 1 (the return level): going back to it keeps
+// the medals and the opened levels; abandoning the game starts afresh.
+TEST_F(GameletLevelTest, AHubAtLevelOneKeepsTheProgressUntilTheGameIsAbandoned) {
+  for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
+  const auto dispatch = [&](int32_t command) {
+    gamelet->menuCallback(command);
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->dispatchCommand();
+    testing::internal::GetCapturedStdout();
+  };
+  gamelet->_returnLevel = 1;
+  dispatch(3);
+  theGame.setCounter(0, 5);
+  theGame.level(2)->_accessible = true;
+  dispatch(773);
+  ASSERT_EQ(gamelet->_loadedLevel, 1);
+  EXPECT_EQ(theGame.getCounter(0), 5);
+  EXPECT_TRUE(theGame.level(2)->_accessible);
+  dispatch(3);
+  dispatch(776);
+  ASSERT_EQ(gamelet->_loadedLevel, 1);
+  EXPECT_EQ(theGame.getCounter(0), 0);
+  EXPECT_FALSE(theGame.level(2)->_accessible);
+  // The next load of the hub keeps what the abandoned game's reset left.
+  theGame.setCounter(0, 2);
+  dispatch(3);
+  dispatch(773);
+  EXPECT_EQ(theGame.getCounter(0), 2);
+}
+
 TEST_F(GameletLevelTest, TheLoadTestVisitsEveryLevelThenQuits) {
   for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
   gamelet->_loadTest = true;
