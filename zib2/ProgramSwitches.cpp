@@ -17,6 +17,7 @@
 #include "game/gadgets/PowerUpManager.h"
 #include "game/levelactors/Gravitation.h"
 #include "game/npc/Walk.h"
+#include "hud/Credits.h"
 #include "jix/Actor.h"
 #include "jix/GadgetReference.h"
 #include "particle/ParticleEmiter.h"
@@ -28,6 +29,7 @@
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/menu/Menu.h"
 
 namespace {
 
@@ -219,6 +221,19 @@ void eProgramGamelet::present() {
         if (Gadget* fall = crate->findGadget(&eGravitation::typeInfo);
             fall && fall->status(eString("isOnTheFloor"), nullptr))
           std::printf(" floor");
+      }
+      // The level's credits while they roll.
+      if (Actor* roll = scene ? eKindCast<Actor>(scene->findNodeByName(eString("credits"))) : nullptr)
+        if (const auto* credits = static_cast<eCredits*>(roll->findGadget(&eCredits::typeInfo)); credits && credits->_started)
+          std::printf(" credits");
+      // The level played and what the open menu shows over it: the hub
+      // panel with its chosen level, the statistics or a page.
+      std::printf(" level %s", getLevelName().c_str());
+      if (const eMenu* menu = _menu.get(); menu && menu->isActive()) {
+        if (menu->_hubPanelShown)
+          std::printf(" hub %i", menu->getHubIndex());
+        else
+          std::printf(menu->_statisticsShown ? " statistics" : " menu");
       }
       std::printf("\n");
     }

@@ -15,7 +15,9 @@
 // of game time, so that positions are exact, and each presented frame logs
 // the hero's world position and the game's medal counter ("frame N hero X Y
 // Z medals M"), then what the level has of the hero's energy and innermost
-// state, the ball, the pushable crate, the enemy and the falling crate.
+// state, the ball, the pushable crate, the enemy and the falling crate,
+// " credits" while they roll, the level's name and what an open menu shows (" hub I" for the hub panel on
+// its level I, " statistics", " menu").
 #include <cstdint>
 #include <memory>
 #include <string>
