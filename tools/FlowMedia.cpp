@@ -1,7 +1,6 @@
 #include "tools/FlowMedia.h"
 
 #include <cstdio>
-#include <cstring>
 #include <vector>
 
 #include "audio/SoundFont.h"
@@ -9,9 +8,7 @@
 #include "core/lang/Values.h"
 #include "jix/Action.h"
 #include "render/Bitmap.h"
-#include "render/Material.h"
 #include "render/bmpio.h"
-#include "scene/Cache.h"
 #include "scene/Scene.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The game's own media for its two demo levels, made by the project's
+// The game's own media for its two courses, made by the project's
 // writers: the level table, the legal screens and loading pictures with the
 // built-in font's words, the loading bar and small logo, the menu's compiled
 // pictures and sounds, the HUD's icons, the music bank and songs, each

@@ -151,6 +151,14 @@ class GameletLevelTest : public GameletTest {
     std::memcpy(eSaveMenuGroup::slotSizes, savedSlotSizes, sizeof savedSlotSizes);
     GameletTest::TearDown();
   }
+  // The command as a menu hands it in, carried out at once; the program's log of it.
+  std::string dispatch(int32_t command) {
+    gamelet->menuCallback(command);
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->dispatchCommand();
+    return testing::internal::GetCapturedStdout();
+  }
   void writeLevelsTable(std::initializer_list<const char*> names) {
     std::string text = "; the table\n";
     for (const char* name : names) text += std::string("+level:\"") + name + "\"\n";
@@ -607,13 +615,6 @@ TEST_F(GameletLevelTest, APackInAnotherOrderDiesNamingTheItem) {
 
 TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
   for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
-  const auto dispatch = [&](int32_t command) {
-    gamelet->menuCallback(command);
-    StreamCapture out(std::cout), log(std::clog);
-    testing::internal::CaptureStdout();
-    gamelet->dispatchCommand();
-    return testing::internal::GetCapturedStdout();
-  };
   // Two commands in one frame: the second runs.
   gamelet->menuCallback(3);
   dispatch(2);
@@ -673,13 +674,6 @@ TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
 // the medals and the opened levels; abandoning the game starts afresh.
 TEST_F(GameletLevelTest, AHubAtLevelOneKeepsTheProgressUntilTheGameIsAbandoned) {
   for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
-  const auto dispatch = [&](int32_t command) {
-    gamelet->menuCallback(command);
-    StreamCapture out(std::cout), log(std::clog);
-    testing::internal::CaptureStdout();
-    gamelet->dispatchCommand();
-    testing::internal::GetCapturedStdout();
-  };
   gamelet->_returnLevel = 1;
   dispatch(3);
   theGame.setCounter(0, 5);
