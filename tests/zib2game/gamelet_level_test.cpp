@@ -671,22 +671,22 @@ TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
 }
 
 // A table whose hub is level 1 (the return level): going back to it keeps
-// the medals and the opened levels; abandoning the game starts afresh.
+// the medals and the persistent values; abandoning the game starts afresh.
 TEST_F(GameletLevelTest, AHubAtLevelOneKeepsTheProgressUntilTheGameIsAbandoned) {
   for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
   gamelet->_returnLevel = 1;
   dispatch(3);
   theGame.setCounter(0, 5);
-  theGame.level(2)->_accessible = true;
+  theGame.setPersistentFloat(3, 1);
   dispatch(773);
   ASSERT_EQ(gamelet->_loadedLevel, 1);
   EXPECT_EQ(theGame.getCounter(0), 5);
-  EXPECT_TRUE(theGame.level(2)->_accessible);
+  EXPECT_EQ(theGame.getPersistentFloat(3), 1);
   dispatch(3);
   dispatch(776);
   ASSERT_EQ(gamelet->_loadedLevel, 1);
   EXPECT_EQ(theGame.getCounter(0), 0);
-  EXPECT_FALSE(theGame.level(2)->_accessible);
+  EXPECT_EQ(theGame.getPersistentFloat(3), -1) << "the default";
   // The next load of the hub keeps what the abandoned game's reset left.
   theGame.setCounter(0, 2);
   dispatch(3);
