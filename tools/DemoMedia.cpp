@@ -1,4 +1,5 @@
 #include "tools/DemoMedia.h"
+#include "tools/LevelTitles.h"
 
 #include <cmath>
 #include <cstdio>
@@ -310,11 +311,6 @@ struct GameText {
   const char* pl;
 };
 const GameText kGameTexts[] = {
-    // The level table's titles.
-    {"level_1", "The Meadow", "Łąka"},
-    {"level_1_short", "Meadow", "Łąka"},
-    {"level_2", "The Orchard", "Sad"},
-    {"level_2_short", "Orchard", "Sad"},
     {"loading_in_progress", "Loading...", "Wczytywanie..."},
     // The storage texts.
     {"empty_slot", "Empty slot", "Pusty slot"},
@@ -424,6 +420,7 @@ std::string languageEntries() {
   };
   for (const CreditsText& c : kCreditsTexts) entry(c.tag, c.text, false);
   for (const CreditsName& n : kCreditsNames) entry(n.tag, &n.name, true);
+  text += levelTitleEntries();
   text += "// The game.\n";
   for (const GameText& g : kGameTexts) {
     const char* const texts[6] = {g.en, g.pl, g.en, g.en, g.en, g.en};

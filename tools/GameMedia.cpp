@@ -195,12 +195,8 @@ bool writeMenuAndHud(const std::string& folder) {
               }),
   };
   int32_t next = 0;
-  for (const char* name : eMenu::kPictureNames) {
-    if (!name) continue;
-    const eRef<eMaterial> material = eMenu::makeMenuMaterial(pictures[next++].get());
-    const std::string path = std::string("menu/compiled/") + eMenu::compiledName(name).c_str() + ".em";
-    if (!writeArchive(folder, path, material.get())) return false;
-  }
+  for (const char* name : eMenu::kPictureNames)
+    if (name && !writeMenuPicture(folder, name, pictures[next++].get())) return false;
   // Medal, boomerang, crystals, treasure, star, clock: a disc each in its colour.
   struct Icon {
     const char* name;
@@ -340,18 +336,6 @@ constexpr float kBallY = 2600;
 constexpr float kHintH = 250;
 constexpr float kTargetX = -70;
 
-// An OBJECT proxy of the script at p under parent.
-void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p) {
-  eProxy* proxy = new eProxy;
-  proxy->setName(eString(name));
-  proxy->_category = eProxy::OBJECT;
-  proxy->_fileName = eString(script);
-  eSRP place = eSRP::identity();
-  place.position = p;
-  proxy->setLocal(place);
-  parent->attachChild(proxy, -1);
-}
-
 // The first level's course (see above), under the lit group.
 void addMeadowCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
@@ -470,14 +454,7 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   else
     addMeadowCourse(lit);
 
-  eProxy* start = new eProxy;
-  start->setName(eString("zib01"));
-  start->_category = eProxy::HERO;
-  eSRP at = eSRP::identity();
-  at.position = ePoint3(0, kCameraR, kGround);
-  at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
-  start->setLocal(at);
-  scene->attachChild(start, -1);
+  placeHeroStart(scene.get());
   addEffects(scene.get());
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
@@ -518,6 +495,8 @@ struct BoxProp {
   const char* actor;
   int radius;
   std::string lines;
+  // Kept by the level's progress: finished once in a terminal state.
+  bool persistent = false;
 };
 
 bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
@@ -525,7 +504,7 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   eRef<eGroup> root = new eGroup(eString(prop.group), nullptr);
   flatBox(prop.body, root, prop.colour, prop.half);
   const std::string n = prop.file;
-  std::string script = "actor " + std::string(prop.actor) + " {\n";
+  std::string script = std::string(prop.persistent ? "persistent " : "") + "actor " + prop.actor + " {\n";
   if (prop.radius > 0) script += "  prop misc.sphere.radius = " + std::to_string(prop.radius) + "\n";
   script += "  prop misc.mesh = \"objects/" + n + "\"\n  prop misc.createActor = true\n" + prop.lines + "}\n";
   return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
@@ -549,7 +528,12 @@ bool writeProps(const std::string& folder) {
            "\"\n  default state Waiting {\n    when powerUp.eaten() powerUp.setInvisible()\n  }\n";
   };
   const BoxProp props[] = {
-      {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12), "Medal", 20, pickup("silver_medal")},
+      // A medal taken stays taken: the level's record counts it as collected.
+      {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12), "Medal", 20,
+       "  gadget ePowerUp powerUp\n  prop powerUp.type = \"silver_medal\"\n  default state Waiting {\n"
+       "    when powerUp.eaten() shift Taken\n  }\n  terminal state Taken {\n    enter {\n"
+       "      powerUp.setInvisible()\n    }\n  }\n",
+       true},
       {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10), "Heart", 20, pickup("small_heart")},
       {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50), "Checkpoint", 30,
        pickup("checkpoint")},
@@ -570,12 +554,14 @@ bool writeProps(const std::string& folder) {
 }
 
 bool writeLevels(const std::string& folder) {
-  std::string table = "; The demo's levels, in play order.\n";
+  std::string table = "; The game's levels, in play order.\n";
   for (const char* name : kLevelNames) table += std::string("+level:\"") + name + "\"\n";
   if (!writeMediaFile(folder, "levels.ini", scrambled(table)) ||
-      !writeMediaFile(folder, "items.ini", scrambled("; The demo's levels count no items.\n")))
+      !writeMediaFile(folder, "items.ini",
+                      scrambled("; Each level's medals, crystals and stars.\n+items:\"meadow:10\"\n"
+                                "+items:\"snow:2\"\n+items:\"lake:2\"\n+items:\"forest:2\"\n+items:\"arena:2\"\n")))
     return false;
-  for (const char* name : kLevelNames) {
+  for (const char* name : {"meadow", "orchard"}) {
     const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
     const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +
                              song + "\n";
@@ -688,6 +674,42 @@ bool writeLevels(const std::string& folder) {
 }
 
 }  // namespace
+
+void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p) {
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString(name));
+  proxy->_category = eProxy::OBJECT;
+  proxy->_fileName = eString(script);
+  eSRP place = eSRP::identity();
+  place.position = p;
+  proxy->setLocal(place);
+  parent->attachChild(proxy, -1);
+}
+
+void placeHeroStart(eGroup* scene) {
+  eProxy* start = new eProxy;
+  start->setName(eString("zib01"));
+  start->_category = eProxy::HERO;
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, kCameraR, kGround);
+  at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
+  start->setLocal(at);
+  scene->attachChild(start, -1);
+}
+
+bool writeMenuPicture(const std::string& folder, const char* picture, eBitmap* bitmap) {
+  const eRef<eMaterial> material = eMenu::makeMenuMaterial(bitmap);
+  return writeArchive(folder, std::string("menu/compiled/") + eMenu::compiledName(picture).c_str() + ".em",
+                      material.get());
+}
+
+eRef<eBitmap> titlePicture(int32_t width, int32_t height, const uint8_t paper[3], const uint8_t ink[3],
+                           const std::vector<TitleLine>& lines) {
+  const eRef<eFont> font = builtInFont();
+  PalettePicture pic(width, height, paper, ink);
+  for (const TitleLine& line : lines) pic.text(*font, line.text.c_str(), width / 2, line.top, line.scale);
+  return pic.get();
+}
 
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();

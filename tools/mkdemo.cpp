@@ -4,6 +4,7 @@
 
 #include "core/lang/Startup.h"
 #include "tools/DemoMedia.h"
+#include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
 
 int main(int argc, char** argv) {
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   coreStartup();
-  if (!demo::writeDemoMedia(argv[1]) || !demo::writeGameMedia(argv[1])) {
+  if (!demo::writeDemoMedia(argv[1]) || !demo::writeGameMedia(argv[1]) || !demo::writeFlowMedia(argv[1])) {
     std::fprintf(stderr, "mkdemo: cannot write below %s\n", argv[1]);
     return 1;
   }

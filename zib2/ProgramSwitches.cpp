@@ -17,6 +17,7 @@
 #include "game/gadgets/PowerUpManager.h"
 #include "game/levelactors/Gravitation.h"
 #include "game/npc/Walk.h"
+#include "hud/Credits.h"
 #include "jix/Actor.h"
 #include "jix/GadgetReference.h"
 #include "particle/ParticleEmiter.h"
@@ -28,6 +29,7 @@
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/menu/Menu.h"
 
 namespace {
 
@@ -160,6 +162,21 @@ void eProgramGamelet::present() {
       // The engine's std::cout is silent: the C stream is the log.
       std::printf("frame %i hero %.2f %.2f %.2f medals %i", _frames, double(at.x), double(at.y), double(at.z),
                   theGame.getCounter(0));
+      // The level's credits while they roll.
+      eScene* current = eScene::getCurrent();
+      if (Actor* roll = current ? eKindCast<Actor>(current->findNodeByName(eString("credits"))) : nullptr)
+        if (const auto* credits = static_cast<eCredits*>(roll->findGadget(&eCredits::typeInfo));
+            credits && credits->_started)
+          std::printf(" credits");
+      // The level played and what the open menu shows over it: the hub
+      // panel with its chosen level, the statistics or a page.
+      std::printf(" level %s", getLevelName().c_str());
+      if (const eMenu* menu = _menu.get(); menu && menu->isActive()) {
+        if (menu->_hubPanelShown)
+          std::printf(" hub %i", menu->getHubIndex());
+        else
+          std::printf(menu->_statisticsShown ? " statistics" : " menu");
+      }
       // Its energy and its innermost state.
       if (Actor* actor = eKindCast<Actor>(getHero())) {
         if (const auto* powerUps = static_cast<ePowerUpManager*>(actor->findGadget(&ePowerUpManager::typeInfo)))

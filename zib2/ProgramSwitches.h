@@ -14,8 +14,11 @@
 // starts a comment line. Under the setting every frame lasts exactly 1/30 s
 // of game time, so that positions are exact, and each presented frame logs
 // the hero's world position and the game's medal counter ("frame N hero X Y
-// Z medals M"), then what the level has of the hero's energy and innermost
-// state, the ball, the pushable crate, the enemy and the falling crate.
+// Z medals M"), " credits" while the level's credits roll, the level's name
+// and what an open menu shows (" level NAME", then " hub I" for the hub
+// panel on its level I, " statistics" or " menu"), then what the level has
+// of the hero's energy and innermost state, the ball, the pushable crate,
+// the enemy and the falling crate.
 #include <cstdint>
 #include <memory>
 #include <string>

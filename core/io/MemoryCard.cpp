@@ -53,6 +53,14 @@ void eMemoryCard::writeEntry(const char* name, const void* data, int32_t size) {
   writeFile((getMediaPath() + name).c_str(), data, size);
 }
 
+void eMemoryCard::replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) {
+  listEntries(prefix);
+  for (int32_t i = 0; i < _count; ++i)
+    if (std::strcmp(_entries[i].name, name) != 0) deleteEntry(_entries[i].name);
+  // A save the storage cannot keep is still the one file's: only the listing misses it.
+  writeFileOrWarn((getMediaPath() + name).c_str(), data, size, "save entry");
+}
+
 uint8_t* eMemoryCard::readEntry(const char* name, int32_t* size) {
   return eFS::loadFile((getMediaPath() + name).c_str(), size, false);
 }

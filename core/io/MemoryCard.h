@@ -19,6 +19,11 @@ class eSaveStorage {
   // outside the list gives an empty name and 0.
   virtual void getEntryName(int32_t index, char* destination, size_t capacity) const = 0;
   virtual uint32_t getEntrySize(int32_t index) const = 0;
+  // A save keeps its slot's entry: the entries whose names begin with the
+  // slot's prefix give way to one of the name holding the bytes, so that a
+  // later listing (in this run or the next) finds the save. A failed write
+  // is a warning: the save itself is the one save file.
+  virtual void replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) = 0;
 
  protected:
   ~eSaveStorage() = default;
@@ -46,6 +51,7 @@ class eMemoryCard final : public eSaveStorage {
   uint32_t getEntrySize(int32_t index) const override;
   // Removes media path + name; a failure only prints a warning.
   void deleteEntry(const char* name);
+  void replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) override;
 
   // Writes media path + name in one piece (fatal on failure).
   void writeEntry(const char* name, const void* data, int32_t size);

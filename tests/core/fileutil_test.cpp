@@ -177,4 +177,21 @@ TEST_F(MemoryCardTest, EntriesRoundTripAndDelete) {
   EXPECT_EQ(theMC.getEntryCount(), 0);
 }
 
+// A save replaces its slot's entries and leaves the other slots' alone: the
+// next run's listing finds exactly one entry per saved slot.
+TEST_F(MemoryCardTest, ReplacedEntriesLeaveOneEntryForTheSlot) {
+  theMC.writeEntry("ZIB2SG1_old", "a", 1);
+  theMC.writeEntry("ZIB2SG1", "b", 1);
+  theMC.writeEntry("ZIB2SG2_kept", "c", 1);
+  theMC.replaceEntries("ZIB2SG1", "ZIB2SG1_new", "save", 4);
+  theMC.listEntries("ZIB2SG");
+  ASSERT_EQ(theMC.getEntryCount(), 2);
+  char name[32];
+  theMC.getEntryName(0, name, sizeof name);
+  EXPECT_STREQ(name, "ZIB2SG1_new");
+  EXPECT_EQ(theMC.getEntrySize(0), 4u);
+  theMC.getEntryName(1, name, sizeof name);
+  EXPECT_STREQ(name, "ZIB2SG2_kept");
+}
+
 }  // namespace

@@ -99,7 +99,18 @@ class GameFlowRun : public ::testing::Test {
     // The dialog's stored choice: 800 x 600 in a window.
     std::ofstream(root + "settings/Zib2.conf")
         << "languageID=en\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
+    // The course runs play the meadow first: the tables of the two courses
+    // in the player's save folder, which the game reads before its own.
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile(kCourseTable)));
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"meadow:10\"\n")));
   }
+  static constexpr const char* kCourseTable = "+level:\"meadow\"\n+level:\"orchard\"\n";
+  // The runs of the game's own table: the hub first.
+  void useTheGamesTable() {
+    std::filesystem::remove(saveFolder() + "levels.ini");
+    std::filesystem::remove(saveFolder() + "items.ini");
+  }
+  std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
   void TearDown() override { folders.leave(); }
 
   // Starts the program with its standard output in root/name (and its
@@ -195,10 +206,7 @@ inline uint32_t pixel(const eBitmap* b, int32_t x, int32_t y) {
 inline int channel(uint32_t c, int k) { return int(c >> (8 * k) & 0xFF); }
 
 // Runs played by key scripts, with the player's save folder.
-class GameFlowKeys : public GameFlowRun {
- protected:
-  std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
-};
+class GameFlowKeys : public GameFlowRun {};
 
 // Brightness of a pixel, 0 to 765.
 inline int brightness(uint32_t c) { return channel(c, 0) + channel(c, 1) + channel(c, 2); }

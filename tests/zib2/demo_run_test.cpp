@@ -242,9 +242,7 @@ TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
   ASSERT_LE(saved.size(), size_t(eSaveGame::kCapacity));
   std::memcpy(record.data(), saved.data(), saved.size());
   ASSERT_TRUE(record.beginLoad(int32_t(saved.size())));
-  std::string table;
-  for (const char* level : demo::kLevelNames) table += std::string("+level:\"") + level + "\"\n";
-  ASSERT_TRUE(demo::writeMediaFile(root, "levels.ini", demo::argumentFile(table)));
+  ASSERT_TRUE(demo::writeMediaFile(root, "levels.ini", demo::argumentFile(kCourseTable)));
   ASSERT_TRUE(demo::writeMediaFile(root, "items.ini", demo::argumentFile("; none\n")));
   eLevelList progress;
   progress.loadIniFiles();
@@ -727,12 +725,17 @@ TEST_F(HeroDemoRun, OnLevelTwoTheHeroWalksUpTheRampAndPushesTheCrateAHundred) {
   EXPECT_TRUE(heroColour(pixel(wall, 400, 300))) << std::hex << pixel(wall, 400, 300);
 }
 
-TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
+TEST_F(GameFlowRun, TheLoadTestGoesThroughEveryLevel) {
+  useTheGamesTable();
   const auto begin = std::chrono::steady_clock::now();
   ASSERT_EQ(run({"-dialog=accept", "-loadtest"}, "loadtest"), 0) << output("loadtest");
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
   const std::string text = output("loadtest");
-  EXPECT_NE(text.find("loading orchard.ar"), std::string::npos) << text;
+  size_t at = 0;
+  for (const char* level : demo::kLevelNames) {
+    at = text.find(std::string("loading ") + level + ".ar", at);
+    EXPECT_NE(at, std::string::npos) << level << "\n" << text;
+  }
   EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
 }
 
@@ -740,6 +743,7 @@ TEST_F(GameFlowRun, TheLoadTestGoesThroughBothLevels) {
 // files must still ask for them in that order, or the packs drift from the
 // loader.
 TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
+  useTheGamesTable();
   setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
   const int code = run({"-dialog=accept", "-loadtest"}, "record");
   unsetenv("ZIB2_RECORD_LEVEL_ORDER");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <iterator>
 #include <string>
 
 #include "core/Lang.h"
@@ -45,11 +46,30 @@ TEST_F(ContentLanguageTest, TheGameBuildsItsMenusAndTitlesFromThePolishTexts) {
     ASSERT_TRUE(gamelet->init());
     testing::internal::GetCapturedStdout();
   }
-  // Two levels: new race, options and exit on the main page.
   EXPECT_EQ(std::u16string(gamelet->_exitItem._text.c_str()), u"Wyjście");
   EXPECT_EQ(std::u16string(gamelet->_optionsItem._text.c_str()), u"Opcje");
-  EXPECT_EQ(std::u16string(theGame.level(0)->_title.c_str()), u"Łąka");
-  EXPECT_EQ(std::u16string(theGame.level(1)->_shortTitle.c_str()), u"Sad");
+  EXPECT_EQ(std::u16string(theGame.level(0)->_title.c_str()), u"Port");
+  EXPECT_EQ(std::u16string(theGame.level(1)->_title.c_str()), u"Łąka");
+  EXPECT_EQ(std::u16string(theGame.level(2)->_shortTitle.c_str()), u"Sad");
+}
+
+// Each level of the table has its title and short title in each of the six
+// languages, in that language: no two languages share the hub's title.
+TEST_F(ContentLanguageTest, TheLevelTitlesAreInAllSixLanguages) {
+  const char* const codes[6] = {"en", "pl", "fr", "de", "it", "es"};
+  const char16_t* const hub[6] = {u"The Harbour", u"Port", u"Le Port", u"Der Hafen", u"Il Porto", u"El Puerto"};
+  const char16_t* const arena[6] = {u"The Arena", u"Arena", u"L'Arène", u"Die Arena", u"L'Arena", u"La Arena"};
+  for (int32_t l = 0; l < 6; ++l) {
+    theLang.setLanguage(eString(codes[l]));
+    SCOPED_TRACE(codes[l]);
+    EXPECT_EQ(std::u16string(theLang.convert(eString("level_1")).c_str()), hub[l]);
+    EXPECT_EQ(std::u16string(theLang.convert(eString("level_7")).c_str()), arena[l]);
+    for (int32_t n = 1; n <= int32_t(std::size(demo::kLevelNames)); ++n)
+      for (const char* suffix : {"", "_short"}) {
+        const eString key = eString::format("level_%i%s", n, suffix);
+        EXPECT_FALSE(theLang.convert(key).isEmpty()) << key.c_str();
+      }
+  }
 }
 
 TEST_F(ContentLanguageTest, TheOptionsControlsHaveTheirTextsInBothLanguages) {

@@ -151,6 +151,14 @@ class GameletLevelTest : public GameletTest {
     std::memcpy(eSaveMenuGroup::slotSizes, savedSlotSizes, sizeof savedSlotSizes);
     GameletTest::TearDown();
   }
+  // The command as a menu hands it in, carried out at once; the program's log of it.
+  std::string dispatch(int32_t command) {
+    gamelet->menuCallback(command);
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->dispatchCommand();
+    return testing::internal::GetCapturedStdout();
+  }
   void writeLevelsTable(std::initializer_list<const char*> names) {
     std::string text = "; the table\n";
     for (const char* name : names) text += std::string("+level:\"") + name + "\"\n";
@@ -607,13 +615,6 @@ TEST_F(GameletLevelTest, APackInAnotherOrderDiesNamingTheItem) {
 
 TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
   for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
-  const auto dispatch = [&](int32_t command) {
-    gamelet->menuCallback(command);
-    StreamCapture out(std::cout), log(std::clog);
-    testing::internal::CaptureStdout();
-    gamelet->dispatchCommand();
-    return testing::internal::GetCapturedStdout();
-  };
   // Two commands in one frame: the second runs.
   gamelet->menuCallback(3);
   dispatch(2);
@@ -667,6 +668,30 @@ TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
   dispatch(1457);
   EXPECT_TRUE(gamelet->_keyIniDirty);
   gamelet->_keyIniDirty = false;
+}
+
+// A table whose hub is level 1 (the return level): going back to it keeps
+// the medals and the persistent values; abandoning the game starts afresh.
+TEST_F(GameletLevelTest, AHubAtLevelOneKeepsTheProgressUntilTheGameIsAbandoned) {
+  for (const char* level : {"21_ladownia", "t2", "t3"}) packLevel(level, orderFor(level));
+  gamelet->_returnLevel = 1;
+  dispatch(3);
+  theGame.setCounter(0, 5);
+  theGame.setPersistentFloat(3, 1);
+  dispatch(773);
+  ASSERT_EQ(gamelet->_loadedLevel, 1);
+  EXPECT_EQ(theGame.getCounter(0), 5);
+  EXPECT_EQ(theGame.getPersistentFloat(3), 1);
+  dispatch(3);
+  dispatch(776);
+  ASSERT_EQ(gamelet->_loadedLevel, 1);
+  EXPECT_EQ(theGame.getCounter(0), 0);
+  EXPECT_EQ(theGame.getPersistentFloat(3), -1) << "the default";
+  // The next load of the hub keeps what the abandoned game's reset left.
+  theGame.setCounter(0, 2);
+  dispatch(3);
+  dispatch(773);
+  EXPECT_EQ(theGame.getCounter(0), 2);
 }
 
 TEST_F(GameletLevelTest, TheLoadTestVisitsEveryLevelThenQuits) {

@@ -386,7 +386,8 @@ TEST_F(MenuBuildTest, PauseMenuEntriesFollowTheLoadedLevel) {
       steam.files[kSaveGameName] = std::string(16, 's');
     else
       steam.files.erase(kSaveGameName);
-    gamelet->_saveGameItem._visible = true;
+    // Set the other way: the restart decides it.
+    gamelet->_saveGameItem._visible = (c.shown & kHubRules) != 0;
     {
       StreamCapture log(std::clog), out(std::cout);
       gamelet->restart();
@@ -398,7 +399,8 @@ TEST_F(MenuBuildTest, PauseMenuEntriesFollowTheLoadedLevel) {
     EXPECT_EQ(gamelet->_abandonItem._visible, (c.shown & kAbandon) != 0);
     EXPECT_EQ(gamelet->_publisherLine._visible, (c.shown & kHubRules) != 0);
     EXPECT_EQ(gamelet->_mainMenu._checkEnabled, (c.shown & kHubRules) != 0);
-    EXPECT_FALSE(gamelet->_saveGameItem._visible);
+    // Saving to a slot is offered everywhere but in the hub.
+    EXPECT_EQ(gamelet->_saveGameItem._visible, (c.shown & kHubRules) == 0);
   }
 
   // A new game in the hub: abandon in place of new game and load game.

@@ -32,6 +32,11 @@ class BootTestStorage : public eSaveStorage {
   uint32_t getEntrySize(int32_t index) const override {
     return index >= 0 && index < int32_t(entries.size()) ? 4096 : 0;
   }
+  void replaceEntries(const char* prefix, const char* name, const void*, int32_t size) override {
+    std::erase_if(entries, [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+    entries.push_back(name);
+    kept.emplace_back(std::string(name) + ":" + std::to_string(size));
+  }
   // Save entries "ZIB2SG0" .. "ZIB2SG<n - 1>".
   void saves(int32_t n) {
     entries.clear();
@@ -42,6 +47,7 @@ class BootTestStorage : public eSaveStorage {
   int32_t free = 2147483647;
   std::vector<std::string> entries;
   std::vector<std::string> listed;
+  std::vector<std::string> kept;  // "NAME:SIZE" of each entry a save kept
   mutable std::vector<int32_t> statusArgs;
 };
 

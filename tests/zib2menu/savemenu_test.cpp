@@ -200,6 +200,7 @@ TEST_F(SaveMenuTest, SlotTitlesFitAndParse) {
 TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   theGame = saveMenuLevels(25, 13, 1200, 480, 120, 4);
   theGame.beginSession(nullptr, 7);
+  storage.entries = {"ZIB2SG1_03_010_0001_000_000_00001", "ZIB2SG2_03_010_0001_000_000_00001"};
   theGame.addPlayTime(95 * 60 + 30);
   vibrationEnabled = false;
   setMasterSFXVolume(0.25f);
@@ -213,8 +214,14 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   ASSERT_TRUE(saved);
   EXPECT_NE(log.find("BGN: saveGame( 2 / ZIB2SG2_07_043_0480_120_004_00095 )\n"), std::string::npos);
   EXPECT_STREQ(eSaveMenuGroup::slotNames[2], "ZIB2SG2_07_043_0480_120_004_00095");
+  EXPECT_EQ(storage.entries, (std::vector<std::string>{"ZIB2SG1_03_010_0001_000_000_00001",
+                                                       "ZIB2SG2_07_043_0480_120_004_00095"}));
   EXPECT_EQ(eSaveMenuGroup::slotSizes[2], theSaveGame.size());
   EXPECT_EQ(std::filesystem::file_size(savePath()), uintmax_t(theSaveGame.size()));
+  // The slot's entry in the storage, in place of the slot's older one: the
+  // slot lists find the save.
+  EXPECT_EQ(storage.kept, std::vector<std::string>{"ZIB2SG2_07_043_0480_120_004_00095:" +
+                                                    std::to_string(theSaveGame.size())});
   EXPECT_EQ(theGame.getPersistentFloat(20), 0.0f);
   EXPECT_EQ(theGame.getPersistentFloat(21), 0.0f) << "mono: not stereo";
   EXPECT_EQ(theGame.getPersistentFloat(22), 0.25f);
@@ -273,6 +280,7 @@ TEST_F(SaveMenuTest, SaveOfTooManyLevelsFailsButNamesTheSlot) {
   EXPECT_NE(log.find("The game could not be saved.\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(savePath()));
   EXPECT_STRNE(eSaveMenuGroup::slotNames[0], "");
+  EXPECT_TRUE(storage.kept.empty()) << "no entry for a save not written";
 }
 
 TEST_F(SaveMenuTest, BadSaveFilesFailWithoutTouchingProgress) {

@@ -130,6 +130,7 @@ void eZib2Gamelet::dispatchCommand() {
     leaveLevel();
     requestQuit();
   } else if (command == kFirstLevel) {
+    _abandoning = true;
     loadLevel(1);
   } else if (command == kReloadScripts) {
     onKey('c');
@@ -201,10 +202,12 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _frozen = false;
   _loadedLevel = level;
   const eString name = getLevelName();
-  if (level == 1) {
+  // Returning to a hub that is level 1 keeps the progress made in the levels.
+  if (level == 1 && (_returnLevel != 1 || _abandoning)) {
     theGame.closeSession();
     theGame.restartProgress();
   }
+  _abandoning = false;
   const eString& language = theLang.getLanguage();
   if (_recordLevelOrder)
     beginOrderRecording();

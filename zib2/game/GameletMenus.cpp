@@ -277,7 +277,8 @@ void eZib2Gamelet::updatePauseMenuEntries() {
   _backToHubItem._visible = !(hub || _loadedLevel == _returnLevel || special);
   _newRaceItem._visible = race;
   const bool saved = hub && fileExist();
-  _saveGameItem._visible = false;
+  // Saving to a slot is offered in the levels; the hub offers loading instead.
+  _saveGameItem._visible = !hub;
   _loadGameItem._visible = saved;
   _newGameItem._visible = hub;
   _abandonItem._visible = !hub;

@@ -105,7 +105,9 @@ class eZib2Gamelet : public eGameApplication,
   // Commands no other row knows: the key configuration's (1521 bindings into
   // the key controls, 1534 back with key.ini marked, 1522 the defaults).
   void keyConfigCommand(int32_t command);
-  // Level n (1-based) from its pack, after leaving the loaded one.
+  // Level n (1-based) from its pack, after leaving the loaded one. Level 1
+  // starts the progress afresh, unless it is the hub the levels return to:
+  // there only abandoning the game (776) does.
   void loadLevel(int32_t level);
   // Everything of the loaded level released; nothing loaded afterwards.
   void leaveLevel();
@@ -165,6 +167,7 @@ class eZib2Gamelet : public eGameApplication,
   int32_t _loadedLevel = -1;
   int32_t _startLevel = -1;
   int32_t _returnLevel = 0;
+  bool _abandoning = false;  // 776 is loading level 1
   bool _loadTest = false;
   int32_t _loadTestLevel = 0;
   int32_t _loadTestFrames = 0;

@@ -270,6 +270,11 @@ bool eSaveMenuGroup::saveGame(int32_t slot) {
   theGame.printReport("save");
   std::copy(std::begin(title), std::end(title), slotNames[slot]);
   slotSizes[slot] = theSaveGame.size();
+  if (ok) {
+    char prefix[kSlotNameSize];
+    std::snprintf(prefix, sizeof prefix, "%s%d", kSlotPrefix, slot);
+    _storage->replaceEntries(prefix, title, theSaveGame.data(), theSaveGame.size());
+  }
   return ok;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The load and save pages. The progress is one record in one save file; the
 // pages present the save storage as six slots whose entry names carry a
-// summary of the save (the slot title). In the product neither page is ever
-// shown: the application calls saveGame(0) whenever a level other than level
-// 1 is left and loadGame(0) for the main page's load-game item.
+// summary of the save (the slot title); a save keeps its slot's entry in the
+// storage, so the slot lists show the saves the game wrote. The application
+// calls saveGame(0) whenever a level other than level 1 is left, and
+// loadGame(0) for the main page's load-game item; the save page is reached
+// from the pause menu outside the hub.
 #include <cstdint>
 
 #include "zib2/menu/BootMenu.h"

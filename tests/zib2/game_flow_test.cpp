@@ -1,0 +1,219 @@
+// The game's flow over its own table, played by the program under scripted
+// input: the hub's level panel, the levels one after another, the
+// statistics after a finish, a save to a slot from the pause menu, a second
+// start that loads it from the main page, and the credits after the last
+// level. Read back from the frame log, the screenshots and the save file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/zib2/demo_run_fixture.h"
+
+namespace {
+
+// Scancodes of the keys played.
+constexpr int kEscape = 1, kEnter = 28, kLevelKey = 50, kUp = 200, kDown = 208;
+
+class GameFlowPlay : public GameFlowKeys {
+ protected:
+  void SetUp() override {
+    GameFlowKeys::SetUp();
+    useTheGamesTable();
+  }
+  // The frame log: each presented frame's line by frame number.
+  std::map<int, std::string> frames(const std::string& name) {
+    std::map<int, std::string> lines;
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1) lines[frame] = line;
+    }
+    return lines;
+  }
+  // The first frame whose line holds the text, or 0.
+  int firstFrame(const std::map<int, std::string>& lines, const std::string& text) {
+    for (const auto& [frame, line] : lines)
+      if (line.find(text) != std::string::npos) return frame;
+    return 0;
+  }
+  // The frame log alone, for two runs to compare.
+  std::string frameLog(const std::string& name) {
+    std::string log;
+    for (const auto& [frame, line] : frames(name)) log += line + "\n";
+    return log;
+  }
+  // The progress in the save file, read with the game's own table.
+  bool readSave(eLevelList& progress) {
+    const std::string saved = readTestFile(saveFolder() + "remote/Zib2.SG");
+    if (saved.empty() || saved.size() > size_t(eSaveGame::kCapacity)) return false;
+    eSaveGame record;
+    std::memcpy(record.data(), saved.data(), saved.size());
+    if (!record.beginLoad(int32_t(saved.size()))) return false;
+    std::string table;
+    for (const char* level : demo::kLevelNames) table += std::string("+level:\"") + level + "\"\n";
+    if (!demo::writeMediaFile(root, "levels.ini", demo::argumentFile(table)) ||
+        !demo::writeMediaFile(root, "items.ini", demo::argumentFile("; none\n")))
+      return false;
+    progress.loadIniFiles();
+    const bool ok = progress.serialize(record);
+    record.endLoad();
+    return ok;
+  }
+  // Pixels of the picture in the box (800 x 600 window) near the colour.
+  static int near(const eBitmap* picture, int x0, int y0, int x1, int y1, int r, int g, int b, int within) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        const uint32_t p = pixel(picture, x, y);
+        n += std::abs(channel(p, 0) - r) <= within && std::abs(channel(p, 1) - g) <= within &&
+             std::abs(channel(p, 2) - b) <= within;
+      }
+    return n;
+  }
+};
+
+// The frames the hub's panel and the lake's statistics open in: the hero,
+// walking from its start at 15 a frame, enters the board's zone at y 500
+// and the finish's at y 800 a frame before. The stick is let go then, so
+// that it moves no selection on the opened page.
+constexpr int kPanelFrame = 29;
+constexpr int kStatisticsFrame = 159;
+// The second start: the forest loaded from the main page, its statistics,
+// the arena, and its finish starting the credits.
+constexpr int kForestFrame = 22;
+constexpr int kForestStatisticsFrame = 129;
+constexpr int kArenaFrame = 147;
+constexpr int kCreditsFrame = 204;
+
+// A key held for a frame: the next level's hero must not see the level key
+// still down.
+std::string press(int frame, int key) {
+  return std::to_string(frame) + " " + std::to_string(key) + "\n" + std::to_string(frame + 1) + "\n";
+}
+std::string stick(int frame, int forward) { return std::to_string(frame) + " pad 0 " + std::to_string(forward) + " 0\n"; }
+
+// The first start: the hero walks into the hub's board, whose panel opens on
+// the meadow; accept starts it; the level key goes on to the orchard, the
+// snowfield and the lake, whose finish, after its two medals, shows the
+// statistics; "next level" starts the forest, where the pause menu's save
+// game opens the save page and slot 2 takes the save; exit and yes quit.
+const std::string kFirstStart =
+    stick(5, 1000) + stick(kPanelFrame - 1, 0) + press(kPanelFrame + 9, kEnter) + press(70, kLevelKey) +
+    press(85, kLevelKey) + press(100, kLevelKey) + stick(115, 1000) + stick(kStatisticsFrame - 1, 0) +
+    press(kStatisticsFrame + 16, kEnter) + press(200, kEscape) + press(215, kEnter) + press(230, kDown) +
+    press(236, kDown) + press(242, kEnter) + press(300, kEscape) + press(310, kDown) + press(314, kDown) +
+    press(318, kDown) + press(322, kDown) + press(326, kEnter) + press(336, kUp) + press(340, kEnter);
+
+// The second start: the main page's load game; the save page's list, left
+// with two escapes; the forest's finish, "next level", the arena's finish.
+const std::string kSecondStart =
+    press(10, kEscape) + press(20, kEnter) + press(40, kEscape) + press(50, kEnter) + press(65, kEscape) +
+    press(75, kEscape) + stick(85, 1000) + stick(kForestStatisticsFrame - 1, 0) +
+    press(kForestStatisticsFrame + 16, kEnter) + stick(160, 1000) + stick(kCreditsFrame + 1, 0);
+
+TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
+  ASSERT_EQ(runWithKeys(kFirstStart,
+                        {"-dialog=accept", "-frames=400", "-shot=" + root + "hub.tga@" + std::to_string(kPanelFrame + 7),
+                         "-shot=" + root + "statistics.tga@" + std::to_string(kStatisticsFrame + 13)},
+                        "first"),
+            0)
+      << output("first");
+  const std::string text = output("first");
+  const std::map<int, std::string> lines = frames("first");
+  ASSERT_FALSE(lines.empty()) << text;
+  // The hub first, its panel on the meadow (hub level 0) once the hero is
+  // in the board's zone.
+  EXPECT_NE(lines.begin()->second.find(" level hub"), std::string::npos) << lines.begin()->second;
+  EXPECT_EQ(firstFrame(lines, " hub 0"), kPanelFrame) << text;
+  // The levels in the table's order, each loaded once.
+  size_t at = 0;
+  for (const char* level : {"hub", "meadow", "orchard", "snow", "lake", "forest"}) {
+    at = text.find(std::string("loading ") + level + ".ar", at);
+    ASSERT_NE(at, std::string::npos) << level << "\n" << text;
+  }
+  EXPECT_EQ(text.find("loading hub.ar", text.find("loading hub.ar") + 1), std::string::npos);
+  EXPECT_EQ(text.find("loading arena.ar"), std::string::npos);
+  // The lake's two medals, then its finish: the statistics over the level.
+  EXPECT_EQ(firstFrame(lines, " statistics"), kStatisticsFrame) << text;
+  EXPECT_NE(lines.at(kStatisticsFrame).find("medals 2 "), std::string::npos) << lines.at(kStatisticsFrame);
+  EXPECT_NE(lines.at(kStatisticsFrame).find(" level lake statistics"), std::string::npos);
+  EXPECT_NE(lines.at(kStatisticsFrame + 18).find(" level forest"), std::string::npos) << "next level";
+  // The save page's slot 2 took the forest's save; quitting saved it again in slot 0.
+  EXPECT_NE(text.find("BGN: saveGame( 2 / ZIB2SG2_05_"), std::string::npos) << text;
+  ASSERT_GE(text.size(), 9u);
+  EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text << output("first.err");
+  std::vector<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(saveFolder()))
+    if (entry.path().filename().string().starts_with("ZIB2SG")) entries.push_back(entry.path().filename());
+  std::sort(entries.begin(), entries.end());
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries[0].starts_with("ZIB2SG0_05_")) << entries[0];
+  EXPECT_TRUE(entries[1].starts_with("ZIB2SG2_05_")) << entries[1];
+  // The saved progress: the forest last, the lake's medals collected and
+  // the forest opened by the lake's finish, the arena still closed.
+  eLevelList progress;
+  ASSERT_TRUE(readSave(progress));
+  EXPECT_EQ(progress.getLastVisitedLevel(), 5);
+  EXPECT_EQ(progress.getCounter(0), 2);
+  EXPECT_EQ(progress.level(4)->_collected[0], 2);
+  EXPECT_TRUE(progress.level(5)->_accessible);
+  EXPECT_FALSE(progress.level(6)->_accessible);
+
+  // The hub's panel: the meadow's picture in the middle slot of the column
+  // (x 500 to 775, y 180 to 380), black above it.
+  eRef<eBitmap> hub = shot("hub.tga");
+  ASSERT_EQ(hub->_width, 800);
+  EXPECT_GT(near(hub, 505, 190, 770, 370, 60, 115, 50, 12), 30000) << root << "hub.tga";
+  EXPECT_EQ(near(hub, 505, 0, 770, 175, 60, 115, 50, 12), 0) << root << "hub.tga";
+  // The statistics: the medal icon at the panel's left (x 50 to 85, y 145 to 180).
+  eRef<eBitmap> shown = shot("statistics.tga");
+  ASSERT_EQ(shown->_width, 800);
+  EXPECT_GT(near(shown, 50, 145, 85, 180, 240, 200, 60, 60), 200) << root << "statistics.tga";
+
+  // The second start loads the save from the hub's main page: the hero at
+  // the forest's start with the saved medals. The save page lists both
+  // saves. The forest's finish, "next level", and the arena's finish rolls
+  // the credits.
+  ASSERT_EQ(runWithKeys(kSecondStart,
+                        {"-dialog=accept", "-frames=" + std::to_string(kCreditsFrame + 60), "-shot=" + root + "credits.tga"},
+                        "second"),
+            0)
+      << output("second");
+  const std::string second = output("second");
+  const std::map<int, std::string> played = frames("second");
+  EXPECT_EQ(firstFrame(played, " level forest"), kForestFrame) << second;
+  EXPECT_LT(second.find("END: loadGame( 0 )"), second.find("loading forest.ar"));
+  EXPECT_EQ(played.at(kForestFrame).find("frame " + std::to_string(kForestFrame) + " hero 0.00 160.00 -70.00 medals 2 "),
+            0u)
+      << played.at(kForestFrame);
+  EXPECT_NE(second.find("updateSlot( 0 ): ZIB2SG0_05_"), std::string::npos) << second;
+  EXPECT_NE(second.find("updateSlot( 2 ): ZIB2SG2_05_"), std::string::npos) << second;
+  EXPECT_EQ(firstFrame(played, " statistics"), kForestStatisticsFrame) << second;
+  EXPECT_EQ(firstFrame(played, " level arena"), kArenaFrame) << second;
+  EXPECT_EQ(firstFrame(played, " credits"), kCreditsFrame) << second;
+  EXPECT_NE(played.rbegin()->second.find(" medals 6 "), std::string::npos) << played.rbegin()->second;
+  EXPECT_NE(played.rbegin()->second.find(" credits level arena"), std::string::npos) << played.rbegin()->second;
+  // The rows rise over the darkened arena in white.
+  eRef<eBitmap> credits = shot("credits.tga");
+  ASSERT_EQ(credits->_width, 800);
+  int white = 0;
+  for (int32_t y = 300; y < 600; ++y)
+    for (int32_t x = 100; x < 700; ++x) white += brightness(pixel(credits, x, y)) > 720;
+  EXPECT_GT(white, 300) << root << "credits.tga";
+
+  // The same keys again give the same frames: the first 80 (the hub, its
+  // panel and the meadow's start) of another run are the first run's.
+  ASSERT_EQ(runWithKeys(kFirstStart, {"-dialog=accept", "-frames=80"}, "again"), 0) << output("again");
+  const std::map<int, std::string> again = frames("again");
+  ASSERT_EQ(again.size(), 80u) << output("again");
+  for (const auto& [frame, line] : again) EXPECT_EQ(line, lines.at(frame)) << frame;
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+#include "tools/FlowMedia.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "audio/SoundFont.h"
+#include "collision/Zone.h"
+#include "core/lang/Values.h"
+#include "jix/Action.h"
+#include "render/Bitmap.h"
+#include "render/bmpio.h"
+#include "scene/Scene.h"
+#include "tools/DemoMedia.h"
+#include "tools/GameMedia.h"
+#include "tools/mkmidi/MidiWriter.h"
+#include "tools/mksf2/SfWriter.h"
+
+namespace demo {
+namespace {
+
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The floor the hero's start stands on (see placeHeroStart) and the
+// height of a pickup over it: the hero's middle.
+constexpr float kFloor = -70;
+constexpr float kPickupH = 40;
+
+// A level after the courses: its name, its index in the table, its name in
+// the six languages (en, pl, fr, de, it, es) for its loading picture, its
+// floor's colours and its song's root key and tempo.
+struct Frame {
+  const char* name;
+  int32_t index;
+  const char* titles[6];
+  uint32_t floorA, floorB;
+  int32_t root;
+  uint32_t tempo;
+};
+// The snow frame stands in for the story level's own, which replaces it.
+const Frame kFrames[] = {
+    {"snow", 3, {"The Snowfield", "Śnieżne pole", "Le Champ de neige", "Das Schneefeld", "Il Campo di neve",
+                 "El Campo nevado"},
+     rgb(235, 240, 250), rgb(205, 215, 235), 62, 600000},
+    {"lake", 4, {"The Lake", "Jezioro", "Le Lac", "Der See", "Il Lago", "El Lago"},
+     rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000},
+    {"forest", 5, {"The Forest", "Las", "La Forêt", "Der Wald", "La Foresta", "El Bosque"},
+     rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000},
+    {"arena", 6, {"The Arena", "Arena", "L'Arène", "Die Arena", "L'Arena", "La Arena"},
+     rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000},
+};
+constexpr int32_t kLastIndex = 6;
+
+// The course of a frame along +Y from the start (y 160): two medals at
+// y 400 and 460, the finish line at y 800 and its zone from there on.
+constexpr float kFirstMedalY = 400;
+constexpr float kMedalStep = 60;
+constexpr float kFinishY = 800;
+constexpr float kFloorEnd = 1300;
+// The hub's board: its zone from y 500 (the hero there 340 after its start), the board behind it.
+constexpr float kBoardZoneY = 500;
+constexpr float kBoardY = 700;
+
+// The level panel's picture of each level after the hub, in table order.
+struct PanelPicture {
+  const char* title;
+  uint8_t paper[3];
+};
+const PanelPicture kPanelPictures[] = {
+    {"Meadow", {60, 115, 50}}, {"Orchard", {120, 110, 60}}, {"Snow", {150, 165, 200}},
+    {"Lake", {40, 110, 160}},  {"Forest", {35, 70, 35}},    {"Arena", {150, 80, 50}},
+};
+
+bool writeArchiveFile(const std::string& folder, const std::string& name, eObject* object) {
+  return writeMediaFile(folder, name.c_str(), archiveBytes(object));
+}
+
+// The message with a number, as a script's float argument.
+eAction numberAction(eNode* target, const char* message, float n, bool once) {
+  return eAction(target, eString(message), new eFloat(n), 0, once);
+}
+
+// A zone over the floor's width from y0 to y1, its entry running actions.
+eBoxZone* floorZone(eGroup* parent, const char* name, float y0, float y1) {
+  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(-600, y0, kFloor), ePoint3(600, y1, kFloor + 300)});
+  zone->setName(eString(name));
+  parent->attachChild(zone, -1);
+  return zone;
+}
+
+// A level's scene: the stage's turning box beyond the floor, the floor and
+// the start; fill adds the rest under the lit group.
+template <typename Fill>
+bool writeScene(const std::string& folder, const char* name, uint32_t a, uint32_t b, Fill fill) {
+  eKeepCurrentScene keep;
+  eRef<eScene> scene = buildScene(ePoint3(0, kFloorEnd + 900, kFloor), 4, false);
+  scene->setName(eString(name));
+  eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
+  if (!lit) return false;
+  solidBlock("floor", lit, checkerMaterial("floor", a, b, 16), ePoint3(-600, -200, kFloor - 20),
+             ePoint3(600, kFloorEnd, kFloor));
+  fill(lit);
+  placeHeroStart(scene.get());
+  return writeArchiveFile(folder, std::string("build/win32/") + name + ".ar", scene.get());
+}
+
+// A frame: two medals, then the finish: its entry opens the next level and
+// shows the statistics; in the last level it rolls the credits instead.
+bool writeFrameScene(const std::string& folder, const Frame& f) {
+  return writeScene(folder, f.name, f.floorA, f.floorB, [&](eGroup* lit) {
+    for (int32_t i = 0; i < 2; ++i)
+      placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
+                  ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
+    placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, kFinishY + 10, kFloor));
+    eBoxZone* finish = floorZone(lit, "finish", kFinishY, kFinishY + 300);
+    if (f.index == kLastIndex) {
+      placeObject(lit, "credits", "scripts/credits.def", ePoint3(0, kFinishY + 200, kFloor));
+      finish->addEnterAction(eAction(lit->findNodeByName(eString("credits")), eString("start"), nullptr, 0, true));
+      return;
+    }
+    eNode* line = lit->findNodeByName(eString("finishLine"));
+    finish->addEnterAction(numberAction(line, "activateLevelByIdx", float(f.index), true));
+    finish->addEnterAction(numberAction(line, "showLevelStatistic", 0, true));
+  });
+}
+
+// The hub: a board across the floor whose zone, entered, opens the level
+// panel (back leaves it; walking in again opens it again).
+bool writeHubScene(const std::string& folder) {
+  return writeScene(folder, "hub", rgb(215, 195, 150), rgb(190, 170, 130), [](eGroup* lit) {
+    placeObject(lit, "levelBoard", "scripts/levelBoard.def", ePoint3(0, kBoardY, kFloor));
+    floorZone(lit, "board", kBoardZoneY, kBoardY)
+        ->addEnterAction(numberAction(lit->findNodeByName(eString("levelBoard")), "showLevelPanel", 1, false));
+  });
+}
+
+// The scripts of the board and the credits, and the board's mesh.
+bool writeFlowScripts(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> board = new eGroup(eString("levelBoard"), nullptr);
+  flatBox("boardFace", board, 60 | 90 << 8 | 160 << 16, ePoint3(160, 8, 90));
+  return writeArchiveFile(folder, "build/win32/objects/levelBoard.ar", board.get()) &&
+         writeMediaFile(folder, "scripts/levelBoard.def",
+                        textBytes("actor LevelBoard {\n  prop misc.mesh = \"objects/levelBoard\"\n"
+                                  "  prop misc.createActor = true\n  gadget eLevelChanger levels\n"
+                                  "  default state Waiting {\n  }\n}\n")) &&
+         writeMediaFile(folder, "scripts/credits.def",
+                        textBytes("actor Credits {\n  gadget eCredits roll\n  gadget eLevelChanger levels\n"
+                                  "  when roll.finished() levels.loadLevelByIdx(0)\n"
+                                  "  default state Rolling {\n  }\n}\n"));
+}
+
+// A frame's song: a bass note a bar under a lead of quarter notes climbing
+// the chord of the root and falling back, four bars that loop.
+std::string frameScore(int32_t root, uint32_t tempo) {
+  static const int32_t kLead[8] = {0, 4, 7, 12, 7, 4, 2, 7};
+  static const int32_t kBass[4] = {0, 5, 7, 0};
+  std::string s = "division 480\ntempo " + std::to_string(tempo) +
+                  "\nprogram 0 0\nprogram 1 2\nvolume 0 100\nvolume 1 85\nat 0\n";
+  for (const int32_t step : kBass) s += "note 1 " + std::to_string(root - 24 + step) + " 100 1800\nrest 1920\n";
+  s += "at 0\n";
+  for (int32_t i = 0; i < 16; ++i) s += "note 0 " + std::to_string(root + kLead[i % 8]) + " 95 440\nrest 480\n";
+  return s + "end 7680\n";
+}
+
+bool writeSong(const std::string& folder, const std::string& name, int32_t root, uint32_t tempo,
+               const eSoundFont& bank) {
+  midi::Song song;
+  std::string error;
+  if (!midi::parseScore(frameScore(root, tempo), song, &error)) {
+    std::fprintf(stderr, "the %s song: %s\n", name.c_str(), error.c_str());
+    return false;
+  }
+  const std::vector<uint8_t> bytes = midi::bytes(song);
+  const midi::SongCheck check = midi::checkSong(bytes, bank);
+  if (!check.ok()) {
+    std::fprintf(stderr, "the %s song fails the player's limits: %s\n", name.c_str(), check.fatal.c_str());
+    return false;
+  }
+  return writeMediaFile(folder, ("music/" + name + ".mid").c_str(), Bytes(bytes.begin(), bytes.end()));
+}
+
+bool writeMisc(const std::string& folder, const std::string& name, const std::string& extra) {
+  const std::string misc =
+      "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " + name + "\n" + extra;
+  return writeMediaFile(folder, ("levels/" + name + "/misc.ini").c_str(), textBytes(misc));
+}
+
+// The loading picture: the level's name large in English, below it in the
+// other five languages. Level 1 under Polish reads "loading_pl.bmp": the
+// hub writes that one too, the same picture.
+bool writeLoadingPicture(const std::string& folder, const std::string& name, const char* const (&titles)[6],
+                         const char* file = "loading.bmp") {
+  static const uint8_t kNight[3] = {16, 24, 48}, kCream[3] = {250, 240, 210};
+  std::vector<TitleLine> lines = {{titles[0], 28, 2}};
+  for (int32_t l = 1; l < 6; ++l) lines.push_back({titles[l], 96 + 28 * (l - 1), 1});
+  const eRef<eBitmap> picture = titlePicture(512, 256, kNight, kCream, lines);
+  const std::string path = "levels/" + name + "/" + file;
+  const std::vector<uint8_t> bytes = bmpEncode(path.c_str(), picture.get());
+  return !bytes.empty() && writeMediaFile(folder, path.c_str(), Bytes(bytes.begin(), bytes.end()));
+}
+
+// The hub's pictures: one per level after it, the lock over a locked one
+// and the panel's overlay.
+bool writeHubPictures(const std::string& folder) {
+  static const uint8_t kCream[3] = {250, 240, 210};
+  int32_t j = 1;
+  for (const PanelPicture& p : kPanelPictures) {
+    const eRef<eBitmap> picture = titlePicture(256, 128, p.paper, kCream, {{p.title, 40, 1}});
+    char name[32];
+    std::snprintf(name, sizeof name, "levels/level%d.bmp", j++);
+    if (!writeMenuPicture(folder, name, picture.get())) return false;
+  }
+  static const uint8_t kShade[3] = {30, 30, 40}, kRed[3] = {230, 60, 50};
+  const eRef<eBitmap> lock = titlePicture(256, 128, kShade, kRed, {{"X", 8, 3}});
+  const eRef<eBitmap> overlay = titlePicture(64, 64, kShade, kCream, {});
+  return writeMenuPicture(folder, "levels/lock.tga", lock.get()) &&
+         writeMenuPicture(folder, "projekt/lata.tga", overlay.get());
+}
+
+}  // namespace
+
+bool writeFlowMedia(const std::string& folder) {
+  eSoundFont bank;
+  const std::vector<uint8_t> bankBytes = sf2::bytes(sf2::projectBank(100));
+  if (bank.loadImage(bankBytes.data(), uint32_t(bankBytes.size()), "music/levels.sf2", 44100) !=
+      eSoundFont::kBankLoaded)
+    return false;
+  static const char* const kHubTitles[6] = {"The Harbour", "Port", "Le Port", "Der Hafen", "Il Porto", "El Puerto"};
+  if (!writeFlowScripts(folder) || !writeHubPictures(folder) || !writeHubScene(folder) ||
+      !writeMisc(folder, "hub", "isHub = true\n") || !writeLoadingPicture(folder, "hub", kHubTitles) ||
+      !writeLoadingPicture(folder, "hub", kHubTitles, "loading_pl.bmp") ||
+      !writeSong(folder, "hub", 67, 640000, bank))
+    return false;
+  for (const Frame& f : kFrames)
+    if (!writeFrameScene(folder, f) || !writeMisc(folder, f.name, "") || !writeLoadingPicture(folder, f.name, f.titles) ||
+        !writeSong(folder, f.name, f.root, f.tempo, bank))
+      return false;
+  return true;
+}
+
+}  // namespace demo
