@@ -15,7 +15,9 @@
 // of game time, so that positions are exact, and each presented frame logs
 // the hero's world position and the game's medal counter ("frame N hero X Y
 // Z medals M"), then what the level has of the hero's energy and innermost
-// state, the ball, the pushable crate, the enemy and the falling crate.
+// state, the ball, the pushable crate, the enemy and the falling crate, and
+// while the menu is open the texts of its page's shown items (" menu" and
+// each text in double quotes, UTF-8).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -48,6 +50,7 @@ class eProgramGamelet : public eZib2Gamelet {
   void present() override;
   // The first level load's loading screen for the shots that ask for it.
   void loadingScreenDrawn() override;
+  void logMenuPage();
 
   struct Shot {
     static constexpr int32_t kFirstLoad = -1, kTaken = -2;
