@@ -2,9 +2,10 @@
 // The game's own texts in the six languages of the start-up dialog, as the
 // language file holds them. A text is one row: its tag and its words in
 // each language, in kLanguageCodes' order (UTF-8). A new text is a row in
-// one of the tables below, or in a table of its own passed to
-// languageFile() beside them; a level's title is a row of levelTitles(),
-// which the file numbers by the level's place in the level table.
+// one of the tables below, or in a table of its own that languageEntries()
+// in tools/DemoMedia.cpp writes beside them; a level's title is a row of
+// levelTitles(), which the file numbers by the level's place in the level
+// table. The tests refuse a text missing in a language.
 #include <cstdint>
 #include <span>
 

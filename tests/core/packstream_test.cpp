@@ -123,7 +123,9 @@ TEST_F(PackStreamTest, ASectionsSpeechFollowsTheAlignmentOfItsOwnStart) {
     testing::internal::CaptureStdout();
     eFS::beginGroup("lvl", language);
     EXPECT_EQ(load("level.ar"), std::string(language) + " level");
-    if (language[0] == 'e') EXPECT_EQ(load("big"), std::string(300000, 'b'));
+    if (language[0] == 'e') {
+      EXPECT_EQ(load("big"), std::string(300000, 'b'));
+    }
     eFS::alignGroup();
     EXPECT_EQ(load("speech.wav"), std::string(language) + " speech");
     eFS::endGroup();

@@ -71,7 +71,9 @@ std::vector<GlyphRow> glyphRows(const eBitmap* shot) {
   return rows;
 }
 
-TEST_F(GameFlowKeys, TheMainPageShowsEachLanguagesWords) {
+class LanguagesRun : public GameFlowKeys {};
+
+TEST_F(LanguagesRun, TheMainPageShowsEachLanguagesWords) {
   uint32_t size = 0;
   const uint8_t* image = builtInFontImage(&size);
   eRef<eFont> font = eKindCast<eFont>(eArchive::loadObject(eArchiveImage{image, int32_t(size)}, 84, 137));

@@ -52,31 +52,32 @@ const struct LanguageTexts {
     {"es", u"Salir", u"Opciones", u"La Pradera", u"Huerto"},
 };
 
+class ContentLanguageInEach : public ContentLanguageTest, public testing::WithParamInterface<LanguageTexts> {};
+
 // The program's own runs build them in English.
-TEST_F(ContentLanguageTest, TheGameBuildsItsMenusAndTitlesInEachLanguage) {
+TEST_P(ContentLanguageInEach, TheGameBuildsItsMenusAndTitles) {
+  const LanguageTexts& language = GetParam();
   std::string table;
   for (const char* level : demo::kLevelNames) table += std::string("+level:\"") + level + "\"\n";
   writeScrambled("levels.ini", table);
   writeScrambled("items.ini", "; no items\n");
-  for (const LanguageTexts& language : kLanguageTexts) {
-    SCOPED_TRACE(language.code);
-    theLang.setLanguage(eString(language.code));
-    delete gamelet;
-    theGame = eLevelList();
-    make();
-    {
-      StreamCapture log(std::clog), out(std::cout);
-      testing::internal::CaptureStdout();
-      ASSERT_TRUE(gamelet->init());
-      testing::internal::GetCapturedStdout();
-    }
-    // Two levels: new race, options and exit on the main page.
-    EXPECT_EQ(std::u16string(gamelet->_exitItem._text.c_str()), language.exit);
-    EXPECT_EQ(std::u16string(gamelet->_optionsItem._text.c_str()), language.options);
-    EXPECT_EQ(std::u16string(theGame.level(0)->_title.c_str()), language.meadow);
-    EXPECT_EQ(std::u16string(theGame.level(1)->_shortTitle.c_str()), language.orchardShort);
+  theLang.setLanguage(eString(language.code));
+  make();
+  {
+    StreamCapture log(std::clog), out(std::cout);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(gamelet->init());
+    testing::internal::GetCapturedStdout();
   }
+  // Two levels: new race, options and exit on the main page.
+  EXPECT_EQ(std::u16string(gamelet->_exitItem._text.c_str()), language.exit);
+  EXPECT_EQ(std::u16string(gamelet->_optionsItem._text.c_str()), language.options);
+  EXPECT_EQ(std::u16string(theGame.level(0)->_title.c_str()), language.meadow);
+  EXPECT_EQ(std::u16string(theGame.level(1)->_shortTitle.c_str()), language.orchardShort);
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, ContentLanguageInEach, testing::ValuesIn(kLanguageTexts),
+                         [](const testing::TestParamInfo<LanguageTexts>& info) { return info.param.code; });
 
 TEST_F(ContentLanguageTest, EveryTextIsThereInEachLanguage) {
   ASSERT_EQ(theLang.languages().count, int32_t(std::size(kLanguageTexts)));
@@ -104,8 +105,9 @@ TEST_F(ContentLanguageTest, NoGameTextIsLeftInEnglish) {
   };
   for (const demo::Text& text : demo::gameTexts())
     for (int32_t l = 1; l < demo::kLanguageCount; ++l)
-      if (!shared.count({text.tag, demo::kLanguageCodes[l]}))
+      if (!shared.count({text.tag, demo::kLanguageCodes[l]})) {
         EXPECT_STRNE(text.text[l], text.text[0]) << text.tag << " is English in " << demo::kLanguageCodes[l];
+      }
   for (const demo::LevelTitle& level : demo::levelTitles())
     for (int32_t l = 1; l < demo::kLanguageCount; ++l) {
       EXPECT_STRNE(level.title[l], level.title[0]) << level.level << " in " << demo::kLanguageCodes[l];

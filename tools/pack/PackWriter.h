@@ -16,7 +16,7 @@ struct PackSection {
   // Read after an eFS::alignGroup (a level's speech): they start at the
   // section's next multiple of pack::kGroupAlign, and the section is padded
   // to one.
-  std::vector<PackItem> afterAlignment;
+  std::vector<PackItem> afterAlignment = {};
 };
 
 // The pack image: the header, the common items, then each section's items,

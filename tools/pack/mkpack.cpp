@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
       const auto same = std::find_if(languages.begin(), languages.end(),
                                      [&](const PackSection& s) { return s.tag == tag; });
       if (same == languages.end())
-        languages.push_back({tag, part(arg.substr(eq + 1)), {}});
+        languages.push_back({tag, part(arg.substr(eq + 1))});
       else if (same->afterAlignment.empty())
         same->afterAlignment = part(arg.substr(eq + 1));
       else
