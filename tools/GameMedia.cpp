@@ -139,6 +139,7 @@ bool writeScreens(const std::string& folder, const eFont& font) {
   struct Screen {
     std::string name;
     std::string lines[3];
+    int32_t secondScale = 1;
   };
   std::vector<Screen> screens = {
       {"misc/legal/1_brix.bmp", {"The Zib 2 Project", "presents", ""}},
@@ -149,7 +150,9 @@ bool writeScreens(const std::string& folder, const eFont& font) {
   };
   for (size_t i = 0; i < std::size(kLevelNames); ++i) {
     const std::string level = "levels/" + std::string(kLevelNames[i]) + "/";
-    const Screen picture = {level + "loading.bmp", {"ZIB 2", std::to_string(i + 1), ""}};
+    // The level's place in the table, large: "1 / 2".
+    const std::string place = std::to_string(i + 1) + " / " + std::to_string(std::size(kLevelNames));
+    const Screen picture = {level + "loading.bmp", {"ZIB 2", place, ""}, 2};
     screens.push_back(picture);
     if (i > 0) continue;
     screens.push_back(picture);
@@ -160,7 +163,7 @@ bool writeScreens(const std::string& folder, const eFont& font) {
     pic.band(24, 2, 120);
     pic.band(230, 2, 120);
     pic.text(font, s.lines[0].c_str(), 256, 60, 2);
-    pic.text(font, s.lines[1].c_str(), 256, 130, 1);
+    pic.text(font, s.lines[1].c_str(), 256, 130, s.secondScale);
     pic.text(font, s.lines[2].c_str(), 256, 165, 1);
     if (!writePicture(folder, s.name, pic.get())) return false;
   }
