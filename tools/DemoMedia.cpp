@@ -1,9 +1,11 @@
 #include "tools/DemoMedia.h"
-#include "tools/LevelTitles.h"
 
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
+#include <span>
+#include <string>
 
 #include "anim/ComponentCtrl.h"
 #include "anim/LeafCtrl.h"
@@ -18,6 +20,8 @@
 #include "scene/Pivot.h"
 #include "scene/ProcGeo.h"
 #include "scene/Scene.h"
+#include "tools/GameMedia.h"
+#include "tools/GameTexts.h"
 
 namespace demo {
 namespace {
@@ -212,13 +216,23 @@ eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3&
 
 namespace {
 
-// The credits' captions and thanks in the file's six languages (en, pl, fr,
-// de, it, es), then the names, which read the same in all of them.
-struct CreditsText {
-  const char* tag;
-  const char* text[6];
+// The start-up dialog's texts: each language's own name and the words of
+// the resolution list.
+const Text kDialogTexts[] = {
+    {"pc_language_name", {"English", "Polski", "Français", "Deutsch", "Italiano", "Español"}},
+    {"pc_chooseResolution",
+     {"CHOOSE RESOLUTION:", "WYBIERZ ROZDZIELCZOŚĆ:", "CHOISISSEZ LA RÉSOLUTION :", "AUFLÖSUNG WÄHLEN:",
+      "SCEGLI LA RISOLUZIONE:", "ELIGE LA RESOLUCIÓN:"}},
+    {"pc_resolution", {"Resolution", "Rozdzielczość", "Résolution", "Auflösung", "Risoluzione", "Resolución"}},
+    {"pc_mode", {"Mode", "Tryb", "Mode", "Modus", "Modalità", "Modo"}},
+    {"pc_fullscreen",
+     {"Full screen", "Pełny ekran", "Plein écran", "Vollbild", "Schermo intero", "Pantalla completa"}},
+    {"pc_windowed", {"Window", "Okno", "Fenêtre", "Fenster", "Finestra", "Ventana"}},
 };
-const CreditsText kCreditsTexts[] = {
+
+// The credits' captions and thanks, then the names, which read the same in
+// all languages.
+const Text kCreditsTexts[] = {
     {"cr_digital_credits",
      {"Credits of this edition", "Twórcy tego wydania", "Crédits de cette édition", "Mitwirkende dieser Ausgabe",
       "Riconoscimenti di questa edizione", "Créditos de esta edición"}},
@@ -303,80 +317,6 @@ const CreditsText kCreditsTexts[] = {
       "Sonido y música"}},
 };
 
-// The game's texts in English and Polish; the other languages of the file
-// show the English text.
-struct GameText {
-  const char* tag;
-  const char* en;
-  const char* pl;
-};
-const GameText kGameTexts[] = {
-    {"loading_in_progress", "Loading...", "Wczytywanie..."},
-    // The storage texts.
-    {"empty_slot", "Empty slot", "Pusty slot"},
-    {"pc_load_failed", "The saved game could not be loaded.", "Nie udało się wczytać zapisanej gry."},
-    {"pc_save_failed", "The game could not be saved.", "Nie udało się zapisać gry."},
-    {"card_checking", "Checking the saved games...", "Sprawdzanie zapisanych gier..."},
-    {"formatting", "Preparing the save folder...", "Przygotowywanie folderu zapisów..."},
-    {"boot_no_room", "There is no room left to save the game.", "Brak miejsca na zapis gry."},
-    {"save_succes", "The game was saved.", "Gra została zapisana."},
-    // The menus' pages and items.
-    {"credits", "Credits", "Twórcy"},
-    {"new_game", "New game", "Nowa gra"},
-    {"new_race", "New race", "Nowy wyścig"},
-    {"back", "Back", "Wstecz"},
-    {"load_game", "Load game", "Wczytaj grę"},
-    {"save_game", "Save game", "Zapisz grę"},
-    {"back_to_hub", "Back to the harbour", "Powrót do portu"},
-    {"abandon", "Abandon the game", "Porzuć grę"},
-    {"options", "Options", "Opcje"},
-    {"exit", "Exit", "Wyjście"},
-    {"cancel_load", "Cancel", "Anuluj"},
-    {"cancel_save", "Cancel", "Anuluj"},
-    {"controls", "Controls", "Sterowanie"},
-    {"accept", "Accept", "Zatwierdź"},
-    {"defaults", "Defaults", "Domyślne"},
-    {"cancel", "Cancel", "Anuluj"},
-    {"sound", "Sound", "Dźwięk"},
-    {"sound_volume", "Sound volume", "Głośność dźwięku"},
-    {"music_volume", "Music volume", "Głośność muzyki"},
-    {"next_level", "Next level", "Następny poziom"},
-    {"replay", "Play again", "Zagraj ponownie"},
-    {"press_new_key", "Press a new key", "Naciśnij nowy klawisz"},
-    {"vibrations_on", "Vibration on", "Wibracje włączone"},
-    {"vibrations_off", "Vibration off", "Wibracje wyłączone"},
-    {"ps2_calibrate_screen", "Move the picture with the arrows", "Przesuń obraz strzałkami"},
-    // The questions and their answers.
-    {"menu_yes", "Yes", "Tak"},
-    {"menu_no", "No", "Nie"},
-    {"are_you_sure_exit", "Do you really want to leave the game?", "Czy na pewno chcesz wyjść z gry?"},
-    {"are_you_sure_abandon", "Do you really want to abandon the game?", "Czy na pewno chcesz porzucić grę?"},
-    {"arey_you_sure_back_to_hub", "Do you really want to go back to the harbour?",
-     "Czy na pewno chcesz wrócić do portu?"},
-    {"are_you_sure_to_overwrite", "Overwrite the saved game?", "Nadpisać zapisaną grę?"},
-    {"are_you_sure_to_load", "Load the saved game?", "Wczytać zapisaną grę?"},
-    {"skip_loading", "Continue without loading", "Kontynuuj bez wczytywania"},
-    {"skip_saving", "Continue without saving", "Kontynuuj bez zapisu"},
-    {"retry", "Try again", "Spróbuj ponownie"},
-    {"format", "Prepare the save folder", "Przygotuj folder zapisów"},
-    // The fifteen actions of the controls page.
-    {"KF_JUMP", "Jump", "Skok"},
-    {"KF_PUNCH", "Punch", "Cios"},
-    {"KF_ROLL", "Roll", "Przewrót"},
-    {"KF_THROW", "Throw", "Rzut"},
-    {"KF_STRAFE", "Side step", "Krok w bok"},
-    {"KF_FPP", "Look around", "Rozglądanie"},
-    {"KF_RESET_CAMERA", "Camera behind", "Kamera z tyłu"},
-    {"KF_FORWARD", "Forward", "Naprzód"},
-    {"KF_BACKWARD", "Backward", "Wstecz"},
-    {"KF_LEFT", "Left", "W lewo"},
-    {"KF_RIGHT", "Right", "W prawo"},
-    {"KF_RFORWARD", "Camera up", "Kamera w górę"},
-    {"KF_RBACKWARD", "Camera down", "Kamera w dół"},
-    {"KF_RLEFT", "Camera left", "Kamera w lewo"},
-    {"KF_RRIGHT", "Camera right", "Kamera w prawo"},
-};
-
 struct CreditsName {
   const char* tag;
   const char* name;
@@ -410,45 +350,45 @@ const CreditsName kCreditsNames[] = {
     {"pr_sound_and_music2", "Wiola Skowronek"},
 };
 
-// The credits' and the game's entries of the language file, in its text form.
+// The entries of the language file, in its text form: the start-up
+// dialog's, the credits, the game's texts and each level's titles, numbered
+// by the level's place in the level table (a level without titles has none).
 std::string languageEntries() {
-  static const char* const kCodes[6] = {"en", "pl", "fr", "de", "it", "es"};
-  std::string text = "// The credits.\n";
+  std::string text;
   const auto entry = [&](const char* tag, const char* const* texts, bool same) {
     text += std::string("[") + tag + "]\n";
-    for (int32_t l = 0; l < 6; ++l) text += std::string(kCodes[l]) + " = \"" + texts[same ? 0 : l] + "\"\n";
+    for (int32_t l = 0; l < kLanguageCount; ++l) {
+      const char* words = texts[same ? 0 : l];
+      text += std::string(kLanguageCodes[l]) + " = \"" + (words ? words : "") + "\"\n";
+    }
   };
-  for (const CreditsText& c : kCreditsTexts) entry(c.tag, c.text, false);
+  const auto table = [&](const char* comment, std::span<const Text> rows) {
+    text += std::string("// ") + comment + "\n";
+    for (const Text& row : rows) entry(row.tag, row.text, false);
+  };
+  table("The start-up dialog.", kDialogTexts);
+  table("The credits.", kCreditsTexts);
   for (const CreditsName& n : kCreditsNames) entry(n.tag, &n.name, true);
-  text += levelTitleEntries();
-  text += "// The game.\n";
-  for (const GameText& g : kGameTexts) {
-    const char* const texts[6] = {g.en, g.pl, g.en, g.en, g.en, g.en};
-    entry(g.tag, texts, false);
-  }
+  table("The game.", gameTexts());
+  text += "// The levels' titles.\n";
+  for (int32_t i = 0; i < int32_t(std::size(kLevelNames)); ++i)
+    for (const LevelTitle& level : levelTitles()) {
+      if (std::string(level.level) != kLevelNames[i]) continue;
+      const std::string tag = "level_" + std::to_string(i + 1);
+      entry(tag.c_str(), level.title, false);
+      entry((tag + "_short").c_str(), level.shortTitle, false);
+    }
   return text;
 }
 
 }  // namespace
 
 Bytes languageFile() {
-  static const char* const kText =
-      "// The start-up dialog's texts.\n"
-      "[lang/settings]\ncount = 6\nlang1 = en\nlang2 = pl\nlang3 = fr\nlang4 = de\nlang5 = it\nlang6 = es\n"
-      "[pc_language_name]\nen = \"English\"\npl = \"Polski\"\nfr = \"Français\"\nde = \"Deutsch\"\n"
-      "it = \"Italiano\"\nes = \"Español\"\n"
-      "[pc_chooseResolution]\nen = \"CHOOSE RESOLUTION:\"\npl = \"WYBIERZ ROZDZIELCZOŚĆ:\"\n"
-      "fr = \"CHOISISSEZ LA RÉSOLUTION :\"\nde = \"AUFLÖSUNG WÄHLEN:\"\nit = \"SCEGLI LA RISOLUZIONE:\"\n"
-      "es = \"ELIGE LA RESOLUCIÓN:\"\n"
-      "[pc_resolution]\nen = \"Resolution\"\npl = \"Rozdzielczość\"\nfr = \"Résolution\"\nde = \"Auflösung\"\n"
-      "it = \"Risoluzione\"\nes = \"Resolución\"\n"
-      "[pc_mode]\nen = \"Mode\"\npl = \"Tryb\"\nfr = \"Mode\"\nde = \"Modus\"\nit = \"Modalità\"\nes = \"Modo\"\n"
-      "[pc_fullscreen]\nen = \"Full screen\"\npl = \"Pełny ekran\"\nfr = \"Plein écran\"\nde = \"Vollbild\"\n"
-      "it = \"Schermo intero\"\nes = \"Pantalla completa\"\n"
-      "[pc_windowed]\nen = \"Window\"\npl = \"Okno\"\nfr = \"Fenêtre\"\nde = \"Fenster\"\nit = \"Finestra\"\n"
-      "es = \"Ventana\"\n";
+  std::string settings = "[lang/settings]\ncount = " + std::to_string(kLanguageCount) + "\n";
+  for (int32_t l = 0; l < kLanguageCount; ++l)
+    settings += "lang" + std::to_string(l + 1) + " = " + kLanguageCodes[l] + "\n";
   std::u16string text = u"\uFEFF";
-  for (char16_t c : utf16((kText + languageEntries()).c_str())) text += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
+  for (char16_t c : utf16((settings + languageEntries()).c_str())) text += c == u'\n' ? std::u16string(u"\r\n") : std::u16string(1, c);
   Bytes bytes;
   for (char16_t c : text) {
     bytes.push_back(uint8_t(c & 0xFF));

@@ -54,7 +54,8 @@ eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const
 eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half);
 
 // The language file: UTF-16LE with CR LF line ends, the languages' own names,
-// the start-up dialog's texts and the credits' texts (the rows of eCredits).
+// the start-up dialog's texts, the credits' texts (the rows of eCredits) and
+// the game's texts and level titles of tools/GameTexts.h.
 Bytes languageFile();
 
 // An argument file, scrambled as it lies on disk; each line of text becomes

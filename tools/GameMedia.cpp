@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "anim/ComponentCtrl.h"
@@ -128,30 +130,41 @@ eRef<eBitmap> picture(int32_t width, int32_t height, int32_t format, Fill fill) 
 constexpr uint32_t rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | g << 8 | b << 16 | a << 24; }
 
 // The three legal screens and each level's loading picture: 512 x 256,
-// 8-bit, the project's own words.
+// 8-bit, the project's own words. A loading picture holds no words of a
+// language: the loading screen writes the level's title over it from the
+// language file. The first level's picture is read under its Polish name
+// in Polish.
 bool writeScreens(const std::string& folder, const eFont& font) {
   static const uint8_t kNight[3] = {16, 24, 48}, kCream[3] = {250, 240, 210};
   struct Screen {
-    const char* name;
-    const char* lines[3];
+    std::string name;
+    std::string lines[3];
+    int32_t secondScale = 1;
   };
-  const Screen screens[] = {
+  std::vector<Screen> screens = {
       {"misc/legal/1_brix.bmp", {"The Zib 2 Project", "presents", ""}},
       {"misc/legal/2_legal_lines.bmp",
        {"Every picture, sound and word", "of this game is the project's own,", "made by its own tools."}},
       {"misc/legal/3_zib_EN.bmp", {"ZIB 2", "a demo of the game", ""}},
       {"misc/legal/3_zib_PL.bmp", {"ZIB 2", "demo gry", ""}},
-      {"levels/meadow/loading.bmp", {"The Meadow", "level 1", ""}},
-      {"levels/meadow/loading_pl.bmp", {"Łąka", "poziom 1", ""}},
-      {"levels/orchard/loading.bmp", {"The Orchard", "level 2", ""}},
   };
+  for (size_t i = 0; i < std::size(kLevelNames); ++i) {
+    const std::string level = "levels/" + std::string(kLevelNames[i]) + "/";
+    // The level's place in the table, large: "1 / 2".
+    const std::string place = std::to_string(i + 1) + " / " + std::to_string(std::size(kLevelNames));
+    const Screen picture = {level + "loading.bmp", {"ZIB 2", place, ""}, 2};
+    screens.push_back(picture);
+    if (i > 0) continue;
+    screens.push_back(picture);
+    screens.back().name = level + "loading_pl.bmp";
+  }
   for (const Screen& s : screens) {
     PalettePicture pic(512, 256, kNight, kCream);
     pic.band(24, 2, 120);
     pic.band(230, 2, 120);
-    pic.text(font, s.lines[0], 256, 60, 2);
-    pic.text(font, s.lines[1], 256, 130, 1);
-    pic.text(font, s.lines[2], 256, 165, 1);
+    pic.text(font, s.lines[0].c_str(), 256, 60, 2);
+    pic.text(font, s.lines[1].c_str(), 256, 130, s.secondScale);
+    pic.text(font, s.lines[2].c_str(), 256, 165, 1);
     if (!writePicture(folder, s.name, pic.get())) return false;
   }
   // The bar grows over the loading picture; the logo is drawn over the menu.

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include "app/WindowServices.h"
 #include "core/TextNumber.h"
@@ -30,6 +31,8 @@
 #include "scene/Transform.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/Menu.h"
+#include "zib2/menu/MenuItem.h"
+#include "zib2/menu/MenuItemGroup.h"
 
 namespace {
 
@@ -139,6 +142,30 @@ bool eProgramGamelet::parseOwnOption(eString option) {
 
 void eProgramGamelet::update(float dt) { eZib2Gamelet::update(_scriptedInput ? 1.0f / 30 : dt); }
 
+void eProgramGamelet::logMenuPage() {
+  const eMenuItemGroup* page = _menu && _menu->isActive() ? _menu->currentPage() : nullptr;
+  if (!page) return;
+  std::printf(" menu");
+  for (const eMenuItem* item : page->_items) {
+    if (!item->_visible) continue;
+    std::string text;
+    for (const char16_t* c = item->_text.c_str(); *c; ++c) {
+      const uint32_t u = *c;
+      if (u < 0x80) {
+        text += char(u);
+      } else if (u < 0x800) {
+        text += char(0xC0 | u >> 6);
+        text += char(0x80 | (u & 0x3F));
+      } else {
+        text += char(0xE0 | u >> 12);
+        text += char(0x80 | (u >> 6 & 0x3F));
+        text += char(0x80 | (u & 0x3F));
+      }
+    }
+    std::printf(" \"%s\"", text.c_str());
+  }
+}
+
 void eProgramGamelet::present() {
   ++_frames;
   if (_scriptedInput) {
@@ -237,6 +264,7 @@ void eProgramGamelet::present() {
             fall && fall->status(eString("isOnTheFloor"), nullptr))
           std::printf(" floor");
       }
+      logMenuPage();
       std::printf("\n");
     }
   }

@@ -16,7 +16,8 @@
 // the hero's world position and the game's medal counter ("frame N hero X Y
 // Z medals M"), " credits" while the level's credits roll, the level's name
 // and what an open menu shows (" level NAME", then " hub I" for the hub
-// panel on its level I, " statistics" or " menu"), then what the level has
+// panel on its level I, " statistics" or " menu" with the texts of its
+// page's shown items, each in double quotes, UTF-8), then what the level has
 // of the hero's energy and innermost state, the ball, the pushable crate,
 // the enemy and the falling crate.
 #include <cstdint>
@@ -51,6 +52,7 @@ class eProgramGamelet : public eZib2Gamelet {
   void present() override;
   // The first level load's loading screen for the shots that ask for it.
   void loadingScreenDrawn() override;
+  void logMenuPage();
 
   struct Shot {
     static constexpr int32_t kFirstLoad = -1, kTaken = -2;

@@ -13,6 +13,8 @@ constexpr uint32_t kTag = 0x58495242;      // "BRIX"
 constexpr uint32_t kItemTag = 0x6d657469;  // "item"
 constexpr int32_t kHeaderSize = 128;
 constexpr int32_t kAlign = 128;
+// eFS::alignGroup skips to the next multiple of this in the section being read.
+constexpr int32_t kGroupAlign = 65536;
 constexpr int32_t kMaxLanguages = 8;
 constexpr int32_t kStreamNameSize = 48;
 constexpr int32_t kItemNameSize = 112;

@@ -213,7 +213,7 @@ void eFS::endGroup() {
   s = Stream();
 }
 
-void eFS::alignGroup() { consume(g_stream.available % 65536); }
+void eFS::alignGroup() { consume(g_stream.available % pack::kGroupAlign); }
 
 bool eFS::isGroupOpen() { return g_stream.handle >= 0; }
 

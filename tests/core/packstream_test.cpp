@@ -107,6 +107,32 @@ TEST_F(PackStreamTest, LanguageChoice) {
   EXPECT_EQ(progress.calls.back(), std::make_pair(384, 384));  // total = common size
 }
 
+TEST_F(PackStreamTest, ASectionsSpeechFollowsTheAlignmentOfItsOwnStart) {
+  // No common part: each language holds the whole level, its speech after
+  // the alignment the loader skips to once the level's files are read.
+  std::vector<uint8_t> image = buildPack(
+      "lvl", {},
+      {{"pl", {item("level.ar", "pl level")}, {item("speech.wav", "pl speech")}},
+       {"en", {item("level.ar", "en level"), filled("big", 300000, 'b')}, {item("speech.wav", "en speech")}}});
+  // Both sections padded to the boundary after their speech; en's reaches
+  // into the stream's second read.
+  ASSERT_EQ(image.size(), size_t(128 + 2 * 65536 + 6 * 65536));
+  writePack(image);
+  for (const char* language : {"pl", "en"}) {
+    SCOPED_TRACE(language);
+    testing::internal::CaptureStdout();
+    eFS::beginGroup("lvl", language);
+    EXPECT_EQ(load("level.ar"), std::string(language) + " level");
+    if (language[0] == 'e') {
+      EXPECT_EQ(load("big"), std::string(300000, 'b'));
+    }
+    eFS::alignGroup();
+    EXPECT_EQ(load("speech.wav"), std::string(language) + " speech");
+    eFS::endGroup();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
 TEST_F(PackStreamTest, FilesOutOfOrder) {
   writePack(buildPack("lvl", {item("one", "1"), item("two", "2"), item("three", "3")}, {}));
   testing::internal::CaptureStdout();

@@ -256,13 +256,26 @@ TEST(BuiltInFontTest, HoldsEveryCharacterOfTheLanguageFile) {
   const uint8_t* image = builtInFontImage(&size);
   eRef<eFont> font = eKindCast<eFont>(eArchive::loadObject(eArchiveImage{image, int32_t(size)}, 84, 137));
   ASSERT_TRUE(font);
-  ASSERT_EQ(font->_glyphCount, 149);
-  ASSERT_EQ(fontmaker::kDefaultCodeCount, 149);
-  for (int32_t i = 0; i < 149; ++i) ASSERT_EQ(font->_glyphCodes[i], fontmaker::kDefaultCodes[i]);
-  for (int32_t i = 1; i < 149; ++i) ASSERT_LT(font->_glyphCodes[i - 1], font->_glyphCodes[i]);
+  ASSERT_EQ(font->_glyphCount, 171);
+  ASSERT_EQ(fontmaker::kDefaultCodeCount, 171);
+  for (int32_t i = 0; i < 171; ++i) ASSERT_EQ(font->_glyphCodes[i], fontmaker::kDefaultCodes[i]);
+  for (int32_t i = 1; i < 171; ++i) ASSERT_LT(font->_glyphCodes[i - 1], font->_glyphCodes[i]);
   EXPECT_EQ(font->_glyphWidths[font->findGlyph(160)], 2.0f) << "stored as 0";
   EXPECT_EQ(font->_glyphWidths[font->findGlyph(20)], 48.0f);
   EXPECT_GT(font->glyphWidth(font->findGlyph('W')), font->glyphWidth(font->findGlyph('i')));
+
+  // The letters of the start-up dialog's languages beyond A to Z, both cases.
+  const struct {
+    const char* language;
+    const char16_t* letters;
+  } alphabets[] = {
+      {"pl", u"ĄĆĘŁŃÓŚŹŻąćęłńóśźż"},
+      {"fr", u"ÀÂÆÇÈÉÊËÎÏÔŒÙÛÜŸàâæçèéêëîïôœùûüÿ"},
+      {"de", u"ÄÖÜäöüß"},
+      {"it", u"ÀÈÉÌÍÎÒÓÙÚàèéìíîòóùú"},
+      {"es", u"ÁÉÍÑÓÚÜáéíñóúü¡¿"},
+  };
+  for (const auto& a : alphabets) EXPECT_TRUE(font->checkText(a.letters, true)) << a.language;
 
   const demo::Bytes file = demo::languageFile();
   eLang lang;

@@ -1,21 +1,24 @@
-// The language file the game ships: every text the game flow translates is
-// there in English and Polish, and the product application builds its menus
-// and level titles from it without a missing text.
+// The language file the game ships: every text is there in each of the six
+// languages of the start-up dialog, and the product application builds its
+// menus and level titles from it in each of them without a missing text.
 #include <gtest/gtest.h>
 
 #include <iostream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "core/Lang.h"
 #include "tests/support/stream_capture.h"
 #include "tests/zib2game/gamelet_fixture.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/GameTexts.h"
 
 namespace {
 
-// Texts no landed code asks for yet: the options pages' controls.
+// Texts of the options pages' controls.
 const char* const kContentLanguageOptionKeys[] = {
     "KF_JUMP",      "KF_PUNCH",     "KF_ROLL",       "KF_THROW",       "KF_STRAFE",      "KF_FPP",
     "KF_RESET_CAMERA", "KF_FORWARD", "KF_BACKWARD",  "KF_LEFT",        "KF_RIGHT",       "KF_RFORWARD",
@@ -32,13 +35,35 @@ class ContentLanguageTest : public GameletTest {
   }
 };
 
-// In Polish; the program's own runs build them in English.
-TEST_F(ContentLanguageTest, TheGameBuildsItsMenusAndTitlesFromThePolishTexts) {
+// The file's six languages, in its order, with what the main page and the
+// level titles read in each.
+const struct LanguageTexts {
+  const char* code;
+  const char16_t* exit;
+  const char16_t* options;
+  const char16_t* hub;
+  const char16_t* meadow;
+  const char16_t* orchardShort;
+  const char16_t* arena;
+} kLanguageTexts[] = {
+    {"en", u"Exit", u"Options", u"The Harbour", u"The Meadow", u"Orchard", u"The Arena"},
+    {"pl", u"Wyjście", u"Opcje", u"Port", u"Łąka", u"Sad", u"Arena"},
+    {"fr", u"Quitter", u"Options", u"Le Port", u"La Prairie", u"Verger", u"L'Arène"},
+    {"de", u"Beenden", u"Optionen", u"Der Hafen", u"Die Wiese", u"Obstgarten", u"Die Arena"},
+    {"it", u"Esci", u"Opzioni", u"Il Porto", u"Il Prato", u"Frutteto", u"L'Arena"},
+    {"es", u"Salir", u"Opciones", u"El Puerto", u"La Pradera", u"Huerto", u"La Arena"},
+};
+
+class ContentLanguageInEach : public ContentLanguageTest, public testing::WithParamInterface<LanguageTexts> {};
+
+// The program's own runs build them in English.
+TEST_P(ContentLanguageInEach, TheGameBuildsItsMenusAndTitles) {
+  const LanguageTexts& language = GetParam();
   std::string table;
   for (const char* level : demo::kLevelNames) table += std::string("+level:\"") + level + "\"\n";
   writeScrambled("levels.ini", table);
   writeScrambled("items.ini", "; no items\n");
-  theLang.setLanguage(eString("pl"));
+  theLang.setLanguage(eString(language.code));
   make();
   {
     StreamCapture log(std::clog), out(std::cout);
@@ -46,38 +71,54 @@ TEST_F(ContentLanguageTest, TheGameBuildsItsMenusAndTitlesFromThePolishTexts) {
     ASSERT_TRUE(gamelet->init());
     testing::internal::GetCapturedStdout();
   }
-  EXPECT_EQ(std::u16string(gamelet->_exitItem._text.c_str()), u"Wyjście");
-  EXPECT_EQ(std::u16string(gamelet->_optionsItem._text.c_str()), u"Opcje");
-  EXPECT_EQ(std::u16string(theGame.level(0)->_title.c_str()), u"Port");
-  EXPECT_EQ(std::u16string(theGame.level(1)->_title.c_str()), u"Łąka");
-  EXPECT_EQ(std::u16string(theGame.level(2)->_shortTitle.c_str()), u"Sad");
+  // The hub first: new game, load, options and exit on the main page.
+  EXPECT_EQ(std::u16string(gamelet->_exitItem._text.c_str()), language.exit);
+  EXPECT_EQ(std::u16string(gamelet->_optionsItem._text.c_str()), language.options);
+  EXPECT_EQ(std::u16string(theGame.level(0)->_title.c_str()), language.hub);
+  EXPECT_EQ(std::u16string(theGame.level(1)->_title.c_str()), language.meadow);
+  EXPECT_EQ(std::u16string(theGame.level(2)->_shortTitle.c_str()), language.orchardShort);
+  EXPECT_EQ(std::u16string(theGame.level(6)->_title.c_str()), language.arena);
 }
 
-// Each level of the table has its title and short title in each of the six
-// languages, in that language: no two languages share the hub's title.
-TEST_F(ContentLanguageTest, TheLevelTitlesAreInAllSixLanguages) {
-  const char* const codes[6] = {"en", "pl", "fr", "de", "it", "es"};
-  const char16_t* const hub[6] = {u"The Harbour", u"Port", u"Le Port", u"Der Hafen", u"Il Porto", u"El Puerto"};
-  const char16_t* const arena[6] = {u"The Arena", u"Arena", u"L'Arène", u"Die Arena", u"L'Arena", u"La Arena"};
-  for (int32_t l = 0; l < 6; ++l) {
-    theLang.setLanguage(eString(codes[l]));
-    SCOPED_TRACE(codes[l]);
-    EXPECT_EQ(std::u16string(theLang.convert(eString("level_1")).c_str()), hub[l]);
-    EXPECT_EQ(std::u16string(theLang.convert(eString("level_7")).c_str()), arena[l]);
-    for (int32_t n = 1; n <= int32_t(std::size(demo::kLevelNames)); ++n)
-      for (const char* suffix : {"", "_short"}) {
-        const eString key = eString::format("level_%i%s", n, suffix);
-        EXPECT_FALSE(theLang.convert(key).isEmpty()) << key.c_str();
+INSTANTIATE_TEST_SUITE_P(Languages, ContentLanguageInEach, testing::ValuesIn(kLanguageTexts),
+                         [](const testing::TestParamInfo<LanguageTexts>& info) { return info.param.code; });
+
+TEST_F(ContentLanguageTest, EveryTextIsThereInEachLanguage) {
+  ASSERT_EQ(theLang.languages().count, int32_t(std::size(kLanguageTexts)));
+  for (int32_t l = 0; l < theLang.languages().count; ++l)
+    EXPECT_STREQ(theLang.languages()[l].c_str(), kLanguageTexts[l].code);
+  for (const eLangEntry& entry : theLang.entries())
+    for (int32_t l = 0; l < theLang.languages().count; ++l)
+      EXPECT_FALSE(entry.texts[l].isEmpty()) << entry.tag.c_str() << " has no text in " << theLang.languages()[l].c_str();
+  // Each level of the table has both titles.
+  for (size_t i = 0; i < std::size(demo::kLevelNames); ++i)
+    for (const char* suffix : {"", "_short"}) {
+      const std::string tag = "level_" + std::to_string(i + 1) + suffix;
+      EXPECT_NE(theLang.lookup(eString(tag.c_str())), nullptr) << demo::kLevelNames[i] << " has no " << tag;
+    }
+  for (const char* key : kContentLanguageOptionKeys) EXPECT_NE(theLang.lookup(eString(key)), nullptr) << key;
+  for (const char* key : kMenuKeys) EXPECT_NE(theLang.lookup(eString(key)), nullptr) << key;
+}
+
+// Words a language shares with English; every other game text reads
+// differently from the English one.
+TEST_F(ContentLanguageTest, NoGameTextIsLeftInEnglish) {
+  const std::set<std::pair<std::string, std::string>> shared = {
+      {"options", "fr"},      {"menu_no", "it"},  {"menu_no", "es"},           {"strzelnica_rekord", "fr"},
+      {"strzelnica_rekord", "it"}, {"race_place", "fr"},
+  };
+  for (const demo::Text& text : demo::gameTexts())
+    for (int32_t l = 1; l < demo::kLanguageCount; ++l)
+      if (!shared.count({text.tag, demo::kLanguageCodes[l]})) {
+        EXPECT_STRNE(text.text[l], text.text[0]) << text.tag << " is English in " << demo::kLanguageCodes[l];
       }
-  }
-}
-
-TEST_F(ContentLanguageTest, TheOptionsControlsHaveTheirTextsInBothLanguages) {
-  for (const char* key : kContentLanguageOptionKeys) {
-    const eLangEntry* entry = theLang.lookup(eString(key));
-    ASSERT_NE(entry, nullptr) << key;
-    for (int32_t l = 0; l < 2; ++l) EXPECT_FALSE(entry->texts[l].isEmpty()) << key << " " << l;
-  }
+  // The arena's short title is the same word in four of them.
+  for (const demo::LevelTitle& level : demo::levelTitles())
+    for (int32_t l = 1; l < demo::kLanguageCount; ++l) {
+      EXPECT_STRNE(level.title[l], level.title[0]) << level.level << " in " << demo::kLanguageCodes[l];
+      if (std::string(level.level) != "arena" || std::string(demo::kLanguageCodes[l]) == "fr")
+        EXPECT_STRNE(level.shortTitle[l], level.shortTitle[0]) << level.level << " in " << demo::kLanguageCodes[l];
+    }
 }
 
 }  // namespace

@@ -8,9 +8,9 @@ class eBitmap;
 
 namespace fontmaker {
 
-// The built-in font's 149 character codes, ascending: the twelve button
-// pictures, the Latin letters and signs of the game's texts, and the capital
-// C with acute that the project's Polish texts use.
+// The built-in font's 171 character codes, ascending: the twelve button
+// pictures, the Latin letters and signs of the game's texts, and every
+// letter of Polish, French, German, Italian and Spanish, capitals included.
 extern const uint16_t kDefaultCodes[];
 extern const int32_t kDefaultCodeCount;
 

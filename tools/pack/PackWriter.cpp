@@ -52,6 +52,17 @@ std::vector<uint8_t> buildPack(const std::string& streamName, const std::vector<
     const PackSection& section = languages[i];
     const size_t start = out.size();
     for (const PackItem& item : section.items) appendItem(out, item);
+    if (!section.afterAlignment.empty()) {
+      // The skip counts from the end of the stream's read, which is the
+      // section's end in its last piece: both ends on the boundary.
+      const auto toGroup = [&] {
+        const size_t group = pack::kGroupAlign;
+        padTo(out, start + (out.size() - start + group - 1) / group * group);
+      };
+      toGroup();
+      for (const PackItem& item : section.afterAlignment) appendItem(out, item);
+      toGroup();
+    }
     const size_t entry = pack::kLanguagesAt + 8 * i;
     putText(out, entry, section.tag, 4);
     putU32(out, entry + 4, uint32_t(out.size() - start));

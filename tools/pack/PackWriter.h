@@ -13,6 +13,10 @@ struct PackItem {
 struct PackSection {
   std::string tag;  // language code, at most 4 characters
   std::vector<PackItem> items;
+  // Read after an eFS::alignGroup (a level's speech): they start at the
+  // section's next multiple of pack::kGroupAlign, and the section is padded
+  // to one.
+  std::vector<PackItem> afterAlignment = {};
 };
 
 // The pack image: the header, the common items, then each section's items,

@@ -1,7 +1,10 @@
 // mkpack OUT.PAK STREAMNAME COMMON [TAG=PART ...]
 // PART (and COMMON) is FOLDER, packing every file of the folder in byte
 // order of the names, or FOLDER@LIST, packing the names of the text file
-// LIST (one a line, as the loader asks for them, in loading order).
+// LIST (one a line, as the loader asks for them, in loading order). A TAG
+// given a second time adds its PART to that section after the alignment a
+// level's speech is read from.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <fstream>
@@ -29,7 +32,8 @@ std::vector<PackItem> part(const std::string& arg) {
 int main(int argc, char** argv) {
   if (argc < 4) {
     std::fprintf(stderr, "usage: mkpack OUT.PAK STREAMNAME COMMON [TAG=PART ...]\n"
-                         "  PART: FOLDER (all files) or FOLDER@LIST (the names listed, in order)\n");
+                         "  PART: FOLDER (all files) or FOLDER@LIST (the names listed, in order);\n"
+                         "  a TAG's second PART follows its first after the speech alignment\n");
     return 2;
   }
   try {
@@ -41,7 +45,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "mkpack: expected TAG=PART, got '%s'\n", argv[i]);
         return 2;
       }
-      languages.push_back({arg.substr(0, eq), part(arg.substr(eq + 1))});
+      const std::string tag = arg.substr(0, eq);
+      const auto same = std::find_if(languages.begin(), languages.end(),
+                                     [&](const PackSection& s) { return s.tag == tag; });
+      if (same == languages.end())
+        languages.push_back({tag, part(arg.substr(eq + 1))});
+      else if (same->afterAlignment.empty())
+        same->afterAlignment = part(arg.substr(eq + 1));
+      else
+        throw std::invalid_argument("a third part for " + tag);
     }
     const auto image = buildPack(argv[2], part(argv[3]), languages);
     std::ofstream out(argv[1], std::ios::binary);

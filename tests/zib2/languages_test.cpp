@@ -1,0 +1,112 @@
+// The game in each language of the start-up dialog: the pause menu's main
+// page, read back from the frame log's page texts and from a screenshot's
+// glyph rows, shows that language's words, and each language loads the
+// first level from its own section of the pack.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/io/Archive.h"
+#include "hud/BuiltInFont.h"
+#include "hud/Font.h"
+#include "tests/zib2/demo_run_fixture.h"
+
+namespace {
+
+struct MainPage {
+  const char* code;
+  // The shown items, top to bottom, as the frame log writes them (UTF-8)
+  // and as the font measures them.
+  std::vector<std::string> logged;
+  std::vector<std::u16string> drawn;
+};
+const MainPage kMainPages[] = {
+    {"en", {"Options", "Exit"}, {u"Options", u"Exit"}},
+    {"pl", {"Opcje", "Wyjście"}, {u"Opcje", u"Wyjście"}},
+    {"fr", {"Options", "Quitter"}, {u"Options", u"Quitter"}},
+    {"de", {"Optionen", "Beenden"}, {u"Optionen", u"Beenden"}},
+    {"it", {"Opzioni", "Esci"}, {u"Opzioni", u"Esci"}},
+    {"es", {"Opciones", "Salir"}, {u"Opciones", u"Salir"}},
+};
+
+// The page's texts at a frame of the log: what follows " menu".
+std::string loggedPage(const std::string& log, int32_t frame) {
+  std::istringstream lines(log);
+  const std::string head = "frame " + std::to_string(frame) + " ";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, head.size(), head) != 0) continue;
+    const size_t at = line.find(" menu ");
+    return at == std::string::npos ? std::string() : line.substr(at + 6);
+  }
+  return "no frame " + std::to_string(frame);
+}
+
+// The item column's text pixels: light grey to white, where the backdrop is
+// blue with paler clouds and the select bar yellow.
+bool glyphPixel(uint32_t c) {
+  const int r = channel(c, 0), g = channel(c, 1), b = channel(c, 2);
+  return r > 170 && g > 170 && std::abs(r - g) < 25 && std::abs(g - b) < 25;
+}
+
+// The rows of text in the column's left half, top to bottom: each its first
+// and last pixel row and its rightmost text pixel. Rows of pixels less than
+// a glyph's gap apart (the dot over an i) are one row of text.
+struct GlyphRow {
+  int32_t top = 0, bottom = 0, right = 0;
+};
+std::vector<GlyphRow> glyphRows(const eBitmap* shot) {
+  std::vector<GlyphRow> rows;
+  for (int32_t y = 0; y < shot->_height; ++y) {
+    int32_t right = -1;
+    for (int32_t x = 40; x < shot->_width / 2; ++x)
+      if (glyphPixel(pixel(shot, x, y))) right = x;
+    if (right < 0) continue;
+    if (rows.empty() || y - rows.back().bottom > 6) rows.push_back({y, y, right});
+    rows.back().bottom = y;
+    rows.back().right = std::max(rows.back().right, right);
+  }
+  return rows;
+}
+
+class LanguagesRun : public GameFlowKeys {};
+
+TEST_F(LanguagesRun, TheMainPageShowsEachLanguagesWords) {
+  uint32_t size = 0;
+  const uint8_t* image = builtInFontImage(&size);
+  eRef<eFont> font = eKindCast<eFont>(eArchive::loadObject(eArchiveImage{image, int32_t(size)}, 84, 137));
+  ASSERT_TRUE(font);
+  for (const MainPage& page : kMainPages) {
+    SCOPED_TRACE(page.code);
+    const std::string name = page.code;
+    std::ofstream(root + "settings/Zib2.conf")
+        << "languageID=" << name << "\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
+    // Escape at frame 5 opens the page; by frame 30 its items have slid in.
+    ASSERT_EQ(runWithKeys("5 1\n6\n", {"-dialog=accept", "-frames=30", "-shot=" + root + name + ".tga"}, name), 0)
+        << output(name) << output(name + ".err");
+    const std::string log = output(name);
+    std::string expected;
+    for (const std::string& text : page.logged) expected += (expected.empty() ? "\"" : " \"") + text + "\"";
+    EXPECT_EQ(loggedPage(log, 30), expected);
+    EXPECT_EQ(log.find("order of files has changed"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Lang not found"), std::string::npos) << log;
+
+    // Each item drawn as its text is wide: at size 0.5 from x 40 of the
+    // 640-wide overlay, ending inside its last glyph's cell.
+    eRef<eBitmap> picture = shot(name + ".tga");
+    ASSERT_EQ(picture->_width, 800);
+    const std::vector<GlyphRow> rows = glyphRows(picture.get());
+    ASSERT_EQ(rows.size(), page.drawn.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+      const std::u16string& text = page.drawn[i];
+      const float width = font->getTextWidth(text.c_str(), 0.5f);
+      const float last = font->glyphWidth(font->glyphIndex(uint16_t(text.back()))) * 0.5f;
+      EXPECT_GT(rows[i].right, int32_t((40 + width - last) * 1.25f)) << i;
+      EXPECT_LE(rows[i].right, int32_t((40 + width) * 1.25f)) << i;
+    }
+  }
+}
+
+}  // namespace
