@@ -1,12 +1,14 @@
 #include "core/lang/Cloner.h"
 
 #include "core/error.h"
+#include "core/lang/ClassCount.h"
 #include "core/lang/Object.h"
 
 // The pair is recorded first, so a reference back to a source object whose
 // copy is still being built (a child's parent) resolves to that copy.
 eObject::eObject(const eObject& source, eCloner& cloner) : eSerializable() {
   ++Object::IC;
+  if (theClassCount) theClassCount->noteMade(this);
   cloner.addPair(const_cast<eObject*>(&source), this);
 }
 

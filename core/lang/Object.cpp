@@ -1,5 +1,6 @@
 #include "core/lang/Object.h"
 
+#include "core/lang/ClassCount.h"
 #include "core/lang/Msg.h"
 #include "core/lang/TArray.h"
 
@@ -16,11 +17,20 @@ constinit const eTypeInfo eSerializable::typeInfo{"eSerializable", 0x80000002, n
 E_DEFINE_CLASS(eObject, "eObject", 0x00000001, nullptr, zeroFilled, noHandler)
 E_DEFINE_CLASS(eRefCounter, "eRefCounter", 0x0000200D, &eObject::typeInfo, zeroFilled, noHandler)
 
-eObject::eObject() { ++Object::IC; }
+eObject::eObject() {
+  ++Object::IC;
+  if (theClassCount) theClassCount->noteMade(this);
+}
 
-eObject::eObject(const eObject&) : eSerializable() { ++Object::IC; }
+eObject::eObject(const eObject&) : eSerializable() {
+  ++Object::IC;
+  if (theClassCount) theClassCount->noteMade(this);
+}
 
-eObject::~eObject() { --Object::IC; }
+eObject::~eObject() {
+  --Object::IC;
+  if (theClassCount) theClassCount->noteGone(this);
+}
 
 int32_t eObject::handleMessage(eMsg* message) { return getTypeInfo()->dispatcher(this, message); }
 
@@ -42,6 +52,8 @@ thread_local TArray<eRefCounter*> t_waitingDeletes;
 }  // namespace
 
 void eRefCounter::destroy(eRefCounter* object) {
+  // The last moment the object still answers its own class.
+  if (theClassCount) theClassCount->noteWhole(object);
   if (t_deleteDepth >= kMaxNestedDeletes) {
     t_waitingDeletes.append(object);
     return;

@@ -1,0 +1,79 @@
+// The class tool run over the game's media: the form of its list, and rows
+// the levels are known to create and known not to create yet.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/lang/ClassTable.h"
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+ToolRun runTool() {
+  ToolRun run;
+  // Without the leak check: the software GL driver is unloaded before it runs,
+  // and what the driver keeps can then no longer be told from the engine's
+  // (the program's runs check the game's own memory).
+  FILE* out = popen("ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" " LEVELCLASSES " " ZIB2_MEDIA, "r");
+  if (!out) return run;
+  std::string text;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, out)) > 0;) text.append(buffer, n);
+  run.status = pclose(out);
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) run.lines.push_back(line);
+  return run;
+}
+
+TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
+  const ToolRun run = runTool();
+  ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << "status " << run.status;
+  ASSERT_FALSE(run.lines.empty());
+
+  // Every line but the last names a row with its id, in the table's order.
+  const std::string prefix = "not created: ";
+  std::set<std::string> notCreated;
+  int32_t previous = -1;
+  for (size_t i = 0; i + 1 < run.lines.size(); ++i) {
+    const std::string& line = run.lines[i];
+    ASSERT_EQ(line.rfind(prefix, 0), 0u) << line;
+    const size_t space = line.rfind(' ');
+    const std::string name = line.substr(prefix.size(), space - prefix.size());
+    const eClassRow* row = findClassRow(name.c_str());
+    ASSERT_NE(row, nullptr) << line;
+    char id[16];
+    std::snprintf(id, sizeof id, "0x%08X", row->id);
+    EXPECT_EQ(line.substr(space + 1), id) << line;
+    const int32_t index = int32_t(row - kClassTable);
+    EXPECT_GT(index, previous) << "out of the table's order: " << line;
+    previous = index;
+    notCreated.insert(name);
+  }
+  ASSERT_EQ(notCreated.size(), run.lines.size() - 1);
+  const std::string total = "created in play: " + std::to_string(kClassTableSize - int32_t(notCreated.size())) +
+                            " of " + std::to_string(kClassTableSize);
+  EXPECT_EQ(run.lines.back(), total);
+
+  // Made for every level: the application and its menu node, the user
+  // interface's overlay, HUD and font, the hero's walking physics, messages;
+  // abstract ones by the classes under them.
+  for (const char* made : {"eZib2Gamelet", "eMenu", "eOrtho2D", "eUI", "eFont", "eWalkingPhysics", "Actor", "eMsg",
+                           "Gadget", "ePhysics"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // Not made yet: no class is registered under the interfaces, and no level
+  // has the crane or the baseball game.
+  for (const char* missing : {"eInterface", "eSerializable", "eDzwig", "eBaseball"})
+    EXPECT_EQ(notCreated.count(missing), 1u) << missing << " is not listed";
+}
+
+}  // namespace
