@@ -186,6 +186,23 @@ TEST_F(ResponseTest, PushedUpASlopeTheHeroEndsOnItsSurface) {
   }
 }
 
+// The snap is measured where the step put the hero; the wall's push then
+// carries its axis over a box lower than the hull's lower cone, which
+// gathers no contact: the feet go onto the box, as a snap there would have
+// put them, not into it.
+TEST_F(ResponseTest, APushOverALowBoxPutsTheFeetOnItsTop) {
+  level->addBlock("box10", ePoint3(-50, -372, 0), ePoint3(50, -340, 10));
+  makeMover(ePoint3(0, -375, 0));
+  respond(ePoint3(0, -5, 0));
+  EXPECT_NEAR(10, mode->_tia.getCorrection().y, 1e-3f) << "the wall's push, 30 from its face";
+  EXPECT_EQ(ePoint3(0, -370, 10), mode->_newSRP.position) << "on the box, not 10 inside it";
+  EXPECT_EQ(ePoint3(0, -370, 10), history()->_groundPoint);
+  // Beside the box the push leaves the feet on the floor.
+  placeHero(ePoint3(80, -375, 0));
+  respond(ePoint3(0, -5, 0));
+  EXPECT_EQ(ePoint3(80, -370, 0), mode->_newSRP.position);
+}
+
 TEST_F(ResponseTest, TheWallTestTellsAPushBackWithinAboutFortyFiveDegreesOfHeadOn) {
   makeMover(ePoint3(0, -375, 0));
   const struct {
