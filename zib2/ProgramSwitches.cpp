@@ -145,7 +145,7 @@ void eProgramGamelet::update(float dt) { eZib2Gamelet::update(_scriptedInput ? 1
 void eProgramGamelet::logMenuPage() {
   const eMenuItemGroup* page = _menu && _menu->isActive() ? _menu->currentPage() : nullptr;
   if (!page) return;
-  std::printf(" menu");
+  std::printf(" items");
   for (const eMenuItem* item : page->_items) {
     if (!item->_visible) continue;
     std::string text;

@@ -16,10 +16,10 @@
 // the hero's world position and the game's medal counter ("frame N hero X Y
 // Z medals M"), " credits" while the level's credits roll, the level's name
 // and what an open menu shows (" level NAME", then " hub I" for the hub
-// panel on its level I, " statistics" or " menu" with the texts of its
-// page's shown items, each in double quotes, UTF-8), then what the level has
+// panel on its level I, " statistics" or " menu"), then what the level has
 // of the hero's energy and innermost state, the ball, the pushable crate,
-// the enemy and the falling crate.
+// the enemy and the falling crate, and last, while a menu page is open, the
+// texts of its shown items (" items" and each text in double quotes, UTF-8).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -24,22 +24,22 @@ struct MainPage {
   std::vector<std::u16string> drawn;
 };
 const MainPage kMainPages[] = {
-    {"en", {"Options", "Exit"}, {u"Options", u"Exit"}},
-    {"pl", {"Opcje", "Wyjście"}, {u"Opcje", u"Wyjście"}},
-    {"fr", {"Options", "Quitter"}, {u"Options", u"Quitter"}},
-    {"de", {"Optionen", "Beenden"}, {u"Optionen", u"Beenden"}},
-    {"it", {"Opzioni", "Esci"}, {u"Opzioni", u"Esci"}},
-    {"es", {"Opciones", "Salir"}, {u"Opciones", u"Salir"}},
+    {"en", {"New game", "Options", "Exit"}, {u"New game", u"Options", u"Exit"}},
+    {"pl", {"Nowa gra", "Opcje", "Wyjście"}, {u"Nowa gra", u"Opcje", u"Wyjście"}},
+    {"fr", {"Nouvelle partie", "Options", "Quitter"}, {u"Nouvelle partie", u"Options", u"Quitter"}},
+    {"de", {"Neues Spiel", "Optionen", "Beenden"}, {u"Neues Spiel", u"Optionen", u"Beenden"}},
+    {"it", {"Nuova partita", "Opzioni", "Esci"}, {u"Nuova partita", u"Opzioni", u"Esci"}},
+    {"es", {"Nueva partida", "Opciones", "Salir"}, {u"Nueva partida", u"Opciones", u"Salir"}},
 };
 
-// The page's texts at a frame of the log: what follows " menu".
+// The page's texts at a frame of the log: what follows " items".
 std::string loggedPage(const std::string& log, int32_t frame) {
   std::istringstream lines(log);
   const std::string head = "frame " + std::to_string(frame) + " ";
   for (std::string line; std::getline(lines, line);) {
     if (line.compare(0, head.size(), head) != 0) continue;
-    const size_t at = line.find(" menu ");
-    return at == std::string::npos ? std::string() : line.substr(at + 6);
+    const size_t at = line.find(" items ");
+    return at == std::string::npos ? std::string() : line.substr(at + 7);
   }
   return "no frame " + std::to_string(frame);
 }
@@ -78,6 +78,9 @@ TEST_F(LanguagesRun, TheMainPageShowsEachLanguagesWords) {
   const uint8_t* image = builtInFontImage(&size);
   eRef<eFont> font = eKindCast<eFont>(eArchive::loadObject(eArchiveImage{image, int32_t(size)}, 84, 137));
   ASSERT_TRUE(font);
+  // The game's own table: the hub first, whose pack holds the Polish
+  // loading picture.
+  useTheGamesTable();
   for (const MainPage& page : kMainPages) {
     SCOPED_TRACE(page.code);
     const std::string name = page.code;
