@@ -74,15 +74,16 @@ TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) 
 // Each stream has its own end handshake: releasing one of two live streams
 // wakes and ends its own thread, not the other's, whose release then ends its
 // own. With one flag for all, the other thread could take the request and the
-// release waited out its limit. Both releases of each of 20 rounds within
-// 10 ms: the wake leaves thread switches alone to wait for, no period. A
-// loaded machine can keep either thread from a processor for longer (at 60 %
-// processor pressure on six cores 2 % of the releases took over 10 ms), so a
-// round that runs over is played again, up to five times.
+// release waited out its 100 ms limit. Both releases of each of 20 rounds
+// within 50 ms, half that limit: the wake leaves thread switches alone to
+// wait for, no period (about 2 ms on a quiet machine). A loaded machine can
+// keep either thread from a processor for a while (a full test run beside
+// another on eight cores has taken 20 ms), so a round that runs over is
+// played again, up to five times.
 TEST_F(StreamTest, TwoStreamsEndApart) {
   for (int32_t round = 0; round < 20; ++round) {
     double slowest = 0;
-    for (int32_t attempt = 0; attempt < 5 && (attempt == 0 || slowest >= 10.0); ++attempt) {
+    for (int32_t attempt = 0; attempt < 5 && (attempt == 0 || slowest >= 50.0); ++attempt) {
       std::unique_ptr<eMixer> mixers[2] = {std::make_unique<eMixer>(), std::make_unique<eMixer>()};
       for (auto& mixer : mixers) mixer->start(44100, 0);
       ASSERT_TRUE(mixers[0]->stream()->playing() && mixers[1]->stream()->playing()) << round;
@@ -96,7 +97,7 @@ TEST_F(StreamTest, TwoStreamsEndApart) {
         }
       }
     }
-    EXPECT_LT(slowest, 10.0) << "round " << round;
+    EXPECT_LT(slowest, 50.0) << "round " << round;
   }
 }
 
