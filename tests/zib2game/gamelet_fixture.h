@@ -93,6 +93,15 @@ class GameletTest : public ::testing::Test {
     gamelet = new eZib2Gamelet;
     return gamelet;
   }
+  // The command as the menu hands it in, carried out at once as the present
+  // carries it out; what it printed.
+  std::string dispatch(int32_t command) {
+    gamelet->menuCallback(command);
+    StreamCapture out(std::cout), log(std::clog);
+    testing::internal::CaptureStdout();
+    gamelet->dispatchCommand();
+    return testing::internal::GetCapturedStdout();
+  }
   // The application initialised over a table of n levels named "l1" ...
   void initWithLevels(int32_t n) {
     theGame = eLevelList();

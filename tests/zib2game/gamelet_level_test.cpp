@@ -151,14 +151,6 @@ class GameletLevelTest : public GameletTest {
     std::memcpy(eSaveMenuGroup::slotSizes, savedSlotSizes, sizeof savedSlotSizes);
     GameletTest::TearDown();
   }
-  // The command as a menu hands it in, carried out at once; the program's log of it.
-  std::string dispatch(int32_t command) {
-    gamelet->menuCallback(command);
-    StreamCapture out(std::cout), log(std::clog);
-    testing::internal::CaptureStdout();
-    gamelet->dispatchCommand();
-    return testing::internal::GetCapturedStdout();
-  }
   void writeLevelsTable(std::initializer_list<const char*> names) {
     std::string text = "; the table\n";
     for (const char* name : names) text += std::string("+level:\"") + name + "\"\n";

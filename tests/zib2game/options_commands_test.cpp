@@ -36,14 +36,6 @@ class OptionsCommandTest : public GameletTest {
     screenOffsetX = screenOffsetY = 0;
     GameletTest::TearDown();
   }
-  // The command as the menu leaves it and the present carries it out; what it printed.
-  std::string dispatch(int32_t command) {
-    gamelet->menuCallback(command);
-    StreamCapture out(std::cout), log(std::clog);
-    testing::internal::CaptureStdout();
-    gamelet->dispatchCommand();
-    return testing::internal::GetCapturedStdout();
-  }
   std::string quietly(void (eInteractiveMIG::*step)(), eInteractiveMIG& control) {
     testing::internal::CaptureStdout();
     (control.*step)();
