@@ -17,6 +17,7 @@
 #include "scene/Pivot.h"
 #include "scene/ProcGeo.h"
 #include "scene/Scene.h"
+#include "tools/StoryTexts.h"
 
 namespace demo {
 namespace {
@@ -429,7 +430,7 @@ std::string languageEntries() {
     const char* const texts[6] = {g.en, g.pl, g.en, g.en, g.en, g.en};
     entry(g.tag, texts, false);
   }
-  return text;
+  return text + storyLanguageEntries();
 }
 
 }  // namespace

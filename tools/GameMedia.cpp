@@ -31,22 +31,25 @@
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
+#include "tools/StoryMedia.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
 #include "zib2/menu/Menu.h"
 
 namespace demo {
-namespace {
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+namespace {
 
 Bytes scrambled(std::string text) {
   scrambleBytes(text.data(), int32_t(text.size()));
   return textBytes(text);
 }
 
-// Writes the bitmap with the engine's writer for the extension.
+}  // namespace
+
 bool writePicture(const std::string& folder, const std::string& name, const eBitmap* bitmap) {
   const std::vector<uint8_t> bytes = name.ends_with(".tga") ? tgaEncode(name.c_str(), bitmap)
                                                             : bmpEncode(name.c_str(), bitmap);
@@ -60,6 +63,8 @@ bool writeArchive(const std::string& folder, const std::string& name, eObject* o
   ar.SaveClose();
   return writeMediaFile(folder, name.c_str(), Bytes(ar.data(), ar.data() + ar.length()));
 }
+
+namespace {
 
 // The built-in font, read from the image the program carries.
 eRef<eFont> builtInFont() {
@@ -340,7 +345,8 @@ constexpr float kBallY = 2600;
 constexpr float kHintH = 250;
 constexpr float kTargetX = -70;
 
-// An OBJECT proxy of the script at p under parent.
+}  // namespace
+
 void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p) {
   eProxy* proxy = new eProxy;
   proxy->setName(eString(name));
@@ -351,6 +357,8 @@ void placeObject(eGroup* parent, const char* name, const char* script, const ePo
   proxy->setLocal(place);
   parent->attachChild(proxy, -1);
 }
+
+namespace {
 
 // The first level's course (see above), under the lit group.
 void addMeadowCourse(eGroup* lit) {
@@ -505,20 +513,7 @@ bool writeHero(const std::string& folder) {
   return writeArchive(folder, "build/win32/characters/zib/zib.ea", hero.get());
 }
 
-// A prop of the course: a flat-coloured box (node `body`) under a group of
-// its own in objects/<file>.ar, and its script scripts/<file>.def: the actor
-// with that mesh, a touch sphere of `radius` (none for 0) and the lines of
-// its gadgets and states.
-struct BoxProp {
-  const char* file;
-  const char* group;
-  const char* body;
-  uint32_t colour;
-  ePoint3 half;
-  const char* actor;
-  int radius;
-  std::string lines;
-};
+}  // namespace
 
 bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   eKeepCurrentScene keep;
@@ -531,6 +526,8 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
          writeMediaFile(folder, ("scripts/" + n + ".def").c_str(), textBytes(script));
 }
+
+namespace {
 
 // The props: a pickup is collected by touching it (its pickup gadget applies
 // it to the hero, the HUD showing the change), then hidden; a medal counts in
@@ -575,7 +572,7 @@ bool writeLevels(const std::string& folder) {
   if (!writeMediaFile(folder, "levels.ini", scrambled(table)) ||
       !writeMediaFile(folder, "items.ini", scrambled("; The demo's levels count no items.\n")))
     return false;
-  for (const char* name : kLevelNames) {
+  for (const char* name : {"meadow", "orchard"}) {
     const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
     const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +
                              song + "\n";
@@ -694,7 +691,7 @@ bool writeGameMedia(const std::string& folder) {
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHero(folder) && writeProps(folder) &&
          writeEnemy(folder) && writeFallingCrate(folder) && writeEffects(folder) &&
-         writeLevels(folder);
+         writeLevels(folder) && writeStoryMedia(folder);
 }
 
 }  // namespace demo

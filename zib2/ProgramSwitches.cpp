@@ -27,6 +27,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "zib2/StoryLog.h"
 #include "zib2/game/LevelList.h"
 
 namespace {
@@ -220,6 +221,7 @@ void eProgramGamelet::present() {
             fall && fall->status(eString("isOnTheFloor"), nullptr))
           std::printf(" floor");
       }
+      printStoryLog(scene);
       std::printf("\n");
     }
   }

@@ -15,7 +15,8 @@
 // of game time, so that positions are exact, and each presented frame logs
 // the hero's world position and the game's medal counter ("frame N hero X Y
 // Z medals M"), then what the level has of the hero's energy and innermost
-// state, the ball, the pushable crate, the enemy and the falling crate.
+// state, the ball, the pushable crate, the enemy, the falling crate and
+// the story (zib2/StoryLog.h).
 #include <cstdint>
 #include <memory>
 #include <string>

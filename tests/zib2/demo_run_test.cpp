@@ -242,7 +242,7 @@ TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
   ASSERT_TRUE(demo::writeMediaFile(root, "items.ini", demo::argumentFile("; none\n")));
   eLevelList progress;
   progress.loadIniFiles();
-  ASSERT_EQ(progress.levelCount(), 2);
+  ASSERT_EQ(progress.levelCount(), 3);
   ASSERT_TRUE(progress.serialize(record));
   record.endLoad();
   EXPECT_TRUE(progress.level(1)->_accessible);
@@ -738,11 +738,14 @@ TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
   const int code = run({"-dialog=accept", "-loadtest"}, "record");
   unsetenv("ZIB2_RECORD_LEVEL_ORDER");
   ASSERT_EQ(code, 0) << output("record");
-  for (const char* level : demo::kLevelNames) {
-    const std::string name = std::string(level) + ".order";
-    EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
-        << "record the list again: ZIB2_RECORD_LEVEL_ORDER=1 zib2 -loadtest, then copy " << name << " to content/";
-  }
+  for (const char* level : demo::kLevelNames)
+    for (const char* list : {".order", ".en.order"}) {
+      // The speech lines' list in the run's language, for a level that speaks.
+      const std::string name = std::string(level) + list;
+      if (std::string(list) != ".order" && !std::filesystem::exists(std::string(ZIB2_CONTENT) + name)) continue;
+      EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
+          << "record the list again: ZIB2_RECORD_LEVEL_ORDER=1 zib2 -loadtest, then copy " << name << " to content/";
+    }
 }
 
 TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
