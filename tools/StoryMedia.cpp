@@ -75,7 +75,7 @@ void addSnowfield(eGroup* lit) {
     placeObject(lit, ("crystal" + std::to_string(i)).c_str(), "scripts/crystal.def",
                 ePoint3(crystals[i].x, crystals[i].y, kGround + 40));
   // The snowman to the right of the way, facing the camera.
-  placeObject(lit, "snowman", "scripts/snowman.def", ePoint3(130, 480, kGround));
+  placeObject(lit, "snowman", "scripts/snowman.def", ePoint3(220, 480, kGround));
 
   placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, kFinishY + 10, kGround));
   eBoxZone* finish = new eBoxZone(eBox3{ePoint3(-600, kFinishY, kGround), ePoint3(600, kFinishY + 300, kGround + 300)});
@@ -174,7 +174,7 @@ std::string snowmanScript() {
        "  prop counter.leftMargin = 480\n"
        "  gadget eDemoPlayer demo\n"
        "  gadget Float found\n"
-       "  when me.crystalFound() {\n"
+       "  when Crystal.crystalFound() {\n"
        "    found.inc\n"
        "    counter.inc\n"
        "  }\n"
@@ -286,7 +286,7 @@ bool writeVoice(const std::string& folder, const char* language, const char* id,
   WavSpec wav;
   wav.data = pcm16(samples);
   const std::vector<uint8_t> bytes = wavBytes(wav);
-  const std::string name = std::string("voices_") + language + "/snow/" + id + "pc.wav";
+  const std::string name = std::string("sound/voices_") + language + "/snow/" + id + "pc.wav";
   return writeMediaFile(folder, name.c_str(), Bytes(bytes.begin(), bytes.end()));
 }
 
