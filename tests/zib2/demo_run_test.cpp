@@ -223,7 +223,7 @@ TEST_F(GameFlowKeys, ThePauseMenuCoversTheWholeWindowAtEveryMode) {
 }
 
 TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
-  ASSERT_EQ(runWithKeys("10 50\n12\n", {"-dialog=accept", "-frames=40"}, "key"), 0) << output("key");
+  ASSERT_EQ(runWithKeys("10 50\n11\n", {"-dialog=accept", "-frames=40"}, "key"), 0) << output("key");
   const std::string text = output("key");
   const size_t first = text.find("loading meadow.ar"), second = text.find("loading orchard.ar");
   ASSERT_NE(second, std::string::npos) << text;
@@ -661,7 +661,7 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
 // y 1000. The hero walks up the ramp, into the crate and pushes it at its
 // track's stride (5 a frame) until the stick lets go.
 TEST_F(HeroDemoRun, OnLevelTwoTheHeroWalksUpTheRampAndPushesTheCrateAHundred) {
-  ASSERT_EQ(runWithKeys("3 50\n5\n15 pad 0 1000 0\n84 pad 0 0 0\n",
+  ASSERT_EQ(runWithKeys("3 50\n4\n15 pad 0 1000 0\n84 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=95", "-shot=" + root + "wall.tga@12"}, "push"),
             0)
       << output("push");

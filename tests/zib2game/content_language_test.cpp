@@ -45,7 +45,7 @@ TEST_F(ContentLanguageTest, TheGameBuildsItsMenusAndTitlesFromThePolishTexts) {
     ASSERT_TRUE(gamelet->init());
     testing::internal::GetCapturedStdout();
   }
-  // Two levels: new race, options and exit on the main page.
+  // Three levels: new race, options and exit on the main page.
   EXPECT_EQ(std::u16string(gamelet->_exitItem._text.c_str()), u"Wyjście");
   EXPECT_EQ(std::u16string(gamelet->_optionsItem._text.c_str()), u"Opcje");
   EXPECT_EQ(std::u16string(theGame.level(0)->_title.c_str()), u"Łąka");
