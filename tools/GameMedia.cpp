@@ -467,6 +467,21 @@ void addOrchardCourse(eGroup* lit) {
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
 }
 
+}  // namespace
+
+void addHeroStart(eScene* scene) {
+  eProxy* start = new eProxy;
+  start->setName(eString("zib01"));
+  start->_category = eProxy::HERO;
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, kCameraR, kGround);
+  at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
+  start->setLocal(at);
+  scene->attachChild(start, -1);
+}
+
+namespace {
+
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
   eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kUpperTop), kBoxScale, false);
@@ -478,14 +493,7 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   else
     addMeadowCourse(lit);
 
-  eProxy* start = new eProxy;
-  start->setName(eString("zib01"));
-  start->_category = eProxy::HERO;
-  eSRP at = eSRP::identity();
-  at.position = ePoint3(0, kCameraR, kGround);
-  at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
-  start->setLocal(at);
-  scene->attachChild(start, -1);
+  addHeroStart(scene.get());
   addEffects(scene.get());
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }

@@ -14,6 +14,7 @@
 class eBitmap;
 class eGroup;
 class eObject;
+class eScene;
 
 namespace demo {
 
@@ -30,6 +31,9 @@ bool writePicture(const std::string& folder, const std::string& name, const eBit
 bool writeArchive(const std::string& folder, const std::string& name, eObject* object);
 // An OBJECT proxy of the script at p under parent.
 void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p);
+// The hero's start "zib01", facing +Y on the floor 70 below the eye, which
+// its follow camera puts at the origin.
+void addHeroStart(eScene* scene);
 
 // A prop of the course: a flat-coloured box (node `body`) under a group of
 // its own in objects/<file>.ar, and its script scripts/<file>.def: the actor

@@ -9,7 +9,6 @@
 #include "jix/Action.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
-#include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "tools/GameMedia.h"
@@ -20,9 +19,7 @@
 namespace demo {
 namespace {
 
-// The hero's start and follow camera as on the other levels: the eye at
-// the origin, the floor kEyeH below it, the hero kCameraR ahead facing +Y.
-constexpr float kCameraR = 160;
+// The floor as on the other levels, 70 below the follow camera's eye.
 constexpr float kGround = -70;
 constexpr float kFieldEnd = 2600;
 constexpr float kFinishY = 2000;
@@ -91,14 +88,7 @@ bool writeScene(const std::string& folder) {
   eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
   if (!lit) return false;
   addSnowfield(lit);
-  eProxy* start = new eProxy;
-  start->setName(eString("zib01"));
-  start->_category = eProxy::HERO;
-  eSRP at = eSRP::identity();
-  at.position = ePoint3(0, kCameraR, kGround);
-  at.rotation = eQuat(0, 0, 1, 0);  // a half turn: the hero faces +Y
-  start->setLocal(at);
-  scene->attachChild(start, -1);
+  addHeroStart(scene.get());
   return writeArchive(folder, "build/win32/snow.ar", scene.get());
 }
 
