@@ -301,6 +301,19 @@ void aviDrawFrame(float alpha) {
   context.endOrtho2D();
 }
 
+namespace {
+eAviPlayEnd lastPlay;
+
+bool playEnded(uint32_t t, bool played) {
+  ++lastPlay.plays;
+  lastPlay.ms = t;
+  lastPlay.skipped = !played;
+  return played;
+}
+}  // namespace
+
+const eAviPlayEnd& aviLastPlay() { return lastPlay; }
+
 bool aviPlay(float fadeSeconds) {
   if (!aviPlayback()) return false;
   const eAviPlayback& movie = avi.playback;
@@ -311,8 +324,8 @@ bool aviPlay(float fadeSeconds) {
   for (;;) {
     const uint32_t t = aviTimeMs() - start;
     const int64_t frame = int64_t(float(t) / movie.frameTime);
-    if (frame >= movie.frameCount) return true;
-    if (skipping && t > endTime) return false;
+    if (frame >= movie.frameCount) return playEnded(t, true);
+    if (skipping && t > endTime) return playEnded(t, false);
     const float alpha = aviFadeAlpha(t, fade, movie.totalTime, skipping, endTime);
     aviShowFrame(frame);
     aviDrawFrame(alpha);

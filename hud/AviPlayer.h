@@ -27,6 +27,15 @@ bool aviPlay(float fadeSeconds);
 // Releases everything; harmless when nothing is open. The sound plays on.
 void aviClose();
 
+// How the plays of open movies ended, for the program's log: their count,
+// the last one's milliseconds and whether a skip ended it.
+struct eAviPlayEnd {
+  int32_t plays = 0;
+  uint32_t ms = 0;
+  bool skipped = false;
+};
+const eAviPlayEnd& aviLastPlay();
+
 // One pass's steps, for the benchmark and the tests. Decodes forward to the
 // frame, swaps red and blue and uploads it (nothing when it is the frame
 // shown last).

@@ -22,6 +22,7 @@
 #include "scene/Scene.h"
 #include "tools/GameMedia.h"
 #include "tools/GameTexts.h"
+#include "tools/StoryTexts.h"
 
 namespace demo {
 namespace {
@@ -370,6 +371,7 @@ std::string languageEntries() {
   table("The credits.", kCreditsTexts);
   for (const CreditsName& n : kCreditsNames) entry(n.tag, &n.name, true);
   table("The game.", gameTexts());
+  table("The snow level's story.", storyTexts());
   text += "// The levels' titles.\n";
   for (int32_t i = 0; i < int32_t(std::size(kLevelNames)); ++i)
     for (const LevelTitle& level : levelTitles()) {

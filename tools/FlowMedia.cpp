@@ -18,8 +18,6 @@
 namespace demo {
 namespace {
 
-Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
 // The floor the hero's start stands on (see placeHeroStart) and the
 // height of a pickup over it: the hero's middle.
 constexpr float kFloor = -70;
@@ -36,11 +34,7 @@ struct Frame {
   int32_t root;
   uint32_t tempo;
 };
-// The snow frame stands in for the story level's own, which replaces it.
 const Frame kFrames[] = {
-    {"snow", 3, {"The Snowfield", "Śnieżne pole", "Le Champ de neige", "Das Schneefeld", "Il Campo di neve",
-                 "El Campo nevado"},
-     rgb(235, 240, 250), rgb(205, 215, 235), 62, 600000},
     {"lake", 4, {"The Lake", "Jezioro", "Le Lac", "Der See", "Il Lago", "El Lago"},
      rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000},
     {"forest", 5, {"The Forest", "Las", "La Forêt", "Der Wald", "La Foresta", "El Bosque"},
@@ -70,10 +64,6 @@ const PanelPicture kPanelPictures[] = {
     {"Lake", {40, 110, 160}},  {"Forest", {35, 70, 35}},    {"Arena", {150, 80, 50}},
 };
 
-bool writeArchiveFile(const std::string& folder, const std::string& name, eObject* object) {
-  return writeMediaFile(folder, name.c_str(), archiveBytes(object));
-}
-
 // The message with a number, as a script's float argument.
 eAction numberAction(eNode* target, const char* message, float n, bool once) {
   return eAction(target, eString(message), new eFloat(n), 0, once);
@@ -100,26 +90,16 @@ bool writeScene(const std::string& folder, const char* name, uint32_t a, uint32_
              ePoint3(600, kFloorEnd, kFloor));
   fill(lit);
   placeHeroStart(scene.get());
-  return writeArchiveFile(folder, std::string("build/win32/") + name + ".ar", scene.get());
+  return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
 
-// A frame: two medals, then the finish: its entry opens the next level and
-// shows the statistics; in the last level it rolls the credits instead.
+// A frame: two medals, then the finish.
 bool writeFrameScene(const std::string& folder, const Frame& f) {
   return writeScene(folder, f.name, f.floorA, f.floorB, [&](eGroup* lit) {
     for (int32_t i = 0; i < 2; ++i)
       placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
                   ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
-    placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, kFinishY + 10, kFloor));
-    eBoxZone* finish = floorZone(lit, "finish", kFinishY, kFinishY + 300);
-    if (f.index == kLastIndex) {
-      placeObject(lit, "credits", "scripts/credits.def", ePoint3(0, kFinishY + 200, kFloor));
-      finish->addEnterAction(eAction(lit->findNodeByName(eString("credits")), eString("start"), nullptr, 0, true));
-      return;
-    }
-    eNode* line = lit->findNodeByName(eString("finishLine"));
-    finish->addEnterAction(numberAction(line, "activateLevelByIdx", float(f.index), true));
-    finish->addEnterAction(numberAction(line, "showLevelStatistic", 0, true));
+    addFinish(lit, f.index, kFinishY);
   });
 }
 
@@ -138,7 +118,7 @@ bool writeFlowScripts(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> board = new eGroup(eString("levelBoard"), nullptr);
   flatBox("boardFace", board, 60 | 90 << 8 | 160 << 16, ePoint3(160, 8, 90));
-  return writeArchiveFile(folder, "build/win32/objects/levelBoard.ar", board.get()) &&
+  return writeArchive(folder, "build/win32/objects/levelBoard.ar", board.get()) &&
          writeMediaFile(folder, "scripts/levelBoard.def",
                         textBytes("actor LevelBoard {\n  prop misc.mesh = \"objects/levelBoard\"\n"
                                   "  prop misc.createActor = true\n  gadget eLevelChanger levels\n"
@@ -218,6 +198,19 @@ bool writeHubPictures(const std::string& folder) {
 }
 
 }  // namespace
+
+void addFinish(eGroup* lit, int32_t index, float y) {
+  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, y + 10, kFloor));
+  eBoxZone* finish = floorZone(lit, "finish", y, y + 300);
+  if (index == kLastIndex) {
+    placeObject(lit, "credits", "scripts/credits.def", ePoint3(0, y + 200, kFloor));
+    finish->addEnterAction(eAction(lit->findNodeByName(eString("credits")), eString("start"), nullptr, 0, true));
+    return;
+  }
+  eNode* line = lit->findNodeByName(eString("finishLine"));
+  finish->addEnterAction(numberAction(line, "activateLevelByIdx", float(index), true));
+  finish->addEnterAction(numberAction(line, "showLevelStatistic", 0, true));
+}
 
 bool writeFlowMedia(const std::string& folder) {
   eSoundFont bank;

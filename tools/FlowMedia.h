@@ -5,9 +5,17 @@
 // naming the level in the six languages and a song of its own. A finish
 // opens the level after it and shows the statistics; the last level's
 // finish rolls the credits, which lead back to the hub.
+#include <cstdint>
 #include <string>
 
+class eGroup;
+
 namespace demo {
+
+// The finish line at y under lit and its zone: entered, it opens the level
+// after the one at index in the table and shows the statistics; in the
+// last level it rolls the credits instead.
+void addFinish(eGroup* lit, int32_t index, float y);
 
 // Every loose file of the hub and the frames below folder; false on the
 // first failure.

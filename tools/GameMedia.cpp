@@ -39,16 +39,9 @@
 #include "zib2/menu/Menu.h"
 
 namespace demo {
-namespace {
 
 Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
-Bytes scrambled(std::string text) {
-  scrambleBytes(text.data(), int32_t(text.size()));
-  return textBytes(text);
-}
-
-// Writes the bitmap with the engine's writer for the extension.
 bool writePicture(const std::string& folder, const std::string& name, const eBitmap* bitmap) {
   const std::vector<uint8_t> bytes = name.ends_with(".tga") ? tgaEncode(name.c_str(), bitmap)
                                                             : bmpEncode(name.c_str(), bitmap);
@@ -56,11 +49,14 @@ bool writePicture(const std::string& folder, const std::string& name, const eBit
 }
 
 bool writeArchive(const std::string& folder, const std::string& name, eObject* object) {
-  eArchive ar;
-  ar.beginSave(kSceneFileVersion, false);
-  ar.serializeObject(&object);
-  ar.SaveClose();
-  return writeMediaFile(folder, name.c_str(), Bytes(ar.data(), ar.data() + ar.length()));
+  return writeMediaFile(folder, name.c_str(), archiveBytes(object));
+}
+
+namespace {
+
+Bytes scrambled(std::string text) {
+  scrambleBytes(text.data(), int32_t(text.size()));
+  return textBytes(text);
 }
 
 // The built-in font, read from the image the program carries.
@@ -495,22 +491,7 @@ bool writeHero(const std::string& folder) {
   return writeArchive(folder, "build/win32/characters/zib/zib.ea", hero.get());
 }
 
-// A prop of the course: a flat-coloured box (node `body`) under a group of
-// its own in objects/<file>.ar, and its script scripts/<file>.def: the actor
-// with that mesh, a touch sphere of `radius` (none for 0) and the lines of
-// its gadgets and states.
-struct BoxProp {
-  const char* file;
-  const char* group;
-  const char* body;
-  uint32_t colour;
-  ePoint3 half;
-  const char* actor;
-  int radius;
-  std::string lines;
-  // Kept by the level's progress: finished once in a terminal state.
-  bool persistent = false;
-};
+}  // namespace
 
 bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   eKeepCurrentScene keep;
@@ -523,6 +504,8 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
          writeMediaFile(folder, ("scripts/" + n + ".def").c_str(), textBytes(script));
 }
+
+namespace {
 
 // The props: a pickup is collected by touching it (its pickup gadget applies
 // it to the hero, the HUD showing the change), then hidden; a medal counts in

@@ -11,9 +11,11 @@
 
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
+#include "tools/DemoMedia.h"
 
 class eBitmap;
 class eGroup;
+class eObject;
 
 namespace demo {
 
@@ -23,6 +25,30 @@ inline constexpr const char* kLevelNames[7] = {"hub", "meadow", "orchard", "snow
 
 // Every loose file below folder; false on the first failure.
 bool writeGameMedia(const std::string& folder);
+
+// The writers the levels' media share; each false on failure.
+Bytes textBytes(const std::string& text);
+// The bitmap with the engine's writer for the extension (".tga", else BMP).
+bool writePicture(const std::string& folder, const std::string& name, const eBitmap* bitmap);
+bool writeArchive(const std::string& folder, const std::string& name, eObject* object);
+// A prop of the course: a flat-coloured box (node `body`) under a group of
+// its own in objects/<file>.ar, and its script scripts/<file>.def: the actor
+// with that mesh, a touch sphere of `radius` (none for 0) and the lines of
+// its gadgets and states.
+struct BoxProp {
+  const char* file;
+  const char* group;
+  const char* body;
+  uint32_t colour;
+  ePoint3 half;
+  const char* actor;
+  int radius;
+  std::string lines;
+  // Kept by the level's progress: finished once in a terminal state.
+  bool persistent = false;
+};
+
+bool writeBoxProp(const std::string& folder, const BoxProp& prop);
 
 // An OBJECT proxy of the script at p under parent.
 void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p);

@@ -6,6 +6,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/StoryMedia.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   coreStartup();
-  if (!demo::writeDemoMedia(argv[1]) || !demo::writeGameMedia(argv[1]) || !demo::writeFlowMedia(argv[1])) {
+  if (!demo::writeDemoMedia(argv[1]) || !demo::writeGameMedia(argv[1]) || !demo::writeFlowMedia(argv[1]) ||
+      !demo::writeStoryMedia(argv[1])) {
     std::fprintf(stderr, "mkdemo: cannot write below %s\n", argv[1]);
     return 1;
   }

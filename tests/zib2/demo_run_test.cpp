@@ -229,7 +229,7 @@ TEST_F(GameFlowKeys, ThePauseMenuCoversTheWholeWindowAtEveryMode) {
 }
 
 TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
-  ASSERT_EQ(runWithKeys("10 50\n12\n", {"-dialog=accept", "-frames=40"}, "key"), 0) << output("key");
+  ASSERT_EQ(runWithKeys("10 50\n11\n", {"-dialog=accept", "-frames=40"}, "key"), 0) << output("key");
   const std::string text = output("key");
   const size_t first = text.find("loading meadow.ar"), second = text.find("loading orchard.ar");
   ASSERT_NE(second, std::string::npos) << text;
@@ -665,7 +665,7 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
 // y 1000. The hero walks up the ramp, into the crate and pushes it at its
 // track's stride (5 a frame) until the stick lets go.
 TEST_F(HeroDemoRun, OnLevelTwoTheHeroWalksUpTheRampAndPushesTheCrateAHundred) {
-  ASSERT_EQ(runWithKeys("3 50\n5\n15 pad 0 1000 0\n84 pad 0 0 0\n",
+  ASSERT_EQ(runWithKeys("3 50\n4\n15 pad 0 1000 0\n84 pad 0 0 0\n",
                         {"-dialog=accept", "-frames=95", "-shot=" + root + "wall.tga@12"}, "push"),
             0)
       << output("push");
@@ -748,11 +748,14 @@ TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
   const int code = run({"-dialog=accept", "-loadtest"}, "record");
   unsetenv("ZIB2_RECORD_LEVEL_ORDER");
   ASSERT_EQ(code, 0) << output("record");
-  for (const char* level : demo::kLevelNames) {
-    const std::string name = std::string(level) + ".order";
-    EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
-        << "record the list again: ZIB2_RECORD_LEVEL_ORDER=1 zib2 -loadtest, then copy " << name << " to content/";
-  }
+  for (const char* level : demo::kLevelNames)
+    for (const char* list : {".order", ".en.order"}) {
+      // The speech lines' list in the run's language, for a level that speaks.
+      const std::string name = std::string(level) + list;
+      if (std::string(list) != ".order" && !std::filesystem::exists(std::string(ZIB2_CONTENT) + name)) continue;
+      EXPECT_EQ(readTestFile(root + "data/Zib - Quenby 2/" + name), readTestFile(std::string(ZIB2_CONTENT) + name))
+          << "record the list again: ZIB2_RECORD_LEVEL_ORDER=1 zib2 -loadtest, then copy " << name << " to content/";
+    }
 }
 
 TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {

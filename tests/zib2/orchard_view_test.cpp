@@ -30,7 +30,7 @@ int32_t count(const eBitmap* b, int32_t y, int32_t x0, int32_t x1, Kind kind) {
 // Level 2 from frame 5 (the M key in frame 3), the stick untouched: the
 // hero at its start (0, 160) facing the ramp, the wall behind it.
 TEST_F(GameFlowKeys, LevelTwoOpensOnTheFloorTheHeroAndTheRamp) {
-  ASSERT_EQ(runWithKeys("3 50\n5\n", {"-dialog=accept", "-frames=40", "-shot=" + root + "orchard.tga@40"}, "orchard"),
+  ASSERT_EQ(runWithKeys("3 50\n4\n", {"-dialog=accept", "-frames=40", "-shot=" + root + "orchard.tga@40"}, "orchard"),
             0)
       << output("orchard");
   // The follow camera at its place, 160 behind the hero's feet and 70 above

@@ -116,8 +116,9 @@ TEST_F(ContentLanguageTest, NoGameTextIsLeftInEnglish) {
   for (const demo::LevelTitle& level : demo::levelTitles())
     for (int32_t l = 1; l < demo::kLanguageCount; ++l) {
       EXPECT_STRNE(level.title[l], level.title[0]) << level.level << " in " << demo::kLanguageCodes[l];
-      if (std::string(level.level) != "arena" || std::string(demo::kLanguageCodes[l]) == "fr")
+      if (std::string(level.level) != "arena" || std::string(demo::kLanguageCodes[l]) == "fr") {
         EXPECT_STRNE(level.shortTitle[l], level.shortTitle[0]) << level.level << " in " << demo::kLanguageCodes[l];
+      }
     }
 }
 

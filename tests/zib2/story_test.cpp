@@ -1,0 +1,308 @@
+// The snow level's story, played by the program under scripted keys and pad
+// and read back from the frame log and from screenshots: the snowman's lines
+// typed letter by letter, his question and what each answer starts (the
+// timed task with its countdown and counter, or the demo movie that the
+// skip buttons end only after its first three seconds), the finish line's
+// level changer, and a line in each of the six languages.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/zib2/demo_run_fixture.h"
+
+namespace {
+
+// What one frame's log says of the story.
+struct StoryFrame {
+  std::string state;      // the snowman's innermost state
+  bool cinema = false;
+  std::string text;       // the writer's first line
+  int shown = -1, glyphs = -1;  // its glyphs at full opacity, of all
+  int ask = -1;           // the box's selection while it is up
+  std::string timer;      // the countdown, while it shows
+  int counter = -1;       // the crystals counted, while they show
+  std::string movie;      // "skipped" or "ended" in the frame a movie played
+  float heroY = 0;
+};
+
+StoryFrame parseFrame(const std::string& line) {
+  StoryFrame f;
+  const auto word = [&](const char* key) {
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + std::strlen(key), to = line.find(' ', from);
+    return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  };
+  f.state = word(" story ");
+  f.cinema = line.find(" cinema") != std::string::npos;
+  if (const size_t at = line.find(" line \""); at != std::string::npos) {
+    const size_t end = line.find("\" ", at + 7);
+    f.text = line.substr(at + 7, end - at - 7);
+    std::sscanf(line.c_str() + end + 2, "%d/%d", &f.shown, &f.glyphs);
+  }
+  if (const std::string a = word(" ask "); !a.empty()) f.ask = std::stoi(a);
+  f.timer = word(" timer ");
+  if (const std::string c = word(" counter "); !c.empty()) f.counter = std::stoi(c);
+  f.movie = word(" movie ");
+  std::sscanf(line.c_str(), "frame %*d hero %*f %f", &f.heroY);
+  return f;
+}
+
+// The level table in the player's save folder, read before the media
+// folder's: the meadow first (level 1 has a loading picture of its own in
+// Polish), then the snow level, whose finish leads on to the orchard. The
+// level key (M), held in frame 3 alone, goes on to the snow level: a key
+// still held when a level begins would take the player on once more.
+constexpr const char* kToSnow = "3 50\n4\n";
+// The story's frames under that script: the box is up and open at
+// kAnswer; two frames of the first line being typed and the glyphs shown
+// then; a frame in which the whole first line shows in every language.
+constexpr int kAnswer = 230;
+constexpr int kEarly = 40, kEarlyShown = 12, kLate = 60, kLateShown = 23;
+constexpr int kLineShown = 72;
+// The hero walks from the start, stops short of the third crystal's row
+// and walks on to the finish once the countdown has run out.
+constexpr int kWalk = 235, kStop = 291, kWalkOn = 600;
+// The frames in which the hero reaches the two crystals on its way.
+constexpr int kFirstCrystal = 262, kSecondCrystal = 282;
+// The hero crosses the finish line: the statistics open, and Enter on
+// their first item (next level) once they take keys leads on. The stick
+// lets go before they open: held, it would move the selection.
+constexpr int kStatistics = 668, kNextLevel = kStatistics + 16;
+constexpr int kYesFrames = 700, kNoFrames = 250;
+// The writer's band in the window: from the top of its first line.
+constexpr int32_t kBandTop = 530;
+
+class StoryRun : public GameFlowKeys {
+ protected:
+  void SetUp() override {
+    GameFlowKeys::SetUp();
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini",
+                                     demo::argumentFile("+level:\"meadow\"\n+level:\"snow\"\n+level:\"orchard\"\n")));
+  }
+  void speak(const char* language) {
+    std::ofstream(root + "settings/Zib2.conf") << "languageID=" << language
+                                               << "\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
+  }
+  // The frames of the run's log by number, from the first in the snow level.
+  std::map<int, StoryFrame> storyLog(const std::string& name) {
+    std::map<int, StoryFrame> frames;
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1 && line.find(" story ") != std::string::npos)
+        frames[frame] = parseFrame(line);
+    }
+    return frames;
+  }
+  // The first frame in the state, or 0.
+  static int firstIn(const std::map<int, StoryFrame>& frames, const std::string& state) {
+    for (const auto& [n, f] : frames)
+      if (f.state == state) return n;
+    return 0;
+  }
+};
+
+// Bright pixels of the writer's band, on the lower curtain (its lines at
+// 430 and 460 of the 640 x 480 overlay, in an 800 x 600 window): the
+// glyphs drawn.
+int writtenPixels(const eBitmap* shot) {
+  int n = 0;
+  for (int32_t y = kBandTop; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x) n += brightness(pixel(shot, x, y)) > 600;
+  return n;
+}
+
+// The spoken first line in each language, as the writer lays it out, with
+// its glyphs (letters and marks, no spaces).
+struct FirstLine {
+  const char* language;
+  const char* text;
+  int glyphs;
+};
+constexpr FirstLine kFirstLines[6] = {
+    {"en", "Brrr! Welcome to the snowfield!", 27},  {"pl", "Brrr! Witaj na śnieżnej równinie!", 29},
+    {"fr", "Brrr ! Bienvenue dans la plaine !", 27}, {"de", "Brrr! Willkommen im Schneefeld!", 28},
+    {"it", "Brrr! Benvenuto nella piana!", 25},      {"es", "¡Brrr! ¡Bienvenido a la llanura!", 28},
+};
+
+// Yes: in English, the snowman's lines typed letter by letter in cinema
+// mode; Enter on the box's first answer starts the task: the instruction,
+// the countdown and the counter. The hero walks on through the two
+// crystals on its way, stops, and the countdown runs out; then it walks on
+// to the finish, whose level changer loads the orchard.
+TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
+  const std::string keys = std::string(kToSnow) + std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer + 2) +
+                           "\n" + std::to_string(kWalk) + " pad 0 1000 0\n" + std::to_string(kStop) +
+                           " pad 0 0 0\n" + std::to_string(kWalkOn) + " pad 0 1000 0\n" +
+                           std::to_string(kStatistics - 1) + " pad 0 0 0\n" + std::to_string(kNextLevel) + " 28\n" +
+                           std::to_string(kNextLevel + 1) + "\n";
+  ASSERT_EQ(runWithKeys(keys,
+                        {"-dialog=accept", "-frames=" + std::to_string(kYesFrames),
+                         "-shot=" + root + "early.tga@" + std::to_string(kEarly),
+                         "-shot=" + root + "late.tga@" + std::to_string(kLate)},
+                        "yes"),
+            0)
+      << output("yes");
+  const std::map<int, StoryFrame> frames = storyLog("yes");
+  ASSERT_FALSE(frames.empty()) << output("yes");
+  const FirstLine& english = kFirstLines[0];
+
+  // The first line comes one letter at a time, in cinema mode: never more
+  // than one more glyph a frame, from none to all of them.
+  const int welcome = firstIn(frames, "Welcome");
+  ASSERT_GT(welcome, 0) << output("yes");
+  int last = 0, full = 0;
+  for (int n = welcome; frames.at(n).state == "Welcome"; ++n) {
+    SCOPED_TRACE(n);
+    const StoryFrame& f = frames.at(n);
+    EXPECT_TRUE(f.cinema);
+    EXPECT_EQ(f.text, english.text);
+    EXPECT_EQ(f.glyphs, english.glyphs);
+    EXPECT_GE(f.shown, last);
+    EXPECT_LE(f.shown, last + 1);
+    last = f.shown;
+    if (f.shown == f.glyphs && !full) full = n;
+  }
+  EXPECT_LE(frames.at(welcome).shown, 1);
+  EXPECT_EQ(last, english.glyphs);
+  EXPECT_EQ(frames.at(kEarly).shown, kEarlyShown);
+  EXPECT_EQ(frames.at(kLate).shown, kLateShown);
+  // The screenshots at those frames: more of the line is written later.
+  eRef<eBitmap> early = shot("early.tga"), late = shot("late.tga");
+  ASSERT_EQ(late->_width, 800);
+  EXPECT_GT(writtenPixels(early.get()), 50);
+  EXPECT_GT(writtenPixels(late.get()), writtenPixels(early.get()) * 3 / 2);
+  // Then the other two lines and the question, its first answer selected.
+  const int ask = firstIn(frames, "Ask");
+  ASSERT_GT(ask, firstIn(frames, "Crystals"));
+  EXPECT_GT(firstIn(frames, "Crystals"), firstIn(frames, "Storm"));
+  EXPECT_EQ(frames.at(kAnswer).ask, 0);
+
+  // Yes: the task, its countdown from 10 s, the counter from 0.
+  const int task = firstIn(frames, "Task");
+  ASSERT_EQ(task, kAnswer + 1) << output("yes");
+  EXPECT_EQ(frames.at(task).ask, -1) << "the box is gone";
+  EXPECT_EQ(frames.at(task).counter, 0);
+  EXPECT_EQ(frames.at(task).timer, "00:10:00");
+  EXPECT_EQ(frames.at(task + 1).timer, "00:09:96");
+  EXPECT_EQ(frames.at(task + 30).timer, "00:09:00");
+  EXPECT_EQ(frames.at(task).text, "Collect 5 crystals before the time is up!");
+  // Each crystal on the way counts once, when the hero's body reaches it
+  // (its centre 38 short of the crystal's).
+  EXPECT_EQ(frames.at(kFirstCrystal).heroY, 562);
+  EXPECT_EQ(frames.at(kSecondCrystal).heroY, 862);
+  for (const auto& [n, f] : frames) {
+    if (n < task || f.state != "Task") continue;
+    SCOPED_TRACE(n);
+    EXPECT_EQ(f.counter, n < kFirstCrystal ? 0 : n < kSecondCrystal ? 1 : 2);
+  }
+  // The countdown runs out 10 s after the start: too late, and the
+  // countdown and the counter leave the screen.
+  const int tooLate = firstIn(frames, "TooLate");
+  EXPECT_EQ(tooLate, task + 301);
+  EXPECT_EQ(frames.at(tooLate - 2).timer, "00:00:03");
+  EXPECT_EQ(frames.at(tooLate - 1).timer, "00:00:00");
+  EXPECT_EQ(frames.at(tooLate).timer, "");
+  EXPECT_EQ(frames.at(tooLate).counter, -1);
+  // No movie in this story.
+  for (const auto& [n, f] : frames) EXPECT_EQ(f.movie, "") << n;
+  // On to the finish: the statistics, and the next level is the orchard.
+  EXPECT_GT(firstIn(frames, "ToFinish"), tooLate);
+  const std::string text = output("yes");
+  const size_t statistics = text.find(" statistics");
+  ASSERT_NE(statistics, std::string::npos) << text;
+  EXPECT_EQ(text.rfind("\nframe ", statistics), text.find("\nframe " + std::to_string(kStatistics) + " ")) << text;
+  EXPECT_NE(text.find("loading orchard.ar"), std::string::npos) << text;
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+}
+
+// No: in Polish, the second answer selected with the down arrow and Enter
+// pressed with the pad's start button held: the demo movie plays at once
+// and the held button ends it just after its first three seconds (never
+// before, and long before its ten). No countdown ever shows; the button
+// that skipped the movie opens no menu, and the story goes on. The packs
+// hold the English small logo and level 1's English picture, which a
+// Polish load asks for in their place: the run loads the loose files.
+TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
+  speak("pl");
+  setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
+  const std::string keys = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
+                           std::to_string(kAnswer - 2) + "\n" + std::to_string(kAnswer) + " 28\n" +
+                           std::to_string(kAnswer) + " pad 0 0 128\n" + std::to_string(kAnswer + 2) + "\n" +
+                           std::to_string(kAnswer + 2) + " pad 0 0 0\n";
+  ASSERT_EQ(runWithKeys(keys,
+                        {"-dialog=accept", "-frames=" + std::to_string(kNoFrames),
+                         "-shot=" + root + "pl.tga@" + std::to_string(kLineShown)},
+                        "no"),
+            0)
+      << output("no");
+  unsetenv("ZIB2_RECORD_LEVEL_ORDER");
+  const std::map<int, StoryFrame> frames = storyLog("no");
+  ASSERT_FALSE(frames.empty()) << output("no");
+  EXPECT_EQ(frames.at(kAnswer - 5).ask, 0);
+  EXPECT_EQ(frames.at(kAnswer).ask, 1);
+  // The movie plays in the frame of the answer, and the story goes on to
+  // the finish's instruction in the same frame.
+  const int film = kAnswer + 1;
+  EXPECT_EQ(frames.at(film).movie, "skipped");
+  EXPECT_EQ(frames.at(film).state, "ToFinish");
+  unsigned ms = 0;
+  const std::string err = output("no.err");
+  ASSERT_EQ(std::sscanf(err.c_str() + err.find("movie skipped after "), "movie skipped after %u ms", &ms), 1) << err;
+  EXPECT_GT(ms, 3000u);
+  EXPECT_LT(ms, 6000u);
+  for (const auto& [n, f] : frames) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(f.timer, "");
+    EXPECT_EQ(f.movie, n == film ? "skipped" : "");
+  }
+  // The game went on after the movie: the last instruction is typed.
+  EXPECT_EQ(frames.at(film + 10).text, "Idź dalej, aż do mety.");
+  EXPECT_EQ(frames.at(film + 1).shown, 2);
+  EXPECT_EQ(frames.at(film + 10).shown, 11);
+  // The Polish first line, all of it on the screenshot.
+  EXPECT_EQ(frames.at(kLineShown).text, kFirstLines[1].text);
+  EXPECT_EQ(frames.at(kLineShown).shown, kFirstLines[1].glyphs);
+  eRef<eBitmap> line = shot("pl.tga");
+  ASSERT_EQ(line->_width, 800);
+  EXPECT_GT(writtenPixels(line.get()), 400);
+}
+
+class StoryLanguages : public StoryRun {};
+
+// The first line under the other four languages: the writer's text in the
+// language, all of it shown, and written on the screenshot. The first
+// language plays twice: the same script gives the same frame log.
+TEST_F(StoryLanguages, TheFirstLineInFrenchGermanItalianAndSpanish) {
+  for (int l = 2; l < 7; ++l) {
+    const FirstLine& first = kFirstLines[l < 6 ? l : 2];
+    SCOPED_TRACE(first.language);
+    speak(first.language);
+    const std::string name = std::string("line_") + first.language + (l < 6 ? "" : "_again");
+    ASSERT_EQ(runWithKeys(kToSnow,
+                          {"-dialog=accept", "-frames=" + std::to_string(kLineShown),
+                           "-shot=" + root + name + ".tga"},
+                          name),
+              0)
+        << output(name);
+    const std::map<int, StoryFrame> frames = storyLog(name);
+    ASSERT_TRUE(frames.count(kLineShown)) << output(name);
+    EXPECT_EQ(frames.at(kLineShown).text, first.text);
+    EXPECT_EQ(frames.at(kLineShown).shown, first.glyphs);
+    eRef<eBitmap> line = shot(name + ".tga");
+    ASSERT_EQ(line->_width, 800);
+    EXPECT_GT(writtenPixels(line.get()), 400);
+  }
+  const auto frameLines = [&](const std::string& name) {
+    std::string lines;
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);)
+      if (line.starts_with("frame ")) lines += line + "\n";
+    return lines;
+  };
+  EXPECT_EQ(frameLines("line_fr_again"), frameLines("line_fr"));
+}
+
+}  // namespace

@@ -1,0 +1,10 @@
+#pragma once
+// The frame log's part for a level's story, told by the actor "snowman":
+// its innermost state, the letter writer's lines on screen with the glyphs
+// fully shown of each, the countdown and the counter while they show, the
+// yes/no box while it is up (and its selection), cinema mode, and a movie
+// played since the last frame with how it ended. The movie's length in
+// milliseconds goes to standard error: it follows the clock, not the frames.
+class eScene;
+
+void printStoryLog(eScene* scene);
