@@ -272,6 +272,9 @@ void ePadGadget::update(eAnimate&) {
     word |= kPadIdle;
   else if (!blocked)
     word |= stickBits();
+  constexpr uint32_t kOneShot = kPadSb1 | kPadSb2 | kPadStart;
+  if (!_seeded) _buttons = (_buttons & ~kOneShot) | (word & kOneShot);
+  _seeded = true;
   setButtons(word);
 
   if (allowRotationFromRightStick)
@@ -351,6 +354,7 @@ void ePadGadget::sendButtonEvents(uint32_t gates, bool remap, bool upIsCross) {
 void ePadGadget::restart() {
   _staticDelta = _staticStart = _staticTime = 0;
   _prevButtons = _buttons = _continuous = 0;
+  _seeded = false;
   _subjectiveView = _steeringDisabled = false;
   clearReleaseLatches(kPadCross);
   _invertDirection = false;

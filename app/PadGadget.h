@@ -101,6 +101,12 @@ class ePadGadget : public Gadget {
   uint32_t _continuous = 0;  // jump (0x40) or punch (0x80) held since a reset
   uint32_t _prevButtons = 0;
   uint32_t _buttons = 0;
+  // Cleared until the first update after creation or a restart, which takes
+  // the one-shot buttons without a latch (sb1, sb2, start) already held as
+  // held before: a key kept down across a level load or a respawn is not a
+  // new press. The held modes (L2, R2) and the stick count as pressed then,
+  // so that a mode still held goes on in the new level.
+  bool _seeded = false;
   uint32_t _listenMask = 0;  // the bits the scripts listen to
   float deadZone = 0.1f;
   ePoint3 _stick;  // x right, y back

@@ -524,10 +524,12 @@ bool writeProps(const std::string& folder) {
            "\"\n  default state Waiting {\n    when powerUp.eaten() powerUp.setInvisible()\n  }\n";
   };
   const BoxProp props[] = {
-      // A medal taken stays taken: the level's record counts it as collected.
+      // A medal taken stays taken: the level's record counts it as collected,
+      // and on a later visit finalizes it, which takes it away at once.
       {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12), "Medal", 20,
        "  gadget ePowerUp powerUp\n  prop powerUp.type = \"silver_medal\"\n  default state Waiting {\n"
-       "    when powerUp.eaten() shift Taken\n  }\n  terminal state Taken {\n    enter {\n"
+       "    when powerUp.eaten() shift Taken\n    when world.finalize() shift Taken\n  }\n"
+       "  terminal state Taken {\n    enter {\n"
        "      powerUp.setInvisible()\n    }\n  }\n",
        true},
       {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10), "Heart", 20, pickup("small_heart")},

@@ -176,6 +176,38 @@ TEST_F(PadGadgetTest, ButtonsSendPressAndReleaseEventsInOrder) {
   EXPECT_EQ(actor->take(), "crossUp circleUp triUp quadUp L2Up R2Up sb1Up sb2Up ");
 }
 
+// A one-shot button held when the gadget first updates (a new level's hero,
+// or one restarted) is no press: only its release and a later press are
+// edges. A held mode (L2) and the stick still count as pressed then.
+TEST_F(PadGadgetTest, AOneShotButtonHeldAtTheFirstUpdateIsNoPress) {
+  for (const char* event : {"sb1", "sb1Up", "sb2", "L2"}) listen(root, event);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    if (round == 0)
+      begin();
+    else
+      pad->restart();
+    for (int32_t action : {KF_BONUS_1, KF_BONUS_2, KF_STRAFE}) hold(action);
+    stick(0, 1);
+    step();
+    EXPECT_EQ(actor->take(), "L2 ");
+    EXPECT_EQ(pad->getButtons() & (kPadSb1 | kPadSb2 | kPadL2 | kPadStickUp),
+              kPadSb1 | kPadSb2 | kPadL2 | kPadStickUp);
+    EXPECT_TRUE(status("sb1"));
+    step();
+    EXPECT_EQ(actor->take(), "");
+    hold(KF_BONUS_1, false);
+    step();
+    EXPECT_EQ(actor->take(), "sb1Up ");
+    hold(KF_BONUS_1);
+    step();
+    EXPECT_EQ(actor->take(), "sb1 ");
+    *getPad(0) = ePadDevice();
+    step();
+    actor->take();
+  }
+}
+
 TEST_F(PadGadgetTest, RemappedActionsAreGatedByTheStickBit) {
   listen(root, "cross");
   begin();

@@ -86,11 +86,14 @@ class GameFlowPlay : public GameFlowKeys {
 constexpr int kPanelFrame = 29;
 constexpr int kStatisticsFrame = 159;
 // The second start: the forest loaded from the main page, its statistics,
-// the arena, and its finish starting the credits.
+// the forest played again, its statistics, the arena, and its finish
+// starting the credits.
 constexpr int kForestFrame = 22;
 constexpr int kForestStatisticsFrame = 129;
-constexpr int kArenaFrame = 147;
-constexpr int kCreditsFrame = 204;
+constexpr int kReplayFrame = 153;
+constexpr int kReplayStatisticsFrame = 234;
+constexpr int kArenaFrame = 252;
+constexpr int kCreditsFrame = 309;
 
 // A key held for a frame: the next level's hero must not see the level key
 // still down.
@@ -112,11 +115,14 @@ const std::string kFirstStart =
     press(318, kDown) + press(322, kDown) + press(326, kEnter) + press(336, kUp) + press(340, kEnter);
 
 // The second start: the main page's load game; the save page's list, left
-// with two escapes; the forest's finish, "next level", the arena's finish.
+// with two escapes; the forest's finish, "play again" and the forest once
+// more over its taken medals, its finish, "next level", the arena's finish.
 const std::string kSecondStart =
     press(10, kEscape) + press(20, kEnter) + press(40, kEscape) + press(50, kEnter) + press(65, kEscape) +
     press(75, kEscape) + stick(85, 1000) + stick(kForestStatisticsFrame - 1, 0) +
-    press(kForestStatisticsFrame + 16, kEnter) + stick(160, 1000) + stick(kCreditsFrame + 1, 0);
+    press(kForestStatisticsFrame + 16, kDown) + press(kForestStatisticsFrame + 22, kEnter) + stick(190, 1000) +
+    stick(kReplayStatisticsFrame - 1, 0) + press(kReplayStatisticsFrame + 16, kEnter) + stick(kArenaFrame + 13, 1000) +
+    stick(kCreditsFrame + 1, 0);
 
 TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   ASSERT_EQ(runWithKeys(kFirstStart,
@@ -196,6 +202,16 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   EXPECT_NE(second.find("updateSlot( 0 ): ZIB2SG0_05_"), std::string::npos) << second;
   EXPECT_NE(second.find("updateSlot( 2 ): ZIB2SG2_05_"), std::string::npos) << second;
   EXPECT_EQ(firstFrame(played, " statistics"), kForestStatisticsFrame) << second;
+  // Played again, the forest's medals taken before are gone: the hero walks
+  // over their places and the counter stays at the lake's and the forest's.
+  EXPECT_EQ(played.at(kReplayFrame).find("frame " + std::to_string(kReplayFrame) + " hero 0.00 160.00 -70.00 medals 4 level forest "),
+            0u)
+      << played.at(kReplayFrame);
+  EXPECT_NE(played.at(kReplayFrame - 1).find(" statistics"), std::string::npos) << played.at(kReplayFrame - 1);
+  for (int frame = kReplayFrame; frame <= kReplayStatisticsFrame; ++frame)
+    EXPECT_NE(played.at(frame).find(" medals 4 level forest"), std::string::npos) << played.at(frame);
+  EXPECT_NE(played.at(kReplayStatisticsFrame).find(" statistics"), std::string::npos) << played.at(kReplayStatisticsFrame);
+  EXPECT_EQ(played.at(kReplayStatisticsFrame - 1).find(" statistics"), std::string::npos);
   EXPECT_EQ(firstFrame(played, " level arena"), kArenaFrame) << second;
   EXPECT_EQ(firstFrame(played, " credits"), kCreditsFrame) << second;
   EXPECT_NE(played.rbegin()->second.find(" medals 6 "), std::string::npos) << played.rbegin()->second;

@@ -188,6 +188,9 @@ TEST_F(LevelListTest, SessionsFinalizeFinishedActorsOnlyWhileTheirCountIsUnchang
   theGame.beginSession(scene.get(), 0);
   EXPECT_EQ(first->finalized, 1);
   EXPECT_EQ(second->finalized, 0);
+  // A finalized actor is frozen first: its script runs no more.
+  EXPECT_TRUE(first->isFrozen());
+  EXPECT_FALSE(second->isFrozen());
   theGame.closeSession();
 
   new ProgressActor(scene.get(), true);  // the level changed: every actor starts fresh

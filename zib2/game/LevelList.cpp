@@ -160,7 +160,7 @@ void eLevelDesc::beginSession(const TArray<Actor*>& persistent, TArray<Actor*>& 
     const bool finished = valid && (_actorBits[i / 32] >> (i % 32) & 1u) != 0;
     if (finished) {
       const eRef<eMsg> m = new eMsg(eString("finalize"));
-      persistent[i]->handleMessage(m.get());
+      persistent[i]->freezeAndHandle(m.get());
     }
     countItem(persistent[i], finished, countItems);
   }
