@@ -115,9 +115,9 @@ bool writeSnowman(const std::string& folder) {
 // The snowman's script. After a short wait (his speech is loaded at the end
 // of the level load), in cinema mode, he says three lines, each typed by
 // the letter writer at the pace of his voice, then asks whether the player
-// will gather his crystals. Yes: the writer shows the task with the
-// crystal's icon, the countdown and the counter of crystals found run on
-// screen; all crystals in time earn his thanks, the countdown's end says it
+// will gather his crystals. Yes: the writer shows the task, a plain writer
+// the crystal's icon beside it, the countdown, the counter of crystals
+// found and a meter filling a fifth for each run on screen; all crystals in time earn his thanks, the countdown's end says it
 // is too late. No: the demo movie plays. Either way the writer then points
 // to the finish line, whose level changer leads on. The writer's lines lie
 // on the lower curtain, which stays as the hint's band once the scene ends:
@@ -131,10 +131,12 @@ std::string snowmanScript() {
       "  gadget eTextWriterEx writer\n"
       "  prop writer.topMargin = 430\n"
       "  prop writer.leftMargin = 60\n"
-      "  prop writer.icon1Name = \"misc/crystal.tga\"\n"
-      "  prop writer.icon1PosX = 8\n"
-      "  prop writer.icon1PosY = 428\n"
-      "  prop writer.icon1Scl = 0.75\n"
+      "  gadget eTextWriter badge\n"
+      "  prop badge.setTextByMsg = true\n"
+      "  prop badge.icon1Name = \"misc/crystal.tga\"\n"
+      "  prop badge.icon1PosX = 8\n"
+      "  prop badge.icon1PosY = 428\n"
+      "  prop badge.icon1Scl = 0.75\n"
       "  gadget eSpeaking head\n"
       "  prop head.bone1Name = \"snowmanJaw\"\n"
       "  prop head.bone1Axsis.x = 1\n"
@@ -147,7 +149,15 @@ std::string snowmanScript() {
     s += "  gadget eSnd " + g + "\n  prop " + g + ".wave = \"voices/snow/" + kLineIds[i] + ".wav\"\n  prop " + g +
          ".isSpeech = true\n";
   }
-  s += "  gadget eAskYesNo ask\n"
+  s += "  gadget ePowerBar meter\n"
+       "  prop meter.barName = \"crystals.tga\"\n"
+       "  prop meter.iconName = \"crystal.tga\"\n"
+       "  prop meter.center = false\n"
+       "  prop meter.mirror = false\n"
+       "  prop meter.scale = 0.5\n"
+       "  prop meter.screenOffset.x = 470\n"
+       "  prop meter.screenOffset.y = 110\n"
+       "  gadget eAskYesNo ask\n"
        "  prop ask.question = \"snow_question\"\n"
        "  prop ask.enableCancelButton = false\n"
        "  gadget eTimerGadget clock\n"
@@ -161,10 +171,6 @@ std::string snowmanScript() {
        "  prop counter.leftMargin = 480\n"
        "  gadget eDemoPlayer demo\n"
        "  gadget Float found\n"
-       "  when Crystal.crystalFound() {\n"
-       "    found.inc\n"
-       "    counter.inc\n"
-       "  }\n"
        "  default state Waiting {\n"
        "    update {\n"
        "      if (timer.elapsed(15)) shift Welcome\n"
@@ -185,10 +191,18 @@ std::string snowmanScript() {
        "    when ask.no() shift Film\n"
        "  }\n"
        "  state Task {\n"
+       // Crystals count only while the task runs.
+       "    when Crystal.crystalFound() {\n"
+       "      found.inc\n"
+       "      counter.inc\n"
+       "      meter.incValue(" + std::to_string(100 / kCrystals) + ")\n"
+       "    }\n"
        "    enter {\n"
        "      cinema.enableHint()\n"
        "      writer.setLetterTime(1)\n"
-       "      writer.setIcon(1)\n"
+       "      badge.setIcon(1)\n"
+       "      meter.setValue(0)\n"
+       "      meter.showBar()\n"
        "      writer.setText(\"snow_instruction\")\n"
        "      clock.setVisible()\n"
        "      clock.startTiming()\n"
@@ -201,7 +215,7 @@ std::string snowmanScript() {
        "  }\n";
   for (const char* end : {"Thanks", "TooLate"}) {
     s += std::string("  state ") + end + " {\n    enter {\n      clock.stopTiming()\n      clock.setInvisible()\n"
-         "      counter.setInvisible()\n      writer.hideIcon()\n      writer.setText(\"" +
+         "      counter.setInvisible()\n      meter.hideBar()\n      badge.hideIcon()\n      writer.setText(\"" +
          (std::strcmp(end, "Thanks") == 0 ? "snow_thanks" : "snow_too_late") +
          "\")\n    }\n    when writer.textFinished() shift ToFinish\n  }\n";
   }
@@ -243,8 +257,8 @@ BoxProp crystal() {
           "  }\n"};
 }
 
-// The writer's icon beside the task: a pale blue diamond.
-bool writeCrystalIcon(const std::string& folder) {
+// A pale blue diamond: the icon beside the task and at the meter's end.
+eRef<eBitmap> crystalPicture() {
   eRef<eBitmap> icon = new eBitmap(64, 64, eBitmap::RGBA8);
   for (int32_t y = 0; y < 64; ++y)
     for (int32_t x = 0; x < 64; ++x) {
@@ -252,7 +266,26 @@ bool writeCrystalIcon(const std::string& folder) {
       const uint32_t alpha = d < 1 ? 255 : 0, shade = uint32_t(200 + 55 * (x < 32));
       icon->setPixel(x, y, (shade - 60) | (shade - 20) << 8 | shade << 16 | alpha << 24);
     }
-  return writePicture(folder, "misc/crystal.tga", icon.get());
+  return icon;
+}
+
+// The meter's pictures, 256 x 64 like the bar they stretch over: its fill,
+// an ice-blue band, and its frame, a white outline round the band. Bars
+// read their fill from "misc/powerBars/", frame and icon from "misc/powerbars/".
+bool writeMeterPictures(const std::string& folder) {
+  eRef<eBitmap> fill = new eBitmap(256, 64, eBitmap::RGBA8), frame = new eBitmap(256, 64, eBitmap::RGBA8);
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 256; ++x) {
+      const bool band = y >= 20 && y < 44, edge = (y == 18 || y == 19 || y == 44 || y == 45 || x < 2 || x >= 254) &&
+                                                  y >= 18 && y < 46;
+      fill->setPixel(x, y, band ? uint32_t(120 + x / 4) | 200u << 8 | 250u << 16 | 255u << 24 : 0);
+      frame->setPixel(x, y, edge ? 0xFFFFFFFFu : 0);
+    }
+  const eRef<eBitmap> icon = crystalPicture();
+  return writePicture(folder, "misc/crystal.tga", icon.get()) &&
+         writePicture(folder, "misc/powerbars/crystal.tga", icon.get()) &&
+         writePicture(folder, "misc/powerBars/crystals.tga", fill.get()) &&
+         writePicture(folder, "misc/powerbars/powerBarRamka.tga", frame.get());
 }
 
 // The snowman's voice for a line: a syllable of a falling hum every 0.12 s,
@@ -327,7 +360,7 @@ bool writeSong(const std::string& folder) {
 bool writeStoryMedia(const std::string& folder) {
   const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = snow\n";
   if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeScene(folder) ||
-      !writeSnowman(folder) || !writeBoxProp(folder, crystal()) || !writeCrystalIcon(folder) ||
+      !writeSnowman(folder) || !writeBoxProp(folder, crystal()) || !writeMeterPictures(folder) ||
       !writeLoadingPicture(folder) || !writeSong(folder) ||
       !writeMediaFile(folder, "scripts/snowman.def", textBytes(snowmanScript())))
     return false;

@@ -7,12 +7,14 @@
 #include "hud/AviPlayer.h"
 #include "hud/CinemaMode.h"
 #include "hud/LetterWriter.h"
+#include "hud/PowerBar.h"
 #include "hud/ScreenCounter.h"
 #include "hud/TextField.h"
 #include "hud/TimerGadget.h"
 #include "jix/Actor.h"
 #include "platform/text16.h"
 #include "scene/Scene.h"
+#include "scene/TriMesh.h"
 
 namespace {
 
@@ -62,4 +64,12 @@ void printStoryLog(eScene* scene) {
   if (const auto* counter = static_cast<eScreenCounter*>(teller->findGadget(&eScreenCounter::typeInfo));
       counter && counter->_visible)
     std::printf(" counter %i", counter->_count);
+  if (const auto* meter = static_cast<ePowerBar*>(teller->findGadget(&ePowerBar::typeInfo));
+      meter && meter->_barMesh && (meter->_barMesh->_flags & NF_VISIBLE))
+    std::printf(" meter %g", double(meter->_fill->_target));
+  // The plain writer's icon (the letter writer is a writer too).
+  for (const eRef<Gadget>& gadget : teller->_gadgets)
+    if (gadget && gadget->getTypeInfo() == &eTextWriter::typeInfo)
+      if (const int32_t icon = static_cast<const eTextWriter*>(gadget.get())->_icon; icon > 0)
+        std::printf(" icon %i", icon);
 }

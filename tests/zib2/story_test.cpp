@@ -22,6 +22,8 @@ struct StoryFrame {
   int ask = -1;           // the box's selection while it is up
   std::string timer;      // the countdown, while it shows
   int counter = -1;       // the crystals counted, while they show
+  int meter = -1;         // the crystal meter's value, while it shows
+  int icon = 0;           // the plain writer's icon, while it shows
   std::string movie;      // "skipped" or "ended" in the frame a movie played
   float heroY = 0;
 };
@@ -44,6 +46,8 @@ StoryFrame parseFrame(const std::string& line) {
   if (const std::string a = word(" ask "); !a.empty()) f.ask = std::stoi(a);
   f.timer = word(" timer ");
   if (const std::string c = word(" counter "); !c.empty()) f.counter = std::stoi(c);
+  if (const std::string m = word(" meter "); !m.empty()) f.meter = std::stoi(m);
+  if (const std::string i = word(" icon "); !i.empty()) f.icon = std::stoi(i);
   f.movie = word(" movie ");
   std::sscanf(line.c_str(), "frame %*d hero %*f %f", &f.heroY);
   return f;
@@ -193,10 +197,18 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   // (its centre 38 short of the crystal's).
   EXPECT_EQ(frames.at(kFirstCrystal).heroY, 562);
   EXPECT_EQ(frames.at(kSecondCrystal).heroY, 862);
+  // The meter fills a fifth for each, and the crystal's icon shows beside
+  // the instruction; neither shows before the task.
   for (const auto& [n, f] : frames) {
-    if (n < task || f.state != "Task") continue;
     SCOPED_TRACE(n);
+    if (n < task) {
+      EXPECT_EQ(f.meter, -1);
+      EXPECT_EQ(f.icon, 0);
+    }
+    if (n < task || f.state != "Task") continue;
     EXPECT_EQ(f.counter, n < kFirstCrystal ? 0 : n < kSecondCrystal ? 1 : 2);
+    EXPECT_EQ(f.meter, 20 * f.counter);
+    EXPECT_EQ(f.icon, 1);
   }
   // The countdown runs out 10 s after the start: too late, and the
   // countdown and the counter leave the screen.
@@ -206,6 +218,8 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   EXPECT_EQ(frames.at(tooLate - 1).timer, "00:00:00");
   EXPECT_EQ(frames.at(tooLate).timer, "");
   EXPECT_EQ(frames.at(tooLate).counter, -1);
+  EXPECT_EQ(frames.at(tooLate).meter, -1);
+  EXPECT_EQ(frames.at(tooLate).icon, 0);
   // No movie in this story.
   for (const auto& [n, f] : frames) EXPECT_EQ(f.movie, "") << n;
   // On to the finish: the statistics, and the next level is the orchard.

@@ -230,7 +230,10 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   _uiRoot = new eOrtho2D;
   _uiRoot->setName(eString("OrthoNode"));
-  _scene->attachChild(_uiRoot, -1);
+  // First, so that the HUD begins before the level's actors: a power bar
+  // finds the HUD at its begin (the hero's energy, a mini-game's meter).
+  // It moves to the end once the scene has begun, to be drawn last.
+  _scene->attachChild(_uiRoot, 0);
   _menuRoot = new eOrtho2D;
   _menu = new eMenu(this);
   _menuRoot->attachChild(_menu, -1);
