@@ -70,6 +70,16 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   for (const char* made : {"eZib2Gamelet", "eMenu", "eOrtho2D", "eUI", "eFont", "eWalkingPhysics", "Actor", "eMsg",
                            "Gadget", "ePhysics"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // The HUD's and the game flow's rows are all made (the snowfield's story
+  // brings the writers, the talking head, the question, the timer, the
+  // counter, the meter and the movie), but the two that show nothing: the
+  // position read-out never writes its lines, and the two-line base has no
+  // message that shows anything.
+  for (const eClassRow& row : kClassTable) {
+    if (row.subsystem != 9 && row.subsystem != 10) continue;
+    const bool idle = std::strcmp(row.name, "eShowPosition") == 0 || std::strcmp(row.name, "eTextWriterFields2") == 0;
+    EXPECT_EQ(notCreated.count(row.name), idle ? 1u : 0u) << row.name;
+  }
   // Not made yet: no class is registered under the interfaces, and no level
   // has the crane or the baseball game.
   for (const char* missing : {"eInterface", "eSerializable", "eDzwig", "eBaseball"})
