@@ -6,7 +6,8 @@
 // collision on in each scene update. Printed: microseconds a frame for the
 // hero's part of the scene update and for the camera frame (the target's
 // ground trace, the follow update and its collision responses), responses
-// and triangles visited a frame.
+// and triangles visited a frame, and a hash of the camera's place and eye
+// over all frames (the same answers give the same hash).
 // Then the same queries for both sides, in the same run, beside Bullet's
 // (Debian's libbullet-dev, linked into this benchmark only) ray test and
 // convexSweepTest of a sphere of radius 29 over the same triangles as a
@@ -24,7 +25,9 @@
 // frame made responses (three blend sub-steps, each with a response; the
 // peer sweeps the frame's look point and wanted eye for each).
 // The answers agree when every ground and ceiling height matches within
-// 0.01, the two say "the eye is free" or "blocked" alike in at least 90 %
+// 0.01 (where they differ, the peer's ray is asked again without the
+// crossings its triangle test takes past a triangle's edges, and that
+// answer must match), the two say "the eye is free" or "blocked" alike in at least 90 %
 // of the frames of each response row (the response's wedge reaches 30
 // behind the eye, the sphere's sweep stops at it), and the hero walked at
 // least a quarter of the commanded distance. Goals: every row's engine at
@@ -37,6 +40,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -139,6 +143,7 @@ struct Walk {
   FrameClock hero, camera;
   int64_t responses = 0, triangles = 0;
   double travelled = 0, behind = 0;
+  uint64_t hash = 14695981039346656037ull;  // the camera's place and eye over all frames
   std::vector<Frame> log;
 };
 
@@ -231,6 +236,14 @@ class CameraWalk {
       frame.wanted = frame.target + back * _follow->optimalR() + ePoint3(0, 0, _follow->optimalH());
       frame.responses = frameResponses;
       w.log.push_back(frame);
+      // Bit for bit: a change in how the camera finds its answers must not
+      // move it.
+      const ePoint3 place = _camera->getWorld().position;
+      for (const float c : {place.x, place.y, place.z, _follow->_eye.x, _follow->_eye.y, _follow->_eye.z}) {
+        uint32_t bits;
+        std::memcpy(&bits, &c, sizeof bits);
+        w.hash = (w.hash ^ bits) * 1099511628211ull;
+      }
     }
     getPad(0)->leftX = getPad(0)->leftY = 0;
     return w;
@@ -305,25 +318,44 @@ void engineReplay(CameraWalk& walk, const std::vector<Frame>& log, const std::ve
 
 // The target's trace as a Bullet ray: every crossing of the segment is
 // reported, the highest below the reference kept as the ground and the
-// lowest above it as the ceiling.
+// lowest above it as the ceiling. With `exact`, a crossing counts only
+// when the ray's axis lies inside its triangle or on its edges by exact
+// arithmetic: Bullet's triangle test takes points up to 5e-5 of the
+// triangle's size past its edges, and a hero pushed out of a box stands a
+// float step outside the box's top, where the trace rightly finds the
+// ground beside it.
 struct GroundAndCeiling : btCollisionWorld::RayResultCallback {
   GroundAndCeiling(float fromZ, float toZ, float reference) : fromZ(fromZ), toZ(toZ), reference(reference) {}
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& hit, bool) override {
+    if (exact && !holdsAxis(hit.m_localShapeInfo ? hit.m_localShapeInfo->m_triangleIndex : -1)) return m_closestHitFraction;
     m_collisionObject = hit.m_collisionObject;
     const float z = fromZ + (toZ - fromZ) * float(hit.m_hitFraction);
     if (z > reference) ceiling = std::min(ceiling, z);
     if (z < reference) ground = std::max(ground, z);
     return m_closestHitFraction;  // unchanged: the ray goes on to its end
   }
+  // The edge functions of the corners around the axis, exact in long double.
+  bool holdsAxis(int triangle) const {
+    if (triangle < 0) return false;
+    long double e[3];
+    for (int k = 0; k < 3; ++k) {
+      const ePoint4 &a = exact->data[3 * triangle + k], &b = exact->data[3 * triangle + (k + 1) % 3];
+      e[k] = ((long double)a.x - axisX) * ((long double)b.y - axisY) - ((long double)a.y - axisY) * ((long double)b.x - axisX);
+    }
+    return (e[0] >= 0 && e[1] >= 0 && e[2] >= 0) || (e[0] <= 0 && e[1] <= 0 && e[2] <= 0);
+  }
   float fromZ, toZ, reference;
   float ground = kNoHeight, ceiling = 1e9f;
+  const eGeoArray<ePoint4>* exact = nullptr;  // the corners, for the exact check
+  float axisX = 0, axisY = 0;
 };
 
 // Bullet on the same frames and triangles.
 class PeerCamera {
  public:
   explicit PeerCamera(const eGeoSet& set)
-      : _dispatcher(&_config),
+      : _set(set),
+        _dispatcher(&_config),
         _world(&_dispatcher, &_broadphase, &_config),
         _level(set),
         _mesh(_level.array(), true),
@@ -333,6 +365,19 @@ class PeerCamera {
     _world.updateAabbs();
   }
   ~PeerCamera() { _world.removeCollisionObject(&_ground); }
+
+  // The frame's ground and ceiling by the peer's ray with crossings past
+  // their triangles' edges dropped (GroundAndCeiling), untimed.
+  void exactHeights(const Frame& f, float& ground, float& ceiling) {
+    const float bottomZ = f.actor.z - kTraceDepth, topZ = f.actor.z + kTraceHeight;
+    GroundAndCeiling trace(bottomZ, topZ, f.actor.z + kTraceReference);
+    trace.exact = _set.positions();
+    trace.axisX = f.actor.x;
+    trace.axisY = f.actor.y;
+    _world.rayTest(btVector3(f.actor.x, f.actor.y, bottomZ), btVector3(f.actor.x, f.actor.y, topZ), trace);
+    ground = trace.ground;
+    ceiling = trace.ceiling < 1e9f ? trace.ceiling : topZ;
+  }
 
   // Per frame the trace and one sweep, or with walkSweeps as many sweeps as
   // the frame's camera made responses; sunk as in askedEye.
@@ -369,6 +414,7 @@ class PeerCamera {
   }
 
  private:
+  const eGeoSet& _set;
   btDefaultCollisionConfiguration _config;
   btCollisionDispatcher _dispatcher;
   btDbvtBroadphase _broadphase;
@@ -449,6 +495,7 @@ int main(int argc, char** argv) {
                 (best.hero.total() + best.camera.total()) * us);
     std::printf("  responses                  %8.2f a frame, %.0f triangles visited a frame\n",
                 double(best.responses) / frames, double(best.triangles) / frames);
+    std::printf("  the camera's place and eye over all frames hash to %016llx\n", (unsigned long long)best.hash);
 
     // The peer's replays: the wanted eyes, the sunk eyes, the walk's queries.
     PeerCamera peer(*mesh->getGeoSet());
@@ -472,16 +519,29 @@ int main(int argc, char** argv) {
       const Answers& a = ours[row == 1];
       const Answers& b = theirs[row];
       const int asked = int(logs[row].size());
-      int heightsAgreed = 0, freeAgreed = 0, freeOurs = 0, freeTheirs = 0;
+      int heightsAgreed = 0, pastEdges = 0, freeAgreed = 0, freeOurs = 0, freeTheirs = 0;
+      auto same = [](float ground, float ceiling, float otherGround, float otherCeiling) {
+        return std::fabs(ground - otherGround) <= 0.01f && std::fabs(ceiling - otherCeiling) <= 0.01f;
+      };
       for (int i = 0; i < asked; ++i) {
-        heightsAgreed += std::fabs(a.ground[i] - b.ground[i]) <= 0.01f && std::fabs(a.ceiling[i] - b.ceiling[i]) <= 0.01f;
+        bool heights = same(a.ground[i], a.ceiling[i], b.ground[i], b.ceiling[i]);
+        if (!heights) {
+          // Agreed when the peer's answer came from a crossing past its
+          // triangle's edges and its exact answer is the engine's.
+          float ground, ceiling;
+          peer.exactHeights(logs[row][size_t(i)], ground, ceiling);
+          heights = same(a.ground[i], a.ceiling[i], ground, ceiling);
+          pastEdges += heights;
+        }
+        heightsAgreed += heights;
         freeAgreed += a.free[i] == b.free[i];
         freeOurs += a.free[i];
         freeTheirs += b.free[i];
       }
       agreed[row] = walked && heightsAgreed == asked && freeAgreed * 10 >= asked * 9;
-      std::printf("  %s: ground and ceiling agreed in %d of %d frames; the eye free: engine %d, peer %d, alike in %d\n",
-                  names[row], heightsAgreed, asked, freeOurs, freeTheirs, freeAgreed);
+      std::printf("  %s: ground and ceiling agreed in %d of %d frames (%d where the peer's ray took a crossing "
+                  "past its triangle's edges); the eye free: engine %d, peer %d, alike in %d\n",
+                  names[row], heightsAgreed, asked, pastEdges, freeOurs, freeTheirs, freeAgreed);
     }
     for (int row = 0; row < 2; ++row) {
       const double perFrame = 1e6 / double(logs[row].size());

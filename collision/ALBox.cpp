@@ -339,9 +339,12 @@ void eALBox::serialize(eArchive& ar) {
   ar.serialize(n);
   if (loading) {
     ar.checkCount(n, 1);
+    // Read in place, with no fill first: a scene's rows hold n squared
+    // records in all, and the count check leaves the read nothing short.
     _pairBits.clear();
-    _pairBits.appendRepeated(0, n);
+    _pairBits.reserve(n);
     if (n > 0) ar.serializeBytes(_pairBits.items, n);
+    _pairBits.count = n;
   } else if (n > 0) {
     TArray<uint8_t> records = pairRecords();
     ar.serializeBytes(records.items, n);

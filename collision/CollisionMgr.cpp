@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iostream>
 
 #include "collision/ALBox.h"
@@ -134,6 +135,34 @@ void eCollisionMgr::freeIndex(int32_t index) {
   syncRow(index);
 }
 
+namespace {
+
+// The records of a row holding stored overlap bits. A byte holds an even
+// partner's record in its bits 0x55, an odd one's in 0xAA, the stored bits
+// being 0x54 and 0xA8. Eight bytes at a time: a loaded scene's rows hold
+// n squared records in all.
+uint32_t storedRecords(const uint8_t* bytes, int32_t count) {
+  constexpr uint64_t kStored = 0x5454545454545454ull, kCarry = 0x7F7F7F7F7F7F7F7Full, kTop = 0x8080808080808080ull;
+  uint32_t stored = 0;
+  int32_t byte = 0;
+  for (; byte + 8 <= count; byte += 8) {
+    uint64_t w;
+    std::memcpy(&w, bytes + byte, sizeof w);
+    if (!w) continue;
+    // A byte's stored bits, at most 0x54, plus 0x7F reach its top bit
+    // exactly when one is set, and never carry into the next byte; the
+    // product sums the bytes' marks (at most 16) into the top byte.
+    const uint64_t even = (((w & kStored) + kCarry) & kTop) >> 7;
+    const uint64_t odd = ((((w >> 1) & kStored) + kCarry) & kTop) >> 7;
+    stored += uint32_t(((even + odd) * 0x0101010101010101ull) >> 56);
+  }
+  for (; byte < count; ++byte)
+    stored += uint32_t((bytes[byte] & 0x54) != 0) + uint32_t((bytes[byte] & 0xA8) != 0);
+  return stored;
+}
+
+}  // namespace
+
 void eCollisionMgr::syncRow(int32_t index) {
   if (index >= _rows.count) _rows.appendRepeated(ePairRow{}, index + 1 - _rows.count);
   const eALBox* box = _boxes[index];
@@ -141,9 +170,7 @@ void eCollisionMgr::syncRow(int32_t index) {
   if (box) {
     row.bytes = box->_pairBits.items;
     row.count = box->_pairBits.count;
-    // A byte holds an even partner's record in its bits 0x55, an odd one's in 0xAA.
-    for (int32_t byte = 0; byte < row.count; ++byte)
-      row.stored = row.stored + uint32_t((row.bytes[byte] & 0x54) != 0) + uint32_t((row.bytes[byte] & 0xA8) != 0);
+    row.stored = storedRecords(row.bytes, row.count);
   }
   _rows[index] = row;
 }
@@ -201,7 +228,23 @@ void eCollisionMgr::relinkAxisLists() {
       const ePairRow& row = _rows[high];
       const std::vector<uint64_t>& set = passed[isMax ? 0 : 1];
       const int32_t partners = std::min(high, 2 * row.count);
-      for (int32_t k = 0; 8 * k < partners; ++k) {
+      // Whole words of the set first: 64 partners, 32 bytes of the row,
+      // skipped at once when none was passed.
+      const int32_t whole = partners / 64;
+      for (int32_t q = 0; q < whole; ++q) {
+        const uint64_t w = set[size_t(q)];
+        if (!w) continue;
+        uint8_t* at = row.bytes + 32 * q;
+        for (int32_t j = 0; j < 8; ++j, at += 4) {
+          const uint32_t b = uint32_t(w >> (8 * j)) & 0xFF;
+          if (!b) continue;
+          uint32_t four;
+          std::memcpy(&four, at, sizeof four);
+          four ^= spread[b] << shift;  // byte m of the row takes bits 8m..8m+7
+          std::memcpy(at, &four, sizeof four);
+        }
+      }
+      for (int32_t k = 8 * whole; 8 * k < partners; ++k) {
         uint32_t b = uint32_t(set[size_t(k) >> 3] >> (8 * (k & 7))) & 0xFF;
         if (8 * k + 8 > partners) b &= (1u << (partners - 8 * k)) - 1;
         if (!b) continue;

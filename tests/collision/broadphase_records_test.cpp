@@ -129,3 +129,43 @@ TEST_F(CollisionTest, BroadPhaseSubtreeLeavesTheRecordValuesOfBoxByBoxEntry) {
 }
 
 }  // namespace
+
+// A saved scene of 200 boxes, some records written against their
+// intervals: the load, which rebuilds the overlap bits 64 partners at a
+// time and counts each row's stored records 8 bytes at a time, gives every
+// box the records it was saved with and every row its count, at every row
+// length (whole words and their remainders).
+TEST_F(CollisionTest, ALoadedSceneOfManyBoxesHoldsItsRecordsAndCounts) {
+  std::mt19937 rng(163);
+  auto pick = [&](int32_t n) { return float(std::uniform_int_distribution<int32_t>(0, n - 1)(rng)); };
+  std::vector<eALBox*> boxes;
+  for (int32_t i = 0; i < 200; ++i) {
+    const ePoint3 lo{pick(40), pick(40), pick(40)};
+    boxes.push_back(boxOfKind(new eGroup(eString::format("b%i", i), scene), eALBox::INTERACTIVE,
+                              eBox3{lo, {lo.x + 1 + pick(12), lo.y + 1 + pick(12), lo.z + 1 + pick(12)}}));
+  }
+  for (int32_t i = 0; i < 40; ++i) {
+    eALBox *a = boxes[size_t(pick(200))], *b = boxes[size_t(pick(200))];
+    const uint8_t bits = uint8_t((pick(2) ? eALBox::OVERLAP_X : 0) | (pick(2) ? eALBox::OVERLAP_Y : 0) |
+                                 (pick(2) ? eALBox::OVERLAP_Z : 0));
+    if (a != b) eALBox::writePairBits(a, b, bits);
+  }
+  auto records = [](const eALBox* box) {
+    const TArray<uint8_t> r = box->pairRecords();
+    return std::vector<uint8_t>(r.items, r.items + r.count);
+  };
+  eRef<eScene> back = loadedRef<eScene>(saved(scene));
+  ASSERT_TRUE(back);
+  eCollisionMgr& loaded = back->_collisionMgr;
+  ASSERT_EQ(loaded._boxes.count, mgr()._boxes.count);
+  int32_t stored = 0;
+  for (const eALBox* box : boxes) {
+    SCOPED_TRACE(box->_index);
+    const eALBox* copy = loaded._boxes[box->_index];
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(records(copy), records(box));
+    EXPECT_EQ(loaded._rows[box->_index].stored, mgr()._rows[box->_index].stored);
+    stored += int32_t(mgr()._rows[box->_index].stored);
+  }
+  EXPECT_GE(stored, 30) << "rows holding records written by hand";
+}

@@ -4,6 +4,7 @@
 // the statistics line and the level preparation's ground probe.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -599,6 +600,45 @@ TEST(TracerTest, SegmentsThroughSharedEdgesAndCornersNeverFallThrough) {
       missed += tracer.crossings.empty();
     }
     EXPECT_EQ(0, missed) << "of " << kRandom;
+  }
+}
+
+// A box's top is held exactly to its edges, with no tolerance past them: a
+// vertical probe on the plane of a side face or through the top's corner
+// finds the top, one float step outside it finds only the ground beside
+// the box (a hero pushed out of the box stands there; a tolerant ray test
+// would still report the top). The box is one of the benchmark level's,
+// far from the origin where a step is 3e-5.
+TEST(TracerTest, ABoxTopEndsExactlyAtItsEdges) {
+  const float x0 = 0x1.93d24ap+9f, x1 = 0x1.9fd05ap+9f, y0 = 0x1.b7b72ep+8f, y1 = 0x1.d49f0ep+8f;
+  const float top = 0x1.9bd0d6p+3f, ground = -4.5f;
+  const ePoint3 c4(x0, y0, top), c5(x1, y0, top), c6(x0, y1, top), c7(x1, y1, top);
+  const ePoint3 g0(x0 - 50, y0 - 50, ground), g1(x1 + 50, y0 - 50, ground), g2(x0 - 50, y1 + 50, ground),
+      g3(x1 + 50, y1 + 50, ground);
+  eRef<eTriMesh> mesh = meshOf("box", nullptr, {{c4, c5, c7}, {c4, c7, c6}, {g0, g1, g3}, {g0, g3, g2}});
+  const float past = std::nextafter(y1, 1e9f), beside = std::nextafter(x1, 1e9f);
+  const float middle = 0x1.9f35c4p+9f;
+  struct Case {
+    const char* what;
+    float x, y;
+    bool onTop;
+  };
+  const Case cases[] = {
+      {"on the side face", middle, y1, true},           {"a step past the side face", middle, past, false},
+      {"through the top's corner", x1, y1, true},       {"a step beside the corner", beside, y1, false},
+      {"a step past the corner", x1, past, false},      {"inside", middle, y1 - 1, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recording<eVerticalTrace> probe;
+    probe.traceScene(mesh, {c.x, c.y, 100}, {c.x, c.y, -100});
+    int tops = 0, grounds = 0;
+    for (const Crossing& crossing : probe.crossings) {
+      tops += crossing.tri < 6;
+      grounds += crossing.tri >= 6;
+    }
+    EXPECT_EQ(c.onTop, tops > 0);
+    EXPECT_EQ(1, grounds);
   }
 }
 
