@@ -4,7 +4,6 @@
 #include "core/math/Box3.h"
 #include "collision/SurfaceInfo.h"
 #include "render/Material.h"
-#include "scene/GeoSet.h"
 #include "scene/Pivot.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
@@ -55,34 +54,16 @@ eTriMesh* slab(const char* name, eGroup* parent, eMaterial* material, float x0, 
   eBox3 bounds = eBox3::emptyBox();
   for (const auto& face : faces)
     for (const ePoint3& c : face) bounds.merge({c, c});
+  // Each face's corners turned counter-clockwise seen from outside: its
+  // normal points away from the slab's middle.
   const ePoint3 centre = (bounds.min + bounds.max) * 0.5f;
-  ePivot* base = new ePivot(eString(name) + "Base", parent);
-  eTriMesh* mesh = new eTriMesh(eString(name), base, material, bounds);
-  eGeoSet* set = new eGeoSet;
-  mesh->setGeoSet(set);
-  set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_NORMALS | eGeoSet::HAS_TEXCOORDS | eGeoSet::HAS_BOX_TREE);
-  set->setVertexCount(24);
-  set->setTriangleCount(12);
-  static const ePoint2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  int32_t v = 0, i = 0;
-  for (const auto& face : faces) {
-    ePoint3 n = cross(face[1] - face[0], face[2] - face[0]);
-    n.normalize();
-    const ePoint3 middle = (face[0] + face[2]) * 0.5f;
-    // Counter-clockwise seen from outside: the normal points away from the middle.
-    const bool flip = dot(n, middle - centre) < 0;
-    if (flip) n = n * -1.0f;
-    const int32_t first = v;
-    for (int32_t c = 0; c < 4; ++c) {
-      set->_positions[0]->data[v] = ePoint4(face[flip ? 3 - c : c], 1);
-      set->_normals[0]->data[v] = ePoint4(n.x, n.y, n.z, 0);
-      set->_texCoords[0]->data[v] = corners[c];
-      ++v;
-    }
-    static const int32_t order[6] = {0, 1, 2, 0, 2, 3};
-    for (const int32_t k : order) set->_indices->data[i++] = uint16_t(first + k);
+  ePoint3 outward[6][4];
+  for (int32_t f = 0; f < 6; ++f) {
+    const ePoint3* face = faces[f];
+    const bool flip = dot(cross(face[1] - face[0], face[2] - face[0]), (face[0] + face[2]) * 0.5f - centre) < 0;
+    for (int32_t c = 0; c < 4; ++c) outward[f][c] = face[flip ? 3 - c : c];
   }
-  set->endEdit();
+  eTriMesh* mesh = facesMesh(name, new ePivot(eString(name) + "Base", parent), material, bounds, outward, 6);
   new eALBox(mesh, bounds);
   return mesh;
 }
