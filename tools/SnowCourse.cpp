@@ -49,21 +49,14 @@ eTriMesh* slab(const char* name, eGroup* parent, eMaterial* material, float x0, 
   const ePoint3 t00(x0, y0, z0), t10(x1, y0, z1), t11(x1, y1, z1), t01(x0, y1, z0);
   const ePoint3 down(0, 0, -depth);
   const ePoint3 b00 = t00 + down, b10 = t10 + down, b11 = t11 + down, b01 = t01 + down;
+  // Top, bottom, the ends at x0 and x1, the sides at y0 and y1: each
+  // counter-clockwise seen from outside while x0 < x1.
   const ePoint3 faces[6][4] = {{t00, t10, t11, t01}, {b00, b01, b11, b10}, {t00, t01, b01, b00},
                                {t10, b10, b11, t11}, {t00, b00, b10, t10}, {t01, t11, b11, b01}};
   eBox3 bounds = eBox3::emptyBox();
   for (const auto& face : faces)
     for (const ePoint3& c : face) bounds.merge({c, c});
-  // Each face's corners turned counter-clockwise seen from outside: its
-  // normal points away from the slab's middle.
-  const ePoint3 centre = (bounds.min + bounds.max) * 0.5f;
-  ePoint3 outward[6][4];
-  for (int32_t f = 0; f < 6; ++f) {
-    const ePoint3* face = faces[f];
-    const bool flip = dot(cross(face[1] - face[0], face[2] - face[0]), (face[0] + face[2]) * 0.5f - centre) < 0;
-    for (int32_t c = 0; c < 4; ++c) outward[f][c] = face[flip ? 3 - c : c];
-  }
-  eTriMesh* mesh = facesMesh(name, new ePivot(eString(name) + "Base", parent), material, bounds, outward, 6);
+  eTriMesh* mesh = facesMesh(name, new ePivot(eString(name) + "Base", parent), material, bounds, faces, 6);
   new eALBox(mesh, bounds);
   return mesh;
 }
