@@ -163,31 +163,20 @@ eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, cons
   return block;
 }
 
-eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi) {
-  ePivot* base = new ePivot(eString(name) + "Base", parent);
-  eSRP at = eSRP::identity();
-  at.position = ePoint3((lo.x + hi.x) / 2, lo.y, lo.z);
-  base->setLocal(at);
-  const float w = (hi.x - lo.x) / 2, l = hi.y - lo.y, h = hi.z - lo.z;
-  eTriMesh* ramp = new eTriMesh(eString(name), base, material, eBox3{ePoint3(-w, 0, 0), ePoint3(w, l, h)});
+eTriMesh* facesMesh(const char* name, eGroup* parent, eMaterial* material, const eBox3& bounds,
+                    const ePoint3 (*faces)[4], int32_t count) {
+  eTriMesh* mesh = new eTriMesh(eString(name), parent, material, bounds);
   eGeoSet* set = new eGeoSet;
-  ramp->setGeoSet(set);
-  // Each face's corners counter-clockwise seen from outside (a triangle's
-  // fourth corner repeats its third): the slope, the high end, the bottom
-  // and the two sides.
-  const ePoint3 faces[5][4] = {
-      {{-w, 0, 0}, {w, 0, 0}, {w, l, h}, {-w, l, h}},
-      {{w, l, 0}, {-w, l, 0}, {-w, l, h}, {w, l, h}},
-      {{-w, 0, 0}, {-w, l, 0}, {w, l, 0}, {w, 0, 0}},
-      {{w, 0, 0}, {w, l, 0}, {w, l, h}, {w, l, h}},
-      {{-w, 0, 0}, {-w, l, h}, {-w, l, 0}, {-w, l, 0}},
-  };
+  mesh->setGeoSet(set);
+  int32_t triangles = 0;
+  for (int32_t f = 0; f < count; ++f) triangles += faces[f][2] != faces[f][3] ? 2 : 1;
   set->beginEdit(eGeoSet::HAS_POSITIONS | eGeoSet::HAS_NORMALS | eGeoSet::HAS_TEXCOORDS | eGeoSet::HAS_BOX_TREE);
-  set->setVertexCount(20);
-  set->setTriangleCount(8);
+  set->setVertexCount(4 * count);
+  set->setTriangleCount(triangles);
   static const ePoint2 corners[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   int32_t v = 0, i = 0;
-  for (const auto& face : faces) {
+  for (int32_t f = 0; f < count; ++f) {
+    const ePoint3* face = faces[f];
     ePoint3 n = cross(face[1] - face[0], face[2] - face[0]);
     n.normalize();
     const int32_t first = v;
@@ -198,10 +187,28 @@ eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const
       ++v;
     }
     static const int32_t order[6] = {0, 1, 2, 0, 2, 3};
-    const int32_t count = face[2] != face[3] ? 6 : 3;
-    for (int32_t k = 0; k < count; ++k) set->_indices->data[i++] = uint16_t(first + order[k]);
+    const int32_t indices = face[2] != face[3] ? 6 : 3;
+    for (int32_t k = 0; k < indices; ++k) set->_indices->data[i++] = uint16_t(first + order[k]);
   }
   set->endEdit();
+  return mesh;
+}
+
+eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi) {
+  ePivot* base = new ePivot(eString(name) + "Base", parent);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3((lo.x + hi.x) / 2, lo.y, lo.z);
+  base->setLocal(at);
+  const float w = (hi.x - lo.x) / 2, l = hi.y - lo.y, h = hi.z - lo.z;
+  // The slope, the high end, the bottom and the two sides.
+  const ePoint3 faces[5][4] = {
+      {{-w, 0, 0}, {w, 0, 0}, {w, l, h}, {-w, l, h}},
+      {{w, l, 0}, {-w, l, 0}, {-w, l, h}, {w, l, h}},
+      {{-w, 0, 0}, {-w, l, 0}, {w, l, 0}, {w, 0, 0}},
+      {{w, 0, 0}, {w, l, 0}, {w, l, h}, {w, l, h}},
+      {{-w, 0, 0}, {-w, l, h}, {-w, l, 0}, {-w, l, 0}},
+  };
+  eTriMesh* ramp = facesMesh(name, base, material, eBox3{ePoint3(-w, 0, 0), ePoint3(w, l, h)}, faces, 5);
   new eALBox(ramp, eBox3{lo, hi});
   return ramp;
 }

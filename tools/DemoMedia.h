@@ -11,6 +11,7 @@
 
 class eGroup;
 class eMaterial;
+struct eBox3;
 class eObject;
 class eScene;
 class eTriMesh;
@@ -48,6 +49,12 @@ eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, cons
 // identity): rising along +Y from its foot at lo.y, lo.z to the height hi.z
 // at hi.y, lit, with its box tree and a STATIC box around it.
 eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi);
+
+// A lit mesh under parent of count faces, each four corners counter-clockwise
+// seen from outside (a triangle's fourth corner repeats its third), each
+// face with its own normal and the whole texture, with its box tree.
+eTriMesh* facesMesh(const char* name, eGroup* parent, eMaterial* material, const eBox3& bounds,
+                    const ePoint3 (*faces)[4], int32_t count);
 
 // A closed box of the given half extents standing on the parent's origin,
 // unlit, the whole of it one colour (red in the lowest byte).

@@ -11,6 +11,7 @@
 #include "scene/Transform.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/SnowCourse.h"
 #include "tools/StoryTexts.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -85,6 +86,7 @@ bool writeScene(const std::string& folder) {
   eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
   if (!lit) return false;
   addSnowfield(lit);
+  addSnowCourse(lit);
   placeHeroStart(scene.get());
   return writeArchive(folder, "build/win32/snow.ar", scene.get());
 }
@@ -358,9 +360,10 @@ bool writeSong(const std::string& folder) {
 }  // namespace
 
 bool writeStoryMedia(const std::string& folder) {
-  const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = snow\n";
+  const std::string misc = "heroScript = Snowboarder\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = snow\n";
   if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeScene(folder) ||
-      !writeSnowman(folder) || !writeBoxProp(folder, crystal()) || !writeMeterPictures(folder) ||
+      !writeSnowman(folder) || !writeSnowHero(folder) || !writeBoxProp(folder, crystal()) ||
+      !writeMeterPictures(folder) ||
       !writeLoadingPicture(folder) || !writeSong(folder) ||
       !writeMediaFile(folder, "scripts/snowman.def", textBytes(snowmanScript())))
     return false;

@@ -29,6 +29,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "zib2/SnowLog.h"
 #include "zib2/StoryLog.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/Menu.h"
@@ -266,6 +267,7 @@ void eProgramGamelet::present() {
           std::printf(" floor");
       }
       printStoryLog(scene);
+      printSnowLog(scene);
       logMenuPage();
       std::printf("\n");
     }

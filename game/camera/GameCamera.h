@@ -111,6 +111,8 @@ class eGameCamera : public eCamera {
   bool isSteerPressed() const { return _steerPressed; }
 
   void startShake(float amplitude);
+  // Frames into the running shake; at or past kShakeDuration none runs.
+  float shakeTime() const { return _shakeTime; }
   void enterHint(eCameraZonePacket* packet, eNode* zone);
   void leaveHint(eNode* zone);
   void disableHintZone();

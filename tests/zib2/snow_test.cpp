@@ -1,0 +1,200 @@
+// The snow level's course, played by the program under a scripted pad and
+// read back from the frame log and a screenshot of the snowboard camera:
+// the board's ride, jump and landing, the ice, the spring trunk and
+// strafing, each mode named by the hero's state in the log.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "tests/zib2/demo_run_fixture.h"
+
+namespace {
+
+// What one frame's log says of the hero and the view.
+struct SnowFrame {
+  float x = 0, y = 0, z = 0;
+  std::string state;   // the hero's innermost state
+  float speed = -1;    // its horizontal speed a frame
+  std::string camera;  // the class of the camera source drawn
+  float fov = 0;
+  float facing = 0;  // degrees from +Y toward +X
+  int shake = -1;    // frames into a camera shake, while one runs
+};
+
+SnowFrame parseFrame(const std::string& line) {
+  SnowFrame f;
+  const auto word = [&](const char* key) {
+    const size_t at = line.find(key);
+    if (at == std::string::npos) return std::string();
+    const size_t from = at + std::strlen(key), to = line.find(' ', from);
+    return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  };
+  std::sscanf(line.c_str(), "frame %*d hero %f %f %f", &f.x, &f.y, &f.z);
+  f.state = word(" state ");
+  if (const std::string s = word(" speed "); !s.empty()) f.speed = std::stof(s);
+  f.camera = word(" camera ");
+  if (const std::string a = word(" facing "); !a.empty()) f.facing = std::stof(a);
+  if (const std::string k = word(" shake "); !k.empty()) f.shake = std::stoi(k);
+  if (const std::string v = word(" fov "); !v.empty()) f.fov = std::stof(v);
+  return f;
+}
+
+// The meadow first, then the snow level; M, held in frame 3 alone, goes
+// on to the snow level (as in the story's runs).
+constexpr const char* kToSnow = "3 50\n4\n";
+// Enter on the snowman's question (its first answer, the timed task) sets
+// the hero free; the right arrow turns the camera east, and the stick
+// forward walks the hero east off the field. It lets go on the ice, pushes
+// again on firm ground, lets go in the spring trunk's flight, and holds
+// the strafe button (pad button 5) with the stick to the left.
+constexpr int kAnswer = 230, kEast = 235;
+constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495;
+constexpr int kFrames = 540;
+// A frame on the board, halfway down the slope.
+constexpr int kBoardShot = 310;
+
+class SnowRun : public GameFlowKeys {
+ protected:
+  void SetUp() override {
+    GameFlowKeys::SetUp();
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini",
+                                     demo::argumentFile("+level:\"meadow\"\n+level:\"snow\"\n+level:\"orchard\"\n")));
+  }
+  std::map<int, SnowFrame> snowLog(const std::string& name) {
+    std::map<int, SnowFrame> frames;
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1 && line.find(" level snow") != std::string::npos)
+        frames[frame] = parseFrame(line);
+    }
+    return frames;
+  }
+  static int firstIn(const std::map<int, SnowFrame>& frames, const std::string& state, int from = 0) {
+    for (const auto& [n, f] : frames)
+      if (n >= from && f.state == state) return n;
+    return 0;
+  }
+};
+
+// One run plays the course: the hero walks east off the snowfield (the
+// camera turned east with the right-stick keys first) onto the board's
+// snow and rides it under the snowboard camera, leaves the kicker's lip,
+// lands under a wider view that narrows again while the camera shakes,
+// steps off on firm ground, slides over the ice with the stick let go,
+// is thrown onto the platform by the spring trunk and strafes there.
+TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
+  const std::string keys = std::string(kToSnow) + std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer + 2) +
+                           "\n" + std::to_string(kEast) + " 205\n" + std::to_string(kEast + 15) + "\n" +
+                           std::to_string(kEast + 17) + " pad 0 1000 0\n" + std::to_string(kIceFree) + " pad 0 0 0\n" +
+                           std::to_string(kIceEnd) + " pad 0 1000 0\n" + std::to_string(kFlight) + " pad 0 0 0\n" +
+                           std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kStrafe + 20) +
+                           " pad 0 0 0\n";
+  ASSERT_EQ(runWithKeys(keys,
+                        {"-dialog=accept", "-frames=" + std::to_string(kFrames),
+                         "-shot=" + root + "board.tga@" + std::to_string(kBoardShot)},
+                        "course"),
+            0)
+      << output("course");
+  const std::map<int, SnowFrame> frames = snowLog("course");
+  ASSERT_EQ(frames.count(kFrames), 1u) << output("course");
+
+  // The board: taken where the snow begins, under the snowboard camera;
+  // walking before it under the follow camera.
+  const int board = firstIn(frames, "Board");
+  ASSERT_EQ(board, 293) << "the hero never took the board";
+  EXPECT_FLOAT_EQ(frames.at(board).x, 603.04f);
+  EXPECT_EQ(frames.at(board - 1).state, "Walk");
+  EXPECT_EQ(frames.at(board - 1).camera, "eFollowCameraCtrl");
+  // Down the slope the speed grows to the board's limit of 40 a frame.
+  EXPECT_FLOAT_EQ(frames.at(board).speed, 15);
+  EXPECT_FLOAT_EQ(frames.at(board + 10).speed, 34.32f);
+  EXPECT_FLOAT_EQ(frames.at(board + 18).speed, 39.22f);
+
+  // The jump: twelve frames in the air from the kicker's lip, the view
+  // wide (95 degrees) from the second of them, the landing 154 below the
+  // lip and 324 on; then the view narrows to 75 and the camera shakes
+  // from the landing for its 19 frames.
+  const int air = firstIn(frames, "BoardJump");
+  ASSERT_EQ(air, 325) << "the board never left the snow";
+  const int landing = firstIn(frames, "Board", air);
+  ASSERT_EQ(landing, air + 12) << "the board never landed";
+  EXPECT_FLOAT_EQ(frames.at(air).z, -225.98f);
+  EXPECT_FLOAT_EQ(frames.at(landing).x, 2034.58f);
+  EXPECT_FLOAT_EQ(frames.at(landing).z, -380.19f);
+  for (int n = air; n < landing; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).state, "BoardJump");
+    EXPECT_GT(frames.at(n).z, frames.at(n + 1).z) << "falling all the way";
+    EXPECT_FLOAT_EQ(frames.at(n).fov, n == air ? 75 : 95);
+  }
+  EXPECT_FLOAT_EQ(frames.at(landing + 1).fov, 75);
+  for (int n = board; n < landing + 25; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).camera, "eSnowCameraCtrl");
+    EXPECT_EQ(frames.at(n).shake, n < landing || n >= landing + 19 ? -1 : n - landing + 1);
+  }
+
+  // Off the board on firm ground, under the follow camera again.
+  const int walk = firstIn(frames, "Walk", landing);
+  ASSERT_EQ(walk, 366) << "the hero never stepped off the board";
+  EXPECT_GE(frames.at(walk).x, 3100);
+  EXPECT_EQ(frames.at(walk).camera, "eFollowCameraCtrl");
+
+  // The ice: with the stick let go the hero slides on at 20 a frame.
+  const int ice = firstIn(frames, "Ice");
+  ASSERT_EQ(ice, 391) << "the hero never slid on the ice";
+  ASSERT_LT(ice, kIceFree);
+  const int iceEnd = firstIn(frames, "Walk", ice);
+  EXPECT_EQ(iceEnd, 431);
+  for (int n = kIceFree + 1; n < iceEnd; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_FLOAT_EQ(frames.at(n).speed, 20);
+    EXPECT_NEAR(frames.at(n).x - frames.at(n - 1).x, 20, 0.02);
+  }
+
+  // The spring trunk: the flight from the trunk to its destination over
+  // the platform, 330 above the ground, rising on to 337.53 above it.
+  const int spring = firstIn(frames, "Spring");
+  ASSERT_EQ(spring, 447) << "the spring trunk never threw the hero";
+  float top = -1e9f;
+  int arrival = 0;
+  for (int n = spring; frames.at(n).state == "Spring"; ++n) {
+    top = std::max(top, frames.at(n).z);
+    if (!arrival && frames.at(n).x == 5050 && frames.at(n).z == -150) arrival = n;
+  }
+  EXPECT_EQ(arrival, 478);
+  EXPECT_FLOAT_EQ(top - (-480), 337.53f);
+  EXPECT_FLOAT_EQ(frames.at(kStrafe - 1).z, -180) << "on the platform";
+
+  // Strafing: with the strafe button held the stick to the left moves the
+  // hero 10 a frame sideways while it keeps facing east.
+  const int strafe = firstIn(frames, "Strafe");
+  ASSERT_EQ(strafe, kStrafe + 1) << "the hero never strafed";
+  for (int n = strafe; n < kStrafe + 20; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).state, "Strafe");
+    EXPECT_FLOAT_EQ(frames.at(n).facing, 90);
+    EXPECT_FLOAT_EQ(frames.at(n).x, 5050);
+    EXPECT_FLOAT_EQ(frames.at(n).y - frames.at(n - 1).y, 10);
+  }
+  EXPECT_EQ(frames.at(kStrafe + 21).state, "Walk");
+
+  // The snowboard camera's picture: the hero in the middle, the snow of
+  // the slope across the bottom of the view above the writer's band.
+  eRef<eBitmap> view = shot("board.tga");
+  ASSERT_EQ(view->_width, 800);
+  const uint32_t hero = pixel(view.get(), 400, 320);
+  EXPECT_GT(channel(hero, 2), channel(hero, 0) + 100) << std::hex << hero;
+  int snow = 0;
+  for (int32_t x = 0; x < 800; ++x) {
+    // The lit snow is brighter than the grey background (128 a channel).
+    snow += brightness(pixel(view.get(), x, 470)) > 550;
+  }
+  EXPECT_GT(snow, 560);
+}
+
+}  // namespace

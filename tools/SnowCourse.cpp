@@ -1,0 +1,172 @@
+#include "tools/SnowCourse.h"
+
+#include "collision/ALBox.h"
+#include "core/math/Box3.h"
+#include "collision/SurfaceInfo.h"
+#include "render/Material.h"
+#include "scene/Pivot.h"
+#include "scene/Scene.h"
+#include "scene/TriMesh.h"
+#include "tools/DemoMedia.h"
+#include "tools/GameMedia.h"
+
+namespace demo {
+namespace {
+
+// The field's floor; the course starts at its east edge and runs on along
+// +X across the hero's way from the start (y 160).
+constexpr float kGround = -70;
+constexpr float kEdgeX = 600;
+constexpr float kCourseY0 = -100, kCourseY1 = 420;
+// The board's snow: every piece the board rides is of this surface.
+constexpr uint32_t kBoardSnow = PP_SWAMP | 4;
+
+// Course heights and places along X: the slope from the field's edge, the
+// kicker, the gap under its lip (the landing slope starts kLipDrop below
+// it, beyond the board's reach of ground), the run-out and the firm ground.
+constexpr float kSlopeEndX = 1600, kSlopeEndZ = kGround - 200;
+constexpr float kKickerEndX = 1700, kLipZ = kSlopeEndZ + 40;
+constexpr float kLipDrop = 100;
+constexpr float kLandingEndX = 2700, kLandingEndZ = kLipZ - kLipDrop - 150;
+constexpr float kRunOutEndX = 3100, kFirmEndX = 3500;
+// Beyond the firm ground, at the run-out's height: a sheet of ice, firm
+// ground with a spring trunk, and a high platform the trunk throws the
+// hero onto, where it strafes.
+constexpr float kLowZ = kLandingEndZ;
+constexpr float kIceEndX = 4300, kTrunkX = 4550, kPlatformX = 4800, kPlatformEndX = 5600;
+constexpr float kPlatformZ = kLowZ + 300;
+// The hero's way along the course, a little off the start's line.
+constexpr float kWayY = 20;
+// The history's ice kind of surface.
+constexpr uint32_t kIce = 1;
+
+// A solid slab under parent (whose world is the identity) from x0 to x1
+// across the course, its top falling or rising linearly from z0 at x0 to
+// z1 at x1, depth thick: lit, with its box tree and a STATIC box.
+eTriMesh* slab(const char* name, eGroup* parent, eMaterial* material, float x0, float x1, float z0, float z1,
+               float depth = 40) {
+  const float y0 = kCourseY0, y1 = kCourseY1;
+  const ePoint3 t00(x0, y0, z0), t10(x1, y0, z1), t11(x1, y1, z1), t01(x0, y1, z0);
+  const ePoint3 down(0, 0, -depth);
+  const ePoint3 b00 = t00 + down, b10 = t10 + down, b11 = t11 + down, b01 = t01 + down;
+  // Top, bottom, the ends at x0 and x1, the sides at y0 and y1: each
+  // counter-clockwise seen from outside while x0 < x1.
+  const ePoint3 faces[6][4] = {{t00, t10, t11, t01}, {b00, b01, b11, b10}, {t00, t01, b01, b00},
+                               {t10, b10, b11, t11}, {t00, b00, b10, t10}, {t01, t11, b11, b01}};
+  eBox3 bounds = eBox3::emptyBox();
+  for (const auto& face : faces)
+    for (const ePoint3& c : face) bounds.merge({c, c});
+  eTriMesh* mesh = facesMesh(name, new ePivot(eString(name) + "Base", parent), material, bounds, faces, 6);
+  new eALBox(mesh, bounds);
+  return mesh;
+}
+
+}  // namespace
+
+void addSnowCourse(eGroup* lit) {
+  eRef<eMaterial> snow = checkerMaterial("boardSnow", rgb(235, 240, 252), rgb(205, 220, 246), 8);
+  snow->_surface.pp = kBoardSnow;
+  eRef<eMaterial> firm = checkerMaterial("firmSnow", rgb(200, 190, 175), rgb(175, 165, 150), 8);
+  slab("boardSlope", lit, snow, kEdgeX, kSlopeEndX, kGround, kSlopeEndZ);
+  slab("kicker", lit, snow, kSlopeEndX, kKickerEndX, kSlopeEndZ, kLipZ);
+  slab("landing", lit, snow, kKickerEndX, kLandingEndX, kLipZ - kLipDrop, kLandingEndZ);
+  slab("runOut", lit, snow, kLandingEndX, kRunOutEndX, kLandingEndZ, kLandingEndZ);
+  slab("firmGround", lit, firm, kRunOutEndX, kFirmEndX, kLowZ, kLowZ);
+  eRef<eMaterial> ice = checkerMaterial("iceSheet", rgb(170, 215, 245), rgb(140, 195, 240), 8);
+  ice->_surface.pp = kIce;
+  slab("iceSheet", lit, ice, kFirmEndX, kIceEndX, kLowZ, kLowZ);
+  slab("trunkGround", lit, firm, kIceEndX, kPlatformX, kLowZ, kLowZ);
+  placeObject(lit, "springTrunk", "scripts/springTrunk.def", ePoint3(kTrunkX, kWayY, kLowZ));
+  slab("platform", lit, firm, kPlatformX, kPlatformEndX, kPlatformZ, kPlatformZ, kPlatformZ - kLowZ + 40);
+}
+
+// The level's hero: the general hero, who on the board's snow takes the
+// board (riding, under the snowboard camera), leaves the snow into the air
+// on the board and lands on it again, and steps off onto firm ground. The
+// board keeps the walking pace's order of speed: 25 to 40 a frame.
+bool writeSnowHero(const std::string& folder) {
+  return writeMediaFile(folder, "characters/zib/scripts/Snowboarder.def",
+                        textBytes("actor Snowboarder extends Hero {\n"
+                                  "  gadget eSnowboardOrientation board\n"
+                                  "  gadget eSnowCameraCtrl boardCamera\n"
+                                  "  prop boardCamera.defaultOptimalR = 220\n"
+                                  "  prop boardCamera.defaultOptimalH = 110\n"
+                                  "  prop boardCamera.lookAtH = 70\n"
+                                  "  prop boardCamera.sphBoundRadius = -1\n"
+                                  "  gadget eCameraShaker shaker\n"
+                                  "  gadget eStrafeTarget strafe\n"
+                                  "  prop strafe.constrain = false\n"
+                                  "  default state Walk {\n"
+                                  "    when env.ground_swampFloor() shift Board\n"
+                                  "    when env.ground_ice() shift Ice\n"
+                                  "    when powerUps.springTrunk2() shift Spring\n"
+                                  "    when pad.L2() shift Strafe\n"
+                                  "  }\n"
+                                  "  state Ice {\n"
+                                  "    gadget eIcePhysics ctrl\n"
+                                  "    when env.ground_normal() shift Walk\n"
+                                  "    when env.ground_noGround() shift Fall\n"
+                                  "  }\n"
+                                  "  state Spring {\n"
+                                  "    gadget eSpringPhysics2 ctrl\n"
+                                  "    prop ctrl.alignBoneName = \"hand\"\n"
+                                  "    prop gravity.gravity = 1\n"
+                                  "    prop gravity.initialVelocity = 0\n"
+                                  "    enter {\n"
+                                  "      spring.startFlyUp()\n"
+                                  "    }\n"
+                                  "    when spring.reachedEnd() spring.startFlyDown()\n"
+                                  "    when env.ground_normal() {\n"
+                                  "      spring.endAligning()\n"
+                                  "      shift Walk\n"
+                                  "    }\n"
+                                  "  }\n"
+                                  "  state Strafe {\n"
+                                  "    gadget eStrafePhysics ctrl\n"
+                                  "    prop ctrl.useDummy = false\n"
+                                  "    prop ctrl.velocity = 10\n"
+                                  "    enter {\n"
+                                  "      strafe.acquireRotation()\n"
+                                  "    }\n"
+                                  "    when pad.L2Up() shift Walk\n"
+                                  "    when env.ground_noGround() shift Fall\n"
+                                  "  }\n"
+                                  "  state Board {\n"
+                                  "    enter {\n"
+                                  "      boardCamera.makeCurrent()\n"
+                                  "    }\n"
+                                  "    gadget eSnowboardPhysics ctrl\n"
+                                  "    prop ctrl.minVelocity = 25\n"
+                                  "    prop ctrl.maxVelocity = 40\n"
+                                  "    gadget eCameraFOVCtrl zoom\n"
+                                  "    when env.ground_noGround() shift BoardJump\n"
+                                  "    when env.ground_normal() shift Walk\n"
+                                  "  }\n"
+                                  "  state BoardJump {\n"
+                                  "    gadget eSnowboardJumpPhysics ctrl\n"
+                                  "    prop gravity.gravity = 1\n"
+                                  "    prop gravity.initialVelocity = 0\n"
+                                  "    prop ctrl.useCurrentVelocity = true\n"
+                                  "    prop ctrl.velocityDumping = 0\n"
+                                  "    gadget eCameraFOVCtrl zoom\n"
+                                  "    prop zoom.fov = 95\n"
+                                  "    when env.ground_swampFloor() {\n"
+                                  "      shaker.shake()\n"
+                                  "      shift Board\n"
+                                  "    }\n"
+                                  "    when env.ground_normal() shift Walk\n"
+                                  "  }\n"
+                                  "}\n")) &&
+         writeBoxProp(folder, {"springTrunk", "springTrunk", "springTrunkBody", 200 | 90 << 8 | 40 << 16,
+                               ePoint3(40, 40, 6), "SpringTrunk", 45,
+                               "  gadget eSpringTrunk2 spring\n"
+                               "  default state Waiting {\n"
+                               "    prop spring.destinationX = " + std::to_string(int(kPlatformX + 250)) + "\n"
+                               "    prop spring.destinationY = " + std::to_string(int(kWayY)) + "\n"
+                               "    prop spring.destinationZ = " + std::to_string(int(kPlatformZ + 30)) + "\n"
+                               "    prop spring.initialVelocity = 30\n"
+                               "    prop spring.endVelocity = 10\n"
+                               "  }\n"});
+}
+
+}  // namespace demo

@@ -1,0 +1,22 @@
+#pragma once
+// The snow level's course beside the snowfield, east of the story's way:
+// a snowboard slope down from the field's edge, a kicker whose lip throws
+// the board over a gap onto a landing slope, a run-out and firm ground
+// where the rider steps off, a sheet of ice, a spring trunk that throws the
+// hero onto a high platform; and the level's hero, who takes the board on
+// snow and rides it under the snowboard camera (the view widens in the air
+// and shakes at the landing), slides on ice, flies from the trunk and
+// strafes while the strafe button is held.
+#include <string>
+
+class eGroup;
+
+namespace demo {
+
+// The course's pieces under the lit group (whose world is the identity).
+void addSnowCourse(eGroup* lit);
+
+// The level's hero script, "Snowboarder"; false on failure.
+bool writeSnowHero(const std::string& folder);
+
+}  // namespace demo
