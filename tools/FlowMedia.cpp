@@ -1,6 +1,7 @@
 #include "tools/FlowMedia.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "audio/SoundFont.h"
@@ -12,6 +13,7 @@
 #include "scene/Scene.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/LakeMedia.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
 
@@ -105,8 +107,9 @@ bool writeScene(const std::string& folder, const char* name, uint32_t a, uint32_
 
 // A frame: two medals, then the finish: its entry opens the next level and
 // shows the statistics; in the last level it rolls the credits instead.
-bool writeFrameScene(const std::string& folder, const Frame& f) {
+bool writeFrameScene(const std::string& folder, const Frame& f, const OwnFrame* own) {
   return writeScene(folder, f.name, f.floorA, f.floorB, [&](eGroup* lit) {
+    if (own) own->addNodes(lit);
     for (int32_t i = 0; i < 2; ++i)
       placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
                   ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
@@ -179,9 +182,10 @@ bool writeSong(const std::string& folder, const std::string& name, int32_t root,
   return writeMediaFile(folder, ("music/" + name + ".mid").c_str(), Bytes(bytes.begin(), bytes.end()));
 }
 
-bool writeMisc(const std::string& folder, const std::string& name, const std::string& extra) {
+bool writeMisc(const std::string& folder, const std::string& name, const std::string& extra,
+               const char* hero = "Tovik") {
   const std::string misc =
-      "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " + name + "\n" + extra;
+      "heroScript = " + std::string(hero) + "\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " + name + "\n" + extra;
   return writeMediaFile(folder, ("levels/" + name + "/misc.ini").c_str(), textBytes(misc));
 }
 
@@ -231,10 +235,13 @@ bool writeFlowMedia(const std::string& folder) {
       !writeLoadingPicture(folder, "hub", kHubTitles, "loading_pl.bmp") ||
       !writeSong(folder, "hub", 67, 640000, bank))
     return false;
-  for (const Frame& f : kFrames)
-    if (!writeFrameScene(folder, f) || !writeMisc(folder, f.name, "") || !writeLoadingPicture(folder, f.name, f.titles) ||
-        !writeSong(folder, f.name, f.root, f.tempo, bank))
+  for (const Frame& f : kFrames) {
+    const OwnFrame* own = std::strcmp(f.name, kLakeFrame.name) == 0 ? &kLakeFrame : nullptr;
+    if (!writeFrameScene(folder, f, own) || !writeMisc(folder, f.name, "", own ? own->heroScript : "Tovik") ||
+        !writeLoadingPicture(folder, f.name, f.titles) || !writeSong(folder, f.name, f.root, f.tempo, bank) ||
+        (own && !own->writeFiles(folder)))
       return false;
+  }
   return true;
 }
 

@@ -7,7 +7,18 @@
 // finish rolls the credits, which lead back to the hub.
 #include <string>
 
+class eGroup;
+
 namespace demo {
+
+// A level that replaces its frame: the hero script its settings name, the
+// nodes it adds under the frame scene's lit group and its own files.
+struct OwnFrame {
+  const char* name;
+  const char* heroScript;
+  void (*addNodes)(eGroup* lit);
+  bool (*writeFiles)(const std::string& folder);
+};
 
 // Every loose file of the hub and the frames below folder; false on the
 // first failure.

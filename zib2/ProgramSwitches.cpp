@@ -29,6 +29,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "zib2/LakeLog.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/Menu.h"
 #include "zib2/menu/MenuItem.h"
@@ -264,6 +265,7 @@ void eProgramGamelet::present() {
             fall && fall->status(eString("isOnTheFloor"), nullptr))
           std::printf(" floor");
       }
+      logLake(scene, eKindCast<Actor>(getHero()), _observer.get());
       logMenuPage();
       std::printf("\n");
     }

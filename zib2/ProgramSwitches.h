@@ -18,8 +18,9 @@
 // and what an open menu shows (" level NAME", then " hub I" for the hub
 // panel on its level I, " statistics" or " menu"), then what the level has
 // of the hero's energy and innermost state, the ball, the pushable crate,
-// the enemy and the falling crate, and last, while a menu page is open, the
-// texts of its shown items (" items" and each text in double quotes, UTF-8).
+// the enemy and the falling crate, the lake's boat and race and the camera
+// (see LakeLog.h), and last, while a menu page is open, the texts of its
+// shown items (" items" and each text in double quotes, UTF-8).
 #include <cstdint>
 #include <memory>
 #include <string>
