@@ -1,7 +1,8 @@
 // The lake played by the program under a scripted pad, read back from the
 // frame log and a screenshot: the hero walks to the jetty, boards the motor
 // boat, drives it out onto the lake and three times round the race's circle
-// ahead of the three computer boats, under the boat's corridor camera.
+// ahead of the three computer boats, under the boat's corridor camera; in a
+// second run (8 s) it walks into the lake, swims and dives.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -46,7 +47,10 @@ float number(const std::string& line, const std::string& key) {
   return at == std::string::npos ? -1 : std::stof(line.substr(at + key.size()));
 }
 
-std::string stick(int frame, int x) { return std::to_string(frame) + " pad " + std::to_string(x) + " 0 0\n"; }
+std::string stick(int frame, int x, int y = 0, int buttons = 0) {
+  return std::to_string(frame) + " pad " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
+         "\n";
+}
 
 // The stick held left turns the walking hero round behind its camera into
 // the jetty's zone; the boat sets out north, turns west with the stick
@@ -120,6 +124,39 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   // A second run logs the same frames, view included.
   ASSERT_EQ(runWithKeys(kRace, {"-dialog=accept", "-frames=250"}, "again"), 0) << output("again");
   EXPECT_EQ(frames("again"), lines);
+}
+
+// The hero walks off the shore into the lake and swims 8 below the water,
+// where a stroke (the third pad button) carries it some 105 on. The stick
+// held forward pitches it down: two strokes then dive it 99 deeper; held
+// back it levels out again, and two strokes carry it on almost level.
+TEST_F(LakeRun, TheHeroSwimsAndDives) {
+  const std::string keys = stick(5, -1000) + stick(17, 0, 1000) + stick(60, 0, 0) + stick(70, 0, 0, 4) +
+                           stick(71, 0, 0) + stick(80, 0, 1000) + stick(120, 0, 0, 4) + stick(121, 0, 0) +
+                           stick(135, 0, 0, 4) + stick(136, 0, 0) + stick(150, 0, -1000) + stick(190, 0, 0, 4) +
+                           stick(191, 0, 0) + stick(205, 0, 0, 4) + stick(206, 0, 0);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=240"}, "swim"), 0) << output("swim") << output("swim.err");
+  const std::map<int, std::string> lines = frames("swim");
+  ASSERT_EQ(lines.size(), 240u) << output("swim");
+  EXPECT_EQ(firstFrame(lines, " state Fall "), 50) << "not off the shore";
+  EXPECT_EQ(firstFrame(lines, " state Swim "), 54) << "no swim";
+  for (const auto& [frame, line] : lines)
+    EXPECT_EQ(line.substr(line.rfind(" camera ")), " camera eFollowCameraCtrl") << line;
+  const auto at = [&](int frame, const char* where) {
+    return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
+  };
+  // Still without a stroke; the stroke's glide.
+  EXPECT_TRUE(at(56, "-680.00 363.69 -86.00")) << lines.at(56);
+  EXPECT_TRUE(at(70, "-680.00 363.69 -86.00")) << lines.at(70);
+  EXPECT_TRUE(at(71, "-680.52 373.66 -86.65")) << lines.at(71);
+  EXPECT_TRUE(at(90, "-685.50 468.32 -92.92")) << lines.at(90);
+  EXPECT_TRUE(at(120, "-685.50 468.32 -92.92")) << lines.at(120);
+  // The dive, then on almost level.
+  EXPECT_TRUE(at(155, "-694.79 644.84 -191.71")) << lines.at(155);
+  EXPECT_TRUE(at(190, "-694.79 644.84 -191.71")) << lines.at(190);
+  EXPECT_TRUE(at(225, "-705.40 846.64 -204.79")) << lines.at(225);
+  for (int frame = 54; frame <= 240; ++frame)
+    EXPECT_NE(lines.at(frame).find(" state Swim "), std::string::npos) << lines.at(frame);
 }
 
 }  // namespace
