@@ -22,24 +22,7 @@ class LakeRun : public GameFlowKeys {
     ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"lake\"\n")));
     ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"lake:2\"\n")));
   }
-  // The frame log: each presented frame's line by frame number.
-  std::map<int, std::string> frames(const std::string& name) {
-    std::map<int, std::string> lines;
-    std::istringstream in(output(name));
-    for (std::string line; std::getline(in, line);) {
-      int frame = 0;
-      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1) lines[frame] = line;
-    }
-    return lines;
-  }
 };
-
-// The first frame whose line holds the text, or 0.
-int firstFrame(const std::map<int, std::string>& lines, const std::string& text) {
-  for (const auto& [frame, line] : lines)
-    if (line.find(text) != std::string::npos) return frame;
-  return 0;
-}
 
 // The number after the key in the line, or -1 without the key.
 float number(const std::string& line, const std::string& key) {
@@ -79,7 +62,9 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
     EXPECT_NE(line.find(boat ? " state Boat " : " state Walk "), std::string::npos) << line;
     EXPECT_EQ(line.substr(line.rfind(" camera ")), boat ? " camera eMotorboatCameraCtrl4" : " camera eFollowCameraCtrl")
         << line;
-    if (boat) EXPECT_EQ(number(line, " boat "), std::min(80, 41 + frame - kBoardFrame)) << line;
+    if (boat) {
+      EXPECT_EQ(number(line, " boat "), std::min(80, 41 + frame - kBoardFrame)) << line;
+    }
   }
   // The hero stands at its start until the stick moves it: the boat's
   // state, waiting, leaves its animation alone. The boat sets out north
