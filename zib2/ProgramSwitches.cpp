@@ -212,6 +212,7 @@ void eProgramGamelet::present() {
         if (const int32_t depth = actor->_activePath.count; depth > 0)
           std::printf(" state %s", actor->_activePath.states[depth - 1]->_name.c_str());
       }
+      logLake(current, eKindCast<Actor>(getHero()), _observer.get());
       // The level's throwable, where there is one.
       eScene* scene = eScene::getCurrent();
       if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {
@@ -265,7 +266,6 @@ void eProgramGamelet::present() {
             fall && fall->status(eString("isOnTheFloor"), nullptr))
           std::printf(" floor");
       }
-      logLake(scene, eKindCast<Actor>(getHero()), _observer.get());
       logMenuPage();
       std::printf("\n");
     }

@@ -17,9 +17,9 @@
 // Z medals M"), " credits" while the level's credits roll, the level's name
 // and what an open menu shows (" level NAME", then " hub I" for the hub
 // panel on its level I, " statistics" or " menu"), then what the level has
-// of the hero's energy and innermost state, the ball, the pushable crate,
-// the enemy and the falling crate, the lake's boat and race and the camera
-// (see LakeLog.h), and last, while a menu page is open, the texts of its
+// of the hero's energy and innermost state, the lake's boat and race and the
+// camera (see LakeLog.h), the ball, the pushable crate, the enemy and the
+// falling crate, and last, while a menu page is open, the texts of its
 // shown items (" items" and each text in double quotes, UTF-8).
 #include <cstdint>
 #include <memory>

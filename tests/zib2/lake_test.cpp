@@ -30,6 +30,14 @@ float number(const std::string& line, const std::string& key) {
   return at == std::string::npos ? -1 : std::stof(line.substr(at + key.size()));
 }
 
+// The word after the key in the line, or "" without the key.
+std::string word(const std::string& line, const std::string& key) {
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return line.substr(from, line.find(' ', from) - from);
+}
+
 std::string stick(int frame, int x, int y = 0, int buttons = 0) {
   return std::to_string(frame) + " pad " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
          "\n";
@@ -60,8 +68,7 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   for (const auto& [frame, line] : lines) {
     const bool boat = frame >= kBoardFrame;
     EXPECT_NE(line.find(boat ? " state Boat " : " state Walk "), std::string::npos) << line;
-    EXPECT_EQ(line.substr(line.rfind(" camera ")), boat ? " camera eMotorboatCameraCtrl4" : " camera eFollowCameraCtrl")
-        << line;
+    EXPECT_EQ(word(line, " camera "), boat ? "eMotorboatCameraCtrl4" : "eFollowCameraCtrl") << line;
     if (boat) {
       EXPECT_EQ(number(line, " boat "), std::min(80, 41 + frame - kBoardFrame)) << line;
     }
@@ -126,7 +133,7 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
   EXPECT_EQ(firstFrame(lines, " state Fall "), 50) << "not off the shore";
   EXPECT_EQ(firstFrame(lines, " state Swim "), 54) << "no swim";
   for (const auto& [frame, line] : lines)
-    EXPECT_EQ(line.substr(line.rfind(" camera ")), " camera eFollowCameraCtrl") << line;
+    EXPECT_EQ(word(line, " camera "), "eFollowCameraCtrl") << line;
   const auto at = [&](int frame, const char* where) {
     return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
   };
