@@ -1,6 +1,7 @@
 #include "tools/FlowMedia.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "audio/SoundFont.h"
@@ -12,6 +13,7 @@
 #include "scene/Scene.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/LakeMedia.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
 
@@ -25,7 +27,9 @@ constexpr float kPickupH = 40;
 
 // A level after the courses: its name, its index in the table, its name in
 // the six languages (en, pl, fr, de, it, es) for its loading picture, its
-// floor's colours and its song's root key and tempo.
+// floor's colours, its song's root key and tempo, the hero script its
+// settings name, and the writer of its scene and own files (which calls
+// writeFrame with its nodes), none for the bare frame.
 struct Frame {
   const char* name;
   int32_t index;
@@ -33,14 +37,16 @@ struct Frame {
   uint32_t floorA, floorB;
   int32_t root;
   uint32_t tempo;
+  const char* heroScript;
+  bool (*write)(const std::string& folder);
 };
 const Frame kFrames[] = {
     {"lake", 4, {"The Lake", "Jezioro", "Le Lac", "Der See", "Il Lago", "El Lago"},
-     rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000},
+     rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000, "Boatman", writeLakeMedia},
     {"forest", 5, {"The Forest", "Las", "La Forêt", "Der Wald", "La Foresta", "El Bosque"},
-     rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000},
+     rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "Tovik", nullptr},
     {"arena", 6, {"The Arena", "Arena", "L'Arène", "Die Arena", "L'Arena", "La Arena"},
-     rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000},
+     rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "Tovik", nullptr},
 };
 constexpr int32_t kLastIndex = 6;
 
@@ -94,8 +100,9 @@ bool writeScene(const std::string& folder, const char* name, uint32_t a, uint32_
 }
 
 // A frame: two medals, then the finish.
-bool writeFrameScene(const std::string& folder, const Frame& f) {
+bool writeFrameScene(const std::string& folder, const Frame& f, const std::function<void(eGroup*)>& fill) {
   return writeScene(folder, f.name, f.floorA, f.floorB, [&](eGroup* lit) {
+    if (fill) fill(lit);
     for (int32_t i = 0; i < 2; ++i)
       placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
                   ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
@@ -159,9 +166,10 @@ bool writeSong(const std::string& folder, const std::string& name, int32_t root,
   return writeMediaFile(folder, ("music/" + name + ".mid").c_str(), Bytes(bytes.begin(), bytes.end()));
 }
 
-bool writeMisc(const std::string& folder, const std::string& name, const std::string& extra) {
-  const std::string misc =
-      "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " + name + "\n" + extra;
+bool writeMisc(const std::string& folder, const std::string& name, const std::string& extra,
+               const char* heroScript = "Tovik") {
+  const std::string misc = "heroScript = " + std::string(heroScript) +
+                           "\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " + name + "\n" + extra;
   return writeMediaFile(folder, ("levels/" + name + "/misc.ini").c_str(), textBytes(misc));
 }
 
@@ -199,6 +207,12 @@ bool writeHubPictures(const std::string& folder) {
 
 }  // namespace
 
+bool writeFrame(const std::string& folder, const char* name, const std::function<void(eGroup*)>& fill) {
+  for (const Frame& f : kFrames)
+    if (std::strcmp(f.name, name) == 0) return writeFrameScene(folder, f, fill);
+  return false;
+}
+
 void addFinish(eGroup* lit, int32_t index, float y) {
   placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, y + 10, kFloor));
   eBoxZone* finish = floorZone(lit, "finish", y, y + 300);
@@ -225,7 +239,8 @@ bool writeFlowMedia(const std::string& folder) {
       !writeSong(folder, "hub", 67, 640000, bank))
     return false;
   for (const Frame& f : kFrames)
-    if (!writeFrameScene(folder, f) || !writeMisc(folder, f.name, "") || !writeLoadingPicture(folder, f.name, f.titles) ||
+    if (!(f.write ? f.write(folder) : writeFrameScene(folder, f, {})) ||
+        !writeMisc(folder, f.name, "", f.heroScript) || !writeLoadingPicture(folder, f.name, f.titles) ||
         !writeSong(folder, f.name, f.root, f.tempo, bank))
       return false;
   return true;

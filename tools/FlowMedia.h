@@ -6,6 +6,7 @@
 // opens the level after it and shows the statistics; the last level's
 // finish rolls the credits, which lead back to the hub.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class eGroup;
@@ -16,6 +17,10 @@ namespace demo {
 // after the one at index in the table and shows the statistics; in the
 // last level it rolls the credits instead.
 void addFinish(eGroup* lit, int32_t index, float y);
+// The frame of the level of that name (its floor, start, medals and
+// finish) with fill's objects under its lit group; false for a name that
+// has no frame.
+bool writeFrame(const std::string& folder, const char* name, const std::function<void(eGroup*)>& fill);
 
 // Every loose file of the hub and the frames below folder; false on the
 // first failure.

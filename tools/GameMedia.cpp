@@ -488,6 +488,8 @@ bool writeHero(const std::string& folder) {
   eSRP at = eSRP::identity();
   at.position = ePoint3(0, -50, 70);
   hand->setLocal(at);
+  // The wake the boat mode fades with its speed.
+  new eNode(eString("+killwasser"), hero.get());
   return writeArchive(folder, "build/win32/characters/zib/zib.ea", hero.get());
 }
 

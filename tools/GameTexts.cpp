@@ -131,10 +131,13 @@ const Text kGameTexts[] = {
     {"KF_RRIGHT",
      {"Camera right", "Kamera w prawo", "Caméra à droite", "Kamera rechts", "Telecamera a destra",
       "Cámara a la derecha"}},
-    // The HUD's words: the counter's record, the race's lap and place.
+    // The HUD's words: the counter's record, the race's lap, place, wrong way and retry.
     {"strzelnica_rekord", {"Record", "Rekord", "Record", "Rekord", "Record", "Récord"}},
     {"race_lap", {"Lap", "Okrążenie", "Tour", "Runde", "Giro", "Vuelta"}},
     {"race_place", {"Place", "Miejsce", "Place", "Platz", "Posizione", "Puesto"}},
+    {"wyscig_wrong_way",
+     {"Wrong way", "Zły kierunek", "Mauvais sens", "Falsche Richtung", "Direzione sbagliata", "Dirección equivocada"}},
+    {"wyscig_try_again", {"Try again", "Spróbuj jeszcze raz", "Réessaie", "Nochmal", "Riprova", "Otra vez"}},
 };
 
 const LevelTitle kLevelTitles[] = {

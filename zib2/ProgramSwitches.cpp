@@ -29,6 +29,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "zib2/LakeLog.h"
 #include "zib2/SnowLog.h"
 #include "zib2/StoryLog.h"
 #include "zib2/game/LevelList.h"
@@ -213,6 +214,7 @@ void eProgramGamelet::present() {
         if (const int32_t depth = actor->_activePath.count; depth > 0)
           std::printf(" state %s", actor->_activePath.states[depth - 1]->_name.c_str());
       }
+      logLake(current, eKindCast<Actor>(getHero()), _observer.get());
       // The level's throwable, where there is one.
       eScene* scene = eScene::getCurrent();
       if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {

@@ -17,10 +17,11 @@
 // Z medals M"), " credits" while the level's credits roll, the level's name
 // and what an open menu shows (" level NAME", then " hub I" for the hub
 // panel on its level I, " statistics" or " menu"), then what the level has
-// of the hero's energy and innermost state, the ball, the pushable crate,
-// the enemy, the falling crate and the story
-// (zib2/StoryLog.h), and last, while a menu page is open, the
-// texts of its shown items (" items" and each text in double quotes, UTF-8).
+// of the hero's energy and innermost state, the lake's boat and race and the
+// camera (see LakeLog.h), the ball, the pushable crate, the enemy, the
+// falling crate and the story (StoryLog.h), and last, while a menu page is
+// open, the texts of its shown items (" items" and each text in double
+// quotes, UTF-8).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -138,9 +138,6 @@ void eWhalePhysics::begin(Actor* actor, State* state) {
   if (!_wake) error("no +killwasser");
   _manager = static_cast<eWhaleManager*>(actor->findGadget(&eWhaleManager::typeInfo));
   if (!_manager) error("no eWhaleManager.");
-  // The boat's own controller moves it; computeMotion takes that move as
-  // the frame's controller delta and undoes it.
-  actor->_flags |= NF_CTRL_APPLIED;
   _gravity = static_cast<eGravity*>(findGadgetInState(state, &eGravity::typeInfo));
   if (!_gravity) error("no gravity.");
   _leftNow = _leftBefore = _rightNow = _rightBefore = false;
@@ -152,6 +149,16 @@ void eWhalePhysics::begin(Actor* actor, State* state) {
   _travelRotation = actor->getWorld().rotation;
   _rampMarkerBefore = _rampMarkerNow = false;
 }
+
+void eWhalePhysics::applyProperties(State*) {
+  // The boat's own controller moves it; computeMotion takes that move as
+  // the frame's controller delta and undoes it. On entry, not at begin,
+  // which runs for every state of the script: a hero that walks first
+  // would be carried by its animation.
+  _owner->_flags |= NF_CTRL_APPLIED;
+}
+
+void eWhalePhysics::leaveState(State*) { _owner->_flags &= ~NF_CTRL_APPLIED; }
 
 bool eWhalePhysics::status(const eString& name, eObject* argument) {
   if (name.equalsText("rightContact")) return _rightBefore;

@@ -55,14 +55,16 @@ class eWhalePhysics : public ePhysics {
 
   // The frame's attach, then the companions (the wake node "+killwasser",
   // the eWhaleManager and the eGravity, all required), the scene's ambient
-  // emitter and the two samples; the boat's own controller is left to act.
+  // emitter and the two samples.
   void begin(Actor* actor, State* state) override;
+  // While the boat's state is active its own controller is left to act.
+  void applyProperties(State*) override;
+  void leaveState(State*) override;
   bool status(const eString& name, eObject* argument) override;
   // Gravity, the contact events of the last response, the pressure's
   // decay, the frame, then the engine and splash sounds.
   void update(eAnimate& player) override;
   void restart() override;
-  void leaveState(State*) override {}
   // The spheres take the hull's place; the frame's attach still builds the
   // shared hull, which the hero query it binds requires.
   void updateHull(float, bool) override {}

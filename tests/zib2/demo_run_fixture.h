@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -182,6 +183,22 @@ class GameFlowRun : public ::testing::Test {
   // What a program that cannot open the display says last.
   static constexpr const char* kNoDisplay = "zib2: the start-up dialog cannot open the display.\n";
   std::string output(const std::string& name) { return readTestFile(root + name); }
+  // The frame log: each presented frame's line by frame number.
+  std::map<int, std::string> frames(const std::string& name) {
+    std::map<int, std::string> lines;
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1) lines[frame] = line;
+    }
+    return lines;
+  }
+  // The first frame whose line holds the text, or 0.
+  static int firstFrame(const std::map<int, std::string>& lines, const std::string& text) {
+    for (const auto& [frame, line] : lines)
+      if (line.find(text) != std::string::npos) return frame;
+    return 0;
+  }
 
   // The screenshot as the engine reads it: from the search path. A missing
   // one fails the test as a 1 x 1 picture, whose size the callers check,

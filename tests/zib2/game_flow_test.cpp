@@ -27,22 +27,6 @@ class GameFlowPlay : public GameFlowKeys {
     GameFlowKeys::SetUp();
     useTheGamesTable();
   }
-  // The frame log: each presented frame's line by frame number.
-  std::map<int, std::string> frames(const std::string& name) {
-    std::map<int, std::string> lines;
-    std::istringstream in(output(name));
-    for (std::string line; std::getline(in, line);) {
-      int frame = 0;
-      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1) lines[frame] = line;
-    }
-    return lines;
-  }
-  // The first frame whose line holds the text, or 0.
-  int firstFrame(const std::map<int, std::string>& lines, const std::string& text) {
-    for (const auto& [frame, line] : lines)
-      if (line.find(text) != std::string::npos) return frame;
-    return 0;
-  }
   // The frame log alone, for two runs to compare.
   std::string frameLog(const std::string& name) {
     std::string log;

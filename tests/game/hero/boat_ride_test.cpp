@@ -172,6 +172,28 @@ TEST_F(BoatRideTest, WithTheDummyTheBoatMovesOnlyByItsControllersMove) {
   EXPECT_EQ(0.7f, boat->_pitchTarget);
 }
 
+// Every state's gadgets begin with the script: only the boat's state lets
+// the actor's own controller move it, so a hero that walks before it
+// boards is not carried along by its animation.
+TEST_F(BoatRideTest, OnlyTheBoatsStateLetsTheControllerMoveTheHero) {
+  makeHero(
+      "  gadget ePadGadget pad\n  gadget eGravity gravity\n  when me.board() shift Boat\n"
+      "  state Boat {\n    gadget eWhaleManager whale\n    gadget eWhalePhysics boat\n"
+      "    when me.ashore() shift Idle\n  }\n",
+      ePoint3(700, 700, 0), false, [](RecordingHero* h) { new eNode(eString("+killwasser"), h); });
+  const auto tell = [this](const char* name) {
+    const eRef<eMsg> m = new eMsg(eString(name));
+    hero->handleMessage(m);
+  };
+  EXPECT_EQ(0u, hero->_flags & NF_CTRL_APPLIED) << "before boarding";
+  tell("board");
+  ASSERT_TRUE(hero->isInState("Boat"));
+  EXPECT_NE(0u, hero->_flags & NF_CTRL_APPLIED);
+  tell("ashore");
+  ASSERT_TRUE(hero->isInState("Idle"));
+  EXPECT_EQ(0u, hero->_flags & NF_CTRL_APPLIED);
+}
+
 TEST_F(BoatRideTest, AnotherBoatsBumpPushesTheBoatAwayForAWhile) {
   makeBoat();
   eRef<Actor> other = new Actor(eString("otherBoat"), nullptr);

@@ -1,0 +1,154 @@
+// The lake played by the program under a scripted pad, read back from the
+// frame log and a screenshot: the hero walks to the jetty, boards the motor
+// boat, drives it out onto the lake and three times round the race's circle
+// ahead of the three computer boats, under the boat's corridor camera; in a
+// second run (8 s) it walks into the lake, swims and dives.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/zib2/demo_run_fixture.h"
+
+namespace {
+
+class LakeRun : public GameFlowKeys {
+ protected:
+  void SetUp() override {
+    GameFlowKeys::SetUp();
+    // The lake alone, as the player's table.
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"lake\"\n")));
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"lake:2\"\n")));
+  }
+};
+
+// The number after the key in the line, or -1 without the key.
+float number(const std::string& line, const std::string& key) {
+  const size_t at = line.find(key);
+  return at == std::string::npos ? -1 : std::stof(line.substr(at + key.size()));
+}
+
+// The word after the key in the line, or "" without the key.
+std::string word(const std::string& line, const std::string& key) {
+  const size_t at = line.find(key);
+  if (at == std::string::npos) return "";
+  const size_t from = at + key.size();
+  return line.substr(from, line.find(' ', from) - from);
+}
+
+std::string stick(int frame, int x, int y = 0, int buttons = 0) {
+  return std::to_string(frame) + " pad " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(buttons) +
+         "\n";
+}
+
+// The stick held left turns the walking hero round behind its camera into
+// the jetty's zone; the boat sets out north, turns west with the stick
+// still left, runs straight with it let go and turns round the race's
+// circle with it held left again.
+const std::string kRace = stick(5, -1000) + stick(36, 0) + stick(60, -1000);
+constexpr int kBoardFrame = 21, kRaceFrame = 63, kLapFrames = 60;
+
+bool heroBlue(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
+bool water(uint32_t c) {
+  return channel(c, 2) > 130 && channel(c, 1) > 90 && channel(c, 1) < 150 && channel(c, 0) < 80;
+}
+
+TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
+  ASSERT_EQ(runWithKeys(kRace, {"-dialog=accept", "-frames=250", "-shot=" + root + "boat.tga@150"}, "lake"), 0)
+      << output("lake") << output("lake.err");
+  const std::map<int, std::string> lines = frames("lake");
+  ASSERT_EQ(lines.size(), 250u) << output("lake");
+  const std::string& boarded = lines.at(kBoardFrame);
+  // On foot under the follow camera until the jetty, then the boat under
+  // its corridor camera, from the cruise speed's minimum (40) up by 1 a
+  // frame at full throttle to its maximum (80).
+  EXPECT_EQ(firstFrame(lines, " state Boat"), kBoardFrame) << "no boat";
+  for (const auto& [frame, line] : lines) {
+    const bool boat = frame >= kBoardFrame;
+    EXPECT_NE(line.find(boat ? " state Boat " : " state Walk "), std::string::npos) << line;
+    EXPECT_EQ(word(line, " camera "), boat ? "eMotorboatCameraCtrl4" : "eFollowCameraCtrl") << line;
+    if (boat) {
+      EXPECT_EQ(number(line, " boat "), std::min(80, 41 + frame - kBoardFrame)) << line;
+    }
+  }
+  // The hero stands at its start until the stick moves it: the boat's
+  // state, waiting, leaves its animation alone. The boat sets out north
+  // from the jetty, as the hero started.
+  EXPECT_EQ(lines.at(4).find("frame 4 hero 0.00 160.00 -70.00 "), 0u) << lines.at(4);
+  EXPECT_EQ(boarded.find("frame 21 hero -187.89 108.66 -70.00 "), 0u) << boarded;
+  EXPECT_EQ(lines.at(kBoardFrame + 1).find("frame 22 hero -189.57 155.62 -70.00 "), 0u);
+
+  // The race from the start's zone: lap 1, each lap 60 frames at full speed
+  // (the circle is 4800 round), first all the way, won as the fourth lap begins.
+  EXPECT_EQ(firstFrame(lines, " race "), kRaceFrame) << "no race";
+  for (int lap = 1; lap <= 3; ++lap)
+    EXPECT_NE(lines.at(kRaceFrame + kLapFrames * (lap - 1)).find(" race Race lap " + std::to_string(lap) + " place 1 "),
+              std::string::npos)
+        << "lap " << lap;
+  const int won = firstFrame(lines, " race Won");
+  EXPECT_EQ(won, kRaceFrame + 3 * kLapFrames) << "not won";
+  EXPECT_NE(lines.at(won).find(" race Won lap 4 place 1 time 181 "), std::string::npos) << lines.at(won);
+  EXPECT_EQ(firstFrame(lines, "place 2"), 0);
+  EXPECT_EQ(firstFrame(lines, "race Lost"), 0);
+
+  // The corridor camera in the second lap: the hero's blue block near the
+  // middle of the window, ahead of and below the eye, the lake's blue water
+  // over the lower half, the race's frames over the top.
+  eRef<eBitmap> shot = this->shot("boat.tga");
+  ASSERT_EQ(shot->_width, 800);
+  int hero = 0, heroX = 0, lake = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 0; x < 800; ++x) {
+      const uint32_t c = pixel(shot, x, y);
+      if (heroBlue(c)) {
+        ++hero;
+        heroX += x;
+      }
+      if (y >= 300 && water(c)) ++lake;
+    }
+  ASSERT_GT(hero, 1000) << root << "boat.tga";
+  EXPECT_NEAR(heroX / hero, 530, 60);
+  EXPECT_GT(lake, 800 * 300 * 8 / 10);
+  EXPECT_GT(brightness(pixel(shot, 48, 60)), 650) << "the lap's frame";
+
+  // A second run logs the same frames, view included.
+  ASSERT_EQ(runWithKeys(kRace, {"-dialog=accept", "-frames=250"}, "again"), 0) << output("again");
+  EXPECT_EQ(frames("again"), lines);
+}
+
+// The hero walks off the shore into the lake and swims 8 below the water,
+// where a stroke (the third pad button) carries it some 105 on. The stick
+// held forward pitches it down: two strokes then dive it 99 deeper; held
+// back it levels out again, and two strokes carry it on almost level.
+TEST_F(LakeRun, TheHeroSwimsAndDives) {
+  const std::string keys = stick(5, -1000) + stick(17, 0, 1000) + stick(60, 0, 0) + stick(70, 0, 0, 4) +
+                           stick(71, 0, 0) + stick(80, 0, 1000) + stick(120, 0, 0, 4) + stick(121, 0, 0) +
+                           stick(135, 0, 0, 4) + stick(136, 0, 0) + stick(150, 0, -1000) + stick(190, 0, 0, 4) +
+                           stick(191, 0, 0) + stick(205, 0, 0, 4) + stick(206, 0, 0);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=240"}, "swim"), 0) << output("swim") << output("swim.err");
+  const std::map<int, std::string> lines = frames("swim");
+  ASSERT_EQ(lines.size(), 240u) << output("swim");
+  EXPECT_EQ(firstFrame(lines, " state Fall "), 50) << "not off the shore";
+  EXPECT_EQ(firstFrame(lines, " state Swim "), 54) << "no swim";
+  for (const auto& [frame, line] : lines)
+    EXPECT_EQ(word(line, " camera "), "eFollowCameraCtrl") << line;
+  const auto at = [&](int frame, const char* where) {
+    return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
+  };
+  // Still without a stroke; the stroke's glide.
+  EXPECT_TRUE(at(56, "-680.00 363.69 -86.00")) << lines.at(56);
+  EXPECT_TRUE(at(70, "-680.00 363.69 -86.00")) << lines.at(70);
+  EXPECT_TRUE(at(71, "-680.52 373.66 -86.65")) << lines.at(71);
+  EXPECT_TRUE(at(90, "-685.50 468.32 -92.92")) << lines.at(90);
+  EXPECT_TRUE(at(120, "-685.50 468.32 -92.92")) << lines.at(120);
+  // The dive, then on almost level.
+  EXPECT_TRUE(at(155, "-694.79 644.84 -191.71")) << lines.at(155);
+  EXPECT_TRUE(at(190, "-694.79 644.84 -191.71")) << lines.at(190);
+  EXPECT_TRUE(at(225, "-705.40 846.64 -204.79")) << lines.at(225);
+  for (int frame = 54; frame <= 240; ++frame)
+    EXPECT_NE(lines.at(frame).find(" state Swim "), std::string::npos) << lines.at(frame);
+}
+
+}  // namespace

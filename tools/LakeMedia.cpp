@@ -1,0 +1,256 @@
+#include "tools/LakeMedia.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "anim/BezierSplineNode.h"
+#include "anim/Spline.h"
+#include "collision/SurfaceInfo.h"
+#include "collision/Zone.h"
+#include "jix/Action.h"
+#include "render/Bitmap.h"
+#include "render/Material.h"
+#include "render/bmpio.h"
+#include "scene/Scene.h"
+#include "tools/DemoMedia.h"
+#include "tools/FlowMedia.h"
+#include "tools/GameMedia.h"
+#include "tools/WavForms.h"
+
+namespace demo {
+namespace {
+
+Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+// The frame's floor (the shore, x -600 to 600) and the lake west of it: its
+// water a thin slab of a surface that marks the hero in water and stops
+// nothing, its bed deep enough for a diver.
+constexpr float kShore = -70;
+constexpr float kShoreEdge = -600;
+constexpr float kWater = kShore - 8;
+constexpr float kBed = kShore - 330;
+constexpr float kLakeWest = -5200, kLakeSouth = -3200, kLakeNorth = 2800;
+
+// The jetty's zone on the shore west of the hero's start (y 160): the hero
+// walking west into it boards the boat, which sets out heading as the hero
+// started, north (the boat takes its heading from the level's start), and
+// turns west onto the lake.
+constexpr float kJettyX = -200, kJettyY = 15;
+// The race: the buoys' circle about kRaceCentre, anticlockwise from its
+// north point, where the boat, driven west from the shore, meets it and
+// turns left round it, the stick held full left: the circle the boat then
+// drives at full speed. The start zone lies just past the start.
+constexpr float kRaceRadius = 790;
+const ePoint3 kRaceCentre(-2380, -10, kShore);
+// The computer boats' lanes about the same centre and their speed a tick:
+// slower than the hero's boat, which wins with a clean drive.
+constexpr float kLaneRadius[3] = {kRaceRadius - 250, kRaceRadius + 250, kRaceRadius + 450};
+constexpr float kComputerSpeed = 14;
+// The corridor camera's side paths and direction splines about the centre.
+constexpr float kSidePath = 500, kDirSpline = 150;
+
+// A closed circle about centre from four quarter arcs, anticlockwise seen
+// from above, starting at the angle a0 (radians from +x).
+eBezierSplineNode* circle(eGroup* parent, const char* name, const ePoint3& centre, float r, float a0) {
+  const float k = 0.5522847f * r;
+  eRef<eSpline3D> s = new eSpline3D;
+  for (int32_t i = 0; i <= 4; ++i) {
+    const float a = a0 + float(M_PI / 2) * float(i);
+    const ePoint3 p = centre + ePoint3(r * std::cos(a), r * std::sin(a), 0), d(-std::sin(a), std::cos(a), 0);
+    s->addKnot(p, p - d * k, p + d * k, eString());
+  }
+  s->computeLength();
+  eBezierSplineNode* node = new eBezierSplineNode;
+  node->setName(eString(name));
+  node->_splines.append(s);
+  parent->attachChild(node, -1);
+  return node;
+}
+
+eBoxZone* zone(eGroup* parent, const char* name, const ePoint3& lo, const ePoint3& hi) {
+  eBoxZone* z = new eBoxZone(eBox3{lo, hi});
+  z->setName(eString(name));
+  parent->attachChild(z, -1);
+  return z;
+}
+
+void addLakeNodes(eGroup* lit) {
+  eRef<eMaterial> bed = checkerMaterial("lakeBed", rgb(120, 110, 80), rgb(100, 92, 70), 8);
+  solidBlock("lakeBed", lit, bed, ePoint3(kLakeWest, kLakeSouth, kBed - 20), ePoint3(kShoreEdge, kLakeNorth, kBed));
+  eRef<eMaterial> water = checkerMaterial("lakeWater", rgb(40, 110, 160), rgb(50, 125, 175), 16);
+  water->_surface.pp = PP_GIRAFFE_WATER;
+  solidBlock("lakeWater", lit, water, ePoint3(kLakeWest, kLakeSouth, kWater - 2), ePoint3(kShoreEdge, kLakeNorth, kWater));
+
+  // The jetty: entered, it tells the hero to board and the boats to race.
+  placeObject(lit, "jetty", "scripts/jetty.def", ePoint3(kJettyX, kJettyY, kShore));
+  zone(lit, "jettyZone", ePoint3(kJettyX - 30, kJettyY - 60, kShore), ePoint3(kJettyX + 30, kJettyY + 60, kShore + 300))
+      ->addEnterAction(eAction(lit->findNodeByName(eString("jetty")), eString("board"), nullptr, 0, true));
+  // Past the start, the race's clock starts.
+  const ePoint3 start = kRaceCentre + ePoint3(0, kRaceRadius, 0);
+  zone(lit, "raceStart", start + ePoint3(-250, -300, -100), start + ePoint3(-50, 300, 300))
+      ->addEnterAction(eAction(lit->findNodeByName(eString("jetty")), eString("startRace"), nullptr, 0, true));
+
+  const float north = float(M_PI / 2);
+  circle(lit, "raceTrack", kRaceCentre, kRaceRadius, north);
+  circle(lit, "boatPathL", kRaceCentre, kRaceRadius - kSidePath, north);
+  circle(lit, "boatPathR", kRaceCentre, kRaceRadius + kSidePath, north);
+  circle(lit, "boatDirL", kRaceCentre, kRaceRadius - kDirSpline, north);
+  circle(lit, "boatDirR", kRaceCentre, kRaceRadius + kDirSpline, north);
+  // Each computer boat on its lane, a group holding the boat and the spline
+  // it walks ("laneN.path"), which starts at its north point as the race does.
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string lane = "lane" + std::to_string(i + 1);
+    eGroup* group = new eGroup(eString(lane.c_str()), lit);
+    circle(group, (lane + ".path").c_str(), kRaceCentre, kLaneRadius[i], north);
+    placeObject(group, ("bosman" + std::to_string(i + 1)).c_str(), ("scripts/lakeBoat" + std::to_string(i + 1) + ".def").c_str(),
+                kRaceCentre + ePoint3(0, kLaneRadius[i], 0));
+  }
+}
+
+// The hero of the lake: the game's hero, that dives where it swims (the
+// stick pitches it) and boards the motor boat at the jetty. The boat rides
+// at full throttle; its corridor camera keeps the eye between the paths
+// either side of the race's circle.
+std::string boatmanScript() {
+  return "actor Boatman extends Hero {\n"
+         "  node eBezierSplineNode pathL(\"/*/boatPathL\")\n"
+         "  node eBezierSplineNode pathR(\"/*/boatPathR\")\n"
+         "  node eBezierSplineNode course(\"/*/raceTrack\")\n"
+         "  node eBezierSplineNode dirL(\"/*/boatDirL\")\n"
+         "  node eBezierSplineNode dirR(\"/*/boatDirR\")\n"
+         "  when Jetty.board() shift Boat\n"
+         "  state Swim {\n"
+         "    prop ctrl.maxActorPitch = 60\n"
+         "  }\n"
+         "  state Boat {\n"
+         "    gadget eWhaleManager whale\n"
+         "    prop whale.collisionRadius = 60\n"
+         "    gadget eWhalePhysics ctrl\n"
+         "    prop ctrl.useAnalog = false\n"
+         "    prop ctrl.maxYawVelocity = 6\n"
+         "    prop ctrl.yawVelocityInc = 3\n"
+         "    gadget eMotorboatCameraCtrl4 boatCamera\n"
+         "    enter {\n"
+         "      boatCamera.attachSpline(pathL)\n"
+         "      boatCamera.attachSpline(pathR)\n"
+         "      boatCamera.attachSpline(course)\n"
+         "      boatCamera.attachSpline(dirL)\n"
+         "      boatCamera.attachSpline(dirR)\n"
+         "      boatCamera.compile()\n"
+         "      boatCamera.makeCurrent()\n"
+         "    }\n"
+         "  }\n"
+         "}\n";
+}
+
+// The jetty tells the hero to board, and the boats to race once the hero
+// passes the start. A computer boat waits moored, races its lane once told,
+// and the first one also keeps the hero's laps, place and clock and ends
+// Won or Lost.
+std::string jettyScript() {
+  return "actor Jetty {\n"
+         "  node Actor hero(\"/*/$hero\")\n"
+         "  node Actor boat1(\"/*/bosman1\")\n"
+         "  node Actor boat2(\"/*/bosman2\")\n"
+         "  node Actor boat3(\"/*/bosman3\")\n"
+         "  when world.board() send hero.board()\n"
+         "  when world.startRace() {\n"
+         "    send boat1.go()\n"
+         "    send boat2.go()\n"
+         "    send boat3.go()\n"
+         "  }\n"
+         "  default state Waiting {\n"
+         "  }\n"
+         "}\n";
+}
+
+std::string boatScript(int32_t id) {
+  const bool keeper = id == 1;
+  return "actor LakeBoat" + std::to_string(id) + " {\n"
+         "  prop misc.mesh = \"objects/lakeBoat\"\n"
+         "  prop misc.createActor = true\n"
+         "  node eBezierSplineNode track(\"/*/raceTrack\")\n"
+         "  default state Moored {\n"
+         "    when Jetty.go() shift Race\n"
+         "  }\n"
+         "  state Race {\n"
+         "    gadget eMotorowki race\n"
+         "    prop race.speed = " + std::to_string(int(kComputerSpeed)) + "\n"
+         "    prop race.useGravity = false\n"
+         "    prop race.useDummy = false\n"
+         "    prop race.playerID = " + std::to_string(id) + "\n"
+         "    prop race.processHero = " + (keeper ? "true" : "false") + "\n"
+         "    enter {\n"
+         "      race.setTrackSpline(track)\n" +
+         (keeper ? "      race.startTimeCounter()\n" : "") +
+         "    }\n"
+         "    when me.ZIBWin() shift Won\n"
+         "    when me.ZIBLost() shift Lost\n"
+         "  }\n"
+         "  state Won {\n  }\n"
+         "  state Lost {\n  }\n"
+         "}\n";
+}
+
+// The race HUD's frames: a bar either side and a wider one in the middle.
+bool writeRaceFrames(const std::string& folder) {
+  struct Frame {
+    const char* name;
+    uint32_t rim, fill;
+  };
+  for (const Frame& f : {Frame{"misc/powerbars/ramka_prawa.tga", rgb(230, 230, 240), rgb(30, 60, 110)},
+                         Frame{"misc/powerbars/ramka_srodkowa_bieg.tga", rgb(240, 220, 120), rgb(40, 50, 90)}}) {
+    eRef<eBitmap> bitmap = new eBitmap(64, 32, eBitmap::RGBA8);
+    for (int32_t y = 0; y < 32; ++y)
+      for (int32_t x = 0; x < 64; ++x)
+        bitmap->setPixel(x, y, (x < 3 || y < 3 || x > 60 || y > 28 ? f.rim : f.fill & 0x00FFFFFFu) | 0xB0000000u);
+    const std::vector<uint8_t> bytes = tgaEncode(f.name, bitmap.get());
+    if (bytes.empty() || !writeMediaFile(folder, f.name, Bytes(bytes.begin(), bytes.end()))) return false;
+  }
+  return true;
+}
+
+// The boat's engine, a looped hum, and its splash, a burst of noise.
+bool writeBoatSounds(const std::string& folder) {
+  std::vector<int16_t> engine(2205), splash(11025);
+  for (size_t i = 0; i < engine.size(); ++i)
+    engine[i] = int16_t(6000 * std::sin(2 * M_PI * 110 * double(i) / 22050) + 2000 * std::sin(2 * M_PI * 330 * double(i) / 22050));
+  uint32_t seed = 7;
+  for (size_t i = 0; i < splash.size(); ++i) {
+    seed = seed * 1103515245u + 12345u;
+    splash[i] = int16_t(double(int32_t(seed >> 16 & 0x7FFF) - 16384) * 0.6 * double(splash.size() - i) / double(splash.size()));
+  }
+  WavSpec looped;
+  looped.data = pcm16(engine);
+  looped.sampler = true;
+  looped.loopEnd = uint32_t(engine.size());
+  WavSpec once;
+  once.data = pcm16(splash);
+  const std::vector<uint8_t> a = wavBytes(looped), b = wavBytes(once);
+  return writeMediaFile(folder, "sound/objects/motorowka/engine.wav", Bytes(a.begin(), a.end())) &&
+         writeMediaFile(folder, "sound/objects/motorowka/splash.wav", Bytes(b.begin(), b.end()));
+}
+
+bool writeLakeFiles(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> boat = new eGroup(eString("lakeBoat"), nullptr);
+  flatBox("lakeBoatHull", boat, rgb(200, 60, 40), ePoint3(30, 70, 15));
+  if (!writeMediaFile(folder, "build/win32/objects/lakeBoat.ar", archiveBytes(boat.get())) ||
+      !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
+      !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
+      !writeBoatSounds(folder))
+    return false;
+  for (int32_t id = 1; id <= 3; ++id)
+    if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))
+      return false;
+  return true;
+}
+
+}  // namespace
+
+bool writeLakeMedia(const std::string& folder) {
+  return writeFrame(folder, "lake", addLakeNodes) && writeLakeFiles(folder);
+}
+
+}  // namespace demo

@@ -1,0 +1,32 @@
+#include "zib2/LakeLog.h"
+
+#include <cstdio>
+
+#include "game/camera/GameCamera.h"
+#include "game/hero/WhalePhysics.h"
+#include "game/levelactors/Motorowki.h"
+#include "jix/Actor.h"
+#include "scene/Scene.h"
+
+void logLake(eScene* scene, Actor* hero, eObserver* observer) {
+  if (hero && hero->isInState("Boat"))
+    if (const auto* boat = static_cast<eWhalePhysics*>(hero->findGadget(&eWhalePhysics::typeInfo)))
+      std::printf(" boat %.2f", double(boat->_currMaxSpeed));
+  if (Actor* keeper = scene ? eKindCast<Actor>(scene->findNodeByName(eString("bosman1"))) : nullptr) {
+    const int32_t depth = keeper->_activePath.count;
+    const auto* race = static_cast<eMotorowki*>(keeper->findGadget(&eMotorowki::typeInfo));
+    if (race && depth > 0 && !keeper->isInState("Moored")) {
+      const eMotorowki::RaceTable& table = eMotorowki::race;
+      std::printf(" race %s lap %i place %i time %.0f", keeper->_activePath.states[depth - 1]->_name.c_str(),
+                  table.heroLap, eMotorowki::placeAt(float(table.heroLap) + table.heroParameter),
+                  double(race->getRaceTime()));
+    }
+  }
+  eGameCamera* master = eKindCast<eGameCamera>(observer);
+  if (!master || master->sourceCount() == 0) return;
+  const eGameCamera::Source& newest = master->entry(master->sourceCount() - 1);
+  if (newest.camera)
+    std::printf(" camera level %s", newest.camera->getName().c_str());
+  else if (const auto* follow = dynamic_cast<const eObject*>(newest.follow))
+    std::printf(" camera %s", follow->getTypeInfo()->name);
+}
