@@ -29,6 +29,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "zib2/ForestLog.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/Menu.h"
 #include "zib2/menu/MenuItem.h"
@@ -264,6 +265,7 @@ void eProgramGamelet::present() {
             fall && fall->status(eString("isOnTheFloor"), nullptr))
           std::printf(" floor");
       }
+      logForest(scene, hero);
       logMenuPage();
       std::printf("\n");
     }

@@ -1,0 +1,29 @@
+#pragma once
+// What the forest's writers share: the floor's height, a proxy of a script
+// placed in the level, a script written from its text and an actor's
+// archive.
+#include <string>
+
+#include "core/math/Point.h"
+#include "core/math/Quat.h"
+
+class Actor;
+class eGroup;
+class eProxy;
+
+namespace demo {
+
+// The frame's floor top.
+inline constexpr float kForestFloor = -70;
+
+// A proxy named name under parent at `at` that loads script as an object of
+// the category (an eProxy category), turned by `turn`.
+eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, int32_t category,
+                   const ePoint3& at, const eQuat& turn = eQuat::identity());
+// Writes text to folder/scripts/<name>.def.
+bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
+// Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the
+// file a script's mesh "characters/<name>/<name>" names.
+bool writeCharacter(const std::string& folder, const std::string& name, Actor* actor);
+
+}  // namespace demo
