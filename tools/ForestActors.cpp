@@ -25,6 +25,7 @@ eRef<Actor> bodyActor(const char* name, uint32_t colour, const ePoint3& half) {
   actor->_flags |= NF_SRP_INHERITANCE;
   flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  playLoop(actor.get());
   return actor;
 }
 
@@ -101,8 +102,8 @@ bool writeFirefly(const std::string& folder) {
                      "}\n");
 }
 
-// The bomb hangs two seconds, flies 30 ticks to the crater and bursts
-// there in the enemy's sparks.
+// The bomb hangs two seconds, flies 30 ticks to the crater (once it has
+// been launched) and bursts there in the enemy's sparks.
 bool writeBomb(const std::string& folder) {
   eKeepCurrentScene keep;
   const eRef<Actor> bomb = bodyActor("bomb", rgb(200, 30, 30), ePoint3(18, 18, 18));
@@ -162,6 +163,12 @@ void addLevelActors(eGroup* parent) {
   eSRP at = eSRP::identity();
   at.position = ePoint3(kCraterAt[0], kCraterAt[1], floor);
   crater->setLocal(at);
+  // A bomb flies only once something has launched it: the hero's first
+  // steps give it the crater as its launcher ("eagle"), as a thrower would.
+  eBoxZone* launch = new eBoxZone(eBox3{ePoint3(-600, kLaunchY, floor), ePoint3(600, kLaunchY + 60, floor + 300)});
+  launch->setName(eString("bombLaunch"));
+  parent->attachChild(launch, -1);
+  launch->addEnterAction(eAction(parent->findNodeByName(eString("bomb")), eString("eagle"), crater, 0, true));
 }
 
 }  // namespace demo

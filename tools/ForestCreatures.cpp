@@ -29,6 +29,8 @@ eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, flo
   if (stride > 0) {
     actor->_flags |= NF_CTRL_AS_CHANGE;
     addStride(actor.get(), "walk", ePoint3(0, -stride * 30, 0), 30);
+  } else {
+    playLoop(actor.get());
   }
   eTransform* head = new eTransform(eString((std::string(name) + "Head").c_str()), actor.get());
   eSRP at = eSRP::identity();
@@ -41,34 +43,44 @@ eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, flo
   return actor;
 }
 
-// The herd. Grazing, a deer turns to watch the hero without a step (the
-// flock's fixed step of 0); the first to have the hero within the alarm
-// radius raises the herd's alarm, and every deer that sees it raised flees
-// the hero as a member of the flock.
+// The herd. Grazing, a deer turns to watch the hero; the first to have the
+// hero within the alarm radius raises the herd's alarm, and every deer
+// that sees it raised flees the hero as a member of the flock. The fawn
+// then follows the first of the group that flees.
 bool writeDeer(const std::string& folder) {
   eKeepCurrentScene keep;
   const eRef<Actor> deer = creature("deer", rgb(140, 90, 50), ePoint3(12, 30, 25), kDeerStride);
+  const std::string graze =
+      "  gadget ePathFinder pf\n"
+      "  gadget eGroupCtrl group\n"
+      "  default state Graze {\n"
+      "    gadget eTargeting ctrl\n"
+      "    enter {\n"
+      "      group.setSemaphoreF(\"alarm\")\n"
+      "    }\n"
+      "    update {\n"
+      "      if (ctrl.heroInside(" + number(kAlarmRadius) + ")) group.setSemaphoreT(\"alarm\")\n"
+      "      if (group.checkSemaphore(\"alarm\")) shift Flee\n"
+      "    }\n"
+      "  }\n";
   return writeCharacter(folder, "deer", deer.get()) &&
          writeScript(folder, "deer",
                      "actor Deer {\n"
-                     "  prop misc.mesh = \"characters/deer/deer\"\n"
-                     "  gadget ePathFinder pf\n"
-                     "  gadget eGroupCtrl group\n"
-                     "  default state Graze {\n"
-                     "    gadget eFlockEx ctrl\n"
-                     "    prop ctrl.forceSpeed = 0\n"
-                     "    prop ctrl.forcesInterpolation = 0.2\n"
-                     "    enter {\n"
-                     "      group.setSemaphoreF(\"alarm\")\n"
-                     "    }\n"
-                     "    update {\n"
-                     "      if (ctrl.heroInside(" + number(kAlarmRadius) + ")) group.setSemaphoreT(\"alarm\")\n"
-                     "      if (group.checkSemaphore(\"alarm\")) shift Flee\n"
-                     "    }\n"
-                     "  }\n"
+                     "  prop misc.mesh = \"characters/deer/deer\"\n" + graze +
                      "  state Flee {\n"
                      "    gadget eFlockAway ctrl\n"
                      "    prop ctrl.forcesInterpolation = 0.2\n"
+                     "  }\n"
+                     "}\n") &&
+         writeScript(folder, "fawn",
+                     "actor Fawn {\n"
+                     "  prop misc.mesh = \"characters/deer/deer\"\n" + graze +
+                     "  state Flee {\n"
+                     "    gadget eFlockEx ctrl\n"
+                     "    prop ctrl.forcesInterpolation = 0.2\n"
+                     "    update {\n"
+                     "      if (group.setLeaderByState(\"Flee\")) shift Graze\n"
+                     "    }\n"
                      "  }\n"
                      "}\n");
 }
@@ -127,7 +139,7 @@ bool writeButterflyAndJaws(const std::string& folder) {
                      "  prop neck.boneName = \"neck\"\n"
                      "  gadget eSzczeki jaws\n"
                      "  prop jaws.classToEatName = \"Butterfly\"\n"
-                     "  prop jaws.eatRange = 300\n"
+                     "  prop jaws.eatRange = 400\n"
                      "  default state Wait {\n"
                      "    update {\n"
                      "      if (jaws.startAttack()) shift Bite\n"
@@ -208,14 +220,15 @@ void addCreatures(eGroup* parent) {
   for (int i = 0; i < kDeerCount; ++i)
     placeProxy(map, "deer" + std::to_string(i), "scripts/deer.def", eProxy::ENEMY,
                ePoint3(kDeerAt[i][0], kDeerAt[i][1], floor));
-  placeProxy(map, "jaws", "scripts/jaws.def", eProxy::ENEMY, ePoint3(kJawsAt[0], kJawsAt[1], floor));
+  placeProxy(map, "fawn", "scripts/fawn.def", eProxy::ENEMY, ePoint3(kFawnAt[0], kFawnAt[1], floor));
+  placeProxy(map, "jaws", "scripts/jaws.def", eProxy::ENEMY, ePoint3(kJawsAt[0], kJawsAt[1], floor + kJawsHeight));
   for (int i = 0; i < 2; ++i)
     placeProxy(map, "butterfly" + std::to_string(i), "scripts/butterfly.def", eProxy::ENEMY,
                ePoint3(kJawsAt[0] - 150 + 100 * float(i), kJawsAt[1] - 200, floor + 80));
   // The owl faces the course (+X), the beetle the far end (+Y).
   placeProxy(map, "hedgehog", "scripts/hedgehog.def", eProxy::ENEMY, ePoint3(kHedgehogAt[0], kHedgehogAt[1], floor));
   placeProxy(map, "owl", "scripts/owl.def", eProxy::ENEMY, ePoint3(kOwlAt[0], kOwlAt[1], floor),
-             eQuat(0, 0, 0.7071068f, 0.7071068f));
+             eQuat(0, 0, -0.7071068f, 0.7071068f));
   placeProxy(map, "beetle", "scripts/beetle.def", eProxy::ENEMY, ePoint3(kBeetleAt[0], kBeetleAt[1], floor),
              eQuat(0, 0, 1, 0));
   placeProxy(parent, "moths", "scripts/moths.def", eProxy::OBJECT, ePoint3(kMothsAt[0], kMothsAt[1], floor));

@@ -1,7 +1,7 @@
 #pragma once
 // The forest's creatures on its NPC map: a herd of deer that watch the hero
 // and, once one of them has it near, all flee it as a flock (the group's
-// shared alarm); a swarm of moths over the clearing on the right that
+// shared alarm), a fawn following the first to flee; a swarm of moths over the clearing on the right that
 // scatters from a hero walking by; butterflies that fly, land, rest and
 // take off, and a snapping plant whose jaws catch one within reach and send
 // it back to the map's "start" point; and three walkers moved by their
@@ -20,7 +20,7 @@ namespace demo {
 // the level's preparation builds it at every load; its navigation point
 // "start" is where the jaws send their catch.
 inline constexpr const char* kForestMapName = "forestMap";
-inline constexpr float kStartPoint[2] = {-500, 1150};
+inline constexpr float kStartPoint[2] = {-150, 1000};
 eNPCMap* addForestMap(eGroup* parent);
 
 // The herd: three deer named "deer0" ... on the left of the course. A deer
@@ -31,18 +31,21 @@ inline constexpr int kDeerCount = 3;
 inline constexpr float kDeerStride = 10;
 inline constexpr float kAlarmRadius = 400;
 inline constexpr float kDeerAt[kDeerCount][2] = {{-380, 520}, {-300, 600}, {-460, 620}};
+// The fawn "fawn", which follows the first deer of the group to flee.
+inline constexpr float kFawnAt[2] = {-480, 480};
 
 // The swarm "moths": kMothCount moths in a box 400 x 500 x 200 from 40 over
 // the floor around kMothsAt.
 inline constexpr int kMothCount = 8;
 inline constexpr float kMothsAt[2] = {330, 520};
 
-// Two butterflies "butterfly0" and "butterfly1" near the jaws "jaws" at the
-// right of the course's far end.
-inline constexpr float kJawsAt[2] = {450, 1050};
+// Two butterflies "butterfly0" and "butterfly1" near the jaws "jaws" on
+// their stump at the right of the course's far end, within 400 of them.
+inline constexpr float kJawsAt[2] = {300, 950};
+inline constexpr float kJawsHeight = 250;
 
 // The walkers "hedgehog", "owl" and "beetle".
-inline constexpr float kHedgehogAt[2] = {520, 250};
+inline constexpr float kHedgehogAt[2] = {380, 300};
 inline constexpr float kOwlAt[2] = {-520, 250};
 inline constexpr float kBeetleAt[2] = {250, 1100};
 

@@ -23,13 +23,13 @@ namespace demo {
 namespace {
 
 // A gadget's actor: a body of the colour and half extents that nothing
-// collides with, and, with ticks, a looping track of that length.
-eRef<Actor> prop(const char* name, uint32_t colour, const ePoint3& half, float ticks = 0) {
+// collides with, and a looping track of ticks.
+eRef<Actor> prop(const char* name, uint32_t colour, const ePoint3& half, float ticks = 30) {
   eRef<Actor> actor = new Actor(eString(name), nullptr);
   actor->_flags |= NF_SRP_INHERITANCE;
   flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
-  if (ticks > 0) actor->play(actor->_tracks.append(new eTrack(eString("loop"), 0, ticks, LT_REPEAT)), 0, 0);
+  playLoop(actor.get(), ticks);
   return actor;
 }
 
@@ -49,6 +49,8 @@ eRef<Actor> lanternActor() {
 // The lamp: a post with its flame "lampFlame" on top.
 eRef<Actor> lampActor() {
   eRef<Actor> lamp = prop("lamp", rgb(60, 60, 60), ePoint3(5, 5, 60), 60);
+  // Solid as made: its script's collision gadget lets the hero through.
+  lamp->findNodeByName(eString("lampBody"))->setNoCollideFlags(0);
   eTransform* top = new eTransform(eString("lampTop"), lamp.get());
   eSRP at = eSRP::identity();
   at.position = ePoint3(0, 0, 60);
@@ -122,6 +124,7 @@ std::vector<Part> rotators() {
        "  gadget eKalmar swim\n"
        "  prop swim.useDummy = false\n"
        "  prop swim.speed = 6\n"
+       "  prop swim.zMinOffset = 0\n"
        "  default state Swim {\n"
        "    enter {\n"
        "      swim.setEnabled()\n"

@@ -1,5 +1,6 @@
 #include "tools/ForestParts.h"
 
+#include "anim/Track.h"
 #include "jix/Actor.h"
 #include "scene/Proxy.h"
 #include "tools/DemoMedia.h"
@@ -18,6 +19,10 @@ eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, 
   proxy->setLocal(srp);
   parent->attachChild(proxy, -1);
   return proxy;
+}
+
+void playLoop(Actor* actor, float ticks) {
+  actor->play(actor->_tracks.append(new eTrack(eString("loop"), 0, ticks, LT_REPEAT)), 0, 0);
 }
 
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text) {

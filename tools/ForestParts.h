@@ -20,6 +20,9 @@ inline constexpr float kForestFloor = -70;
 // the category (an eProxy category), turned by `turn`.
 eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, int32_t category,
                    const ePoint3& at, const eQuat& turn = eQuat::identity());
+// A looping track of ticks played from the start: a script's actor updates
+// its gadgets only while its animation runs.
+void playLoop(Actor* actor, float ticks = 30);
 // Writes text to folder/scripts/<name>.def.
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
 // Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the

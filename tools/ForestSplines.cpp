@@ -36,6 +36,7 @@ eRef<Actor> body(const char* name, uint32_t colour, const ePoint3& half) {
   actor->_flags |= NF_SRP_INHERITANCE;
   flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  playLoop(actor.get());
   return actor;
 }
 

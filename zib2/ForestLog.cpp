@@ -9,6 +9,7 @@
 #include "game/gadgets/WhaleRingManager.h"
 #include "game/npc/Boids.h"
 #include "game/npc/Butterfly.h"
+#include "game/npc/Flock.h"
 #include "game/npc/Szczeki.h"
 #include "jix/Actor.h"
 #include "particle/ParticleEmiter.h"
@@ -118,7 +119,15 @@ void logGadgets(eScene* scene) {
 
 void logForest(eScene* scene, const eTransform* hero) {
   if (!scene || !hero) return;
-  for (const char* name : {"deer0", "deer1", "deer2"}) logActor(actorNamed(scene, name), name);
+  // The herd, each deer with its flock member's heading while it flees.
+  for (const char* name : {"deer0", "deer1", "deer2", "fawn"}) {
+    Actor* deer = actorNamed(scene, name);
+    if (logActor(deer, name))
+      if (const auto* member = gadgetOf<eFlock>(deer)) {
+        const ePoint3 h = member->getHeading();
+        std::printf(" heading %.2f %.2f", double(h.x), double(h.y));
+      }
+  }
   logSwarm(actorNamed(scene, "moths"), hero->getWorld().position);
   // A butterfly's phase: 1 flying, 2 landing, 3 taking off, 4 resting.
   for (const char* name : {"butterfly0", "butterfly1"}) {
