@@ -20,14 +20,6 @@ namespace {
 
 std::string number(float v) { return std::to_string(int(v)); }
 
-eRef<Actor> bodyActor(const char* name, uint32_t colour, const ePoint3& half) {
-  eRef<Actor> actor = new Actor(eString(name), nullptr);
-  actor->_flags |= NF_SRP_INHERITANCE;
-  flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
-      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
-  playLoop(actor.get());
-  return actor;
-}
 
 // The spider's animation: its body bone "Dummy01" goes down the thread
 // 350 (the gadget stretches that to the floor) and back up, 60 ticks each
@@ -79,7 +71,7 @@ bool writeSpider(const std::string& folder) {
 // The firefly sleeps a second, then flies to the hero and circles it.
 bool writeFirefly(const std::string& folder) {
   eKeepCurrentScene keep;
-  const eRef<Actor> firefly = bodyActor("firefly", rgb(255, 250, 120), ePoint3(5, 5, 5));
+  const eRef<Actor> firefly = plainActor("firefly", rgb(255, 250, 120), ePoint3(5, 5, 5));
   return writeCharacter(folder, "firefly", firefly.get()) &&
          writeScript(folder, "firefly",
                      "actor Firefly {\n"
@@ -106,7 +98,7 @@ bool writeFirefly(const std::string& folder) {
 // been launched) and bursts there in the enemy's sparks.
 bool writeBomb(const std::string& folder) {
   eKeepCurrentScene keep;
-  const eRef<Actor> bomb = bodyActor("bomb", rgb(200, 30, 30), ePoint3(18, 18, 18));
+  const eRef<Actor> bomb = plainActor("bomb", rgb(200, 30, 30), ePoint3(18, 18, 18));
   eRef<eGroup> marker = new eGroup(eString("celownik"), nullptr);
   flatBox("celownikRing", marker.get(), rgb(255, 60, 40), ePoint3(10, 10, 0.5f));
   return writeCharacter(folder, "bomb", bomb.get()) &&

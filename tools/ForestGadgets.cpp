@@ -22,21 +22,11 @@
 namespace demo {
 namespace {
 
-// A gadget's actor: a body of the colour and half extents that nothing
-// collides with, and a looping track of ticks.
-eRef<Actor> prop(const char* name, uint32_t colour, const ePoint3& half, float ticks = 30) {
-  eRef<Actor> actor = new Actor(eString(name), nullptr);
-  actor->_flags |= NF_SRP_INHERITANCE;
-  flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
-      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
-  playLoop(actor.get(), ticks);
-  return actor;
-}
 
 // The lantern's own light: an environment below it whose light its
 // blinker pulses.
 eRef<Actor> lanternActor() {
-  eRef<Actor> lantern = prop("lantern", rgb(120, 80, 40), ePoint3(8, 8, 30));
+  eRef<Actor> lantern = plainActor("lantern", rgb(120, 80, 40), ePoint3(8, 8, 30));
   eEnvironment* glow = new eEnvironment(eString("lanternGlow"), lantern.get());
   eDirectionalLight* light = new eDirectionalLight(eString("lanternLight"), glow);
   light->_direction = ePoint3(0, 0, 1);
@@ -48,7 +38,7 @@ eRef<Actor> lanternActor() {
 
 // The lamp: a post with its flame "lampFlame" on top.
 eRef<Actor> lampActor() {
-  eRef<Actor> lamp = prop("lamp", rgb(60, 60, 60), ePoint3(5, 5, 60), 60);
+  eRef<Actor> lamp = plainActor("lamp", rgb(60, 60, 60), ePoint3(5, 5, 60), 60);
   // Solid as made: its script's collision gadget lets the hero through.
   lamp->findNodeByName(eString("lampBody"))->setNoCollideFlags(0);
   eTransform* top = new eTransform(eString("lampTop"), lamp.get());
@@ -70,7 +60,7 @@ struct Part {
 // met him.
 std::vector<Part> movers() {
   return {
-      {"frog", prop("frog", rgb(80, 170, 60), ePoint3(12, 14, 8)),
+      {"frog", plainActor("frog", rgb(80, 170, 60), ePoint3(12, 14, 8)),
        "  gadget eGoUpAndDown hop\n"
        "  prop hop.startVelocity = 10\n"
        "  prop hop.gravity = -1\n"
@@ -86,7 +76,7 @@ std::vector<Part> movers() {
        "    }\n"
        "    when hop.stopped() shift Sit\n"
        "  }\n"},
-      {"wisp", prop("wisp", rgb(170, 230, 255), ePoint3(6, 6, 6)),
+      {"wisp", plainActor("wisp", rgb(170, 230, 255), ePoint3(6, 6, 6)),
        "  gadget eMoveTo move\n"
        "  prop move.initialVelocity = 20\n"
        "  prop move.endVelocity = 5\n"
@@ -112,7 +102,7 @@ std::vector<Part> movers() {
 // swims its loop with a swell of its own.
 std::vector<Part> rotators() {
   return {
-      {"windmill", prop("windmill", rgb(230, 230, 230), ePoint3(60, 4, 8)),
+      {"windmill", plainActor("windmill", rgb(230, 230, 230), ePoint3(60, 4, 8)),
        "  gadget eFreeRotate spin\n"
        "  prop spin.maxYawStep = 6\n"
        "  default state Turn {\n"
@@ -120,7 +110,7 @@ std::vector<Part> rotators() {
        "      spin.start()\n"
        "    }\n"
        "  }\n"},
-      {"squid", prop("squid", rgb(200, 90, 160), ePoint3(10, 10, 20)),
+      {"squid", plainActor("squid", rgb(200, 90, 160), ePoint3(10, 10, 20)),
        "  gadget eKalmar swim\n"
        "  prop swim.useDummy = false\n"
        "  prop swim.speed = 6\n"
@@ -141,7 +131,7 @@ std::vector<Part> rotators() {
 // body passed through.
 std::vector<Part> contraptions() {
   return {
-      {"chain", prop("chain", rgb(90, 90, 90), ePoint3(4, 4, 4)),
+      {"chain", plainActor("chain", rgb(90, 90, 90), ePoint3(4, 4, 4)),
        "  gadget eObjectChain chain\n"
        "  prop chain.actorName = \"scripts/link.def\"\n"
        "  prop chain.maxObjectsInFactory = 4\n"
@@ -156,7 +146,7 @@ std::vector<Part> contraptions() {
        "      chain.activate()\n"
        "    }\n"
        "  }\n"},
-      {"link", prop("link", rgb(250, 160, 40), ePoint3(8, 8, 8)),
+      {"link", plainActor("link", rgb(250, 160, 40), ePoint3(8, 8, 8)),
        "  gadget eLookAtAndFollow follow\n"
        "  default state Wait {\n"
        "    when follow.enableActivity() shift Follow\n"
@@ -177,7 +167,7 @@ std::vector<Part> contraptions() {
        "      lamps.blink(120)\n"
        "    }\n"
        "  }\n"},
-      {"turret", prop("turret", rgb(110, 110, 130), ePoint3(20, 30, 20)),
+      {"turret", plainActor("turret", rgb(110, 110, 130), ePoint3(20, 30, 20)),
        "  gadget eMultiLookAt look\n"
        "  prop look.maxYawStep = 3\n"
        "  default state Aim {\n"
@@ -185,7 +175,7 @@ std::vector<Part> contraptions() {
        "      look.enableRotation()\n"
        "    }\n"
        "  }\n"},
-      {"beacon", prop("beacon", rgb(250, 80, 80), ePoint3(6, 6, 40)),
+      {"beacon", plainActor("beacon", rgb(250, 80, 80), ePoint3(6, 6, 40)),
        "  gadget eMultiLookAtTarget point\n"
        "  prop point.masterName = \"turret\"\n"
        "  default state Shine {\n"
@@ -193,7 +183,7 @@ std::vector<Part> contraptions() {
        "      point.register()\n"
        "    }\n"
        "  }\n"},
-      {"pylon", prop("pylon", rgb(70, 70, 80), ePoint3(6, 6, 90)),
+      {"pylon", plainActor("pylon", rgb(70, 70, 80), ePoint3(6, 6, 90)),
        "  gadget eElectricity bolt\n"
        "  prop bolt.alwaysActive = true\n"
        "  prop bolt.textureName = \"" + std::string(kDotPicture) + "\"\n"
@@ -203,7 +193,7 @@ std::vector<Part> contraptions() {
        "  prop bolt.width = 12\n"
        "  default state Crackle {\n"
        "  }\n"},
-      {"pylonPost", prop("pylonPost", rgb(70, 70, 80), ePoint3(6, 6, 90)), "  default state Stand {\n  }\n"},
+      {"pylonPost", plainActor("pylonPost", rgb(70, 70, 80), ePoint3(6, 6, 90)), "  default state Stand {\n  }\n"},
       {"lamp", lampActor(),
        "  gadget eDisableGeo geo\n"
        "  gadget eCollisionCtrl solid\n"
@@ -227,7 +217,7 @@ std::vector<Part> contraptions() {
 // next of the rings the hero walks through.
 std::vector<Part> sequences() {
   return {
-      {"lock", prop("lock", rgb(200, 170, 40), ePoint3(15, 8, 20)),
+      {"lock", plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20)),
        "  gadget ePadGadget pad\n"
        "  gadget ePadSeqeunce seq\n"
        "  prop seq.string = \"xo\"\n"
@@ -242,7 +232,7 @@ std::vector<Part> sequences() {
        "  }\n"
        "  terminal state Open {\n"
        "  }\n"},
-      {"guide", prop("guide", rgb(40, 40, 40), ePoint3(2, 2, 2)),
+      {"guide", plainActor("guide", rgb(40, 40, 40), ePoint3(2, 2, 2)),
        "  gadget eWhaleRingManager rings\n"
        "  prop rings.coreName = \"ring\"\n"
        "  prop rings.arName = \"" + std::string(kArrowFile) + "\"\n"

@@ -1,7 +1,9 @@
 #include "tools/ForestParts.h"
 
 #include "anim/Track.h"
+#include "collision/IsectAction.h"
 #include "jix/Actor.h"
+#include "scene/TriMesh.h"
 #include "scene/Proxy.h"
 #include "tools/DemoMedia.h"
 
@@ -23,6 +25,15 @@ eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, 
 
 void playLoop(Actor* actor, float ticks) {
   actor->play(actor->_tracks.append(new eTrack(eString("loop"), 0, ticks, LT_REPEAT)), 0, 0);
+}
+
+eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, float ticks) {
+  eRef<Actor> actor = new Actor(eString(name), nullptr);
+  actor->_flags |= NF_SRP_INHERITANCE;
+  flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
+      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  playLoop(actor.get(), ticks);
+  return actor;
 }
 
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text) {

@@ -4,6 +4,7 @@
 // archive.
 #include <string>
 
+#include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
 
@@ -23,6 +24,10 @@ eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, 
 // A looping track of ticks played from the start: a script's actor updates
 // its gadgets only while its animation runs.
 void playLoop(Actor* actor, float ticks = 30);
+// An actor of a prop or creature: a body "<name>Body" of the colour
+// (red in the lowest byte) and half extents standing on its origin, which
+// nothing collides with, and a loop of ticks played from the start.
+eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, float ticks = 30);
 // Writes text to folder/scripts/<name>.def.
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
 // Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the

@@ -31,14 +31,6 @@ void addLoop(eGroup* course, const std::string& name, float x, float y, float r,
   course->attachChild(node, -1);
 }
 
-eRef<Actor> body(const char* name, uint32_t colour, const ePoint3& half) {
-  eRef<Actor> actor = new Actor(eString(name), nullptr);
-  actor->_flags |= NF_SRP_INHERITANCE;
-  flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
-      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
-  playLoop(actor.get());
-  return actor;
-}
 
 }  // namespace
 
@@ -54,9 +46,9 @@ eGroup* addLoopCourse(eGroup* parent, const char* name, const char* follower, co
 // swims 4 a tick; all three go round for good.
 bool writeSplineFollowers(const std::string& folder) {
   eKeepCurrentScene keep;
-  const eRef<Actor> fox = body("fox", rgb(220, 110, 30), ePoint3(10, 25, 15));
-  const eRef<Actor> crow = body("crow", rgb(20, 20, 25), ePoint3(25, 12, 5));
-  const eRef<Actor> duck = body("duck", rgb(240, 240, 235), ePoint3(10, 18, 10));
+  const eRef<Actor> fox = plainActor("fox", rgb(220, 110, 30), ePoint3(10, 25, 15));
+  const eRef<Actor> crow = plainActor("crow", rgb(20, 20, 25), ePoint3(25, 12, 5));
+  const eRef<Actor> duck = plainActor("duck", rgb(240, 240, 235), ePoint3(10, 18, 10));
   return writeCharacter(folder, "fox", fox.get()) && writeCharacter(folder, "crow", crow.get()) &&
          writeCharacter(folder, "duck", duck.get()) &&
          writeScript(folder, "fox",
