@@ -12,6 +12,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "tools/DemoMedia.h"
+#include "tools/ForestMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/LakeMedia.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -44,7 +45,7 @@ const Frame kFrames[] = {
     {"lake", 4, {"The Lake", "Jezioro", "Le Lac", "Der See", "Il Lago", "El Lago"},
      rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000, "Boatman", writeLakeMedia},
     {"forest", 5, {"The Forest", "Las", "La Forêt", "Der Wald", "La Foresta", "El Bosque"},
-     rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "Tovik", nullptr},
+     rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "Tovik", writeForestMedia},
     {"arena", 6, {"The Arena", "Arena", "L'Arène", "Die Arena", "L'Arena", "La Arena"},
      rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "Tovik", nullptr},
 };

@@ -29,6 +29,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "zib2/ForestLog.h"
 #include "zib2/LakeLog.h"
 #include "zib2/SnowLog.h"
 #include "zib2/StoryLog.h"
@@ -270,6 +271,7 @@ void eProgramGamelet::present() {
       }
       printStoryLog(scene);
       printSnowLog(scene);
+      logForest(scene, hero);
       logMenuPage();
       std::printf("\n");
     }

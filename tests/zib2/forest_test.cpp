@@ -1,0 +1,270 @@
+// The forest played by the program under a scripted pad: its creatures and
+// gadgets, loaded from the level's pack, read back from the frame log and
+// the screenshots of one run.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/zib2/demo_run_fixture.h"
+
+namespace {
+
+// An actor's record in a frame: " NAME X Y Z STATE face FX FY" and the
+// words after it.
+struct Record {
+  bool found = false;
+  ePoint3 at{NAN, NAN, NAN};
+  std::string state;
+  float faceX = NAN, faceY = NAN;
+  std::vector<std::string> more;
+  // The k-th number after the word, NAN when the record has none.
+  float after(const std::string& word, size_t k = 0) const {
+    for (size_t i = 0; i + 1 + k < more.size(); ++i)
+      if (more[i] == word) return std::stof(more[i + 1 + k]);
+    return NAN;
+  }
+  std::string wordAfter(const std::string& word) const {
+    for (size_t i = 0; i + 1 < more.size(); ++i)
+      if (more[i] == word) return more[i + 1];
+    return "";
+  }
+};
+
+class ForestRun : public GameFlowKeys {
+ protected:
+  // The forest alone in the player's table: the level starts at once.
+  void SetUp() override {
+    GameFlowKeys::SetUp();
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"forest\"\n")));
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"forest:2\"\n")));
+  }
+  void read(const std::string& name) {
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      if (std::sscanf(line.c_str(), "frame %d ", &frame) != 1) continue;
+      std::istringstream words(line);
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      lines[frame] = w;
+    }
+  }
+  ePoint3 hero(int frame) const {
+    const std::vector<std::string>& w = lines.at(frame);
+    return ePoint3(std::stof(w[3]), std::stof(w[4]), std::stof(w[5]));
+  }
+  // The actor's record in the frame; the words after it run to the next
+  // record's name, which the caller's names list.
+  Record record(int frame, const std::string& name) const {
+    Record r;
+    const auto line = lines.find(frame);
+    if (line == lines.end()) return r;
+    const std::vector<std::string>& w = line->second;
+    for (size_t i = 14; i + 7 < w.size(); ++i) {
+      if (w[i] != name || w[i + 5] != "face") continue;
+      r.found = true;
+      r.at = ePoint3(std::stof(w[i + 1]), std::stof(w[i + 2]), std::stof(w[i + 3]));
+      r.state = w[i + 4];
+      r.faceX = std::stof(w[i + 6]);
+      r.faceY = std::stof(w[i + 7]);
+      for (size_t j = i + 8; j < w.size() && j < i + 14; ++j) r.more.push_back(w[j]);
+      break;
+    }
+    return r;
+  }
+  // The y of each of the chain's links in the frame.
+  std::vector<float> links(int frame) const {
+    std::vector<float> ys;
+    const std::vector<std::string>& w = lines.at(frame);
+    for (size_t i = 0; i + 2 < w.size(); ++i)
+      if (w[i] == "link") ys.push_back(std::stof(w[i + 2]));
+    return ys;
+  }
+  // The first frame the actor is in the state, 0 when none.
+  int entered(const std::string& name, const std::string& state, int from = 1) const {
+    for (const auto& [frame, w] : lines)
+      if (frame >= from && record(frame, name).state == state) return frame;
+    return 0;
+  }
+  // The horizontal unit vector from a to b.
+  static ePoint3 toward(const ePoint3& a, const ePoint3& b) {
+    ePoint3 d = b - a;
+    d.z = 0;
+    return d * (1 / d.length());
+  }
+  std::map<int, std::vector<std::string>> lines;
+};
+
+int countPixels(const eBitmap* b, int x0, int y0, int x1, int y1, bool (*kind)(uint32_t)) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += kind(pixel(b, x, y));
+  return n;
+}
+// The deer's unlit brown, and the bolt's additive white.
+bool deerBrown(uint32_t c) {
+  return std::abs(channel(c, 0) - 140) < 12 && std::abs(channel(c, 1) - 90) < 12 && std::abs(channel(c, 2) - 50) < 12;
+}
+bool boltWhite(uint32_t c) { return channel(c, 0) > 240 && channel(c, 1) > 240 && channel(c, 2) > 240; }
+
+// The run: the hero stands still 40 frames (the pad's cross at frame 20,
+// which also jumps, and its circle at frame 25), walks on along the course
+// at 7.4 a frame from frame 40 to 100 (to y 601), and stands again.
+constexpr const char* kKeys =
+    "1 pad 0 0 0\n20 pad 0 0 1\n21 pad 0 0 0\n25 pad 0 0 4\n26 pad 0 0 0\n40 pad 0 500 0\n100 pad 0 0 0\n";
+
+TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
+  ASSERT_EQ(runWithKeys(kKeys,
+                        {"-dialog=accept", "-frames=200", "-shot=" + root + "flock.tga@75",
+                         "-shot=" + root + "electricity.tga@150"},
+                        "forest"),
+            0)
+      << output("forest") << output("forest.err");
+  read("forest");
+  ASSERT_EQ(lines.size(), 200u) << output("forest");
+  EXPECT_EQ(hero(100), ePoint3(0, 601.04f, -70)) << "the walk";
+
+  // The herd grazes watching the hero; the first deer within 400 of it
+  // raises the group's alarm and the whole herd flees within a frame, each
+  // deer's flock heading turning from the hero to away from it.
+  const int alarm = entered("deer1", "Flee");
+  EXPECT_EQ(alarm, 65);
+  for (const char* deer : {"deer0", "deer1", "deer2", "fawn"}) {
+    EXPECT_LE(entered(deer, "Flee") - alarm, 1) << deer;
+    const Record grazing = record(alarm - 1, deer);
+    EXPECT_EQ(grazing.state, "Graze") << deer;
+    const ePoint3 look = toward(grazing.at, hero(alarm - 1));
+    EXPECT_GT(grazing.faceX * look.x + grazing.faceY * look.y, 0.95f) << deer << " watches the hero";
+  }
+  const auto awayness = [&](const char* deer, int frame) {
+    const Record r = record(frame, deer);
+    const ePoint3 away = toward(hero(frame), r.at);
+    return r.after("heading") * away.x + r.after("heading", 1) * away.y;
+  };
+  EXPECT_LT(awayness("deer0", alarm + 3), -0.7f) << "deer0 still faces the hero";
+  for (const char* deer : {"deer0", "deer1", "deer2"})
+    for (int frame = alarm + 30; frame <= 120; ++frame)
+      EXPECT_GT(awayness(deer, frame), 0.4f) << deer << " frame " << frame << " turns away";
+  EXPECT_EQ(record(100, "deer0").at, ePoint3(-269.45f, 286.33f, -70));
+  EXPECT_EQ(record(100, "deer1").at, ePoint3(-171.74f, 841.66f, -70));
+  // The fawn follows the first of the group to flee, deer0, south from its
+  // place at y 480.
+  EXPECT_EQ(record(200, "fawn").at, ePoint3(-271.25f, 198.85f, -70));
+  EXPECT_EQ(record(200, "deer0").at, ePoint3(-386.06f, -40.47f, -70));
+
+  // The moths: eight, and kept away from the hero as it walks by them.
+  float nearest = INFINITY;
+  for (int frame = 40; frame <= 200; ++frame) {
+    const std::vector<std::string>& w = lines.at(frame);
+    size_t i = 0;
+    while (i < w.size() && w[i] != "moths") ++i;
+    ASSERT_LT(i + 6, w.size()) << frame;
+    EXPECT_EQ(w[i + 1], "8");
+    nearest = std::fmin(nearest, std::stof(w[i + 6]));
+  }
+  EXPECT_FLOAT_EQ(nearest, 242.48f);
+
+  // The jaws catch a butterfly at once, hold it 20 ticks, send it to the
+  // map's start and catch the next.
+  EXPECT_EQ(record(1, "jaws").state, "Bite");
+  EXPECT_EQ(record(1, "jaws").wordAfter("catch"), "butterfly0");
+  EXPECT_EQ(entered("jaws", "Wait"), 21);
+  EXPECT_EQ(record(30, "jaws").wordAfter("catch"), "butterfly1");
+  for (const char* butterfly : {"butterfly0", "butterfly1"})
+    EXPECT_EQ(record(200, butterfly).wordAfter("phase"), "1") << butterfly << " flies";
+
+  // The root-motion walkers: the hedgehog turns toward the hero and comes
+  // 3 a tick, the owl turns to watch it and stays, the beetle walks 2 a
+  // tick until the map refuses its step.
+  EXPECT_LT((record(150, "hedgehog").at - hero(150)).length(), (record(1, "hedgehog").at - hero(1)).length() - 200);
+  const Record owl = record(150, "owl");
+  const ePoint3 owlLook = toward(owl.at, hero(150));
+  EXPECT_EQ(owl.at, ePoint3(-520, 250, -70));
+  EXPECT_GT(owl.faceX * owlLook.x + owl.faceY * owlLook.y, 0.99f);
+  EXPECT_EQ(record(1, "beetle").at.y, 1102);
+  EXPECT_EQ(record(60, "beetle").at.y, 1178);
+  EXPECT_EQ(record(200, "beetle").at.y, 1178);
+
+  // The spline followers go round their loops.
+  for (const char* follower : {"fox", "crow", "duck"}) {
+    EXPECT_NE(record(60, follower).at, record(1, follower).at) << follower;
+    EXPECT_NE(record(100, follower).at, record(60, follower).at) << follower;
+  }
+  EXPECT_EQ(record(100, "fox").at, ePoint3(-408.24f, 1070, -70));
+
+  // The firefly wakes at frame 30 and circles the hero (80 round a point 60
+  // over it) from frame 39.
+  EXPECT_EQ(entered("firefly", "Seek"), 30);
+  EXPECT_EQ(entered("firefly", "Circle"), 39);
+  EXPECT_LT((record(150, "firefly").at - hero(150)).length(), 150.0f);
+
+  // The spider's body runs down its thread and back; the hero walking
+  // under the branch makes it swing toward him.
+  EXPECT_FLOAT_EQ(record(1, "spider").after("body"), 429.77f);
+  EXPECT_FLOAT_EQ(record(65, "spider").after("body"), 80.65f);
+  EXPECT_NE(record(80, "spider").faceY, record(60, "spider").faceY);
+
+  // The bomb, launched by the hero's first steps, flies at frame 60 and
+  // bursts in the crater 30 ticks later, its sparks growing.
+  EXPECT_EQ(entered("bomb", "Fly"), 60);
+  EXPECT_EQ(entered("bomb", "Burst"), 90);
+  EXPECT_EQ(record(90, "bomb").at, ePoint3(450, 900, -70));
+  EXPECT_EQ(record(89, "bomb").after("blast"), 0);
+  EXPECT_GT(record(100, "bomb").after("blast"), 30);
+
+  // The movers: the frog hops from frame 15 and lands again, the wisp
+  // flies to the hero from frame 90.
+  EXPECT_EQ(entered("frog", "Hop"), 15);
+  EXPECT_FLOAT_EQ(record(60, "frog").at.z, -20.5f);
+  EXPECT_EQ(record(80, "frog").at.z, -70);
+  EXPECT_EQ(entered("wisp", "Seek"), 90);
+  EXPECT_EQ(entered("wisp", "Met"), 112);
+  EXPECT_LT((record(112, "wisp").at - hero(112)).length(), 60.0f);
+  // The rotators: the windmill at 6 degrees a tick, the squid swimming its
+  // loop no lower than the spline.
+  EXPECT_FLOAT_EQ(record(65, "windmill").after("yaw") - record(60, "windmill").after("yaw"), 30);
+  for (int frame = 1; frame <= 200; ++frame) EXPECT_GE(record(frame, "squid").at.z, -30.0f) << frame;
+  // The chain's links wait at their places until the chain starts at
+  // frame 45, then follow the hero, each 300 behind the one before.
+  EXPECT_EQ(links(44), (std::vector<float>{200, 500, 800, 1100}));
+  EXPECT_EQ(links(100), (std::vector<float>{579.63f, 279.63f, -20.37f, -320.37f}));
+  // The lantern pulses its light's red and holds its embers.
+  EXPECT_FLOAT_EQ(record(20, "lantern").after("red"), 0.779f);
+  EXPECT_EQ(record(40, "lantern").after("red"), 0);
+  EXPECT_EQ(record(20, "lantern").after("nodes"), 3);
+  // The turret turns to the beacon behind the hero as it walks past.
+  EXPECT_EQ(record(73, "turret").after("target"), 0);
+  EXPECT_EQ(record(74, "turret").after("target"), 1);
+  // The pylon's bolt, the lamp's flame out at tick 10 of its loop, lit at
+  // 40, its body passed through.
+  EXPECT_EQ(record(1, "pylon").wordAfter("bolt"), "on");
+  EXPECT_EQ(record(9, "lamp").wordAfter("flame"), "lit");
+  EXPECT_EQ(record(10, "lamp").wordAfter("flame"), "out");
+  EXPECT_EQ(record(40, "lamp").wordAfter("flame"), "lit");
+  EXPECT_EQ(record(1, "lamp").after("nocollide"), 255);
+  // The lock opens to cross then circle; the guide's arrow moves on at
+  // each ring the hero passes.
+  EXPECT_EQ(record(19, "lock").after("step"), 0);
+  EXPECT_EQ(record(21, "lock").after("step"), 1);
+  EXPECT_EQ(record(25, "lock").state, "Closed");
+  EXPECT_EQ(entered("lock", "Open"), 26);
+  EXPECT_EQ(record(53, "guide").after("ring"), 0);
+  EXPECT_EQ(record(54, "guide").after("ring"), 1);
+  EXPECT_EQ(record(81, "guide").after("ring"), 2);
+
+  // The screenshots: the fleeing herd at the left of the course, the bolt
+  // between the pylon's posts.
+  eRef<eBitmap> flock = shot("flock.tga");
+  ASSERT_EQ(flock->_width, 800);
+  EXPECT_GT(countPixels(flock, 0, 250, 300, 400, deerBrown), 1500) << root << "flock.tga";
+  eRef<eBitmap> bolt = shot("electricity.tga");
+  ASSERT_EQ(bolt->_width, 800);
+  EXPECT_GT(countPixels(bolt, 0, 150, 300, 330, boltWhite), 300) << root << "electricity.tga";
+}
+
+}  // namespace

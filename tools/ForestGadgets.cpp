@@ -1,0 +1,326 @@
+#include "tools/ForestGadgets.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "anim/Track.h"
+#include "collision/IsectAction.h"
+#include "collision/Zone.h"
+#include "jix/Action.h"
+#include "jix/Actor.h"
+#include "render/Environment.h"
+#include "render/Light.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "scene/TriMesh.h"
+#include "tools/DemoEffects.h"
+#include "tools/DemoMedia.h"
+#include "tools/ForestParts.h"
+#include "tools/ForestSplines.h"
+#include "tools/WavForms.h"
+
+namespace demo {
+namespace {
+
+
+// The lantern's own light: an environment below it whose light its
+// blinker pulses.
+eRef<Actor> lanternActor() {
+  eRef<Actor> lantern = plainActor("lantern", rgb(120, 80, 40), ePoint3(8, 8, 30));
+  eEnvironment* glow = new eEnvironment(eString("lanternGlow"), lantern.get());
+  eDirectionalLight* light = new eDirectionalLight(eString("lanternLight"), glow);
+  light->_direction = ePoint3(0, 0, 1);
+  light->_diffuse = ePoint4(0.9f, 0.8f, 0.5f, 1);
+  light->_ambient = ePoint4(0.2f, 0.2f, 0.2f, 1);
+  glow->_lights.append(light);
+  return lantern;
+}
+
+// The lamp: a post with its flame "lampFlame" on top.
+eRef<Actor> lampActor() {
+  eRef<Actor> lamp = plainActor("lamp", rgb(60, 60, 60), ePoint3(5, 5, 60), 60);
+  // Solid as made: its script's collision gadget lets the hero through.
+  lamp->findNodeByName(eString("lampBody"))->setNoCollideFlags(0);
+  eTransform* top = new eTransform(eString("lampTop"), lamp.get());
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, 0, 60);
+  top->setLocal(at);
+  flatBox("lampFlame", top, rgb(255, 200, 60), ePoint3(8, 8, 12))->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  return lamp;
+}
+
+struct Part {
+  const char* name;
+  eRef<Actor> actor;
+  std::string script;
+};
+
+// The frog hops 20 up and falls back, rests half a second, and hops again;
+// the wisp waits three seconds, then flies to the hero and stays where it
+// met him.
+std::vector<Part> movers() {
+  return {
+      {"frog", plainActor("frog", rgb(80, 170, 60), ePoint3(12, 14, 8)),
+       "  gadget eGoUpAndDown hop\n"
+       "  prop hop.startVelocity = 10\n"
+       "  prop hop.gravity = -1\n"
+       "  prop hop.maxTime = 20\n"
+       "  default state Sit {\n"
+       "    update {\n"
+       "      if (timer.elapsed(15)) shift Hop\n"
+       "    }\n"
+       "  }\n"
+       "  state Hop {\n"
+       "    enter {\n"
+       "      hop.startActivity()\n"
+       "    }\n"
+       "    when hop.stopped() shift Sit\n"
+       "  }\n"},
+      {"wisp", plainActor("wisp", rgb(170, 230, 255), ePoint3(6, 6, 6)),
+       "  gadget eMoveTo move\n"
+       "  prop move.initialVelocity = 20\n"
+       "  prop move.endVelocity = 5\n"
+       "  prop move.maxTime = 90\n"
+       "  default state Wait {\n"
+       "    update {\n"
+       "      if (timer.elapsed(90)) shift Seek\n"
+       "    }\n"
+       "  }\n"
+       "  state Seek {\n"
+       "    enter {\n"
+       "      move.start()\n"
+       "    }\n"
+       "    when move.targetReached() shift Met\n"
+       "    when move.timeOut() shift Met\n"
+       "  }\n"
+       "  terminal state Met {\n"
+       "  }\n"},
+  };
+}
+
+// The windmill spins up over two seconds to 6 degrees a tick; the squid
+// swims its loop with a swell of its own.
+std::vector<Part> rotators() {
+  return {
+      {"windmill", plainActor("windmill", rgb(230, 230, 230), ePoint3(60, 4, 8)),
+       "  gadget eFreeRotate spin\n"
+       "  prop spin.maxYawStep = 6\n"
+       "  default state Turn {\n"
+       "    enter {\n"
+       "      spin.start()\n"
+       "    }\n"
+       "  }\n"},
+      {"squid", plainActor("squid", rgb(200, 90, 160), ePoint3(10, 10, 20)),
+       "  gadget eKalmar swim\n"
+       "  prop swim.useDummy = false\n"
+       "  prop swim.speed = 6\n"
+       "  prop swim.zMinOffset = 0\n"
+       "  default state Swim {\n"
+       "    enter {\n"
+       "      swim.setEnabled()\n"
+       "    }\n"
+       "  }\n"},
+  };
+}
+
+// The chain's four links trail the hero once it is started; the lantern
+// hangs the embers on itself while it glows and pulses its light red; the
+// turret turns to whichever of its two beacons lies nearest in direction
+// to the hero; the pylon's bolt crackles between its posts; the lamp's
+// flame goes out at tick 10 of its 60-tick loop and lights at tick 40, its
+// body passed through.
+std::vector<Part> contraptions() {
+  return {
+      {"chain", plainActor("chain", rgb(90, 90, 90), ePoint3(4, 4, 4)),
+       "  gadget eObjectChain chain\n"
+       "  prop chain.actorName = \"scripts/link.def\"\n"
+       "  prop chain.maxObjectsInFactory = 4\n"
+       "  prop chain.visibleObjects = 4\n"
+       "  default state Idle {\n"
+       "    update {\n"
+       "      if (timer.elapsed(45)) shift Trail\n"
+       "    }\n"
+       "  }\n"
+       "  state Trail {\n"
+       "    enter {\n"
+       "      chain.activate()\n"
+       "    }\n"
+       "  }\n"},
+      {"link", plainActor("link", rgb(250, 160, 40), ePoint3(8, 8, 8)),
+       "  gadget eLookAtAndFollow follow\n"
+       "  default state Wait {\n"
+       "    when follow.enableActivity() shift Follow\n"
+       "  }\n"
+       "  state Follow {\n"
+       "    enter {\n"
+       "      follow.activate()\n"
+       "    }\n"
+       "  }\n"},
+      {"lantern", lanternActor(),
+       "  gadget eLightBlinker lamps\n"
+       "  prop lamps.initialPeriod = 1\n"
+       "  prop lamps.periodSpeed = 0.05\n"
+       "  default state Glow {\n"
+       "    gadget eAddNode embers\n"
+       "    prop embers.arName = \"" + std::string(kEmbersName) + "\"\n"
+       "    enter {\n"
+       "      lamps.blink(120)\n"
+       "    }\n"
+       "  }\n"},
+      {"turret", plainActor("turret", rgb(110, 110, 130), ePoint3(20, 30, 20)),
+       "  gadget eMultiLookAt look\n"
+       "  prop look.maxYawStep = 3\n"
+       "  default state Aim {\n"
+       "    enter {\n"
+       "      look.enableRotation()\n"
+       "    }\n"
+       "  }\n"},
+      {"beacon", plainActor("beacon", rgb(250, 80, 80), ePoint3(6, 6, 40)),
+       "  gadget eMultiLookAtTarget point\n"
+       "  prop point.masterName = \"turret\"\n"
+       "  default state Shine {\n"
+       "    enter {\n"
+       "      point.register()\n"
+       "    }\n"
+       "  }\n"},
+      {"pylon", plainActor("pylon", rgb(70, 70, 80), ePoint3(6, 6, 90)),
+       "  gadget eElectricity bolt\n"
+       "  prop bolt.alwaysActive = true\n"
+       "  prop bolt.textureName = \"" + std::string(kDotPicture) + "\"\n"
+       "  prop bolt.minX = 0\n  prop bolt.minY = 0\n  prop bolt.minZ = 170\n"
+       "  prop bolt.maxX = 240\n  prop bolt.maxY = 0\n  prop bolt.maxZ = 40\n"
+       "  prop bolt.radius = 24\n"
+       "  prop bolt.width = 12\n"
+       "  default state Crackle {\n"
+       "  }\n"},
+      {"pylonPost", plainActor("pylonPost", rgb(70, 70, 80), ePoint3(6, 6, 90)), "  default state Stand {\n  }\n"},
+      {"lamp", lampActor(),
+       "  gadget eDisableGeo geo\n"
+       "  gadget eCollisionCtrl solid\n"
+       "  gadget eVisibilityCtrl visibility\n"
+       "  gadget eAnimNotyfier notes\n"
+       "  prop notes.frameA = 10\n"
+       "  prop notes.frameB = 40\n"
+       "  default state Shine {\n"
+       "    prop visibility.show = true\n"
+       "    enter {\n"
+       "      solid.disableCollision()\n"
+       "    }\n"
+       "    when notes.notifyFrameA() geo.disableNode(\"lampFlame\")\n"
+       "    when notes.notifyFrameB() geo.enableNode(\"lampFlame\")\n"
+       "  }\n"},
+  };
+}
+
+// The lock opens to the pad's cross then circle, a wrong button starting
+// it again; the guide's arrow floats ahead of the camera pointing to the
+// next of the rings the hero walks through.
+std::vector<Part> sequences() {
+  return {
+      {"lock", plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20)),
+       "  gadget ePadGadget pad\n"
+       "  gadget ePadSeqeunce seq\n"
+       "  prop seq.string = \"xo\"\n"
+       "  default state Closed {\n"
+       "    when pad.cross() {\n"
+       "      if (seq.eq(1)) seq.getNext() else seq.tryAgain()\n"
+       "    }\n"
+       "    when pad.circle() {\n"
+       "      if (seq.eq(3)) seq.getNext() else seq.tryAgain()\n"
+       "    }\n"
+       "    when seq.sequenceComplete() shift Open\n"
+       "  }\n"
+       "  terminal state Open {\n"
+       "  }\n"},
+      {"guide", plainActor("guide", rgb(40, 40, 40), ePoint3(2, 2, 2)),
+       "  gadget eWhaleRingManager rings\n"
+       "  prop rings.coreName = \"ring\"\n"
+       "  prop rings.arName = \"" + std::string(kArrowFile) + "\"\n"
+       "  prop rings.yOffset = 40\n"
+       "  prop rings.zOffset = -250\n"
+       "  default state Lead {\n"
+       "    when rings.sequenceComplete() shift Done\n"
+       "  }\n"
+       "  terminal state Done {\n"
+       "  }\n"},
+  };
+}
+
+// The bolt's crackle, which the gadget keeps in memory from its start: half
+// a second of noise, 22.05 kHz mono.
+bool writeCrackle(const std::string& folder) {
+  std::vector<int16_t> samples(11025);
+  uint32_t seed = 18;
+  for (int16_t& s : samples) {
+    seed = seed * 1103515245u + 12345u;
+    s = int16_t(int32_t(seed >> 16 & 0x7FFF) - 16384) / 4;
+  }
+  WavSpec wav;
+  wav.data = pcm16(samples);
+  const std::vector<uint8_t> bytes = wavBytes(wav);
+  return writeMediaFile(folder, "sound/objects/electricity/electr.wav", Bytes(bytes.begin(), bytes.end()));
+}
+
+// The guide's arrow: its "+strzalka" transform with a yellow dart.
+bool writeArrow(const std::string& folder) {
+  eRef<eGroup> root = new eGroup(eString("arrow"), nullptr);
+  eTransform* arrow = new eTransform(eString("+strzalka"), root.get());
+  flatBox("arrowDart", arrow, rgb(255, 230, 0), ePoint3(3, 12, 3))->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  return writeMediaFile(folder, (std::string("build/win32/") + kArrowFile).c_str(), archiveBytes(root.get()));
+}
+
+}  // namespace
+
+bool writeGadgetActors(const std::string& folder) {
+  eKeepCurrentScene keep;
+  std::vector<Part> parts = movers();
+  for (Part& p : rotators()) parts.push_back(p);
+  for (Part& p : contraptions()) parts.push_back(p);
+  for (Part& p : sequences()) parts.push_back(p);
+  if (!writeArrow(folder) || !writeCrackle(folder)) return false;
+  for (const Part& p : parts) {
+    std::string script = std::string("actor ") + char(p.name[0] - 'a' + 'A') + (p.name + 1) + " {\n" +
+                         "  prop misc.mesh = \"characters/" + p.name + "/" + p.name + "\"\n" + p.script + "}\n";
+    if (!writeCharacter(folder, p.name, p.actor.get()) || !writeScript(folder, p.name, script)) return false;
+  }
+  return true;
+}
+
+void addGadgetActors(eGroup* parent) {
+  const float floor = kForestFloor;
+  placeProxy(parent, "frog", "scripts/frog.def", eProxy::OBJECT, ePoint3(-200, 450, floor));
+  placeProxy(parent, "wisp", "scripts/wisp.def", eProxy::OBJECT, ePoint3(-250, 900, floor + 120));
+  placeProxy(parent, "windmill", "scripts/windmill.def", eProxy::OBJECT, ePoint3(250, 250, floor + 160));
+  placeProxy(parent, "chain", "scripts/chain.def", eProxy::OBJECT, ePoint3(-500, 200, floor));
+  placeProxy(parent, "lantern", "scripts/lantern.def", eProxy::OBJECT, ePoint3(-300, 800, floor));
+  // The turret beside the course and its beacons before and behind it.
+  placeProxy(parent, "turret", "scripts/turret.def", eProxy::OBJECT, ePoint3(-250, 400, floor));
+  placeProxy(parent, "beacon0", "scripts/beacon.def", eProxy::OBJECT, ePoint3(-250, 150, floor));
+  placeProxy(parent, "beacon1", "scripts/beacon.def", eProxy::OBJECT, ePoint3(-250, 700, floor));
+  // The pylon's bolt reaches the next post 240 along +X.
+  placeProxy(parent, "pylon", "scripts/pylon.def", eProxy::OBJECT, ePoint3(-330, 760, floor));
+  placeProxy(parent, "pylonPost", "scripts/pylonPost.def", eProxy::OBJECT, ePoint3(-90, 760, floor));
+  placeProxy(parent, "lamp", "scripts/lamp.def", eProxy::OBJECT, ePoint3(200, 650, floor));
+  placeProxy(parent, "lock", "scripts/lock.def", eProxy::OBJECT, ePoint3(100, 300, floor));
+  placeProxy(parent, "guide", "scripts/guide.def", eProxy::OBJECT, ePoint3(0, -150, floor));
+  // The rings across the course, each passed as the hero walks into its
+  // zone, which moves the guide on.
+  for (int i = 0; i < kRingCount; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "ring%02d", i + 1);
+    eTransform* ring = new eTransform(eString(name), parent);
+    eSRP at = eSRP::identity();
+    at.position = ePoint3(0, kRingY[i], floor + 60);
+    ring->setLocal(at);
+    flatBox((std::string(name) + "Frame").c_str(), ring, rgb(60, 200, 230), ePoint3(70, 2, 4))
+        ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+    eBoxZone* pass = new eBoxZone(eBox3{ePoint3(-600, kRingY[i], floor), ePoint3(600, kRingY[i] + 30, floor + 300)});
+    pass->setName(eString((std::string(name) + "Pass").c_str()));
+    parent->attachChild(pass, -1);
+    pass->addEnterAction(eAction(parent->findNodeByName(eString("guide")), eString("showNext"), nullptr, 0, true));
+  }
+  // The squid's loop, a course as the spline followers have.
+  addLoopCourse(parent, "squidWay", "squid", kSquidLoop, floor + 40);
+}
+
+}  // namespace demo

@@ -1,0 +1,36 @@
+#include "tools/ForestMedia.h"
+
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "tools/FlowMedia.h"
+#include "tools/ForestActors.h"
+#include "tools/ForestCreatures.h"
+#include "tools/ForestGadgets.h"
+#include "tools/ForestParts.h"
+#include "tools/ForestSplines.h"
+
+namespace demo {
+namespace {
+
+// The checkpoint on the course between the medals and the finish.
+constexpr float kCheckpointY = 600;
+
+}  // namespace
+
+bool writeForestMedia(const std::string& folder) {
+  if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
+      !writeGadgetActors(folder))
+    return false;
+  return writeFrame(folder, "forest", [](eGroup* lit) {
+    addCreatures(lit);
+    addSplineFollowers(lit);
+    addLevelActors(lit);
+    addGadgetActors(lit);
+    // Named after the start so that the level still begins at the start,
+    // which sorts first; facing on along the course.
+    placeProxy(lit, "zib02", "scripts/checkpoint.def", eProxy::OBJECT, ePoint3(0, kCheckpointY, kForestFloor),
+               eQuat(0, 0, 1, 0));
+  });
+}
+
+}  // namespace demo

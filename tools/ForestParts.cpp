@@ -1,0 +1,48 @@
+#include "tools/ForestParts.h"
+
+#include "anim/Track.h"
+#include "collision/IsectAction.h"
+#include "jix/Actor.h"
+#include "scene/TriMesh.h"
+#include "scene/Proxy.h"
+#include "tools/DemoMedia.h"
+
+namespace demo {
+
+eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, int32_t category,
+                   const ePoint3& at, const eQuat& turn) {
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString(name.c_str()));
+  proxy->_category = category;
+  proxy->_fileName = eString(script);
+  eSRP srp = eSRP::identity();
+  srp.position = at;
+  srp.rotation = turn;
+  proxy->setLocal(srp);
+  parent->attachChild(proxy, -1);
+  return proxy;
+}
+
+void playLoop(Actor* actor, float ticks) {
+  actor->play(actor->_tracks.append(new eTrack(eString("loop"), 0, ticks, LT_REPEAT)), 0, 0);
+}
+
+eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, float ticks) {
+  eRef<Actor> actor = new Actor(eString(name), nullptr);
+  actor->_flags |= NF_SRP_INHERITANCE;
+  flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
+      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  playLoop(actor.get(), ticks);
+  return actor;
+}
+
+bool writeScript(const std::string& folder, const std::string& name, const std::string& text) {
+  return writeMediaFile(folder, ("scripts/" + name + ".def").c_str(), Bytes(text.begin(), text.end()));
+}
+
+bool writeCharacter(const std::string& folder, const std::string& name, Actor* actor) {
+  return writeMediaFile(folder, ("build/win32/characters/" + name + "/" + name + ".ea").c_str(),
+                        archiveBytes(actor));
+}
+
+}  // namespace demo

@@ -1,0 +1,37 @@
+#pragma once
+// What the forest's writers share: the floor's height, a proxy of a script
+// placed in the level, a script written from its text and an actor's
+// archive.
+#include <string>
+
+#include "core/lang/Ref.h"
+#include "core/math/Point.h"
+#include "core/math/Quat.h"
+
+class Actor;
+class eGroup;
+class eProxy;
+
+namespace demo {
+
+// The frame's floor top.
+inline constexpr float kForestFloor = -70;
+
+// A proxy named name under parent at `at` that loads script as an object of
+// the category (an eProxy category), turned by `turn`.
+eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, int32_t category,
+                   const ePoint3& at, const eQuat& turn = eQuat::identity());
+// A looping track of ticks played from the start: a script's actor updates
+// its gadgets only while its animation runs.
+void playLoop(Actor* actor, float ticks = 30);
+// An actor of a prop or creature: a body "<name>Body" of the colour
+// (red in the lowest byte) and half extents standing on its origin, which
+// nothing collides with, and a loop of ticks played from the start.
+eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, float ticks = 30);
+// Writes text to folder/scripts/<name>.def.
+bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
+// Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the
+// file a script's mesh "characters/<name>/<name>" names.
+bool writeCharacter(const std::string& folder, const std::string& name, Actor* actor);
+
+}  // namespace demo

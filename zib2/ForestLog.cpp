@@ -1,0 +1,155 @@
+#include "zib2/ForestLog.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "game/gadgets/FreeRotate.h"
+#include "game/gadgets/MultiLookAt.h"
+#include "game/gadgets/PadSequence.h"
+#include "game/gadgets/WhaleRingManager.h"
+#include "game/npc/Boids.h"
+#include "game/npc/Butterfly.h"
+#include "game/npc/Flock.h"
+#include "game/npc/Szczeki.h"
+#include "jix/Actor.h"
+#include "particle/ParticleEmiter.h"
+#include "particle/ParticleManager.h"
+#include "particle/ParticleSet.h"
+#include "render/Environment.h"
+#include "render/Light.h"
+#include "scene/Scene.h"
+#include "scene/Transform.h"
+
+namespace {
+
+Actor* actorNamed(eScene* scene, const char* name) { return eKindCast<Actor>(scene->findNodeByName(eString(name))); }
+
+template <class T>
+T* gadgetOf(Actor* actor) {
+  return static_cast<T*>(actor->findGadget(&T::typeInfo));
+}
+
+const char* innermostState(const Actor* actor) {
+  const int32_t depth = actor->_activePath.count;
+  return depth > 0 ? actor->_activePath.states[depth - 1]->_name.c_str() : "-";
+}
+
+// " NAME X Y Z STATE face FX FY": where it stands, its state and the way
+// it faces (its -Y in the world); false where the level has no such actor.
+bool logActor(Actor* actor, const char* name) {
+  if (!actor) return false;
+  const eSRP& at = actor->getWorld();
+  const ePoint3 face = at.rotation.rotate(ePoint3(0, -1, 0));
+  std::printf(" %s %.2f %.2f %.2f %s face %.2f %.2f", name, double(at.position.x), double(at.position.y),
+              double(at.position.z), innermostState(actor), double(face.x), double(face.y));
+  return true;
+}
+
+// The swarm: its moths, their middle and the nearest one's distance from
+// the hero.
+void logSwarm(Actor* moths, const ePoint3& hero) {
+  auto* swarm = moths ? gadgetOf<eBoids>(moths) : nullptr;
+  if (!swarm) return;
+  ePoint3 middle(0, 0, 0);
+  float nearest = INFINITY;
+  for (const eBoids::Boid& boid : swarm->boids()) {
+    const ePoint3 p = boid.node->getWorld().position;
+    middle = middle + p;
+    nearest = std::fmin(nearest, (p - hero).length());
+  }
+  const size_t n = swarm->boids().size();
+  if (n > 0) middle = middle * (1.0f / float(n));
+  std::printf(" moths %zu %.2f %.2f %.2f near %.2f", n, double(middle.x), double(middle.y), double(middle.z),
+              double(nearest));
+}
+
+// The live particles of every copy of the manager's effect.
+int32_t liveParticles(const eParticleManager* manager) {
+  int32_t live = 0;
+  for (const eRef<eParticleEmiter>& copy : manager->_emitters)
+    for (int32_t i = 0; i < copy->childCount(); ++i)
+      if (const eParticleSet* set = eKindCast<eParticleSet>(copy->childAt(i))) live += set->_numParticles;
+  return live;
+}
+
+// The gadgets' actors and what each gadget did.
+void logGadgets(eScene* scene) {
+  for (const char* name : {"frog", "wisp", "squid"}) logActor(actorNamed(scene, name), name);
+  Actor* windmill = actorNamed(scene, "windmill");
+  if (logActor(windmill, "windmill"))
+    if (const auto* spin = gadgetOf<eFreeRotate>(windmill)) std::printf(" yaw %.2f", double(spin->_yaw));
+  // The chain's links, by the names the chain gives its copies.
+  for (const char* name : {"Link 0", "Link 1", "Link 2", "Link 3"})
+    if (Actor* link = actorNamed(scene, name)) {
+      const ePoint3 p = link->getWorld().position;
+      std::printf(" link %.2f %.2f %s", double(p.x), double(p.y), innermostState(link));
+    }
+  // The lantern's embers while they hang on it, and its light's red.
+  Actor* lantern = actorNamed(scene, "lantern");
+  if (logActor(lantern, "lantern")) {
+    if (const eEnvironment* glow = eKindCast<eEnvironment>(lantern->findNodeByName(eString("lanternGlow"))))
+      for (const eLight* light : glow->_lights) std::printf(" red %.3f", double(light->_diffuse.x));
+    std::printf(" nodes %d", lantern->childCount());
+  }
+  // The turret and the beacon it turned to.
+  Actor* turret = actorNamed(scene, "turret");
+  if (logActor(turret, "turret"))
+    if (const auto* look = gadgetOf<eMultiLookAt>(turret)) std::printf(" target %d", look->_current);
+  // The pylon's bolt, shown or not.
+  Actor* pylon = actorNamed(scene, "pylon");
+  if (logActor(pylon, "pylon"))
+    if (const eNode* bolt = pylon->findNodeByName(eString("Electricity")))
+      std::printf(" bolt %s", bolt->hasFlag(NF_VISIBLE) ? "on" : "off");
+  // The lamp's flame, its body's no-collide flags.
+  Actor* lamp = actorNamed(scene, "lamp");
+  if (logActor(lamp, "lamp")) {
+    if (const eNode* flame = lamp->findNodeByName(eString("lampFlame")))
+      std::printf(" flame %s", flame->hasFlag(NF_ENABLED) ? "lit" : "out");
+    if (const eNode* body = lamp->findNodeByName(eString("lampBody"))) std::printf(" nocollide %d", body->_noCollide);
+  }
+  Actor* lock = actorNamed(scene, "lock");
+  if (logActor(lock, "lock"))
+    if (const auto* seq = gadgetOf<ePadSeqeunce>(lock)) std::printf(" step %d", seq->_position);
+  Actor* guide = actorNamed(scene, "guide");
+  if (logActor(guide, "guide"))
+    if (const auto* rings = gadgetOf<eWhaleRingManager>(guide)) std::printf(" ring %d", rings->_current);
+}
+
+}  // namespace
+
+void logForest(eScene* scene, const eTransform* hero) {
+  if (!scene || !hero) return;
+  // The herd, each deer with its flock member's heading while it flees.
+  for (const char* name : {"deer0", "deer1", "deer2", "fawn"}) {
+    Actor* deer = actorNamed(scene, name);
+    if (logActor(deer, name))
+      if (const auto* member = gadgetOf<eFlock>(deer)) {
+        const ePoint3 h = member->getHeading();
+        std::printf(" heading %.2f %.2f", double(h.x), double(h.y));
+      }
+  }
+  logSwarm(actorNamed(scene, "moths"), hero->getWorld().position);
+  // A butterfly's phase: 1 flying, 2 landing, 3 taking off, 4 resting.
+  for (const char* name : {"butterfly0", "butterfly1"}) {
+    Actor* butterfly = actorNamed(scene, name);
+    if (logActor(butterfly, name))
+      if (const auto* flight = gadgetOf<eButterfly>(butterfly)) std::printf(" phase %d", int(flight->getPhase()));
+  }
+  // The jaws and, while they hold one, their catch.
+  Actor* jaws = actorNamed(scene, "jaws");
+  if (logActor(jaws, "jaws"))
+    if (const auto* mouth = gadgetOf<eSzczeki>(jaws); mouth && mouth->getTarget())
+      std::printf(" catch %s", mouth->getTarget()->getName().c_str());
+  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "crow", "duck", "firefly"})
+    logActor(actorNamed(scene, name), name);
+  // The spider and the height of its body on the thread.
+  Actor* spider = actorNamed(scene, "spider");
+  if (logActor(spider, "spider"))
+    if (const eTransform* body = eKindCast<eTransform>(spider->findNodeByName(eString("Dummy01"))))
+      std::printf(" body %.2f", double(body->getWorld().position.z));
+  // The bomb and the sparks of its burst.
+  Actor* bomb = actorNamed(scene, "bomb");
+  if (logActor(bomb, "bomb"))
+    if (const auto* blast = gadgetOf<eParticleManager>(bomb)) std::printf(" blast %d", liveParticles(blast));
+  logGadgets(scene);
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The frame log's record of the forest's creatures and gadgets, where the
+// current level has them (see ProgramSwitches.h): for each actor
+// " NAME X Y Z STATE face FX FY" (its world position, innermost state and
+// its -Y in the world), followed by what its gadget did: a fleeing deer's
+// flock heading (" heading HX HY"), the moth swarm (" moths N X Y Z near D":
+// its count, middle and the nearest moth's distance from the hero), a
+// butterfly's phase (1 flying, 2 landing, 3 taking off, 4 resting), the
+// jaws' catch, the spider's body height, the bomb's burst (" blast N" live
+// sparks), the windmill's yaw, the chain's links, the lantern's light red
+// and child count, the turret's beacon, the pylon's bolt, the lamp's flame
+// and no-collide flags, the lock's step and the guide's ring.
+class eScene;
+class eTransform;
+
+// Appends to the current frame's line, on the C stream.
+void logForest(eScene* scene, const eTransform* hero);
