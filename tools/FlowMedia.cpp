@@ -1,6 +1,7 @@
 #include "tools/FlowMedia.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "audio/SoundFont.h"
@@ -10,6 +11,7 @@
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
 #include "scene/Scene.h"
+#include "tools/ArenaMedia.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -105,8 +107,9 @@ bool writeScene(const std::string& folder, const char* name, uint32_t a, uint32_
 
 // A frame: two medals, then the finish: its entry opens the next level and
 // shows the statistics; in the last level it rolls the credits instead.
-bool writeFrameScene(const std::string& folder, const Frame& f) {
+bool writeFrameScene(const std::string& folder, const Frame& f, const std::function<void(eGroup*)>& fill = {}) {
   return writeScene(folder, f.name, f.floorA, f.floorB, [&](eGroup* lit) {
+    if (fill) fill(lit);
     for (int32_t i = 0; i < 2; ++i)
       placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
                   ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
@@ -219,6 +222,12 @@ bool writeHubPictures(const std::string& folder) {
 
 }  // namespace
 
+bool writeFrame(const std::string& folder, const char* name, const std::function<void(eGroup*)>& fill) {
+  for (const Frame& f : kFrames)
+    if (std::strcmp(f.name, name) == 0) return writeFrameScene(folder, f, fill);
+  return false;
+}
+
 bool writeFlowMedia(const std::string& folder) {
   eSoundFont bank;
   const std::vector<uint8_t> bankBytes = sf2::bytes(sf2::projectBank(100));
@@ -232,7 +241,7 @@ bool writeFlowMedia(const std::string& folder) {
       !writeSong(folder, "hub", 67, 640000, bank))
     return false;
   for (const Frame& f : kFrames)
-    if (!writeFrameScene(folder, f) || !writeMisc(folder, f.name, "") || !writeLoadingPicture(folder, f.name, f.titles) ||
+    if (!(std::strcmp(f.name, "arena") == 0 ? writeArenaMedia(folder) : writeFrameScene(folder, f)) || !writeMisc(folder, f.name, "") || !writeLoadingPicture(folder, f.name, f.titles) ||
         !writeSong(folder, f.name, f.root, f.tempo, bank))
       return false;
   return true;

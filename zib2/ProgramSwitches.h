@@ -18,7 +18,8 @@
 // and what an open menu shows (" level NAME", then " hub I" for the hub
 // panel on its level I, " statistics" or " menu"), then what the level has
 // of the hero's energy and innermost state, the ball, the pushable crate,
-// the enemy and the falling crate, and last, while a menu page is open, the
+// the enemy, the arena's creatures (zib2/ArenaLog.h) and the falling crate,
+// and last, while a menu page is open, the
 // texts of its shown items (" items" and each text in double quotes, UTF-8).
 #include <cstdint>
 #include <memory>
