@@ -131,8 +131,10 @@ const Text kGameTexts[] = {
     {"KF_RRIGHT",
      {"Camera right", "Kamera w prawo", "Caméra à droite", "Kamera rechts", "Telecamera a destra",
       "Cámara a la derecha"}},
-    // The HUD's words: the counter's record, the race's lap, place, wrong way and retry.
+    // The HUD's words: the counter's record and score, the race's lap, place,
+    // wrong way and retry.
     {"strzelnica_rekord", {"Record", "Rekord", "Record", "Rekord", "Record", "Récord"}},
+    {"strzelnica_wynik", {"Score", "Wynik", "Score", "Punkte", "Punteggio", "Puntos"}},
     {"race_lap", {"Lap", "Okrążenie", "Tour", "Runde", "Giro", "Vuelta"}},
     {"race_place", {"Place", "Miejsce", "Place", "Platz", "Posizione", "Puesto"}},
     {"wyscig_wrong_way",

@@ -29,6 +29,7 @@
 #include "render/bmpio.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "zib2/ArenaLog.h"
 #include "zib2/ForestLog.h"
 #include "zib2/LakeLog.h"
 #include "zib2/SnowLog.h"
@@ -252,6 +253,7 @@ void eProgramGamelet::present() {
           }
         }
       }
+      logArena(scene);
       // The view the frame was drawn with: the eye, its forward and up axes
       // and the vertical field of view in degrees.
       if (const eObserver* eye = _observer.get()) {

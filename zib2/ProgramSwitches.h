@@ -19,10 +19,10 @@
 // panel on its level I, " statistics" or " menu"), then what the level has
 // of the hero's energy and innermost state, the lake's boat and race and the
 // camera (see LakeLog.h), the ball, the pushable crate, the enemy, the
-// falling crate, the story (StoryLog.h), the snow course (SnowLog.h) and the
-// forest's creatures and gadgets (ForestLog.h), and last, while a menu page
-// is open, the texts of its shown items (" items" and each text in double
-// quotes, UTF-8).
+// arena's creatures (ArenaLog.h), the falling crate, the story (StoryLog.h),
+// the snow course (SnowLog.h) and the forest's creatures and gadgets
+// (ForestLog.h), and last, while a menu page is open, the texts of its
+// shown items (" items" and each text in double quotes, UTF-8).
 #include <cstdint>
 #include <memory>
 #include <string>

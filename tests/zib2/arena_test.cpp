@@ -1,0 +1,227 @@
+// The arena played by the program under a scripted pad: its creatures read
+// back from the frame log (the bee's dash, sting and knock-back, the
+// hopper's teleport and lunge, the gunner's bullet and the energy it took,
+// the swimmer and the strafer) and the fight from a screenshot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "tests/zib2/demo_run_fixture.h"
+#include "tools/ArenaMedia.h"
+
+namespace {
+
+// One actor's entry in a frame's line: " NAME X Y Z STATE".
+struct ActorFrame {
+  bool found = false;
+  ePoint3 at;
+  std::string state;
+};
+
+ActorFrame actorIn(const std::string& line, const std::string& name) {
+  ActorFrame f;
+  const size_t at = line.find(" " + name + " ");
+  if (at == std::string::npos) return f;
+  char state[32] = {};
+  f.found = std::sscanf(line.c_str() + at + name.size() + 2, "%f %f %f %31s", &f.at.x, &f.at.y, &f.at.z, state) == 4;
+  f.state = state;
+  return f;
+}
+
+int energyIn(const std::string& line) {
+  const size_t at = line.find(" energy ");
+  return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
+}
+
+ePoint3 heroIn(const std::string& line) {
+  ePoint3 p(NAN, NAN, NAN);
+  std::sscanf(line.c_str(), "frame %*d hero %f %f %f", &p.x, &p.y, &p.z);
+  return p;
+}
+
+// The first frame from `from` on whose entry of the actor is in the state, or 0.
+int firstInState(const std::map<int, std::string>& lines, const std::string& name, const std::string& state,
+                 int from = 1) {
+  for (auto it = lines.lower_bound(from); it != lines.end(); ++it)
+    if (actorIn(it->second, name).state == state) return it->first;
+  return 0;
+}
+
+// The first frame from `from` on whose line holds the text, or 0.
+int firstWith(const std::map<int, std::string>& lines, const std::string& text, int from = 1) {
+  for (auto it = lines.lower_bound(from); it != lines.end(); ++it)
+    if (it->second.find(text) != std::string::npos) return it->first;
+  return 0;
+}
+
+float distance2D(const ePoint3& a, const ePoint3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The pad's script: the stick pushed left until frame 13 turns the hero
+// toward the ring, forward until frame 61 walks it in, and it stands from
+// frame 62 on, facing the bee's post; the punch button is pressed in frame
+// 88, once the bee has dashed at it and stung it.
+constexpr int kStandFrame = 62;
+constexpr int kPunchFrame = 88;
+constexpr int kFightShot = 92;
+constexpr int kFrames = 200;
+const std::string kKeys = "1 pad -1000 0 0\n14 pad 0 1000 0\n" + std::to_string(kStandFrame) + " pad 0 0 0\n" +
+                          std::to_string(kPunchFrame) + " pad 0 0 4\n" + std::to_string(kPunchFrame + 1) +
+                          " pad 0 0 0\n";
+
+class ArenaRun : public GameFlowKeys {
+ protected:
+  void SetUp() override {
+    GameFlowKeys::SetUp();
+    // The arena alone: the table of one level in the player's save folder.
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"arena\"\n")));
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"arena:2\"\n")));
+  }
+  // The frame log: each presented frame's line by frame number.
+  std::map<int, std::string> frames(const std::string& name) {
+    std::map<int, std::string> lines;
+    std::istringstream in(output(name));
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0;
+      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1) lines[frame] = line;
+    }
+    return lines;
+  }
+};
+
+TEST_F(ArenaRun, TheCreaturesFightTheHero) {
+  ASSERT_EQ(runWithKeys(kKeys,
+                        {"-dialog=accept", "-frames=" + std::to_string(kFrames),
+                         "-shot=" + root + "fight.tga@" + std::to_string(kFightShot)},
+                        "arena"),
+            0)
+      << output("arena") << output("arena.err");
+  const std::map<int, std::string> lines = frames("arena");
+  ASSERT_EQ(lines.size(), size_t(kFrames)) << output("arena");
+  const std::string& first = lines.begin()->second;
+  EXPECT_NE(first.find(" level arena energy 100 "), std::string::npos) << first;
+  for (const char* name : {demo::kBeeName, demo::kHopperName, demo::kGunnerName, demo::kSwimmerName,
+                           demo::kStraferName})
+    EXPECT_TRUE(actorIn(first, name).found) << name << " is missing from the log: " << first;
+
+  // The bee waits at its post until the hero comes within its wake, then
+  // follows it.
+  const ActorFrame waiting = actorIn(first, demo::kBeeName);
+  EXPECT_EQ(waiting.state, "Wait");
+  EXPECT_EQ(waiting.at, ePoint3(demo::kBeePost[0], demo::kBeePost[1], -70));
+  const int follow = firstInState(lines, demo::kBeeName, "Follow");
+  ASSERT_GT(follow, 0) << "the bee never follows";
+  // The frame's scripts see where the hero stood at the frame before.
+  const ePoint3 post(demo::kBeePost[0], demo::kBeePost[1], -70);
+  EXPECT_LT(distance2D(heroIn(lines.at(follow - 1)), post), demo::kBeeWake);
+  EXPECT_GE(distance2D(heroIn(lines.at(follow - 2)), post), demo::kBeeWake);
+
+  // Its dash: once the hero stands within reach straight ahead, it covers
+  // the way to the hero it measured (at most kBeeDashMax) over the dash
+  // track's frames, the same step each frame, and its touch takes 10 of the
+  // hero's energy.
+  const int dash = firstInState(lines, demo::kBeeName, "Dash");
+  ASSERT_GT(dash, follow) << "the bee never dashes";
+  const ePoint3 dashFrom = actorIn(lines.at(dash - 1), demo::kBeeName).at;
+  const int rest = firstInState(lines, demo::kBeeName, "Rest", dash);
+  ASSERT_GT(rest, dash);
+  EXPECT_EQ(rest - dash, int(demo::kBeeDashFrames)) << "the dash lasts its track";
+  const float way = std::min(distance2D(heroIn(lines.at(dash - 1)), dashFrom), demo::kBeeDashMax);
+  EXPECT_LT(way, demo::kBeeReach);
+  for (int f = dash + 1; f < rest; ++f)
+    EXPECT_NEAR(distance2D(actorIn(lines.at(f), demo::kBeeName).at, actorIn(lines.at(f - 1), demo::kBeeName).at),
+                way / demo::kBeeDashFrames, 0.05)
+        << f;
+  const int stung = firstWith(lines, " energy 90 ");
+  ASSERT_GT(stung, dash) << "the dash never stings";
+  EXPECT_LT(stung, rest);
+  EXPECT_EQ(energyIn(lines.at(stung - 1)), 100);
+  EXPECT_GT(distance2D(dashFrom, actorIn(lines.at(rest), demo::kBeeName).at), 200);
+
+  // The punch: the hero's attack sphere finds the bee, which is thrown back
+  // from the hero in an arc 125 high, lands 175 away and rests.
+  EXPECT_NE(lines.at(kPunchFrame + 1).find(" state Punch "), std::string::npos) << lines.at(kPunchFrame + 1);
+  const int knocked = firstInState(lines, demo::kBeeName, "Knocked");
+  EXPECT_EQ(knocked, kPunchFrame + 1) << "the punch does not reach the bee";
+  ASSERT_GT(knocked, 0);
+  const ePoint3 hitAt = actorIn(lines.at(knocked), demo::kBeeName).at;
+  float top = -1e9f;
+  for (int f = knocked; f < knocked + 10; ++f) top = std::max(top, actorIn(lines.at(f), demo::kBeeName).at.z);
+  EXPECT_NEAR(top - hitAt.z, 124.79, 0.01);
+  const int landed = firstInState(lines, demo::kBeeName, "Rest", knocked);
+  ASSERT_GT(landed, knocked);
+  const ePoint3 down = actorIn(lines.at(landed), demo::kBeeName).at;
+  EXPECT_NEAR(distance2D(down, hitAt), 175, 0.01);
+  EXPECT_EQ(down.z, hitAt.z);
+  EXPECT_GT(distance2D(down, heroIn(lines.at(landed))), distance2D(hitAt, heroIn(lines.at(knocked))));
+
+  // The throw counts in the persistent float, from its default -1, and
+  // scores on the shooting panel, whose best its own persistent float keeps.
+  EXPECT_NE(lines.at(knocked - 1).find(" Rest float5 -1 score 0 best 0 "), std::string::npos) << lines.at(knocked - 1);
+  EXPECT_NE(lines.at(knocked).find(" Knocked float5 0 score 10 best 10 "), std::string::npos) << lines.at(knocked);
+
+  // The hopper glides to its first hop point over its glide time, then
+  // lunges toward the side the hero stands on and hops on.
+  const int hop = firstInState(lines, demo::kHopperName, "Hop");
+  ASSERT_GT(hop, 0) << "the hopper never hops";
+  EXPECT_EQ(actorIn(lines.at(hop - 1), demo::kHopperName).at, ePoint3(demo::kHops[2][0], demo::kHops[2][1], -70));
+  EXPECT_EQ(actorIn(lines.at(hop + int(demo::kHopGlide)), demo::kHopperName).at,
+            ePoint3(demo::kHops[0][0], demo::kHops[0][1], -70));
+  const ePoint3 midway = actorIn(lines.at(hop + int(demo::kHopGlide) / 2), demo::kHopperName).at;
+  EXPECT_EQ(midway, ePoint3((demo::kHops[0][0] + demo::kHops[2][0]) / 2, (demo::kHops[0][1] + demo::kHops[2][1]) / 2, -70));
+  const int lunge = firstInState(lines, demo::kHopperName, "LungeLeft");
+  EXPECT_EQ(lunge, hop + int(demo::kHopperPause));
+  const int hopAgain = firstInState(lines, demo::kHopperName, "Hop", lunge);
+  ASSERT_GT(hopAgain, lunge);
+  EXPECT_EQ(actorIn(lines.at(hopAgain + int(demo::kHopGlide)), demo::kHopperName).at,
+            ePoint3(demo::kHops[1][0], demo::kHops[1][1], -70));
+
+  // The gunner aims once the hero is in range and fires: its bullet flies
+  // from the muzzle and takes 20 of the hero's energy where it reaches it.
+  const int aim = firstInState(lines, demo::kGunnerName, "Aim");
+  ASSERT_GT(aim, 0);
+  EXPECT_EQ(firstInState(lines, demo::kGunnerName, "Fire"), aim + int(demo::kGunnerPeriod));
+  const int flying = firstWith(lines, " shot0 ");
+  ASSERT_GT(flying, aim) << "no bullet flies";
+  const int hit = firstInState(lines, "shot0", "Hit");
+  ASSERT_GT(hit, flying) << "the bullet never hits";
+  EXPECT_EQ(energyIn(lines.at(hit)), energyIn(lines.at(hit - 1)) - 20) << lines.at(hit);
+  EXPECT_LT(distance2D(actorIn(lines.at(hit - 1), "shot0").at, heroIn(lines.at(hit - 1))), demo::kBulletReach);
+
+  // The swimmer swims up and down through the air between its points; the
+  // strafer steps sideways away from the hero by its stride, 8 a frame, over
+  // its step track but the frame that starts it.
+  float low = 1e9f, high = -1e9f;
+  for (const auto& [frame, line] : lines) {
+    const ActorFrame s = actorIn(line, demo::kSwimmerName);
+    low = std::min(low, s.at.z);
+    high = std::max(high, s.at.z);
+  }
+  EXPECT_GT(high - low, 100) << "the swimmer keeps its height";
+  const int step = firstInState(lines, demo::kStraferName, "StepRight");
+  ASSERT_GT(step, 0) << "the strafer never steps";
+  const int watch = firstInState(lines, demo::kStraferName, "Watch", step);
+  EXPECT_NEAR(distance2D(actorIn(lines.at(watch), demo::kStraferName).at,
+                         actorIn(lines.at(step - 1), demo::kStraferName).at),
+              8 * (demo::kStrafeFrames - 1), 0.01);
+
+  // The fight: the hero's blue block in the middle, the knocked bee's
+  // yellow above it.
+  eRef<eBitmap> fight = shot("fight.tga");
+  ASSERT_EQ(fight->_width, 800);
+  int blue = 0, yellow = 0;
+  for (int y = 0; y < 600; ++y)
+    for (int x = 200; x < 600; ++x) {
+      const uint32_t c = pixel(fight, x, y);
+      blue += channel(c, 2) > 180 && channel(c, 0) < 80;
+      yellow += y < 250 && channel(c, 0) > 200 && channel(c, 1) > 160 && channel(c, 2) < 90;
+    }
+  EXPECT_GT(blue, 20000) << root << "fight.tga";
+  EXPECT_GT(yellow, 2000) << root << "fight.tga";
+}
+
+}  // namespace

@@ -1,0 +1,375 @@
+#include "tools/ArenaMedia.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "anim/Track.h"
+#include "collision/IsectAction.h"
+#include "game/npc/NPCMap.h"
+#include "game/npc/NaviPoint.h"
+#include "jix/Actor.h"
+#include "render/Bitmap.h"
+#include "render/Material.h"
+#include "render/bmpio.h"
+#include "scene/Cache.h"
+#include "scene/Pivot.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "scene/TriMesh.h"
+#include "tools/DemoMedia.h"
+#include "tools/DemoNpcMedia.h"
+#include "tools/FlowMedia.h"
+#include "tools/GameMedia.h"
+
+namespace demo {
+namespace {
+
+// The frame's floor top, where the hero's start stands.
+constexpr float kFloor = -70;
+
+std::string num(float v) { return std::to_string(int(v)); }
+
+bool writeText(const std::string& folder, const std::string& name, const std::string& text) {
+  return writeMediaFile(folder, name.c_str(), Bytes(text.begin(), text.end()));
+}
+
+// A creature's archive "characters/arena/<name>.ea": a block body of the
+// half extents in the colour with a nose toward its facing (-Y), on an
+// actor that its walkers move by the root motion of its looping "walk"
+// track (stride a cycle of 30 frames); more tracks over the same motion
+// follow, each a frame range of its own, and last "rest", which does not
+// move it.
+struct Track {
+  const char* name;
+  float frames;
+  int32_t loop;
+};
+bool writeCreature(const std::string& folder, const char* name, uint32_t colour, const ePoint3& half, float stride,
+                   std::initializer_list<Track> tracks, const std::function<void(Actor*)>& parts = {}) {
+  eKeepCurrentScene keep;
+  eRef<Actor> actor = new Actor(eString(name), nullptr);
+  // Its track moves it only through the controller of a state that walks it.
+  actor->_flags = (actor->_flags | NF_CTRL_AS_CHANGE | NF_SRP_INHERITANCE) & ~NF_CTRL_APPLIED;
+  addStride(actor.get(), "walk", ePoint3(0, -stride, 0), 30);
+  for (const Track& t : tracks) actor->_tracks.append(new eTrack(eString(t.name), 0, t.frames, t.loop));
+  // Standing still: a track of no length, whose time never moves.
+  actor->_tracks.append(new eTrack(eString("rest"), 0, 0, LT_SINGLE));
+  flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half);
+  flatBox((std::string(name) + "Nose").c_str(), actor.get(), rgb(30, 30, 30), ePoint3(6, half.y + 6, 6));
+  if (parts) parts(actor.get());
+  return writeMediaFile(folder, ("build/win32/characters/arena/" + std::string(name) + ".ea").c_str(),
+                        archiveBytes(actor.get()));
+}
+
+// The script head of a creature: its mesh and a box of its own that moves
+// with it (its meshes' boxes stay where they were made).
+std::string creatureHead(const char* actor, const char* name) {
+  return std::string("actor ") + actor + " {\n  prop misc.mesh = \"characters/arena/" + name +
+         "\"\n  prop misc.box.x = 120\n  prop misc.box.y = 120\n  prop misc.box.z = 200\n";
+}
+
+// The bee waits at its post; a hero within its wake is followed over the
+// map, and one within reach straight ahead dashed at over the dash track. Touching the
+// hero costs it energy unless the hero attacks; the hero's punch throws the
+// bee back, after which it rests and follows again. Each throw counts in a
+// persistent float and scores on the shooting panel, whose best score is
+// kept in a persistent float too.
+bool writeBee(const std::string& folder) {
+  const std::string script =
+      creatureHead("Bee", kBeeName) +
+      "  gadget ePathFinder pf\n"
+      "  gadget eDirectionCtrl dirCtrl\n"
+      "  gadget eZibKiller hero\n"
+      "  prop hero.energyDecrease = " + std::to_string(kBeeSting) + "\n"
+      "  gadget eHitForceCtrl knock\n"
+      "  gadget ePersistentFloatRef knocks\n"
+      "  prop knocks.ID = " + std::to_string(kKnockSlot) + "\n"
+      "  gadget eBonusShooting score\n"
+      "  prop score.floatID = " + std::to_string(kBestSlot) + "\n"
+      "  prop score.bestScoreName = \"strzelnica_rekord\"\n"
+      "  prop score.scoreName = \"strzelnica_wynik\"\n"
+      "  when hero.punchAttack() shift Knocked\n"
+      "  default state Wait (\"rest\") {\n"
+      "    update {\n"
+      "      if (dirCtrl.isInDistant(" + num(kBeeWake) + ")) shift Follow\n"
+      "    }\n"
+      "  }\n"
+      "  state Follow (\"walk\") {\n"
+      "    gadget eFollowWPF ctrl\n"
+      "    update {\n"
+      "      if (ctrl.heroInside(" + num(kBeeReach) + ") && ctrl.heroInsight(20)) shift Dash\n"
+      "    }\n"
+      "  }\n"
+      "  state Dash (\"dash\") {\n"
+      "    gadget eBeeAttack ctrl\n"
+      "    prop ctrl.maxAttackDistant = " + num(kBeeDashMax) + "\n"
+      "    when anim.finished() shift Rest\n"
+      "  }\n"
+      "  state Rest (\"rest\") {\n"
+      "    update {\n"
+      "      if (timer.elapsed(20)) shift Follow\n"
+      "    }\n"
+      "  }\n"
+      "  state Knocked (\"rest\") {\n"
+      "    enter {\n"
+      "      knock.enableForce()\n"
+      "      knocks.inc\n"
+      "      score.incScore(" + std::to_string(kKnockScore) + ")\n"
+      "      score.setBestScore()\n"
+      "    }\n"
+      "    update {\n"
+      "      if (knock.isFinished()) shift Rest\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  return writeCreature(folder, kBeeName, rgb(235, 200, 40), ePoint3(25, 25, 40), 240,
+                       {{"dash", kBeeDashFrames, LT_SINGLE}}) &&
+         writeText(folder, "scripts/arena/bee.def", script);
+}
+
+// The hopper waits until the hero comes within kHopperWake, then jumps from
+// hop point to hop point (kHopPrefix 1 to 3 in turn, gliding kHopGlide
+// frames), and between hops lunges at the hero: to its left or right side
+// by where the hero stands, a swing toward it and back.
+bool writeHopper(const std::string& folder) {
+  const std::string lunge = "    gadget eDirAttack attack\n"
+                            "    update {\n"
+                            "      if (timer.elapsed(" + num(kHopperPause) + ")) shift Hop\n"
+                            "    }\n"
+                            "  }\n";
+  const std::string script =
+      creatureHead("Hopper", kHopperName) +
+      "  gadget ePathFinder pf\n"
+      "  gadget eEnumNavi navi\n"
+      "  prop navi.name = \"" + std::string(kHopPrefix) + "\"\n"
+      "  prop navi.disableReEnter = true\n"
+      "  gadget eDirectionCtrl dirCtrl\n"
+      "  default state Wait (\"rest\") {\n"
+      "    update {\n"
+      "      if (dirCtrl.isInDistant(" + num(kHopperWake) + ")) shift Hop\n"
+      "    }\n"
+      "  }\n"
+      "  state Hop (\"rest\") {\n"
+      "    gadget eTeleportCtrl teleport\n"
+      "    prop teleport.teleportTime = " + num(kHopGlide) + "\n"
+      "    update {\n"
+      "      if (timer.elapsed(" + num(kHopperPause) + ")) {\n"
+      "        if (dirCtrl.isLeft()) shift LungeLeft\n"
+      "        else shift LungeRight\n"
+      "      }\n"
+      "    }\n"
+      "  }\n"
+      "  state LungeLeft (\"rest\") {\n" + lunge +
+      "  state LungeRight (\"rest\") {\n" + lunge +
+      "}\n";
+  return writeCreature(folder, kHopperName, rgb(120, 200, 90), ePoint3(22, 22, 35), 240, {}) &&
+         writeText(folder, "scripts/arena/hopper.def", script);
+}
+
+// The gunner turns its head toward the hero once it is within
+// kGunnerRange and every kGunnerPeriod frames fires a bullet from its pool
+// through its thrower: a homing shot from its muzzle that costs the hero
+// energy where it reaches it and goes back to the pool.
+bool writeGunner(const std::string& folder) {
+  const std::string gunner =
+      creatureHead("Gunner", kGunnerName) +
+      "  gadget eNeckCtrl neck\n"
+      "  prop neck.boneName = \"gunNeck\"\n"
+      "  prop neck.pitchAxis = 2\n"
+      "  prop neck.pitchMaxAngle = 90\n"
+      "  prop neck.pitchMinAngle = -90\n"
+      "  gadget eEggsFactory eggs\n"
+      "  prop eggs.meshName = \"scripts/arena/bullet.def\"\n"
+      "  prop eggs.maxEggs = 2\n"
+      "  gadget eMultiTargetThrower thrower\n"
+      "  prop thrower.linkBoneName = \"gunMuzzle\"\n"
+      "  prop thrower.directionBoneName = \"gunMuzzle\"\n"
+      "  prop thrower.waitToThrowTime = 1\n"
+      "  prop thrower.sightEnabled = false\n"
+      "  gadget eDirectionCtrl dirCtrl\n"
+      "  default state Idle (\"rest\") {\n"
+      "    update {\n"
+      "      if (dirCtrl.isInDistant(" + num(kGunnerRange) + ")) shift Aim\n"
+      "    }\n"
+      "  }\n"
+      "  state Aim (\"rest\") {\n"
+      "    prop neck.enablePitch = true\n"
+      "    update {\n"
+      "      if (timer.elapsed(" + num(kGunnerPeriod) + ")) shift Fire\n"
+      "    }\n"
+      "  }\n"
+      "  state Fire (\"rest\") {\n"
+      "    prop neck.enablePitch = true\n"
+      "    enter {\n"
+      "      thrower.showAtBone()\n"
+      "      thrower.throw()\n"
+      "    }\n"
+      "    update {\n"
+      "      if (timer.elapsed(5)) shift Aim\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  const std::string bullet =
+      "actor Bullet {\n"
+      "  prop misc.mesh = \"objects/arena/" + std::string(kBulletName) + "\"\n"
+      "  prop misc.createActor = true\n"
+      "  gadget eBullet shot\n"
+      "  prop shot.autotargeting = true\n"
+      "  prop shot.initSpeed = " + num(kBulletSpeed) + "\n"
+      "  prop shot.acceleration = 0\n"
+      "  prop shot.targetingFactor = 0.2\n"
+      "  prop shot.zOffset = 60\n"
+      "  prop shot.sphereSize = 10\n"
+      "  when world.startFly() shift Flying\n"
+      "  default state Ready {\n"
+      "  }\n"
+      "  state Flying {\n"
+      "    enter {\n"
+      "      shot.setVisible()\n"
+      "      shot.enableThrow()\n"
+      "    }\n"
+      "    update {\n"
+      "      if (shot.isCollideWithHero(" + num(kBulletReach) + ")) {\n"
+      "        shot.hitHero()\n"
+      "        shift Hit\n"
+      "      }\n"
+      "    }\n"
+      "  }\n"
+      "  state Hit {\n"
+      "    enter {\n"
+      "      shot.setInvisible()\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  eKeepCurrentScene keep;
+  eRef<eGroup> shell = new eGroup(eString(kBulletName), nullptr);
+  // The hero is not held off it: the shot's own test finds the hero.
+  flatBox("bulletBody", shell.get(), rgb(250, 90, 30), ePoint3(8, 8, 8))
+      ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
+  // The head: a pivot the neck turns, its barrel toward -Y, the muzzle at its end.
+  const auto head = [](Actor* actor) {
+    ePivot* neck = new ePivot(eString("gunNeck"), actor);
+    eSRP at = eSRP::identity();
+    at.position = ePoint3(0, 0, 90);
+    neck->setLocal(at);
+    flatBox("gunBarrel", neck, rgb(60, 60, 70), ePoint3(8, 40, 8));
+    ePivot* muzzle = new ePivot(eString("gunMuzzle"), neck);
+    at.position = ePoint3(0, -50, 8);
+    muzzle->setLocal(at);
+  };
+  return writeCreature(folder, kGunnerName, rgb(110, 110, 150), ePoint3(30, 30, 45), 0, {}, head) &&
+         writeText(folder, "scripts/arena/gunner.def", gunner) &&
+         writeMediaFile(folder, ("build/win32/objects/arena/" + std::string(kBulletName) + ".ar").c_str(),
+                        archiveBytes(shell.get())) &&
+         writeText(folder, "scripts/arena/bullet.def", bullet);
+}
+
+// The swimmer swims through the air over the ring's south from swim point
+// to swim point (kSwimPrefix 1 to 3), turning to look at a hero near it.
+// The strafer steps sideways away from the side the hero stands on, as far
+// as the map lets it, then watches again.
+bool writeSwimmers(const std::string& folder) {
+  const std::string swimmer = creatureHead("Swimmer", kSwimmerName) +
+                              "  gadget ePathFinder pf\n"
+                              "  prop pf.useGT = \"false\"\n"
+                              "  default state Swim (\"walk\") {\n"
+                              "    gadget eEnumNavi navi\n"
+                              "    prop navi.name = \"" + std::string(kSwimPrefix) + "\"\n"
+                              "    gadget ePlaszczka ctrl\n"
+                              "  }\n"
+                              "}\n";
+  const std::string step = "    gadget eStrafeCtrl ctrl\n"
+                           "    prop ctrl.useDummy = true\n"
+                           "";
+  const std::string strafer = creatureHead("Strafer", kStraferName) +
+                              "  gadget ePathFinder pf\n"
+                              "  gadget eDirectionCtrl dirCtrl\n"
+                              "  default state Watch (\"rest\") {\n"
+                              "    update {\n"
+                              "      if (timer.elapsed(20) && dirCtrl.isInDistant(" + num(kStraferWake) + ")) {\n"
+                              "        if (dirCtrl.isLeft()) shift StepRight\n"
+                              "        else shift StepLeft\n"
+                              "      }\n"
+                              "    }\n"
+                              "  }\n"
+                              "  state StepLeft (\"step\") {\n" + step +
+                              "    prop ctrl.maxDistant = " + num(kStrafeDistance) + "\n"
+                              "    when anim.finished() shift Watch\n"
+                              "  }\n"
+                              "  state StepRight (\"step\") {\n" + step +
+                              "    prop ctrl.maxDistant = -" + num(kStrafeDistance) + "\n"
+                              "    when anim.finished() shift Watch\n"
+                              "  }\n"
+                              "}\n";
+  return writeCreature(folder, kSwimmerName, rgb(60, 140, 220), ePoint3(30, 18, 12), 240, {}) &&
+         writeText(folder, "scripts/arena/swimmer.def", swimmer) &&
+         writeCreature(folder, kStraferName, rgb(200, 90, 200), ePoint3(22, 22, 40), 240,
+                       {{"step", kStrafeFrames, LT_SINGLE}}) &&
+         writeText(folder, "scripts/arena/strafer.def", strafer);
+}
+
+// The shooting panel's frame: a light border round a dark field.
+bool writePanelFrame(const std::string& folder) {
+  eRef<eBitmap> frame = new eBitmap(64, 32, eBitmap::RGBA8);
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const bool border = x < 2 || y < 2 || x >= 62 || y >= 30;
+      uint8_t* p = frame->_pixels + (size_t(y) * size_t(frame->_paddedWidth) + size_t(x)) * 4;
+      p[0] = p[1] = p[2] = border ? 230 : 40;
+      p[3] = border ? 255 : 160;
+    }
+  const char* name = "misc/powerbars/ramka_prawa.tga";
+  const std::vector<uint8_t> bytes = tgaEncode(name, frame.get());
+  return !bytes.empty() && writeMediaFile(folder, name, Bytes(bytes.begin(), bytes.end()));
+}
+
+// An NPC's proxy under the map, on the floor at (x, y).
+void placeNpc(eNPCMap* map, const char* name, const char* script, float x, float y, float height = 0) {
+  eProxy* proxy = new eProxy;
+  proxy->setName(eString(name));
+  proxy->_category = eProxy::ENEMY;
+  proxy->_fileName = eString(script);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(x, y, kFloor + height);
+  proxy->setLocal(at);
+  map->attachChild(proxy, -1);
+}
+
+// The navigation point prefix<i + 1> at p under the map.
+void addPoint(eNPCMap* map, const char* prefix, int32_t i, const ePoint3& p) {
+  eNaviPoint* point = new eNaviPoint(eString((prefix + std::to_string(i + 1)).c_str()), map);
+  eSRP at = eSRP::identity();
+  at.position = p;
+  point->setLocal(at);
+}
+
+// The ring west of the course and what lives on it.
+void addRing(eGroup* lit) {
+  eRef<eMaterial> sand = checkerMaterial("sand", rgb(215, 185, 130), rgb(190, 160, 110), 12);
+  solidBlock("ring", lit, sand, ePoint3(kRingWest, kRingSouth, kFloor - 20), ePoint3(kRingEast, kRingNorth, kFloor));
+  // Written ungenerated: the level's preparation builds its cells at every load.
+  eNPCMap* map = new eNPCMap(eString(kArenaMapName), lit);
+  map->setProbeCylinder(40, 100);
+  map->setBounds(ePoint3(kRingWest, kRingSouth, kFloor - 100), ePoint3(kRingEast - 20, kRingNorth, kFloor + 100));
+  map->setStartPoint(ePoint3((kRingWest + kRingEast) / 2, (kRingSouth + kRingNorth) / 2, kFloor + 5));
+  // Navigation points first: the map counts its first children.
+  for (int32_t i = 0; i < 3; ++i) {
+    addPoint(map, kHopPrefix, i, ePoint3(kHops[i][0], kHops[i][1], kFloor));
+    addPoint(map, kSwimPrefix, i, ePoint3(kSwims[i][0], kSwims[i][1], kFloor + kSwims[i][2]));
+  }
+  placeNpc(map, kBeeName, "scripts/arena/bee.def", kBeePost[0], kBeePost[1]);
+  placeNpc(map, kHopperName, "scripts/arena/hopper.def", kHops[2][0], kHops[2][1]);
+  placeNpc(map, kGunnerName, "scripts/arena/gunner.def", kGunnerAt[0], kGunnerAt[1]);
+  placeNpc(map, kSwimmerName, "scripts/arena/swimmer.def", kSwims[2][0], kSwims[2][1], kSwims[2][2]);
+  placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
+}
+
+}  // namespace
+
+bool writeArenaMedia(const std::string& folder) {
+  return writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+         writeFrame(folder, "arena", addRing);
+}
+
+}  // namespace demo

@@ -1,0 +1,76 @@
+#pragma once
+// The arena, the table's last level: its frame (start, medals, the finish
+// that rolls the credits) and, west of the course, a sand ring with its own
+// NPC map where the creatures fight the hero. The media writer calls it in
+// place of the arena's bare frame; the frame log and the arena's run read
+// the actors by the names below.
+#include <string>
+
+namespace demo {
+
+// The ring: sand west of the course's floor, over which the arena's NPC map
+// lies; the course's lane at x 0 stays clear of it.
+inline constexpr float kRingWest = -1800;
+inline constexpr float kRingEast = -600;
+inline constexpr float kRingSouth = -200;
+inline constexpr float kRingNorth = 1300;
+inline constexpr const char* kArenaMapName = "arenaMap";
+
+// The bee: it waits at its post until the hero comes within kBeeWake, then
+// follows it and, once within kBeeReach straight ahead, dashes at it over its dash track
+// (kBeeDashFrames), at most kBeeDashMax. Its touch costs the hero
+// kBeeSting energy; a punch throws it back.
+inline constexpr const char* kBeeName = "bee";
+inline constexpr float kBeePost[2] = {-1200, 480};
+inline constexpr float kBeeWake = 500;
+inline constexpr float kBeeReach = 260;
+inline constexpr float kBeeDashFrames = 12;
+inline constexpr float kBeeDashMax = 300;
+inline constexpr int kBeeSting = 10;
+// Each throw of the bee adds one to the persistent float kKnockSlot and
+// kKnockScore to the shooting score, whose best the persistent float
+// kBestSlot keeps.
+inline constexpr int kKnockSlot = 5;
+inline constexpr int kBestSlot = 6;
+inline constexpr int kKnockScore = 10;
+
+// The hopper: woken by a hero within kHopperWake, it glides from hop point
+// to hop point (kHopPrefix 1 to 3, at kHops) over kHopGlide frames and,
+// kHopperPause frames after each hop, lunges toward the hero's side.
+inline constexpr const char* kHopperName = "hopper";
+inline constexpr const char* kHopPrefix = "hop_";
+inline constexpr float kHops[3][2] = {{-1350, 900}, {-1150, 750}, {-1400, 650}};
+inline constexpr float kHopperWake = 700;
+inline constexpr float kHopGlide = 10;
+inline constexpr float kHopperPause = 30;
+
+// The gunner at kGunnerAt turns its head to a hero within kGunnerRange and
+// fires its bullet every kGunnerPeriod frames at kBulletSpeed; a bullet
+// within kBulletReach of the hero hits it (20 energy).
+inline constexpr const char* kGunnerName = "gunner";
+inline constexpr const char* kBulletName = "bullet";
+inline constexpr float kGunnerAt[2] = {-1000, 1150};
+inline constexpr float kGunnerRange = 800;
+inline constexpr float kGunnerPeriod = 60;
+inline constexpr float kBulletSpeed = 12;
+inline constexpr float kBulletReach = 80;
+
+// The swimmer swims over the ring's south through the swim points
+// (kSwimPrefix 1 to 3 at kSwims: x, y, height over the floor); the strafer
+// at kStraferAt steps sideways away from a hero within kStraferWake, by its
+// stride over its step track of kStrafeFrames, as far as the map allows
+// up to kStrafeDistance.
+inline constexpr const char* kSwimmerName = "swimmer";
+inline constexpr const char* kSwimPrefix = "swim_";
+inline constexpr float kSwims[3][3] = {{-1500, 0, 150}, {-1000, -100, 250}, {-1300, 250, 100}};
+inline constexpr const char* kStraferName = "strafer";
+inline constexpr float kStraferAt[2] = {-800, 200};
+inline constexpr float kStraferWake = 500;
+inline constexpr float kStrafeDistance = 200;
+inline constexpr float kStrafeFrames = 25;
+
+// The arena's scene and the archives and scripts of its actors below
+// folder; false on the first failure.
+bool writeArenaMedia(const std::string& folder);
+
+}  // namespace demo

@@ -1,0 +1,46 @@
+#include "zib2/ArenaLog.h"
+
+#include <cstdio>
+
+#include "game/gadgets/BonusShooting.h"
+#include "game/gadgets/EggsFactory.h"
+#include "game/gadgets/PersistentFloatRef.h"
+#include "jix/Actor.h"
+#include "jix/State.h"
+#include "scene/Scene.h"
+#include "zib2/game/LevelList.h"
+
+namespace {
+
+// The arena's actors, in the order their entries follow one another.
+constexpr const char* kActors[] = {"bee", "hopper", "gunner", "swimmer", "strafer"};
+
+const char* innermostState(Actor* actor) {
+  const int32_t depth = actor->_activePath.count;
+  return depth > 0 ? actor->_activePath.states[depth - 1]->_name.c_str() : "-";
+}
+
+}  // namespace
+
+void logArena(eScene* scene) {
+  if (!scene) return;
+  for (const char* name : kActors) {
+    Actor* actor = eKindCast<Actor>(scene->findNodeByName(eString(name)));
+    if (!actor) continue;
+    const ePoint3 p = actor->getWorld().position;
+    std::printf(" %s %.2f %.2f %.2f %s", name, double(p.x), double(p.y), double(p.z), innermostState(actor));
+    // Its persistent float, " floatID V", and its shooting score, " score S best B".
+    if (const auto* kept = static_cast<ePersistentFloatRef*>(actor->findGadget(&ePersistentFloatRef::typeInfo)))
+      std::printf(" float%i %g", kept->_id, double(theGame.getPersistentFloat(kept->_id)));
+    if (const auto* score = static_cast<eBonusShooting*>(actor->findGadget(&eBonusShooting::typeInfo)))
+      std::printf(" score %i best %i", score->_score, score->_bestScore);
+    // A pool's projectiles: " shotI X Y Z STATE" for each one out of the pool.
+    if (const auto* pool = static_cast<eEggsFactory*>(actor->findGadget(&eEggsFactory::typeInfo)))
+      for (int32_t i = 0; i < pool->_eggs.count; ++i) {
+        Actor* shot = pool->_eggs[i];
+        if (!shot->getParent()) continue;
+        const ePoint3 s = shot->getWorld().position;
+        std::printf(" shot%i %.2f %.2f %.2f %s", i, double(s.x), double(s.y), double(s.z), innermostState(shot));
+      }
+  }
+}
