@@ -194,9 +194,9 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   EXPECT_EQ(frames.at(task + 30).timer, "00:09:00");
   EXPECT_EQ(frames.at(task).text, "Collect 5 crystals before the time is up!");
   // Each crystal on the way counts once, when the hero's body reaches it
-  // (its centre 38 short of the crystal's).
-  EXPECT_EQ(frames.at(kFirstCrystal).heroY, 562);
-  EXPECT_EQ(frames.at(kSecondCrystal).heroY, 862);
+  // (its centre 35 short of the crystal's).
+  EXPECT_EQ(frames.at(kFirstCrystal).heroY, 565);
+  EXPECT_EQ(frames.at(kSecondCrystal).heroY, 865);
   // The meter fills a fifth for each, and the crystal's icon shows beside
   // the instruction; neither shows before the task.
   for (const auto& [n, f] : frames) {
