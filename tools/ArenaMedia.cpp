@@ -20,7 +20,6 @@
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/FlowMedia.h"
-#include "tools/GameMedia.h"
 
 namespace demo {
 namespace {
@@ -365,10 +364,19 @@ void addRing(eGroup* lit) {
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
 }
 
+// The arena's settings: its hero is the general hero that punches on the
+// punch button (the other levels' hero has that button for swimming).
+bool writeHeroAndSettings(const std::string& folder) {
+  return writeText(folder, "characters/zib/scripts/ArenaTovik.def",
+                   "actor ArenaTovik extends Hero {\n  when pad.circle() shift Punch\n}\n") &&
+         writeText(folder, "levels/arena/misc.ini",
+                   "heroScript = ArenaTovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = arena\n");
+}
+
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+  return writeHeroAndSettings(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

@@ -241,7 +241,7 @@ bool writeFlowMedia(const std::string& folder) {
       !writeSong(folder, "hub", 67, 640000, bank))
     return false;
   for (const Frame& f : kFrames)
-    if (!(std::strcmp(f.name, "arena") == 0 ? writeArenaMedia(folder) : writeFrameScene(folder, f)) || !writeMisc(folder, f.name, "") || !writeLoadingPicture(folder, f.name, f.titles) ||
+    if (!(std::strcmp(f.name, "arena") == 0 ? writeArenaMedia(folder) : writeFrameScene(folder, f) && writeMisc(folder, f.name, "")) || !writeLoadingPicture(folder, f.name, f.titles) ||
         !writeSong(folder, f.name, f.root, f.tempo, bank))
       return false;
   return true;

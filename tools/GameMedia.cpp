@@ -586,8 +586,9 @@ bool writeLevels(const std::string& folder) {
   // root motion), jumps with the jump button and falls off edges; walking
   // into a pushable, once the pushable grants it ("pushObject" from its
   // power-up manager), it pushes at its track's stride until the stick lets
-  // go or turns away, or the object is blocked; the punch button punches
-  // for 10 frames with a sphere at its hand, which enemies hear; in the
+  // go or turns away, or the object is blocked; a level's hero script that
+  // enters Punch (the arena's, on the punch button) punches for 10 frames
+  // with a sphere at its hand, which enemies hear; in the
   // pool's water it swims, each stroke of the second face button pushing it
   // on along its heading, and jumps out with the jump button. A fall into
   // the void restarts it at the checkpoint (the start until one is taken).
@@ -641,7 +642,6 @@ bool writeLevels(const std::string& folder) {
                                   "    when env.ground_noGround() shift Fall\n"
                                   "    when env.intoWaterFall() shift Swim\n"
                                   "    when powerUps.pushObject() shift Push\n"
-                                  "    when pad.circle() shift Punch\n"
                                   "    when pad.tri() {\n"
                                   "      if (thrower.isCarryingThrowable()) {\n"
                                   "        thrower.startAim()\n"
