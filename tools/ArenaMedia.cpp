@@ -364,11 +364,24 @@ void addRing(eGroup* lit) {
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
 }
 
-// The arena's settings: its hero is the general hero that punches on the
-// punch button (the other levels' hero has that button for swimming).
+// The arena's settings and hero: the general hero that also punches, for
+// 10 frames on the punch button, with a sphere at its hand that enemies
+// hear (the other levels' hero has that button for swimming).
 bool writeHeroAndSettings(const std::string& folder) {
   return writeText(folder, "characters/zib/scripts/ArenaTovik.def",
-                   "actor ArenaTovik extends Hero {\n  when pad.circle() shift Punch\n}\n") &&
+                   "actor ArenaTovik extends Hero {\n"
+                   "  gadget eEnemyKiller killer\n"
+                   "  gadget eAttackSphere fist\n"
+                   "  prop fist.bone = \"hand\"\n"
+                   "  prop fist.sphere.R = 60\n"
+                   "  when pad.circle() shift Punch\n"
+                   "  state Punch {\n"
+                   "    prop killer.attackType = PUNCH\n"
+                   "    update {\n"
+                   "      if (timer.elapsed(10)) shift Walk\n"
+                   "    }\n"
+                   "  }\n"
+                   "}\n") &&
          writeText(folder, "levels/arena/misc.ini",
                    "heroScript = ArenaTovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = arena\n");
 }
