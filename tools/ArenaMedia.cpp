@@ -20,7 +20,6 @@
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/FlowMedia.h"
-#include "tools/GameMedia.h"
 
 namespace demo {
 namespace {
@@ -365,10 +364,30 @@ void addRing(eGroup* lit) {
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
 }
 
+// The arena's settings and hero: the general hero that also punches, for
+// 10 frames on the punch button, with a sphere at its hand that enemies
+// hear (the other levels' hero has that button for swimming).
+bool writeHeroAndSettings(const std::string& folder) {
+  return writeText(folder, "characters/zib/scripts/ArenaTovik.def",
+                   "actor ArenaTovik extends Hero {\n"
+                   "  gadget eEnemyKiller killer\n"
+                   "  gadget eAttackSphere fist\n"
+                   "  prop fist.bone = \"hand\"\n"
+                   "  prop fist.sphere.R = 60\n"
+                   "  when pad.circle() shift Punch\n"
+                   "  state Punch {\n"
+                   "    prop killer.attackType = PUNCH\n"
+                   "    update {\n"
+                   "      if (timer.elapsed(10)) shift Walk\n"
+                   "    }\n"
+                   "  }\n"
+                   "}\n");
+}
+
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+  return writeHeroAndSettings(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

@@ -69,8 +69,8 @@ inline constexpr float kStraferWake = 500;
 inline constexpr float kStrafeDistance = 200;
 inline constexpr float kStrafeFrames = 25;
 
-// The arena's scene and the archives and scripts of its actors below
-// folder; false on the first failure.
+// The arena's scene, settings and hero script and the archives and scripts
+// of its actors below folder; false on the first failure.
 bool writeArenaMedia(const std::string& folder);
 
 }  // namespace demo

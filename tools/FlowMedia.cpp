@@ -48,7 +48,7 @@ const Frame kFrames[] = {
     {"forest", 5, {"The Forest", "Las", "La Forêt", "Der Wald", "La Foresta", "El Bosque"},
      rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "Tovik", writeForestMedia},
     {"arena", 6, {"The Arena", "Arena", "L'Arène", "Die Arena", "L'Arena", "La Arena"},
-     rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "Tovik", writeArenaMedia},
+     rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "ArenaTovik", writeArenaMedia},
 };
 constexpr int32_t kLastIndex = 6;
 

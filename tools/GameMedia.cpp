@@ -573,8 +573,7 @@ bool writeLevels(const std::string& folder) {
   // root motion), jumps with the jump button and falls off edges; walking
   // into a pushable, once the pushable grants it ("pushObject" from its
   // power-up manager), it pushes at its track's stride until the stick lets
-  // go or turns away, or the object is blocked; the punch button punches
-  // for 10 frames with a sphere at its hand, which enemies hear; in the
+  // go or turns away, or the object is blocked; in the
   // pool's water it swims, each stroke of the second face button pushing it
   // on along its heading, and jumps out with the jump button. A fall into
   // the void restarts it at the checkpoint (the start until one is taken).
@@ -598,10 +597,6 @@ bool writeLevels(const std::string& folder) {
                                   "  gadget eExtraAlbox precipice\n"
                                   "  gadget eObjectThrower thrower\n"
                                   "  prop thrower.handName = \"hand\"\n"
-                                  "  gadget eEnemyKiller killer\n"
-                                  "  gadget eAttackSphere fist\n"
-                                  "  prop fist.bone = \"hand\"\n"
-                                  "  prop fist.sphere.R = 60\n"
                                   "  gadget eFollowCameraCtrl camera\n"
                                   "  prop camera.defaultOptimalR = " + r + "\n"
                                   "  prop camera.defaultOptimalH = " + h + "\n"
@@ -628,7 +623,6 @@ bool writeLevels(const std::string& folder) {
                                   "    when env.ground_noGround() shift Fall\n"
                                   "    when env.intoWaterFall() shift Swim\n"
                                   "    when powerUps.pushObject() shift Push\n"
-                                  "    when pad.circle() shift Punch\n"
                                   "    when pad.tri() {\n"
                                   "      if (thrower.isCarryingThrowable()) {\n"
                                   "        thrower.startAim()\n"
@@ -643,12 +637,6 @@ bool writeLevels(const std::string& folder) {
                                   "    prop gravity.gravity = 1\n"
                                   "    prop gravity.initialVelocity = -20\n"
                                   "    when env.ground_normal() shift Walk\n"
-                                  "  }\n"
-                                  "  state Punch {\n"
-                                  "    prop killer.attackType = PUNCH\n"
-                                  "    update {\n"
-                                  "      if (timer.elapsed(10)) shift Walk\n"
-                                  "    }\n"
                                   "  }\n"
                                   "  state Fall {\n"
                                   "    gadget eJumpPhysics ctrl\n"
