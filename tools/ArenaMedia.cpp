@@ -364,10 +364,10 @@ void addRing(eGroup* lit) {
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
 }
 
-// The arena's settings and hero: the general hero that also punches, for
+// The arena's hero: the general hero that also punches, for
 // 10 frames on the punch button, with a sphere at its hand that enemies
 // hear (the other levels' hero has that button for swimming).
-bool writeHeroAndSettings(const std::string& folder) {
+bool writeArenaHero(const std::string& folder) {
   return writeText(folder, "characters/zib/scripts/ArenaTovik.def",
                    "actor ArenaTovik extends Hero {\n"
                    "  gadget eEnemyKiller killer\n"
@@ -387,7 +387,7 @@ bool writeHeroAndSettings(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeHeroAndSettings(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+  return writeArenaHero(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 
