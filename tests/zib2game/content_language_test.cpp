@@ -105,7 +105,7 @@ TEST_F(ContentLanguageTest, EveryTextIsThereInEachLanguage) {
 TEST_F(ContentLanguageTest, NoGameTextIsLeftInEnglish) {
   const std::set<std::pair<std::string, std::string>> shared = {
       {"options", "fr"},      {"menu_no", "it"},  {"menu_no", "es"},           {"strzelnica_rekord", "fr"},
-      {"strzelnica_rekord", "it"}, {"race_place", "fr"},
+      {"strzelnica_rekord", "it"}, {"strzelnica_wynik", "fr"}, {"race_place", "fr"},
   };
   for (const demo::Text& text : demo::gameTexts())
     for (int32_t l = 1; l < demo::kLanguageCount; ++l)
