@@ -6,6 +6,7 @@
 // level changer, and a line in each of the six languages.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -54,8 +55,7 @@ StoryFrame parseFrame(const std::string& line) {
 }
 
 // The level table in the player's save folder, read before the media
-// folder's: the meadow first (level 1 has a loading picture of its own in
-// Polish), then the snow level, whose finish leads on to the orchard. The
+// folder's: the meadow first, then the snow level, whose finish leads on to the orchard. The
 // level key (M), held in frame 3 alone, goes on to the snow level: a key
 // still held when a level begins would take the player on once more.
 constexpr const char* kToSnow = "3 50\n4\n";
@@ -236,11 +236,15 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
 // pressed with the pad's start button held: the demo movie plays at once
 // and the held button ends it just after its first three seconds (never
 // before, and long before its ten). No countdown ever shows; the button
-// that skipped the movie opens no menu, and the story goes on. The packs
-// hold the English small logo and level 1's English picture, which a
-// Polish load asks for in their place: the run loads the loose files.
+// that skipped the movie opens no menu, and the story goes on. The run
+// loads the loose files: the packs' order follows the game's table, whose
+// level 1 is the hub. A Polish level 1 shows a loading picture of its own,
+// which the game writes for the hub alone: the meadow's is copied in.
 TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
   speak("pl");
+  std::filesystem::create_directories(saveFolder() + "levels/meadow");
+  std::filesystem::copy_file(std::filesystem::path(ZIB2_PROGRAM).parent_path() / "media/levels/meadow/loading.bmp",
+                             saveFolder() + "levels/meadow/loading_pl.bmp");
   setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
                            std::to_string(kAnswer - 2) + "\n" + std::to_string(kAnswer) + " 28\n" +
