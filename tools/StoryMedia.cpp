@@ -44,7 +44,7 @@ eTransform* placedTransform(const char* name, eGroup* parent, const ePoint3& at)
 // The snowfield: white and pale blue squares, a snow wall behind the start
 // (room for the follow camera, as on the orchard), pines, snow heaps and an
 // ice rock beside the way, the crystals of the task, the snowman before the
-// start, and the finish line with its zone.
+// start, two medals off the way, and the finish line with its zone.
 void addSnowfield(eGroup* lit) {
   const eRef<eMaterial> snow = checkerMaterial("snow", rgb(240, 244, 252), rgb(196, 214, 244), 16);
   const eRef<eMaterial> drift = checkerMaterial("drift", rgb(230, 236, 250), rgb(214, 224, 246), 4);
@@ -75,6 +75,9 @@ void addSnowfield(eGroup* lit) {
                 ePoint3(crystals[i].x, crystals[i].y, kGround + 40));
   // The snowman to the right of the way, facing the camera.
   placeObject(lit, "snowman", "scripts/snowman.def", ePoint3(220, 480, kGround));
+  // The two medals the level table counts for the snowfield.
+  placeObject(lit, "medal0", "scripts/medal.def", ePoint3(-450, 420, kGround + 40));
+  placeObject(lit, "medal1", "scripts/medal.def", ePoint3(450, 1650, kGround + 40));
 
   addFinish(lit, kSnowIndex, kFinishY);
 }
