@@ -81,16 +81,6 @@ class ArenaRun : public GameFlowKeys {
     ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"arena\"\n")));
     ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"arena:2\"\n")));
   }
-  // The frame log: each presented frame's line by frame number.
-  std::map<int, std::string> frames(const std::string& name) {
-    std::map<int, std::string> lines;
-    std::istringstream in(output(name));
-    for (std::string line; std::getline(in, line);) {
-      int frame = 0;
-      if (std::sscanf(line.c_str(), "frame %d ", &frame) == 1) lines[frame] = line;
-    }
-    return lines;
-  }
 };
 
 TEST_F(ArenaRun, TheCreaturesFightTheHero) {
