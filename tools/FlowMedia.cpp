@@ -15,6 +15,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/ForestMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/GameTexts.h"
 #include "tools/LakeMedia.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
@@ -27,15 +28,13 @@ namespace {
 constexpr float kFloor = -70;
 constexpr float kPickupH = 40;
 
-// A level after the courses: its name, its index in the table, its name in
-// the six languages (en, pl, fr, de, it, es) for its loading picture, its
+// A level after the courses: its name, its index in the table, its
 // floor's colours, its song's root key and tempo, the hero script its
 // settings name, and the writer of its scene and own files (which calls
 // writeFrame with its nodes), none for the bare frame.
 struct Frame {
   const char* name;
   int32_t index;
-  const char* titles[6];
   uint32_t floorA, floorB;
   int32_t root;
   uint32_t tempo;
@@ -43,12 +42,9 @@ struct Frame {
   bool (*write)(const std::string& folder);
 };
 const Frame kFrames[] = {
-    {"lake", 4, {"The Lake", "Jezioro", "Le Lac", "Der See", "Il Lago", "El Lago"},
-     rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000, "Boatman", writeLakeMedia},
-    {"forest", 5, {"The Forest", "Las", "La Forêt", "Der Wald", "La Foresta", "El Bosque"},
-     rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "Tovik", writeForestMedia},
-    {"arena", 6, {"The Arena", "Arena", "L'Arène", "Die Arena", "L'Arena", "La Arena"},
-     rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "ArenaTovik", writeArenaMedia},
+    {"lake", 4, rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000, "Boatman", writeLakeMedia},
+    {"forest", 5, rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "Tovik", writeForestMedia},
+    {"arena", 6, rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "ArenaTovik", writeArenaMedia},
 };
 constexpr int32_t kLastIndex = 6;
 
@@ -175,11 +171,17 @@ bool writeMisc(const std::string& folder, const std::string& name, const std::st
   return writeMediaFile(folder, ("levels/" + name + "/misc.ini").c_str(), textBytes(misc));
 }
 
-// The loading picture: the level's name large in English, below it in the
-// other five languages. Level 1 under Polish reads "loading_pl.bmp": the
+// The loading picture: the level's title (levelTitles()) large in English,
+// below it in the other five languages. Level 1 under Polish reads "loading_pl.bmp": the
 // hub writes that one too, the same picture.
-bool writeLoadingPicture(const std::string& folder, const std::string& name, const char* const (&titles)[6],
-                         const char* file = "loading.bmp") {
+bool writeLoadingPicture(const std::string& folder, const std::string& name, const char* file = "loading.bmp") {
+  const char* const* titles = nullptr;
+  for (const LevelTitle& level : levelTitles())
+    if (name == level.level) titles = level.title;
+  if (!titles) {
+    std::fprintf(stderr, "the level %s has no title\n", name.c_str());
+    return false;
+  }
   static const uint8_t kNight[3] = {16, 24, 48}, kCream[3] = {250, 240, 210};
   std::vector<TitleLine> lines = {{titles[0], 28, 2}};
   for (int32_t l = 1; l < 6; ++l) lines.push_back({titles[l], 96 + 28 * (l - 1), 1});
@@ -234,15 +236,14 @@ bool writeFlowMedia(const std::string& folder) {
   if (bank.loadImage(bankBytes.data(), uint32_t(bankBytes.size()), "music/levels.sf2", 44100) !=
       eSoundFont::kBankLoaded)
     return false;
-  static const char* const kHubTitles[6] = {"The Harbour", "Port", "Le Port", "Der Hafen", "Il Porto", "El Puerto"};
   if (!writeFlowScripts(folder) || !writeHubPictures(folder) || !writeHubScene(folder) ||
-      !writeMisc(folder, "hub", "isHub = true\n") || !writeLoadingPicture(folder, "hub", kHubTitles) ||
-      !writeLoadingPicture(folder, "hub", kHubTitles, "loading_pl.bmp") ||
+      !writeMisc(folder, "hub", "isHub = true\n") || !writeLoadingPicture(folder, "hub") ||
+      !writeLoadingPicture(folder, "hub", "loading_pl.bmp") ||
       !writeSong(folder, "hub", 67, 640000, bank))
     return false;
   for (const Frame& f : kFrames)
     if (!(f.write ? f.write(folder) : writeFrameScene(folder, f, {})) ||
-        !writeMisc(folder, f.name, "", f.heroScript) || !writeLoadingPicture(folder, f.name, f.titles) ||
+        !writeMisc(folder, f.name, "", f.heroScript) || !writeLoadingPicture(folder, f.name) ||
         !writeSong(folder, f.name, f.root, f.tempo, bank))
       return false;
   return true;
