@@ -28,15 +28,15 @@ eSRP blend(const eSRP& a, const eSRP& b, float w) {
 }
 
 template <class C>
-constexpr uint32_t kSignatureBase = 0;
+constexpr uint32_t kMultiSignatureBase = 0;
 template <>
-constexpr uint32_t kSignatureBase<eSRPCtrl> = uint32_t(-0x10391960);
+constexpr uint32_t kMultiSignatureBase<eSRPCtrl> = uint32_t(-0x10391960);
 template <>
-constexpr uint32_t kSignatureBase<eFloatCtrl> = 0x1DF8DCD4;
+constexpr uint32_t kMultiSignatureBase<eFloatCtrl> = 0x1DF8DCD4;
 template <>
-constexpr uint32_t kSignatureBase<ePoint3Ctrl> = 0x59EA967C;
+constexpr uint32_t kMultiSignatureBase<ePoint3Ctrl> = 0x59EA967C;
 template <>
-constexpr uint32_t kSignatureBase<eRotationCtrl> = 0x77E37350;
+constexpr uint32_t kMultiSignatureBase<eRotationCtrl> = 0x77E37350;
 
 }  // namespace
 
@@ -108,7 +108,7 @@ bool eMultiCtrl<C>::isSame(const eCtrlBase* other) const {
 
 template <class C>
 uint32_t eMultiCtrl<C>::signature() const {
-  uint32_t h = (uint32_t(_ctrls.count) + kSignatureBase<C>) ^ 0x9010u;
+  uint32_t h = (uint32_t(_ctrls.count) + kMultiSignatureBase<C>) ^ 0x9010u;
   for (const eRef<C>& child : _ctrls) h = (child ? child->signature() : 0) ^ std::rotl(h, 16);
   return h;
 }

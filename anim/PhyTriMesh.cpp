@@ -19,7 +19,7 @@ eMatrix4 ePhyTriMesh::matrixPalette[128];
 
 namespace {
 
-int32_t countOf(const eGeoArray<ePoint4>* array) { return array ? array->count : 0; }
+int32_t pointCountOf(const eGeoArray<ePoint4>* array) { return array ? array->count : 0; }
 
 // w × (m × v) added to sum, with eMatrix4::transform's sums in its order, so
 // the results are the same bits. Written out here because the call cost
@@ -240,9 +240,9 @@ void ePhyTriMesh::checkArchived() const {
   const eGeoArray<ePoint4>* positions = _geoSet ? _geoSet->positions() : nullptr;
   const eGeoArray<ePoint4>* normals = _geoSet ? _geoSet->normals() : nullptr;
   const bool bind = !_chained;
-  const int32_t shortest = std::min({countOf(positions), normals ? countOf(normals) : count,
-                                     bind && _bindPositions ? countOf(_bindPositions) : count,
-                                     bind && normals && _bindNormals ? countOf(_bindNormals) : count});
+  const int32_t shortest = std::min({pointCountOf(positions), normals ? pointCountOf(normals) : count,
+                                     bind && _bindPositions ? pointCountOf(_bindPositions) : count,
+                                     bind && normals && _bindNormals ? pointCountOf(_bindNormals) : count});
   if (count > shortest)
     E_ARCHIVE_FATAL("%s: %i skin vertices, more than the vertex arrays hold (%i).", mesh, count, shortest);
   for (const eModifier* m = _chained; m;) {

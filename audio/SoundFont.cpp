@@ -9,7 +9,7 @@
 
 namespace {
 
-uint16_t word(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+uint16_t word16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t dword(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
@@ -196,13 +196,13 @@ bool eSoundFont::readZones(std::vector<eSfZone*>& zones, uint32_t first, uint32_
   if (first > next || next >= bags.size / kBagSize) return fail("a zone index lies outside its bag chunk");
   const uint32_t genCount = gens.size / kGenSize;
   for (uint32_t j = first; j < next; ++j) {
-    const uint32_t from = word(bags.data + j * kBagSize), to = word(bags.data + (j + 1) * kBagSize);
+    const uint32_t from = word16(bags.data + j * kBagSize), to = word16(bags.data + (j + 1) * kBagSize);
     if (from > to || to > genCount) return fail("a generator index lies outside its chunk");
     eSfZone* zone = new eSfZone;
     zones.push_back(zone);
     for (uint32_t g = from; g < to; ++g) {
       const uint8_t* gen = gens.data + g * kGenSize;
-      zone->setGenerator(word(gen), int16_t(word(gen + 2)), presetZone);
+      zone->setGenerator(word16(gen), int16_t(word16(gen + 2)), presetZone);
     }
   }
   return true;
@@ -215,7 +215,7 @@ bool eSoundFont::readInstruments() {
     eSfInstrument* instrument = new eSfInstrument;
     _instruments.push_back(instrument);
     const uint8_t* record = _inst.data + i * kInstSize;
-    if (!readZones(instrument->_zones, word(record + 20), word(record + kInstSize + 20), _ibag, _igen, false))
+    if (!readZones(instrument->_zones, word16(record + 20), word16(record + kInstSize + 20), _ibag, _igen, false))
       return false;
     for (eSfZone* zone : instrument->_zones) {
       if (zone->_refId < 0) continue;
@@ -236,9 +236,9 @@ bool eSoundFont::readPresets() {
     const uint8_t* record = _phdr.data + i * kPhdrSize;
     preset->_name =
         eString(reinterpret_cast<const char*>(record), int32_t(strnlen(reinterpret_cast<const char*>(record), 20)));
-    preset->_program = word(record + 20);
-    preset->_bank = word(record + 22);
-    if (!readZones(preset->_zones, word(record + 24), word(record + kPhdrSize + 24), _pbag, _pgen, true)) return false;
+    preset->_program = word16(record + 20);
+    preset->_bank = word16(record + 22);
+    if (!readZones(preset->_zones, word16(record + 24), word16(record + kPhdrSize + 24), _pbag, _pgen, true)) return false;
     for (eSfZone* zone : preset->_zones) {
       if (zone->_refId < 0) continue;
       if (size_t(zone->_refId) >= _instruments.size()) return fail("an instrument index lies outside the instruments");

@@ -32,7 +32,7 @@ bool floatArgument(eMsg* message, float& value) {
 }
 
 // NaN gives the lower bound.
-float clampTo(float x, float low, float high) { return x > low ? (x < high ? x : high) : low; }
+float clampGain(float x, float low, float high) { return x > low ? (x < high ? x : high) : low; }
 
 }  // namespace
 
@@ -150,14 +150,14 @@ void eSnd::play() {
       const float d = (eListener::transform.position - at).length();
       float factor = 1;
       if (d > _ambientMinDistant)
-        factor = clampTo(1 - (d - _ambientMinDistant) / (_ambientMaxDistant - _ambientMinDistant), 0, 1);
-      volume *= clampTo(factor, _ambientMaxAttenuation, 1);
+        factor = clampGain(1 - (d - _ambientMinDistant) / (_ambientMaxDistant - _ambientMinDistant), 0, 1);
+      volume *= clampGain(factor, _ambientMaxAttenuation, 1);
       const ePoint3 v = listenerDirectionFrom(at);
       ambientPan = 0.3f * v.x * v.x * v.x;
       if (d < 512) ambientPan = ambientPan * d / 512;
     }
     const float r3 = nextRandom();
-    const float pan = clampTo(_randomPanRange * r3 - _randomPanRange / 2 + _pan + ambientPan, -1, 1);
+    const float pan = clampGain(_randomPanRange * r3 - _randomPanRange / 2 + _pan + ambientPan, -1, 1);
     _loopedSound = _emitter->play(eAudio::getSample(_wave.c_str(), false, false), volume, pitch, pan);
   }
   _pitchFactor = 1;

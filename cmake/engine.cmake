@@ -1,3 +1,28 @@
+# engine_unity(TARGET SOURCES...): the target's sources compile in batches,
+# one translation unit each. Under the sanitizers most of a source's compile
+# is the headers it includes (the standard library's and the engine's, their
+# inline functions and templates made and instrumented again in every
+# source); a batch makes them once, which cuts the compiler's work to about a
+# third. Names local to a source (anonymous namespaces, statics, macros)
+# must therefore be unique within its folder. Two kinds of source compile
+# alone: one that includes the X headers (their macros None, Bool, Status
+# would reach the sources after it), and one that starts the engine (names
+# the registration each binary generates for itself, or calls the core's
+# start-up): in an object of its own it is linked only into the binaries
+# that start the engine, not into tools that use its library's other parts.
+function(engine_unity target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  foreach(src ${ARGN})
+    if(NOT src MATCHES "\\.cpp$")
+      continue()
+    endif()
+    file(STRINGS ${src} alone REGEX "^#include <(X11/|GL/glx)|registerLinkedClasses\\(\\);|coreStartup\\(\\);")
+    if(alone)
+      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
 # engine_library(NAME DIR DEPS...): one static library per subsystem folder,
 # its sources found by glob so that adding a file needs no list edit.
 function(engine_library name)
@@ -5,6 +30,7 @@ function(engine_library name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   add_library(${name} STATIC ${srcs})
+  engine_unity(${name} ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${E_DEPS})
 endfunction()
@@ -95,19 +121,7 @@ function(engine_tests name)
   if("ALL" IN_LIST E_REGISTER)
     target_link_libraries(${name} PRIVATE ${ENGINE_CLASS_LIBRARIES})
   endif()
-  # Test sources compile in batches, one translation unit each: the
-  # GoogleTest and engine headers are read, and their templates made, once a
-  # batch instead of once a source, which halves the compiler's work. Names
-  # local to a test source must therefore be unique within its folder. A
-  # source that includes the X headers compiles alone: their macros (None,
-  # Bool, Status) would reach the sources after it.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-  foreach(src ${srcs})
-    file(STRINGS ${src} xheaders REGEX "^#include <(X11/|GL/glx)")
-    if(xheaders)
-      set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-    endif()
-  endforeach()
+  engine_unity(${name} ${srcs})
 
   # SDL's audio plays into its dummy driver, the same on every machine (on one
   # without a sound card the ALSA driver fills the output with its errors).

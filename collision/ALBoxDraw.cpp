@@ -9,7 +9,7 @@
 #include "scene/LateKind.h"
 
 namespace {
-const eLateKind kObserverKind("eObserver");
+const eLateKind kDrawObserverKind("eObserver");
 }  // namespace
 
 void eALBox::drawDebug(eDrawContext& ctx) {
@@ -17,7 +17,7 @@ void eALBox::drawDebug(eDrawContext& ctx) {
   if ((getDebugKeyCount('J') & 8) && !kActorKind.test(_node)) return;
   float r = 1, g = 1, b = 1;
   const eGroup* group = eKindCast<eGroup>(_node);
-  const bool white = kObserverKind.test(_node) || (group && group->_name.startsWith("#static albox of"));
+  const bool white = kDrawObserverKind.test(_node) || (group && group->_name.startsWith("#static albox of"));
   if (!white) {
     switch (_kind) {
       case BULLET: r = b = 0; break;

@@ -27,7 +27,7 @@ constexpr float kSteepReach = 10;
 constexpr float kMaxSlide = 15;
 
 float squaredXY(const ePoint3& v) { return v.x * v.x + v.y * v.y; }
-ePoint3 flat(const ePoint3& v) { return ePoint3(v.x, v.y, 0); }
+ePoint3 flatOf(const ePoint3& v) { return ePoint3(v.x, v.y, 0); }
 
 }  // namespace
 
@@ -41,8 +41,8 @@ ePoint3 eTovikIA::contactPush(const eHeroContact& contact) const {
   const float to0 = squaredXY(p - contact.p0), to1 = squaredXY(p - contact.p1);
   if (to0 + kEndSlack >= r * r && to1 + kEndSlack >= r * r) return ePoint3();
   // Beyond the edge's ends the nearer end is put on the hull's circle.
-  const ePoint3 end = flat(to0 < to1 ? contact.p0 : contact.p1);
-  const float h = std::fabs(dot(flat(p) - end, away));
+  const ePoint3 end = flatOf(to0 < to1 ? contact.p0 : contact.p1);
+  const float h = std::fabs(dot(flatOf(p) - end, away));
   const float sideSquared = squaredXY(p - end) - h * h;
   if (r * r <= sideSquared) return ePoint3();
   return away * (std::sqrt(r * r - sideSquared) - h);
@@ -50,8 +50,8 @@ ePoint3 eTovikIA::contactPush(const eHeroContact& contact) const {
 
 ePoint3 eTovikIA::cornerPush(eHeroContact& first, eHeroContact& second) const {
   const ePoint3 p = _position + _correction;
-  const ePoint3 away1 = flat(-first.wallDirection(p)).normalized();
-  const ePoint3 away2 = flat(-second.wallDirection(p)).normalized();
+  const ePoint3 away1 = flatOf(-first.wallDirection(p)).normalized();
+  const ePoint3 away2 = flatOf(-second.wallDirection(p)).normalized();
   ePoint3 along1 = first.p1 - first.p0, along2 = second.p1 - second.p0;
   // Each wall's direction is turned to lead away from the other wall; the
   // turn is kept in the table.
@@ -88,8 +88,8 @@ void eTovikIA::solvePass() {
           eHeroContact& other = heroContacts[i];
           other.flags |= eHeroContact::ACTIVE;
           if (i == k) continue;
-          const bool behind0 = dot(flat(other.p0 - contact.p0).normalized(), direction) <= kBehind;
-          const bool behind1 = dot(flat(other.p1 - contact.p0).normalized(), direction) <= kBehind;
+          const bool behind0 = dot(flatOf(other.p0 - contact.p0).normalized(), direction) <= kBehind;
+          const bool behind1 = dot(flatOf(other.p1 - contact.p0).normalized(), direction) <= kBehind;
           if (behind0 && behind1) other.flags &= ~eHeroContact::ACTIVE;
         }
         return;

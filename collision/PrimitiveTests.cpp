@@ -23,7 +23,7 @@ bool sphereTouchesCylinder(float radius, float bottom, float top, float hd, floa
   return hd - r <= radius;
 }
 
-float horizontalDistance(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float flatDistance(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 ePoint3 axisOf(const eSRP& srp) { return srp.rotation.rotate(ePoint3(0, 0, 1)); }
 
@@ -40,7 +40,7 @@ bool sphereVsSphere(eIsectAction& query, float radius1, const ePoint3& centre1, 
 
 bool cylinderVsSphere(eIsectAction& query, float radius, float height, const ePoint3& centre, float sphereRadius,
                       const ePoint3& sphereCentre) {
-  const float hd = horizontalDistance(sphereCentre - centre);
+  const float hd = flatDistance(sphereCentre - centre);
   if (!sphereTouchesCylinder(radius, centre.z - height / 2, centre.z + height / 2, hd, sphereCentre.z, sphereRadius))
     return false;
   query.onHit(sphereCentre);
@@ -52,7 +52,7 @@ bool cylinderVsCylinder(eIsectAction& query, float radius1, float height1, const
   const ePoint3 half1(radius1, radius1, height1 / 2), half2(radius2, radius2, height2 / 2);
   const eBox3 box1{centre1 - half1, centre1 + half1};
   if (!box1.intersects(centre2 - half2, centre2 + half2)) return false;
-  if (!(horizontalDistance(centre1 - centre2) < radius1 + radius2)) return false;
+  if (!(flatDistance(centre1 - centre2) < radius1 + radius2)) return false;
   query.onHit(centre1);
   return true;
 }
@@ -138,7 +138,7 @@ bool sphereVsLocalCylinder(eIsectAction& query, const eSRP& cylinder, float radi
                            const ePoint3& sphereCentre, float sphereRadius) {
   const ePoint3 local = cylinder.getInverseMatrix().transformPoint(sphereCentre);
   const float localRadius = sphereRadius / std::fabs(cylinder.scale);
-  if (!sphereTouchesCylinder(radius, 0, height, horizontalDistance(local), local.z, localRadius)) return false;
+  if (!sphereTouchesCylinder(radius, 0, height, flatDistance(local), local.z, localRadius)) return false;
   query.onHit(local);
   return true;
 }

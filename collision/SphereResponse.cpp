@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
+constexpr float kSphereTiny = 1e-6f;
 // A push smaller than this beyond the contact is left undone.
 constexpr float kPushSlack = 0.01f;
 // How far the centre may project beyond an edge's ends and still count as on it.
@@ -254,7 +254,7 @@ int32_t eSphereResponseIA::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_
   ePoint3 local[3];
   fetchTriangle(*mesh->getGeoSet(), uint32_t(a), local);
   ePoint3 localNormal = cross(local[1] - local[0], local[2] - local[0]);
-  if (localNormal.normalizeLen() <= kTiny) return 0;
+  if (localNormal.normalizeLen() <= kSphereTiny) return 0;
   if (std::fabs(dot(localNormal, _localCentre - local[0])) > _localRadius) return 0;
   ePoint3* const c = contact.corners;
   for (int32_t i = 0; i < 3; ++i) c[i] = _nodeSRP.transformPoint(local[i]);

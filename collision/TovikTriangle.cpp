@@ -11,7 +11,7 @@ using namespace eHeroContactTable;
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
+constexpr float kTovikTiny = 1e-6f;
 // Triangles flatter than this give the hull no walls.
 constexpr float kFlatNormalZ = 0.95f;
 // With the long-edge filter, clipped edges rising this much or more are no walls.
@@ -101,7 +101,7 @@ int32_t eTovikIA::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_t) {
   ePoint3 q[3];
   fetchTriangle(set, uint32_t(a), q);
   for (ePoint3& corner : q) corner = _meshMatrix.transformPoint(corner);
-  if (q[0].nearlyEquals(q[1], kTiny) || q[1].nearlyEquals(q[2], kTiny) || q[0].nearlyEquals(q[2], kTiny)) return 0;
+  if (q[0].nearlyEquals(q[1], kTovikTiny) || q[1].nearlyEquals(q[2], kTovikTiny) || q[0].nearlyEquals(q[2], kTovikTiny)) return 0;
   const ePoint3 n = cross(q[1] - q[0], q[2] - q[0]).normalized();
   const eBox3 box = getTriangleBox(set, uint32_t(a));
   const uint32_t flags = currentFlags();
@@ -117,7 +117,7 @@ int32_t eTovikIA::processTri(eTriMesh* mesh, int32_t a, int32_t, int32_t) {
 // relative to the position).
 void eTovikIA::probeTriangle(const ePoint3 q[3], const ePoint3& n, eNode* node) {
   ++_probeCrossings;
-  if (std::fabs(n.z) < kTiny) return;
+  if (std::fabs(n.z) < kTovikTiny) return;
   const ePoint3 p(0, 0, dot(n, q[0]) / n.z);
   if (pointInTriangleXY(p, q, n)) classifyProbePoint(p, n, node);
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kTiny = 1e-6f;
+constexpr float kTriangleTiny = 1e-6f;
 constexpr float kBand = 0.01f;      // slack of the slab and of the radius at clipped corners
 constexpr float kWideBand = 0.02f;  // slack of the slab for rim crossings and the axis point
 
@@ -28,7 +28,7 @@ struct FrameTriangle {
 };
 
 // The triangle's world corners through toFrame; false for a degenerate one:
-// two corners equal within kTiny, or all three on a line (the sides' cross
+// two corners equal within kTriangleTiny, or all three on a line (the sides' cross
 // product within rounding of nothing), which has no plane.
 template <class ToFrame>
 bool fetchInFrame(eTriMesh* mesh, const eSRP& meshWorld, int32_t tri, ToFrame toFrame, FrameTriangle& out) {
@@ -37,11 +37,11 @@ bool fetchInFrame(eTriMesh* mesh, const eSRP& meshWorld, int32_t tri, ToFrame to
   const eMatrix4 world = meshWorld.getMatrix();
   for (int32_t i = 0; i < 3; ++i) out.t[i] = toFrame(world.transformPoint(local[i]));
   const ePoint3* t = out.t;
-  if (t[0].nearlyEquals(t[1], kTiny) || t[1].nearlyEquals(t[2], kTiny) || t[0].nearlyEquals(t[2], kTiny))
+  if (t[0].nearlyEquals(t[1], kTriangleTiny) || t[1].nearlyEquals(t[2], kTriangleTiny) || t[0].nearlyEquals(t[2], kTriangleTiny))
     return false;
   const ePoint3 side1 = t[1] - t[0], side2 = t[2] - t[0];
   out.n = cross(side1, side2);
-  if (out.n.length() <= kTiny * side1.length() * side2.length()) return false;
+  if (out.n.length() <= kTriangleTiny * side1.length() * side2.length()) return false;
   out.n.normalize();
   out.offset = -dot(out.n, t[0]);
   return true;
@@ -177,7 +177,7 @@ bool cylinderVsFrameTriangle(eIsectAction& query, const Slab& slab, const FrameT
 
   // The plane's point on the axis, or for a sloped triangle its highest or
   // lowest point on the rim.
-  if (std::fabs(tri.n.z) < kTiny) return false;
+  if (std::fabs(tri.n.z) < kTriangleTiny) return false;
   const ePoint3& nrm = tri.n;
   const float m = std::sqrt(nrm.x * nrm.x + nrm.y * nrm.y), axisZ = dot(nrm, t[0]) / nrm.z;
   const float r = slab.radius;
@@ -267,7 +267,7 @@ bool pointInHalfExtents(const ePoint3& p, const ePoint3& h) {
 // above, or, for a triangle seen edge-on from above (an upright wall),
 // along the larger horizontal component of its normal.
 bool pointInTriangle(const ePoint3& p, const ePoint3 t[3], const ePoint3& n) {
-  if (std::fabs(n.z) >= kTiny) return pointInTriangleXY(p, t, n);
+  if (std::fabs(n.z) >= kTriangleTiny) return pointInTriangleXY(p, t, n);
   // The wall's plane across x seen as (y, z), across y as (z, x): the
   // corners wind as the normal's component there says.
   const bool acrossX = std::fabs(n.x) >= std::fabs(n.y);
@@ -283,7 +283,7 @@ bool pointInTriangle(const ePoint3& p, const ePoint3 t[3], const ePoint3& n) {
 }  // namespace
 
 bool pointInTriangleXY(const ePoint3& p, const ePoint3 t[3], const ePoint3& n) {
-  if (std::fabs(n.z) < kTiny) return false;
+  if (std::fabs(n.z) < kTriangleTiny) return false;
   auto e = [&p](const ePoint3& x, const ePoint3& y) { return (p.y - x.y) * (x.x - y.x) - (p.x - x.x) * (x.y - y.y); };
   if (n.z < 0) return e(t[0], t[1]) >= 0 && e(t[1], t[2]) >= 0 && e(t[2], t[0]) >= 0;
   return e(t[2], t[1]) >= 0 && e(t[1], t[0]) >= 0 && e(t[0], t[2]) >= 0;

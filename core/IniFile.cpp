@@ -12,12 +12,12 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isIniDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool isIntText(const eString& text) {
   int32_t i = (text.length() >= 2 && text[0] == '-') ? 1 : 0;
   for (; i < text.length(); ++i)
-    if (!isDigit(text[i])) return false;
+    if (!isIniDigit(text[i])) return false;
   return true;
 }
 
@@ -25,10 +25,10 @@ bool isFloatText(const eString& text) {
   int32_t i = 0;
   const int32_t n = text.length();
   if (i < n && text[i] == '-') ++i;
-  while (i < n && isDigit(text[i])) ++i;
+  while (i < n && isIniDigit(text[i])) ++i;
   if (i < n && text[i] == '.') {
     ++i;
-    while (i < n && isDigit(text[i])) ++i;
+    while (i < n && isIniDigit(text[i])) ++i;
   }
   return i == n;
 }

@@ -18,13 +18,13 @@ namespace {
 constexpr int32_t kMaxTagLength = 1024;
 constexpr int32_t kMaxTextLength = 4095;
 
-bool isBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
+bool isLangBlank(char c) { return c == ' ' || (c >= 9 && c <= 13); }
 
 eString trimBlanks(const char* text) {
   int32_t begin = 0;
   int32_t end = static_cast<int32_t>(std::strlen(text));
-  while (begin < end && isBlank(text[begin])) ++begin;
-  while (end > begin && isBlank(text[end - 1])) --end;
+  while (begin < end && isLangBlank(text[begin])) ++begin;
+  while (end > begin && isLangBlank(text[end - 1])) --end;
   return eString(text + begin, end - begin);
 }
 

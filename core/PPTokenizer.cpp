@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kRule = " // ---------------------------------------------------------------------------";
+const char* const kPPRule = " // ---------------------------------------------------------------------------";
 
 // Counts one level of argument reading for as long as it lives.
 struct NestingScope {
@@ -221,7 +221,7 @@ void PPTokenizer::error(const char* message, const Token* token) {
 }
 
 void PPTokenizer::dump(std::ostream& os) {
-  os << kRule << '\n';
+  os << kPPRule << '\n';
   os << "PPTokenizer: file: " << _main.getFileName() << "(" << _main.getLine() << ")." << '\n';
   if (_ungetToken) os << "ungetToken: " << _ungetToken->toString() << '\n';
   if (_expansions.count > 0) {
@@ -234,13 +234,13 @@ void PPTokenizer::dump(std::ostream& os) {
     for (int32_t i = 0; i < _includeStack.count; ++i)
       os << "#" << i << ": " << _includeStack[i]->getFileName() << "(" << _includeStack[i]->getLine() << ")" << '\n';
   }
-  os << kRule << '\n';
+  os << kPPRule << '\n';
 }
 
 void dumpPreprocessedFile(const eString& path) { dumpPreprocessedFile(path, std::cout); }
 
 void dumpPreprocessedFile(const eString& path, std::ostream& os) {
-  os << kRule << '\n';
+  os << kPPRule << '\n';
   PPTokenizer pp(path.c_str());
   int32_t tokens = 0;
   int32_t lines = 0;
@@ -268,5 +268,5 @@ void dumpPreprocessedFile(const eString& path, std::ostream& os) {
     previousEol = t->isEol();
     previousIdent = t->isIdent();
   }
-  os << kRule << '\n' << tokens << " tokens and " << lines << " lines." << '\n';
+  os << kPPRule << '\n' << tokens << " tokens and " << lines << " lines." << '\n';
 }

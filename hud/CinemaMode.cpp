@@ -33,7 +33,7 @@ eTransform* curtainTransform(float y) {
   return curtain;
 }
 
-void disable(eNode* node) { node->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED); }
+void cinemaModeDisable(eNode* node) { node->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED); }
 
 }  // namespace
 
@@ -147,7 +147,7 @@ bool eCinemaMode::status(const eString& name, eObject* argument) {
 void eCinemaMode::restart() {
   deactivate();
   for (eTransform* curtain : {_topCurtain.get(), _bottomCurtain.get()})
-    if (curtain) disable(curtain);
+    if (curtain) cinemaModeDisable(curtain);
   _closing = _opening = false;
   _angle = 0;
 }

@@ -28,7 +28,7 @@ E_DEFINE_CLASS(eWaterCircles, "eWaterCircles", 0x3DC2F58A, &Gadget::typeInfo, pl
 namespace {
 
 constexpr const char* kGroupName = "waterCirclesGroup";
-constexpr const char* kRingFile = "rainDrop.ar";
+constexpr const char* kWaterCirclesRingFile = "rainDrop.ar";
 constexpr const char* kSplashEmitterFile = "particle/waterSplash.ar";
 constexpr const char* kSplashMeshFile = "water_splash.ar";
 constexpr const char* kSplashSample = "zib/splash.wav";
@@ -41,7 +41,7 @@ eRef<eNode> privateCopy(const char* file) {
   return eRef<eNode>(cloner.cloneAs(node));
 }
 
-void hide(eNode* node) { node->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED); }
+void hideCircles(eNode* node) { node->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED); }
 
 float sceneTime() {
   eScene* scene = eScene::getCurrent();
@@ -148,9 +148,9 @@ void eWaterCircle::clear() {
 
 void eWaterCirclesPools::resetSlot(int32_t i, float time) {
   Slot& slot = _slots[i];
-  hide(slot.group);
+  hideCircles(slot.group);
   slot.pivot->pauseAnimation();
-  hide(slot.splash);
+  hideCircles(slot.splash);
   for (eWaterCircle* set : {slot.trail.get(), slot.splashRings.get(), slot.waves.get()}) set->reset(time);
 }
 
@@ -239,10 +239,10 @@ void eWaterCircles::buildPools(eScene* scene) {
       set->_growth = shape.growth;
       set->_lifetime = shape.lifetime;
       set->_spawnInterval = shape.interval;
-      if (!set->init(kRingFile, shape.count, slot.group)) error("%s not found.", kRingFile);
+      if (!set->init(kWaterCirclesRingFile, shape.count, slot.group)) error("%s not found.", kWaterCirclesRingFile);
     }
     slot.splash = new eTransform(eString(), nullptr);
-    hide(slot.splash);
+    hideCircles(slot.splash);
     slot.group->attachChild(slot.splash, -1);
     eRef<eNode> emitter = privateCopy(kSplashEmitterFile);
     if (!emitter) error("%s not found.", kSplashEmitterFile);
@@ -355,7 +355,7 @@ void eWaterCircles::update(eAnimate& ctx) {
   if (_waveRingTime < 0) _waveRingsOn = false;
   _splashTimer += dt;
   if (_splashTimer > 15 && _splashTimer < 100) {
-    hide(slot.pivot);
+    hideCircles(slot.pivot);
     _splashTimer = 200;
   }
 

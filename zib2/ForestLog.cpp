@@ -29,7 +29,7 @@ T* gadgetOf(Actor* actor) {
   return static_cast<T*>(actor->findGadget(&T::typeInfo));
 }
 
-const char* innermostState(const Actor* actor) {
+const char* forestState(const Actor* actor) {
   const int32_t depth = actor->_activePath.count;
   return depth > 0 ? actor->_activePath.states[depth - 1]->_name.c_str() : "-";
 }
@@ -41,7 +41,7 @@ bool logActor(Actor* actor, const char* name) {
   const eSRP& at = actor->getWorld();
   const ePoint3 face = at.rotation.rotate(ePoint3(0, -1, 0));
   std::printf(" %s %.2f %.2f %.2f %s face %.2f %.2f", name, double(at.position.x), double(at.position.y),
-              double(at.position.z), innermostState(actor), double(face.x), double(face.y));
+              double(at.position.z), forestState(actor), double(face.x), double(face.y));
   return true;
 }
 
@@ -82,7 +82,7 @@ void logGadgets(eScene* scene) {
   for (const char* name : {"Link 0", "Link 1", "Link 2", "Link 3"})
     if (Actor* link = actorNamed(scene, name)) {
       const ePoint3 p = link->getWorld().position;
-      std::printf(" link %.2f %.2f %s", double(p.x), double(p.y), innermostState(link));
+      std::printf(" link %.2f %.2f %s", double(p.x), double(p.y), forestState(link));
     }
   // The lantern's embers while they hang on it, and its light's red.
   Actor* lantern = actorNamed(scene, "lantern");

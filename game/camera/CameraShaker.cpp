@@ -11,7 +11,7 @@ E_DEFINE_CLASS(eCameraShaker, "eCameraShaker", 0xCA3E7A11, &Gadget::typeInfo, pl
 
 namespace {
 
-eObserver* masterCamera() { return getApplicationObserver ? getApplicationObserver() : nullptr; }
+eObserver* cameraShakerMasterCamera() { return getApplicationObserver ? getApplicationObserver() : nullptr; }
 
 }  // namespace
 
@@ -21,7 +21,7 @@ int32_t eCameraShaker::dispatcher(eObject* object, eMsg* message) {
     return noHandler(object, message);
   }
   if (!object || !message->is("shake")) return noHandler(object, message);
-  eObserver* camera = masterCamera();
+  eObserver* camera = cameraShakerMasterCamera();
   return camera ? camera->handleMessage(message) : -1;
 }
 
@@ -39,5 +39,5 @@ void eCameraFOVCtrl::restart() {
 }
 
 void eCameraFOVCtrl::apply() {
-  if (eObserver* camera = masterCamera()) camera->setFov(fov.value());
+  if (eObserver* camera = cameraShakerMasterCamera()) camera->setFov(fov.value());
 }

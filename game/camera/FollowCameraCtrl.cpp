@@ -41,7 +41,7 @@ constexpr float kShowHeroTime = 3;
 constexpr int32_t kResetPasses = 3;
 constexpr const char* kNoCollideZone = "CH-no_collide";
 // Where the debug key ')' writes the controller's line.
-constexpr int32_t kDebugX = 10;
+constexpr int32_t kFollowCameraCtrlDebugX = 10;
 constexpr int32_t kDebugRow = 300;
 constexpr float kPi = 3.14159265f;
 constexpr float kDegreesToRadians = 0.0174533f;
@@ -77,7 +77,7 @@ void graphChannels(int32_t page, const float* values, const char* const* names, 
   }
 }
 
-void debugLine(int32_t row, const char* text) { overlayText(kDebugX, row, text); }
+void debugLine(int32_t row, const char* text) { overlayText(kFollowCameraCtrlDebugX, row, text); }
 
 // A turn about (0, 0, 1) by a binary angle.
 eQuat yawTurn(int32_t angle) { return eAxisAngle{ePoint3(0, 0, 1), angle}.toQuat(); }
@@ -632,7 +632,7 @@ void eFollowCameraCtrl::followUpdate(float dt) {
       std::snprintf(text, sizeof text, "cPitch = %.2f, cDist = %.2f, _cH = %.2f, _cR = %.2f",
                     double(pitch / kDegreesToRadians), double(std::sqrt(_currentR * _currentR + (_currentH - _lookAtH) * (_currentH - _lookAtH))), double(_currentH),
                     double(_currentR));
-      overlayText(kDebugX, kDebugRow + 20, text);
+      overlayText(kFollowCameraCtrlDebugX, kDebugRow + 20, text);
     }
   }
   // 7.
@@ -918,7 +918,7 @@ void eFollowCameraCtrl::update(eGameCamera* camera, float dt, float) {
     char text[256];
     std::snprintf(text, sizeof text, "[%s] %s [%s]", getTypeInfo()->name, _owner ? _owner->getName().c_str() : "",
                   _zoneTransform ? _zoneTransform->getName().c_str() : "");
-    overlayText(kDebugX, kDebugRow, text);
+    overlayText(kFollowCameraCtrlDebugX, kDebugRow, text);
   }
 }
 

@@ -27,7 +27,7 @@ namespace {
 constexpr float kBehind = 150;             // the camera point's least distance behind the boat
 constexpr float kTurnRate = 0.034906585f;  // 2 degrees a time unit
 constexpr int32_t kLimitFrom = 100;        // the update from which the range holds
-constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kMotorboatCameraCtrlDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kUnculledRadius = 1000000;
 constexpr uint32_t kSplineColours[] = {0x000000FF, 0x0000FF00, 0x00FF0000};
@@ -175,7 +175,7 @@ void eMotorboatCameraCtrl::followUpdate(float dt) {
 void eMotorboatCameraCtrl::postFollowUpdate(ePoint3* offset) {
   if (!_ready) return;
   if (++_updateCount < kLimitFrom) return;
-  const float limit = range * kDegreesToRadians;
+  const float limit = range * kMotorboatCameraCtrlDegreesToRadians;
   const float off = wrapAngle(heading(*offset) - _currentAngle);
   if (std::fabs(off) <= limit) return;
   const float held = _currentAngle + (off > 0 ? limit : -limit);

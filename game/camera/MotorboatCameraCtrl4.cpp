@@ -21,9 +21,9 @@ bool eMotorboatCameraCtrl4::warnedFewSplines = false;
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+constexpr float kMotorboatCameraCtrl4Pi = 3.14159265f;
 constexpr float kTwoPi = 6.2831853f;
-constexpr float kDegreesToRadians = 0.017453292f;  // also the turn of a time unit
+constexpr float kMotorboatCameraCtrl4DegreesToRadians = 0.017453292f;  // also the turn of a time unit
 constexpr float kTolerance = 0.001f;
 constexpr float kNearSide = 0.95f;       // of r: the hero is near its side's boundary
 constexpr float kRayLength = 20000;      // an obstacle's rays per unit of its parameter
@@ -35,7 +35,7 @@ constexpr int32_t kExtraSamples = 100;
 constexpr int32_t kObstacleMark = 0;
 constexpr int32_t kCourseMark = 3;
 
-float heading(const ePoint3& v) { return std::atan2(v.y, v.x); }
+float motorboatCameraCtrl4Heading(const ePoint3& v) { return std::atan2(v.y, v.x); }
 
 // Once into [0, 1), as the cyclic course parameters.
 float wrapParameter(float t) {
@@ -46,12 +46,12 @@ float wrapParameter(float t) {
 
 // Into (-pi, pi].
 float wrapTurn(float angle) {
-  if (angle > kPi) return angle - kTwoPi;
-  if (angle <= -kPi) return angle + kTwoPi;
+  if (angle > kMotorboatCameraCtrl4Pi) return angle - kTwoPi;
+  if (angle <= -kMotorboatCameraCtrl4Pi) return angle + kTwoPi;
   return angle;
 }
 
-ePoint3 worldPosition(const Actor* actor) { return actor ? actor->getWorld().position : ePoint3(); }
+ePoint3 motorboatCameraCtrl4WorldPosition(const Actor* actor) { return actor ? actor->getWorld().position : ePoint3(); }
 
 ePoint3 facing(const Actor* actor) {
   return actor ? actor->getWorld().rotation.rotate(ePoint3(0, -1, 0)) : ePoint3(0, -1, 0);
@@ -81,7 +81,7 @@ float eMotorboatCameraCtrl4::Obstacle::value(const Query& query, float t) const 
 ePoint3 eMotorboatCameraCtrl4::Obstacle::point(const Query& query, float t) const {
   // Half the course direction turned a quarter clockwise: the rays lean
   // outward, away from the course.
-  const ePoint3 p = rotateZ(query.n, kPi / 2) * 0.5f;
+  const ePoint3 p = rotateZ(query.n, kMotorboatCameraCtrl4Pi / 2) * 0.5f;
   const bool right = side == S_RIGHT;
   const float sigma = right ? 1.0f : -1.0f;
   const float f = wrapParameter(maximum.s - minimum.s);
@@ -175,7 +175,7 @@ void eMotorboatCameraCtrl4::restart() {
   _sides[L] = _sides[R] = Side();
   _course = nullptr;
   for (int32_t side : {L, R}) _paths[side] = _dirSplines[side] = Path();
-  _heading = heading(facing(_owner));
+  _heading = motorboatCameraCtrl4Heading(facing(_owner));
   _courseParameter = 0;
 }
 
@@ -278,11 +278,11 @@ void eMotorboatCameraCtrl4::followUpdate(float dt) {
     return;
   }
   // 3. The heading the eye has now, unless the course wrapped.
-  const ePoint3 x = worldPosition(_owner);
+  const ePoint3 x = motorboatCameraCtrl4WorldPosition(_owner);
   const float old = _courseParameter;
   projectOntoSpline(_courseParameter, *_course, x, kTolerance);
   const float moved = _courseParameter - old;
-  if (moved < kWrapJump) _heading = heading(target - _eye);
+  if (moved < kWrapJump) _heading = motorboatCameraCtrl4Heading(target - _eye);
   // 4.
   _coursePoint = _course->getPoint(_courseParameter);
   _courseTangent = _course->getTangent(_courseParameter).normalized();
@@ -299,30 +299,30 @@ void eMotorboatCameraCtrl4::followUpdate(float dt) {
   }
   for (Path& d : _dirSplines) d.update(_query, r);
   // 9. The window of headings the direction splines allow.
-  const float slack = tolerance * kDegreesToRadians;
-  float a = heading(_dirSplines[L].points[1] - _dirSplines[L].points[0]) - slack;
-  float b = heading(_dirSplines[R].points[1] - _dirSplines[R].points[0]) + slack;
-  if (a < -kPi) a += kTwoPi;
+  const float slack = tolerance * kMotorboatCameraCtrl4DegreesToRadians;
+  float a = motorboatCameraCtrl4Heading(_dirSplines[L].points[1] - _dirSplines[L].points[0]) - slack;
+  float b = motorboatCameraCtrl4Heading(_dirSplines[R].points[1] - _dirSplines[R].points[0]) + slack;
+  if (a < -kMotorboatCameraCtrl4Pi) a += kTwoPi;
   if (b < a) b += kTwoPi;
   // 10. The hero's facing, or the course's when the hero faces back.
   ePoint3 ahead = facing(_owner);
   if (dot(ahead, _courseTangent) < 0) ahead = _courseTangent;
-  float wanted = heading(ahead);
+  float wanted = motorboatCameraCtrl4Heading(ahead);
   const float middle = (a + b) / 2;
-  if (wanted > middle + kPi) wanted -= kTwoPi;
-  if (wanted < middle - kPi) wanted += kTwoPi;
+  if (wanted > middle + kMotorboatCameraCtrl4Pi) wanted -= kTwoPi;
+  if (wanted < middle - kMotorboatCameraCtrl4Pi) wanted += kTwoPi;
   wanted = std::clamp(wanted, a, b);
   // 11.
-  const float most = dt * kDegreesToRadians;
+  const float most = dt * kMotorboatCameraCtrl4DegreesToRadians;
   float h = _heading + std::clamp(wrapTurn(wanted - _heading), -most, most);
   // 12.-13. Never past either side's boundary point.
   for (int32_t side : {L, R}) findSidePoint(side, r);
   if (_sides[L].flagged) {
-    const float u = heading(x - _sides[L].point);
+    const float u = motorboatCameraCtrl4Heading(x - _sides[L].point);
     if (wrapAngle(h - u) < 0) h = u;
   }
   if (_sides[R].flagged) {
-    const float u = heading(x - _sides[R].point);
+    const float u = motorboatCameraCtrl4Heading(x - _sides[R].point);
     if (wrapAngle(h - u) > 0) h = u;
   }
   // 14.

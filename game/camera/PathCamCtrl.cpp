@@ -38,11 +38,11 @@ constexpr float kEndParameter = 0.99f;
 constexpr float kBisectionEnd = 1e-6f;
 
 // The debug key ')' prints the search; the graph page 4 ('\' count modulo 13) plots it.
-constexpr int32_t kDebugKey = ')';
-constexpr int32_t kGraphPages = 13;
+constexpr int32_t kPathCamCtrlDebugKey = ')';
+constexpr int32_t kPathCamCtrlGraphPages = 13;
 constexpr int32_t kGraphPage = 4;
 
-bool isGraphPage() { return getDebugKeyCount('\\') % kGraphPages == kGraphPage; }
+bool pathCamCtrlIsGraphPage() { return getDebugKeyCount('\\') % kPathCamCtrlGraphPages == kGraphPage; }
 
 void plot(int32_t channel, const char* name, float value) {
   profilerSeries[channel].name = name;
@@ -251,7 +251,7 @@ float ePathCamCtrl::bisect(float x, bool lowIsNear) {
     const bool moveLow = lowIsNear ? d < opt : d > opt;
     (moveLow ? low : high) = m;
   }
-  if (isGraphPage()) plot(4, "(float)it", float(steps));
+  if (pathCamCtrlIsGraphPage()) plot(4, "(float)it", float(steps));
   _actPathPos = m;
   return m;
 }
@@ -289,11 +289,11 @@ float ePathCamCtrl::track(eObserver*, float dt) {
   const float d0 = distance(target, _actPathPos);
   const float opt = optimalDistance();
   const float budget = walkBudget() * dt;
-  const bool debug = isDebugKeyOn(kDebugKey);
+  const bool debug = isDebugKeyOn(kPathCamCtrlDebugKey);
   if (debug)
     std::printf("optDist: %15.8f, actDist: %15.8f, actPathPos: %15.8f\n", double(opt), double(d0),
                 double(_actPathPos));
-  const bool graph = isGraphPage();
+  const bool graph = pathCamCtrlIsGraphPage();
   if (d0 != opt && !std::isnan(d0)) {
     // Too far: look for a nearer point both ways; too near: a farther one.
     const bool tooFar = d0 > opt;

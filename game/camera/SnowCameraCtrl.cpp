@@ -27,7 +27,7 @@ E_DEFINE_CLASS(eSnowCameraCtrl, "eSnowCameraCtrl", 0xCA3E7A33, &eFollowCameraCtr
 namespace {
 
 // The graph page 7 ('\' count modulo 13) plots how far the patch moved the trace point.
-constexpr int32_t kGraphPages = 13;
+constexpr int32_t kSnowCameraCtrlGraphPages = 13;
 constexpr int32_t kPatchGraphPage = 7;
 
 // The meshes that have warned of missing normals. Pointers only: a node
@@ -176,7 +176,7 @@ bool eSnowCameraCtrl::traceGround() {
   }
   const ePoint3 flat = trace._groundPoint;
   tracePoint = disableNPatchTess ? flat : patchPoint(mesh, trace._groundTri, flat);
-  if (getDebugKeyCount('\\') % kGraphPages == kPatchGraphPage) {
+  if (getDebugKeyCount('\\') % kSnowCameraCtrlGraphPages == kPatchGraphPage) {
     const char* names[] = {"(npPt.x - pt.x) + 50.0f", "(npPt.y - pt.y) + 50.0f", "(npPt.z - pt.z) + 50.0f"};
     const float values[] = {tracePoint.x - flat.x, tracePoint.y - flat.y, tracePoint.z - flat.z};
     for (int32_t i = 0; i < 3; ++i) {

@@ -12,7 +12,7 @@ E_DEFINE_CLASS(eGravity, "eGravity", 0xAAAABBBD, &Gadget::typeInfo, plain, eGrav
 namespace {
 
 // The debug graph's page of the gravity ('\' count modulo 13) and its channel.
-constexpr int32_t kGraphPages = 13;
+constexpr int32_t kGravityGraphPages = 13;
 constexpr int32_t kGravityPage = 2;
 constexpr int32_t kGravityChannel = 0;
 
@@ -73,7 +73,7 @@ void eGravity::step(float dt) {
   const float before = displacementAt(_time);
   _time += dt;
   _actDelta = displacementAt(_time) - before;
-  if (dt > 0 && getDebugKeyCount('\\') % kGraphPages == kGravityPage) {
+  if (dt > 0 && getDebugKeyCount('\\') % kGravityGraphPages == kGravityPage) {
     profilerProbes[kGravityChannel] = _actDelta / dt;
     profilerSeries[kGravityChannel].name = "_actDelta/deltaTime";
   }

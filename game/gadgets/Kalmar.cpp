@@ -30,7 +30,7 @@ constexpr float kTurnShare = 0.1f;
 // "findBestPoint": how near the plane through the curve point must pass.
 constexpr float kBestPointTolerance = 1;
 // The debug graph: its page ('\' presses modulo 13) and this gadget's channels.
-constexpr int32_t kGraphPages = 13;
+constexpr int32_t kKalmarGraphPages = 13;
 constexpr int32_t kGraphPage = 2;
 constexpr int32_t kParameterChannel = 0;
 constexpr int32_t kHeightChannel = 1;
@@ -128,7 +128,7 @@ void eKalmar::update(eAnimate& player) {
   _owner->markBoundDirty();
   _lastZOffset = _zOffset;
 
-  if (getDebugKeyCount('\\') % kGraphPages == kGraphPage) {
+  if (getDebugKeyCount('\\') % kKalmarGraphPages == kGraphPage) {
     profilerProbes[kParameterChannel] = _parameter * 100;
     profilerSeries[kParameterChannel].name = "currTime*100";
     profilerProbes[kHeightChannel] = 100 * (_zOffset - _zMinOffset) / (_zMaxOffset - _zMinOffset);

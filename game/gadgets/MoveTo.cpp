@@ -20,7 +20,7 @@ namespace {
 // A horizontal part of the step this short gives no facing.
 constexpr float kNoDirection = 0.001f;
 // The share of the way to the facing covered each frame.
-constexpr float kTurnShare = 0.1f;
+constexpr float kMoveToTurnShare = 0.1f;
 // The facing is defined with these rounded half and quarter turns, not pi.
 constexpr float kHalfTurn = 3.14f;
 constexpr float kQuarterTurn = 1.57f;
@@ -136,7 +136,7 @@ void eMoveTo::update(eAnimate& player) {
                       turnAbout(ePoint3(0, 0, 1), std::atan2(s.x, s.y) + kHalfTurn));
   }
   // The scale is the current one each frame, so the shrinking compounds.
-  eSRP next{eQuat::slerp(world.rotation, facing, kTurnShare), world.position + s, (1 - w) * world.scale};
+  eSRP next{eQuat::slerp(world.rotation, facing, kMoveToTurnShare), world.position + s, (1 - w) * world.scale};
   if (_owner->_flags & NF_SRP_INHERITANCE)
     if (const eTransform* frame = _owner->getParentTransform()) next = eSRP::mulInverse(next, frame->getWorld());
   _owner->setLocal(next);

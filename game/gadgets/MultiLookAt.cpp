@@ -22,13 +22,13 @@ E_DEFINE_CLASS(eMultiLookAt, "eMultiLookAt", 0x3C1A9114, &Gadget::typeInfo, plai
 namespace {
 
 constexpr float kRadiansToDegrees = 57.295776f;
-constexpr float kBinaryToDegrees = 0.0054931640625f;
+constexpr float kMultiLookAtBinaryToDegrees = 0.0054931640625f;
 // Facing a target: the turned yaw, as the rotation holds it, within this.
 constexpr float kReachedWithin = 10;
 // The debug graph's page of the yaw ('\' count modulo 13) and its channel.
-constexpr int32_t kGraphPages = 13;
-constexpr int32_t kYawPage = 2;
-constexpr int32_t kYawChannel = 4;
+constexpr int32_t kMultiLookAtGraphPages = 13;
+constexpr int32_t kMultiLookAtYawPage = 2;
+constexpr int32_t kMultiLookAtYawChannel = 4;
 
 }  // namespace
 
@@ -120,7 +120,7 @@ int32_t eMultiLookAt::dispatcher(eObject* object, eMsg* message) {
 float eMultiLookAt::ownerYaw() const {
   eAxisAngle turn;
   turn.fromQuat(_owner->getWorld().rotation);
-  const float degrees = float(turn.angle) * kBinaryToDegrees;
+  const float degrees = float(turn.angle) * kMultiLookAtBinaryToDegrees;
   return turn.axis.z < 0 ? -degrees : degrees;
 }
 
@@ -202,7 +202,7 @@ void eMultiLookAt::update(eAnimate& player) {
   _yaw = std::fmod(_yaw + diff * player._lastStep, 360.0f);
 
   // Reached is judged on the yaw the rotation can hold.
-  float held = float(int16_t(truncateAngle(double(_yaw) * kDegreesToBinary))) * kBinaryToDegrees;
+  float held = float(int16_t(truncateAngle(double(_yaw) * kDegreesToBinary))) * kMultiLookAtBinaryToDegrees;
   if (held < 0) held += 360;
   if (std::fabs(held - targetYaw) < kReachedWithin && !_reachedNotified) {
     std::cout << "eMultiLookAt::update targetReached to " << _owner->getName().c_str() << std::endl;
@@ -211,9 +211,9 @@ void eMultiLookAt::update(eAnimate& player) {
     _reachedNotified = true;
     if (!_owner) return;
   }
-  if (getDebugKeyCount('\\') % kGraphPages == kYawPage) {
-    profilerProbes[kYawChannel] = _yaw;
-    profilerSeries[kYawChannel].name = "_yaw";
+  if (getDebugKeyCount('\\') % kMultiLookAtGraphPages == kMultiLookAtYawPage) {
+    profilerProbes[kMultiLookAtYawChannel] = _yaw;
+    profilerSeries[kMultiLookAtYawChannel].name = "_yaw";
   }
   eSRP local = _owner->getLocal();
   local.rotation = eAxisAngle{ePoint3(0, 0, 1), truncateAngle(-double(_yaw) * kDegreesToBinary)}.toQuat();

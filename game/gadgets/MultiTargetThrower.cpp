@@ -32,7 +32,7 @@ constexpr float kNoTargetNearer = 1000000;
 const char* const kGroupName = "MultiTargetThrower group";
 const char* const kSightName = "#water_target_sight";
 
-void tell(Gadget* from, eObject* to, eMsg* message) {
+void tellThrower(Gadget* from, eObject* to, eMsg* message) {
   const eRef<eMsg> held = message;
   from->send(to, held);
 }
@@ -97,11 +97,11 @@ int32_t eMultiTargetThrower::dispatcher(eObject* object, eMsg* message) {
       self->_factory->sendToAll(new eMsg(*name));
     } else if (message->is("forward")) {
       if (self->_egg)
-        tell(self, self->_egg, new eMsg(*name));
+        tellThrower(self, self->_egg, new eMsg(*name));
       else
         self->warning("no object attached.");
     } else if (self->_lastThrown) {
-      tell(self, self->_lastThrown, new eMsg(*name));
+      tellThrower(self, self->_lastThrown, new eMsg(*name));
     } else {
       self->warning("no object was released.");
     }
@@ -175,7 +175,7 @@ void eMultiTargetThrower::begin(Actor* actor, State* state) {
     const ePoint3 min = eggBox->getMin(), max = eggBox->getMax();
     const float bounds[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
     for (int32_t i = 0; i < 6; ++i) request->_bounds[i] = bounds[i];
-    tell(this, &scene->getCollisionMgr(), new eRefMsg(eString("create_axis_list_entry"), request));
+    tellThrower(this, &scene->getCollisionMgr(), new eRefMsg(eString("create_axis_list_entry"), request));
   }
   _lastThrown = nullptr;
 }
@@ -237,7 +237,7 @@ void eMultiTargetThrower::showAtBone() {
   egg->_flags |= NF_SRP_INHERITANCE;
   egg->_local = _attachToSceneRoot && _owner ? _owner->getWorld() : eSRP::identity();
   egg->markBoundDirty();
-  tell(this, egg, new eMsg(eString("beLinked")));
+  tellThrower(this, egg, new eMsg(eString("beLinked")));
   _requestTime = 0;
   _carryingEgg = true;
 }
@@ -257,15 +257,15 @@ void eMultiTargetThrower::throwNow() {
   }
   const eRef<eEggTarget> aimed = target;
   egg->_flags &= ~NF_SRP_INHERITANCE;
-  tell(this, egg, new eRefMsg(eString("eagle"), _owner));
-  if (_directionBone) tell(this, egg, new eRefMsg(eString("orientation"), _directionBone));
+  tellThrower(this, egg, new eRefMsg(eString("eagle"), _owner));
+  if (_directionBone) tellThrower(this, egg, new eRefMsg(eString("orientation"), _directionBone));
   if (target) {
     target->setAimedBy(egg);
-    tell(this, egg, new eRefMsg(eString("aim_to"), target));
+    tellThrower(this, egg, new eRefMsg(eString("aim_to"), target));
   } else {
-    tell(this, egg, new eMsg(eString("aim_to")));
+    tellThrower(this, egg, new eMsg(eString("aim_to")));
   }
-  tell(this, egg, new eMsg(eString("startFly")));
+  tellThrower(this, egg, new eMsg(eString("startFly")));
   _lastThrown = egg;
   _egg = nullptr;
   _sinceThrow = 0;
@@ -363,7 +363,7 @@ void eMultiTargetThrower::removeTarget(eEggTarget* target) {
   if (_lockedIndex == last) _lockedIndex = at;
   if (!wasLocked) return;
   getNextTarget();
-  if (_owner) tell(this, _owner, new eMsg(eString("newTargetAcquired")));
+  if (_owner) tellThrower(this, _owner, new eMsg(eString("newTargetAcquired")));
 }
 
 void eMultiTargetThrower::postUpdate() {
@@ -379,7 +379,7 @@ void eMultiTargetThrower::hideSight() {
 }
 
 void eMultiTargetThrower::tellStrafeCenter(eEggTarget* target) {
-  if (_owner) tell(this, _owner, new eRefMsg(eString("strafe_center"), target));
+  if (_owner) tellThrower(this, _owner, new eRefMsg(eString("strafe_center"), target));
 }
 
 eEggTarget* eMultiTargetThrower::lockedTarget() const {

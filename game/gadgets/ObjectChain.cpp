@@ -24,7 +24,7 @@ const char kChainGroupName[] = "chain_object_group";
 // i mod n in 0..n-1 for any sign of i (n > 0).
 int32_t wrap(int32_t i, int32_t n) { return (i % n + n) % n; }
 
-eTransform* currentHero() {
+eTransform* objectChainCurrentHero() {
   return eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr);
 }
 
@@ -172,7 +172,7 @@ void eObjectChain::moveToEnd(eNode* link) {
   if (at < 0) error("not in objectFactory : '%s'.", link ? link->getName().c_str() : "<null>");
   const int32_t oldTail = _tail;
   _head = (_head + 1) % count;
-  const eRef<eRefMsg> toHero = new eRefMsg(eString("eObjectChain_setTarget"), currentHero());
+  const eRef<eRefMsg> toHero = new eRefMsg(eString("eObjectChain_setTarget"), objectChainCurrentHero());
   send(_links[_head], toHero);
   const eRef<eRefMsg> toTail = new eRefMsg(eString("eObjectChain_setTarget"), _links[oldTail].get());
   send(link, toTail);
@@ -182,7 +182,7 @@ void eObjectChain::moveToEnd(eNode* link) {
 
 void eObjectChain::assignTargets() {
   const int32_t count = _links.count;
-  eTransform* hero = currentHero();
+  eTransform* hero = objectChainCurrentHero();
   for (int32_t i = _head; i < _head + count; ++i) {
     const int32_t n = i % count;
     _links[n]->setFlag(NF_ENABLED);
@@ -206,7 +206,7 @@ void eObjectChain::setVisibility() {
 void eObjectChain::placeChain(bool forced) {
   eSRP base = _owner ? _owner->getWorld() : eSRP::identity();
   if (_committedHead >= 0 || forced)
-    if (eTransform* hero = currentHero()) base = hero->getWorld();
+    if (eTransform* hero = objectChainCurrentHero()) base = hero->getWorld();
   const int32_t count = _links.count;
   for (int32_t i = _head; i < _head + count; ++i) {
     Actor* link = _links[i % count];

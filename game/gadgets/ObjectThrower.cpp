@@ -22,7 +22,7 @@ namespace {
 constexpr float kReach = 150;
 // Half the aim cone, degrees.
 constexpr float kAimCone = 15;
-constexpr float kRadiansToDegrees = 57.2957763671875f;
+constexpr float kObjectThrowerRadiansToDegrees = 57.2957763671875f;
 // Farther targets than this are never picked.
 constexpr float kFarthestTarget = 1000000;
 
@@ -181,8 +181,8 @@ eFlyingTarget* eObjectThrower::pickTarget() {
 
 bool eObjectThrower::isInAimCone(const ePoint3& direction) const {
   const ePoint3 forward = _owner->getWorld().rotation.rotate(ePoint3(0, -1, 0));
-  const float toTarget = std::atan2(direction.y, direction.x) * kRadiansToDegrees;
-  const float heading = std::atan2(forward.y, forward.x) * kRadiansToDegrees;
+  const float toTarget = std::atan2(direction.y, direction.x) * kObjectThrowerRadiansToDegrees;
+  const float heading = std::atan2(forward.y, forward.x) * kObjectThrowerRadiansToDegrees;
   const float off = std::fabs(toTarget - heading);
   return off < kAimCone || off > 360 - kAimCone;
 }

@@ -66,7 +66,7 @@ class eCollectTriMeshes : public eTraverseAction {
   std::vector<eWeakLink<eNode>>& _nodes;
 };
 
-bool cheatOn(int32_t cheat) { return theGame._cheats.cheatOn[cheat]; }
+bool frameCheatOn(int32_t cheat) { return theGame._cheats.cheatOn[cheat]; }
 
 void screenText(int32_t x, int32_t y, const char* format, ...) __attribute__((format(printf, 3, 4)));
 void screenText(int32_t x, int32_t y, const char* format, ...) {
@@ -157,18 +157,18 @@ void ePowerUpManager::updateImmortality(float sceneStep) {
 }
 
 void ePowerUpManager::applyCheats() {
-  if (cheatOn(eCheatCode::UNLIMITED_ENERGY) && _energy != kMaxEnergy) {
+  if (frameCheatOn(eCheatCode::UNLIMITED_ENERGY) && _energy != kMaxEnergy) {
     _energy = kMaxEnergy;
     tellUI("setEnergy", float(_energy));
   }
-  if (cheatOn(eCheatCode::UNLIMITED_BOOMERANGS) || _unlimitedBoomerangs) {
+  if (frameCheatOn(eCheatCode::UNLIMITED_BOOMERANGS) || _unlimitedBoomerangs) {
     if (_gloves == 0) raise("glovesToggledOn");
     if (_gloves != 999) {
       _gloves = 999;
       tellUI("setBumerangs", 999);
     }
   }
-  if (cheatOn(eCheatCode::OPEN_BONUS_LEVELS)) {
+  if (frameCheatOn(eCheatCode::OPEN_BONUS_LEVELS)) {
     theGame._cheats.cheatOn[eCheatCode::OPEN_BONUS_LEVELS] = false;
     theGame.setCounter(1, 250);
     tellUI("setCristals", 250);
@@ -177,7 +177,7 @@ void ePowerUpManager::applyCheats() {
   // reached and acknowledged alike.
   for (int32_t k = 1; k <= 5; ++k) {
     const int32_t stars = kStarStep * k;
-    if (cheatOn(eCheatCode::STARS_50 + k - 1) && theGame.getCounter(2) < stars) {
+    if (frameCheatOn(eCheatCode::STARS_50 + k - 1) && theGame.getCounter(2) < stars) {
       _newStarNotificationSent = k;
       theGame.setPersistentFloat(kStarRecordSlot, float(stars + k));
       setStars(stars, true);

@@ -24,8 +24,8 @@ E_DEFINE_CLASS(eEarWalkPhysics, "eEarWalkPhysics", 0x0002DF06, &ePhysics::typeIn
 namespace {
 
 constexpr int32_t kEarWalk = 3;
-constexpr float kSubStepLength = 5;
-constexpr int32_t kMaxSubSteps = 10;
+constexpr float kEarWalkSubStepLength = 5;
+constexpr int32_t kEarWalkMaxSubSteps = 10;
 // The ceiling counts this far above the hanging height.
 constexpr float kCeilingReach = 30;
 // How far above a point the slide looks for the ceiling.
@@ -130,7 +130,7 @@ void eEarWalkPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
   _motion = finiteMotion(_motion);
-  const int32_t n = subStepCount(std::ceil(_motion.length() / kSubStepLength), kMaxSubSteps);
+  const int32_t n = subStepCount(std::ceil(_motion.length() / kEarWalkSubStepLength), kEarWalkMaxSubSteps);
   const ePoint3 step = _motion / float(n);
   const ePoint3 hang(0, 0, hangHeight);
   ePoint3 p = _oldSRP.position;

@@ -13,6 +13,7 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/gadgets/HeroParams.h"
+#include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
@@ -28,10 +29,8 @@ constexpr float kSlopeLimit = 70;
 constexpr float kTurningStick = 0.1f;
 constexpr float kSteadySlope = 0.01f;
 constexpr float kStandingSpeed = 0.00001f;
-constexpr float kSubStepLength = 10;
-constexpr int32_t kMaxSubSteps = 5;
-constexpr uint32_t kKillObject = 0x2000000E;
-constexpr uint32_t kHurtLava = 0x2000000D;
+constexpr float kIceSubStepLength = 10;
+constexpr int32_t kIceMaxSubSteps = 5;
 constexpr int32_t kGraphPages = 13;
 constexpr int32_t kIcePage = 2;
 
@@ -211,7 +210,7 @@ void eIcePhysics::collisionResponse() {
   eALBox* box = _owner->getALBox();
   const float dt = _deltaTime;
   _motion = finiteMotion(_motion);
-  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
+  const int32_t n = subStepCount(_motion.length() / kIceSubStepLength, kIceMaxSubSteps);
   h._wallBlocked = false;
   ePoint3 pos = _oldSRP.position;
   eHeroVerticalTrace vertical;

@@ -27,16 +27,16 @@
 
 namespace {
 
-constexpr float kSubStepLength = 10;
-constexpr int32_t kMaxSubSteps = 5;
+constexpr float kJumpResponseSubStepLength = 10;
+constexpr int32_t kJumpResponseMaxSubSteps = 5;
 constexpr float kRiseStepLength = 30;
 constexpr int32_t kMaxRiseSubSteps = 3;
 constexpr float kSteepNormalZ = 0.866f;      // sin 60 degrees
 constexpr float kSteepGroundReach = 40;      // steep ground this close below is no ground to fall on
 constexpr float kPrecipiceNormalZ = 0.342f;  // sin 20 degrees
 constexpr float kNoGroundHeight = 1000;
-constexpr uint32_t kNormal = 0;
-constexpr int32_t kEarWalk = 3;
+constexpr uint32_t kJumpResponseNormal = 0;
+constexpr int32_t kJumpResponseEarWalk = 3;
 constexpr float kEarWalkLow = 15;
 constexpr float kEarWalkHigh = 25;
 // The ledge: the ground probe's reach below and above the point in front of
@@ -48,8 +48,8 @@ constexpr float kEdgeClearanceInset = 15;
 constexpr float kClimbProbeLift = 50;
 constexpr float kClimbProbeReach = 67.5f;
 
-int32_t blockedGroundType(int32_t queryType) {
-  return queryType != eTovikIA::NO_SURFACE && (uint32_t(queryType) & PP_HURTS) ? queryType : int32_t(kNormal);
+int32_t jumpResponseBlockedGroundType(int32_t queryType) {
+  return queryType != eTovikIA::NO_SURFACE && (uint32_t(queryType) & PP_HURTS) ? queryType : int32_t(kJumpResponseNormal);
 }
 
 // An ordinary ceiling: one that is there and neither water nor hurting.
@@ -119,7 +119,7 @@ void eJumpPhysics::collisionResponse() {
                   (!ground || std::fabs(vertical._groundNormal.z) < kPrecipiceNormalZ));
 
   const float horizontal = std::hypot(motion.x, motion.y);
-  const int32_t byLength = subStepCount(std::ceil(horizontal / kSubStepLength), kMaxSubSteps);
+  const int32_t byLength = subStepCount(std::ceil(horizontal / kJumpResponseSubStepLength), kJumpResponseMaxSubSteps);
   const int32_t byRise = motion.z > 0 ? subStepCount(std::ceil(motion.z / kRiseStepLength), kMaxRiseSubSteps) : 1;
   const int32_t n = std::max(byLength, byRise);
   const ePoint3 step = motion / float(n);
@@ -179,7 +179,7 @@ void eJumpPhysics::collisionResponse() {
         h._jumpBlocked = true;
       else
         h._wallBlocked = true;
-      h.setGroundType(blockedGroundType(_tia.getGroundType()));
+      h.setGroundType(jumpResponseBlockedGroundType(_tia.getGroundType()));
       pos = prev;
       askEdge = true;
       break;
@@ -192,13 +192,13 @@ void eJumpPhysics::collisionResponse() {
       h.setVelocity(h.getVelocity() - out * dot(h.getVelocity(), out));
       askEdge = true;
     }
-    if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f) h.setGroundType(int32_t(kNormal));
+    if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f) h.setGroundType(int32_t(kJumpResponseNormal));
     pos += corr + _tia.getGroundSnap();
 
     ePoint3 ceiling;
-    if (_tia.getCeilingType() == kEarWalk && _tia.getCeilingPoint(ceiling)) {
+    if (_tia.getCeilingType() == kJumpResponseEarWalk && _tia.getCeilingPoint(ceiling)) {
       const float above = ceiling.z - (pos.z + hullHeight);
-      h.setCeilingType(above >= kEarWalkLow && above <= kEarWalkHigh ? kEarWalk : int32_t(kNormal));
+      h.setCeilingType(above >= kEarWalkLow && above <= kEarWalkHigh ? kJumpResponseEarWalk : int32_t(kJumpResponseNormal));
     }
     if (h.getGroundType() != kNoGround) h._groundPoint = pos;
     if (h.getGroundType() >= 0) {

@@ -32,10 +32,10 @@ namespace {
 
 // The debug-graph page of the hero frame ('\' presses modulo 13).
 constexpr int32_t kFramePage = 6;
-constexpr int32_t kGraphPages = 13;
+constexpr int32_t kPhysicsGraphPages = 13;
 
 // The rotation about +z by a binary angle.
-eQuat yawQuat(int32_t angle) { return eAxisAngle{ePoint3(0, 0, 1), angle}.toQuat(); }
+eQuat physicsYawQuat(int32_t angle) { return eAxisAngle{ePoint3(0, 0, 1), angle}.toQuat(); }
 
 // The heading of (1, 1, 1) turned by q, as a binary angle: a carrier's yaw,
 // blind to its roll and pitch.
@@ -175,8 +175,8 @@ void eBasePhysics::trackStandOn(bool notify) {
       if (h._cameraTarget) h._cameraTarget->addLift(unridden, _newSRP.position);
       // The hero turns with the carrier's yaw only: its roll and pitch would
       // tip the hero over.
-      eQuat turn = yawQuat(carrierYaw(cur.rotation));
-      turn.mulConjugate(yawQuat(carrierYaw(prev.rotation)));
+      eQuat turn = physicsYawQuat(carrierYaw(cur.rotation));
+      turn.mulConjugate(physicsYawQuat(carrierYaw(prev.rotation)));
       _newSRP.rotation.setProduct(_newSRP.rotation, turn);
       _newSRP.rotation.normalize();
     }
@@ -204,7 +204,7 @@ void eBasePhysics::resetYaw() {
   eObserver* camera = theApplication ? theApplication->getObserver() : nullptr;
   if (!camera || !_owner) return;
   const ePoint3 d = camera->getWorld().position - _owner->getWorld().position;
-  const eQuat q = yawQuat(binaryAngleOfRadians(std::atan2(d.x, d.y)));
+  const eQuat q = physicsYawQuat(binaryAngleOfRadians(std::atan2(d.x, d.y)));
   _owner->_local.rotation = _owner->_world.rotation = q;
   _newSRP.rotation = _oldSRP.rotation = q;
   _owner->markBoundDirty();
@@ -213,7 +213,7 @@ void eBasePhysics::resetYaw() {
 void eBasePhysics::discardRollPitch() {
   if (!_owner) return;
   const ePoint3 f = _owner->getWorld().rotation.rotate(ePoint3(0, -1, 0));
-  _owner->_local.rotation = yawQuat(binaryAngleOfRadians(std::atan2(f.x, f.y) + float(M_PI)));
+  _owner->_local.rotation = physicsYawQuat(binaryAngleOfRadians(std::atan2(f.x, f.y) + float(M_PI)));
   _owner->computeWorld();
 }
 
@@ -274,7 +274,7 @@ void eBasePhysics::debugPositionDisplay() const {
 }
 
 void eBasePhysics::debugGraphs() const {
-  if (getDebugKeyCount('\\') % kGraphPages != kFramePage) return;
+  if (getDebugKeyCount('\\') % kPhysicsGraphPages != kFramePage) return;
   const float frameTime = eScene::currentStep();
   const ePoint3 vel = frameTime > 0 ? (_newSRP.position - _owner->getWorld().position) / frameTime : ePoint3();
   const ePoint3 velocity = _history->getVelocity();

@@ -36,8 +36,8 @@ constexpr float kOffsetGrowth = 0.1f;
 constexpr float kStickRelease = 0.1f;
 // An object stuck in geometry is pushed on while this many steps ahead are free.
 constexpr float kUnstickReach = 10;
-constexpr float kSubStepLength = 10;
-constexpr int32_t kMaxSubSteps = 5;
+constexpr float kPushSubStepLength = 10;
+constexpr int32_t kPushMaxSubSteps = 5;
 constexpr float kSnapDistance = 0.1f;
 constexpr int32_t kNormalGround = 0;
 
@@ -310,7 +310,7 @@ void ePushPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
   _motion = finiteMotion(_motion);
-  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
+  const int32_t n = subStepCount(_motion.length() / kPushSubStepLength, kPushMaxSubSteps);
   const ePoint3 step = _motion / float(n);
   ePushableObject* object = pushable();
   // The pushed object moves with the hero: it must not push the hero back.

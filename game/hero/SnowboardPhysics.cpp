@@ -29,19 +29,19 @@ eSnowboardPhysics::Lean eSnowboardPhysics::lean;
 namespace {
 
 constexpr float kMaxStep = 3;  // frames
-constexpr float kSubStepLength = 10;
-constexpr int32_t kMaxSubSteps = 6;
-constexpr float kTurn = 0.1f;  // of the way to the board's orientation a frame
+constexpr float kSnowboardPhysicsSubStepLength = 10;
+constexpr int32_t kSnowboardPhysicsMaxSubSteps = 6;
+constexpr float kSnowboardPhysicsTurn = 0.1f;  // of the way to the board's orientation a frame
 constexpr float kSlack = 0.05f;  // speed ratio below which no drag acts
 constexpr float kAcrossSlope = 0.1f;
 constexpr float kDownhill = -0.9f;
 constexpr float kHeadOn = 0.9f;
-constexpr float kProbeAbove = 100;
-constexpr float kProbeBelow = 250;
+constexpr float kSnowboardPhysicsProbeAbove = 100;
+constexpr float kSnowboardPhysicsProbeBelow = 250;
 constexpr float kLeanRate = 4;  // degrees per frame, rising and returning alike
 constexpr float kHardBraking = 0.5f;
-constexpr int32_t kGraphPages = 13;
-constexpr int32_t kBoardPage = 2;
+constexpr int32_t kSnowboardPhysicsGraphPages = 13;
+constexpr int32_t kSnowboardPhysicsBoardPage = 2;
 
 bool isSnow(int32_t type) { return (uint32_t(type) >> 28) == 0x4; }
 
@@ -176,7 +176,7 @@ ePoint3 eSnowboardPhysics::computeMotion() {
   const ePoint3 position = speedAndForceStep(dt);
   const ePoint3& v = _history->getVelocity();
   const eQuat target = board.computeOrientation(v, _groundNormal, _history->getGroundType() >= 0);
-  eQuat rotation = eQuat::slerp(_oldSRP.rotation, target, kTurn);
+  eQuat rotation = eQuat::slerp(_oldSRP.rotation, target, kSnowboardPhysicsTurn);
   rotation.normalize();
   _newSRP = eSRP{rotation, position, _oldSRP.scale};
 
@@ -303,7 +303,7 @@ void eSnowboardPhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
   _motion = finiteMotion(_motion);
-  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
+  const int32_t n = subStepCount(_motion.length() / kSnowboardPhysicsSubStepLength, kSnowboardPhysicsMaxSubSteps);
   _wallHitLeft = _wallHitRight = false;
   const ePoint3 step = _motion / float(n);
   ePoint3 pos = _oldSRP.position;
@@ -341,7 +341,7 @@ void eSnowboardPhysics::collisionResponse() {
     h.setVelocity(w * std::fmax(s, _maxVelocity));
   }
 
-  _orientation->traceGround(pos, _newSRP.rotation, kProbeAbove, kProbeBelow);
+  _orientation->traceGround(pos, _newSRP.rotation, kSnowboardPhysicsProbeAbove, kSnowboardPhysicsProbeBelow);
   const eSnowboardOrientation& board = *_orientation;
   const int32_t type = board._groundType;
   if (type >= 0 && (type == int32_t(kSwampRamp) || pos.z - board._groundPoint.z <= kSnowBelow)) {
@@ -377,7 +377,7 @@ void eSnowboardPhysics::notifyEvents() {
 }
 
 void eSnowboardPhysics::debugGraphs() const {
-  if (getDebugKeyCount('\\') % kGraphPages != kBoardPage) return;
+  if (getDebugKeyCount('\\') % kSnowboardPhysicsGraphPages != kSnowboardPhysicsBoardPage) return;
   const ePoint3& v = _history->getVelocity();
   const struct {
     float value;

@@ -18,12 +18,12 @@ E_DEFINE_CLASS(eSnowboardRampPhysics, "eSnowboardRampPhysics", 0x3B950C51, &eSno
 
 namespace {
 
-constexpr float kTurn = 0.1f;  // of the way to the board's orientation a frame
+constexpr float kSnowboardRampTurn = 0.1f;  // of the way to the board's orientation a frame
 constexpr float kEntryTolerance = 1;
 constexpr float kAdvanceTolerance = 0.01f;
 constexpr float kMaxTilt = 45;  // degrees of lean at the offset limit
 
-eQuat turnAbout(const ePoint3& axis, float degrees) {
+eQuat snowboardRampTurnAbout(const ePoint3& axis, float degrees) {
   return eAxisAngle{axis, binaryAngleOfDegrees(degrees)}.toQuat();
 }
 
@@ -134,17 +134,17 @@ ePoint3 eSnowboardRampPhysics::computeMotion() {
   }
 
   const eQuat target = board.computeOrientation(h.getVelocity(), _groundNormal, h.getGroundType() >= 0);
-  eQuat rotation = eQuat::slerp(_oldSRP.rotation, target, kTurn);
+  eQuat rotation = eQuat::slerp(_oldSRP.rotation, target, kSnowboardRampTurn);
   rotation.normalize();
   _newSRP = eSRP{rotation, p, _oldSRP.scale};
 
   if (blending) {
     // The rider turns sideways while coming on.
     const float share = maxOffsetDumpTime > 0 ? 1 - _blendTime / maxOffsetDumpTime : 1;
-    board.setBodyLean(eQuat::identity(), turnAbout(ePoint3(0, 0, 1), share * 90));
+    board.setBodyLean(eQuat::identity(), snowboardRampTurnAbout(ePoint3(0, 0, 1), share * 90));
   } else {
     const float tilt = maxPathOffset > 0 ? -kMaxTilt * _sideOffset / maxPathOffset : 0;
-    board.setBodyLean(turnAbout(ePoint3(1, 0, 0), tilt), turnAbout(ePoint3(0, 0, 1), 90));
+    board.setBodyLean(snowboardRampTurnAbout(ePoint3(1, 0, 0), tilt), snowboardRampTurnAbout(ePoint3(0, 0, 1), 90));
   }
   board.trackSpline();
   return p - saved;

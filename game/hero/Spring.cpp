@@ -32,7 +32,7 @@ namespace {
 
 constexpr const char* kPadValues[] = {"gravity", "initialVelocity", "endVelocity",
                                       "destinationX", "destinationY", "destinationZ"};
-constexpr float kMaxStep = 3;  // frames
+constexpr float kSpringMaxStep = 3;  // frames
 constexpr float kFallLimit = 300;
 constexpr float kVertical = 10;  // height over horizontal distance
 constexpr float kFacingLength = 0.001f;
@@ -216,7 +216,7 @@ void eSpringPhysics2::startFlyDown() {
 ePoint3 eSpringPhysics2::computeMotion() {
   const eSpringTrunk2* pad = trunk();
   if (_arrived || !pad) return eJumpPhysics::computeMotion();
-  const float dt = clamp(_deltaTime, 0, kMaxStep);
+  const float dt = clamp(_deltaTime, 0, kSpringMaxStep);
   _deltaTime = dt;
   const ePoint3 to = pad->destination();
   const ePoint3 padAt = pad->_owner->getWorld().position;

@@ -20,11 +20,11 @@ E_DEFINE_CLASS(eStrafeJumpPhysics, "eStrafeJumpPhysics", 0x00A2DFF2, &eJumpPhysi
 
 namespace {
 
-constexpr float kRadiansToDegrees = 57.295776f;
-constexpr float kTurn = 0.1f;  // of the way to the strafe facing a frame
+constexpr float kStrafeRadiansToDegrees = 57.295776f;
+constexpr float kStrafeTurn = 0.1f;  // of the way to the strafe facing a frame
 
 // Yaw of a horizontal direction in degrees, 0..360, 0 facing -y.
-float yawOf(const ePoint3& d) { return std::atan2(d.x, d.y) * kRadiansToDegrees + 180; }
+float strafeYawOf(const ePoint3& d) { return std::atan2(d.x, d.y) * kStrafeRadiansToDegrees + 180; }
 
 eStrafeTarget* findStrafeTarget(Gadget* mode, Actor* actor) {
   eStrafeTarget* target = static_cast<eStrafeTarget*>(actor->findGadget(&eStrafeTarget::typeInfo));
@@ -60,8 +60,8 @@ eQuat eStrafeTarget::getStrafeRotation(float dt) {
   // A target whose gadget ended has nothing to aim at.
   if (!centre || !centre->_owner) return _facing;
   const eSRP& world = _owner->getWorld();
-  const float a = yawOf(world.rotation.rotate(ePoint3(0, -1, 0)));
-  const float b = yawOf(centre->getPoint() - world.position);
+  const float a = strafeYawOf(world.rotation.rotate(ePoint3(0, -1, 0)));
+  const float b = strafeYawOf(centre->getPoint() - world.position);
   float d = b - a;
   if (d > 180)
     d -= 360;
@@ -140,7 +140,7 @@ ePoint3 eStrafePhysics::computeMotion() {
 
   eQuat rotation = _oldSRP.rotation;
   if (_target) {
-    rotation = eQuat::slerp(_oldSRP.rotation, _target->getStrafeRotation(dt), kTurn);
+    rotation = eQuat::slerp(_oldSRP.rotation, _target->getStrafeRotation(dt), kStrafeTurn);
     rotation.normalize();
   }
   const ePoint3 world = rotation.rotate(m);

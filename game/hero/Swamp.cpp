@@ -25,7 +25,7 @@ namespace {
 constexpr const char* kValues[] = {"ctrl.turningInertia", "ctrl.forwardInertia", "ctrl.floorInertia",
                                    "ctrl.wallInertia",    "ctrl.maximumV",       "ctrl.minimumV",
                                    "ctrl.noSteeringTime"};
-constexpr float kMaxStep = 3;  // frames
+constexpr float kSwampMaxStep = 3;  // frames
 // Ground at least this upright counts as flat: the slope normal snaps up.
 constexpr float kFlatNormalZ = 0.9f;
 constexpr float kSlopeKeep = 0.95f;
@@ -34,9 +34,9 @@ constexpr float kClimbing = -0.08f;
 constexpr float kLevelGain = 2;
 constexpr float kClimbLoss = 1;
 constexpr float kClimbBend = 0.01f;  // a frame of climbing
-constexpr float kTurn = 0.1f;        // of the way to the target rotation a frame
-constexpr float kSubStepLength = 5;
-constexpr int32_t kMaxSubSteps = 6;
+constexpr float kSwampTurn = 0.1f;        // of the way to the target rotation a frame
+constexpr float kSwampSubStepLength = 5;
+constexpr int32_t kSwampMaxSubSteps = 6;
 enum { kNoBranch, kIncrease, kDecrease };
 
 // v without its part along the unit (or zero) direction a.
@@ -105,7 +105,7 @@ void eSwampRidePhysics::notifyEvents() {
 ePoint3 eSwampRidePhysics::computeMotion() {
   // The delay runs on the frame's own step, before the clamp.
   if (_steeringDelay >= 0 && !_steeringOn) _steeringDelay -= _deltaTime;
-  const float dt = clamp(_deltaTime, 0, kMaxStep);
+  const float dt = clamp(_deltaTime, 0, kSwampMaxStep);
   _deltaTime = dt;
   // A frame without time moves nothing and keeps the velocity it had.
   if (!(dt > 0)) {
@@ -177,7 +177,7 @@ ePoint3 eSwampRidePhysics::computeMotion() {
   const eQuat tilt = eAxisAngle{ePoint3(n.y, -n.x, 0).normalized(), binaryAngleOfRadians(tiltAngle)}.toQuat();
   eQuat target;
   target.setProduct(yaw, tilt);
-  eQuat rotation = eQuat::slerp(_oldSRP.rotation, target, kTurn);
+  eQuat rotation = eQuat::slerp(_oldSRP.rotation, target, kSwampTurn);
   rotation.normalize();
 
   const ePoint3 motion = pos - at;
@@ -197,7 +197,7 @@ void eSwampRidePhysics::collisionResponse() {
   eHistory& h = *_history;
   eALBox* box = _owner->getALBox();
   _motion = finiteMotion(_motion);
-  const int32_t n = subStepCount(_motion.length() / kSubStepLength, kMaxSubSteps);
+  const int32_t n = subStepCount(_motion.length() / kSwampSubStepLength, kSwampMaxSubSteps);
   const ePoint3 step = _motion / float(n);
   ePoint3 pos = _oldSRP.position;
   for (int32_t i = 0; i < n; ++i) {

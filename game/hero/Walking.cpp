@@ -52,7 +52,7 @@ float yawOf(const eQuat& q) {
 }
 
 // Degrees into [-180, 180].
-float wrapDegrees(float d) {
+float walkingWrapDegrees(float d) {
   d = std::fmod(d, 360.0f);
   if (d > 180) d -= 360;
   if (d < -180) d += 360;
@@ -61,9 +61,9 @@ float wrapDegrees(float d) {
 
 // From current toward target the short way by at most step degrees.
 float approachYaw(float current, float target, float step) {
-  const float d = wrapDegrees(target - current);
+  const float d = walkingWrapDegrees(target - current);
   if (std::fabs(d) <= step) return target;
-  return wrapDegrees(current + (d > 0 ? step : -step));
+  return walkingWrapDegrees(current + (d > 0 ? step : -step));
 }
 
 float angleBetween(const ePoint3& a, const ePoint3& b) {
@@ -185,7 +185,7 @@ bool eWalkingPhysics::status(const eString& name, eObject* argument) {
   if (name.equalsText("checkIfTargetingMode")) {
     if (!_padGadget || !_padGadget->isStickActive()) return false;
     bool sharp = false, against = false;
-    const float d = wrapDegrees(filteredStickYaw(sharp, against) - _actorYaw);
+    const float d = walkingWrapDegrees(filteredStickYaw(sharp, against) - _actorYaw);
     return sharp && std::fabs(d) > targetModeNotifyAngle;
   }
   return ePhysics::status(name, argument);
@@ -382,7 +382,7 @@ eQuat eWalkingPhysics::padRotation(const eQuat& old, bool stickActive) {
     _reversing = false;
     return _padGadget->getTargetRotation();
   }
-  const float off = std::fabs(wrapDegrees(yawOf(_padGadget->getStickHeading(_padGadget->getStick())) - yawOf(old)));
+  const float off = std::fabs(walkingWrapDegrees(yawOf(_padGadget->getStickHeading(_padGadget->getStick())) - yawOf(old)));
   if (off >= _padGadget->staticDeltaAngle) _reversing = true;
   if (off < kReversalDone) _reversing = false;
   return _reversing ? turnTowardStick(old) : _padGadget->getTargetRotation();
@@ -410,10 +410,10 @@ ePoint3 eWalkingPhysics::trialMotion() {
     const float accel = _turnAroundMode ? dActorYawVelocityTM : dActorYawVelocity;
     const float limit = _turnAroundMode ? actorYawMaxVelocityTM : actorYawMaxVelocity;
     _yawVelocity = std::fmin(_yawVelocity + accel * dt, limit);
-    if (std::fabs(wrapDegrees(_stickYaw - _moveYaw)) < 1) _yawVelocity = 0;
+    if (std::fabs(walkingWrapDegrees(_stickYaw - _moveYaw)) < 1) _yawVelocity = 0;
     _moveYaw = approachYaw(_moveYaw, _stickYaw, _yawVelocity * dt);
     if (!_turnAroundMode) {
-      if (_sharpTurn && std::fabs(wrapDegrees(_stickYaw - _actorYaw)) > targetModeNotifyAngle) {
+      if (_sharpTurn && std::fabs(walkingWrapDegrees(_stickYaw - _actorYaw)) > targetModeNotifyAngle) {
         _turnAroundMode = true;
         _currVelocity = _yawVelocity = _easeTime = 0;
         _actorYaw = _stickYaw;
@@ -422,7 +422,7 @@ ePoint3 eWalkingPhysics::trialMotion() {
       }
     } else {
       _actorYaw = _stickYaw;
-      if (std::fabs(wrapDegrees(_moveYaw - _stickYaw)) <= 0.1f) {
+      if (std::fabs(walkingWrapDegrees(_moveYaw - _stickYaw)) <= 0.1f) {
         _turnAroundMode = false;
         _easeDone = true;
         _yawVelocity = 0;

@@ -27,7 +27,7 @@ E_DEFINE_CLASS(eWaterPhysics, "eWaterPhysics", 0x0002DF20, &ePhysics::typeInfo, 
 
 namespace {
 
-constexpr float kMaxStep = 3;  // frames
+constexpr float kWaterPhysicsMaxStep = 3;  // frames
 // The stick's dead band for the hold times, and the hold time that picks
 // the direction along the spline.
 constexpr float kStickBand = 0.2f;
@@ -39,7 +39,7 @@ constexpr float kSlowAnimRate = 0.2f;
 constexpr float kRadToDeg = 57.295776f;
 constexpr uint32_t kSwampSlow = 0x4000000C;
 // The debug graph's page of the movement modes ('\' count modulo 13).
-constexpr int32_t kGraphPages = 13;
+constexpr int32_t kWaterPhysicsGraphPages = 13;
 constexpr int32_t kModesPage = 2;
 
 // The rotation about an axis by degrees, as a binary angle.
@@ -432,7 +432,7 @@ void eWaterPhysics::updateStickTimes() {
 }
 
 ePoint3 eWaterPhysics::computeMotion() {
-  _deltaTime = clamp(eScene::currentStep(), 0, kMaxStep);
+  _deltaTime = clamp(eScene::currentStep(), 0, kWaterPhysicsMaxStep);
   // A frame without time moves nothing and keeps the speed.
   if (!(_deltaTime > 0)) {
     _newSRP = _oldSRP;
@@ -631,7 +631,7 @@ ePoint3 eWaterPhysics::splineMotion() {
 }
 
 void eWaterPhysics::debugGraphs() const {
-  if (getDebugKeyCount('\\') % kGraphPages != kModesPage) return;
+  if (getDebugKeyCount('\\') % kWaterPhysicsGraphPages != kModesPage) return;
   const struct {
     float value;
     const char* name;

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t kMaxSubSteps = 5;
-constexpr float kSubStepLength = 10;
+constexpr int32_t kWaterResponseMaxSubSteps = 5;
+constexpr float kWaterResponseSubStepLength = 10;
 // The limit trace's reach above and below the hero; a ceiling counts from
 // a little above it.
 constexpr float kLimitReach = 1000;
@@ -41,7 +41,7 @@ void eWaterPhysics::collisionResponse() {
   const ePoint3 side = r.rotate(ePoint3(-1, 0, 0));
   const ePoint3 up = r.rotate(ePoint3(0, 0, 1));
   const ePoint3 motion = finiteMotion(_motion);
-  const int32_t n = subStepCount(std::ceil(motion.length() / kSubStepLength), kMaxSubSteps);
+  const int32_t n = subStepCount(std::ceil(motion.length() / kWaterResponseSubStepLength), kWaterResponseMaxSubSteps);
   const ePoint3 step = motion / float(n);
   ePoint3 pos = _oldSRP.position;
   for (int32_t i = 0; i < n; ++i) {

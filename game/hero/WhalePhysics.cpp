@@ -28,14 +28,14 @@ namespace {
 constexpr const char* kEngineSample = "objects//motorowka//engine.wav";
 constexpr const char* kSplashSample = "objects//motorowka//splash.wav";
 // The stick's dead band for steering and the hold time.
-constexpr float kStickBand = 0.2f;
+constexpr float kWhalePhysicsStickBand = 0.2f;
 // A steering difference this large or larger closes in jumps of its size.
 constexpr float kYawJump = 45;
 // The debug graph's page of the movement modes ('\' count modulo 13).
-constexpr int32_t kGraphPages = 13;
-constexpr int32_t kModesPage = 2;
+constexpr int32_t kWhalePhysicsGraphPages = 13;
+constexpr int32_t kWhalePhysicsModesPage = 2;
 
-constexpr float kRadToDeg = 57.295776f;
+constexpr float kWhalePhysicsRadToDeg = 57.295776f;
 
 // The rotation about +z by a heading in degrees.
 eQuat headingRotation(float degrees) { return eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfDegrees(degrees)}.toQuat(); }
@@ -175,7 +175,7 @@ void eWhalePhysics::restart() {
   if (_owner) {
     _history->setVelocity(_owner->getWorld().rotation.rotate(ePoint3(0, -_maxSpeed, 0)));
     const ePoint3 back = _owner->getLocal().rotation.rotate(ePoint3(0, 1, 0));
-    _steeringYaw = _actorRotationYaw = std::atan2(back.x, back.y) * kRadToDeg;
+    _steeringYaw = _actorRotationYaw = std::atan2(back.x, back.y) * kWhalePhysicsRadToDeg;
     _travelRotation = _owner->getWorld().rotation;
   }
   _leftNow = _leftBefore = _rightNow = _rightBefore = false;
@@ -255,18 +255,18 @@ ePoint3 eWhalePhysics::computeMotion() {
 
   // How long the stick has been held to one side, signed; back toward 0
   // once released.
-  if (_stickX < -kStickBand) {
+  if (_stickX < -kWhalePhysicsStickBand) {
     _turnDirection = -1;
     _holdTime = clamp(_holdTime - dt, -maxLeftXTime, maxLeftXTime);
-  } else if (_stickX > kStickBand) {
+  } else if (_stickX > kWhalePhysicsStickBand) {
     _turnDirection = 1;
     _holdTime = clamp(_holdTime + dt, -maxLeftXTime, maxLeftXTime);
   } else {
     const float before = _holdTime;
     _holdTime = clamp(_holdTime > 0 ? _holdTime - dt : _holdTime + dt, -maxLeftXTime, maxLeftXTime);
-    if (std::fabs(_prevStickX) <= kStickBand && _holdTime * before <= 0) _holdTime = 0;
+    if (std::fabs(_prevStickX) <= kWhalePhysicsStickBand && _holdTime * before <= 0) _holdTime = 0;
   }
-  if (std::fabs(_stickX) <= kStickBand)
+  if (std::fabs(_stickX) <= kWhalePhysicsStickBand)
     _yawVelocity = std::max(_yawVelocity - yawVelocityDec * dt, 0.0f);
   else
     _yawVelocity = std::min(_yawVelocity + yawVelocityInc * dt, maxYawVelocity);
@@ -307,7 +307,7 @@ ePoint3 eWhalePhysics::computeMotion() {
 
 void eWhalePhysics::steer() {
   const float dt = _deltaTime;
-  const float u = (std::fabs(_stickX) > kStickBand ? _stickX : _turnDirection) * _yawVelocity;
+  const float u = (std::fabs(_stickX) > kWhalePhysicsStickBand ? _stickX : _turnDirection) * _yawVelocity;
   const float most = _yawVelocity * dt;
   // Only differences of the heading are used: it is kept in 0..360.
   _steeringYaw = degrees360(_steeringYaw + clamp(u * dt, -most, most));
@@ -328,7 +328,7 @@ void eWhalePhysics::steer() {
 }
 
 void eWhalePhysics::debugGraphs() const {
-  if (getDebugKeyCount('\\') % kGraphPages != kModesPage) return;
+  if (getDebugKeyCount('\\') % kWhalePhysicsGraphPages != kWhalePhysicsModesPage) return;
   const struct {
     float value;
     const char* name;

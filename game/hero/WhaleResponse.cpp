@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int32_t kMaxSubSteps = 5;
-constexpr float kSubStepLength = 10;
+constexpr int32_t kWhaleResponseMaxSubSteps = 5;
+constexpr float kWhaleResponseSubStepLength = 10;
 // The prow sphere's centre ahead of the boat, and every sphere's lift as a
 // share of its radius.
 constexpr float kProwReach = 300;
@@ -80,7 +80,7 @@ void eWhalePhysics::collisionResponse() {
   const bool forward = forceFrontCollision || dot(_motion, r0.rotate(ePoint3(0, -1, 0))) >= 0;
   const float r = _manager->collisionRadius;
   const ePoint3 right = _owner->getWorld().rotation.rotate(ePoint3(-1, 0, 0));
-  const int32_t n = subStepCount(std::ceil(_motion.length() / kSubStepLength), kMaxSubSteps);
+  const int32_t n = subStepCount(std::ceil(_motion.length() / kWhaleResponseSubStepLength), kWhaleResponseMaxSubSteps);
   ePoint3 pos = old;
   for (int32_t i = 0; i < n; ++i) {
     pos = pos + _motion / float(n);

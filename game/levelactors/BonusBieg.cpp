@@ -47,7 +47,7 @@ const struct Runner {
     {"+bosman", " BOSMAN NOT FOUND", " splineWalkBosman  NOT FOUND"},
 };
 
-void sendEvent(Gadget* gadget, const char* name) {
+void bonusBiegSendEvent(Gadget* gadget, const char* name) {
   eRef<eMsg> event = new eMsg(eString(name));
   gadget->send(gadget->_owner, event);
 }
@@ -277,7 +277,7 @@ void eBonusBieg::update(eAnimate& player) {
   if (_texts[Time]) _texts[Time]->setText(clockText(_runTime));
   const int32_t now = place();
   if (_texts[PlaceNumber]) _texts[PlaceNumber]->setText(eString::format("%i", int(now)));
-  if (float(getLoopCount()) >= _numRunLoops) sendEvent(this, "runFinished");
+  if (float(getLoopCount()) >= _numRunLoops) bonusBiegSendEvent(this, "runFinished");
 }
 
 void eBonusBieg::restart() {

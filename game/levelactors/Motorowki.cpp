@@ -26,9 +26,9 @@ eMotorowki::RaceTable eMotorowki::race;
 
 namespace {
 
-const char* const kSideFrame = "misc//powerbars//ramka_prawa.tga";
-const char* const kMiddleFrame = "misc//powerbars//ramka_srodkowa_bieg.tga";
-constexpr int32_t kFieldGlyphs = 25;
+const char* const kMotorowkiSideFrame = "misc//powerbars//ramka_prawa.tga";
+const char* const kMotorowkiMiddleFrame = "misc//powerbars//ramka_srodkowa_bieg.tga";
+constexpr int32_t kMotorowkiFieldGlyphs = 25;
 // The item the level list counts for the race: 1000 of kind 0 in slot 7.
 constexpr int32_t kRaceItem = 0x03e80700;
 // A parameter jump larger than this is a crossing of the track's start.
@@ -44,7 +44,7 @@ constexpr float kWideTexts = 550;
 constexpr float kLabelRoom = 140, kLabelSpan = 150, kLabelSize = 0.5f, kLabelY = 38;
 constexpr float kLapX = 50, kPlaceX = 450;
 
-void sendEvent(Gadget* gadget, const char* name) {
+void motorowkiSendEvent(Gadget* gadget, const char* name) {
   eRef<eMsg> event = new eMsg(eString(name));
   gadget->send(gadget->_owner, event);
 }
@@ -159,11 +159,11 @@ eTriMesh* eMotorowki::buildFrame(eGroup* ortho, const char* picture, const char*
 void eMotorowki::buildHud(eGroup* ortho) {
   // A begin again builds anew: the frames and the clock an end left go.
   dropHud();
-  _frames[0] = buildFrame(ortho, kSideFrame, "ramkaPrawa", 170, 50, 435, 22);
-  _frames[1] = buildFrame(ortho, kSideFrame, "ramkaLewa", 170, 50, 35, 22);
-  _frames[2] = buildFrame(ortho, kMiddleFrame, "ramkaSrodkowa", 160, 75, 240, 15);
+  _frames[0] = buildFrame(ortho, kMotorowkiSideFrame, "ramkaPrawa", 170, 50, 435, 22);
+  _frames[1] = buildFrame(ortho, kMotorowkiSideFrame, "ramkaLewa", 170, 50, 35, 22);
+  _frames[2] = buildFrame(ortho, kMotorowkiMiddleFrame, "ramkaSrodkowa", 160, 75, 240, 15);
   for (int32_t i = 0; i < kFields; ++i) {
-    eTextField* text = new eTextField(kFieldGlyphs);
+    eTextField* text = new eTextField(kMotorowkiFieldGlyphs);
     _texts[i] = text;
     text->setName(eString("WyscigTextField"));
     text->setPosition(0, 20 * float(i));
@@ -306,7 +306,7 @@ void eMotorowki::update(eAnimate& player) {
 
   const int32_t place = placeAt(float(race.heroLap) + race.heroParameter);
   if (finishedBoats() == 3) {
-    sendEvent(this, "ZIBLost");
+    motorowkiSendEvent(this, "ZIBLost");
     setFieldAlpha(WrongWay, 0);
     setFieldAlpha(TryAgain, 1);
   }
@@ -316,11 +316,11 @@ void eMotorowki::update(eAnimate& player) {
     setFieldText(Place, eWString());
   if (race.heroLap > kLaps) {
     if (place == 1) {
-      sendEvent(this, "ZIBWin");
+      motorowkiSendEvent(this, "ZIBWin");
       for (int32_t k : {0, 1})
         if (_frames[k]) _frames[k]->_flags &= ~NF_VISIBLE;
     } else {
-      sendEvent(this, "ZIBLost");
+      motorowkiSendEvent(this, "ZIBLost");
       setFieldAlpha(TryAgain, 1);
     }
   }

@@ -20,7 +20,7 @@ E_DEFINE_CLASS(eReadySteadyGo, "eReadySteadyGo", 0x3B97B235, &Gadget::typeInfo, 
 
 namespace {
 
-constexpr int32_t kFieldGlyphs = 15;
+constexpr int32_t kReadySteadyGoFieldGlyphs = 15;
 // Each word starts this many ticks after the one before, at the centre of
 // the overlay, growing by kGrowth a tick; its alpha falls from kFullAlpha
 // over kFade ticks.
@@ -61,7 +61,7 @@ void eReadySteadyGo::begin(Actor* actor, State* state) {
   for (int32_t i = 0; i < kWords; ++i) {
     _fields[i] = nullptr;
     if (!overlay) continue;
-    eTextField* field = new eTextField(kFieldGlyphs);
+    eTextField* field = new eTextField(kReadySteadyGoFieldGlyphs);
     _fields[i] = field;
     field->setName(eString("eReadySteadyGoTextfield"));
     field->setPosition(0, 20 * float(i));

@@ -47,11 +47,11 @@ constexpr float kEscapeAim = 0.05f, kCameraReach = 128, kLostTicks = 40;
 constexpr float kCeilingFrom = 21, kCeilingTo = 850;
 constexpr float kHeadRadius = 80, kHeadHeight = 50;
 
-eTransform* heroNode() { return eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr); }
+eTransform* switelikZibHeroNode() { return eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr); }
 
-eObserver* camera() { return getApplicationObserver ? getApplicationObserver() : nullptr; }
+eObserver* switelikZibCamera() { return getApplicationObserver ? getApplicationObserver() : nullptr; }
 
-void tell(eObject* from, eObject* to, const char* name) {
+void tellFirefly(eObject* from, eObject* to, const char* name) {
   const eRef<eMsg> message = new eMsg(eString(name));
   from->send(to, message);
 }
@@ -144,7 +144,7 @@ void eSwitelikZib::begin(Actor* actor, State* state) {
   _committed.escaping = false;
   _glow = eKindCast<eTransform>(findNode(actor, eString("fullbillboard")));
   if (_glow) _glowScale = _glow->getWorld().scale;
-  eTransform* hero = heroNode();
+  eTransform* hero = switelikZibHeroNode();
   _followTarget = hero;
   _headOffset = ePoint3(0, 0, kHeadLift);
   if (hero && !_heroHeadName.isEmpty()) {
@@ -207,7 +207,7 @@ void eSwitelikZib::update(eAnimate& player) {
   if (!_enabled || !actor) return;
   // The actor's handlers of "attached" and "finishFly" may let it go.
   const eRef<Actor> hold = actor;
-  const eObserver* eye = camera();
+  const eObserver* eye = switelikZibCamera();
   if (eTransform* glow = _glow; glow && eye) {
     const float away = (actor->getWorld().position - eye->_local.position).length();
     glow->_local.scale = _glowScale * std::clamp(away / kGlowRange, kGlowLeast, 1.0f);
@@ -238,7 +238,7 @@ void eSwitelikZib::follow(float dt, float time) {
     if (d.length() <= kAttachReach) {
       _radius = 0;
       _attached = true;
-      tell(this, _owner, "attached");
+      tellFirefly(this, _owner, "attached");
     } else {
       step = d.normalized() * (-kApproachSpeed * dt);
       _position += step;
@@ -282,16 +282,16 @@ void eSwitelikZib::runAway(float dt) {
     _radius -= kSpiralTightening * dt;
     if (_radius <= kTightestSpiral) {
       _radius = kTightestSpiral;
-      tell(this, actor, "finishFly");
+      tellFirefly(this, actor, "finishFly");
     }
   } else {
-    const eObserver* eye = camera();
+    const eObserver* eye = switelikZibCamera();
     const ePoint3 at = actor->getWorld().position;
     // Seen: in front of the camera's plane. Without a camera it is lost.
     const bool seen = eye && dot(at - eye->_local.position, eye->_forward) > 0;
     if (!_escaping) {
       if (!seen) {
-        tell(this, actor, "finishFly");
+        tellFirefly(this, actor, "finishFly");
         return;
       }
       const ePoint3 spiral(std::sin(16 * kDegrees * u) * _radius, std::cos(12 * kDegrees * u) * _radius, kRise * u * u);
@@ -305,7 +305,7 @@ void eSwitelikZib::runAway(float dt) {
     _flightDirection = _escapeDirection * kEscapeAim + _flightDirection * (1 - kEscapeAim);
     _position += _flightDirection * (dt * _escapeSpeed);
     _escapeSpeed += dt;
-    if (u >= kLostTicks && !seen) tell(this, actor, "finishFly");
+    if (u >= kLostTicks && !seen) tellFirefly(this, actor, "finishFly");
   }
   place(_position + offset);
   const ePoint3 step = _position + offset - was;
@@ -316,7 +316,7 @@ void eSwitelikZib::runAway(float dt) {
 
 bool eSwitelikZib::heroUnderCeiling() {
   eTransform* head = _followTarget;
-  eTransform* hero = heroNode();
+  eTransform* hero = switelikZibHeroNode();
   eALBox* box = hero ? hero->getALBox() : nullptr;
   if (!head || !box) return false;
   const ePoint3 c = head->getWorld().position + _headOffset;

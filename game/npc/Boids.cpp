@@ -35,7 +35,7 @@ constexpr float kSideMargin = 32, kHeightMargin = 16;
 // Below this distance from the hero the flight has no direction.
 constexpr float kHeroContact = 1e-3f;
 constexpr float kRadiansToUnits = 10430.378f;
-constexpr float kQuarterTurn = 1.570795f;
+constexpr float kBoidsQuarterTurn = 1.570795f;
 constexpr float kLevel = 0.0001f;
 constexpr float kMinThickness = 2;
 
@@ -308,7 +308,7 @@ void eBoids::steer(int32_t i, const ePoint3& hero, const ePoint3& drift, float k
   const float z = d.z * (d.z > 0 ? _directionUpAlignFactor : _directionDownAlignFactor);
   const float g = std::sqrt(d.x * d.x + d.y * d.y);
   if (g > kLevel) {
-    const float pitch = std::atan2(-g, z) + kQuarterTurn;
+    const float pitch = std::atan2(-g, z) + kBoidsQuarterTurn;
     const eQuat r = eAxisAngle{q.rotate(ePoint3(1, 0, 0)), int32_t(pitch * kRadiansToUnits)}.toQuat();
     q.setProduct(eQuat(q), r);
   }

@@ -34,7 +34,7 @@ constexpr const char* kFloatProperties[] = {"fallDownInertiaTime", "totalTime", 
 constexpr float kWobbleRate = 0.20933333333333334f;
 // The emerging wave's 1.75 turns of the cosine.
 constexpr float kEmergeTurns = 10.995575f;
-constexpr float kPi = 3.1415927f;
+constexpr float kFloatPi = 3.1415927f;
 
 }  // namespace
 
@@ -181,7 +181,7 @@ float eFloatObject::waveStep(float dt, float z) {
       }
     }
     const float s = _waveTime / _waveDuration;
-    return _baseHeight + _amplitude * (std::cos(_numCycles * 3.5f * kPi * s) * (1 - s) * (1 - s) - 1);
+    return _baseHeight + _amplitude * (std::cos(_numCycles * 3.5f * kFloatPi * s) * (1 - s) * (1 - s) - 1);
   }
   if (_emerging) {
     _waveTime += dt;

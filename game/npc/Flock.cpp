@@ -33,7 +33,7 @@ constexpr int32_t kFlockExRadius = 4;
 constexpr int32_t kFlockAwayRadius = 2;
 // The step of a member whose actor's scale does not count.
 constexpr float kDummyScale = 0.8f;
-constexpr float kRadiansToUnits = 10430.378f;
+constexpr float kFlockRadiansToUnits = 10430.378f;
 constexpr float kDegreesToRadians = 0.017453292f;
 
 eTransform* flockHero() {
@@ -51,7 +51,7 @@ const eString2* textArgument(eObject* argument) { return eKindCast<eString2>(arg
 
 int32_t flockYaw(const ePoint3& heading, float halfTurn) {
   const float a = std::atan2(heading.x, heading.y);
-  return int32_t(uint16_t(int32_t((a + halfTurn) * kRadiansToUnits)));
+  return int32_t(uint16_t(int32_t((a + halfTurn) * kFlockRadiansToUnits)));
 }
 
 int32_t eFlock::dispatcher(eObject* object, eMsg* message) {

@@ -19,9 +19,9 @@ constexpr float kStartLift = 32;     // the start trace begins this far above th
 constexpr float kStartReach = 5000;  // how far down the start trace looks
 constexpr float kCellLift = 64;      // a cell's trace begins this far above its neighbour's ground
 constexpr float kCellReach = 128;
-constexpr float kMaxStep = 32;       // largest height step between neighbouring cells
-constexpr float kFreeLift = 16;      // the free space begins this far above the ground
-constexpr int32_t kDirections[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+constexpr float kMapMaxStep = 32;       // largest height step between neighbouring cells
+constexpr float kMapFreeLift = 16;      // the free space begins this far above the ground
+constexpr int32_t kMapDirections[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
 
 }  // namespace
 
@@ -93,9 +93,9 @@ bool eNPCMapGenerator::tryCell(ePoint3& q, const ePoint3& from) {
   const ePoint3 t = q + ePoint3(0, 0, kCellLift);
   _map->getALBox()->setCentre(t);
   float g = 0;
-  if (traceGround(t, g, kCellReach) && std::fabs(g - from.z) <= kMaxStep) {
+  if (traceGround(t, g, kCellReach) && std::fabs(g - from.z) <= kMapMaxStep) {
     cell.height = heightOf(g);
-    if (isBlocked(ePoint3(q.x, q.y, g + kFreeLift + _height / 2))) return false;
+    if (isBlocked(ePoint3(q.x, q.y, g + kMapFreeLift + _height / 2))) return false;
     q.z = g;
     cell.setCost(0);
     return true;
@@ -148,7 +148,7 @@ void eNPCMapGenerator::generate(const ePoint3& start) {
   while (!_open.empty()) {
     const ePoint3 from = _open.back();
     _open.pop_back();
-    for (const auto& d : kDirections) {
+    for (const auto& d : kMapDirections) {
       ePoint3 q = from + ePoint3(float(d[0]) * _cellSize, float(d[1]) * _cellSize, 0);
       if (tryCell(q, from)) _open.push_back(q);
     }

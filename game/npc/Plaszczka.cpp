@@ -23,7 +23,7 @@ constexpr float kLevelShare = 0.005f;
 constexpr float kHalfTurn = 3.14159f;
 constexpr float kQuarterTurn = 1.570795f;
 
-float horizontal(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
+float horizontalPart(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 
 // Q turned about its own +X by the pitch that tilts its -Y onto v, by t.
 eQuat pitchedToward(const eQuat& q, const ePoint3& v, float h, float share, float t) {
@@ -76,7 +76,7 @@ void ePlaszczka::update(eAnimate& animate) {
 
   // Banked along the way with half the pitch.
   eQuat aim = headingRotation(radianUnits(std::atan2(_heading.x, _heading.y) + kHalfTurn));
-  const float h = horizontal(_heading);
+  const float h = horizontalPart(_heading);
   if (h > kLevelShare) aim = pitchedToward(aim, _heading, h, 0.5f, 0.75f);
   // Close to its point it looks at the hero, the more the closer.
   const eTransform* hero = eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr);
@@ -85,7 +85,7 @@ void ePlaszczka::update(eAnimate& animate) {
     const float near = 1 - distance / kHeroRange;
     aim = eQuat::slerp(aim, headingRotation(radianUnits(std::atan2(u.x, u.y) + kHalfTurn)),
                        std::sin(near * kQuarterTurn));
-    const float hu = horizontal(u);
+    const float hu = horizontalPart(u);
     if (hu > kLevelShare) aim = pitchedToward(aim, u, hu, 1, near);
   }
   node->_local.rotation = eQuat::slerp(node->getWorld().rotation, aim, 0.25f);

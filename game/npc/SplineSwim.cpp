@@ -14,7 +14,7 @@ E_DEFINE_CLASS(eSplineSwim, "eSplineSwim", 0x3B93287C, &eSplineBase::typeInfo, p
 
 namespace {
 
-constexpr float kSideStepLimit = 12;
+constexpr float kSwimSideStepLimit = 12;
 
 float swimClamp(float x, float lo, float hi) { return x < lo ? lo : x > hi ? hi : x; }
 
@@ -76,7 +76,7 @@ void eSplineSwim::update(eAnimate& player) {
   _heightOffset = 0.9f * _heightOffset + 0.1f * swimClamp(h.z - p.z, -_maxRadius, _maxRadius);
   const ePoint3 side = sidewaysOf(d) * _sideOffset;
   const float e = dot(h - p, sidewaysOf(d).normalized());
-  const float step = swimClamp(0.1f * (e - _sideOffset), -kSideStepLimit, kSideStepLimit);
+  const float step = swimClamp(0.1f * (e - _sideOffset), -kSwimSideStepLimit, kSwimSideStepLimit);
   _sideOffset = swimClamp(_sideOffset + step, -_maxRadius, _maxRadius);
 
   const ePoint3 at = p + ePoint3(side.x, side.y, _heightOffset);

@@ -15,8 +15,8 @@ namespace {
 
 // Below this horizontal share of the direction the hero counts as straight
 // above or below: no pitch.
-constexpr float kLevelShare = 0.005f;
-constexpr float kQuarterTurn = 1.570795f;
+constexpr float kTargetLevelShare = 0.005f;
+constexpr float kTargetQuarterTurn = 1.570795f;
 
 }  // namespace
 
@@ -51,8 +51,8 @@ void eTargeting::update(eAnimate& animate) {
     ePoint3 u = hero->getLocal().position - node->getLocal().position;
     u.normalize();
     const float h = std::sqrt(u.x * u.x + u.y * u.y);
-    if (h > kLevelShare) {
-      const float pitch = std::atan2(-h, u.z) + kQuarterTurn;
+    if (h > kTargetLevelShare) {
+      const float pitch = std::atan2(-h, u.z) + kTargetQuarterTurn;
       const ePoint3 axis = aim.rotate(ePoint3(1, 0, 0));
       eQuat pitched;
       pitched.setProduct(aim, eAxisAngle{axis, radianUnits(pitch)}.toQuat());

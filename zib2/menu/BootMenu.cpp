@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "zib2/menu/Question.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ namespace {
 constexpr int32_t kSaveAreaSize = kMemoryCardFreeSpace;
 constexpr int32_t kSaveSize = kMemoryCardSaveSize;
 constexpr int32_t kSaveSlots = 6;
-constexpr int32_t kNoMask = 0xfffff;  // adds no answer
 constexpr int32_t kButton1 = 1, kButton2 = 2;
 
 bool asksAboutStorage(int32_t state) {

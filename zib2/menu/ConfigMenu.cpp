@@ -12,12 +12,11 @@
 #include "hud/Font.h"
 #include "zib2/menu/Menu.h"
 #include "zib2/menu/MenuListener.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
 constexpr int32_t kEscapeScanCode = 1;
-constexpr int32_t kMenuKeyA = 8;
-constexpr int32_t kMenuKeyB = 9;
 // A stick push counts beyond this reading (of +-1000).
 constexpr int32_t kPushThreshold = 800;
 constexpr int32_t kAxisY = 1;

@@ -15,15 +15,13 @@
 #include "render/ScreenRect.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/Menu.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
 constexpr int32_t kPanelContext = 2;
 // The end-of-level statistics of this level offer no way back to the hub.
 constexpr int32_t kLevelWithoutHub = 18;
-constexpr int32_t kStickUpButton = 10;
-constexpr int32_t kStickDownButton = 13;
 // A held stick steps the column about this often.
 constexpr float kScrollTicks = 10;
 constexpr float kSlotHeight = 160;

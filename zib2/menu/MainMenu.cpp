@@ -6,10 +6,10 @@
 
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/Question.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
-constexpr int32_t kNoMask = 0xfffff;
 constexpr int32_t kFirstFormatStep = 2;
 constexpr int32_t kLastFormatStep = 5;
 

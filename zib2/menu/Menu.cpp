@@ -24,6 +24,7 @@
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/MenuPlasma.h"
+#include "zib2/menu/MenuConstants.h"
 
 E_DEFINE_CLASS(eMenu, "eMenu", 0xFEEEFEEE, &eGroup::typeInfo, plain, eMenu::dispatcher)
 
@@ -38,7 +39,6 @@ const char* const eMenu::kPictureNames[8] = {
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
 // The pulse turns 4000/900 degrees a tick: once in 81 ticks.
 constexpr float kPulseDegreesPerTick = 4000.0f / 900.0f;
 

@@ -8,10 +8,10 @@
 #include "render/DrawContext.h"
 #include "render/ScreenRect.h"
 #include "zib2/menu/Menu.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
 // The 512 x 256 background picture scaled to the 640 units of the overlay.
 constexpr float kBackgroundScale = 1.3828125f;
 constexpr float kOverlayHeight = 480;

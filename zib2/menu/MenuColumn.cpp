@@ -10,13 +10,13 @@
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/MenuMedia.h"
 #include "zib2/menu/WrappedLines.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
-constexpr float kDegree = 0.017453292f;
 // The fade turns degrees into radians with 3.14 / 180: it never quite reaches 1.
 constexpr float kFadeDegree = 0.017444445f;
-constexpr float kLineHeight = 60;  // times the item's size
+constexpr float kColumnLineHeight = 60;  // times the item's size
 constexpr float kColumnHeight = 448;
 constexpr float kRestX = 40;  // where a slide ends and where wrapped lines are measured from
 constexpr float kSlideWidth = 640;
@@ -53,7 +53,7 @@ void eMenuItemGroup::draw(eDrawContext* context, eFont* font, float, float clock
   for (const eMenuItem* item : _items) {
     if (!item->_visible) continue;
     const float s = _scale * item->_scale;
-    total += float(lineCount(*font, *item, s)) * kLineHeight * s + std::fabs(item->_gap) * s;
+    total += float(lineCount(*font, *item, s)) * kColumnLineHeight * s + std::fabs(item->_gap) * s;
   }
   float y = (kColumnHeight - total) / 2 + _yOffset * _scale;
   int32_t slot = 0;
@@ -96,13 +96,13 @@ void eMenuItemGroup::draw(eDrawContext* context, eFont* font, float, float clock
       if (item->_wordWrap) {
         forEachLine(*font, item->_text, s, [&](const eWString& line) {
           drawLine(line);
-          y += kLineHeight * s;
+          y += kColumnLineHeight * s;
         });
       } else {
         drawLine(item->_text);
       }
     }
     if (item->_gap < 0) y -= item->_gap * s;
-    y += kLineHeight * s;
+    y += kColumnLineHeight * s;
   }
 }

@@ -6,10 +6,10 @@
 
 #include "app/Pad.h"
 #include "zib2/menu/MenuListener.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
-constexpr int32_t kSelectButton = 0;
 constexpr int32_t kEnterScanCode = 0x1C;
 
 }  // namespace

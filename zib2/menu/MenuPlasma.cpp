@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kPlasmaDegree = 0.017453292519943295;
 
 // The low byte of a phase's integer part, as the two's complement wraps it.
 uint8_t tablePosition(float phase) { return uint8_t(int32_t(phase)); }
@@ -23,7 +23,7 @@ void eMenuPlasmaModyfier::attach(eBitmap* bitmap) {
   _phases[1] = 500;
   _phases[2] = 1000;
   _phases[3] = -500;
-  for (int32_t i = 0; i < 256; ++i) _cosTable[i] = uint8_t(int32_t(31 * std::cos(360.0 * i / 256 * kDegree) + 32));
+  for (int32_t i = 0; i < 256; ++i) _cosTable[i] = uint8_t(int32_t(31 * std::cos(360.0 * i / 256 * kPlasmaDegree) + 32));
 }
 
 void eMenuPlasmaModyfier::detachFrom(const eBitmap* bitmap) {
@@ -62,7 +62,7 @@ eRef<eMaterial> createPlasmaMaterial(int32_t width, int32_t height, eMenuPlasmaM
   for (int32_t i = 0; i < 256; ++i) {
     uint8_t* entry = bitmap->_palette + 4 * i;
     entry[0] = entry[1] = entry[2] = 0;
-    entry[3] = uint8_t(int32_t(64 * std::sin(720.0 * i / 255 * kDegree) + 128) - 64);
+    entry[3] = uint8_t(int32_t(64 * std::sin(720.0 * i / 255 * kPlasmaDegree) + 128) - 64);
   }
   eRef<eMaterial> material = new eMaterial(bitmap.get());
   material->_flags = eMaterial::TWO_SIDED | (eMaterial::TM_BLEND << 1);

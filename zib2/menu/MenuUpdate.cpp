@@ -12,17 +12,10 @@
 #include "zib2/menu/Menu.h"
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/Question.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
-enum : int32_t {
-  kSelectButton = 0,
-  kBackButton = 2,
-  kMenuKeyA = 8,
-  kMenuKeyB = 9,
-  kStickUpButton = 10,
-  kStickDownButton = 13,
-};
 // A stick push beyond this moves once; it must come back inside before the next.
 constexpr float kStickThreshold = 0.7f;
 

@@ -15,11 +15,10 @@
 #include "core/error.h"
 #include "hud/Font.h"
 #include "zib2/menu/Menu.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
-enum : int32_t { kSelectButton = 0, kLeftButton = 11, kRightButton = 12 };
-constexpr float kPush = 0.85f;
 constexpr int32_t kValueOffset = 450;
 // The value is drawn at the given x too.
 constexpr int32_t kValueXGiven = 2;

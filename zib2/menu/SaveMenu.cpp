@@ -17,6 +17,7 @@
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/Question.h"
 #include "zib2/menu/ScreenCalibration.h"
+#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
@@ -34,7 +35,6 @@ constexpr int32_t kScreenOffsetYFloat = 25;
 constexpr int32_t kBonusFloat = 9;
 
 constexpr const char* kDeprecatedAsk = "calling depreacateed eSaveMenuGroup::endAskMode";
-constexpr int32_t kNoMask = 0xfffff;
 
 // An offset from the save, truncated; a value no offset has (a damaged
 // record) gives 0 rather than an undefined conversion.

@@ -9,14 +9,13 @@
 #include "core/Lang.h"
 #include "render/ScreenRect.h"
 #include "zib2/menu/Menu.h"
+#include "zib2/menu/MenuConstants.h"
 
 int32_t screenOffsetX = 0;
 int32_t screenOffsetY = 0;
 
 namespace {
 
-enum : int32_t { kUpButton = 10, kLeftButton = 11, kRightButton = 12, kDownButton = 13 };
-constexpr float kPush = 0.85f;
 
 float held(int32_t button) { return isPadButtonDown(button) ? 1.0f : 0.0f; }
 
@@ -42,7 +41,7 @@ int32_t eSCMenu::update(float) {
     _offsetX = std::clamp(_offsetX + float(x) * _step, -_maxX, _maxX);
     setScreenPos();
   }
-  const int32_t y = push(getPadLeftY() + held(kUpButton) - held(kDownButton), _stickStateY);
+  const int32_t y = push(getPadLeftY() + held(kStickUpButton) - held(kStickDownButton), _stickStateY);
   if (y) {
     _offsetY = std::clamp(_offsetY + float(y) * _step, -_maxY, _maxY);
     setScreenPos();
