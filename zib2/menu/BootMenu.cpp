@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <iostream>
 
-#include "zib2/menu/Question.h"
 #include "zib2/menu/MenuConstants.h"
+#include "zib2/menu/Question.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "core/Lang.h"
 #include "hud/Font.h"
 #include "zib2/menu/Menu.h"
-#include "zib2/menu/MenuListener.h"
 #include "zib2/menu/MenuConstants.h"
+#include "zib2/menu/MenuListener.h"
 
 namespace {
 

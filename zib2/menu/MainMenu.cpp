@@ -4,9 +4,9 @@
 
 #include <iostream>
 
+#include "zib2/menu/MenuConstants.h"
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/Question.h"
-#include "zib2/menu/MenuConstants.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "render/DrawContext.h"
 #include "scene/Cache.h"
 #include "zib2/game/LevelList.h"
+#include "zib2/menu/MenuConstants.h"
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/MenuPlasma.h"
-#include "zib2/menu/MenuConstants.h"
 
 E_DEFINE_CLASS(eMenu, "eMenu", 0xFEEEFEEE, &eGroup::typeInfo, plain, eMenu::dispatcher)
 

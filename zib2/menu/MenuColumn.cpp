@@ -7,10 +7,10 @@
 
 #include "hud/Font.h"
 #include "render/ScreenRect.h"
+#include "zib2/menu/MenuConstants.h"
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/MenuMedia.h"
 #include "zib2/menu/WrappedLines.h"
-#include "zib2/menu/MenuConstants.h"
 
 namespace {
 

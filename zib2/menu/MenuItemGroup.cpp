@@ -5,8 +5,8 @@
 #include <cassert>
 
 #include "app/Pad.h"
-#include "zib2/menu/MenuListener.h"
 #include "zib2/menu/MenuConstants.h"
+#include "zib2/menu/MenuListener.h"
 
 namespace {
 

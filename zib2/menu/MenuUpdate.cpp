@@ -10,9 +10,9 @@
 #include "app/CheatCode.h"
 #include "app/Pad.h"
 #include "zib2/menu/Menu.h"
+#include "zib2/menu/MenuConstants.h"
 #include "zib2/menu/MenuItemGroup.h"
 #include "zib2/menu/Question.h"
-#include "zib2/menu/MenuConstants.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include "core/Lang.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/SaveRecord.h"
+#include "zib2/menu/MenuConstants.h"
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/MenuListener.h"
 #include "zib2/menu/Question.h"
 #include "zib2/menu/ScreenCalibration.h"
-#include "zib2/menu/MenuConstants.h"
 
 namespace {
 
