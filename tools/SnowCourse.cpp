@@ -9,6 +9,7 @@
 #include "scene/TriMesh.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/SnowRace.h"
 
 namespace demo {
 namespace {
@@ -78,6 +79,7 @@ void addSnowCourse(eGroup* lit) {
   slab("trunkGround", lit, firm, kIceEndX, kPlatformX, kLowZ, kLowZ);
   placeObject(lit, "springTrunk", "scripts/springTrunk.def", ePoint3(kTrunkX, kWayY, kLowZ));
   slab("platform", lit, firm, kPlatformX, kPlatformEndX, kPlatformZ, kPlatformZ, kPlatformZ - kLowZ + 40);
+  addSnowRace(lit, kPlatformX, kPlatformEndX, kPlatformZ);
 }
 
 // The level's hero: the general hero, who on the board's snow takes the

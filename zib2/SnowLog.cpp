@@ -8,9 +8,12 @@
 #include "game/camera/CameraTarget.h"
 #include "game/camera/GameCamera.h"
 #include "game/hero/History.h"
+#include "game/levelactors/BonusBieg.h"
+#include "game/levelactors/ReadySteadyGo.h"
 #include "jix/Actor.h"
 #include "render/CameraCtrl.h"
 #include "scene/Scene.h"
+#include "zib2/game/LevelList.h"
 
 namespace {
 
@@ -25,6 +28,35 @@ const char* cameraMode(eScene* scene) {
   }
   if (const eCameraCtrl* control = newest.control) return control->getTypeInfo()->name;
   return newest.camera->getTypeInfo()->name;
+}
+
+// The race's slot of the persistent floats: its record.
+constexpr int32_t kRaceRecord = 29;
+
+// The runner's innermost state; the countdown's clock while it runs; in
+// the race its progress (laps and parameter), lap, place, clock in ticks
+// and pace, and each rival's progress; the record once one is kept.
+void printRace(eScene* scene) {
+  Actor* runner = eKindCast<Actor>(scene->findNodeByName(eString("runner")));
+  if (!runner || runner->_activePath.count == 0) return;
+  const eString& state = runner->_activePath.states[runner->_activePath.count - 1]->_name;
+  std::printf(" runner %s", state.c_str());
+  if (const auto* countdown = static_cast<eReadySteadyGo*>(runner->findGadget(&eReadySteadyGo::typeInfo));
+      countdown && countdown->running())
+    std::printf(" countdown %.0f", double(countdown->clock()));
+  auto* race = static_cast<eBonusBieg*>(runner->findGadget(&eBonusBieg::typeInfo));
+  if (race && state.equalsText("Race")) {
+    std::printf(" race %.3f lap %i place %i clock %.0f pace %.0f", double(race->_parameter + float(race->getLoopCount())),
+                race->getLoopCount() + 1, race->lastPlace(), double(race->runTime()), double(race->_speed.value()));
+    std::printf(" rivals");
+    for (const char* name : {"+rybak", "+gnom", "+bosman"}) {
+      Actor* rival = eKindCast<Actor>(scene->findNodeByName(eString(name)));
+      const auto* walk = rival ? static_cast<eSplineWalk*>(rival->findGadget(&eSplineWalk::typeInfo)) : nullptr;
+      std::printf(" %.3f", walk ? double(walk->_parameter + float(walk->getLoopCount())) : -1.0);
+    }
+  }
+  if (const float record = theGame.getPersistentFloat(kRaceRecord); record > 0 && record < eBonusBieg::kNoRecord)
+    std::printf(" record %.0f", double(record));
 }
 
 }  // namespace
@@ -45,4 +77,5 @@ void printSnowLog(eScene* scene) {
   if (const auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
       master && master->shakeTime() < eGameCamera::kShakeDuration)
     std::printf(" shake %.0f", double(master->shakeTime()));
+  printRace(scene);
 }

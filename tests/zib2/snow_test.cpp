@@ -22,6 +22,15 @@ struct SnowFrame {
   float fov = 0;
   float facing = 0;  // degrees from +Y toward +X
   int shake = -1;    // frames into a camera shake, while one runs
+  // The race: the player's runner's state, the countdown's clock while it
+  // runs; in the race the runner's laps done and parameter, lap, place,
+  // clock and pace, the rivals' progress; the record once kept.
+  std::string runner;
+  int countdown = -1;
+  float progress = -1;
+  int lap = 0, place = 0, clock = -1, pace = -1;
+  float rivals[3] = {-1, -1, -1};
+  int record = -1;
 };
 
 SnowFrame parseFrame(const std::string& line) {
@@ -39,6 +48,12 @@ SnowFrame parseFrame(const std::string& line) {
   if (const std::string a = word(" facing "); !a.empty()) f.facing = std::stof(a);
   if (const std::string k = word(" shake "); !k.empty()) f.shake = std::stoi(k);
   if (const std::string v = word(" fov "); !v.empty()) f.fov = std::stof(v);
+  f.runner = word(" runner ");
+  if (const std::string c = word(" countdown "); !c.empty()) f.countdown = std::stoi(c);
+  if (const size_t at = line.find(" race "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " race %f lap %d place %d clock %d pace %d rivals %f %f %f", &f.progress, &f.lap,
+                &f.place, &f.clock, &f.pace, &f.rivals[0], &f.rivals[1], &f.rivals[2]);
+  if (const std::string r = word(" record "); !r.empty()) f.record = std::stoi(r);
   return f;
 }
 
@@ -51,8 +66,10 @@ constexpr const char* kToSnow = "3 50\n4\n";
 // again on firm ground, lets go in the spring trunk's flight, and holds
 // the strafe button (pad button 5) with the stick to the left.
 constexpr int kAnswer = 230, kEast = 235;
+// Seven presses of the punch button, four frames apart, pump the runner.
+constexpr int kPump = 545, kPresses = 7;
 constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495;
-constexpr int kFrames = 540;
+constexpr int kFrames = 660;
 // A frame on the board, halfway down the slope.
 constexpr int kBoardShot = 310;
 
@@ -73,9 +90,11 @@ class SnowRun : public GameFlowKeys {
     }
     return frames;
   }
-  static int firstIn(const std::map<int, SnowFrame>& frames, const std::string& state, int from = 0) {
+  // The first frame from from on whose hero (or another actor's) state is state.
+  static int firstIn(const std::map<int, SnowFrame>& frames, const std::string& state, int from = 0,
+                     std::string SnowFrame::*of = &SnowFrame::state) {
     for (const auto& [n, f] : frames)
-      if (n >= from && f.state == state) return n;
+      if (n >= from && f.*of == state) return n;
     return 0;
   }
 };
@@ -87,12 +106,15 @@ class SnowRun : public GameFlowKeys {
 // steps off on firm ground, slides over the ice with the stick let go,
 // is thrown onto the platform by the spring trunk and strafes there.
 TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
+  std::string pumps;
+  for (int n = 0; n < kPresses; ++n)
+    pumps += std::to_string(kPump + 4 * n) + " pad 0 0 4\n" + std::to_string(kPump + 4 * n + 2) + " pad 0 0 0\n";
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer + 2) +
                            "\n" + std::to_string(kEast) + " 205\n" + std::to_string(kEast + 15) + "\n" +
                            std::to_string(kEast + 17) + " pad 0 1000 0\n" + std::to_string(kIceFree) + " pad 0 0 0\n" +
                            std::to_string(kIceEnd) + " pad 0 1000 0\n" + std::to_string(kFlight) + " pad 0 0 0\n" +
                            std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kStrafe + 20) +
-                           " pad 0 0 0\n";
+                           " pad 0 0 0\n" + pumps;
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "board.tga@" + std::to_string(kBoardShot)},
@@ -182,6 +204,51 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_FLOAT_EQ(frames.at(n).y - frames.at(n - 1).y, 10);
   }
   EXPECT_EQ(frames.at(kStrafe + 21).state, "Walk");
+
+  // The race: the hero coming onto the platform starts the countdown, one
+  // tick a frame; its "go" comes at tick 61 and starts the race and the
+  // rivals, and the words have faded out after tick 80.
+  const int countdown = firstIn(frames, "Countdown", 0, &SnowFrame::runner);
+  ASSERT_EQ(countdown, 465) << "the countdown never ran";
+  EXPECT_EQ(frames.at(countdown - 1).runner, "Waiting");
+  EXPECT_GT(frames.at(countdown).x, 4800) << "over the platform";
+  const int go = firstIn(frames, "Race", 0, &SnowFrame::runner);
+  ASSERT_EQ(go, countdown + 61) << "the race never started";
+  for (int n = countdown; n < countdown + 81; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).countdown, n - countdown);
+    EXPECT_EQ(frames.at(n).runner, n < go ? "Countdown" : "Race");
+  }
+  EXPECT_EQ(frames.at(countdown + 81).countdown, -1);
+  // The rivals set off at "go", the fastest (24 a tick) ahead; the runner
+  // waits for the punch button, the runners ahead of it counted in its place.
+  EXPECT_FLOAT_EQ(frames.at(go).rivals[0], 0.011f);
+  EXPECT_FLOAT_EQ(frames.at(go).rivals[2], 0.013f);
+  EXPECT_EQ(frames.at(go).clock, 1);
+  EXPECT_EQ(frames.at(go + 1).place, 4);
+  EXPECT_EQ(frames.at(kPump).pace, 0);
+  EXPECT_FLOAT_EQ(frames.at(kPump).progress, 0);
+  // Each press adds 6 to the pace up to its most, 36: the seventh adds nothing.
+  for (int n = 0; n < kPresses; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(kPump + 4 * n + 1).pace, std::min(6 * (n + 1), 36));
+  }
+  // The runner overtakes the three rivals in three frames and keeps the lead.
+  const struct {
+    int frame, place;
+  } places[] = {{583, 4}, {584, 3}, {585, 2}, {586, 1}, {624, 1}};
+  for (const auto& p : places) EXPECT_EQ(frames.at(p.frame).place, p.place) << p.frame;
+  // Two laps: the second from frame 591, finished at 625 after 95 ticks of
+  // the race's clock (slower while the runner's pace is low), the record.
+  EXPECT_EQ(frames.at(590).lap, 1);
+  EXPECT_EQ(frames.at(591).lap, 2);
+  const int finished = firstIn(frames, "Finished", 0, &SnowFrame::runner);
+  ASSERT_EQ(finished, 625) << "the race never finished";
+  EXPECT_FLOAT_EQ(frames.at(finished - 1).progress, 1.966f);
+  EXPECT_EQ(frames.at(finished - 1).clock, 94);
+  EXPECT_EQ(frames.at(finished - 1).record, -1);
+  EXPECT_EQ(frames.at(finished).record, 95);
+  EXPECT_EQ(frames.at(kFrames).record, 95);
 
   // The snowboard camera's picture: the hero in the middle, the snow of
   // the slope across the bottom of the view above the writer's band.
