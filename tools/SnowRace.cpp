@@ -4,8 +4,12 @@
 #include <string_view>
 
 #include "anim/BezierSplineNode.h"
+#include "anim/ComponentCtrl.h"
+#include "anim/PathConstrainCtrl.h"
 #include "anim/Spline.h"
 #include "collision/Zone.h"
+#include "game/camera/Camera.h"
+#include "game/camera/PathCamCtrl.h"
 #include "jix/Action.h"
 #include "render/Material.h"
 #include "scene/Scene.h"
@@ -33,6 +37,12 @@ constexpr int32_t kRivalSpeed[3] = {20, 22, 24};
 constexpr const char* kRivalNames[3] = {"+rybak", "+gnom", "+bosman"};
 // The race's record, in this slot of the level list's persistent floats.
 constexpr int32_t kRecordSlot = 29;
+// The path camera's rail south of the platform and the race ground, from
+// this far west of the ground to its east end, this high over the ground;
+// it keeps kCameraDistance from the hero across the ground, which it
+// watches from the platform's east part on.
+constexpr float kRailY = kTrackY - 410, kRailWest = 700, kRailHeight = 220, kCameraDistance = 600;
+constexpr float kWatchedFrom = 300;  // west of the platform's east end
 
 // The oval of radius r whose straights run from x0 to x1 about kTrackY at
 // height z, its first knot at the south straight's start.
@@ -124,6 +134,32 @@ std::string runnerScript() {
          "  }\n";
 }
 
+// A level camera on a straight rail from a to b, which slides along it to
+// keep its distance from the hero, ahead of the hero's side as the search
+// forward finds it first.
+void addRailCamera(eGroup* parent, const ePoint3& a, const ePoint3& b) {
+  eRef<eSpline3D> line = new eSpline3D;
+  const ePoint3 third = (b - a) * (1.0f / 3);
+  line->addKnot(a, a - third, a + third, eString());
+  line->addKnot(b, b - third, b + third, eString());
+  line->computeLength();
+  eBezierSplineNode* rail = new eBezierSplineNode;
+  rail->setName(eString("raceCameraRail"));
+  rail->_splines.append(line);
+  parent->attachChild(rail, -1);
+  eCamera* camera = new eCamera;
+  camera->setName(eString("raceCamera"));
+  camera->_lookDistance = kCameraDistance;
+  parent->attachChild(camera, -1);
+  eSRPCombineCtrl* along = new eSRPCombineCtrl;
+  along->setPosCtrl(new ePathConstrainCtrl(rail));
+  camera->setSRPCtrl(along);
+  ePathCamCtrl* slide = new ePathCamCtrl(camera);
+  slide->_distMode = 1;
+  slide->_extendFwd = false;
+  camera->setController(slide);
+}
+
 }  // namespace
 
 void addSnowRace(eGroup* lit, float platformX0, float platformX1, float z) {
@@ -147,6 +183,18 @@ void addSnowRace(eGroup* lit, float platformX0, float platformX1, float z) {
   zone->setName(eString("raceStart"));
   lit->attachChild(zone, -1);
   zone->addEnterAction(eAction(lit->findNodeByName(eString("runner")), eString("startRace"), nullptr, 0, true));
+
+  // The rail camera takes over from the follow camera while the hero is on
+  // the platform's east part or the race ground.
+  addRailCamera(lit, ePoint3(platformX1 - kRailWest, kRailY, z + kRailHeight),
+                ePoint3(platformX1 + kGroundLength, kRailY, z + kRailHeight));
+  eNode* camera = lit->findNodeByName(eString("raceCamera"));
+  eBoxZone* watched = new eBoxZone(eBox3{ePoint3(platformX1 - kWatchedFrom, kTrackY - 300, z),
+                                         ePoint3(platformX1 + kGroundLength, kTrackY + 300, z + 300)});
+  watched->setName(eString("raceWatch"));
+  lit->attachChild(watched, -1);
+  watched->addEnterAction(eAction(camera, eString("blend_to_camera_fwd_search"), nullptr, 0, false));
+  watched->addLeaveAction(eAction(camera, eString("blend_to_game_camera"), nullptr, 0, false));
 }
 
 bool writeSnowRace(const std::string& folder) {

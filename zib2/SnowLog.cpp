@@ -7,6 +7,7 @@
 #include "game/camera/CameraCtrl2.h"
 #include "game/camera/CameraTarget.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/PathCamCtrl.h"
 #include "game/hero/History.h"
 #include "game/levelactors/BonusBieg.h"
 #include "game/levelactors/ReadySteadyGo.h"
@@ -28,6 +29,14 @@ const char* cameraMode(eScene* scene) {
   }
   if (const eCameraCtrl* control = newest.control) return control->getTypeInfo()->name;
   return newest.camera->getTypeInfo()->name;
+}
+
+// The path camera's place on its rail while it is the newest source.
+void printPathCamera(eScene* scene) {
+  auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
+  if (!master || master->sourceCount() == 0) return;
+  const auto* path = eKindCast<ePathCamCtrl>(master->entry(master->sourceCount() - 1).control);
+  if (path) std::printf(" rail %.4f", double(path->_actPathPos));
 }
 
 // The race's slot of the persistent floats: its record.
@@ -74,6 +83,7 @@ void printSnowLog(eScene* scene) {
     std::printf(" facing %.1f", double(std::atan2(f.x, f.y) * 180 / float(M_PI)));
   }
   std::printf(" camera %s", cameraMode(scene));
+  printPathCamera(scene);
   if (const auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
       master && master->shakeTime() < eGameCamera::kShakeDuration)
     std::printf(" shake %.0f", double(master->shakeTime()));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -25,6 +26,8 @@ struct SnowFrame {
   // The race: the player's runner's state, the countdown's clock while it
   // runs; in the race the runner's laps done and parameter, lap, place,
   // clock and pace, the rivals' progress; the record once kept.
+  float rail = -1;  // the path camera's place on its rail while it is drawn
+  float eye[3] = {};
   std::string runner;
   int countdown = -1;
   float progress = -1;
@@ -44,10 +47,15 @@ SnowFrame parseFrame(const std::string& line) {
   std::sscanf(line.c_str(), "frame %*d hero %f %f %f", &f.x, &f.y, &f.z);
   f.state = word(" state ");
   if (const std::string s = word(" speed "); !s.empty()) f.speed = std::stof(s);
-  f.camera = word(" camera ");
+  // The snow log's camera, after the frame log's own.
+  if (const size_t at = line.rfind(" camera "); at != std::string::npos)
+    f.camera = line.substr(at + 8, line.find(' ', at + 8) - at - 8);
   if (const std::string a = word(" facing "); !a.empty()) f.facing = std::stof(a);
   if (const std::string k = word(" shake "); !k.empty()) f.shake = std::stoi(k);
   if (const std::string v = word(" fov "); !v.empty()) f.fov = std::stof(v);
+  if (const std::string r = word(" rail "); !r.empty()) f.rail = std::stof(r);
+  if (const size_t at = line.find(" eye "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " eye %f %f %f", &f.eye[0], &f.eye[1], &f.eye[2]);
   f.runner = word(" runner ");
   if (const std::string c = word(" countdown "); !c.empty()) f.countdown = std::stoi(c);
   if (const size_t at = line.find(" race "); at != std::string::npos)
@@ -69,7 +77,10 @@ constexpr int kAnswer = 230, kEast = 235;
 // Seven presses of the punch button, four frames apart, pump the runner.
 constexpr int kPump = 545, kPresses = 7;
 constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495;
-constexpr int kFrames = 660;
+// After the race the stick to the right (the follow camera looks north
+// there, from high above) walks the hero east into the rail camera's view.
+constexpr int kToRail = 630, kRailStop = 668;
+constexpr int kFrames = 690;
 // A frame on the board, halfway down the slope.
 constexpr int kBoardShot = 310;
 
@@ -114,7 +125,8 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
                            std::to_string(kEast + 17) + " pad 0 1000 0\n" + std::to_string(kIceFree) + " pad 0 0 0\n" +
                            std::to_string(kIceEnd) + " pad 0 1000 0\n" + std::to_string(kFlight) + " pad 0 0 0\n" +
                            std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kStrafe + 20) +
-                           " pad 0 0 0\n" + pumps;
+                           " pad 0 0 0\n" + pumps +
+                           std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "board.tga@" + std::to_string(kBoardShot)},
@@ -123,6 +135,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
       << output("course");
   const std::map<int, SnowFrame> frames = snowLog("course");
   ASSERT_EQ(frames.count(kFrames), 1u) << output("course");
+  { std::ofstream dump("/tmp/snow5_course.log"); dump << output("course") << output("course.err"); }
 
   // The board: taken where the snow begins, under the snowboard camera;
   // walking before it under the follow camera.
@@ -249,6 +262,31 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_EQ(frames.at(finished - 1).record, -1);
   EXPECT_EQ(frames.at(finished).record, 95);
   EXPECT_EQ(frames.at(kFrames).record, 95);
+
+  // The rail camera: from the platform's east part on the hero is watched
+  // from the rail south of the race, which runs 1600 along +X from x 4900,
+  // y -250, 40 above the ground; the camera slides along it to stay 600
+  // from the hero, east while the hero walks east, back as it turns toward
+  // the rail, and still when the hero stands.
+  const int rail = firstIn(frames, "ePathCamCtrl", 0, &SnowFrame::camera);
+  ASSERT_EQ(rail, 648) << "the rail camera never took over";
+  EXPECT_EQ(frames.at(rail - 1).camera, "eFollowCameraCtrl");
+  EXPECT_GT(frames.at(rail).x, 5300);
+  const struct {
+    int frame;
+    float rail;
+  } slide[] = {{rail, 0.0105f}, {656, 0.0468f}, {664, 0.0585f}, {kRailStop, 0.0550f}, {kFrames, 0.0550f}};
+  for (const auto& r : slide) EXPECT_FLOAT_EQ(frames.at(r.frame).rail, r.rail) << r.frame;
+  for (int n = rail; n <= kFrames; ++n) {
+    SCOPED_TRACE(n);
+    const SnowFrame& f = frames.at(n);
+    ASSERT_EQ(f.camera, "ePathCamCtrl");
+    EXPECT_NEAR(std::hypot(f.x - (4900 + 1600 * f.rail), f.y + 250), 600, 0.5) << "the look distance";
+  }
+  // The view blends from the follow camera's to the rail's point.
+  EXPECT_FLOAT_EQ(frames.at(kFrames).eye[0], 4994.29f);
+  EXPECT_FLOAT_EQ(frames.at(kFrames).eye[1], -245.83f);
+  EXPECT_FLOAT_EQ(frames.at(kFrames).eye[2], 40.31f);
 
   // The snowboard camera's picture: the hero in the middle, the snow of
   // the slope across the bottom of the view above the writer's band.
