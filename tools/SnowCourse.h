@@ -1,12 +1,13 @@
 #pragma once
 // The snow level's course beside the snowfield, east of the story's way:
 // a snowboard slope down from the field's edge, a kicker whose lip throws
-// the board over a gap onto a landing slope, a run-out and firm ground
-// where the rider steps off, a sheet of ice, a spring trunk that throws the
-// hero onto a high platform; and the level's hero, who takes the board on
-// snow and rides it under the snowboard camera (the view widens in the air
-// and shakes at the landing), slides on ice, flies from the trunk and
-// strafes while the strafe button is held.
+// the board over a gap onto a landing slope, a run-out with a rail and
+// firm ground where the rider steps off, a sheet of ice, a spring trunk
+// that throws the hero onto a high platform, and the race beyond it; and
+// the level's hero, who takes the board on snow and rides it under the
+// snowboard camera (the view widens in the air and shakes at the landing),
+// slides along a rail's guide, slides on ice, flies from the trunk and
+// strafes while the strafe button is held, hopping on the jump button.
 #include <string>
 
 class eGroup;
