@@ -114,6 +114,8 @@ bool writeSnowHero(const std::string& folder) {
   return writeMediaFile(folder, "characters/zib/scripts/Snowboarder.def",
                         textBytes("actor Snowboarder extends Hero {\n"
                                   "  gadget eCameraShaker shaker\n"
+                                  "  gadget eShadowCaster shadow\n"
+                                  "  prop shadow.simpleRadius = 60\n"
                                   "  gadget eStrafeTarget strafe\n"
                                   "  prop strafe.constrain = false\n"
                                   "  default state Walk {\n"

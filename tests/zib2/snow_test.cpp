@@ -84,6 +84,8 @@ constexpr int kToRail = 630, kRailStop = 660;
 constexpr int kFrames = 690;
 // A frame on the board, halfway down the slope.
 constexpr int kBoardShot = 310;
+// A frame of the hero standing on the platform, the camera high over it.
+constexpr int kShadowShot = 545;
 
 class SnowRun : public GameFlowKeys {
  protected:
@@ -134,13 +136,15 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
                            std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
-                         "-shot=" + root + "board.tga@" + std::to_string(kBoardShot)},
+                         "-shot=" + root + "board.tga@" + std::to_string(kBoardShot),
+                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot)},
                         "course"),
             0)
       << output("course");
   const std::map<int, SnowFrame> frames = snowLog("course");
   ASSERT_EQ(frames.count(kFrames), 1u) << output("course");
   { std::ofstream dump("/tmp/snow5_course.log"); dump << output("course") << output("course.err"); }
+  std::filesystem::copy_file(root + "shadow.tga", "/tmp/snow5_shadow.tga", std::filesystem::copy_options::overwrite_existing);
 
   // The board: taken where the snow begins, under the snowboard camera;
   // walking before it under the follow camera.
@@ -327,6 +331,19 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_FLOAT_EQ(last.eye[1], -250);
   EXPECT_FLOAT_EQ(last.eye[2], 40);
   EXPECT_GT(frames.at(watched + 10).eye[1], 250) << "still blending";
+
+  // The hero's stencil shadow on the platform: a disc round its feet where
+  // the ground is half as bright as beside it.
+  eRef<eBitmap> platform = shot("shadow.tga");
+  ASSERT_EQ(platform->_width, 800);
+  const struct {
+    int32_t x, y, litX, litY;  // in the shadow, and lit ground beside it
+  } shade[] = {{340, 330, 300, 330}, {460, 330, 500, 330}, {400, 385, 400, 430}};
+  for (const auto& p : shade) {
+    const int dark = brightness(pixel(platform.get(), p.x, p.y)), lit = brightness(pixel(platform.get(), p.litX, p.litY));
+    EXPECT_GT(lit, 400) << p.litX << "," << p.litY;
+    EXPECT_LT(dark * 10, lit * 6) << p.x << "," << p.y << ": " << dark << " against " << lit;
+  }
 
   // The snowboard camera's picture: the hero in the middle, the snow of
   // the slope across the bottom of the view above the writer's band.
