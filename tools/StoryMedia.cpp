@@ -13,6 +13,7 @@
 #include "tools/GameMedia.h"
 #include "tools/SnowCourse.h"
 #include "tools/SnowRace.h"
+#include "tools/SnowSky.h"
 #include "tools/StoryTexts.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -91,6 +92,7 @@ bool writeScene(const std::string& folder) {
   if (!lit) return false;
   addSnowfield(lit);
   addSnowCourse(lit);
+  addSnowSky(scene.get());
   placeHeroStart(scene.get());
   return writeArchive(folder, "build/win32/snow.ar", scene.get());
 }
@@ -365,7 +367,7 @@ bool writeVoice(const std::string& folder, const std::string& name, const char* 
 bool writeStoryMedia(const std::string& folder) {
   const std::string misc = "heroScript = Snowboarder\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = snow\n";
   if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeScene(folder) ||
-      !writeSnowman(folder) || !writeSnowHero(folder) || !writeSnowRace(folder) || !writeBoxProp(folder, crystal()) ||
+      !writeSnowman(folder) || !writeSnowHero(folder) || !writeSnowRace(folder) || !writeSnowSky(folder) || !writeBoxProp(folder, crystal()) ||
       !writeMeterPictures(folder) ||
       !writeLoadingPicture(folder) || !writeSong(folder) ||
       !writeMediaFile(folder, "scripts/snowman.def", textBytes(snowmanScript())))

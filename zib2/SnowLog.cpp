@@ -12,6 +12,7 @@
 #include "game/levelactors/BonusBieg.h"
 #include "game/levelactors/ReadySteadyGo.h"
 #include "jix/Actor.h"
+#include "particle/Depthless.h"
 #include "render/CameraCtrl.h"
 #include "scene/Scene.h"
 #include "zib2/game/LevelList.h"
@@ -37,6 +38,15 @@ void printPathCamera(eScene* scene) {
   if (!master || master->sourceCount() == 0) return;
   const auto* path = eKindCast<ePathCamCtrl>(master->entry(master->sourceCount() - 1).control);
   if (path) std::printf(" rail %.4f", double(path->_actPathPos));
+}
+
+// The sky's place, and " depthless" while it hangs in a depthless group.
+void printSky(eScene* scene) {
+  const auto* sky = eKindCast<eTransform>(scene->findNodeByName(eString("sky")));
+  if (!sky) return;
+  const ePoint3& at = sky->getWorld().position;
+  std::printf(" sky %.2f %.2f %.2f%s", double(at.x), double(at.y), double(at.z),
+              eKindCast<eDepthless>(sky->getParent()) ? " depthless" : "");
 }
 
 // The race's slot of the persistent floats: its record.
@@ -88,4 +98,5 @@ void printSnowLog(eScene* scene) {
       master && master->shakeTime() < eGameCamera::kShakeDuration)
     std::printf(" shake %.0f", double(master->shakeTime()));
   printRace(scene);
+  printSky(scene);
 }

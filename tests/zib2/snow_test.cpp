@@ -29,6 +29,8 @@ struct SnowFrame {
   // clock and pace, the rivals' progress; the record once kept.
   float rail = -1;  // the path camera's place on its rail while it is drawn
   float eye[3] = {};
+  float sky[3] = {};
+  bool depthless = false;  // the sky in a depthless group
   std::string runner;
   int countdown = -1;
   float progress = -1;
@@ -57,6 +59,9 @@ SnowFrame parseFrame(const std::string& line) {
   if (const std::string r = word(" rail "); !r.empty()) f.rail = std::stof(r);
   if (const size_t at = line.find(" eye "); at != std::string::npos)
     std::sscanf(line.c_str() + at, " eye %f %f %f", &f.eye[0], &f.eye[1], &f.eye[2]);
+  if (const size_t at = line.find(" sky "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " sky %f %f %f", &f.sky[0], &f.sky[1], &f.sky[2]);
+  f.depthless = line.find(" depthless") != std::string::npos;
   f.runner = word(" runner ");
   if (const std::string c = word(" countdown "); !c.empty()) f.countdown = std::stoi(c);
   if (const size_t at = line.find(" race "); at != std::string::npos)
@@ -332,6 +337,13 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_FLOAT_EQ(last.eye[2], 40);
   EXPECT_GT(frames.at(watched + 10).eye[1], 250) << "still blending";
 
+  // The sky hangs in a depthless group and stands at the eye in every frame.
+  for (const auto& [n, f] : frames) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(f.depthless);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f.sky[k], f.eye[k]);
+  }
+
   // The hero's stencil shadow on the platform: a disc round its feet where
   // the ground is half as bright as beside it.
   eRef<eBitmap> platform = shot("shadow.tga");
@@ -344,6 +356,9 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_GT(lit, 400) << p.litX << "," << p.litY;
     EXPECT_LT(dark * 10, lit * 6) << p.x << "," << p.y << ": " << dark << " against " << lit;
   }
+  // Above the horizon the sky's two blues, unlit.
+  EXPECT_EQ(pixel(platform.get(), 100, 150) & 0xFFFFFF, 120u | 170u << 8 | 235u << 16);
+  EXPECT_EQ(pixel(platform.get(), 700, 200) & 0xFFFFFF, 110u | 160u << 8 | 225u << 16);
 
   // The snowboard camera's picture: the hero in the middle, the snow of
   // the slope across the bottom of the view above the writer's band.
@@ -353,7 +368,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_GT(channel(hero, 2), channel(hero, 0) + 100) << std::hex << hero;
   int snow = 0;
   for (int32_t x = 0; x < 800; ++x) {
-    // The lit snow is brighter than the grey background (128 a channel).
+    // The lit snow is brighter than the sky (at most 235 + 170 + 120).
     snow += brightness(pixel(view.get(), x, 470)) > 550;
   }
   EXPECT_GT(snow, 560);
