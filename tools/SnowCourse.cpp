@@ -70,6 +70,19 @@ eTriMesh* slab(const char* name, eGroup* parent, eMaterial* material, float x0, 
 
 }  // namespace
 
+eBezierSplineNode* straightSpline(eGroup* parent, const char* name, const ePoint3& a, const ePoint3& b) {
+  eRef<eSpline3D> line = new eSpline3D;
+  const ePoint3 third = (b - a) * (1.0f / 3);
+  line->addKnot(a, a - third, a + third, eString());
+  line->addKnot(b, b - third, b + third, eString());
+  line->computeLength();
+  eBezierSplineNode* node = new eBezierSplineNode;
+  node->setName(eString(name));
+  node->_splines.append(line);
+  parent->attachChild(node, -1);
+  return node;
+}
+
 void addSnowCourse(eGroup* lit) {
   eRef<eMaterial> snow = checkerMaterial("boardSnow", rgb(235, 240, 252), rgb(205, 220, 246), 8);
   snow->_surface.pp = kBoardSnow;
@@ -85,15 +98,7 @@ void addSnowCourse(eGroup* lit) {
   const float railZ = kLandingEndZ + kRailTop;
   eTriMesh* rail = slab("+rail", lit, steel, kRailX0, kRailX1, railZ, railZ, kRailTop + 10, kWayY - 20 - kRailHalfWidth,
                         kWayY - 20 + kRailHalfWidth);
-  eRef<eSpline3D> guide = new eSpline3D;
-  const ePoint3 a(kRailX0, kWayY - 20, railZ), b(kRailX1, kWayY - 20, railZ), third = (b - a) * (1.0f / 3);
-  guide->addKnot(a, a - third, a + third, eString());
-  guide->addKnot(b, b - third, b + third, eString());
-  guide->computeLength();
-  eBezierSplineNode* guideNode = new eBezierSplineNode;
-  guideNode->setName(eString("railGuide"));
-  guideNode->_splines.append(guide);
-  rail->getParent()->attachChild(guideNode, -1);
+  straightSpline(rail->getParent(), "railGuide", ePoint3(kRailX0, kWayY - 20, railZ), ePoint3(kRailX1, kWayY - 20, railZ));
   slab("firmGround", lit, firm, kRunOutEndX, kFirmEndX, kLowZ, kLowZ);
   eRef<eMaterial> ice = checkerMaterial("iceSheet", rgb(170, 215, 245), rgb(140, 195, 240), 8);
   ice->_surface.pp = kIce;

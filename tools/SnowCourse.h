@@ -10,9 +10,15 @@
 // strafes while the strafe button is held, hopping on the jump button.
 #include <string>
 
+class eBezierSplineNode;
 class eGroup;
+struct ePoint3;
 
 namespace demo {
+
+// A straight spline from a to b, its parameter even along it, named name
+// under parent.
+eBezierSplineNode* straightSpline(eGroup* parent, const char* name, const ePoint3& a, const ePoint3& b);
 
 // The course's pieces under the lit group (whose world is the identity).
 void addSnowCourse(eGroup* lit);

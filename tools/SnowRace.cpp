@@ -16,6 +16,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/GameTexts.h"
+#include "tools/SnowCourse.h"
 #include "tools/StoryMedia.h"
 
 namespace demo {
@@ -138,15 +139,7 @@ std::string runnerScript() {
 // keep its distance from the hero, ahead of the hero's side as the search
 // forward finds it first.
 void addRailCamera(eGroup* parent, const ePoint3& a, const ePoint3& b) {
-  eRef<eSpline3D> line = new eSpline3D;
-  const ePoint3 third = (b - a) * (1.0f / 3);
-  line->addKnot(a, a - third, a + third, eString());
-  line->addKnot(b, b - third, b + third, eString());
-  line->computeLength();
-  eBezierSplineNode* rail = new eBezierSplineNode;
-  rail->setName(eString("raceCameraRail"));
-  rail->_splines.append(line);
-  parent->attachChild(rail, -1);
+  eBezierSplineNode* rail = straightSpline(parent, "raceCameraRail", a, b);
   eCamera* camera = new eCamera;
   camera->setName(eString("raceCamera"));
   camera->_lookDistance = kCameraDistance;

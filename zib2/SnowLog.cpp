@@ -49,9 +49,6 @@ void printSky(eScene* scene) {
               eKindCast<eDepthless>(sky->getParent()) ? " depthless" : "");
 }
 
-// The race's slot of the persistent floats: its record.
-constexpr int32_t kRaceRecord = 29;
-
 // The runner's innermost state; the countdown's clock while it runs; in
 // the race its progress (laps and parameter), lap, place, clock in ticks
 // and pace, and each rival's progress; the record once one is kept.
@@ -74,7 +71,9 @@ void printRace(eScene* scene) {
       std::printf(" %.3f", walk ? double(walk->_parameter + float(walk->getLoopCount())) : -1.0);
     }
   }
-  if (const float record = theGame.getPersistentFloat(kRaceRecord); record > 0 && record < eBonusBieg::kNoRecord)
+  // The race's slot is the script's once the race has begun.
+  if (!race || !(state.equalsText("Race") || state.equalsText("Finished"))) return;
+  if (const float record = theGame.getPersistentFloat(race->_floatID); record > 0 && record < eBonusBieg::kNoRecord)
     std::printf(" record %.0f", double(record));
 }
 

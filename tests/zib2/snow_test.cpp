@@ -148,8 +148,6 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
       << output("course");
   const std::map<int, SnowFrame> frames = snowLog("course");
   ASSERT_EQ(frames.count(kFrames), 1u) << output("course");
-  { std::ofstream dump("/tmp/snow5_course.log"); dump << output("course") << output("course.err"); }
-  std::filesystem::copy_file(root + "shadow.tga", "/tmp/snow5_shadow.tga", std::filesystem::copy_options::overwrite_existing);
 
   // The board: taken where the snow begins, under the snowboard camera;
   // walking before it under the follow camera.
