@@ -137,6 +137,11 @@ const Text kGameTexts[] = {
     {"strzelnica_wynik", {"Score", "Wynik", "Score", "Punkte", "Punteggio", "Puntos"}},
     {"race_lap", {"Lap", "Okrążenie", "Tour", "Runde", "Giro", "Vuelta"}},
     {"race_place", {"Place", "Miejsce", "Place", "Platz", "Posizione", "Puesto"}},
+    {"race_best_time", {"Best time", "Najlepszy czas", "Record", "Bestzeit", "Record", "Récord"}},
+    // The race's countdown.
+    {"misc_ready", {"Ready", "Do biegu", "En place", "Auf die Plätze", "Pronti", "Preparados"}},
+    {"misc_steady", {"Steady", "Gotowi", "Prêts", "Fertig", "Partenza", "Listos"}},
+    {"misc_go", {"Go!", "Start!", "Partez !", "Los!", "Via!", "¡Ya!"}},
     {"wyscig_wrong_way",
      {"Wrong way", "Zły kierunek", "Mauvais sens", "Falsche Richtung", "Direzione sbagliata", "Dirección equivocada"}},
     {"wyscig_try_again", {"Try again", "Spróbuj jeszcze raz", "Réessaie", "Nochmal", "Riprova", "Otra vez"}},

@@ -1,5 +1,7 @@
 #include "tools/SnowCourse.h"
 
+#include "anim/BezierSplineNode.h"
+#include "anim/Spline.h"
 #include "collision/ALBox.h"
 #include "core/math/Box3.h"
 #include "collision/SurfaceInfo.h"
@@ -9,6 +11,7 @@
 #include "scene/TriMesh.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/SnowRace.h"
 
 namespace demo {
 namespace {
@@ -20,6 +23,8 @@ constexpr float kEdgeX = 600;
 constexpr float kCourseY0 = -100, kCourseY1 = 420;
 // The board's snow: every piece the board rides is of this surface.
 constexpr uint32_t kBoardSnow = PP_SWAMP | 4;
+// A rail's: the board slides along the guide spline beside it.
+constexpr uint32_t kBoardRail = PP_SWAMP | 8;
 
 // Course heights and places along X: the slope from the field's edge, the
 // kicker, the gap under its lip (the landing slope starts kLipDrop below
@@ -29,6 +34,8 @@ constexpr float kKickerEndX = 1700, kLipZ = kSlopeEndZ + 40;
 constexpr float kLipDrop = 100;
 constexpr float kLandingEndX = 2700, kLandingEndZ = kLipZ - kLipDrop - 150;
 constexpr float kRunOutEndX = 3100, kFirmEndX = 3500;
+// A low rail along the hero's way on the run-out, 2 over the snow.
+constexpr float kRailX0 = 2780, kRailX1 = 3040, kRailHalfWidth = 20, kRailTop = 2;
 // Beyond the firm ground, at the run-out's height: a sheet of ice, firm
 // ground with a spring trunk, and a high platform the trunk throws the
 // hero onto, where it strafes.
@@ -41,11 +48,11 @@ constexpr float kWayY = 20;
 constexpr uint32_t kIce = 1;
 
 // A solid slab under parent (whose world is the identity) from x0 to x1
-// across the course, its top falling or rising linearly from z0 at x0 to
-// z1 at x1, depth thick: lit, with its box tree and a STATIC box.
+// and from y0 to y1 (across the course unless given), its top falling or
+// rising linearly from z0 at x0 to z1 at x1, depth thick: lit, with its box
+// tree and a STATIC box.
 eTriMesh* slab(const char* name, eGroup* parent, eMaterial* material, float x0, float x1, float z0, float z1,
-               float depth = 40) {
-  const float y0 = kCourseY0, y1 = kCourseY1;
+               float depth = 40, float y0 = kCourseY0, float y1 = kCourseY1) {
   const ePoint3 t00(x0, y0, z0), t10(x1, y0, z1), t11(x1, y1, z1), t01(x0, y1, z0);
   const ePoint3 down(0, 0, -depth);
   const ePoint3 b00 = t00 + down, b10 = t10 + down, b11 = t11 + down, b01 = t01 + down;
@@ -63,6 +70,19 @@ eTriMesh* slab(const char* name, eGroup* parent, eMaterial* material, float x0, 
 
 }  // namespace
 
+eBezierSplineNode* straightSpline(eGroup* parent, const char* name, const ePoint3& a, const ePoint3& b) {
+  eRef<eSpline3D> line = new eSpline3D;
+  const ePoint3 third = (b - a) * (1.0f / 3);
+  line->addKnot(a, a - third, a + third, eString());
+  line->addKnot(b, b - third, b + third, eString());
+  line->computeLength();
+  eBezierSplineNode* node = new eBezierSplineNode;
+  node->setName(eString(name));
+  node->_splines.append(line);
+  parent->attachChild(node, -1);
+  return node;
+}
+
 void addSnowCourse(eGroup* lit) {
   eRef<eMaterial> snow = checkerMaterial("boardSnow", rgb(235, 240, 252), rgb(205, 220, 246), 8);
   snow->_surface.pp = kBoardSnow;
@@ -71,6 +91,14 @@ void addSnowCourse(eGroup* lit) {
   slab("kicker", lit, snow, kSlopeEndX, kKickerEndX, kSlopeEndZ, kLipZ);
   slab("landing", lit, snow, kKickerEndX, kLandingEndX, kLipZ - kLipDrop, kLandingEndZ);
   slab("runOut", lit, snow, kLandingEndX, kRunOutEndX, kLandingEndZ, kLandingEndZ);
+  // The rail ("+", as every rail's name) with its guide spline along its
+  // top, beside it under the rail's base.
+  eRef<eMaterial> steel = checkerMaterial("railSteel", rgb(120, 125, 140), rgb(90, 95, 110), 2);
+  steel->_surface.pp = kBoardRail;
+  const float railZ = kLandingEndZ + kRailTop;
+  eTriMesh* rail = slab("+rail", lit, steel, kRailX0, kRailX1, railZ, railZ, kRailTop + 10, kWayY - 20 - kRailHalfWidth,
+                        kWayY - 20 + kRailHalfWidth);
+  straightSpline(rail->getParent(), "railGuide", ePoint3(kRailX0, kWayY - 20, railZ), ePoint3(kRailX1, kWayY - 20, railZ));
   slab("firmGround", lit, firm, kRunOutEndX, kFirmEndX, kLowZ, kLowZ);
   eRef<eMaterial> ice = checkerMaterial("iceSheet", rgb(170, 215, 245), rgb(140, 195, 240), 8);
   ice->_surface.pp = kIce;
@@ -78,6 +106,7 @@ void addSnowCourse(eGroup* lit) {
   slab("trunkGround", lit, firm, kIceEndX, kPlatformX, kLowZ, kLowZ);
   placeObject(lit, "springTrunk", "scripts/springTrunk.def", ePoint3(kTrunkX, kWayY, kLowZ));
   slab("platform", lit, firm, kPlatformX, kPlatformEndX, kPlatformZ, kPlatformZ, kPlatformZ - kLowZ + 40);
+  addSnowRace(lit, kPlatformX, kPlatformEndX, kPlatformZ);
 }
 
 // The level's hero: the general hero, who on the board's snow takes the
@@ -90,6 +119,8 @@ bool writeSnowHero(const std::string& folder) {
   return writeMediaFile(folder, "characters/zib/scripts/Snowboarder.def",
                         textBytes("actor Snowboarder extends Hero {\n"
                                   "  gadget eCameraShaker shaker\n"
+                                  "  gadget eShadowCaster shadow\n"
+                                  "  prop shadow.simpleRadius = 60\n"
                                   "  gadget eStrafeTarget strafe\n"
                                   "  prop strafe.constrain = false\n"
                                   "  default state Walk {\n"
@@ -125,7 +156,14 @@ bool writeSnowHero(const std::string& folder) {
                                   "      strafe.acquireRotation()\n"
                                   "    }\n"
                                   "    when pad.L2Up() shift Walk\n"
+                                  "    when pad.cross() shift StrafeJump\n"
                                   "    when env.ground_noGround() shift Fall\n"
+                                  "  }\n"
+                                  "  state StrafeJump {\n"
+                                  "    gadget eStrafeJumpPhysics ctrl\n"
+                                  "    prop gravity.gravity = 1\n"
+                                  "    prop gravity.initialVelocity = -8\n"
+                                  "    when env.ground_normal() shift Strafe\n"
                                   "  }\n"
                                   "  state Snowboard {\n"
                                   "    gadget eSnowboardOrientation board\n"
@@ -142,6 +180,18 @@ bool writeSnowHero(const std::string& folder) {
                                   "      prop ctrl.minVelocity = 25\n"
                                   "      prop ctrl.maxVelocity = 40\n"
                                   "      gadget eCameraFOVCtrl zoom\n"
+                                  "      when env.ground_noGround() shift BoardJump\n"
+                                  "      when env.ground_normal() shift Walk\n"
+                                  "      when env.ground_swampRamp() shift Rail\n"
+                                  "    }\n"
+                                  "    state Rail {\n"
+                                  "      gadget eSnowboardRampPhysics ctrl\n"
+                                  "      prop ctrl.minVelocity = 25\n"
+                                  "      prop ctrl.maxVelocity = 40\n"
+                                  "      enter {\n"
+                                  "        ctrl.getSpline()\n"
+                                  "      }\n"
+                                  "      when env.ground_swampFloor() shift Board\n"
                                   "      when env.ground_noGround() shift BoardJump\n"
                                   "      when env.ground_normal() shift Walk\n"
                                   "    }\n"

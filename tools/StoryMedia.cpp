@@ -12,6 +12,8 @@
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/SnowCourse.h"
+#include "tools/SnowRace.h"
+#include "tools/SnowSky.h"
 #include "tools/StoryTexts.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -90,6 +92,7 @@ bool writeScene(const std::string& folder) {
   if (!lit) return false;
   addSnowfield(lit);
   addSnowCourse(lit);
+  addSnowSky(scene.get());
   placeHeroStart(scene.get());
   return writeArchive(folder, "build/win32/snow.ar", scene.get());
 }
@@ -293,28 +296,6 @@ bool writeMeterPictures(const std::string& folder) {
          writePicture(folder, "misc/powerbars/powerBarRamka.tga", frame.get());
 }
 
-// The snowman's voice for a line: a syllable of a falling hum every 0.12 s,
-// 0.05 s for each character and 0.4 s more, so that the letters keep pace
-// with it; 22.05 kHz mono.
-bool writeVoice(const std::string& folder, const char* language, const char* id, const char* text) {
-  int32_t characters = 0;
-  for (const char* c = text; *c; ++c) characters += (*c & 0xC0) != 0x80;
-  const int32_t n = int32_t(22050 * (0.05 * double(characters) + 0.4));
-  std::vector<int16_t> samples(static_cast<size_t>(n));
-  const int32_t syllable = 22050 * 12 / 100;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t k = i / syllable, at = i % syllable;
-    const float envelope = std::sin(float(M_PI) * float(at) / float(syllable)) * std::min(1.0f, float(n - i) / 600);
-    const float hz = 180 + 40 * float(k % 3) - 60 * float(at) / float(syllable);
-    samples[size_t(i)] = int16_t(12000 * envelope * std::sin(2 * float(M_PI) * hz * float(i) / 22050));
-  }
-  WavSpec wav;
-  wav.data = pcm16(samples);
-  const std::vector<uint8_t> bytes = wavBytes(wav);
-  const std::string name = std::string("sound/voices_") + language + "/snow/" + id + "pc.wav";
-  return writeMediaFile(folder, name.c_str(), Bytes(bytes.begin(), bytes.end()));
-}
-
 // The loading picture, 512 x 256 with 256 colours from night blue to white:
 // snow falling over a hill; the loading screen writes the title over it.
 bool writeLoadingPicture(const std::string& folder) {
@@ -362,17 +343,40 @@ bool writeSong(const std::string& folder) {
 
 }  // namespace
 
+// A voice saying text, into the file name: a syllable of a falling hum
+// every 0.12 s, 0.05 s for each character and 0.4 s more, so that the
+// letters keep pace with it; 22.05 kHz mono.
+bool writeVoice(const std::string& folder, const std::string& name, const char* text) {
+  int32_t characters = 0;
+  for (const char* c = text; *c; ++c) characters += (*c & 0xC0) != 0x80;
+  const int32_t n = int32_t(22050 * (0.05 * double(characters) + 0.4));
+  std::vector<int16_t> samples(static_cast<size_t>(n));
+  const int32_t syllable = 22050 * 12 / 100;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t k = i / syllable, at = i % syllable;
+    const float envelope = std::sin(float(M_PI) * float(at) / float(syllable)) * std::min(1.0f, float(n - i) / 600);
+    const float hz = 180 + 40 * float(k % 3) - 60 * float(at) / float(syllable);
+    samples[size_t(i)] = int16_t(12000 * envelope * std::sin(2 * float(M_PI) * hz * float(i) / 22050));
+  }
+  WavSpec wav;
+  wav.data = pcm16(samples);
+  const std::vector<uint8_t> bytes = wavBytes(wav);
+  return writeMediaFile(folder, name.c_str(), Bytes(bytes.begin(), bytes.end()));
+}
+
 bool writeStoryMedia(const std::string& folder) {
   const std::string misc = "heroScript = Snowboarder\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = snow\n";
   if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeScene(folder) ||
-      !writeSnowman(folder) || !writeSnowHero(folder) || !writeBoxProp(folder, crystal()) ||
+      !writeSnowman(folder) || !writeSnowHero(folder) || !writeSnowRace(folder) || !writeSnowSky(folder) || !writeBoxProp(folder, crystal()) ||
       !writeMeterPictures(folder) ||
       !writeLoadingPicture(folder) || !writeSong(folder) ||
       !writeMediaFile(folder, "scripts/snowman.def", textBytes(snowmanScript())))
     return false;
   for (int32_t l = 0; l < kLanguageCount; ++l)
     for (int32_t i = 0; i < kSpokenLines; ++i)
-      if (!writeVoice(folder, kLanguageCodes[l], kLineIds[i], storyTexts()[size_t(i)].text[l])) return false;
+      if (!writeVoice(folder, std::string("sound/voices_") + kLanguageCodes[l] + "/snow/" + kLineIds[i] + "pc.wav",
+                      storyTexts()[size_t(i)].text[l]))
+        return false;
   return true;
 }
 

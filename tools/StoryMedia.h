@@ -11,4 +11,8 @@ namespace demo {
 // Every loose file of the level below folder; false on the first failure.
 bool writeStoryMedia(const std::string& folder);
 
+// A hummed voice for text, its length the text's, into the sound file name
+// below folder.
+bool writeVoice(const std::string& folder, const std::string& name, const char* text);
+
 }  // namespace demo

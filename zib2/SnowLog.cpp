@@ -7,10 +7,15 @@
 #include "game/camera/CameraCtrl2.h"
 #include "game/camera/CameraTarget.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/PathCamCtrl.h"
 #include "game/hero/History.h"
+#include "game/levelactors/BonusBieg.h"
+#include "game/levelactors/ReadySteadyGo.h"
 #include "jix/Actor.h"
+#include "particle/Depthless.h"
 #include "render/CameraCtrl.h"
 #include "scene/Scene.h"
+#include "zib2/game/LevelList.h"
 
 namespace {
 
@@ -25,6 +30,51 @@ const char* cameraMode(eScene* scene) {
   }
   if (const eCameraCtrl* control = newest.control) return control->getTypeInfo()->name;
   return newest.camera->getTypeInfo()->name;
+}
+
+// The path camera's place on its rail while it is the newest source.
+void printPathCamera(eScene* scene) {
+  auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
+  if (!master || master->sourceCount() == 0) return;
+  const auto* path = eKindCast<ePathCamCtrl>(master->entry(master->sourceCount() - 1).control);
+  if (path) std::printf(" rail %.4f", double(path->_actPathPos));
+}
+
+// The sky's place, and " depthless" while it hangs in a depthless group.
+void printSky(eScene* scene) {
+  const auto* sky = eKindCast<eTransform>(scene->findNodeByName(eString("sky")));
+  if (!sky) return;
+  const ePoint3& at = sky->getWorld().position;
+  std::printf(" sky %.2f %.2f %.2f%s", double(at.x), double(at.y), double(at.z),
+              eKindCast<eDepthless>(sky->getParent()) ? " depthless" : "");
+}
+
+// The runner's innermost state; the countdown's clock while it runs; in
+// the race its progress (laps and parameter), lap, place, clock in ticks
+// and pace, and each rival's progress; the record once one is kept.
+void printRace(eScene* scene) {
+  Actor* runner = eKindCast<Actor>(scene->findNodeByName(eString("runner")));
+  if (!runner || runner->_activePath.count == 0) return;
+  const eString& state = runner->_activePath.states[runner->_activePath.count - 1]->_name;
+  std::printf(" runner %s", state.c_str());
+  if (const auto* countdown = static_cast<eReadySteadyGo*>(runner->findGadget(&eReadySteadyGo::typeInfo));
+      countdown && countdown->running())
+    std::printf(" countdown %.0f", double(countdown->clock()));
+  auto* race = static_cast<eBonusBieg*>(runner->findGadget(&eBonusBieg::typeInfo));
+  if (race && state.equalsText("Race")) {
+    std::printf(" race %.3f lap %i place %i clock %.0f pace %.0f", double(race->_parameter + float(race->getLoopCount())),
+                race->getLoopCount() + 1, race->lastPlace(), double(race->runTime()), double(race->_speed.value()));
+    std::printf(" rivals");
+    for (const char* name : {"+rybak", "+gnom", "+bosman"}) {
+      Actor* rival = eKindCast<Actor>(scene->findNodeByName(eString(name)));
+      const auto* walk = rival ? static_cast<eSplineWalk*>(rival->findGadget(&eSplineWalk::typeInfo)) : nullptr;
+      std::printf(" %.3f", walk ? double(walk->_parameter + float(walk->getLoopCount())) : -1.0);
+    }
+  }
+  // The race's slot is the script's once the race has begun.
+  if (!race || !(state.equalsText("Race") || state.equalsText("Finished"))) return;
+  if (const float record = theGame.getPersistentFloat(race->_floatID); record > 0 && record < eBonusBieg::kNoRecord)
+    std::printf(" record %.0f", double(record));
 }
 
 }  // namespace
@@ -42,7 +92,10 @@ void printSnowLog(eScene* scene) {
     std::printf(" facing %.1f", double(std::atan2(f.x, f.y) * 180 / float(M_PI)));
   }
   std::printf(" camera %s", cameraMode(scene));
+  printPathCamera(scene);
   if (const auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
       master && master->shakeTime() < eGameCamera::kShakeDuration)
     std::printf(" shake %.0f", double(master->shakeTime()));
+  printRace(scene);
+  printSky(scene);
 }

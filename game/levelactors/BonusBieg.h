@@ -68,6 +68,8 @@ class eBonusBieg : public eBaseballBieg {
   float runTime() const { return _runTime; }
   float bestTime() const { return _bestTime; }
   float projection(int32_t i) const { return _projection[i]; }
+  // The place as last computed, without computing it.
+  int32_t lastPlace() const { return _place; }
 
   // Script properties.
   eString _timeName{"race_time"};

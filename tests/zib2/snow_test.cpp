@@ -1,10 +1,12 @@
 // The snow level's course, played by the program under a scripted pad and
 // read back from the frame log and a screenshot of the snowboard camera:
-// the board's ride, jump and landing, the ice, the spring trunk and
-// strafing, each mode named by the hero's state in the log.
+// the board's ride, jump, landing and rail, the ice, the spring trunk,
+// strafing and its hop, each mode named by the hero's state in the log;
+// then the running race with its countdown and the rail camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -22,6 +24,19 @@ struct SnowFrame {
   float fov = 0;
   float facing = 0;  // degrees from +Y toward +X
   int shake = -1;    // frames into a camera shake, while one runs
+  // The race: the player's runner's state, the countdown's clock while it
+  // runs; in the race the runner's laps done and parameter, lap, place,
+  // clock and pace, the rivals' progress; the record once kept.
+  float rail = -1;  // the path camera's place on its rail while it is drawn
+  float eye[3] = {};
+  float sky[3] = {};
+  bool depthless = false;  // the sky in a depthless group
+  std::string runner;
+  int countdown = -1;
+  float progress = -1;
+  int lap = 0, place = 0, clock = -1, pace = -1;
+  float rivals[3] = {-1, -1, -1};
+  int record = -1;
 };
 
 SnowFrame parseFrame(const std::string& line) {
@@ -35,10 +50,24 @@ SnowFrame parseFrame(const std::string& line) {
   std::sscanf(line.c_str(), "frame %*d hero %f %f %f", &f.x, &f.y, &f.z);
   f.state = word(" state ");
   if (const std::string s = word(" speed "); !s.empty()) f.speed = std::stof(s);
-  f.camera = word(" camera ");
+  // The snow log's camera, after the frame log's own.
+  if (const size_t at = line.rfind(" camera "); at != std::string::npos)
+    f.camera = line.substr(at + 8, line.find(' ', at + 8) - at - 8);
   if (const std::string a = word(" facing "); !a.empty()) f.facing = std::stof(a);
   if (const std::string k = word(" shake "); !k.empty()) f.shake = std::stoi(k);
   if (const std::string v = word(" fov "); !v.empty()) f.fov = std::stof(v);
+  if (const std::string r = word(" rail "); !r.empty()) f.rail = std::stof(r);
+  if (const size_t at = line.find(" eye "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " eye %f %f %f", &f.eye[0], &f.eye[1], &f.eye[2]);
+  if (const size_t at = line.find(" sky "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " sky %f %f %f", &f.sky[0], &f.sky[1], &f.sky[2]);
+  f.depthless = line.find(" depthless") != std::string::npos;
+  f.runner = word(" runner ");
+  if (const std::string c = word(" countdown "); !c.empty()) f.countdown = std::stoi(c);
+  if (const size_t at = line.find(" race "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " race %f lap %d place %d clock %d pace %d rivals %f %f %f", &f.progress, &f.lap,
+                &f.place, &f.clock, &f.pace, &f.rivals[0], &f.rivals[1], &f.rivals[2]);
+  if (const std::string r = word(" record "); !r.empty()) f.record = std::stoi(r);
   return f;
 }
 
@@ -51,10 +80,17 @@ constexpr const char* kToSnow = "3 50\n4\n";
 // again on firm ground, lets go in the spring trunk's flight, and holds
 // the strafe button (pad button 5) with the stick to the left.
 constexpr int kAnswer = 230, kEast = 235;
-constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495;
-constexpr int kFrames = 540;
+// Seven presses of the punch button, four frames apart, pump the runner.
+constexpr int kPump = 550, kPresses = 7;
+constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495, kHop = 505, kStrafeEnd = 535;
+// After the race the stick to the right (the follow camera looks north
+// there, from high above) walks the hero east into the rail camera's view.
+constexpr int kToRail = 630, kRailStop = 660;
+constexpr int kFrames = 690;
 // A frame on the board, halfway down the slope.
 constexpr int kBoardShot = 310;
+// A frame of the hero standing on the platform, the camera high over it.
+constexpr int kShadowShot = 545;
 
 class SnowRun : public GameFlowKeys {
  protected:
@@ -73,9 +109,11 @@ class SnowRun : public GameFlowKeys {
     }
     return frames;
   }
-  static int firstIn(const std::map<int, SnowFrame>& frames, const std::string& state, int from = 0) {
+  // The first frame from from on whose hero (or another actor's) state is state.
+  static int firstIn(const std::map<int, SnowFrame>& frames, const std::string& state, int from = 0,
+                     std::string SnowFrame::*of = &SnowFrame::state) {
     for (const auto& [n, f] : frames)
-      if (n >= from && f.state == state) return n;
+      if (n >= from && f.*of == state) return n;
     return 0;
   }
 };
@@ -84,18 +122,27 @@ class SnowRun : public GameFlowKeys {
 // camera turned east with the right-stick keys first) onto the board's
 // snow and rides it under the snowboard camera, leaves the kicker's lip,
 // lands under a wider view that narrows again while the camera shakes,
-// steps off on firm ground, slides over the ice with the stick let go,
-// is thrown onto the platform by the spring trunk and strafes there.
+// slides along the rail, steps off on firm ground, slides over the ice
+// with the stick let go, is thrown onto the platform by the spring trunk
+// and strafes there with a hop; its coming starts the race's countdown,
+// the punch button pumps the runner to the lead and the record, and the
+// hero walks on under the rail camera.
 TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
+  std::string pumps;
+  for (int n = 0; n < kPresses; ++n)
+    pumps += std::to_string(kPump + 4 * n) + " pad 0 0 4\n" + std::to_string(kPump + 4 * n + 2) + " pad 0 0 0\n";
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer + 2) +
                            "\n" + std::to_string(kEast) + " 205\n" + std::to_string(kEast + 15) + "\n" +
                            std::to_string(kEast + 17) + " pad 0 1000 0\n" + std::to_string(kIceFree) + " pad 0 0 0\n" +
                            std::to_string(kIceEnd) + " pad 0 1000 0\n" + std::to_string(kFlight) + " pad 0 0 0\n" +
-                           std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kStrafe + 20) +
-                           " pad 0 0 0\n";
+                           std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kHop) + " pad -1000 0 33\n" +
+                           std::to_string(kHop + 2) + " pad -1000 0 32\n" + std::to_string(kStrafeEnd) +
+                           " pad 0 0 0\n" + pumps +
+                           std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
-                         "-shot=" + root + "board.tga@" + std::to_string(kBoardShot)},
+                         "-shot=" + root + "board.tga@" + std::to_string(kBoardShot),
+                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot)},
                         "course"),
             0)
       << output("course");
@@ -138,18 +185,34 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_EQ(frames.at(n).shake, n < landing || n >= landing + 19 ? -1 : n - landing + 1);
   }
 
+  // The rail on the run-out: the board slides along its guide, 40 a frame
+  // on its line (y 0) 2 over the snow, and rides the snow again past it.
+  const int rail = firstIn(frames, "Rail");
+  ASSERT_EQ(rail, 358) << "the board never took the rail";
+  EXPECT_EQ(frames.at(rail - 1).state, "Board");
+  for (int n = rail + 2; n < rail + 7; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).state, "Rail");
+    EXPECT_NEAR(frames.at(n).x - frames.at(n - 1).x, 40, 0.02);
+    EXPECT_NEAR(frames.at(n).y, 0, 0.01);
+    EXPECT_FLOAT_EQ(frames.at(n).z, -478);
+  }
+  EXPECT_FLOAT_EQ(frames.at(rail + 7).x, 3040) << "the rail's end";
+  EXPECT_EQ(frames.at(rail + 8).state, "Board");
+  EXPECT_FLOAT_EQ(frames.at(rail + 8).z, -480);
+
   // Off the board on firm ground, under the follow camera again.
   const int walk = firstIn(frames, "Walk", landing);
-  ASSERT_EQ(walk, 366) << "the hero never stepped off the board";
+  ASSERT_EQ(walk, 368) << "the hero never stepped off the board";
   EXPECT_GE(frames.at(walk).x, 3100);
   EXPECT_EQ(frames.at(walk).camera, "eFollowCameraCtrl");
 
   // The ice: with the stick let go the hero slides on at 20 a frame.
   const int ice = firstIn(frames, "Ice");
-  ASSERT_EQ(ice, 391) << "the hero never slid on the ice";
+  ASSERT_EQ(ice, 395) << "the hero never slid on the ice";
   ASSERT_LT(ice, kIceFree);
   const int iceEnd = firstIn(frames, "Walk", ice);
-  EXPECT_EQ(iceEnd, 431);
+  EXPECT_EQ(iceEnd, 435);
   for (int n = kIceFree + 1; n < iceEnd; ++n) {
     SCOPED_TRACE(n);
     EXPECT_FLOAT_EQ(frames.at(n).speed, 20);
@@ -159,29 +222,141 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // The spring trunk: the flight from the trunk to its destination over
   // the platform, 330 above the ground, rising on to 337.53 above it.
   const int spring = firstIn(frames, "Spring");
-  ASSERT_EQ(spring, 447) << "the spring trunk never threw the hero";
+  ASSERT_EQ(spring, 450) << "the spring trunk never threw the hero";
   float top = -1e9f;
   int arrival = 0;
   for (int n = spring; frames.at(n).state == "Spring"; ++n) {
     top = std::max(top, frames.at(n).z);
     if (!arrival && frames.at(n).x == 5050 && frames.at(n).z == -150) arrival = n;
   }
-  EXPECT_EQ(arrival, 478);
+  EXPECT_EQ(arrival, 481);
   EXPECT_FLOAT_EQ(top - (-480), 337.53f);
   EXPECT_FLOAT_EQ(frames.at(kStrafe - 1).z, -180) << "on the platform";
 
   // Strafing: with the strafe button held the stick to the left moves the
-  // hero 10 a frame sideways while it keeps facing east.
+  // hero 10 a frame sideways while it keeps facing east; the jump button
+  // makes it hop, still facing east, 16 high and 102.52 on, and it strafes
+  // on where it lands.
   const int strafe = firstIn(frames, "Strafe");
   ASSERT_EQ(strafe, kStrafe + 1) << "the hero never strafed";
-  for (int n = strafe; n < kStrafe + 20; ++n) {
+  const int hop = firstIn(frames, "StrafeJump");
+  ASSERT_EQ(hop, kHop + 1) << "the hero never hopped while strafing";
+  const int down = firstIn(frames, "Strafe", hop);
+  ASSERT_EQ(down, hop + 7) << "the hop never landed";
+  float hopTop = -1e9f;
+  for (int n = strafe; n <= kStrafeEnd; ++n) {
     SCOPED_TRACE(n);
-    EXPECT_EQ(frames.at(n).state, "Strafe");
-    EXPECT_FLOAT_EQ(frames.at(n).facing, 90);
-    EXPECT_FLOAT_EQ(frames.at(n).x, 5050);
-    EXPECT_FLOAT_EQ(frames.at(n).y - frames.at(n - 1).y, 10);
+    const SnowFrame& f = frames.at(n);
+    EXPECT_EQ(f.state, n < hop || n >= down ? "Strafe" : "StrafeJump");
+    EXPECT_FLOAT_EQ(f.facing, 90);
+    if (n >= hop && n < down) {
+      hopTop = std::max(hopTop, f.z);
+      continue;
+    }
+    EXPECT_FLOAT_EQ(f.x, n < hop ? 5050 : 5152.52f);
+    if (n != down) {
+      EXPECT_FLOAT_EQ(f.y - frames.at(n - 1).y, 10);
+    }
   }
-  EXPECT_EQ(frames.at(kStrafe + 21).state, "Walk");
+  EXPECT_FLOAT_EQ(hopTop, -164);
+  EXPECT_EQ(frames.at(kStrafeEnd + 1).state, "Walk");
+
+  // The race: the hero coming onto the platform starts the countdown, one
+  // tick a frame; its "go" comes at tick 61 and starts the race and the
+  // rivals, and the words have faded out after tick 80.
+  const int countdown = firstIn(frames, "Countdown", 0, &SnowFrame::runner);
+  ASSERT_EQ(countdown, 468) << "the countdown never ran";
+  EXPECT_EQ(frames.at(countdown - 1).runner, "Waiting");
+  EXPECT_GT(frames.at(countdown).x, 4800) << "over the platform";
+  const int go = firstIn(frames, "Race", 0, &SnowFrame::runner);
+  ASSERT_EQ(go, countdown + 61) << "the race never started";
+  for (int n = countdown; n < countdown + 81; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).countdown, n - countdown);
+    EXPECT_EQ(frames.at(n).runner, n < go ? "Countdown" : "Race");
+  }
+  EXPECT_EQ(frames.at(countdown + 81).countdown, -1);
+  // The rivals set off at "go", the fastest (24 a tick) ahead; the runner
+  // waits for the punch button, the runners ahead of it counted in its place.
+  EXPECT_FLOAT_EQ(frames.at(go).rivals[0], 0.011f);
+  EXPECT_FLOAT_EQ(frames.at(go).rivals[2], 0.013f);
+  EXPECT_EQ(frames.at(go).clock, 1);
+  EXPECT_EQ(frames.at(go + 1).place, 4);
+  EXPECT_EQ(frames.at(kPump).pace, 0);
+  EXPECT_FLOAT_EQ(frames.at(kPump).progress, 0);
+  // Each press adds 6 to the pace up to its most, 36: the seventh adds nothing.
+  for (int n = 0; n < kPresses; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(kPump + 4 * n + 1).pace, std::min(6 * (n + 1), 36));
+  }
+  // The runner overtakes the three rivals in three frames and keeps the lead.
+  const struct {
+    int frame, place;
+  } places[] = {{589, 4}, {590, 3}, {591, 2}, {592, 1}, {629, 1}};
+  for (const auto& p : places) EXPECT_EQ(frames.at(p.frame).place, p.place) << p.frame;
+  // Two laps: the second from frame 596, finished at 630 after 97 ticks of
+  // the race's clock (slower while the runner's pace is low), the record.
+  EXPECT_EQ(frames.at(595).lap, 1);
+  EXPECT_EQ(frames.at(596).lap, 2);
+  const int finished = firstIn(frames, "Finished", 0, &SnowFrame::runner);
+  ASSERT_EQ(finished, 630) << "the race never finished";
+  EXPECT_FLOAT_EQ(frames.at(finished - 1).progress, 1.966f);
+  EXPECT_EQ(frames.at(finished - 1).clock, 96);
+  EXPECT_EQ(frames.at(finished - 1).record, -1);
+  EXPECT_EQ(frames.at(finished).record, 97);
+  EXPECT_EQ(frames.at(kFrames).record, 97);
+
+  // The rail camera: from the platform's east part on the hero is watched
+  // from the rail south of the race, which runs 1600 along +X from x 4900,
+  // y -250, 40 above the ground; the camera slides along it to stay 600
+  // from the hero (once the hero is near enough for that: it starts 611
+  // from the rail's line), and stands still when the hero stands.
+  const int watched = firstIn(frames, "ePathCamCtrl", 0, &SnowFrame::camera);
+  ASSERT_EQ(watched, 641) << "the rail camera never took over";
+  EXPECT_EQ(frames.at(watched - 1).camera, "eFollowCameraCtrl");
+  EXPECT_GT(frames.at(watched).x, 5300);
+  const struct {
+    int frame;
+    float rail;
+  } slide[] = {{watched, 0.1260f}, {650, 0.4389f}, {655, 0.5389f}, {kRailStop, 0.6128f}, {kFrames, 0.6128f}};
+  for (const auto& r : slide) EXPECT_FLOAT_EQ(frames.at(r.frame).rail, r.rail) << r.frame;
+  for (int n = watched; n <= kFrames; ++n) {
+    SCOPED_TRACE(n);
+    const SnowFrame& f = frames.at(n);
+    ASSERT_EQ(f.camera, "ePathCamCtrl");
+    if (n >= 647) {
+      EXPECT_NEAR(std::hypot(f.x - (4900 + 1600 * f.rail), f.y + 250), 600, 0.5) << "the look distance";
+    }
+  }
+  // The view blends from the follow camera's eye to the rail's point.
+  const SnowFrame& last = frames.at(kFrames);
+  EXPECT_NEAR(last.eye[0], 4900 + 1600 * last.rail, 0.05);
+  EXPECT_FLOAT_EQ(last.eye[1], -250);
+  EXPECT_FLOAT_EQ(last.eye[2], 40);
+  EXPECT_GT(frames.at(watched + 10).eye[1], 250) << "still blending";
+
+  // The sky hangs in a depthless group and stands at the eye in every frame.
+  for (const auto& [n, f] : frames) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(f.depthless);
+    for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f.sky[k], f.eye[k]);
+  }
+
+  // The hero's stencil shadow on the platform: a disc round its feet where
+  // the ground is half as bright as beside it.
+  eRef<eBitmap> platform = shot("shadow.tga");
+  ASSERT_EQ(platform->_width, 800);
+  const struct {
+    int32_t x, y, litX, litY;  // in the shadow, and lit ground beside it
+  } shade[] = {{340, 330, 300, 330}, {460, 330, 500, 330}, {400, 385, 400, 430}};
+  for (const auto& p : shade) {
+    const int dark = brightness(pixel(platform.get(), p.x, p.y)), lit = brightness(pixel(platform.get(), p.litX, p.litY));
+    EXPECT_GT(lit, 400) << p.litX << "," << p.litY;
+    EXPECT_LT(dark * 10, lit * 6) << p.x << "," << p.y << ": " << dark << " against " << lit;
+  }
+  // Above the horizon the sky's two blues, unlit.
+  EXPECT_EQ(pixel(platform.get(), 100, 150) & 0xFFFFFF, 120u | 170u << 8 | 235u << 16);
+  EXPECT_EQ(pixel(platform.get(), 700, 200) & 0xFFFFFF, 110u | 160u << 8 | 225u << 16);
 
   // The snowboard camera's picture: the hero in the middle, the snow of
   // the slope across the bottom of the view above the writer's band.
@@ -191,7 +366,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_GT(channel(hero, 2), channel(hero, 0) + 100) << std::hex << hero;
   int snow = 0;
   for (int32_t x = 0; x < 800; ++x) {
-    // The lit snow is brighter than the grey background (128 a channel).
+    // The lit snow is brighter than the sky (at most 235 + 170 + 120).
     snow += brightness(pixel(view.get(), x, 470)) > 550;
   }
   EXPECT_GT(snow, 560);
