@@ -6,6 +6,7 @@
 
 #include "anim/BezierSplineNode.h"
 #include "anim/Spline.h"
+#include "collision/ALBox.h"
 #include "collision/SurfaceInfo.h"
 #include "collision/Zone.h"
 #include "jix/Action.h"
@@ -13,6 +14,7 @@
 #include "render/Material.h"
 #include "render/bmpio.h"
 #include "scene/Scene.h"
+#include "scene/ShapeNodes.h"
 #include "tools/DemoMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
@@ -75,12 +77,46 @@ eBoxZone* zone(eGroup* parent, const char* name, const ePoint3& lo, const ePoint
   return z;
 }
 
+// The course east of the shore (x 600 on), over the floor's width: a
+// swamp channel the hero rides through, a ceiling of ears it jumps up to
+// and walks under, and a platform whose near top edge is a ledge it hangs
+// from and climbs.
+constexpr float kCourseSouth = -200, kCourseNorth = 2400;
+constexpr float kSwampWest = 900, kSwampEast = 1900;
+constexpr float kEarsWest = 2100, kEarsEast = 2500, kEarsZ = kShore + 170;
+constexpr float kLedgeX = 2700, kLedgeZ = kShore + 170, kCourseEast = 3000;
+constexpr uint32_t kSwampFloor = 0x40000004, kEarCeiling = 3;
+
+void addCourse(eGroup* lit) {
+  const auto block = [&](const char* name, uint32_t a, uint32_t b, uint32_t surface, float x0, float x1, float z0,
+                         float z1) {
+    eRef<eMaterial> m = checkerMaterial(name, a, b, 8);
+    m->_surface.pp = surface;
+    solidBlock(name, lit, m, ePoint3(x0, kCourseSouth, z0), ePoint3(x1, kCourseNorth, z1));
+  };
+  block("courseFloor", rgb(200, 185, 140), rgb(175, 160, 120), 0, -kShoreEdge, kSwampWest, kShore - 20, kShore);
+  block("swamp", rgb(90, 110, 60), rgb(75, 95, 50), kSwampFloor, kSwampWest, kSwampEast, kShore - 20, kShore);
+  block("courseFloorEast", rgb(200, 185, 140), rgb(175, 160, 120), 0, kSwampEast, kLedgeX, kShore - 20, kShore);
+  block("ears", rgb(150, 90, 130), rgb(130, 75, 115), kEarCeiling, kEarsWest, kEarsEast, kEarsZ, kEarsZ + 20);
+  block("platform", rgb(160, 150, 140), rgb(140, 130, 120), 0, kLedgeX, kCourseEast, kShore - 20, kLedgeZ);
+  // The ledge: the platform's top edge facing the way the hero comes.
+  eGeoEdge* ledge = new eGeoEdge;
+  ledge->setName(eString("ledge"));
+  ledge->_noCollide = 0;
+  ledge->_points = new eGeoArray<ePoint4>(2);
+  ledge->_points->data[0] = ePoint4(ePoint3(kLedgeX, kCourseSouth, kLedgeZ), 1);
+  ledge->_points->data[1] = ePoint4(ePoint3(kLedgeX, kCourseNorth, kLedgeZ), 1);
+  lit->attachChild(ledge, -1);
+  new eALBox(ledge, eBox3{{kLedgeX, kCourseSouth, kLedgeZ}, {kLedgeX, kCourseNorth, kLedgeZ}});
+}
+
 void addLakeNodes(eGroup* lit) {
   eRef<eMaterial> bed = checkerMaterial("lakeBed", rgb(120, 110, 80), rgb(100, 92, 70), 8);
   solidBlock("lakeBed", lit, bed, ePoint3(kLakeWest, kLakeSouth, kBed - 20), ePoint3(kShoreEdge, kLakeNorth, kBed));
   eRef<eMaterial> water = checkerMaterial("lakeWater", rgb(40, 110, 160), rgb(50, 125, 175), 16);
   water->_surface.pp = PP_GIRAFFE_WATER;
   solidBlock("lakeWater", lit, water, ePoint3(kLakeWest, kLakeSouth, kWater - 2), ePoint3(kShoreEdge, kLakeNorth, kWater));
+  addCourse(lit);
 
   // The jetty: entered, it tells the hero to board and the boats to race.
   placeObject(lit, "jetty", "scripts/jetty.def", ePoint3(kJettyX, kJettyY, kShore));
@@ -120,6 +156,33 @@ std::string boatmanScript() {
          "  node eBezierSplineNode dirL(\"/*/boatDirL\")\n"
          "  node eBezierSplineNode dirR(\"/*/boatDirR\")\n"
          "  when Jetty.board() shift Boat\n"
+         "  default state Walk {\n"
+         "    when env.ground_swampFloor() shift SwampRide\n"
+         "  }\n"
+         "  state SwampRide {\n"
+         "    gadget eSwampRidePhysics ctrl\n"
+         "    when env.ground_normal() shift Walk\n"
+         "  }\n"
+         "  state Jump {\n"
+         "    prop ctrl.edgeDetectorR = 40\n"
+         "    prop ctrl.edgeDetectorY = 40\n"
+         "    prop ctrl.edgeDetectorZ = 130\n"
+         "    when env.ceil_ear() shift EarWalk\n"
+         "    update {\n"
+         "      if (env.edge) shift Hang\n"
+         "    }\n"
+         "  }\n"
+         "  state Hang {\n"
+         "    gadget eEdgePhysics ctrl\n"
+         "    prop ctrl.hanging = on\n"
+         "    prop ctrl.d = 40\n"
+         "    prop ctrl.H = 80\n"
+         "    when pad.cross() shift Jump\n"
+         "  }\n"
+         "  state EarWalk (\"push\") {\n"
+         "    gadget eEarWalkPhysics ctrl\n"
+         "    when pad.cross() shift Fall\n"
+         "  }\n"
          "  state Swim {\n"
          "    prop ctrl.maxActorPitch = 60\n"
          "  }\n"

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "game/camera/GameCamera.h"
+#include "game/hero/History.h"
+#include "game/hero/Swamp.h"
 #include "game/hero/WhalePhysics.h"
 #include "game/levelactors/Motorowki.h"
 #include "jix/Actor.h"
@@ -12,6 +14,10 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
   if (hero && hero->isInState("Boat"))
     if (const auto* boat = static_cast<eWhalePhysics*>(hero->findGadget(&eWhalePhysics::typeInfo)))
       std::printf(" boat %.2f", double(boat->_currMaxSpeed));
+  if (hero && hero->isInState("SwampRide"))
+    if (const auto* ride = static_cast<eSwampRidePhysics*>(hero->findGadget(&eSwampRidePhysics::typeInfo)))
+      if (const auto* history = static_cast<eHistory*>(hero->findGadget(&eHistory::typeInfo)))
+        std::printf(" swamp %.2f %.2f", double(ride->_speed), double(history->getVelocity().length()));
   if (Actor* keeper = scene ? eKindCast<Actor>(scene->findNodeByName(eString("bosman1"))) : nullptr) {
     const int32_t depth = keeper->_activePath.count;
     const auto* race = static_cast<eMotorowki*>(keeper->findGadget(&eMotorowki::typeInfo));

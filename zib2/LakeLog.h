@@ -5,7 +5,8 @@ class eScene;
 class Actor;
 
 // Where the level has them: " boat SPEED" (the cruise speed) while the hero
-// rides the motor boat, " race STATE lap L place P time T" once the race's
+// rides the motor boat, " swamp LIMIT SPEED" (the ride's speed limit and the
+// hero's speed) while it rides the swamp channel, " race STATE lap L place P time T" once the race's
 // keeping boat has set out (its state Race, Won or Lost, the hero's lap and
 // place and the race clock in ticks), and the camera the frame was drawn by:
 // " camera CLASS" for a follow controller, " camera level NAME" for a level

@@ -2,9 +2,11 @@
 // frame log and a screenshot: the hero walks to the jetty, boards the motor
 // boat, drives it out onto the lake and three times round the race's circle
 // ahead of the three computer boats, under the boat's corridor camera; in a
-// second run (8 s) it walks into the lake, swims and dives.
+// second run (8 s) it walks into the lake, swims and dives; in a third it
+// rides the swamp channel, walks under the ears and hangs from a ledge.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -149,6 +151,70 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
   EXPECT_TRUE(at(225, "-705.40 846.64 -204.79")) << lines.at(225);
   for (int frame = 54; frame <= 240; ++frame)
     EXPECT_NE(lines.at(frame).find(" state Swim "), std::string::npos) << lines.at(frame);
+}
+
+// The course east of the shore in a third run: the stick turned right and
+// then held forward carries the hero north-east (0.88, 0.47) onto the swamp
+// channel (x 900 to 1900), under the ears' ceiling (x 2100 to 2500, 170 over
+// the floor) and to the platform's ledge (x 2700, z 100). The jump button
+// (frame 125) takes it up to the ears, again (160) down, again (185) onto
+// the ledge, and again (200) up over it.
+TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
+  const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
+                           stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
+                           stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=220"}, "course"), 0)
+      << output("course") << output("course.err");
+  const std::map<int, std::string> lines = frames("course");
+  ASSERT_EQ(lines.size(), 220u) << output("course");
+  const auto at = [&](int frame, const char* where) {
+    return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
+  };
+  const auto hero = [&](int frame, int axis) {
+    std::istringstream in(lines.at(frame).substr(lines.at(frame).find(" hero ") + 6));
+    float p[3];
+    in >> p[0] >> p[1] >> p[2];
+    return p[axis];
+  };
+  // The swamp ride from the channel's first step to the floor beyond it:
+  // its speed limit from 80 up 2 a frame to the maximum, 100, the hero's
+  // speed from the walk's 15 up 1 a frame (the forward push), 49 at the end.
+  EXPECT_EQ(firstFrame(lines, " state SwampRide "), 73) << "no swamp ride";
+  EXPECT_TRUE(at(73, "905.24 497.37 -70.00")) << lines.at(73);
+  for (int frame = 73; frame <= 107; ++frame) {
+    const std::string& line = lines.at(frame);
+    ASSERT_NE(line.find(" state SwampRide swamp "), std::string::npos) << line;
+    std::istringstream in(line.substr(line.find(" swamp ") + 7));
+    float limit = 0, speed = 0;
+    in >> limit >> speed;
+    EXPECT_EQ(limit, std::min(100, 80 + 2 * (frame - 73))) << line;
+    EXPECT_EQ(speed, 15 + frame - 73) << line;
+  }
+  EXPECT_TRUE(at(107, "1881.62 1014.79 -70.00")) << lines.at(107);
+  EXPECT_NE(lines.at(108).find(" state Walk "), std::string::npos) << "the ride does not end";
+
+  // The jump under the ears' ceiling hangs the hero 110 under it (z -10),
+  // 60 over the floor, where the animation's stride walks it 5 a frame: 160
+  // in 32 frames; the jump button lets go.
+  EXPECT_EQ(firstFrame(lines, " state EarWalk "), 127) << "no ear walk";
+  EXPECT_TRUE(at(128, "2182.05 1173.97 -10.00")) << lines.at(128);
+  EXPECT_TRUE(at(160, "2323.43 1248.88 -10.00")) << lines.at(160);
+  for (int frame = 128; frame <= 160; ++frame)
+    EXPECT_NE(lines.at(frame).find(" -10.00 medals "), std::string::npos) << lines.at(frame);
+  EXPECT_NEAR(std::hypot(hero(160, 0) - hero(128, 0), hero(160, 1) - hero(128, 1)), 160, 0.05);
+  EXPECT_NE(lines.at(161).find(" state Fall "), std::string::npos) << lines.at(161);
+  EXPECT_NE(lines.at(168).find(" state Walk "), std::string::npos) << lines.at(168);
+
+  // The jump at the platform grabs its ledge: the hero hangs 40 out from it
+  // and 80 under its top, still, until the jump button climbs it over onto
+  // the top.
+  EXPECT_EQ(firstFrame(lines, " state Hang "), 187) << "no edge hang";
+  for (int frame = 188; frame <= 200; ++frame) EXPECT_TRUE(at(frame, "2660.00 1452.04 20.00")) << lines.at(frame);
+  EXPECT_NE(lines.at(201).find(" state Jump "), std::string::npos) << lines.at(201);
+  EXPECT_EQ(firstFrame(lines, " 100.00 medals "), 215) << "not over the ledge";
+  EXPECT_TRUE(at(215, "2830.65 1562.10 100.00")) << lines.at(215);
+  EXPECT_NE(lines.at(220).find(" 100.00 medals 0 level lake energy 100 state Walk "), std::string::npos)
+      << lines.at(220);
 }
 
 }  // namespace
