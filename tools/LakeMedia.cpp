@@ -9,6 +9,7 @@
 #include "collision/ALBox.h"
 #include "collision/SurfaceInfo.h"
 #include "collision/Zone.h"
+#include "game/camera/Camera.h"
 #include "jix/Action.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
@@ -87,6 +88,42 @@ constexpr float kEarsWest = 2100, kEarsEast = 2500, kEarsZ = kShore + 170;
 constexpr float kLedgeX = 2700, kLedgeZ = kShore + 170, kCourseEast = 3000;
 constexpr uint32_t kSwampFloor = 0x40000004, kEarCeiling = 3;
 
+// The course's cameras. On the swamp the motor-boat camera follows the
+// ride along a track laid down the channel. On the platform's top, where
+// the hero stands, a director shows the rest a second each: the view
+// pulled halfway toward a lookout, three posts each kept in view by the
+// follow camera in its own way, and a level camera south-west of the
+// platform; a rock beyond the platform deflects the eye all the while.
+void addCourseCameras(eGroup* lit) {
+  // The swamp ride's camera track: a straight spline along the channel,
+  // the way the hero comes (north-east, 0.88 across to 0.47 up).
+  eRef<eSpline3D> track = new eSpline3D;
+  const ePoint3 from(kSwampWest - 100, 440, kShore), to(kSwampEast + 100, 440 + 0.53f * (kSwampEast - kSwampWest + 200), kShore);
+  const ePoint3 third = (to - from) / 3;
+  track->addKnot(from, from - third, from + third, eString());
+  track->addKnot(to, to - third, to + third, eString());
+  track->computeLength();
+  eBezierSplineNode* channel = new eBezierSplineNode;
+  channel->setName(eString("swampTrack"));
+  channel->_splines.append(track);
+  lit->attachChild(channel, -1);
+
+  placeObject(lit, "rock", "scripts/lakeRock.def", ePoint3(3300, 1800, kShore));
+  placeObject(lit, "post1", "scripts/lakePost1.def", ePoint3(2830, 2150, kLedgeZ));
+  placeObject(lit, "post2", "scripts/lakePost2.def", ePoint3(3350, 1300, kLedgeZ));
+  placeObject(lit, "post3", "scripts/lakePost3.def", ePoint3(2450, 2050, kLedgeZ));
+  placeObject(lit, "lookout", "scripts/lakeLookout.def", ePoint3(2950, 2000, kLedgeZ));
+  eCamera* view = new eCamera;
+  view->setName(eString("platformCamera"));
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(2500, 1200, kLedgeZ + 300);
+  view->setLocal(at);
+  lit->attachChild(view, -1);
+  placeObject(lit, "director", "scripts/lakeDirector.def", ePoint3(2850, 1500, kLedgeZ));
+  zone(lit, "platformTop", ePoint3(kLedgeX + 50, kCourseSouth, kLedgeZ), ePoint3(kCourseEast, kCourseNorth, kLedgeZ + 300))
+      ->addEnterAction(eAction(lit->findNodeByName(eString("director")), eString("watch"), nullptr, 0, true));
+}
+
 void addCourse(eGroup* lit) {
   const auto block = [&](const char* name, uint32_t a, uint32_t b, uint32_t surface, float x0, float x1, float z0,
                          float z1) {
@@ -108,6 +145,7 @@ void addCourse(eGroup* lit) {
   ledge->_points->data[1] = ePoint4(ePoint3(kLedgeX, kCourseNorth, kLedgeZ), 1);
   lit->attachChild(ledge, -1);
   new eALBox(ledge, eBox3{{kLedgeX, kCourseSouth, kLedgeZ}, {kLedgeX, kCourseNorth, kLedgeZ}});
+  addCourseCameras(lit);
 }
 
 void addLakeNodes(eGroup* lit) {
@@ -155,12 +193,22 @@ std::string boatmanScript() {
          "  node eBezierSplineNode course(\"/*/raceTrack\")\n"
          "  node eBezierSplineNode dirL(\"/*/boatDirL\")\n"
          "  node eBezierSplineNode dirR(\"/*/boatDirR\")\n"
+         "  node eBezierSplineNode swampTrack(\"/*/swampTrack\")\n"
          "  when Jetty.board() shift Boat\n"
          "  default state Walk {\n"
          "    when env.ground_swampFloor() shift SwampRide\n"
          "  }\n"
          "  state SwampRide {\n"
          "    gadget eSwampRidePhysics ctrl\n"
+         "    gadget eMotorboatCameraCtrl swampCamera\n"
+         "    prop swampCamera.defaultOptimalR = 300\n"
+         "    prop swampCamera.defaultOptimalH = 150\n"
+         "    prop swampCamera.lookAtH = 60\n"
+         "    prop swampCamera.sphBoundRadius = -1\n"
+         "    enter {\n"
+         "      swampCamera.attachSpline(swampTrack)\n"
+         "      swampCamera.makeCurrent()\n"
+         "    }\n"
          "    when env.ground_normal() shift Walk\n"
          "  }\n"
          "  state Jump {\n"
@@ -295,6 +343,97 @@ bool writeBoatSounds(const std::string& folder) {
          writeMediaFile(folder, "sound/objects/motorowka/splash.wav", Bytes(b.begin(), b.end()));
 }
 
+// The platform's director: told the hero is on the platform, it shows each
+// camera for 30 frames.
+std::string directorScript() {
+  return "actor LakeDirector {\n"
+         "  node Actor lookout(\"/*/lookout\")\n"
+         "  node Actor post1(\"/*/post1\")\n"
+         "  node Actor post2(\"/*/post2\")\n"
+         "  node Actor post3(\"/*/post3\")\n"
+         "  node eCamera view(\"/*/platformCamera\")\n"
+         "  default state Waiting {\n"
+         "    when world.watch() shift Lookout\n"
+         "  }\n"
+         "  state Lookout {\n"
+         "    enter {\n"
+         "      send lookout.watch()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Post1\n"
+         "    }\n"
+         "  }\n"
+         "  state Post1 {\n"
+         "    enter {\n"
+         "      send lookout.unwatch()\n"
+         "      send post1.watch()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Post2\n"
+         "    }\n"
+         "  }\n"
+         "  state Post2 {\n"
+         "    enter {\n"
+         "      send post1.unwatch()\n"
+         "      send post2.watch()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Post3\n"
+         "    }\n"
+         "  }\n"
+         "  state Post3 {\n"
+         "    enter {\n"
+         "      send post2.unwatch()\n"
+         "      send post3.watch()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift View\n"
+         "    }\n"
+         "  }\n"
+         "  state View {\n"
+         "    enter {\n"
+         "      send post3.unwatch()\n"
+         "      send view.cut_to_camera()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Back\n"
+         "    }\n"
+         "  }\n"
+         "  state Back {\n"
+         "    enter {\n"
+         "      send view.cut_to_game_camera()\n"
+         "    }\n"
+         "  }\n"
+         "}\n";
+}
+
+// The course's camera actors: a rock deflecting the eye, three posts, each
+// a second target of its own kind, and the lookout pulling the view.
+bool writeCourseActors(const std::string& folder) {
+  struct Mark {
+    const char* file;
+    const char* actor;
+    const char* gadget;
+    const char* lines;
+  };
+  const Mark marks[] = {
+      {"scripts/lakeRock.def", "LakeRock", "eCameraDeflector", "  prop mark.r1 = 300\n  prop mark.r2 = 650\n  prop mark.h1 = 250\n"},
+      {"scripts/lakePost1.def", "LakePost1", "eSecondCameraTarget", "  prop mark.deadZone = 100\n"},
+      {"scripts/lakePost2.def", "LakePost2", "eOctopussy2ndTarget", "  prop mark.deadZone = 100\n  prop mark.radius = 200\n"},
+      {"scripts/lakePost3.def", "LakePost3", "eGT2ndTarget", "  prop mark.deadZone = 100\n"},
+      {"scripts/lakeLookout.def", "LakeLookout", "eDoubleCameraTarget", "  prop mark.ratio = 0.5\n"},
+  };
+  for (const Mark& m : marks) {
+    // The deflector works by itself; the targets wait to be told.
+    const bool told = std::string(m.gadget) != "eCameraDeflector";
+    const std::string script = std::string("actor ") + m.actor + " {\n  gadget " + m.gadget + " mark\n" + m.lines +
+                               (told ? "  when world.watch() mark.activate()\n  when world.unwatch() mark.passivate()\n" : "") +
+                               "  default state Standing {\n  }\n}\n";
+    if (!writeMediaFile(folder, m.file, textBytes(script))) return false;
+  }
+  return writeMediaFile(folder, "scripts/lakeDirector.def", textBytes(directorScript()));
+}
+
 bool writeLakeFiles(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> boat = new eGroup(eString("lakeBoat"), nullptr);
@@ -302,7 +441,7 @@ bool writeLakeFiles(const std::string& folder) {
   if (!writeMediaFile(folder, "build/win32/objects/lakeBoat.ar", archiveBytes(boat.get())) ||
       !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
       !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
-      !writeBoatSounds(folder))
+      !writeBoatSounds(folder) || !writeCourseActors(folder))
     return false;
   for (int32_t id = 1; id <= 3; ++id)
     if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))

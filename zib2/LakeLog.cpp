@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "game/camera/CameraDeflector.h"
+#include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
+#include "game/camera/SecondCameraTarget.h"
 #include "game/hero/History.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/WhalePhysics.h"
@@ -31,6 +34,16 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
   eGameCamera* master = eKindCast<eGameCamera>(observer);
   if (!master || master->sourceCount() == 0) return;
   const eGameCamera::Source& newest = master->entry(master->sourceCount() - 1);
+  // What the follow camera looks at when it is not the hero's own target,
+  // the second targets it keeps in view, and a deflector's descent.
+  if (const eCameraTarget* target = master->getFollowTarget())
+    if (!target->isKindOf(&eFollowCameraCtrl::typeInfo)) std::printf(" target %s", target->getTypeInfo()->name);
+  for (eObject* second : master->getSecondTargets())
+    if (const auto* mark = eKindCast<eSecondCameraTarget>(second); mark && mark->_active)
+      std::printf(" second %s", mark->getTypeInfo()->name);
+  for (const eCameraDeflector* deflector : master->getDeflectors())
+    if (deflector->_descentTime != eCameraDeflector::kIdle)
+      std::printf(" deflect %.2f %.2f", double(deflector->_descentTime), double(deflector->_descentAmplitude));
   if (newest.camera)
     std::printf(" camera level %s", newest.camera->getName().c_str());
   else if (const auto* follow = dynamic_cast<const eObject*>(newest.follow))

@@ -158,15 +158,16 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
 // channel (x 900 to 1900), under the ears' ceiling (x 2100 to 2500, 170 over
 // the floor) and to the platform's ledge (x 2700, z 100). The jump button
 // (frame 125) takes it up to the ears, again (160) down, again (185) onto
-// the ledge, and again (200) up over it.
+// the ledge, and again (200) up over it, where it stands from frame 214
+// while the platform's director shows the cameras, 30 frames each.
 TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
                            stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
-                           stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000);
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=220"}, "course"), 0)
+                           stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000) + stick(214, 0, 0);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=400"}, "course"), 0)
       << output("course") << output("course.err");
   const std::map<int, std::string> lines = frames("course");
-  ASSERT_EQ(lines.size(), 220u) << output("course");
+  ASSERT_EQ(lines.size(), 400u) << output("course");
   const auto at = [&](int frame, const char* where) {
     return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
   };
@@ -178,7 +179,8 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   };
   // The swamp ride from the channel's first step to the floor beyond it:
   // its speed limit from 80 up 2 a frame to the maximum, 100, the hero's
-  // speed from the walk's 15 up 1 a frame (the forward push), 49 at the end.
+  // speed from the walk's 15 up 1 a frame (the forward push), 49 at the end;
+  // the motor-boat camera 150 over the channel, looking down its track.
   EXPECT_EQ(firstFrame(lines, " state SwampRide "), 73) << "no swamp ride";
   EXPECT_TRUE(at(73, "905.24 497.37 -70.00")) << lines.at(73);
   for (int frame = 73; frame <= 107; ++frame) {
@@ -189,16 +191,22 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     in >> limit >> speed;
     EXPECT_EQ(limit, std::min(100, 80 + 2 * (frame - 73))) << line;
     EXPECT_EQ(speed, 15 + frame - 73) << line;
+    EXPECT_NE(line.find(" camera eMotorboatCameraCtrl eye "), std::string::npos) << line;
+    std::istringstream look(line.substr(line.find(" 80.00 look ") + 12));
+    float lx = 0, ly = 0;
+    look >> lx >> ly;
+    EXPECT_NEAR(lx, 0.8463, 2e-4) << line;
+    EXPECT_NEAR(ly, 0.4486, 2e-4) << line;
   }
-  EXPECT_TRUE(at(107, "1881.62 1014.79 -70.00")) << lines.at(107);
-  EXPECT_NE(lines.at(108).find(" state Walk "), std::string::npos) << "the ride does not end";
+  EXPECT_TRUE(at(107, "1881.60 1014.85 -70.00")) << lines.at(107);
+  EXPECT_NE(lines.at(108).find(" state Walk camera eFollowCameraCtrl "), std::string::npos) << "the ride does not end";
 
   // The jump under the ears' ceiling hangs the hero 110 under it (z -10),
   // 60 over the floor, where the animation's stride walks it 5 a frame: 160
   // in 32 frames; the jump button lets go.
   EXPECT_EQ(firstFrame(lines, " state EarWalk "), 127) << "no ear walk";
-  EXPECT_TRUE(at(128, "2182.05 1173.97 -10.00")) << lines.at(128);
-  EXPECT_TRUE(at(160, "2323.43 1248.88 -10.00")) << lines.at(160);
+  EXPECT_TRUE(at(128, "2182.03 1174.03 -10.00")) << lines.at(128);
+  EXPECT_TRUE(at(160, "2323.44 1248.91 -10.00")) << lines.at(160);
   for (int frame = 128; frame <= 160; ++frame)
     EXPECT_NE(lines.at(frame).find(" -10.00 medals "), std::string::npos) << lines.at(frame);
   EXPECT_NEAR(std::hypot(hero(160, 0) - hero(128, 0), hero(160, 1) - hero(128, 1)), 160, 0.05);
@@ -209,12 +217,41 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // and 80 under its top, still, until the jump button climbs it over onto
   // the top.
   EXPECT_EQ(firstFrame(lines, " state Hang "), 187) << "no edge hang";
-  for (int frame = 188; frame <= 200; ++frame) EXPECT_TRUE(at(frame, "2660.00 1452.04 20.00")) << lines.at(frame);
+  for (int frame = 188; frame <= 200; ++frame) EXPECT_TRUE(at(frame, "2660.00 1452.00 20.00")) << lines.at(frame);
   EXPECT_NE(lines.at(201).find(" state Jump "), std::string::npos) << lines.at(201);
   EXPECT_EQ(firstFrame(lines, " 100.00 medals "), 215) << "not over the ledge";
-  EXPECT_TRUE(at(215, "2830.65 1562.10 100.00")) << lines.at(215);
-  EXPECT_NE(lines.at(220).find(" 100.00 medals 0 level lake energy 100 state Walk "), std::string::npos)
-      << lines.at(220);
+  EXPECT_TRUE(at(215, "2817.24 1555.33 100.00")) << lines.at(215);
+
+  // On the platform: the view pulled toward the lookout from the hero's
+  // landing, then each post kept in view 30 frames (the plain one north of
+  // the hero turns the look from 32 degrees to 84, round toward it; the
+  // circling one and the quarter-turning one each their own way), then the
+  // level camera south-west of the platform, then the hero's camera again.
+  // The rock beyond the platform holds the eye 120.99 high all along.
+  const struct {
+    int from, to;
+    const char* shows;
+    const char* look;  // at the last frame
+  } views[] = {
+      {211, 240, " target eDoubleCameraTarget ", " look 0.8101 0.4998 0.3063 "},
+      {241, 270, " second eSecondCameraTarget ", " look 0.1066 0.9460 0.3063 "},
+      {271, 300, " second eOctopussy2ndTarget ", " look 0.7913 0.5292 0.3063 "},
+      {301, 330, " second eGT2ndTarget ", " look 0.7643 0.5674 0.3063 "},
+      {331, 360, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.5997 0.6718 -0.4348 "},
+  };
+  for (const auto& v : views) {
+    EXPECT_EQ(firstFrame(lines, v.shows), v.from) << "not shown: " << v.shows;
+    for (int frame = v.from; frame <= v.to; ++frame) {
+      EXPECT_NE(lines.at(frame).find(v.shows), std::string::npos) << lines.at(frame);
+      if (frame >= 215) EXPECT_TRUE(at(frame, "2817.24 1555.33 100.00")) << lines.at(frame);
+    }
+    EXPECT_EQ(lines.at(v.to + 1).find(v.shows), std::string::npos) << lines.at(v.to + 1);
+    EXPECT_NE(lines.at(v.to).find(v.look), std::string::npos) << lines.at(v.to);
+  }
+  for (int frame : {240, 270, 300, 330})
+    EXPECT_NE(lines.at(frame).find(" 120.99 look "), std::string::npos) << lines.at(frame);
+  EXPECT_EQ(firstFrame(lines, " deflect "), 207) << "no deflector";
+  EXPECT_NE(lines.at(361).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(361);
 }
 
 }  // namespace
