@@ -1,6 +1,8 @@
 #include "tools/LakeMedia.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -344,9 +346,12 @@ bool writeBoatSounds(const std::string& folder) {
 }
 
 // The platform's director: told the hero is on the platform, it shows each
-// camera for 30 frames.
+// camera for 30 frames, then the torpedo sight for 30. Its caustic lights
+// the ears' ceiling all the while.
 std::string directorScript() {
   return "actor LakeDirector {\n"
+         "  gadget eCaustic caustic\n"
+         "  gadget eTorpedoMode torpedo\n"
          "  node Actor lookout(\"/*/lookout\")\n"
          "  node Actor post1(\"/*/post1\")\n"
          "  node Actor post2(\"/*/post2\")\n"
@@ -403,6 +408,22 @@ std::string directorScript() {
          "    enter {\n"
          "      send view.cut_to_game_camera()\n"
          "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Torpedo\n"
+         "    }\n"
+         "  }\n"
+         "  state Torpedo {\n"
+         "    enter {\n"
+         "      torpedo.activateTM()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Done\n"
+         "    }\n"
+         "  }\n"
+         "  state Done {\n"
+         "    enter {\n"
+         "      torpedo.passivateTM()\n"
+         "    }\n"
          "  }\n"
          "}\n";
 }
@@ -434,6 +455,38 @@ bool writeCourseActors(const std::string& folder) {
   return writeMediaFile(folder, "scripts/lakeDirector.def", textBytes(directorScript()));
 }
 
+// The caustic's 32 frames: bright ripples on blue that move a step a
+// frame and come round after the last; the torpedo sight's mask, a quarter
+// of the view, clear within a circle about the screen's centre (its texel
+// (1, 1)) and black beyond.
+bool writeWaterPictures(const std::string& folder) {
+  constexpr int32_t kSide = 64;
+  const auto write = [&](const std::string& name, const eRef<eBitmap>& bitmap) {
+    const std::vector<uint8_t> bytes = tgaEncode(name.c_str(), bitmap.get());
+    return !bytes.empty() && writeMediaFile(folder, name.c_str(), Bytes(bytes.begin(), bytes.end()));
+  };
+  for (int32_t i = 0; i < 32; ++i) {
+    eRef<eBitmap> frame = new eBitmap(kSide, kSide, eBitmap::RGBA8);
+    const double phase = 2 * M_PI * i / 32;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) {
+        const double w = std::sin(2 * M_PI * x / kSide * 2 + phase) * std::sin(2 * M_PI * y / kSide * 2 - phase);
+        const uint32_t v = uint32_t(150 + 100 * w * w);
+        frame->setPixel(x, y, 0xFF000000u | std::min(255u, v + 60) << 16 | v << 8 | v * 2 / 3);
+      }
+    char name[32];
+    std::snprintf(name, sizeof name, "misc/caustic/caust%.2i.tga", i);
+    if (!write(name, frame)) return false;
+  }
+  eRef<eBitmap> mask = new eBitmap(kSide, kSide, eBitmap::RGBA8);
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x) {
+      const double r = std::hypot(kSide - 1 - x, kSide - 1 - y) / kSide;
+      mask->setPixel(x, y, r < 0.8 ? 0x00000000u : 0xFF000000u);
+    }
+  return write("misc/torpeda_mode.tga", mask);
+}
+
 bool writeLakeFiles(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> boat = new eGroup(eString("lakeBoat"), nullptr);
@@ -441,7 +494,7 @@ bool writeLakeFiles(const std::string& folder) {
   if (!writeMediaFile(folder, "build/win32/objects/lakeBoat.ar", archiveBytes(boat.get())) ||
       !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
       !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
-      !writeBoatSounds(folder) || !writeCourseActors(folder))
+      !writeBoatSounds(folder) || !writeCourseActors(folder) || !writeWaterPictures(folder))
     return false;
   for (int32_t id = 1; id <= 3; ++id)
     if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))

@@ -11,6 +11,8 @@
 #include "game/hero/WhalePhysics.h"
 #include "game/levelactors/Motorowki.h"
 #include "jix/Actor.h"
+#include "particle/Caustic.h"
+#include "particle/TorpedoMode.h"
 #include "scene/Scene.h"
 
 void logLake(eScene* scene, Actor* hero, eObserver* observer) {
@@ -30,6 +32,13 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
                   table.heroLap, eMotorowki::placeAt(float(table.heroLap) + table.heroParameter),
                   double(race->getRaceTime()));
     }
+  }
+  if (Actor* director = scene ? eKindCast<Actor>(scene->findNodeByName(eString("director"))) : nullptr) {
+    if (const auto* caustic = static_cast<eCaustic*>(director->findGadget(&eCaustic::typeInfo)))
+      std::printf(" caustic %i", int32_t(caustic->_phase));
+    if (const auto* torpedo = static_cast<eTorpedoMode*>(director->findGadget(&eTorpedoMode::typeInfo));
+        torpedo && torpedo->_active)
+      std::printf(" torpedo %.2f", double(torpedo->_phase));
   }
   eGameCamera* master = eKindCast<eGameCamera>(observer);
   if (!master || master->sourceCount() == 0) return;

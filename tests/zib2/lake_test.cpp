@@ -164,10 +164,13 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
                            stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
                            stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000) + stick(214, 0, 0);
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=400"}, "course"), 0)
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=430", "-shot=" + root + "torpedo.tga@405",
+                               "-shot=" + root + "plain.tga@425"},
+                        "course"),
+            0)
       << output("course") << output("course.err");
   const std::map<int, std::string> lines = frames("course");
-  ASSERT_EQ(lines.size(), 400u) << output("course");
+  ASSERT_EQ(lines.size(), 430u) << output("course");
   const auto at = [&](int frame, const char* where) {
     return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
   };
@@ -199,7 +202,8 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     EXPECT_NEAR(ly, 0.4486, 2e-4) << line;
   }
   EXPECT_TRUE(at(107, "1881.60 1014.85 -70.00")) << lines.at(107);
-  EXPECT_NE(lines.at(108).find(" state Walk camera eFollowCameraCtrl "), std::string::npos) << "the ride does not end";
+  EXPECT_NE(lines.at(108).find(" state Walk "), std::string::npos) << "the ride does not end";
+  EXPECT_EQ(word(lines.at(108), " camera "), "eFollowCameraCtrl") << lines.at(108);
 
   // The jump under the ears' ceiling hangs the hero 110 under it (z -10),
   // 60 over the floor, where the animation's stride walks it 5 a frame: 160
@@ -252,6 +256,26 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     EXPECT_NE(lines.at(frame).find(" 120.99 look "), std::string::npos) << lines.at(frame);
   EXPECT_EQ(firstFrame(lines, " deflect "), 207) << "no deflector";
   EXPECT_NE(lines.at(361).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(361);
+
+  // The caustic on the ears' ceiling steps through its 32 frames, 1.2 a
+  // frame, all the run.
+  for (int frame = 2; frame <= 430; ++frame) {
+    const int step = (int(number(lines.at(frame), " caustic ")) - int(number(lines.at(frame - 1), " caustic ")) + 32) % 32;
+    EXPECT_TRUE(step == 1 || step == 2) << lines.at(frame);
+  }
+  EXPECT_EQ(number(lines.at(140), " caustic "), 8) << lines.at(140);
+  // The torpedo sight for 30 frames after the hero's camera is back: black
+  // in the corners, the view clear within its circle, gone after it.
+  EXPECT_EQ(firstFrame(lines, " torpedo "), 391) << "no torpedo sight";
+  for (int frame = 391; frame <= 420; ++frame) EXPECT_EQ(number(lines.at(frame), " torpedo "), frame - 390);
+  EXPECT_EQ(lines.at(421).find(" torpedo "), std::string::npos) << lines.at(421);
+  eRef<eBitmap> sight = shot("torpedo.tga"), plain = shot("plain.tga");
+  for (const auto& [x, y] : {std::pair{5, 5}, {795, 595}, {5, 595}, {795, 5}, {400, 550}}) {
+    EXPECT_EQ(brightness(pixel(sight, x, y)), 0) << x << " " << y;
+    EXPECT_GT(brightness(pixel(plain, x, y)), 300) << x << " " << y;
+  }
+  EXPECT_TRUE(heroBlue(pixel(sight, 400, 300)));
+  EXPECT_EQ(brightness(pixel(sight, 200, 300)), 384);
 }
 
 }  // namespace
