@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "anim/BezierSplineNode.h"
+#include "audio/EmitterKinds.h"
 #include "anim/Spline.h"
 #include "collision/ALBox.h"
 #include "collision/SurfaceInfo.h"
@@ -121,6 +122,7 @@ void addCourseCameras(eGroup* lit) {
   at.position = ePoint3(2500, 1200, kLedgeZ + 300);
   view->setLocal(at);
   lit->attachChild(view, -1);
+  placeObject(lit, "bell", "scripts/lakeBell.def", ePoint3(2950, 1500, kLedgeZ));
   placeObject(lit, "director", "scripts/lakeDirector.def", ePoint3(2850, 1500, kLedgeZ));
   zone(lit, "platformTop", ePoint3(kLedgeX + 50, kCourseSouth, kLedgeZ), ePoint3(kCourseEast, kCourseNorth, kLedgeZ + 300))
       ->addEnterAction(eAction(lit->findNodeByName(eString("director")), eString("watch"), nullptr, 0, true));
@@ -345,14 +347,15 @@ bool writeBoatSounds(const std::string& folder) {
          writeMediaFile(folder, "sound/objects/motorowka/splash.wav", Bytes(b.begin(), b.end()));
 }
 
-// The platform's director: told the hero is on the platform, it shows each
-// camera for 30 frames, then the torpedo sight for 30. Its caustic lights
+// The platform's director: told the hero is on the platform, it rings the
+// bell and shows each camera for 30 frames, then the torpedo sight for 30. Its caustic lights
 // the ears' ceiling all the while.
 std::string directorScript() {
   return "actor LakeDirector {\n"
          "  gadget eCaustic caustic\n"
          "  gadget eTorpedoMode torpedo\n"
          "  node Actor lookout(\"/*/lookout\")\n"
+         "  node Actor bell(\"/*/bell\")\n"
          "  node Actor post1(\"/*/post1\")\n"
          "  node Actor post2(\"/*/post2\")\n"
          "  node Actor post3(\"/*/post3\")\n"
@@ -363,6 +366,7 @@ std::string directorScript() {
          "  state Lookout {\n"
          "    enter {\n"
          "      send lookout.watch()\n"
+         "      send bell.ring()\n"
          "    }\n"
          "    update {\n"
          "      if (timer.elapsed(30)) shift Post1\n"
@@ -487,6 +491,53 @@ bool writeWaterPictures(const std::string& folder) {
   return write("misc/torpeda_mode.tga", mask);
 }
 
+// The platform's bell: its mesh holds a box emitter (full volume within
+// 150 of it, silent past 600 on each axis) and a directional one, on which
+// a looped hum and a one-shot chime play when it is rung.
+bool writeBell(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> bell = new eGroup(eString("lakeBell"), nullptr);
+  flatBox("lakeBellBody", bell, rgb(220, 180, 60), ePoint3(20, 20, 40));
+  eSndEmiterBox* box = new eSndEmiterBox(150, 150, 150, 600, 600, 600);
+  box->setName(eString("boxEmiter"));
+  bell->attachChild(box, -1);
+  eSndEmiterDir* dir = new eSndEmiterDir(200, 1, 1500, 0.25f);
+  dir->setName(eString("dirEmiter"));
+  bell->attachChild(dir, -1);
+  std::vector<int16_t> hum(2205), chime(11025);
+  for (size_t i = 0; i < hum.size(); ++i) hum[i] = int16_t(7000 * std::sin(2 * M_PI * 220 * double(i) / 22050));
+  for (size_t i = 0; i < chime.size(); ++i)
+    chime[i] = int16_t(9000 * std::sin(2 * M_PI * 880 * double(i) / 22050) * double(chime.size() - i) / double(chime.size()));
+  WavSpec looped;
+  looped.data = pcm16(hum);
+  looped.sampler = true;
+  looped.loopEnd = uint32_t(hum.size());
+  WavSpec once;
+  once.data = pcm16(chime);
+  const std::vector<uint8_t> a = wavBytes(looped), b = wavBytes(once);
+  return writeMediaFile(folder, "build/win32/objects/lakeBell.ar", archiveBytes(bell.get())) &&
+         writeMediaFile(folder, "sound/objects/lake/hum.wav", Bytes(a.begin(), a.end())) &&
+         writeMediaFile(folder, "sound/objects/lake/chime.wav", Bytes(b.begin(), b.end())) &&
+         writeMediaFile(folder, "scripts/lakeBell.def",
+                        textBytes("actor LakeBell {\n"
+                                  "  prop misc.mesh = \"objects/lakeBell\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eSnd hum\n"
+                                  "  prop hum.wave = \"objects/lake/hum.wav\"\n"
+                                  "  prop hum.emiterName = \"boxEmiter\"\n"
+                                  "  gadget eStaticSnd chime\n"
+                                  "  prop chime.wave = \"objects/lake/chime.wav\"\n"
+                                  "  prop chime.emiterName = \"dirEmiter\"\n"
+                                  "  prop chime.volume = 0.8\n"
+                                  "  when world.ring() {\n"
+                                  "    hum.play()\n"
+                                  "    chime.play()\n"
+                                  "  }\n"
+                                  "  default state Hanging {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
 bool writeLakeFiles(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> boat = new eGroup(eString("lakeBoat"), nullptr);
@@ -494,7 +545,8 @@ bool writeLakeFiles(const std::string& folder) {
   if (!writeMediaFile(folder, "build/win32/objects/lakeBoat.ar", archiveBytes(boat.get())) ||
       !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
       !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
-      !writeBoatSounds(folder) || !writeCourseActors(folder) || !writeWaterPictures(folder))
+      !writeBoatSounds(folder) || !writeCourseActors(folder) || !writeWaterPictures(folder) ||
+      !writeBell(folder))
     return false;
   for (int32_t id = 1; id <= 3; ++id)
     if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "audio/Emitter.h"
 #include "game/camera/CameraDeflector.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
@@ -14,6 +15,7 @@
 #include "particle/Caustic.h"
 #include "particle/TorpedoMode.h"
 #include "scene/Scene.h"
+#include "scene/actions.h"
 
 void logLake(eScene* scene, Actor* hero, eObserver* observer) {
   if (hero && hero->isInState("Boat"))
@@ -40,6 +42,15 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
         torpedo && torpedo->_active)
       std::printf(" torpedo %.2f", double(torpedo->_phase));
   }
+  // The bell's emitters: each one's newest sound, whether its voice has
+  // started, and the volume and pan its emitter computed.
+  if (Actor* bell = scene ? eKindCast<Actor>(scene->findNodeByName(eString("bell"))) : nullptr)
+    for (const char* name : {"boxEmiter", "dirEmiter"})
+      if (const auto* emitter = eKindCast<eSndEmiter>(findNode(bell, eString(name))); emitter && emitter->soundCount() > 0) {
+        const eSound* sound = emitter->soundAt(emitter->soundCount() - 1);
+        std::printf(" %s %s %.3f %.3f", name, sound->isStarted() ? "on" : "off", double(sound->getPanRecord().volume),
+                    double(sound->getPanRecord().pan));
+      }
   eGameCamera* master = eKindCast<eGameCamera>(observer);
   if (!master || master->sourceCount() == 0) return;
   const eGameCamera::Source& newest = master->entry(master->sourceCount() - 1);

@@ -11,7 +11,10 @@ class Actor;
 // place and the race clock in ticks), " target CLASS" while the master
 // camera follows another target than the hero's follow camera, " second
 // CLASS" for each active second target, " deflect TIME AMPLITUDE" while a
-// deflector's descent runs, and the camera the frame was drawn by:
+// deflector's descent runs, " caustic FRAME" and " torpedo PHASE" (while the
+// sight shows) of the platform's director, " EMITTER on|off VOLUME PAN" for
+// each of the bell's emitters playing a sound (its newest: whether its voice
+// started, what the emitter computed), and the camera the frame was drawn by:
 // " camera CLASS" for a follow controller, " camera level NAME" for a level
 // camera.
 void logLake(eScene* scene, Actor* hero, eObserver* observer);

@@ -159,7 +159,8 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
 // the floor) and to the platform's ledge (x 2700, z 100). The jump button
 // (frame 125) takes it up to the ears, again (160) down, again (185) onto
 // the ledge, and again (200) up over it, where it stands from frame 214
-// while the platform's director shows the cameras, 30 frames each.
+// while the platform's director rings the bell and shows the cameras, 30
+// frames each, and the torpedo sight.
 TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
                            stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
@@ -256,6 +257,22 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     EXPECT_NE(lines.at(frame).find(" 120.99 look "), std::string::npos) << lines.at(frame);
   EXPECT_EQ(firstFrame(lines, " deflect "), 207) << "no deflector";
   EXPECT_NE(lines.at(361).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(361);
+
+  // The bell rung as the hero comes over the ledge: the hum on its box
+  // emitter and the chime on its directional one start their voices the
+  // next frame, louder as the hero lands 135 from the bell, within the box's
+  // inner extent (full volume, centred); the one-second chime ends (when
+  // exactly, the mixer's thread decides), the looped hum goes on.
+  EXPECT_EQ(firstFrame(lines, " boxEmiter "), 211) << "no sound";
+  EXPECT_NE(lines.at(211).find(" boxEmiter off 0.918 -0.005 dirEmiter off 0.861 -0.074 "), std::string::npos)
+      << lines.at(211);
+  EXPECT_NE(lines.at(212).find(" boxEmiter on 0.948 -0.004 dirEmiter on 0.880 -0.077 "), std::string::npos)
+      << lines.at(212);
+  EXPECT_NE(lines.at(215).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.932 -0.092 "), std::string::npos)
+      << lines.at(215);
+  EXPECT_NE(lines.at(230).find(" dirEmiter on "), std::string::npos) << lines.at(230);
+  EXPECT_EQ(lines.at(300).find(" dirEmiter "), std::string::npos) << lines.at(300);
+  EXPECT_NE(lines.at(430).find(" boxEmiter on 1.000 0.000 "), std::string::npos) << lines.at(430);
 
   // The caustic on the ears' ceiling steps through its 32 frames, 1.2 a
   // frame, all the run.
