@@ -248,7 +248,9 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     EXPECT_EQ(firstFrame(lines, v.shows), v.from) << "not shown: " << v.shows;
     for (int frame = v.from; frame <= v.to; ++frame) {
       EXPECT_NE(lines.at(frame).find(v.shows), std::string::npos) << lines.at(frame);
-      if (frame >= 215) EXPECT_TRUE(at(frame, "2817.24 1555.33 100.00")) << lines.at(frame);
+      if (frame >= 215) {
+        EXPECT_TRUE(at(frame, "2817.24 1555.33 100.00")) << lines.at(frame);
+      }
     }
     EXPECT_EQ(lines.at(v.to + 1).find(v.shows), std::string::npos) << lines.at(v.to + 1);
     EXPECT_NE(lines.at(v.to).find(v.look), std::string::npos) << lines.at(v.to);
