@@ -1,18 +1,24 @@
 #include "tools/LakeMedia.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "anim/BezierSplineNode.h"
+#include "audio/EmitterKinds.h"
 #include "anim/Spline.h"
+#include "collision/ALBox.h"
 #include "collision/SurfaceInfo.h"
 #include "collision/Zone.h"
+#include "game/camera/Camera.h"
 #include "jix/Action.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/bmpio.h"
 #include "scene/Scene.h"
+#include "scene/ShapeNodes.h"
 #include "tools/DemoMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
@@ -75,12 +81,84 @@ eBoxZone* zone(eGroup* parent, const char* name, const ePoint3& lo, const ePoint
   return z;
 }
 
+// The course east of the shore (x 600 on), over the floor's width: a
+// swamp channel the hero rides through, a ceiling of ears it jumps up to
+// and walks under, and a platform whose near top edge is a ledge it hangs
+// from and climbs.
+constexpr float kCourseSouth = -200, kCourseNorth = 2400;
+constexpr float kSwampWest = 900, kSwampEast = 1900;
+constexpr float kEarsWest = 2100, kEarsEast = 2500, kEarsZ = kShore + 170;
+constexpr float kLedgeX = 2700, kLedgeZ = kShore + 170, kCourseEast = 3000;
+constexpr uint32_t kSwampFloor = 0x40000004, kEarCeiling = 3;
+
+// The course's cameras. On the swamp the motor-boat camera follows the
+// ride along a track laid down the channel. On the platform's top, where
+// the hero stands, a director shows the rest a second each: the view
+// pulled halfway toward a lookout, three posts each kept in view by the
+// follow camera in its own way, and a level camera south-west of the
+// platform; a rock beyond the platform deflects the eye all the while.
+void addCourseCameras(eGroup* lit) {
+  // The swamp ride's camera track: a straight spline along the channel,
+  // the way the hero comes (north-east, 0.88 across to 0.47 up).
+  eRef<eSpline3D> track = new eSpline3D;
+  const ePoint3 from(kSwampWest - 100, 440, kShore), to(kSwampEast + 100, 440 + 0.53f * (kSwampEast - kSwampWest + 200), kShore);
+  const ePoint3 third = (to - from) / 3;
+  track->addKnot(from, from - third, from + third, eString());
+  track->addKnot(to, to - third, to + third, eString());
+  track->computeLength();
+  eBezierSplineNode* channel = new eBezierSplineNode;
+  channel->setName(eString("swampTrack"));
+  channel->_splines.append(track);
+  lit->attachChild(channel, -1);
+
+  placeObject(lit, "rock", "scripts/lakeRock.def", ePoint3(3300, 1800, kShore));
+  placeObject(lit, "post1", "scripts/lakePost1.def", ePoint3(2830, 2150, kLedgeZ));
+  placeObject(lit, "post2", "scripts/lakePost2.def", ePoint3(3350, 1300, kLedgeZ));
+  placeObject(lit, "post3", "scripts/lakePost3.def", ePoint3(2450, 2050, kLedgeZ));
+  placeObject(lit, "lookout", "scripts/lakeLookout.def", ePoint3(2950, 2000, kLedgeZ));
+  eCamera* view = new eCamera;
+  view->setName(eString("platformCamera"));
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(2500, 1200, kLedgeZ + 300);
+  view->setLocal(at);
+  lit->attachChild(view, -1);
+  placeObject(lit, "bell", "scripts/lakeBell.def", ePoint3(2950, 1500, kLedgeZ));
+  placeObject(lit, "director", "scripts/lakeDirector.def", ePoint3(2850, 1500, kLedgeZ));
+  zone(lit, "platformTop", ePoint3(kLedgeX + 50, kCourseSouth, kLedgeZ), ePoint3(kCourseEast, kCourseNorth, kLedgeZ + 300))
+      ->addEnterAction(eAction(lit->findNodeByName(eString("director")), eString("watch"), nullptr, 0, true));
+}
+
+void addCourse(eGroup* lit) {
+  const auto block = [&](const char* name, uint32_t a, uint32_t b, uint32_t surface, float x0, float x1, float z0,
+                         float z1) {
+    eRef<eMaterial> m = checkerMaterial(name, a, b, 8);
+    m->_surface.pp = surface;
+    solidBlock(name, lit, m, ePoint3(x0, kCourseSouth, z0), ePoint3(x1, kCourseNorth, z1));
+  };
+  block("courseFloor", rgb(200, 185, 140), rgb(175, 160, 120), 0, -kShoreEdge, kSwampWest, kShore - 20, kShore);
+  block("swamp", rgb(90, 110, 60), rgb(75, 95, 50), kSwampFloor, kSwampWest, kSwampEast, kShore - 20, kShore);
+  block("courseFloorEast", rgb(200, 185, 140), rgb(175, 160, 120), 0, kSwampEast, kLedgeX, kShore - 20, kShore);
+  block("ears", rgb(150, 90, 130), rgb(130, 75, 115), kEarCeiling, kEarsWest, kEarsEast, kEarsZ, kEarsZ + 20);
+  block("platform", rgb(160, 150, 140), rgb(140, 130, 120), 0, kLedgeX, kCourseEast, kShore - 20, kLedgeZ);
+  // The ledge: the platform's top edge facing the way the hero comes.
+  eGeoEdge* ledge = new eGeoEdge;
+  ledge->setName(eString("ledge"));
+  ledge->_noCollide = 0;
+  ledge->_points = new eGeoArray<ePoint4>(2);
+  ledge->_points->data[0] = ePoint4(ePoint3(kLedgeX, kCourseSouth, kLedgeZ), 1);
+  ledge->_points->data[1] = ePoint4(ePoint3(kLedgeX, kCourseNorth, kLedgeZ), 1);
+  lit->attachChild(ledge, -1);
+  new eALBox(ledge, eBox3{{kLedgeX, kCourseSouth, kLedgeZ}, {kLedgeX, kCourseNorth, kLedgeZ}});
+  addCourseCameras(lit);
+}
+
 void addLakeNodes(eGroup* lit) {
   eRef<eMaterial> bed = checkerMaterial("lakeBed", rgb(120, 110, 80), rgb(100, 92, 70), 8);
   solidBlock("lakeBed", lit, bed, ePoint3(kLakeWest, kLakeSouth, kBed - 20), ePoint3(kShoreEdge, kLakeNorth, kBed));
   eRef<eMaterial> water = checkerMaterial("lakeWater", rgb(40, 110, 160), rgb(50, 125, 175), 16);
   water->_surface.pp = PP_GIRAFFE_WATER;
   solidBlock("lakeWater", lit, water, ePoint3(kLakeWest, kLakeSouth, kWater - 2), ePoint3(kShoreEdge, kLakeNorth, kWater));
+  addCourse(lit);
 
   // The jetty: entered, it tells the hero to board and the boats to race.
   placeObject(lit, "jetty", "scripts/jetty.def", ePoint3(kJettyX, kJettyY, kShore));
@@ -119,7 +197,44 @@ std::string boatmanScript() {
          "  node eBezierSplineNode course(\"/*/raceTrack\")\n"
          "  node eBezierSplineNode dirL(\"/*/boatDirL\")\n"
          "  node eBezierSplineNode dirR(\"/*/boatDirR\")\n"
+         "  node eBezierSplineNode swampTrack(\"/*/swampTrack\")\n"
          "  when Jetty.board() shift Boat\n"
+         "  default state Walk {\n"
+         "    when env.ground_swampFloor() shift SwampRide\n"
+         "  }\n"
+         "  state SwampRide {\n"
+         "    gadget eSwampRidePhysics ctrl\n"
+         "    gadget eMotorboatCameraCtrl swampCamera\n"
+         "    prop swampCamera.defaultOptimalR = 300\n"
+         "    prop swampCamera.defaultOptimalH = 150\n"
+         "    prop swampCamera.lookAtH = 60\n"
+         "    prop swampCamera.sphBoundRadius = -1\n"
+         "    enter {\n"
+         "      swampCamera.attachSpline(swampTrack)\n"
+         "      swampCamera.makeCurrent()\n"
+         "    }\n"
+         "    when env.ground_normal() shift Walk\n"
+         "  }\n"
+         "  state Jump {\n"
+         "    prop ctrl.edgeDetectorR = 40\n"
+         "    prop ctrl.edgeDetectorY = 40\n"
+         "    prop ctrl.edgeDetectorZ = 130\n"
+         "    when env.ceil_ear() shift EarWalk\n"
+         "    update {\n"
+         "      if (env.edge) shift Hang\n"
+         "    }\n"
+         "  }\n"
+         "  state Hang {\n"
+         "    gadget eEdgePhysics ctrl\n"
+         "    prop ctrl.hanging = on\n"
+         "    prop ctrl.d = 40\n"
+         "    prop ctrl.H = 80\n"
+         "    when pad.cross() shift Jump\n"
+         "  }\n"
+         "  state EarWalk (\"push\") {\n"
+         "    gadget eEarWalkPhysics ctrl\n"
+         "    when pad.cross() shift Fall\n"
+         "  }\n"
          "  state Swim {\n"
          "    prop ctrl.maxActorPitch = 60\n"
          "  }\n"
@@ -232,6 +347,197 @@ bool writeBoatSounds(const std::string& folder) {
          writeMediaFile(folder, "sound/objects/motorowka/splash.wav", Bytes(b.begin(), b.end()));
 }
 
+// The platform's director: told the hero is on the platform, it rings the
+// bell and shows each camera for 30 frames, then the torpedo sight for 30. Its caustic lights
+// the ears' ceiling all the while.
+std::string directorScript() {
+  return "actor LakeDirector {\n"
+         "  gadget eCaustic caustic\n"
+         "  gadget eTorpedoMode torpedo\n"
+         "  node Actor lookout(\"/*/lookout\")\n"
+         "  node Actor bell(\"/*/bell\")\n"
+         "  node Actor post1(\"/*/post1\")\n"
+         "  node Actor post2(\"/*/post2\")\n"
+         "  node Actor post3(\"/*/post3\")\n"
+         "  node eCamera view(\"/*/platformCamera\")\n"
+         "  default state Waiting {\n"
+         "    when world.watch() shift Lookout\n"
+         "  }\n"
+         "  state Lookout {\n"
+         "    enter {\n"
+         "      send lookout.watch()\n"
+         "      send bell.ring()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Post1\n"
+         "    }\n"
+         "  }\n"
+         "  state Post1 {\n"
+         "    enter {\n"
+         "      send lookout.unwatch()\n"
+         "      send post1.watch()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Post2\n"
+         "    }\n"
+         "  }\n"
+         "  state Post2 {\n"
+         "    enter {\n"
+         "      send post1.unwatch()\n"
+         "      send post2.watch()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Post3\n"
+         "    }\n"
+         "  }\n"
+         "  state Post3 {\n"
+         "    enter {\n"
+         "      send post2.unwatch()\n"
+         "      send post3.watch()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift View\n"
+         "    }\n"
+         "  }\n"
+         "  state View {\n"
+         "    enter {\n"
+         "      send post3.unwatch()\n"
+         "      send view.cut_to_camera()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Back\n"
+         "    }\n"
+         "  }\n"
+         "  state Back {\n"
+         "    enter {\n"
+         "      send view.cut_to_game_camera()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Torpedo\n"
+         "    }\n"
+         "  }\n"
+         "  state Torpedo {\n"
+         "    enter {\n"
+         "      torpedo.activateTM()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (timer.elapsed(30)) shift Done\n"
+         "    }\n"
+         "  }\n"
+         "  state Done {\n"
+         "    enter {\n"
+         "      torpedo.passivateTM()\n"
+         "    }\n"
+         "  }\n"
+         "}\n";
+}
+
+// The course's camera actors: a rock deflecting the eye, three posts, each
+// a second target of its own kind, and the lookout pulling the view.
+bool writeCourseActors(const std::string& folder) {
+  struct Mark {
+    const char* file;
+    const char* actor;
+    const char* gadget;
+    const char* lines;
+  };
+  const Mark marks[] = {
+      {"scripts/lakeRock.def", "LakeRock", "eCameraDeflector", "  prop mark.r1 = 300\n  prop mark.r2 = 650\n  prop mark.h1 = 250\n"},
+      {"scripts/lakePost1.def", "LakePost1", "eSecondCameraTarget", "  prop mark.deadZone = 100\n"},
+      {"scripts/lakePost2.def", "LakePost2", "eOctopussy2ndTarget", "  prop mark.deadZone = 100\n  prop mark.radius = 200\n"},
+      {"scripts/lakePost3.def", "LakePost3", "eGT2ndTarget", "  prop mark.deadZone = 100\n"},
+      {"scripts/lakeLookout.def", "LakeLookout", "eDoubleCameraTarget", "  prop mark.ratio = 0.5\n"},
+  };
+  for (const Mark& m : marks) {
+    // The deflector works by itself; the targets wait to be told.
+    const bool told = std::string(m.gadget) != "eCameraDeflector";
+    const std::string script = std::string("actor ") + m.actor + " {\n  gadget " + m.gadget + " mark\n" + m.lines +
+                               (told ? "  when world.watch() mark.activate()\n  when world.unwatch() mark.passivate()\n" : "") +
+                               "  default state Standing {\n  }\n}\n";
+    if (!writeMediaFile(folder, m.file, textBytes(script))) return false;
+  }
+  return writeMediaFile(folder, "scripts/lakeDirector.def", textBytes(directorScript()));
+}
+
+// The caustic's 32 frames: bright ripples on blue that move a step a
+// frame and come round after the last; the torpedo sight's mask, a quarter
+// of the view, clear within a circle about the screen's centre (its texel
+// (1, 1)) and black beyond.
+bool writeWaterPictures(const std::string& folder) {
+  constexpr int32_t kSide = 64;
+  const auto write = [&](const std::string& name, const eRef<eBitmap>& bitmap) {
+    const std::vector<uint8_t> bytes = tgaEncode(name.c_str(), bitmap.get());
+    return !bytes.empty() && writeMediaFile(folder, name.c_str(), Bytes(bytes.begin(), bytes.end()));
+  };
+  for (int32_t i = 0; i < 32; ++i) {
+    eRef<eBitmap> frame = new eBitmap(kSide, kSide, eBitmap::RGBA8);
+    const double phase = 2 * M_PI * i / 32;
+    for (int32_t y = 0; y < kSide; ++y)
+      for (int32_t x = 0; x < kSide; ++x) {
+        const double w = std::sin(2 * M_PI * x / kSide * 2 + phase) * std::sin(2 * M_PI * y / kSide * 2 - phase);
+        const uint32_t v = uint32_t(150 + 100 * w * w);
+        frame->setPixel(x, y, 0xFF000000u | std::min(255u, v + 60) << 16 | v << 8 | v * 2 / 3);
+      }
+    char name[32];
+    std::snprintf(name, sizeof name, "misc/caustic/caust%.2i.tga", i);
+    if (!write(name, frame)) return false;
+  }
+  eRef<eBitmap> mask = new eBitmap(kSide, kSide, eBitmap::RGBA8);
+  for (int32_t y = 0; y < kSide; ++y)
+    for (int32_t x = 0; x < kSide; ++x) {
+      const double r = std::hypot(kSide - 1 - x, kSide - 1 - y) / kSide;
+      mask->setPixel(x, y, r < 0.8 ? 0x00000000u : 0xFF000000u);
+    }
+  return write("misc/torpeda_mode.tga", mask);
+}
+
+// The platform's bell: its mesh holds a box emitter (full volume within
+// 150 of it, silent past 600 on each axis) and a directional one, on which
+// a looped hum and a one-shot chime play when it is rung.
+bool writeBell(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> bell = new eGroup(eString("lakeBell"), nullptr);
+  flatBox("lakeBellBody", bell, rgb(220, 180, 60), ePoint3(20, 20, 40));
+  eSndEmiterBox* box = new eSndEmiterBox(150, 150, 150, 600, 600, 600);
+  box->setName(eString("boxEmiter"));
+  bell->attachChild(box, -1);
+  eSndEmiterDir* dir = new eSndEmiterDir(200, 1, 1500, 0.25f);
+  dir->setName(eString("dirEmiter"));
+  bell->attachChild(dir, -1);
+  std::vector<int16_t> hum(2205), chime(11025);
+  for (size_t i = 0; i < hum.size(); ++i) hum[i] = int16_t(7000 * std::sin(2 * M_PI * 220 * double(i) / 22050));
+  for (size_t i = 0; i < chime.size(); ++i)
+    chime[i] = int16_t(9000 * std::sin(2 * M_PI * 880 * double(i) / 22050) * double(chime.size() - i) / double(chime.size()));
+  WavSpec looped;
+  looped.data = pcm16(hum);
+  looped.sampler = true;
+  looped.loopEnd = uint32_t(hum.size());
+  WavSpec once;
+  once.data = pcm16(chime);
+  const std::vector<uint8_t> a = wavBytes(looped), b = wavBytes(once);
+  return writeMediaFile(folder, "build/win32/objects/lakeBell.ar", archiveBytes(bell.get())) &&
+         writeMediaFile(folder, "sound/objects/lake/hum.wav", Bytes(a.begin(), a.end())) &&
+         writeMediaFile(folder, "sound/objects/lake/chime.wav", Bytes(b.begin(), b.end())) &&
+         writeMediaFile(folder, "scripts/lakeBell.def",
+                        textBytes("actor LakeBell {\n"
+                                  "  prop misc.mesh = \"objects/lakeBell\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eSnd hum\n"
+                                  "  prop hum.wave = \"objects/lake/hum.wav\"\n"
+                                  "  prop hum.emiterName = \"boxEmiter\"\n"
+                                  "  gadget eStaticSnd chime\n"
+                                  "  prop chime.wave = \"objects/lake/chime.wav\"\n"
+                                  "  prop chime.emiterName = \"dirEmiter\"\n"
+                                  "  prop chime.volume = 0.8\n"
+                                  "  when world.ring() {\n"
+                                  "    hum.play()\n"
+                                  "    chime.play()\n"
+                                  "  }\n"
+                                  "  default state Hanging {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
 bool writeLakeFiles(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> boat = new eGroup(eString("lakeBoat"), nullptr);
@@ -239,7 +545,8 @@ bool writeLakeFiles(const std::string& folder) {
   if (!writeMediaFile(folder, "build/win32/objects/lakeBoat.ar", archiveBytes(boat.get())) ||
       !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
       !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
-      !writeBoatSounds(folder))
+      !writeBoatSounds(folder) || !writeCourseActors(folder) || !writeWaterPictures(folder) ||
+      !writeBell(folder))
     return false;
   for (int32_t id = 1; id <= 3; ++id)
     if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))

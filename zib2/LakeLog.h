@@ -5,9 +5,16 @@ class eScene;
 class Actor;
 
 // Where the level has them: " boat SPEED" (the cruise speed) while the hero
-// rides the motor boat, " race STATE lap L place P time T" once the race's
+// rides the motor boat, " swamp LIMIT SPEED" (the ride's speed limit and the
+// hero's speed) while it rides the swamp channel, " race STATE lap L place P time T" once the race's
 // keeping boat has set out (its state Race, Won or Lost, the hero's lap and
-// place and the race clock in ticks), and the camera the frame was drawn by:
+// place and the race clock in ticks), " target CLASS" while the master
+// camera follows another target than the hero's follow camera, " second
+// CLASS" for each active second target, " deflect TIME AMPLITUDE" while a
+// deflector's descent runs, " caustic FRAME" and " torpedo PHASE" (while the
+// sight shows) of the platform's director, " EMITTER on|off VOLUME PAN" for
+// each of the bell's emitters playing a sound (its newest: whether its voice
+// started, what the emitter computed), and the camera the frame was drawn by:
 // " camera CLASS" for a follow controller, " camera level NAME" for a level
 // camera.
 void logLake(eScene* scene, Actor* hero, eObserver* observer);

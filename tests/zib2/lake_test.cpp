@@ -2,9 +2,11 @@
 // frame log and a screenshot: the hero walks to the jetty, boards the motor
 // boat, drives it out onto the lake and three times round the race's circle
 // ahead of the three computer boats, under the boat's corridor camera; in a
-// second run (8 s) it walks into the lake, swims and dives.
+// second run (8 s) it walks into the lake, swims and dives; in a third it
+// rides the swamp channel, walks under the ears and hangs from a ledge.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -149,6 +151,150 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
   EXPECT_TRUE(at(225, "-705.40 846.64 -204.79")) << lines.at(225);
   for (int frame = 54; frame <= 240; ++frame)
     EXPECT_NE(lines.at(frame).find(" state Swim "), std::string::npos) << lines.at(frame);
+}
+
+// The course east of the shore in a third run: the stick turned right and
+// then held forward carries the hero north-east (0.88, 0.47) onto the swamp
+// channel (x 900 to 1900), under the ears' ceiling (x 2100 to 2500, 170 over
+// the floor) and to the platform's ledge (x 2700, z 100). The jump button
+// (frame 125) takes it up to the ears, again (160) down, again (185) onto
+// the ledge, and again (200) up over it, where it stands from frame 214
+// while the platform's director rings the bell and shows the cameras, 30
+// frames each, and the torpedo sight.
+TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
+  const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
+                           stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
+                           stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000) + stick(214, 0, 0);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=430", "-shot=" + root + "torpedo.tga@405",
+                               "-shot=" + root + "plain.tga@425"},
+                        "course"),
+            0)
+      << output("course") << output("course.err");
+  const std::map<int, std::string> lines = frames("course");
+  ASSERT_EQ(lines.size(), 430u) << output("course");
+  const auto at = [&](int frame, const char* where) {
+    return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
+  };
+  const auto hero = [&](int frame, int axis) {
+    std::istringstream in(lines.at(frame).substr(lines.at(frame).find(" hero ") + 6));
+    float p[3];
+    in >> p[0] >> p[1] >> p[2];
+    return p[axis];
+  };
+  // The swamp ride from the channel's first step to the floor beyond it:
+  // its speed limit from 80 up 2 a frame to the maximum, 100, the hero's
+  // speed from the walk's 15 up 1 a frame (the forward push), 49 at the end;
+  // the motor-boat camera 150 over the channel, looking down its track.
+  EXPECT_EQ(firstFrame(lines, " state SwampRide "), 73) << "no swamp ride";
+  EXPECT_TRUE(at(73, "905.24 497.37 -70.00")) << lines.at(73);
+  for (int frame = 73; frame <= 107; ++frame) {
+    const std::string& line = lines.at(frame);
+    ASSERT_NE(line.find(" state SwampRide swamp "), std::string::npos) << line;
+    std::istringstream in(line.substr(line.find(" swamp ") + 7));
+    float limit = 0, speed = 0;
+    in >> limit >> speed;
+    EXPECT_EQ(limit, std::min(100, 80 + 2 * (frame - 73))) << line;
+    EXPECT_EQ(speed, 15 + frame - 73) << line;
+    EXPECT_NE(line.find(" camera eMotorboatCameraCtrl eye "), std::string::npos) << line;
+    std::istringstream look(line.substr(line.find(" 80.00 look ") + 12));
+    float lx = 0, ly = 0;
+    look >> lx >> ly;
+    EXPECT_NEAR(lx, 0.8463, 2e-4) << line;
+    EXPECT_NEAR(ly, 0.4486, 2e-4) << line;
+  }
+  EXPECT_TRUE(at(107, "1881.60 1014.85 -70.00")) << lines.at(107);
+  EXPECT_NE(lines.at(108).find(" state Walk "), std::string::npos) << "the ride does not end";
+  EXPECT_EQ(word(lines.at(108), " camera "), "eFollowCameraCtrl") << lines.at(108);
+
+  // The jump under the ears' ceiling hangs the hero 110 under it (z -10),
+  // 60 over the floor, where the animation's stride walks it 5 a frame: 160
+  // in 32 frames; the jump button lets go.
+  EXPECT_EQ(firstFrame(lines, " state EarWalk "), 127) << "no ear walk";
+  EXPECT_TRUE(at(128, "2182.03 1174.03 -10.00")) << lines.at(128);
+  EXPECT_TRUE(at(160, "2323.44 1248.91 -10.00")) << lines.at(160);
+  for (int frame = 128; frame <= 160; ++frame)
+    EXPECT_NE(lines.at(frame).find(" -10.00 medals "), std::string::npos) << lines.at(frame);
+  EXPECT_NEAR(std::hypot(hero(160, 0) - hero(128, 0), hero(160, 1) - hero(128, 1)), 160, 0.05);
+  EXPECT_NE(lines.at(161).find(" state Fall "), std::string::npos) << lines.at(161);
+  EXPECT_NE(lines.at(168).find(" state Walk "), std::string::npos) << lines.at(168);
+
+  // The jump at the platform grabs its ledge: the hero hangs 40 out from it
+  // and 80 under its top, still, until the jump button climbs it over onto
+  // the top.
+  EXPECT_EQ(firstFrame(lines, " state Hang "), 187) << "no edge hang";
+  for (int frame = 188; frame <= 200; ++frame) EXPECT_TRUE(at(frame, "2660.00 1452.00 20.00")) << lines.at(frame);
+  EXPECT_NE(lines.at(201).find(" state Jump "), std::string::npos) << lines.at(201);
+  EXPECT_EQ(firstFrame(lines, " 100.00 medals "), 215) << "not over the ledge";
+  EXPECT_TRUE(at(215, "2817.24 1555.33 100.00")) << lines.at(215);
+
+  // On the platform: the view pulled toward the lookout from the hero's
+  // landing, then each post kept in view 30 frames (the plain one north of
+  // the hero turns the look from 32 degrees to 84, round toward it; the
+  // circling one and the quarter-turning one each their own way), then the
+  // level camera south-west of the platform, then the hero's camera again.
+  // The rock beyond the platform holds the eye 120.99 high all along.
+  const struct {
+    int from, to;
+    const char* shows;
+    const char* look;  // at the last frame
+  } views[] = {
+      {211, 240, " target eDoubleCameraTarget ", " look 0.8101 0.4998 0.3063 "},
+      {241, 270, " second eSecondCameraTarget ", " look 0.1066 0.9460 0.3063 "},
+      {271, 300, " second eOctopussy2ndTarget ", " look 0.7913 0.5292 0.3063 "},
+      {301, 330, " second eGT2ndTarget ", " look 0.7643 0.5674 0.3063 "},
+      {331, 360, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.5997 0.6718 -0.4348 "},
+  };
+  for (const auto& v : views) {
+    EXPECT_EQ(firstFrame(lines, v.shows), v.from) << "not shown: " << v.shows;
+    for (int frame = v.from; frame <= v.to; ++frame) {
+      EXPECT_NE(lines.at(frame).find(v.shows), std::string::npos) << lines.at(frame);
+      if (frame >= 215) {
+        EXPECT_TRUE(at(frame, "2817.24 1555.33 100.00")) << lines.at(frame);
+      }
+    }
+    EXPECT_EQ(lines.at(v.to + 1).find(v.shows), std::string::npos) << lines.at(v.to + 1);
+    EXPECT_NE(lines.at(v.to).find(v.look), std::string::npos) << lines.at(v.to);
+  }
+  for (int frame : {240, 270, 300, 330})
+    EXPECT_NE(lines.at(frame).find(" 120.99 look "), std::string::npos) << lines.at(frame);
+  EXPECT_EQ(firstFrame(lines, " deflect "), 207) << "no deflector";
+  EXPECT_NE(lines.at(361).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(361);
+
+  // The bell rung as the hero comes over the ledge: the hum on its box
+  // emitter and the chime on its directional one start their voices the
+  // next frame, louder as the hero lands 135 from the bell, within the box's
+  // inner extent (full volume, centred); the one-second chime ends (when
+  // exactly, the mixer's thread decides), the looped hum goes on.
+  EXPECT_EQ(firstFrame(lines, " boxEmiter "), 211) << "no sound";
+  EXPECT_NE(lines.at(211).find(" boxEmiter off 0.918 -0.005 dirEmiter off 0.861 -0.074 "), std::string::npos)
+      << lines.at(211);
+  EXPECT_NE(lines.at(212).find(" boxEmiter on 0.948 -0.004 dirEmiter on 0.880 -0.077 "), std::string::npos)
+      << lines.at(212);
+  EXPECT_NE(lines.at(215).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.932 -0.092 "), std::string::npos)
+      << lines.at(215);
+  EXPECT_NE(lines.at(230).find(" dirEmiter on "), std::string::npos) << lines.at(230);
+  EXPECT_EQ(lines.at(300).find(" dirEmiter "), std::string::npos) << lines.at(300);
+  EXPECT_NE(lines.at(430).find(" boxEmiter on 1.000 0.000 "), std::string::npos) << lines.at(430);
+
+  // The caustic on the ears' ceiling steps through its 32 frames, 1.2 a
+  // frame, all the run.
+  for (int frame = 2; frame <= 430; ++frame) {
+    const int step = (int(number(lines.at(frame), " caustic ")) - int(number(lines.at(frame - 1), " caustic ")) + 32) % 32;
+    EXPECT_TRUE(step == 1 || step == 2) << lines.at(frame);
+  }
+  EXPECT_EQ(number(lines.at(140), " caustic "), 8) << lines.at(140);
+  // The torpedo sight for 30 frames after the hero's camera is back: black
+  // in the corners, the view clear within its circle, gone after it.
+  EXPECT_EQ(firstFrame(lines, " torpedo "), 391) << "no torpedo sight";
+  for (int frame = 391; frame <= 420; ++frame) EXPECT_EQ(number(lines.at(frame), " torpedo "), frame - 390);
+  EXPECT_EQ(lines.at(421).find(" torpedo "), std::string::npos) << lines.at(421);
+  eRef<eBitmap> sight = shot("torpedo.tga"), plain = shot("plain.tga");
+  for (const auto& [x, y] : {std::pair{5, 5}, {795, 595}, {5, 595}, {795, 5}, {400, 550}}) {
+    EXPECT_EQ(brightness(pixel(sight, x, y)), 0) << x << " " << y;
+    EXPECT_GT(brightness(pixel(plain, x, y)), 300) << x << " " << y;
+  }
+  EXPECT_TRUE(heroBlue(pixel(sight, 400, 300)));
+  EXPECT_EQ(brightness(pixel(sight, 200, 300)), 384);
 }
 
 }  // namespace
