@@ -8,15 +8,16 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-namespace {
-
-constexpr int kIoBufferSize = 65536;
-
-// The reading position of one pass over the source.
+// The reading position of one pass over the source (a field of the
+// movie's demuxer, so outside the anonymous namespace).
 struct eAviCursor {
   eAviSource* source;
   int64_t position = 0;
 };
+
+namespace {
+
+constexpr int kIoBufferSize = 65536;
 
 int readSource(void* opaque, uint8_t* buffer, int size) {
   eAviCursor& cursor = *static_cast<eAviCursor*>(opaque);

@@ -38,15 +38,6 @@ bool (*formatCheck)(const eWaveFormat&) = nullptr;
 eSoundDevice* theDevice = nullptr;
 SDL_AudioDeviceID sdlDevice = 0;
 
-// What one playing buffer needs for one mix, copied under the lock.
-struct Job {
-  std::shared_ptr<eSoundBuffer::Shared> shared;
-  uint64_t cursor;
-  uint64_t step;
-  bool looping;
-  float left, right;
-};
-
 float gainOf(int32_t mB) { return mB <= DSBVOLUME_MIN ? 0.0f : std::pow(10.0f, float(mB) / 2000.0f); }
 
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -61,6 +52,17 @@ void signal(eSoundSemaphore& semaphore) {
 
 }  // namespace
 
+// What one playing buffer needs for one mix, copied under the lock. Outside
+// the anonymous namespace: the mixer, which holds lists of them, is the
+// device's class.
+struct eMixJob {
+  std::shared_ptr<eSoundBuffer::Shared> shared;
+  uint64_t cursor;
+  uint64_t step;
+  bool looping;
+  float left, right;
+};
+
 // The playing buffers; the lock guards them and every buffer's settings.
 // A mix allocates nothing (it runs on the device's thread): the job list
 // grows on the engine's side, in `play`, as `spareJobs` under the lock, and
@@ -71,8 +73,8 @@ struct eDeviceMixer {
 
   std::mutex lock;
   std::vector<eSoundBuffer*> playing;
-  std::vector<Job> jobs;       // the mixing thread's, empty between mixes
-  std::vector<Job> spareJobs;  // room for every playing buffer; under the lock
+  std::vector<eMixJob> jobs;       // the mixing thread's, empty between mixes
+  std::vector<eMixJob> spareJobs;  // room for every playing buffer; under the lock
   float accum[kRun * kMixChannels];
 
   // Under the lock, after a buffer joined `playing`.
@@ -89,7 +91,7 @@ struct eDeviceMixer {
   // One buffer added into the frames: the hot loop, per output frame one
   // interpolation and two multiply-adds.
   template <bool wide>
-  void mixJob(const Job& job, int32_t frames) {
+  void mixJob(const eMixJob& job, int32_t frames) {
     eSoundBuffer::Shared& s = *job.shared;
     std::lock_guard<std::mutex> reading(s.dataLock);
     const uint64_t length = uint64_t(s.frames) << 32;
@@ -157,7 +159,7 @@ struct eDeviceMixer {
         float left = gain, right = gain;
         if (b->_pan > 0) left *= gainOf(-b->_pan);
         if (b->_pan < 0) right *= gainOf(b->_pan);
-        jobs.push_back(Job{b->_shared, b->_cursor, step, b->_looping, left, right});
+        jobs.push_back(eMixJob{b->_shared, b->_cursor, step, b->_looping, left, right});
 
         const uint64_t length = uint64_t(s.frames) << 32;
         const uint64_t end = b->_cursor + uint64_t(frames) * step;
@@ -181,7 +183,7 @@ struct eDeviceMixer {
     }
 
     std::fill_n(accum, frames * kMixChannels, 0.0f);
-    for (const Job& job : jobs) {
+    for (const eMixJob& job : jobs) {
       if (job.shared->format.bitsPerSample == 16)
         mixJob<true>(job, frames);
       else
