@@ -7,6 +7,7 @@
 #include "tools/ForestCreatures.h"
 #include "tools/ForestGadgets.h"
 #include "tools/ForestParts.h"
+#include "tools/ForestRides.h"
 #include "tools/ForestSplines.h"
 
 namespace demo {
@@ -19,13 +20,14 @@ constexpr float kCheckpointY = 600;
 
 bool writeForestMedia(const std::string& folder) {
   if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
-      !writeGadgetActors(folder))
+      !writeGadgetActors(folder) || !writeRides(folder))
     return false;
   return writeFrame(folder, "forest", [](eGroup* lit) {
     addCreatures(lit);
     addSplineFollowers(lit);
     addLevelActors(lit);
     addGadgetActors(lit);
+    addRides(lit);
     // Named after the start so that the level still begins at the start,
     // which sorts first; facing on along the course.
     placeProxy(lit, "zib02", "scripts/checkpoint.def", eProxy::OBJECT, ePoint3(0, kCheckpointY, kForestFloor),

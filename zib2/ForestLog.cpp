@@ -115,6 +115,29 @@ void logGadgets(eScene* scene) {
     if (const auto* rings = gadgetOf<eWhaleRingManager>(guide)) std::printf(" ring %d", rings->_current);
 }
 
+// What the forest's actors carry: the carousel's spin and seat, the
+// scarecrow's hand and its straw, the hat and where it hangs, the burr.
+void logRides(eScene* scene) {
+  Actor* carousel = actorNamed(scene, "carousel");
+  if (logActor(carousel, "carousel")) {
+    if (const auto* spin = gadgetOf<eFreeRotate>(carousel)) std::printf(" yaw %.2f", double(spin->_yaw));
+    if (const eTransform* t = eKindCast<eTransform>(carousel->findNodeByName(eString("+zib"))))
+      std::printf(" seat %.2f %.2f", double(t->getWorld().position.x), double(t->getWorld().position.y));
+  }
+  Actor* scarecrow = actorNamed(scene, "scarecrow");
+  if (logActor(scarecrow, "scarecrow")) {
+    if (const eTransform* hand = eKindCast<eTransform>(scarecrow->findNodeByName(eString("hand")))) {
+      const ePoint3 p = hand->getWorld().position;
+      std::printf(" hand %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
+    }
+    if (const eNode* straw = scarecrow->findNodeByName(eString("env")))
+      std::printf(" straw %s", straw->hasFlag(NF_VISIBLE) ? "on" : "off");
+  }
+  Actor* hat = actorNamed(scene, "hat");
+  if (logActor(hat, "hat") && hat->getParent()) std::printf(" under %s", hat->getParent()->getName().c_str());
+  logActor(actorNamed(scene, "burr"), "burr");
+}
+
 }  // namespace
 
 void logForest(eScene* scene, const eTransform* hero) {
@@ -152,4 +175,5 @@ void logForest(eScene* scene, const eTransform* hero) {
   if (logActor(bomb, "bomb"))
     if (const auto* blast = gadgetOf<eParticleManager>(bomb)) std::printf(" blast %d", liveParticles(blast));
   logGadgets(scene);
+  logRides(scene);
 }

@@ -9,7 +9,9 @@
 // jaws' catch, the spider's body height, the bomb's burst (" blast N" live
 // sparks), the windmill's yaw, the chain's links, the lantern's light red
 // and child count, the turret's beacon, the pylon's bolt, the lamp's flame
-// and no-collide flags, the lock's step and the guide's ring.
+// and no-collide flags, the lock's step, the guide's ring, the carousel's
+// yaw and seat, the scarecrow's hand and straw, and the node the hat hangs
+// under.
 class eScene;
 class eTransform;
 

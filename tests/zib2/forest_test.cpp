@@ -154,8 +154,8 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(record(100, "deer1").at, ePoint3(-171.74f, 841.66f, -70));
   // The fawn follows the first of the group to flee, deer0, south from its
   // place at y 480.
-  EXPECT_EQ(record(200, "fawn").at, ePoint3(-271.25f, 198.85f, -70));
-  EXPECT_EQ(record(200, "deer0").at, ePoint3(-386.06f, -40.47f, -70));
+  EXPECT_EQ(record(200, "fawn").at, ePoint3(-271.3f, 198.84f, -70));
+  EXPECT_EQ(record(200, "deer0").at, ePoint3(-385.89f, -40.8f, -70));
 
   // The moths: eight, and kept away from the hero as it walks by them.
   float nearest = INFINITY;
@@ -256,6 +256,47 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(record(53, "guide").after("ring"), 0);
   EXPECT_EQ(record(54, "guide").after("ring"), 1);
   EXPECT_EQ(record(81, "guide").after("ring"), 2);
+
+  // The carousel: the hero boards it at frame 100, the bell rings two
+  // seconds, then the hero rides its seat round, 100 from its middle.
+  EXPECT_EQ(entered("carousel", "Bell"), 101);
+  EXPECT_EQ(entered("carousel", "Turn"), 161);
+  EXPECT_EQ(lines.at(160)[13], "Walk");
+  EXPECT_EQ(lines.at(161)[13], "Ride");
+  for (int frame : {170, 180, 200}) {
+    const Record carousel = record(frame, "carousel");
+    EXPECT_EQ(hero(frame).x, carousel.after("seat")) << frame;
+    EXPECT_EQ(hero(frame).y, carousel.after("seat", 1)) << frame;
+    EXPECT_NEAR((hero(frame) - carousel.at).length(), 100, 0.01f) << frame;
+  }
+  EXPECT_EQ(hero(200), ePoint3(-79.2f, 503.19f, -70));
+  EXPECT_FLOAT_EQ(record(200, "carousel").after("yaw"), 78);
+  // The scarecrow's hand takes the hat the frame after it asks (the straw
+  // hidden), swings it round from frame 40, the long way from its resting
+  // full turn, to 70 degrees up, and puts it down at its feet at frame 121.
+  EXPECT_EQ(entered("hat", "Worn"), 30);
+  EXPECT_EQ(record(30, "hat").wordAfter("under"), "sunlit");
+  EXPECT_EQ(record(31, "hat").wordAfter("under"), "hand");
+  EXPECT_EQ(record(30, "scarecrow").wordAfter("straw"), "on");
+  EXPECT_EQ(record(31, "scarecrow").wordAfter("straw"), "off");
+  EXPECT_EQ(entered("scarecrow", "Raise"), 40);
+  EXPECT_FLOAT_EQ(record(50, "scarecrow").after("hand", 2), -49.96f);
+  EXPECT_FLOAT_EQ(record(120, "scarecrow").after("hand", 2), 66.38f);
+  EXPECT_EQ(record(120, "hat").at, ePoint3(170.53f, 100, 66.38f));
+  EXPECT_EQ(entered("hat", "Dropped"), 120);
+  EXPECT_EQ(record(121, "hat").at, ePoint3(150, 100, -70));
+  EXPECT_EQ(record(121, "hat").wordAfter("under"), "sunlit");
+  EXPECT_EQ(record(121, "scarecrow").wordAfter("straw"), "on");
+  EXPECT_FLOAT_EQ(record(200, "scarecrow").after("hand", 2), 10);
+  // The burr sticks to the fox at frame 20, 32 over it, and rides its loop,
+  // turned to the fox's heading within 30 ticks.
+  EXPECT_EQ(entered("burr", "Ride"), 20);
+  for (int frame : {21, 50, 100, 200}) {
+    const Record burr = record(frame, "burr"), fox = record(frame, "fox");
+    EXPECT_EQ(burr.at, fox.at + ePoint3(0, 0, 32)) << frame;
+  }
+  EXPECT_NE(record(21, "burr").faceX, record(21, "fox").faceX);
+  EXPECT_EQ(record(50, "burr").faceY, record(50, "fox").faceY);
 
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts.
