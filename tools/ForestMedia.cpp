@@ -6,6 +6,7 @@
 #include "tools/ForestActors.h"
 #include "tools/ForestCreatures.h"
 #include "tools/ForestGadgets.h"
+#include "tools/ForestNavi.h"
 #include "tools/ForestParts.h"
 #include "tools/ForestRides.h"
 #include "tools/ForestSplines.h"
@@ -20,10 +21,12 @@ constexpr float kCheckpointY = 600;
 
 bool writeForestMedia(const std::string& folder) {
   if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
-      !writeGadgetActors(folder) || !writeRides(folder))
+      !writeGadgetActors(folder) || !writeRides(folder) ||
+      !writeNaviWalkers(folder))
     return false;
   return writeFrame(folder, "forest", [](eGroup* lit) {
     addCreatures(lit);
+    addNaviWalkers(lit);
     addSplineFollowers(lit);
     addLevelActors(lit);
     addGadgetActors(lit);

@@ -28,6 +28,12 @@ void playLoop(Actor* actor, float ticks = 30);
 // (red in the lowest byte) and half extents standing on its origin, which
 // nothing collides with, and a loop of ticks played from the start.
 eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, float ticks = 30);
+// A creature's actor: a body of the colour and half extents with a pale
+// head before it (its face is -Y), both passed through by the hero and the
+// camera: the creatures are no walls on the course. A positive stride is
+// the root motion of a looping walk, that many units a tick along the
+// facing.
+eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, float stride);
 // Writes text to folder/scripts/<name>.def.
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
 // Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the

@@ -10,6 +10,8 @@
 #include "game/npc/Boids.h"
 #include "game/npc/Butterfly.h"
 #include "game/npc/Flock.h"
+#include "game/npc/NaviCtrl.h"
+#include "game/npc/Walk.h"
 #include "game/npc/Szczeki.h"
 #include "jix/Actor.h"
 #include "particle/ParticleEmiter.h"
@@ -138,6 +140,29 @@ void logRides(eScene* scene) {
   logActor(actorNamed(scene, "burr"), "burr");
 }
 
+// The walkers between navigation points with the point each goes to (and
+// the boar's den by name), and the puppy with its flock heading.
+void logNavi(eScene* scene) {
+  const auto logTarget = [](const ePoint3& p) {
+    std::printf(" to %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
+  };
+  for (const char* name : {"boar", "rabbit"}) {
+    Actor* walker = actorNamed(scene, name);
+    if (!logActor(walker, name)) continue;
+    if (const auto* walk = gadgetOf<eWalkWPF>(walker)) logTarget(walk->getTarget());
+    if (const auto* navi = gadgetOf<eRndNavi>(walker)) std::printf(" navi %s", navi->getCurrentName().c_str());
+  }
+  Actor* bat = actorNamed(scene, "bat");
+  if (logActor(bat, "bat"))
+    if (const auto* fly = gadgetOf<eFlyWalkWPF>(bat)) logTarget(fly->getTarget());
+  Actor* puppy = actorNamed(scene, "puppy");
+  if (logActor(puppy, "puppy"))
+    if (const auto* member = gadgetOf<eFlock>(puppy)) {
+      const ePoint3 h = member->getHeading();
+      std::printf(" heading %.2f %.2f", double(h.x), double(h.y));
+    }
+}
+
 }  // namespace
 
 void logForest(eScene* scene, const eTransform* hero) {
@@ -176,4 +201,5 @@ void logForest(eScene* scene, const eTransform* hero) {
     if (const auto* blast = gadgetOf<eParticleManager>(bomb)) std::printf(" blast %d", liveParticles(blast));
   logGadgets(scene);
   logRides(scene);
+  logNavi(scene);
 }

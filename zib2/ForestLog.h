@@ -10,8 +10,9 @@
 // sparks), the windmill's yaw, the chain's links, the lantern's light red
 // and child count, the turret's beacon, the pylon's bolt, the lamp's flame
 // and no-collide flags, the lock's step, the guide's ring, the carousel's
-// yaw and seat, the scarecrow's hand and straw, and the node the hat hangs
-// under.
+// yaw and seat, the scarecrow's hand and straw, the node the hat hangs
+// under, the point each walker goes to (" to X Y Z", the boar's den by
+// name) and the puppy's flock heading.
 class eScene;
 class eTransform;
 

@@ -150,12 +150,12 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   for (const char* deer : {"deer0", "deer1", "deer2"})
     for (int frame = alarm + 30; frame <= 120; ++frame)
       EXPECT_GT(awayness(deer, frame), 0.4f) << deer << " frame " << frame << " turns away";
-  EXPECT_EQ(record(100, "deer0").at, ePoint3(-269.45f, 286.33f, -70));
-  EXPECT_EQ(record(100, "deer1").at, ePoint3(-171.74f, 841.66f, -70));
+  EXPECT_EQ(record(100, "deer0").at, ePoint3(-269.93f, 286.11f, -70));
+  EXPECT_EQ(record(100, "deer1").at, ePoint3(-173.42f, 842.57f, -70));
   // The fawn follows the first of the group to flee, deer0, south from its
   // place at y 480.
-  EXPECT_EQ(record(200, "fawn").at, ePoint3(-271.3f, 198.84f, -70));
-  EXPECT_EQ(record(200, "deer0").at, ePoint3(-385.89f, -40.8f, -70));
+  EXPECT_EQ(record(200, "fawn").at, ePoint3(-293.24f, 201.75f, -70));
+  EXPECT_EQ(record(200, "deer0").at, ePoint3(-372.85f, -35.18f, -70));
 
   // The moths: eight, and kept away from the hero as it walks by them.
   float nearest = INFINITY;
@@ -297,6 +297,39 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   }
   EXPECT_NE(record(21, "burr").faceX, record(21, "fox").faceX);
   EXPECT_EQ(record(50, "burr").faceY, record(50, "fox").faceY);
+
+  // The boar trots 4 a tick to the dens drawn at random, never the same
+  // twice running; the bat flies to the perch nearest the hero, then to the
+  // other once the hero has walked on; the rabbit hops 5 a tick to free
+  // spots of its map within 150 of its form; the puppy follows the hero
+  // until the map refuses its step.
+  const ePoint3 den1(-500, 1250, -70), den2(-100, 1250, -70);
+  EXPECT_EQ(record(1, "boar").wordAfter("navi"), "den1");
+  EXPECT_EQ(record(77, "boar").after("to"), den1.x);
+  EXPECT_EQ(record(78, "boar").wordAfter("navi"), "den2");
+  EXPECT_EQ(record(78, "boar").after("to"), den2.x);
+  EXPECT_EQ(record(182, "boar").wordAfter("navi"), "den2");
+  EXPECT_EQ(record(183, "boar").wordAfter("navi"), "den1");
+  EXPECT_NEAR((record(20, "boar").at - record(10, "boar").at).length(), 40, 0.05f);
+  EXPECT_EQ(record(86, "bat").after("to", 1), 150);
+  EXPECT_EQ(record(87, "bat").after("to", 1), 750);
+  EXPECT_EQ(record(87, "bat").at, ePoint3(245.68f, 156.71f, 80));
+  EXPECT_EQ(record(200, "bat").at.z, 80);
+  int hops = 0;
+  for (int frame = 2; frame <= 200; ++frame) {
+    const Record rabbit = record(frame, "rabbit");
+    const float x = rabbit.after("to"), y = rabbit.after("to", 1);
+    EXPECT_LE(std::fabs(x - 480), 150) << frame;
+    EXPECT_LE(std::fabs(y - 700), 150) << frame;
+    hops += x != record(frame - 1, "rabbit").after("to") || y != record(frame - 1, "rabbit").after("to", 1);
+  }
+  EXPECT_EQ(hops, 5);
+  EXPECT_EQ(record(22, "rabbit").after("to", 1), 550);
+  EXPECT_NEAR((record(40, "rabbit").at - record(30, "rabbit").at).length(), 50, 0.05f);
+  EXPECT_LT((record(60, "puppy").at - hero(60)).length(), 60);
+  EXPECT_LT((record(80, "puppy").at - hero(80)).length(), 121);
+  EXPECT_EQ(record(80, "puppy").at, ePoint3(-7.82f, 335.72f, -70));
+  EXPECT_EQ(record(150, "puppy").at, record(80, "puppy").at);
 
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts.
