@@ -124,7 +124,8 @@ std::vector<Part> rotators() {
 }
 
 // The chain's four links trail the hero once it is started; the lantern
-// hangs the embers on itself while it glows and pulses its light red; the
+// hangs the embers on itself while it glows and pulses its light red, then
+// fades its light's green to 0.1 over a second; the
 // turret turns to whichever of its two beacons lies nearest in direction
 // to the hero; the pylon's bolt crackles between its posts; the lamp's
 // flame goes out at tick 10 of its 60-tick loop and lights at tick 40, its
@@ -165,6 +166,14 @@ std::vector<Part> contraptions() {
        "    prop embers.arName = \"" + std::string(kEmbersName) + "\"\n"
        "    enter {\n"
        "      lamps.blink(120)\n"
+       "    }\n"
+       "    update {\n"
+       "      if (timer.elapsed(130)) shift Fade\n"
+       "    }\n"
+       "  }\n"
+       "  state Fade {\n"
+       "    enter {\n"
+       "      lamps.blendG(0.1, 30)\n"
        "    }\n"
        "  }\n"},
       {"turret", plainActor("turret", rgb(110, 110, 130), ePoint3(20, 30, 20)),

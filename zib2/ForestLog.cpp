@@ -90,7 +90,8 @@ void logGadgets(eScene* scene) {
   Actor* lantern = actorNamed(scene, "lantern");
   if (logActor(lantern, "lantern")) {
     if (const eEnvironment* glow = eKindCast<eEnvironment>(lantern->findNodeByName(eString("lanternGlow"))))
-      for (const eLight* light : glow->_lights) std::printf(" red %.3f", double(light->_diffuse.x));
+      for (const eLight* light : glow->_lights)
+        std::printf(" red %.3f green %.3f", double(light->_diffuse.x), double(light->_diffuse.y));
     std::printf(" nodes %d", lantern->childCount());
   }
   // The turret and the beacon it turned to.
@@ -188,8 +189,13 @@ void logForest(eScene* scene, const eTransform* hero) {
   if (logActor(jaws, "jaws"))
     if (const auto* mouth = gadgetOf<eSzczeki>(jaws); mouth && mouth->getTarget())
       std::printf(" catch %s", mouth->getTarget()->getName().c_str());
-  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "crow", "duck", "firefly"})
+  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "duck", "firefly", "milestone"})
     logActor(actorNamed(scene, name), name);
+  // The crow and how far its roll leans its wings: their up's height.
+  Actor* crow = actorNamed(scene, "crow");
+  if (logActor(crow, "crow"))
+    if (const eTransform* tilt = eKindCast<eTransform>(crow->findNodeByName(eString("crowTilt"))))
+      std::printf(" up %.3f", double(tilt->getWorld().rotation.rotate(ePoint3(0, 0, 1)).z));
   // The spider and the height of its body on the thread.
   Actor* spider = actorNamed(scene, "spider");
   if (logActor(spider, "spider"))

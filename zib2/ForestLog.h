@@ -12,7 +12,8 @@
 // and no-collide flags, the lock's step, the guide's ring, the carousel's
 // yaw and seat, the scarecrow's hand and straw, the node the hat hangs
 // under, the point each walker goes to (" to X Y Z", the boar's den by
-// name) and the puppy's flock heading.
+// name), the puppy's flock heading, the lantern's green and the height of
+// the crow's wings' up.
 class eScene;
 class eTransform;
 

@@ -331,6 +331,20 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(record(80, "puppy").at, ePoint3(-7.82f, 335.72f, -70));
   EXPECT_EQ(record(150, "puppy").at, record(80, "puppy").at);
 
+  // The lantern fades its light's green from 0.8 to 0.1 over the second
+  // after its blinking; the crow leans its wings into each turn of its loop
+  // and levels them on the straight; the milestone on the fox's course
+  // answers that its way is at the end once told so at tick 50.
+  EXPECT_EQ(entered("lantern", "Fade"), 130);
+  EXPECT_FLOAT_EQ(record(130, "lantern").after("green"), 0.8f);
+  EXPECT_FLOAT_EQ(record(145, "lantern").after("green"), 0.45f);
+  EXPECT_FLOAT_EQ(record(160, "lantern").after("green"), 0.1f);
+  EXPECT_FLOAT_EQ(record(40, "crow").after("up"), 0.999f);
+  EXPECT_FLOAT_EQ(record(50, "crow").after("up"), 0.89f);
+  EXPECT_FLOAT_EQ(record(80, "crow").after("up"), 0.999f);
+  EXPECT_EQ(record(50, "milestone").state, "Wait");
+  EXPECT_EQ(entered("milestone", "Reached"), 51);
+
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts.
   eRef<eBitmap> flock = shot("flock.tga");
