@@ -65,12 +65,18 @@ void logSwarm(Actor* moths, const ePoint3& hero) {
               double(nearest));
 }
 
+// The live particles of the emitter's sets.
+int32_t liveParticles(const eParticleEmiter* emitter) {
+  int32_t live = 0;
+  for (int32_t i = 0; i < emitter->childCount(); ++i)
+    if (const eParticleSet* set = eKindCast<eParticleSet>(emitter->childAt(i))) live += set->_numParticles;
+  return live;
+}
+
 // The live particles of every copy of the manager's effect.
 int32_t liveParticles(const eParticleManager* manager) {
   int32_t live = 0;
-  for (const eRef<eParticleEmiter>& copy : manager->_emitters)
-    for (int32_t i = 0; i < copy->childCount(); ++i)
-      if (const eParticleSet* set = eKindCast<eParticleSet>(copy->childAt(i))) live += set->_numParticles;
+  for (const eRef<eParticleEmiter>& copy : manager->_emitters) live += liveParticles(copy.get());
   return live;
 }
 
@@ -208,4 +214,10 @@ void logForest(eScene* scene, const eTransform* hero) {
   logGadgets(scene);
   logRides(scene);
   logNavi(scene);
+  // The fountain's effects: each one's live particles.
+  Actor* fountain = actorNamed(scene, "fountain");
+  if (logActor(fountain, "fountain"))
+    for (const char* name : {"spray", "mist"})
+      if (const auto* effect = eKindCast<eParticleEmiter>(fountain->findNodeByName(eString(name))))
+        std::printf(" %s %d", name, liveParticles(effect));
 }

@@ -13,7 +13,8 @@
 // yaw and seat, the scarecrow's hand and straw, the node the hat hangs
 // under, the point each walker goes to (" to X Y Z", the boar's den by
 // name), the puppy's flock heading, the lantern's green and the height of
-// the crow's wings' up.
+// the crow's wings' up, and the live particles of the fountain's spray
+// and mist.
 class eScene;
 class eTransform;
 
