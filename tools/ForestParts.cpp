@@ -24,7 +24,7 @@ eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, 
   return proxy;
 }
 
-void playLoop(Actor* actor, float ticks) {
+void playLoop(ePivot* actor, float ticks) {
   actor->play(actor->_tracks.append(new eTrack(eString("loop"), 0, ticks, LT_REPEAT)), 0, 0);
 }
 

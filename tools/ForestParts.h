@@ -11,6 +11,7 @@
 class Actor;
 class eGroup;
 class eProxy;
+class ePivot;
 
 namespace demo {
 
@@ -23,7 +24,7 @@ eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, 
                    const ePoint3& at, const eQuat& turn = eQuat::identity());
 // A looping track of ticks played from the start: a script's actor updates
 // its gadgets only while its animation runs.
-void playLoop(Actor* actor, float ticks = 30);
+void playLoop(ePivot* actor, float ticks = 30);
 // An actor of a prop or creature: a body "<name>Body" of the colour
 // (red in the lowest byte) and half extents standing on its origin, which
 // nothing collides with, and a loop of ticks played from the start.

@@ -195,7 +195,7 @@ void logForest(eScene* scene, const eTransform* hero) {
   if (logActor(jaws, "jaws"))
     if (const auto* mouth = gadgetOf<eSzczeki>(jaws); mouth && mouth->getTarget())
       std::printf(" catch %s", mouth->getTarget()->getName().c_str());
-  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "duck", "firefly", "milestone"})
+  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "duck", "firefly", "milestone", "mill"})
     logActor(actorNamed(scene, name), name);
   // The crow and how far its roll leans its wings: their up's height.
   Actor* crow = actorNamed(scene, "crow");

@@ -363,6 +363,10 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(record(120, "fountain").after("spray"), 0);
   EXPECT_EQ(record(200, "fountain").after("mist"), 30);
 
+  // The mill over its external scene has asked the scene's loop by the
+  // first frame.
+  EXPECT_EQ(record(1, "mill").state, "Asked");
+
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts, the fountain's spray.
   eRef<eBitmap> flock = shot("flock.tga");
