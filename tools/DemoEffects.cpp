@@ -35,6 +35,8 @@ eRef<eBitmap> whiteShape(Coverage coverage) {
   return bitmap;
 }
 
+}  // namespace
+
 // A round dot, opaque in its middle and fading out at a third of the
 // picture's width from it, so that sparks side by side stay apart.
 eRef<eBitmap> dotPicture() {
@@ -43,6 +45,8 @@ eRef<eBitmap> dotPicture() {
     return 1.3f - 2.2f * r;
   });
 }
+
+namespace {
 
 // A flake: a bright core and six arms.
 eRef<eBitmap> flakePicture() {
@@ -58,12 +62,16 @@ eRef<eBitmap> flakePicture() {
   });
 }
 
+}  // namespace
+
 // The picture as the engine's TGA writer writes it under the name and its
 // reader reads it back: the archives carry the file's pixels and name.
 eRef<eBitmap> asWritten(const char* name, const eBitmap* picture) {
   const std::vector<uint8_t> bytes = tgaEncode(name, picture);
   return tgaDecode(name, bytes.data(), int32_t(bytes.size()));
 }
+
+namespace {
 
 bool writePicture(const std::string& folder, const char* name, const eBitmap* picture) {
   const std::vector<uint8_t> bytes = tgaEncode(name, picture);
@@ -77,6 +85,8 @@ eMaterial* additive(eBitmap* picture) {
   material->_flags = uint8_t((material->_flags & ~eMaterial::TRANSPARENCY) | eMaterial::TM_ADDITIVE << 1);
   return material;
 }
+
+}  // namespace
 
 // A curve through two keys, at the start and the end of the life.
 void line(eLinearCtrl& curve, float from, float to) {
@@ -106,6 +116,8 @@ void colours(eParticleSet* set, const ePoint3& from, const ePoint3& to) {
   curve.addKey(0, from);
   curve.addKey(1, to);
 }
+
+namespace {
 
 // The spark burst: a one-shot point emitter throwing its particles up in a
 // cone of 30 degrees, white turning orange as they slow down, shrink and

@@ -3,9 +3,17 @@
 // ember fountain over the finish zone and the snow around the camera. The
 // media writer writes the two effect archives and their texture; the level
 // builder hangs the embers and the snow into the level.
+#include <cstdint>
 #include <string>
 
+#include "core/lang/Ref.h"
+
+class eBitmap;
+class eLinearCtrl;
+class eParticleEmiter;
+class eParticleSet;
 class eScene;
+struct ePoint3;
 
 namespace demo {
 
@@ -32,6 +40,16 @@ inline constexpr float kSparkHeight = 50;
 // The embers' place: over the middle of the finish zone, this high over
 // its floor.
 inline constexpr float kEmbersHeight = 120;
+
+// The parts of an effect: the dot as its file holds it, a particle set of
+// the rule (rate a tick, maximum, life in ticks, looping) textured
+// additively under the emitter, a curve from a value at birth to one at
+// death, and the colour curve from birth to death.
+eRef<eBitmap> dotPicture();
+eRef<eBitmap> asWritten(const char* name, const eBitmap* picture);
+eParticleSet* addSet(eParticleEmiter* emitter, eBitmap* picture, float rate, int32_t max, float life, bool loop);
+void line(eLinearCtrl& curve, float from, float to);
+void colours(eParticleSet* set, const ePoint3& from, const ePoint3& to);
 
 // The two effect archives and the two textures below folder; false on failure.
 bool writeEffects(const std::string& folder);

@@ -43,7 +43,7 @@ struct Frame {
 };
 const Frame kFrames[] = {
     {"lake", 4, rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000, "Boatman", writeLakeMedia},
-    {"forest", 5, rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "Tovik", writeForestMedia},
+    {"forest", 5, rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "ForestTovik", writeForestMedia},
     {"arena", 6, rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "ArenaTovik", writeArenaMedia},
 };
 constexpr int32_t kLastIndex = 6;

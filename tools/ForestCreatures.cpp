@@ -10,38 +10,12 @@
 #include "scene/Transform.h"
 #include "scene/TriMesh.h"
 #include "tools/DemoMedia.h"
-#include "tools/DemoNpcMedia.h"
 #include "tools/ForestParts.h"
 
 namespace demo {
 namespace {
 
 std::string number(float v) { return std::to_string(int(v)); }
-
-// A creature's actor: a body of the colour and half extents with a pale
-// head before it (its face is -Y), both passed through by the hero and the
-// camera: the creatures are no walls on the course. A positive stride is
-// the root motion of a looping walk, that many units a tick along the
-// facing.
-eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, float stride) {
-  eRef<Actor> actor = new Actor(eString(name), nullptr);
-  actor->_flags |= NF_SRP_INHERITANCE;
-  if (stride > 0) {
-    actor->_flags |= NF_CTRL_AS_CHANGE;
-    addStride(actor.get(), "walk", ePoint3(0, -stride * 30, 0), 30);
-  } else {
-    playLoop(actor.get());
-  }
-  eTransform* head = new eTransform(eString((std::string(name) + "Head").c_str()), actor.get());
-  eSRP at = eSRP::identity();
-  at.position = ePoint3(0, -half.y, half.z);
-  head->setLocal(at);
-  const float h = half.x * 0.6f;
-  for (eTriMesh* part : {flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half),
-                         flatBox((std::string(name) + "Face").c_str(), head, rgb(235, 225, 200), ePoint3(h, h, h))})
-    part->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
-  return actor;
-}
 
 // The herd. Grazing, a deer turns to watch the hero; the first to have the
 // hero within the alarm radius raises the herd's alarm, and every deer
@@ -197,16 +171,12 @@ bool writeWalkers(const std::string& folder) {
 
 }  // namespace
 
-eNPCMap* addForestMap(eGroup* parent) {
+eNPCMap* addForestMap(eGroup* parent, const char* name) {
   const float floor = kForestFloor;
-  eNPCMap* map = new eNPCMap(eString(kForestMapName), parent);
+  eNPCMap* map = new eNPCMap(eString(name), parent);
   map->setProbeCylinder(40, 100);
   map->setBounds(ePoint3(-600, -200, floor - 100), ePoint3(600, 1300, floor + 100));
   map->setStartPoint(ePoint3(0, 450, floor + 5));
-  eNaviPoint* start = new eNaviPoint(eString("start"), map);
-  eSRP at = eSRP::identity();
-  at.position = ePoint3(kStartPoint[0], kStartPoint[1], floor + 100);
-  start->setLocal(at);
   return map;
 }
 
@@ -216,7 +186,11 @@ bool writeCreatures(const std::string& folder) {
 
 void addCreatures(eGroup* parent) {
   const float floor = kForestFloor;
-  eNPCMap* map = addForestMap(parent);
+  eNPCMap* map = addForestMap(parent, kForestMapName);
+  eNaviPoint* start = new eNaviPoint(eString("start"), map);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(kStartPoint[0], kStartPoint[1], floor + 100);
+  start->setLocal(at);
   for (int i = 0; i < kDeerCount; ++i)
     placeProxy(map, "deer" + std::to_string(i), "scripts/deer.def", eProxy::ENEMY,
                ePoint3(kDeerAt[i][0], kDeerAt[i][1], floor));

@@ -16,12 +16,12 @@ class eNPCMap;
 
 namespace demo {
 
-// The forest's NPC map, over the frame's floor, written ungenerated so that
-// the level's preparation builds it at every load; its navigation point
-// "start" is where the jaws send their catch.
+// An NPC map of the name over the frame's floor, written ungenerated so
+// that the level's preparation builds it at every load. The creatures'
+// map's navigation point "start" is where the jaws send their catch.
 inline constexpr const char* kForestMapName = "forestMap";
 inline constexpr float kStartPoint[2] = {-150, 1000};
-eNPCMap* addForestMap(eGroup* parent);
+eNPCMap* addForestMap(eGroup* parent, const char* name);
 
 // The herd: three deer named "deer0" ... on the left of the course. A deer
 // steps kDeerStride a tick by its walk's root motion while it flees (four

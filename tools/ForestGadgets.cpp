@@ -124,7 +124,8 @@ std::vector<Part> rotators() {
 }
 
 // The chain's four links trail the hero once it is started; the lantern
-// hangs the embers on itself while it glows and pulses its light red; the
+// hangs the embers on itself while it glows and pulses its light red, then
+// fades its light's green to 0.1 over a second; the
 // turret turns to whichever of its two beacons lies nearest in direction
 // to the hero; the pylon's bolt crackles between its posts; the lamp's
 // flame goes out at tick 10 of its 60-tick loop and lights at tick 40, its
@@ -165,6 +166,14 @@ std::vector<Part> contraptions() {
        "    prop embers.arName = \"" + std::string(kEmbersName) + "\"\n"
        "    enter {\n"
        "      lamps.blink(120)\n"
+       "    }\n"
+       "    update {\n"
+       "      if (timer.elapsed(130)) shift Fade\n"
+       "    }\n"
+       "  }\n"
+       "  state Fade {\n"
+       "    enter {\n"
+       "      lamps.blendG(0.1, 30)\n"
        "    }\n"
        "  }\n"},
       {"turret", plainActor("turret", rgb(110, 110, 130), ePoint3(20, 30, 20)),
@@ -269,6 +278,32 @@ bool writeArrow(const std::string& folder) {
   return writeMediaFile(folder, (std::string("build/win32/") + kArrowFile).c_str(), archiveBytes(root.get()));
 }
 
+// The mill: an actor over an external scene, its wheel turning on a loop
+// of 60 ticks, that asks the scene once, at its first update, where its
+// loop stands (the answer, when the loop has begun, goes to the program's
+// output).
+bool writeMill(const std::string& folder) {
+  eRef<ePivot> wheel = new ePivot;
+  wheel->setName(eString("millWheel"));
+  flatBox("millBlades", wheel.get(), rgb(170, 140, 100), ePoint3(40, 4, 40))
+      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  playLoop(wheel.get(), 60);
+  return writeMediaFile(folder, "build/win32/objects/mill.ar", archiveBytes(wheel.get())) &&
+         writeScript(folder, "mill",
+                     "actor Mill {\n"
+                     "  prop misc.mesh = \"objects/mill\"\n"
+                     "  prop misc.xref = true\n"
+                     "  gadget eAskXRefAboutFrame ask\n"
+                     "  default state Turn {\n"
+                     "    update {\n"
+                     "      if (ask.inRange()) shift Asked\n"
+                     "    }\n"
+                     "  }\n"
+                     "  state Asked {\n"
+                     "  }\n"
+                     "}\n");
+}
+
 }  // namespace
 
 bool writeGadgetActors(const std::string& folder) {
@@ -277,7 +312,7 @@ bool writeGadgetActors(const std::string& folder) {
   for (Part& p : rotators()) parts.push_back(p);
   for (Part& p : contraptions()) parts.push_back(p);
   for (Part& p : sequences()) parts.push_back(p);
-  if (!writeArrow(folder) || !writeCrackle(folder)) return false;
+  if (!writeArrow(folder) || !writeCrackle(folder) || !writeMill(folder)) return false;
   for (const Part& p : parts) {
     std::string script = std::string("actor ") + char(p.name[0] - 'a' + 'A') + (p.name + 1) + " {\n" +
                          "  prop misc.mesh = \"characters/" + p.name + "/" + p.name + "\"\n" + p.script + "}\n";
@@ -303,6 +338,7 @@ void addGadgetActors(eGroup* parent) {
   placeProxy(parent, "lamp", "scripts/lamp.def", eProxy::OBJECT, ePoint3(200, 650, floor));
   placeProxy(parent, "lock", "scripts/lock.def", eProxy::OBJECT, ePoint3(100, 300, floor));
   placeProxy(parent, "guide", "scripts/guide.def", eProxy::OBJECT, ePoint3(0, -150, floor));
+  placeProxy(parent, "mill", "scripts/mill.def", eProxy::OBJECT, ePoint3(450, 1200, floor));
   // The rings across the course, each passed as the hero walks into its
   // zone, which moves the guide on.
   for (int i = 0; i < kRingCount; ++i) {

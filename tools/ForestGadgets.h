@@ -4,8 +4,9 @@
 // by the far right corner, a chain of links trailing the hero, a lantern
 // that hangs embers on itself and pulses its light, a turret turning to
 // its beacons, a pylon's electric bolt, a lamp whose flame its animation
-// puts out and lights again, a lock opened by the pad's sequence and a row
-// of rings the guide's arrow points through.
+// puts out and lights again, a lock opened by the pad's sequence, a row
+// of rings the guide's arrow points through and a mill over an external
+// scene that asks where the scene's loop stands.
 #include <string>
 
 class eGroup;

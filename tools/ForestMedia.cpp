@@ -5,8 +5,11 @@
 #include "tools/FlowMedia.h"
 #include "tools/ForestActors.h"
 #include "tools/ForestCreatures.h"
+#include "tools/ForestFountain.h"
 #include "tools/ForestGadgets.h"
+#include "tools/ForestNavi.h"
 #include "tools/ForestParts.h"
+#include "tools/ForestRides.h"
 #include "tools/ForestSplines.h"
 
 namespace demo {
@@ -19,13 +22,17 @@ constexpr float kCheckpointY = 600;
 
 bool writeForestMedia(const std::string& folder) {
   if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
-      !writeGadgetActors(folder))
+      !writeGadgetActors(folder) || !writeRides(folder) ||
+      !writeNaviWalkers(folder) || !writeFountain(folder))
     return false;
   return writeFrame(folder, "forest", [](eGroup* lit) {
     addCreatures(lit);
+    addNaviWalkers(lit);
     addSplineFollowers(lit);
     addLevelActors(lit);
     addGadgetActors(lit);
+    addRides(lit);
+    addFountain(lit);
     // Named after the start so that the level still begins at the start,
     // which sorts first; facing on along the course.
     placeProxy(lit, "zib02", "scripts/checkpoint.def", eProxy::OBJECT, ePoint3(0, kCheckpointY, kForestFloor),

@@ -6,6 +6,7 @@
 #include "scene/TriMesh.h"
 #include "scene/Proxy.h"
 #include "tools/DemoMedia.h"
+#include "tools/DemoNpcMedia.h"
 
 namespace demo {
 
@@ -23,7 +24,7 @@ eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, 
   return proxy;
 }
 
-void playLoop(Actor* actor, float ticks) {
+void playLoop(ePivot* actor, float ticks) {
   actor->play(actor->_tracks.append(new eTrack(eString("loop"), 0, ticks, LT_REPEAT)), 0, 0);
 }
 
@@ -33,6 +34,26 @@ eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, f
   flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half)
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
   playLoop(actor.get(), ticks);
+  return actor;
+}
+
+eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, float stride) {
+  eRef<Actor> actor = new Actor(eString(name), nullptr);
+  actor->_flags |= NF_SRP_INHERITANCE;
+  if (stride > 0) {
+    actor->_flags |= NF_CTRL_AS_CHANGE;
+    addStride(actor.get(), "walk", ePoint3(0, -stride * 30, 0), 30);
+  } else {
+    playLoop(actor.get());
+  }
+  eTransform* head = new eTransform(eString((std::string(name) + "Head").c_str()), actor.get());
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, -half.y, half.z);
+  head->setLocal(at);
+  const float h = half.x * 0.6f;
+  for (eTriMesh* part : {flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half),
+                         flatBox((std::string(name) + "Face").c_str(), head, rgb(235, 225, 200), ePoint3(h, h, h))})
+    part->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
   return actor;
 }
 

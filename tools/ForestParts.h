@@ -11,6 +11,7 @@
 class Actor;
 class eGroup;
 class eProxy;
+class ePivot;
 
 namespace demo {
 
@@ -23,11 +24,17 @@ eProxy* placeProxy(eGroup* parent, const std::string& name, const char* script, 
                    const ePoint3& at, const eQuat& turn = eQuat::identity());
 // A looping track of ticks played from the start: a script's actor updates
 // its gadgets only while its animation runs.
-void playLoop(Actor* actor, float ticks = 30);
+void playLoop(ePivot* actor, float ticks = 30);
 // An actor of a prop or creature: a body "<name>Body" of the colour
 // (red in the lowest byte) and half extents standing on its origin, which
 // nothing collides with, and a loop of ticks played from the start.
 eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, float ticks = 30);
+// A creature's actor: a body of the colour and half extents with a pale
+// head before it (its face is -Y), both passed through by the hero and the
+// camera: the creatures are no walls on the course. A positive stride is
+// the root motion of a looping walk, that many units a tick along the
+// facing.
+eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, float stride);
 // Writes text to folder/scripts/<name>.def.
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
 // Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the

@@ -42,12 +42,16 @@ eGroup* addLoopCourse(eGroup* parent, const char* name, const char* follower, co
   return course;
 }
 
-// The fox walks 6 a tick on the ground, the crow flies 8 a tick, the duck
-// swims 4 a tick; all three go round for good.
+// The fox walks 6 a tick on the ground, the crow flies 8 a tick, leaning
+// its wings into the turns, the duck swims 4 a tick; all three go round for
+// good.
 bool writeSplineFollowers(const std::string& folder) {
   eKeepCurrentScene keep;
   const eRef<Actor> fox = plainActor("fox", rgb(220, 110, 30), ePoint3(10, 25, 15));
-  const eRef<Actor> crow = plainActor("crow", rgb(20, 20, 25), ePoint3(25, 12, 5));
+  const eRef<Actor> crow = plainActor("crow", rgb(20, 20, 25), ePoint3(6, 12, 5));
+  eTransform* tilt = new eTransform(eString("crowTilt"), crow.get());
+  flatBox("crowWings", tilt, rgb(20, 20, 25), ePoint3(25, 6, 1))->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  const eRef<Actor> milestone = plainActor("milestone", rgb(150, 150, 140), ePoint3(6, 6, 20));
   const eRef<Actor> duck = plainActor("duck", rgb(240, 240, 235), ePoint3(10, 18, 10));
   return writeCharacter(folder, "fox", fox.get()) && writeCharacter(folder, "crow", crow.get()) &&
          writeCharacter(folder, "duck", duck.get()) &&
@@ -63,9 +67,30 @@ bool writeSplineFollowers(const std::string& folder) {
          writeScript(folder, "crow",
                      "actor Crow {\n"
                      "  prop misc.mesh = \"characters/crow/crow\"\n"
+                     "  node eTransform wings(\"*/crowTilt\")\n"
                      "  gadget eSplineFly fly\n"
+                     "  gadget eRollCtrl roll\n"
+                     "  prop roll.rollFactor = 2\n"
+                     "  prop roll.maxRoll = 30\n"
                      "  default state Glide {\n"
                      "    prop fly.speed = 8\n"
+                     "    enter {\n"
+                     "      roll.setTransform(wings)\n"
+                     "    }\n"
+                     "  }\n"
+                     "}\n") &&
+         writeCharacter(folder, "milestone", milestone.get()) &&
+         writeScript(folder, "milestone",
+                     "actor Milestone {\n"
+                     "  prop misc.mesh = \"characters/milestone/milestone\"\n"
+                     "  gadget eSplineBase way\n"
+                     "  default state Wait {\n"
+                     "    update {\n"
+                     "      if (way.isAtEnd()) shift Reached\n"
+                     "      if (timer.elapsed(50)) way.setAtEnd()\n"
+                     "    }\n"
+                     "  }\n"
+                     "  state Reached {\n"
                      "  }\n"
                      "}\n") &&
          writeScript(folder, "duck",
@@ -80,7 +105,11 @@ bool writeSplineFollowers(const std::string& folder) {
 
 void addSplineFollowers(eGroup* parent) {
   const float floor = kForestFloor;
-  addLoopCourse(parent, "foxWay", "fox", kFoxLoop, floor);
+  eGroup* foxWay = addLoopCourse(parent, "foxWay", "fox", kFoxLoop, floor);
+  // A milestone on the fox's course answers whether the way is at its end
+  // and is told so after 50 ticks.
+  placeProxy(foxWay, "milestone", "scripts/milestone.def", eProxy::OBJECT,
+             ePoint3(kFoxLoop[0], kFoxLoop[1], floor));
   addLoopCourse(parent, "crowWay", "crow", kCrowLoop, floor + kCrowHeight);
   // The pond: a sheet of water just over the floor, which nothing stands on.
   eGroup* pond = addLoopCourse(parent, "pondWay", "duck", kPondLoop, floor + 2);

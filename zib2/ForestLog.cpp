@@ -10,6 +10,8 @@
 #include "game/npc/Boids.h"
 #include "game/npc/Butterfly.h"
 #include "game/npc/Flock.h"
+#include "game/npc/NaviCtrl.h"
+#include "game/npc/Walk.h"
 #include "game/npc/Szczeki.h"
 #include "jix/Actor.h"
 #include "particle/ParticleEmiter.h"
@@ -63,12 +65,18 @@ void logSwarm(Actor* moths, const ePoint3& hero) {
               double(nearest));
 }
 
+// The live particles of the emitter's sets.
+int32_t liveParticles(const eParticleEmiter* emitter) {
+  int32_t live = 0;
+  for (int32_t i = 0; i < emitter->childCount(); ++i)
+    if (const eParticleSet* set = eKindCast<eParticleSet>(emitter->childAt(i))) live += set->_numParticles;
+  return live;
+}
+
 // The live particles of every copy of the manager's effect.
 int32_t liveParticles(const eParticleManager* manager) {
   int32_t live = 0;
-  for (const eRef<eParticleEmiter>& copy : manager->_emitters)
-    for (int32_t i = 0; i < copy->childCount(); ++i)
-      if (const eParticleSet* set = eKindCast<eParticleSet>(copy->childAt(i))) live += set->_numParticles;
+  for (const eRef<eParticleEmiter>& copy : manager->_emitters) live += liveParticles(copy.get());
   return live;
 }
 
@@ -88,7 +96,8 @@ void logGadgets(eScene* scene) {
   Actor* lantern = actorNamed(scene, "lantern");
   if (logActor(lantern, "lantern")) {
     if (const eEnvironment* glow = eKindCast<eEnvironment>(lantern->findNodeByName(eString("lanternGlow"))))
-      for (const eLight* light : glow->_lights) std::printf(" red %.3f", double(light->_diffuse.x));
+      for (const eLight* light : glow->_lights)
+        std::printf(" red %.3f green %.3f", double(light->_diffuse.x), double(light->_diffuse.y));
     std::printf(" nodes %d", lantern->childCount());
   }
   // The turret and the beacon it turned to.
@@ -113,6 +122,52 @@ void logGadgets(eScene* scene) {
   Actor* guide = actorNamed(scene, "guide");
   if (logActor(guide, "guide"))
     if (const auto* rings = gadgetOf<eWhaleRingManager>(guide)) std::printf(" ring %d", rings->_current);
+}
+
+// What the forest's actors carry: the carousel's spin and seat, the
+// scarecrow's hand and its straw, the hat and where it hangs, the burr.
+void logRides(eScene* scene) {
+  Actor* carousel = actorNamed(scene, "carousel");
+  if (logActor(carousel, "carousel")) {
+    if (const auto* spin = gadgetOf<eFreeRotate>(carousel)) std::printf(" yaw %.2f", double(spin->_yaw));
+    if (const eTransform* t = eKindCast<eTransform>(carousel->findNodeByName(eString("+zib"))))
+      std::printf(" seat %.2f %.2f", double(t->getWorld().position.x), double(t->getWorld().position.y));
+  }
+  Actor* scarecrow = actorNamed(scene, "scarecrow");
+  if (logActor(scarecrow, "scarecrow")) {
+    if (const eTransform* hand = eKindCast<eTransform>(scarecrow->findNodeByName(eString("hand")))) {
+      const ePoint3 p = hand->getWorld().position;
+      std::printf(" hand %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
+    }
+    if (const eNode* straw = scarecrow->findNodeByName(eString("env")))
+      std::printf(" straw %s", straw->hasFlag(NF_VISIBLE) ? "on" : "off");
+  }
+  Actor* hat = actorNamed(scene, "hat");
+  if (logActor(hat, "hat") && hat->getParent()) std::printf(" under %s", hat->getParent()->getName().c_str());
+  logActor(actorNamed(scene, "burr"), "burr");
+}
+
+// The walkers between navigation points with the point each goes to (and
+// the boar's den by name), and the puppy with its flock heading.
+void logNavi(eScene* scene) {
+  const auto logTarget = [](const ePoint3& p) {
+    std::printf(" to %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
+  };
+  for (const char* name : {"boar", "rabbit"}) {
+    Actor* walker = actorNamed(scene, name);
+    if (!logActor(walker, name)) continue;
+    if (const auto* walk = gadgetOf<eWalkWPF>(walker)) logTarget(walk->getTarget());
+    if (const auto* navi = gadgetOf<eRndNavi>(walker)) std::printf(" navi %s", navi->getCurrentName().c_str());
+  }
+  Actor* bat = actorNamed(scene, "bat");
+  if (logActor(bat, "bat"))
+    if (const auto* fly = gadgetOf<eFlyWalkWPF>(bat)) logTarget(fly->getTarget());
+  Actor* puppy = actorNamed(scene, "puppy");
+  if (logActor(puppy, "puppy"))
+    if (const auto* member = gadgetOf<eFlock>(puppy)) {
+      const ePoint3 h = member->getHeading();
+      std::printf(" heading %.2f %.2f", double(h.x), double(h.y));
+    }
 }
 
 }  // namespace
@@ -140,8 +195,13 @@ void logForest(eScene* scene, const eTransform* hero) {
   if (logActor(jaws, "jaws"))
     if (const auto* mouth = gadgetOf<eSzczeki>(jaws); mouth && mouth->getTarget())
       std::printf(" catch %s", mouth->getTarget()->getName().c_str());
-  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "crow", "duck", "firefly"})
+  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "duck", "firefly", "milestone", "mill"})
     logActor(actorNamed(scene, name), name);
+  // The crow and how far its roll leans its wings: their up's height.
+  Actor* crow = actorNamed(scene, "crow");
+  if (logActor(crow, "crow"))
+    if (const eTransform* tilt = eKindCast<eTransform>(crow->findNodeByName(eString("crowTilt"))))
+      std::printf(" up %.3f", double(tilt->getWorld().rotation.rotate(ePoint3(0, 0, 1)).z));
   // The spider and the height of its body on the thread.
   Actor* spider = actorNamed(scene, "spider");
   if (logActor(spider, "spider"))
@@ -152,4 +212,12 @@ void logForest(eScene* scene, const eTransform* hero) {
   if (logActor(bomb, "bomb"))
     if (const auto* blast = gadgetOf<eParticleManager>(bomb)) std::printf(" blast %d", liveParticles(blast));
   logGadgets(scene);
+  logRides(scene);
+  logNavi(scene);
+  // The fountain's effects: each one's live particles.
+  Actor* fountain = actorNamed(scene, "fountain");
+  if (logActor(fountain, "fountain"))
+    for (const char* name : {"spray", "mist"})
+      if (const auto* effect = eKindCast<eParticleEmiter>(fountain->findNodeByName(eString(name))))
+        std::printf(" %s %d", name, liveParticles(effect));
 }

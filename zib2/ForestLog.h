@@ -9,7 +9,12 @@
 // jaws' catch, the spider's body height, the bomb's burst (" blast N" live
 // sparks), the windmill's yaw, the chain's links, the lantern's light red
 // and child count, the turret's beacon, the pylon's bolt, the lamp's flame
-// and no-collide flags, the lock's step and the guide's ring.
+// and no-collide flags, the lock's step, the guide's ring, the carousel's
+// yaw and seat, the scarecrow's hand and straw, the node the hat hangs
+// under, the point each walker goes to (" to X Y Z", the boar's den by
+// name), the puppy's flock heading, the lantern's green and the height of
+// the crow's wings' up, and the live particles of the fountain's spray
+// and mist.
 class eScene;
 class eTransform;
 

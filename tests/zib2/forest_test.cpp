@@ -111,6 +111,10 @@ bool deerBrown(uint32_t c) {
   return std::abs(channel(c, 0) - 140) < 12 && std::abs(channel(c, 1) - 90) < 12 && std::abs(channel(c, 2) - 50) < 12;
 }
 bool boltWhite(uint32_t c) { return channel(c, 0) > 240 && channel(c, 1) > 240 && channel(c, 2) > 240; }
+// The fountain's drops, white turning blue.
+bool dropBlue(uint32_t c) {
+  return channel(c, 2) > 200 && channel(c, 1) > 180 && channel(c, 0) > 140 && channel(c, 2) >= channel(c, 0);
+}
 
 // The run: the hero stands still 40 frames (the pad's cross at frame 20,
 // which also jumps, and its circle at frame 25), walks on along the course
@@ -120,7 +124,7 @@ constexpr const char* kKeys =
 
 TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   ASSERT_EQ(runWithKeys(kKeys,
-                        {"-dialog=accept", "-frames=200", "-shot=" + root + "flock.tga@75",
+                        {"-dialog=accept", "-frames=200", "-shot=" + root + "flock.tga@75", "-shot=" + root + "fountain.tga@60",
                          "-shot=" + root + "electricity.tga@150"},
                         "forest"),
             0)
@@ -150,12 +154,12 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   for (const char* deer : {"deer0", "deer1", "deer2"})
     for (int frame = alarm + 30; frame <= 120; ++frame)
       EXPECT_GT(awayness(deer, frame), 0.4f) << deer << " frame " << frame << " turns away";
-  EXPECT_EQ(record(100, "deer0").at, ePoint3(-269.45f, 286.33f, -70));
-  EXPECT_EQ(record(100, "deer1").at, ePoint3(-171.74f, 841.66f, -70));
+  EXPECT_EQ(record(100, "deer0").at, ePoint3(-271.41f, 285.24f, -70));
+  EXPECT_EQ(record(100, "deer1").at, ePoint3(-173.6f, 842.35f, -70));
   // The fawn follows the first of the group to flee, deer0, south from its
   // place at y 480.
-  EXPECT_EQ(record(200, "fawn").at, ePoint3(-271.25f, 198.85f, -70));
-  EXPECT_EQ(record(200, "deer0").at, ePoint3(-386.06f, -40.47f, -70));
+  EXPECT_EQ(record(200, "fawn").at, ePoint3(-292.47f, 202.09f, -70));
+  EXPECT_EQ(record(200, "deer0").at, ePoint3(-383.74f, -41.84f, -70));
 
   // The moths: eight, and kept away from the hero as it walks by them.
   float nearest = INFINITY;
@@ -167,7 +171,7 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
     EXPECT_EQ(w[i + 1], "8");
     nearest = std::fmin(nearest, std::stof(w[i + 6]));
   }
-  EXPECT_FLOAT_EQ(nearest, 242.48f);
+  EXPECT_FLOAT_EQ(nearest, 254.48f);
 
   // The jaws catch a butterfly at once, hold it 20 ticks, send it to the
   // map's start and catch the next.
@@ -257,14 +261,124 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(record(54, "guide").after("ring"), 1);
   EXPECT_EQ(record(81, "guide").after("ring"), 2);
 
+  // The carousel: the hero boards it at frame 100, the bell rings two
+  // seconds, then the hero rides its seat round, 100 from its middle.
+  EXPECT_EQ(entered("carousel", "Bell"), 101);
+  EXPECT_EQ(entered("carousel", "Turn"), 161);
+  EXPECT_EQ(lines.at(160)[13], "Walk");
+  EXPECT_EQ(lines.at(161)[13], "Ride");
+  for (int frame : {170, 180, 200}) {
+    const Record carousel = record(frame, "carousel");
+    EXPECT_EQ(hero(frame).x, carousel.after("seat")) << frame;
+    EXPECT_EQ(hero(frame).y, carousel.after("seat", 1)) << frame;
+    EXPECT_NEAR((hero(frame) - carousel.at).length(), 100, 0.01f) << frame;
+  }
+  EXPECT_EQ(hero(200), ePoint3(-79.2f, 503.19f, -70));
+  EXPECT_FLOAT_EQ(record(200, "carousel").after("yaw"), 78);
+  // The scarecrow's hand takes the hat the frame after it asks (the straw
+  // hidden), swings it round from frame 40, the long way from its resting
+  // full turn, to 70 degrees up, and puts it down at its feet at frame 121.
+  EXPECT_EQ(entered("hat", "Worn"), 30);
+  EXPECT_EQ(record(30, "hat").wordAfter("under"), "sunlit");
+  EXPECT_EQ(record(31, "hat").wordAfter("under"), "hand");
+  EXPECT_EQ(record(30, "scarecrow").wordAfter("straw"), "on");
+  EXPECT_EQ(record(31, "scarecrow").wordAfter("straw"), "off");
+  EXPECT_EQ(entered("scarecrow", "Raise"), 40);
+  EXPECT_FLOAT_EQ(record(50, "scarecrow").after("hand", 2), -49.96f);
+  EXPECT_FLOAT_EQ(record(120, "scarecrow").after("hand", 2), 66.38f);
+  EXPECT_EQ(record(120, "hat").at, ePoint3(170.53f, 100, 66.38f));
+  EXPECT_EQ(entered("hat", "Dropped"), 120);
+  EXPECT_EQ(record(121, "hat").at, ePoint3(150, 100, -70));
+  EXPECT_EQ(record(121, "hat").wordAfter("under"), "sunlit");
+  EXPECT_EQ(record(121, "scarecrow").wordAfter("straw"), "on");
+  EXPECT_FLOAT_EQ(record(200, "scarecrow").after("hand", 2), 10);
+  // The burr sticks to the fox at frame 20, 32 over it, and rides its loop,
+  // turned to the fox's heading within 30 ticks.
+  EXPECT_EQ(entered("burr", "Ride"), 20);
+  for (int frame : {21, 50, 100, 200}) {
+    const Record burr = record(frame, "burr"), fox = record(frame, "fox");
+    EXPECT_EQ(burr.at, fox.at + ePoint3(0, 0, 32)) << frame;
+  }
+  EXPECT_NE(record(21, "burr").faceX, record(21, "fox").faceX);
+  EXPECT_EQ(record(50, "burr").faceY, record(50, "fox").faceY);
+
+  // The boar trots 4 a tick to the dens drawn at random, never the same
+  // twice running; the bat flies to the perch nearest the hero, then to the
+  // other once the hero has walked on; the rabbit hops 5 a tick to free
+  // spots of its map within 150 of its form; the puppy follows the hero
+  // until the map refuses its step.
+  const ePoint3 den1(-500, 1250, -70), den3(-300, 1150, -70);
+  EXPECT_EQ(record(1, "boar").wordAfter("navi"), "den1");
+  EXPECT_EQ(record(77, "boar").after("to"), den1.x);
+  EXPECT_EQ(record(78, "boar").wordAfter("navi"), "den3");
+  EXPECT_EQ(record(78, "boar").after("to"), den3.x);
+  EXPECT_EQ(record(137, "boar").wordAfter("navi"), "den3");
+  EXPECT_EQ(record(138, "boar").wordAfter("navi"), "den1");
+  EXPECT_NEAR((record(20, "boar").at - record(10, "boar").at).length(), 40, 0.05f);
+  EXPECT_EQ(record(86, "bat").after("to", 1), 150);
+  EXPECT_EQ(record(87, "bat").after("to", 1), 750);
+  EXPECT_EQ(record(87, "bat").at, ePoint3(245.68f, 156.71f, 80));
+  EXPECT_EQ(record(200, "bat").at.z, 80);
+  int hops = 0;
+  for (int frame = 2; frame <= 200; ++frame) {
+    const Record rabbit = record(frame, "rabbit");
+    const float x = rabbit.after("to"), y = rabbit.after("to", 1);
+    EXPECT_LE(std::fabs(x - 480), 150) << frame;
+    EXPECT_LE(std::fabs(y - 700), 150) << frame;
+    hops += x != record(frame - 1, "rabbit").after("to") || y != record(frame - 1, "rabbit").after("to", 1);
+  }
+  EXPECT_EQ(hops, 7);
+  EXPECT_EQ(record(31, "rabbit").after("to", 1), 670);
+  EXPECT_EQ(record(32, "rabbit").after("to", 1), 790);
+  EXPECT_NEAR((record(50, "rabbit").at - record(40, "rabbit").at).length(), 50, 0.05f);
+  EXPECT_LT((record(60, "puppy").at - hero(60)).length(), 60);
+  EXPECT_LT((record(80, "puppy").at - hero(80)).length(), 121);
+  EXPECT_EQ(record(80, "puppy").at, ePoint3(-7.82f, 335.72f, -70));
+  EXPECT_EQ(record(150, "puppy").at, record(80, "puppy").at);
+
+  // The lantern fades its light's green from 0.8 to 0.1 over the second
+  // after its blinking; the crow leans its wings into each turn of its loop
+  // and levels them on the straight; the milestone on the fox's course
+  // answers that its way is at the end once told so at tick 50.
+  EXPECT_EQ(entered("lantern", "Fade"), 130);
+  EXPECT_FLOAT_EQ(record(130, "lantern").after("green"), 0.8f);
+  EXPECT_FLOAT_EQ(record(145, "lantern").after("green"), 0.45f);
+  EXPECT_FLOAT_EQ(record(160, "lantern").after("green"), 0.1f);
+  EXPECT_FLOAT_EQ(record(40, "crow").after("up"), 0.999f);
+  EXPECT_FLOAT_EQ(record(50, "crow").after("up"), 0.89f);
+  EXPECT_FLOAT_EQ(record(80, "crow").after("up"), 0.999f);
+  EXPECT_EQ(record(50, "milestone").state, "Wait");
+  EXPECT_EQ(entered("milestone", "Reached"), 51);
+
+  // The fountain plays its spray and its mist from frame 20: two drops a
+  // tick living 40, one puff a tick living 30; the spray stops spawning at
+  // frame 80 and its last drops are gone 40 ticks later.
+  EXPECT_EQ(record(19, "fountain").after("spray"), 0);
+  EXPECT_EQ(entered("fountain", "Play"), 20);
+  EXPECT_EQ(record(50, "fountain").after("spray"), 60);
+  EXPECT_EQ(record(50, "fountain").after("mist"), 30);
+  EXPECT_EQ(entered("fountain", "Ebb"), 80);
+  EXPECT_EQ(record(80, "fountain").after("spray"), 76);
+  EXPECT_EQ(record(100, "fountain").after("spray"), 36);
+  EXPECT_EQ(record(120, "fountain").after("spray"), 0);
+  EXPECT_EQ(record(200, "fountain").after("mist"), 30);
+
+  // The mill over its external scene has asked the scene's loop by the
+  // first frame.
+  EXPECT_EQ(record(1, "mill").state, "Asked");
+
   // The screenshots: the fleeing herd at the left of the course, the bolt
-  // between the pylon's posts.
+  // between the pylon's posts, the fountain's spray.
   eRef<eBitmap> flock = shot("flock.tga");
   ASSERT_EQ(flock->_width, 800);
   EXPECT_GT(countPixels(flock, 0, 250, 300, 400, deerBrown), 1500) << root << "flock.tga";
   eRef<eBitmap> bolt = shot("electricity.tga");
   ASSERT_EQ(bolt->_width, 800);
   EXPECT_GT(countPixels(bolt, 0, 150, 300, 330, boltWhite), 300) << root << "electricity.tga";
+  // The spray right of the hero two thirds of a second after it starts.
+  eRef<eBitmap> fountain = shot("fountain.tga");
+  ASSERT_EQ(fountain->_width, 800);
+  EXPECT_GT(countPixels(fountain, 470, 200, 650, 400, dropBlue), 300) << root << "fountain.tga";
 }
 
 }  // namespace
