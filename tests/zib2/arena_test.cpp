@@ -68,7 +68,7 @@ float distance2D(const ePoint3& a, const ePoint3& b) { return std::hypot(a.x - b
 constexpr int kStandFrame = 62;
 constexpr int kPunchFrame = 88;
 constexpr int kFightShot = 92;
-constexpr int kFrames = 200;
+constexpr int kFrames = 260;
 const std::string kKeys = "1 pad -1000 0 0\n14 pad 0 1000 0\n" + std::to_string(kStandFrame) + " pad 0 0 0\n" +
                           std::to_string(kPunchFrame) + " pad 0 0 4\n" + std::to_string(kPunchFrame + 1) +
                           " pad 0 0 0\n";
@@ -181,6 +181,18 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   ASSERT_GT(hit, flying) << "the bullet never hits";
   EXPECT_EQ(energyIn(lines.at(hit)), energyIn(lines.at(hit - 1)) - 20) << lines.at(hit);
   EXPECT_LT(distance2D(actorIn(lines.at(hit - 1), "shot0").at, heroIn(lines.at(hit - 1))), demo::kBulletReach);
+  // Hidden where it hit, the bullet is back in the pool and is the next
+  // shot: it leaves the muzzle again at its speed and takes another 20.
+  const int again = firstInState(lines, "shot0", "Flying", hit);
+  ASSERT_GT(again, hit) << "the bullet is never fired again";
+  EXPECT_EQ(actorIn(lines.at(again), demo::kGunnerName).state, "Fire");
+  for (int f = again + 1; f < again + 5; ++f)
+    EXPECT_NEAR((actorIn(lines.at(f), "shot0").at - actorIn(lines.at(f - 1), "shot0").at).length(), demo::kBulletSpeed,
+                0.1)
+        << f;
+  const int hitAgain = firstInState(lines, "shot0", "Hit", again);
+  ASSERT_GT(hitAgain, again) << "the second shot never hits";
+  EXPECT_EQ(energyIn(lines.at(hitAgain)), energyIn(lines.at(hit)) - 20) << lines.at(hitAgain);
 
   // The swimmer swims up and down through the air between its points; the
   // strafer steps sideways away from the hero by its stride, 8 a frame, over

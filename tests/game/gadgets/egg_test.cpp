@@ -240,6 +240,32 @@ TEST_F(EggPoolTest, EggsWithBoxesEnterTheWorldAroundTheBoneThatCarriesThem) {
   EXPECT_FALSE(egg->getALBox()->isRegistered());
 }
 
+// A projectile's script hides it where it hits; the pool takes it back, and
+// shown at the bone again it is visible, held until thrown: the pool
+// neither takes it back in between nor hands it out a second time.
+TEST_F(EggPoolTest, AnEggHiddenByItsLastFlightIsShownAgainAndHeldUntilThrown) {
+  makeEggThrower();
+  tell(eggHero, "showAtBone");
+  Actor* egg = multi->_egg;
+  ASSERT_EQ(factory->_eggs[0].get(), egg);
+  tell(eggHero, "throw");
+  step(40);
+  ASSERT_EQ(egg, multi->_lastThrown.get());
+  egg->_flags &= ~NF_VISIBLE;
+  step();
+  ASSERT_EQ(1, factory->_free[0]);
+  tell(eggHero, "showAtBone");
+  ASSERT_EQ(egg, multi->_egg.get());
+  EXPECT_TRUE(egg->_flags & NF_VISIBLE);
+  tell(eggHero, "throw");
+  step(40);
+  EXPECT_EQ(egg, multi->_lastThrown.get());
+  EXPECT_EQ(multi->_group.get(), egg->getParent());
+  EXPECT_EQ(0, factory->_free[0]) << "an egg in flight is not in the pool";
+  tell(eggHero, "showAtBone");
+  EXPECT_EQ(factory->_eggs[1].get(), multi->_egg.get());
+}
+
 TEST_F(EggPoolTest, ARestartTakesEveryEggBack) {
   makeEggThrower();
   tell(eggHero, "showAtBone");
