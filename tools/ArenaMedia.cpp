@@ -308,6 +308,96 @@ bool writeSwimmers(const std::string& folder) {
          writeText(folder, "scripts/arena/strafer.def", strafer);
 }
 
+// The hero's egg: carried at the hand until thrown, it climbs away over its
+// release, then homes on its target at up to kEggTopSpeed a frame and
+// bursts (hidden, so back in the pool) where its sphere meets anything.
+bool writeEgg(const std::string& folder) {
+  const std::string egg =
+      "actor Egg {\n"
+      "  prop misc.mesh = \"objects/arena/egg\"\n"
+      "  prop misc.createActor = true\n"
+      "  prop misc.sphere.radius = 140\n"
+      "  gadget eFlyingEgg egg\n"
+      "  prop egg.releaseTime = " + num(kEggRelease) + "\n"
+      "  prop egg.startZVelocity = -" + num(kEggClimb[0]) + "\n"
+      "  prop egg.endZVelocity = -" + num(kEggClimb[1]) + "\n"
+      "  prop egg.extraVelocity = 0\n"
+      "  prop egg.acceleration = 2\n"
+      "  prop egg.maxVelocity = " + num(kEggTopSpeed) + "\n"
+      "  prop egg.autoTargeting = true\n"
+      "  when world.startFly() shift Released\n"
+      "  default state Ride {\n"
+      "  }\n"
+      "  state Released {\n"
+      "    enter {\n"
+      "      egg.setVisible()\n"
+      "      egg.release()\n"
+      "    }\n"
+      "    when egg.released() shift Flying\n"
+      "  }\n"
+      "  state Flying {\n"
+      "    enter {\n"
+      "      egg.fly(1)\n"
+      "    }\n"
+      "    update {\n"
+      "      if (egg.anyWorldCollision()) shift Burst\n"
+      "    }\n"
+      "  }\n"
+      "  state Burst {\n"
+      "    enter {\n"
+      "      egg.stop()\n"
+      "      egg.setInvisible()\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  eKeepCurrentScene keep;
+  eRef<eGroup> shell = new eGroup(eString("egg"), nullptr);
+  flatBox("eggBody", shell.get(), rgb(250, 245, 225), ePoint3(10, 10, 14))
+      ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
+  return writeMediaFile(folder, "build/win32/objects/arena/egg.ar", archiveBytes(shell.get())) &&
+         writeText(folder, "scripts/arena/egg.def", egg);
+}
+
+// A target on a post: its gadget (an egg, water or glove target) registers
+// with the hero's thrower and aims it at the disc on top; the egg's touch
+// withdraws it and takes it out of sight and out of the eggs' way.
+bool writeTargets(const std::string& folder) {
+  static constexpr const char* kGadgets[3] = {"eEggTarget", "eWaterTarget", "eGloveTarget"};
+  const auto disc = [](Actor* actor) {
+    flatBox("targetPost", actor, rgb(120, 80, 40), ePoint3(8, 8, kTargetHeight / 2));
+    ePivot* top = new ePivot(eString("targetDisc"), actor);
+    eSRP at = eSRP::identity();
+    at.position = ePoint3(0, 0, kTargetHeight);
+    top->setLocal(at);
+    flatBox("targetFace", top, rgb(230, 40, 40), ePoint3(50, 8, 50));
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string script = std::string("actor Target {\n"
+                                           "  prop misc.mesh = \"characters/arena/") + kTargetNames[i] +
+                               "\"\n"
+                               "  prop misc.box.x = 120\n  prop misc.box.y = 120\n  prop misc.box.z = 700\n"
+                               "  gadget " + kGadgets[i] + " aim\n"
+                               "  prop aim.zOffset = " + num(kTargetHeight) + "\n"
+                               "  default state Up {\n"
+                               "    enter {\n"
+                               "      aim.setEnabled()\n"
+                               "    }\n"
+                               "    when world.touch() shift Down\n"
+                               "  }\n"
+                               "  state Down {\n"
+                               "    enter {\n"
+                               "      aim.setDisabled()\n"
+                               "      aim.setInvisible()\n"
+                               "    }\n"
+                               "  }\n"
+                               "}\n";
+    if (!writeCreature(folder, kTargetNames[i], rgb(200, 200, 200), ePoint3(20, 20, 4), 0, {}, disc) ||
+        !writeText(folder, std::string("scripts/arena/") + kTargetNames[i] + ".def", script))
+      return false;
+  }
+  return true;
+}
+
 // The shooting panel's frame: a light border round a dark field.
 bool writePanelFrame(const std::string& folder) {
   eRef<eBitmap> frame = new eBitmap(64, 32, eBitmap::RGBA8);
@@ -362,6 +452,9 @@ void addRing(eGroup* lit) {
   placeNpc(map, kGunnerName, "scripts/arena/gunner.def", kGunnerAt[0], kGunnerAt[1]);
   placeNpc(map, kSwimmerName, "scripts/arena/swimmer.def", kSwims[2][0], kSwims[2][1], kSwims[2][2]);
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
+  for (int32_t i = 0; i < 3; ++i)
+    placeNpc(map, kTargetNames[i], ("scripts/arena/" + std::string(kTargetNames[i]) + ".def").c_str(), kTargets[i][0],
+             kTargets[i][1]);
 }
 
 // The arena's hero: the general hero that also punches, for
@@ -374,9 +467,26 @@ bool writeArenaHero(const std::string& folder) {
                    "  gadget eAttackSphere fist\n"
                    "  prop fist.bone = \"hand\"\n"
                    "  prop fist.sphere.R = 60\n"
+                   "  gadget eEggsNotStatic eggs\n"
+                   "  prop eggs.meshName = \"scripts/arena/egg.def\"\n"
+                   "  prop eggs.maxEggs = " + std::to_string(kEggPool) + "\n"
+                   "  gadget eMultiTargetThrower eggThrower\n"
+                   "  prop eggThrower.linkBoneName = \"hand\"\n"
+                   "  prop eggThrower.waitToThrowTime = 1\n"
+                   "  prop eggThrower.sightEnabled = false\n"
                    "  when pad.circle() shift Punch\n"
+                   "  when pad.quad() shift ThrowEgg\n"
                    "  state Punch {\n"
                    "    prop killer.attackType = PUNCH\n"
+                   "    update {\n"
+                   "      if (timer.elapsed(10)) shift Walk\n"
+                   "    }\n"
+                   "  }\n"
+                   "  state ThrowEgg {\n"
+                   "    enter {\n"
+                   "      eggThrower.showAtBone()\n"
+                   "      eggThrower.throw()\n"
+                   "    }\n"
                    "    update {\n"
                    "      if (timer.elapsed(10)) shift Walk\n"
                    "    }\n"
@@ -387,7 +497,7 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

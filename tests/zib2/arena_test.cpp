@@ -1,7 +1,8 @@
 // The arena played by the program under a scripted pad: its creatures read
 // back from the frame log (the bee's dash, sting and knock-back, the
-// hopper's teleport and lunge, the gunner's bullet and the energy it took,
-// the swimmer and the strafer) and the fight from a screenshot.
+// hopper's teleport and lunge, the gunner's bullets and the energy they took,
+// the hero's eggs and their targets, the swimmer and the strafer) and the
+// fight from a screenshot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,14 +65,20 @@ float distance2D(const ePoint3& a, const ePoint3& b) { return std::hypot(a.x - b
 // The pad's script: the stick pushed left until frame 13 turns the hero
 // toward the ring, forward until frame 61 walks it in, and it stands from
 // frame 62 on, facing the bee's post; the punch button is pressed in frame
-// 88, once the bee has dashed at it and stung it.
+// 88, once the bee has dashed at it and stung it, and the roll button in
+// each of kEggFrames.
 constexpr int kStandFrame = 62;
 constexpr int kPunchFrame = 88;
 constexpr int kFightShot = 92;
 constexpr int kFrames = 260;
+constexpr int kEggFrames[] = {100, 130, 155};
+// One frame of the buttons at frame f, none after.
+std::string press(int f, int buttons) {
+  return std::to_string(f) + " pad 0 0 " + std::to_string(buttons) + "\n" + std::to_string(f + 1) + " pad 0 0 0\n";
+}
 const std::string kKeys = "1 pad -1000 0 0\n14 pad 0 1000 0\n" + std::to_string(kStandFrame) + " pad 0 0 0\n" +
-                          std::to_string(kPunchFrame) + " pad 0 0 4\n" + std::to_string(kPunchFrame + 1) +
-                          " pad 0 0 0\n";
+                          press(kPunchFrame, 4) + press(kEggFrames[0], 2) + press(kEggFrames[1], 2) +
+                          press(kEggFrames[2], 2);
 
 class ArenaRun : public GameFlowKeys {
  protected:
@@ -193,6 +200,52 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   const int hitAgain = firstInState(lines, "shot0", "Hit", again);
   ASSERT_GT(hitAgain, again) << "the second shot never hits";
   EXPECT_EQ(energyIn(lines.at(hitAgain)), energyIn(lines.at(hit)) - 20) << lines.at(hitAgain);
+
+  // The hero's eggs: the roll button shows the pool's egg at the hand and
+  // throws it the next frame. It climbs over its release, 230 in 8 frames,
+  // barely moving sideways even when its last flight ended far off, then
+  // homes on the nearest target still up, 2 a frame faster each frame up
+  // to 30 (from the release's sideways speed), and bursts in the frame its sphere touches the target's disc;
+  // the target withdraws and vanishes, and the next egg takes the next
+  // nearest: the egg, the water and the glove target in turn.
+  float climb = 0;
+  for (int k = 1; k <= int(demo::kEggRelease); ++k)
+    climb += demo::kEggClimb[0] + (demo::kEggClimb[1] - demo::kEggClimb[0]) * float(k) / demo::kEggRelease;
+  EXPECT_EQ(climb, 230);
+  for (int i = 0; i < 3; ++i) {
+    const int thrown = kEggFrames[i] + 1;
+    const std::string target = demo::kTargetNames[i];
+    EXPECT_EQ(actorIn(lines.at(thrown), "egg0").state, "Released") << i;
+    const int flies = firstInState(lines, "egg0", "Flying", thrown);
+    // The frame the release ends the egg flies: its first step was the
+    // throw's frame.
+    EXPECT_EQ(flies, thrown + int(demo::kEggRelease) - 1) << i;
+    EXPECT_NEAR(actorIn(lines.at(flies), "egg0").at.z - actorIn(lines.at(thrown), "egg0").at.z,
+                climb - (demo::kEggClimb[0] + (demo::kEggClimb[1] - demo::kEggClimb[0]) / demo::kEggRelease), 1)
+        << i;
+    for (int f = thrown + 1; f <= flies; ++f)
+      EXPECT_LT(distance2D(actorIn(lines.at(f), "egg0").at, actorIn(lines.at(f - 1), "egg0").at), 3) << i << " " << f;
+    const int burst = firstInState(lines, "egg0", "Burst", flies);
+    ASSERT_GT(burst, flies) << "egg " << i << " never bursts";
+    // From the release's sideways speed (the hand's, under 2) up to the top speed.
+    ASSERT_GE(burst, flies + 15) << i;
+    for (int f = flies + 1; f < burst; ++f) {
+      const float step = (actorIn(lines.at(f), "egg0").at - actorIn(lines.at(f - 1), "egg0").at).length();
+      if (f < flies + 15) {
+        EXPECT_GT(step, 2.0f * float(f - flies) - 0.05f) << i << " " << f;
+        EXPECT_LT(step, 2.0f * float(f - flies) + 2) << i << " " << f;
+      } else {
+        EXPECT_NEAR(step, demo::kEggTopSpeed, 0.05) << i << " " << f;
+      }
+    }
+    EXPECT_EQ(firstInState(lines, target, "Down"), burst) << target;
+    EXPECT_EQ(actorIn(lines.at(burst - 1), target).state, "Up") << target;
+    const ePoint3 disc(demo::kTargets[i][0], demo::kTargets[i][1], -70 + demo::kTargetHeight);
+    const float near = (actorIn(lines.at(burst), "egg0").at - disc).length();
+    EXPECT_LT(near, 250) << target;
+    EXPECT_GT(near, 150) << target;
+    if (i < 2) EXPECT_LT(burst, kEggFrames[i + 1]) << target;
+  }
 
   // The swimmer swims up and down through the air between its points; the
   // strafer steps sideways away from the hero by its stride, 8 a frame, over
