@@ -83,6 +83,18 @@ inline constexpr const char* kTargetNames[3] = {"eggTarget", "waterTarget", "glo
 inline constexpr float kTargets[3][2] = {{-1333, 416}, {-1256, 726}, {-1446, 594}};
 inline constexpr float kTargetHeight = 300;
 
+// The sprinkler and the boxer (kSquirterNames at kSquirters) fire a water
+// bullet and a glove from their pools every kSquirtPeriod frames once the
+// hero is within kGunnerRange, straight from their nozzle toward the
+// hero's stand (kHeroStand); each flies at kSquirtSpeed, slowing to half over its
+// life of kSquirtLife frames, and ends on the first thing it meets.
+inline constexpr const char* kSquirterNames[2] = {"sprinkler", "boxer"};
+inline constexpr float kSquirters[2][2] = {{-835, 1000}, {-835, -150}};
+inline constexpr float kHeroStand[2] = {-835, 372};
+inline constexpr float kSquirtPeriod = 45;
+inline constexpr float kSquirtSpeed = 20;
+inline constexpr float kSquirtLife = 50;
+
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.
 bool writeArenaMedia(const std::string& folder);

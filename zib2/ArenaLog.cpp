@@ -12,9 +12,15 @@
 
 namespace {
 
-// The arena's actors, in the order their entries follow one another.
-constexpr const char* kActors[] = {"bee",     "hopper",    "gunner",      "swimmer",
-                                   "strafer", "eggTarget", "waterTarget", "gloveTarget"};
+// The arena's actors, in the order their entries follow one another, each
+// with the prefix of its pool's projectiles.
+struct Logged {
+  const char* name;
+  const char* shots;
+};
+constexpr Logged kActors[] = {{"bee", ""},          {"hopper", ""},     {"gunner", "shot"},   {"swimmer", ""},
+                              {"strafer", ""},      {"sprinkler", "drop"}, {"boxer", "glove"}, {"eggTarget", ""},
+                              {"waterTarget", ""},  {"gloveTarget", ""}};
 
 const char* innermostState(Actor* actor) {
   const int32_t depth = actor->_activePath.count;
@@ -37,7 +43,7 @@ void logPool(Actor* actor, const char* prefix) {
 
 void logArena(eScene* scene) {
   if (!scene) return;
-  for (const char* name : kActors) {
+  for (const auto& [name, shots] : kActors) {
     Actor* actor = eKindCast<Actor>(scene->findNodeByName(eString(name)));
     if (!actor) continue;
     const ePoint3 p = actor->getWorld().position;
@@ -47,7 +53,7 @@ void logArena(eScene* scene) {
       std::printf(" float%i %g", kept->_id, double(theGame.getPersistentFloat(kept->_id)));
     if (const auto* score = static_cast<eBonusShooting*>(actor->findGadget(&eBonusShooting::typeInfo)))
       std::printf(" score %i best %i", score->_score, score->_bestScore);
-    logPool(actor, "shot");
+    logPool(actor, shots);
   }
   // The hero's eggs.
   if (Actor* hero = eKindCast<Actor>(scene->findNodeByName(eString("$hero")))) logPool(hero, "egg");

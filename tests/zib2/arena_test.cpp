@@ -1,7 +1,8 @@
 // The arena played by the program under a scripted pad: its creatures read
 // back from the frame log (the bee's dash, sting and knock-back, the
 // hopper's teleport and lunge, the gunner's bullets and the energy they took,
-// the hero's eggs and their targets, the swimmer and the strafer) and the
+// the hero's eggs and their targets, the sprinkler's drops and the boxer's
+// gloves, the swimmer and the strafer) and the
 // fight from a screenshot.
 #include <gtest/gtest.h>
 
@@ -245,6 +246,36 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     EXPECT_LT(near, 250) << target;
     EXPECT_GT(near, 150) << target;
     if (i < 2) EXPECT_LT(burst, kEggFrames[i + 1]) << target;
+  }
+
+  // The sprinkler's water drops and the boxer's gloves leave the nozzle at
+  // 20 a frame, slowing by a tenth of that each 5 frames, straight toward the
+  // hero's stand: a drop ends on the first actor it meets there, a glove
+  // (which meets none) after its life; both go back to their pools and fly
+  // again.
+  for (const char* shot : {"drop0", "glove0"}) {
+    const int out = firstWith(lines, std::string(" ") + shot + " ");
+    ASSERT_GT(out, 0) << shot << " never flies";
+    int end = out + 1;
+    while (lines.count(end) && actorIn(lines.at(end), shot).state == "Flying") ++end;
+    ASSERT_TRUE(lines.count(end)) << shot << " never ends";
+    ASSERT_GT(end, out + 10) << shot;
+    for (int f = out + 1; f < end; ++f) {
+      const ePoint3 at = actorIn(lines.at(f), shot).at, was = actorIn(lines.at(f - 1), shot).at;
+      EXPECT_NEAR(at.x, demo::kHeroStand[0], 1) << shot << " " << f;
+      EXPECT_NEAR(distance2D(at, was), demo::kSquirtSpeed - 0.2f * float(f - out - 1), 0.05) << shot << " " << f;
+    }
+    const ActorFrame ended = actorIn(lines.at(end), shot);
+    if (std::string(shot) == "drop0") {
+      EXPECT_EQ(ended.state, "Splash");
+      EXPECT_LT(std::fabs(ended.at.y - demo::kHeroStand[1]), 70) << ended.at.y;
+    } else {
+      EXPECT_EQ(ended.state, "Spent");
+      // Its life is over once more than 50 frames have passed, and the
+      // frame after it starts counts none.
+      EXPECT_EQ(end - out, int(demo::kSquirtLife) + 2) << "a glove flies its life";
+    }
+    EXPECT_GT(firstInState(lines, shot, "Flying", end), end) << shot << " never flies again";
   }
 
   // The swimmer swims up and down through the air between its points; the
