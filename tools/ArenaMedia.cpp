@@ -1,11 +1,13 @@
 #include "tools/ArenaMedia.h"
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "anim/Track.h"
 #include "collision/IsectAction.h"
+#include "core/math/AxisAngle.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
 #include "jix/Actor.h"
@@ -308,6 +310,184 @@ bool writeSwimmers(const std::string& folder) {
          writeText(folder, "scripts/arena/strafer.def", strafer);
 }
 
+// The hero's egg: carried at the hand until thrown, it climbs away over its
+// release, then homes on its target at up to kEggTopSpeed a frame and
+// bursts (hidden, so back in the pool) where its sphere meets anything.
+bool writeEgg(const std::string& folder) {
+  const std::string egg =
+      "actor Egg {\n"
+      "  prop misc.mesh = \"objects/arena/egg\"\n"
+      "  prop misc.createActor = true\n"
+      "  prop misc.sphere.radius = 140\n"
+      "  gadget eFlyingEgg egg\n"
+      "  prop egg.releaseTime = " + num(kEggRelease) + "\n"
+      "  prop egg.startZVelocity = -" + num(kEggClimb[0]) + "\n"
+      "  prop egg.endZVelocity = -" + num(kEggClimb[1]) + "\n"
+      "  prop egg.extraVelocity = 0\n"
+      "  prop egg.acceleration = 2\n"
+      "  prop egg.maxVelocity = " + num(kEggTopSpeed) + "\n"
+      "  prop egg.autoTargeting = true\n"
+      "  when world.startFly() shift Released\n"
+      "  default state Ride {\n"
+      "  }\n"
+      "  state Released {\n"
+      "    enter {\n"
+      "      egg.setVisible()\n"
+      "      egg.release()\n"
+      "    }\n"
+      "    when egg.released() shift Flying\n"
+      "  }\n"
+      "  state Flying {\n"
+      "    enter {\n"
+      "      egg.fly(1)\n"
+      "    }\n"
+      "    update {\n"
+      "      if (egg.anyWorldCollision()) shift Burst\n"
+      "    }\n"
+      "  }\n"
+      "  state Burst {\n"
+      "    enter {\n"
+      "      egg.stop()\n"
+      "      egg.setInvisible()\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  eKeepCurrentScene keep;
+  eRef<eGroup> shell = new eGroup(eString("egg"), nullptr);
+  flatBox("eggBody", shell.get(), rgb(250, 245, 225), ePoint3(10, 10, 14))
+      ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
+  return writeMediaFile(folder, "build/win32/objects/arena/egg.ar", archiveBytes(shell.get())) &&
+         writeText(folder, "scripts/arena/egg.def", egg);
+}
+
+// A target on a post: its gadget (an egg, water or glove target) registers
+// with the hero's thrower and aims it at the disc on top; the egg's touch
+// withdraws it and takes it out of sight and out of the eggs' way.
+bool writeTargets(const std::string& folder) {
+  static constexpr const char* kGadgets[3] = {"eEggTarget", "eWaterTarget", "eGloveTarget"};
+  const auto disc = [](Actor* actor) {
+    flatBox("targetPost", actor, rgb(120, 80, 40), ePoint3(8, 8, kTargetHeight / 2));
+    ePivot* top = new ePivot(eString("targetDisc"), actor);
+    eSRP at = eSRP::identity();
+    at.position = ePoint3(0, 0, kTargetHeight);
+    top->setLocal(at);
+    flatBox("targetFace", top, rgb(230, 40, 40), ePoint3(50, 8, 50));
+  };
+  for (int32_t i = 0; i < 3; ++i) {
+    const std::string script = std::string("actor Target {\n"
+                                           "  prop misc.mesh = \"characters/arena/") + kTargetNames[i] +
+                               "\"\n"
+                               "  prop misc.box.x = 120\n  prop misc.box.y = 120\n  prop misc.box.z = 700\n"
+                               "  gadget " + kGadgets[i] + " aim\n"
+                               "  prop aim.zOffset = " + num(kTargetHeight) + "\n"
+                               "  default state Up {\n"
+                               "    enter {\n"
+                               "      aim.setEnabled()\n"
+                               "    }\n"
+                               "    when world.touch() shift Down\n"
+                               "  }\n"
+                               "  state Down {\n"
+                               "    enter {\n"
+                               "      aim.setDisabled()\n"
+                               "      aim.setInvisible()\n"
+                               "    }\n"
+                               "  }\n"
+                               "}\n";
+    if (!writeCreature(folder, kTargetNames[i], rgb(200, 200, 200), ePoint3(20, 20, 4), 0, {}, disc) ||
+        !writeText(folder, std::string("scripts/arena/") + kTargetNames[i] + ".def", script))
+      return false;
+  }
+  return true;
+}
+
+// A squirter fires its pool's shots through its thrower from a nozzle
+// turned toward the hero's stand; a shot flies its life or until it meets
+// something, then goes back to the pool.
+bool writeSquirters(const std::string& folder) {
+  static constexpr const char* kShots[2] = {"eWaterBullet", "eGloveBullet"};
+  static constexpr uint32_t kColours[2] = {rgb(80, 160, 255), rgb(220, 40, 40)};
+  for (int32_t i = 0; i < 2; ++i) {
+    const std::string name = kSquirterNames[i], shotName = name + "Shot";
+    const std::string squirter =
+        creatureHead("Squirter", kSquirterNames[i]) +
+        "  gadget eEggsFactory shots\n"
+        "  prop shots.meshName = \"scripts/arena/" + shotName + ".def\"\n"
+        "  prop shots.maxEggs = 2\n"
+        "  gadget eMultiTargetThrower thrower\n"
+        "  prop thrower.linkBoneName = \"nozzle\"\n"
+        "  prop thrower.directionBoneName = \"nozzle\"\n"
+        "  prop thrower.waitToThrowTime = 1\n"
+        "  prop thrower.sightEnabled = false\n"
+        "  gadget eDirectionCtrl dirCtrl\n"
+        "  default state Idle (\"rest\") {\n"
+        "    update {\n"
+        "      if (timer.elapsed(" + num(kSquirtPeriod) + ") && dirCtrl.isInDistant(" + num(kGunnerRange) + ")) shift Fire\n"
+        "    }\n"
+        "  }\n"
+        "  state Fire (\"rest\") {\n"
+        "    enter {\n"
+        "      thrower.showAtBone()\n"
+        "      thrower.throw()\n"
+        "    }\n"
+        "    update {\n"
+        "      if (timer.elapsed(5)) shift Idle\n"
+        "    }\n"
+        "  }\n"
+        "}\n";
+    const std::string shot =
+        "actor Squirt {\n"
+        "  prop misc.mesh = \"objects/arena/" + shotName + "\"\n"
+        "  prop misc.createActor = true\n"
+        "  prop misc.sphere.radius = 30\n"
+        "  gadget " + kShots[i] + " shot\n"
+        "  prop shot.initialVelocity = " + num(kSquirtSpeed) + "\n"
+        "  prop shot.endVelocity = " + num(kSquirtSpeed / 2) + "\n"
+        "  prop shot.liveTime = " + num(kSquirtLife) + "\n"
+        "  prop shot.radius = 30\n"
+        "  when world.startFly() shift Flying\n"
+        "  default state Ready {\n"
+        "  }\n"
+        "  state Flying {\n"
+        "    enter {\n"
+        "      shot.start()\n"
+        "    }\n"
+        "    when shot.actorContact() shift Splash\n"
+        "    when shot.finished() shift Spent\n"
+        "  }\n"
+        "  state Splash {\n"
+        "    enter {\n"
+        "      shot.die()\n"
+        "    }\n"
+        "  }\n"
+        "  state Spent {\n"
+        "    enter {\n"
+        "      shot.die()\n"
+        "    }\n"
+        "  }\n"
+        "}\n";
+    // The nozzle's -Y toward the hero's stand.
+    const float yaw = std::atan2(kHeroStand[0] - kSquirters[i][0], kSquirters[i][1] - kHeroStand[1]);
+    const auto nozzle = [yaw, i](Actor* actor) {
+      ePivot* at = new ePivot(eString("nozzle"), actor);
+      eSRP place = eSRP::identity();
+      place.position = ePoint3(0, 0, 60);
+      place.rotation = eAxisAngle{ePoint3(0, 0, 1), binaryAngleOfRadians(yaw)}.toQuat();
+      at->setLocal(place);
+      flatBox("nozzleTube", at, kColours[i], ePoint3(8, 30, 8));
+    };
+    eKeepCurrentScene keep;
+    eRef<eGroup> shell = new eGroup(eString(shotName.c_str()), nullptr);
+    flatBox((shotName + "Body").c_str(), shell.get(), kColours[i], ePoint3(12, 12, 12))
+        ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
+    if (!writeCreature(folder, kSquirterNames[i], rgb(90, 90, 90), ePoint3(30, 30, 40), 0, {}, nozzle) ||
+        !writeText(folder, "scripts/arena/" + name + ".def", squirter) ||
+        !writeMediaFile(folder, ("build/win32/objects/arena/" + shotName + ".ar").c_str(), archiveBytes(shell.get())) ||
+        !writeText(folder, "scripts/arena/" + shotName + ".def", shot))
+      return false;
+  }
+  return true;
+}
+
 // The shooting panel's frame: a light border round a dark field.
 bool writePanelFrame(const std::string& folder) {
   eRef<eBitmap> frame = new eBitmap(64, 32, eBitmap::RGBA8);
@@ -362,6 +542,12 @@ void addRing(eGroup* lit) {
   placeNpc(map, kGunnerName, "scripts/arena/gunner.def", kGunnerAt[0], kGunnerAt[1]);
   placeNpc(map, kSwimmerName, "scripts/arena/swimmer.def", kSwims[2][0], kSwims[2][1], kSwims[2][2]);
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
+  for (int32_t i = 0; i < 2; ++i)
+    placeNpc(map, kSquirterNames[i], ("scripts/arena/" + std::string(kSquirterNames[i]) + ".def").c_str(),
+             kSquirters[i][0], kSquirters[i][1]);
+  for (int32_t i = 0; i < 3; ++i)
+    placeNpc(map, kTargetNames[i], ("scripts/arena/" + std::string(kTargetNames[i]) + ".def").c_str(), kTargets[i][0],
+             kTargets[i][1]);
 }
 
 // The arena's hero: the general hero that also punches, for
@@ -374,9 +560,26 @@ bool writeArenaHero(const std::string& folder) {
                    "  gadget eAttackSphere fist\n"
                    "  prop fist.bone = \"hand\"\n"
                    "  prop fist.sphere.R = 60\n"
+                   "  gadget eEggsNotStatic eggs\n"
+                   "  prop eggs.meshName = \"scripts/arena/egg.def\"\n"
+                   "  prop eggs.maxEggs = " + std::to_string(kEggPool) + "\n"
+                   "  gadget eMultiTargetThrower eggThrower\n"
+                   "  prop eggThrower.linkBoneName = \"hand\"\n"
+                   "  prop eggThrower.waitToThrowTime = 1\n"
+                   "  prop eggThrower.sightEnabled = false\n"
                    "  when pad.circle() shift Punch\n"
+                   "  when pad.quad() shift ThrowEgg\n"
                    "  state Punch {\n"
                    "    prop killer.attackType = PUNCH\n"
+                   "    update {\n"
+                   "      if (timer.elapsed(10)) shift Walk\n"
+                   "    }\n"
+                   "  }\n"
+                   "  state ThrowEgg {\n"
+                   "    enter {\n"
+                   "      eggThrower.showAtBone()\n"
+                   "      eggThrower.throw()\n"
+                   "    }\n"
                    "    update {\n"
                    "      if (timer.elapsed(10)) shift Walk\n"
                    "    }\n"
@@ -387,7 +590,7 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

@@ -69,6 +69,32 @@ inline constexpr float kStraferWake = 500;
 inline constexpr float kStrafeDistance = 200;
 inline constexpr float kStrafeFrames = 25;
 
+// The hero's eggs: the roll button shows an egg of its pool (kEggPool) at
+// its hand and throws it. The egg climbs over its release (kEggRelease
+// frames) and homes on the nearest target ahead that is still up, bursting
+// where it touches something; a touched target withdraws and vanishes. The
+// targets (an egg, a water and a glove target, kTargetNames at kTargets)
+// show their aim point, a disc kTargetHeight over the floor.
+inline constexpr int kEggPool = 2;
+inline constexpr float kEggRelease = 8;
+inline constexpr float kEggClimb[2] = {40, 20};
+inline constexpr float kEggTopSpeed = 30;
+inline constexpr const char* kTargetNames[3] = {"eggTarget", "waterTarget", "gloveTarget"};
+inline constexpr float kTargets[3][2] = {{-1333, 416}, {-1256, 726}, {-1446, 594}};
+inline constexpr float kTargetHeight = 300;
+
+// The sprinkler and the boxer (kSquirterNames at kSquirters) fire a water
+// bullet and a glove from their pools every kSquirtPeriod frames once the
+// hero is within kGunnerRange, straight from their nozzle toward the
+// hero's stand (kHeroStand); each flies at kSquirtSpeed, slowing to half over its
+// life of kSquirtLife frames, and ends on the first thing it meets.
+inline constexpr const char* kSquirterNames[2] = {"sprinkler", "boxer"};
+inline constexpr float kSquirters[2][2] = {{-835, 1000}, {-835, -150}};
+inline constexpr float kHeroStand[2] = {-835, 372};
+inline constexpr float kSquirtPeriod = 45;
+inline constexpr float kSquirtSpeed = 20;
+inline constexpr float kSquirtLife = 50;
+
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.
 bool writeArenaMedia(const std::string& folder);

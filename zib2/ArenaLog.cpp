@@ -12,19 +12,38 @@
 
 namespace {
 
-// The arena's actors, in the order their entries follow one another.
-constexpr const char* kActors[] = {"bee", "hopper", "gunner", "swimmer", "strafer"};
+// The arena's actors, in the order their entries follow one another, each
+// with the prefix of its pool's projectiles.
+struct Logged {
+  const char* name;
+  const char* shots;
+};
+constexpr Logged kActors[] = {{"bee", ""},          {"hopper", ""},     {"gunner", "shot"},   {"swimmer", ""},
+                              {"strafer", ""},      {"sprinkler", "drop"}, {"boxer", "glove"}, {"eggTarget", ""},
+                              {"waterTarget", ""},  {"gloveTarget", ""}};
 
 const char* innermostState(Actor* actor) {
   const int32_t depth = actor->_activePath.count;
   return depth > 0 ? actor->_activePath.states[depth - 1]->_name.c_str() : "-";
 }
 
+// A pool's projectiles out of it: " PREFIXi X Y Z STATE" for each.
+void logPool(Actor* actor, const char* prefix) {
+  const auto* pool = static_cast<eEggsFactory*>(actor->findGadget(&eEggsFactory::typeInfo));
+  if (!pool) return;
+  for (int32_t i = 0; i < pool->_eggs.count; ++i) {
+    Actor* shot = pool->_eggs[i];
+    if (!shot->getParent()) continue;
+    const ePoint3 s = shot->getWorld().position;
+    std::printf(" %s%i %.2f %.2f %.2f %s", prefix, i, double(s.x), double(s.y), double(s.z), innermostState(shot));
+  }
+}
+
 }  // namespace
 
 void logArena(eScene* scene) {
   if (!scene) return;
-  for (const char* name : kActors) {
+  for (const auto& [name, shots] : kActors) {
     Actor* actor = eKindCast<Actor>(scene->findNodeByName(eString(name)));
     if (!actor) continue;
     const ePoint3 p = actor->getWorld().position;
@@ -34,13 +53,8 @@ void logArena(eScene* scene) {
       std::printf(" float%i %g", kept->_id, double(theGame.getPersistentFloat(kept->_id)));
     if (const auto* score = static_cast<eBonusShooting*>(actor->findGadget(&eBonusShooting::typeInfo)))
       std::printf(" score %i best %i", score->_score, score->_bestScore);
-    // A pool's projectiles: " shotI X Y Z STATE" for each one out of the pool.
-    if (const auto* pool = static_cast<eEggsFactory*>(actor->findGadget(&eEggsFactory::typeInfo)))
-      for (int32_t i = 0; i < pool->_eggs.count; ++i) {
-        Actor* shot = pool->_eggs[i];
-        if (!shot->getParent()) continue;
-        const ePoint3 s = shot->getWorld().position;
-        std::printf(" shot%i %.2f %.2f %.2f %s", i, double(s.x), double(s.y), double(s.z), innermostState(shot));
-      }
+    logPool(actor, shots);
   }
+  // The hero's eggs.
+  if (Actor* hero = eKindCast<Actor>(scene->findNodeByName(eString("$hero")))) logPool(hero, "egg");
 }

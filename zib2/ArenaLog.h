@@ -2,7 +2,7 @@
 // The arena's part of the frame log: for each of its creatures and gadget
 // actors found in the scene, its name, place and innermost state, then
 // what it keeps: its persistent float, its shooting score and the bullets
-// out of its pool.
+// out of its pool; then the hero's eggs out of its pool.
 class eScene;
 
 void logArena(eScene* scene);

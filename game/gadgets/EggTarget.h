@@ -58,13 +58,10 @@ class eEggTarget : public Gadget {
   eString _boneName;
 };
 
+// Its own entry, with nothing of its own: every message and the script
+// interface are eEggTarget's.
 class eWaterTarget : public eEggTarget {
   E_DECLARE_CLASS(eWaterTarget);
-
- public:
-  // Its own entry, with nothing of its own: every message and the script
-  // interface are eEggTarget's, reached as the parent's.
-  static int32_t dispatcher(eObject*, eMsg*) { return -1; }
 };
 
 class eGloveTarget : public eEggTarget {

@@ -79,11 +79,11 @@ int32_t eFlyingEgg::dispatcher(eObject* object, eMsg* message) {
     const eFloatMsg* value = eKindCast<eFloatMsg>(message);
     self->_state = value && value->_arg != 0 && self->_target ? HOMING : FLYING;
   } else if (message->is("stop")) {
-    self->_state = IDLE;
+    self->ride();
   } else if (message->is("setVisible")) {
     actor->setNoCollideFlags(0);
     actor->_flags |= NF_VISIBLE;
-    self->_state = IDLE;
+    self->ride();
   } else if (message->is("setInvisible")) {
     actor->_flags &= ~NF_VISIBLE;
   } else if (message->is("aim_to")) {
@@ -105,7 +105,13 @@ int32_t eFlyingEgg::dispatcher(eObject* object, eMsg* message) {
 void eFlyingEgg::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
   _box = actor->getALBox();
+  ride();
+}
+
+void eFlyingEgg::ride() {
   _state = IDLE;
+  _velocity = ePoint3();
+  _previousKnown = false;
 }
 
 bool eFlyingEgg::status(const eString& name, eObject* argument) {
@@ -133,7 +139,7 @@ void eFlyingEgg::applyProperties(State* state) {
 }
 
 void eFlyingEgg::restart() {
-  _state = IDLE;
+  ride();
   _speed = 0;
   _target = nullptr;
   _releaseTimer = 0;
@@ -163,9 +169,12 @@ void eFlyingEgg::update(eAnimate& player) {
   const ePoint3 p = actor->getWorld().position;
   ePoint3 next = p;
   if (_state == IDLE) {
-    _velocity = (p - _previousPosition) / dt;
+    // Its first carried frame has nothing to measure from: where it burst
+    // or was last carried is no way it moved.
+    _velocity = _previousKnown ? (p - _previousPosition) / dt : ePoint3();
     _speed = _velocity.length();
     _previousPosition = p;
+    _previousKnown = true;
     return;
   }
   if (_state == RELEASED) {

@@ -43,6 +43,9 @@ class eFlyingEgg : public Gadget {
   void update(eAnimate& player) override;
   void restart() override;
 
+  // Idle and still: a stop, a show or a restart begins a new ride, whose
+  // speed is measured from its own carried frames only.
+  void ride();
   void setTarget(eEggTarget* target);
   // The world test at the egg's new position.
   void worldTest(const ePoint3& at);
@@ -63,6 +66,7 @@ class eFlyingEgg : public Gadget {
   float _releaseTime = 100;
   float _dt = 0;
   ePoint3 _previousPosition;
+  bool _previousKnown = false;  // measured on a carried frame of this ride
   ePoint3 _velocity;
   bool _autoTargeting = false;
   float _maxDistance = 10000;

@@ -234,7 +234,9 @@ void eMultiTargetThrower::showAtBone() {
   if (scene && _linkBone) scene->getCollisionMgr().setBulletOwner(_linkBone->getALBox());
   _group->attachChild(egg, -1);
   if (scene) scene->getCollisionMgr().setBulletOwner(nullptr);
-  egg->_flags |= NF_SRP_INHERITANCE;
+  // Shown: an egg its last flight hid would go back to the pool at its next
+  // update while still held here, and be handed out twice.
+  egg->_flags |= NF_SRP_INHERITANCE | NF_VISIBLE;
   egg->_local = _attachToSceneRoot && _owner ? _owner->getWorld() : eSRP::identity();
   egg->markBoundDirty();
   tellThrower(this, egg, new eMsg(eString("beLinked")));

@@ -1,7 +1,9 @@
 // The arena played by the program under a scripted pad: its creatures read
 // back from the frame log (the bee's dash, sting and knock-back, the
-// hopper's teleport and lunge, the gunner's bullet and the energy it took,
-// the swimmer and the strafer) and the fight from a screenshot.
+// hopper's teleport and lunge, the gunner's bullets and the energy they took,
+// the hero's eggs and their targets, the sprinkler's drops and the boxer's
+// gloves, the swimmer and the strafer) and the
+// fight from a screenshot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -64,14 +66,20 @@ float distance2D(const ePoint3& a, const ePoint3& b) { return std::hypot(a.x - b
 // The pad's script: the stick pushed left until frame 13 turns the hero
 // toward the ring, forward until frame 61 walks it in, and it stands from
 // frame 62 on, facing the bee's post; the punch button is pressed in frame
-// 88, once the bee has dashed at it and stung it.
+// 88, once the bee has dashed at it and stung it, and the roll button in
+// each of kEggFrames.
 constexpr int kStandFrame = 62;
 constexpr int kPunchFrame = 88;
 constexpr int kFightShot = 92;
-constexpr int kFrames = 200;
+constexpr int kFrames = 260;
+constexpr int kEggFrames[] = {100, 130, 155};
+// One frame of the buttons at frame f, none after.
+std::string press(int f, int buttons) {
+  return std::to_string(f) + " pad 0 0 " + std::to_string(buttons) + "\n" + std::to_string(f + 1) + " pad 0 0 0\n";
+}
 const std::string kKeys = "1 pad -1000 0 0\n14 pad 0 1000 0\n" + std::to_string(kStandFrame) + " pad 0 0 0\n" +
-                          std::to_string(kPunchFrame) + " pad 0 0 4\n" + std::to_string(kPunchFrame + 1) +
-                          " pad 0 0 0\n";
+                          press(kPunchFrame, 4) + press(kEggFrames[0], 2) + press(kEggFrames[1], 2) +
+                          press(kEggFrames[2], 2);
 
 class ArenaRun : public GameFlowKeys {
  protected:
@@ -181,6 +189,94 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   ASSERT_GT(hit, flying) << "the bullet never hits";
   EXPECT_EQ(energyIn(lines.at(hit)), energyIn(lines.at(hit - 1)) - 20) << lines.at(hit);
   EXPECT_LT(distance2D(actorIn(lines.at(hit - 1), "shot0").at, heroIn(lines.at(hit - 1))), demo::kBulletReach);
+  // Hidden where it hit, the bullet is back in the pool and is the next
+  // shot: it leaves the muzzle again at its speed and takes another 20.
+  const int again = firstInState(lines, "shot0", "Flying", hit);
+  ASSERT_GT(again, hit) << "the bullet is never fired again";
+  EXPECT_EQ(actorIn(lines.at(again), demo::kGunnerName).state, "Fire");
+  for (int f = again + 1; f < again + 5; ++f)
+    EXPECT_NEAR((actorIn(lines.at(f), "shot0").at - actorIn(lines.at(f - 1), "shot0").at).length(), demo::kBulletSpeed,
+                0.1)
+        << f;
+  const int hitAgain = firstInState(lines, "shot0", "Hit", again);
+  ASSERT_GT(hitAgain, again) << "the second shot never hits";
+  EXPECT_EQ(energyIn(lines.at(hitAgain)), energyIn(lines.at(hit)) - 20) << lines.at(hitAgain);
+
+  // The hero's eggs: the roll button shows the pool's egg at the hand and
+  // throws it the next frame. It climbs over its release, 230 in 8 frames,
+  // barely moving sideways even when its last flight ended far off, then
+  // homes on the nearest target still up, 2 a frame faster each frame up
+  // to 30 (from the release's sideways speed), and bursts in the frame its sphere touches the target's disc;
+  // the target withdraws and vanishes, and the next egg takes the next
+  // nearest: the egg, the water and the glove target in turn.
+  float climb = 0;
+  for (int k = 1; k <= int(demo::kEggRelease); ++k)
+    climb += demo::kEggClimb[0] + (demo::kEggClimb[1] - demo::kEggClimb[0]) * float(k) / demo::kEggRelease;
+  EXPECT_EQ(climb, 230);
+  for (int i = 0; i < 3; ++i) {
+    const int thrown = kEggFrames[i] + 1;
+    const std::string target = demo::kTargetNames[i];
+    EXPECT_EQ(actorIn(lines.at(thrown), "egg0").state, "Released") << i;
+    const int flies = firstInState(lines, "egg0", "Flying", thrown);
+    // The frame the release ends the egg flies: its first step was the
+    // throw's frame.
+    EXPECT_EQ(flies, thrown + int(demo::kEggRelease) - 1) << i;
+    EXPECT_NEAR(actorIn(lines.at(flies), "egg0").at.z - actorIn(lines.at(thrown), "egg0").at.z,
+                climb - (demo::kEggClimb[0] + (demo::kEggClimb[1] - demo::kEggClimb[0]) / demo::kEggRelease), 1)
+        << i;
+    for (int f = thrown + 1; f <= flies; ++f)
+      EXPECT_LT(distance2D(actorIn(lines.at(f), "egg0").at, actorIn(lines.at(f - 1), "egg0").at), 3) << i << " " << f;
+    const int burst = firstInState(lines, "egg0", "Burst", flies);
+    ASSERT_GT(burst, flies) << "egg " << i << " never bursts";
+    // From the release's sideways speed (the hand's, under 2) up to the top speed.
+    ASSERT_GE(burst, flies + 15) << i;
+    for (int f = flies + 1; f < burst; ++f) {
+      const float step = (actorIn(lines.at(f), "egg0").at - actorIn(lines.at(f - 1), "egg0").at).length();
+      if (f < flies + 15) {
+        EXPECT_GT(step, 2.0f * float(f - flies) - 0.05f) << i << " " << f;
+        EXPECT_LT(step, 2.0f * float(f - flies) + 2) << i << " " << f;
+      } else {
+        EXPECT_NEAR(step, demo::kEggTopSpeed, 0.05) << i << " " << f;
+      }
+    }
+    EXPECT_EQ(firstInState(lines, target, "Down"), burst) << target;
+    EXPECT_EQ(actorIn(lines.at(burst - 1), target).state, "Up") << target;
+    const ePoint3 disc(demo::kTargets[i][0], demo::kTargets[i][1], -70 + demo::kTargetHeight);
+    const float near = (actorIn(lines.at(burst), "egg0").at - disc).length();
+    EXPECT_LT(near, 250) << target;
+    EXPECT_GT(near, 150) << target;
+    if (i < 2) EXPECT_LT(burst, kEggFrames[i + 1]) << target;
+  }
+
+  // The sprinkler's water drops and the boxer's gloves leave the nozzle at
+  // 20 a frame, slowing by a tenth of that each 5 frames, straight toward the
+  // hero's stand: a drop ends on the first actor it meets there, a glove
+  // (which meets none) after its life; both go back to their pools and fly
+  // again.
+  for (const char* shot : {"drop0", "glove0"}) {
+    const int out = firstWith(lines, std::string(" ") + shot + " ");
+    ASSERT_GT(out, 0) << shot << " never flies";
+    int end = out + 1;
+    while (lines.count(end) && actorIn(lines.at(end), shot).state == "Flying") ++end;
+    ASSERT_TRUE(lines.count(end)) << shot << " never ends";
+    ASSERT_GT(end, out + 10) << shot;
+    for (int f = out + 1; f < end; ++f) {
+      const ePoint3 at = actorIn(lines.at(f), shot).at, was = actorIn(lines.at(f - 1), shot).at;
+      EXPECT_NEAR(at.x, demo::kHeroStand[0], 1) << shot << " " << f;
+      EXPECT_NEAR(distance2D(at, was), demo::kSquirtSpeed - 0.2f * float(f - out - 1), 0.05) << shot << " " << f;
+    }
+    const ActorFrame ended = actorIn(lines.at(end), shot);
+    if (std::string(shot) == "drop0") {
+      EXPECT_EQ(ended.state, "Splash");
+      EXPECT_LT(std::fabs(ended.at.y - demo::kHeroStand[1]), 70) << ended.at.y;
+    } else {
+      EXPECT_EQ(ended.state, "Spent");
+      // Its life is over once more than 50 frames have passed, and the
+      // frame after it starts counts none.
+      EXPECT_EQ(end - out, int(demo::kSquirtLife) + 2) << "a glove flies its life";
+    }
+    EXPECT_GT(firstInState(lines, shot, "Flying", end), end) << shot << " never flies again";
+  }
 
   // The swimmer swims up and down through the air between its points; the
   // strafer steps sideways away from the hero by its stride, 8 a frame, over

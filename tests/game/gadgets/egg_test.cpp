@@ -83,6 +83,31 @@ TEST_F(EggFlightTest, AFlightAcceleratesFromRestToTheMaximumAndNoFurther) {
   EXPECT_TRUE(std::isfinite(egg->_velocity.x) && std::isfinite(egg->_speed));
 }
 
+// A pooled egg flies, stops where it bursts and is carried again from a
+// hand far off: its next release starts still, with none of the last
+// flight's speed nor the jump from where it burst to the hand.
+TEST_F(EggFlightTest, AStoppedEggIsReleasedAgainFromRest) {
+  ThrowMailbox* actor = makeListener("reused", ePoint3(0, 0, 5000));
+  eRef<eFlyingEgg> egg = eggOn(actor);
+  egg->_box = nullptr;
+  egg->_releaseTime = 10;
+  egg->_startZVelocity = egg->_endZVelocity = -20;
+  egg->_extraVelocity = 0;
+  for (const int32_t carried : {0, 1, 2}) {
+    tellFloat(egg, "fly", 0);
+    eggFrames(egg, actor, 5);
+    tell(egg, "stop");
+    // Back at the hand.
+    actor->_local.position = ePoint3(-300, 400, 100);
+    actor->computeWorld();
+    eggFrames(egg, actor, carried);
+    EXPECT_EQ(ePoint3(), egg->_velocity) << carried;
+    tell(egg, "release");
+    eggFrames(egg, actor, 1);
+    EXPECT_EQ(ePoint3(-300, 400, 120), actor->getWorld().position) << carried;
+  }
+}
+
 TEST_F(EggFlightTest, HomingTurnsAQuarterOfTheWayToTheTargetEachFrame) {
   ThrowMailbox* aimed = makeActor("nest", "?actor EggNest {\n  gadget eEggTarget aim\n  default state Idle { }\n}\n",
                                   ePoint3(1000, 0, 5000));
@@ -156,6 +181,24 @@ TEST_F(EggTargetTest, TheAimPointAndTheCurrentTime) {
   EXPECT_FALSE(target->_isCurrentTarget) << "5 frames after it was chosen";
   tell(actor, "setDisabled");
   EXPECT_EQ(0, multi->_targets.count);
+}
+
+// The water and glove targets answer a level's script as the egg target
+// does: its messages and properties compile and act.
+TEST_F(EggTargetTest, TheWaterAndGloveTargetsTakeTheEggTargetsScript) {
+  makeEggThrower();
+  for (const char* kind : {"eWaterTarget", "eGloveTarget"}) {
+    ThrowMailbox* actor = makeActor("mark",
+                                    std::string("?actor EggMark {\n  gadget ") + kind +
+                                        " aim\n  prop aim.zOffset = 30\n"
+                                        "  default state Idle {\n    enter {\n      aim.setEnabled()\n    }\n"
+                                        "    when world.down() aim.setDisabled()\n  }\n}\n",
+                                    ePoint3(100, 200, 300));
+    EXPECT_EQ(ePoint3(100, 200, 330), eggTargetOf(actor)->getPoint()) << kind;
+    EXPECT_EQ(1, multi->_targets.count) << kind;
+    tell(actor, "down");
+    EXPECT_EQ(0, multi->_targets.count) << kind;
+  }
 }
 
 TEST_F(EggTargetTest, ABoneNamedIsTheAimPointAndMustExist) {
@@ -238,6 +281,32 @@ TEST_F(EggPoolTest, EggsWithBoxesEnterTheWorldAroundTheBoneThatCarriesThem) {
   step();
   EXPECT_EQ(nullptr, egg->getParent());
   EXPECT_FALSE(egg->getALBox()->isRegistered());
+}
+
+// A projectile's script hides it where it hits; the pool takes it back, and
+// shown at the bone again it is visible, held until thrown: the pool
+// neither takes it back in between nor hands it out a second time.
+TEST_F(EggPoolTest, AnEggHiddenByItsLastFlightIsShownAgainAndHeldUntilThrown) {
+  makeEggThrower();
+  tell(eggHero, "showAtBone");
+  Actor* egg = multi->_egg;
+  ASSERT_EQ(factory->_eggs[0].get(), egg);
+  tell(eggHero, "throw");
+  step(40);
+  ASSERT_EQ(egg, multi->_lastThrown.get());
+  egg->_flags &= ~NF_VISIBLE;
+  step();
+  ASSERT_EQ(1, factory->_free[0]);
+  tell(eggHero, "showAtBone");
+  ASSERT_EQ(egg, multi->_egg.get());
+  EXPECT_TRUE(egg->_flags & NF_VISIBLE);
+  tell(eggHero, "throw");
+  step(40);
+  EXPECT_EQ(egg, multi->_lastThrown.get());
+  EXPECT_EQ(multi->_group.get(), egg->getParent());
+  EXPECT_EQ(0, factory->_free[0]) << "an egg in flight is not in the pool";
+  tell(eggHero, "showAtBone");
+  EXPECT_EQ(factory->_eggs[1].get(), multi->_egg.get());
 }
 
 TEST_F(EggPoolTest, ARestartTakesEveryEggBack) {
