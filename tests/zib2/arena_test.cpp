@@ -245,7 +245,9 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     const float near = (actorIn(lines.at(burst), "egg0").at - disc).length();
     EXPECT_LT(near, 250) << target;
     EXPECT_GT(near, 150) << target;
-    if (i < 2) EXPECT_LT(burst, kEggFrames[i + 1]) << target;
+    if (i < 2) {
+      EXPECT_LT(burst, kEggFrames[i + 1]) << target;
+    }
   }
 
   // The sprinkler's water drops and the boxer's gloves leave the nozzle at
