@@ -1,0 +1,361 @@
+#include "tools/OrchardExtras.h"
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+#include "anim/BlockIndexCtrl.h"
+#include "anim/ComponentCtrl.h"
+#include "anim/LeafCtrl.h"
+#include "anim/MorpherMod.h"
+#include "anim/MultiCtrl.h"
+#include "anim/Track.h"
+#include "collision/TouchSensor.h"
+#include "collision/Zone.h"
+#include "core/lang/String.h"
+#include "jix/Action.h"
+#include "render/Bitmap.h"
+#include "render/Environment.h"
+#include "render/FogEnv.h"
+#include "render/GLInfo.h"
+#include "render/Material.h"
+#include "render/TexImageEvaluator.h"
+#include "render/TexTransform.h"
+#include "render/Texture.h"
+#include "scene/AmbientLight.h"
+#include "scene/GeoSet.h"
+#include "scene/MultiTransform.h"
+#include "scene/Pivot.h"
+#include "scene/Proxy.h"
+#include "scene/ShapeNodes.h"
+#include "scene/TriMesh.h"
+#include "tools/DemoMedia.h"
+#include "tools/GameMedia.h"
+
+namespace demo {
+namespace {
+
+constexpr float kGround = -70;
+
+ePivot* pivotAt(const char* name, eGroup* parent, float x, float y, float z) {
+  ePivot* pivot = new ePivot(eString(name), parent);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(x, y, z);
+  pivot->setLocal(at);
+  return pivot;
+}
+
+// A float track through (time, value) keys, flat at each key.
+eLeafCtrl<eFloatKey>* floatTrack(std::initializer_list<std::pair<float, float>> keys) {
+  eLeafCtrl<eFloatKey>* track = new eLeafCtrl<eFloatKey>;
+  for (const auto& [time, value] : keys) {
+    eFloatKey key;
+    key.time = time;
+    key.value = value;
+    track->_keys.append(key);
+  }
+  return track;
+}
+
+// Plays the pivot's one looping track of the given frames from the start.
+void loop(ePivot* pivot, float frames) {
+  pivot->_flags &= ~NF_CTRL_AS_CHANGE;  // the controller gives the whole transform
+  pivot->play(pivot->_tracks.append(new eTrack(eString("loop"), 0, frames, LT_REPEAT)), 0, 0);
+}
+
+// The glade: an environment of its own inside the lit one, whose lamp (a
+// warm omni light) and glow (an ambient light) light the lamp's white box,
+// and whose fog covers the far pillar wholly.
+void addGlade(eGroup* lit) {
+  eEnvironment* glade = new eEnvironment(eString("glade"), lit);
+  eOmniLight* lamp = new eOmniLight(eString("gladeLamp"), glade);
+  lamp->_position = ePoint3(kLampAt[0], kLampAt[1], kLampAt[2]);
+  lamp->_diffuse = ePoint4(1, 0.45f, 0.1f, 1);
+  lamp->_ambient = ePoint4(0, 0, 0, 1);
+  lamp->_attenuation = ePoint3(1, 0, 0);
+  glade->_lights.append(lamp);
+  eAmbientLight* glow = new eAmbientLight;
+  glow->setName(eString("gladeGlow"));
+  glow->_ambient = ePoint4(0.1f, 0.1f, 0.25f, 1);
+  glade->attachChild(glow, -1);
+  glade->_lights.append(glow);
+  glade->_fog = new eFogEnv;
+  glade->_fog->_colour = ePoint3(kFogColour[0], kFogColour[1], kFogColour[2]);
+  glade->_fog->_start = kFogStart;
+  glade->_fog->_end = kFogEnd;
+  glade->_flags |= eEnvironment::NF_HAS_FOG;
+  eRef<eMaterial> white = checkerMaterial("lampWhite", rgb(235, 235, 235), rgb(225, 225, 225), 2);
+  solidBlock("lampBox", glade, white, ePoint3(-480, 860, kGround), ePoint3(-380, 940, kGround + 80));
+  solidBlock("fogPillar", glade, white, ePoint3(-560, 1500, kGround), ePoint3(-460, 1560, kGround + 260));
+}
+
+// Tiles whose textures move: each evaluator rewrites its bitmap's pixels as
+// the animation clock runs; the last tile's texture scrolls by its transform.
+void addTiles(eGroup* lit) {
+  eTexImageDeformer* const deformers[] = {new eSineImageEvaluator,
+                                          new eImageMoverEvaluator,
+                                          new eImageMoverAlphaGradientEvaluator,
+                                          new eHiperUnknownTexEvaluator,
+                                          new eHiperUnknownAlphaRotateTexEvaluator,
+                                          new eMotionBlurCombiner};
+  static_cast<eMotionBlurCombiner*>(deformers[5])->setLayers(new eSineImageEvaluator, 2);
+  float y = 560;
+  for (eTexImageDeformer* deformer : deformers) {
+    eRef<eMaterial> tile = checkerMaterial("movingTile", rgb(200, 180, 90), rgb(120, 90, 60), 4);
+    tile->_maps[0]->_bitmap->_evaluator = deformer;
+    solidBlock("tile", lit, tile, ePoint3(-560, y, kGround), ePoint3(-520, y + 30, kGround + 4));
+    y += 40;
+  }
+  eRef<eMaterial> scrolled = checkerMaterial("scrolledTile", rgb(200, 180, 90), rgb(120, 90, 60), 4);
+  eTexTransform* scroll = new eTexTransform;
+  scroll->UOfs = floatTrack({{0, 0}, {60, 1}});
+  scrolled->_maps[0]->_transform = scroll;
+  solidBlock("scrolledTile", lit, scrolled, ePoint3(-560, y, kGround), ePoint3(-520, y + 30, kGround + 4));
+}
+
+// A box whose shape a block-index track mixes from its first target (its
+// own) to its second (twice as tall) over frames 10 to 40 of its loop.
+void addMorph(eGroup* lit) {
+  ePivot* pivot = pivotAt(kMorphName, lit, -470, 640, kGround);
+  eRef<eMaterial> stone = checkerMaterial("morphStone", rgb(170, 150, 120), rgb(140, 120, 100), 2);
+  solidBlock("morphBody", pivot, stone, ePoint3(-20, -20, 0), ePoint3(20, 20, 40));
+  eTriMesh* body = eKindCast<eTriMesh>(pivot->findNodeByName(eString("morphBody")));
+  eGeoSet* set = body->getGeoSet();
+  eMorpherMod* morph = new eMorpherMod;
+  for (const float stretch : {1.0f, 2.0f}) {
+    const int32_t n = set->positions()->count;
+    eGeoArray<ePoint4>* positions = new eGeoArray<ePoint4>(n);
+    eGeoArray<ePoint4>* normals = new eGeoArray<ePoint4>(n);
+    for (int32_t i = 0; i < n; ++i) {
+      (*positions)[i] = (*set->positions())[i];
+      (*positions)[i].z *= stretch;
+      (*normals)[i] = (*set->normals())[i];
+    }
+    morph->_targets.append(new eMorpherTarget(positions, normals));
+  }
+  eBlockIndexCtrl* blocks = new eBlockIndexCtrl;
+  eIndexBlock first, second;
+  first.target = 0;
+  first.start = 0;
+  first.end = 10;
+  second.target = 1;
+  second.start = 40;
+  second.end = 90;
+  blocks->_blocks.append(first);
+  blocks->_blocks.append(second);
+  morph->_ctrl = new eMultiBlockIndexCtrl;
+  morph->_ctrl->_node = pivot;
+  morph->_ctrl->_tracks.append(blocks);
+  set->_modifier = morph;
+  pivot->_tracks.append(new eTrack(eString("morph"), 0, 90, LT_REPEAT));
+  pivot->play(0, 0, 0);
+}
+
+// A lantern swinging on its post: its place, turn and size from
+// per-coordinate float tracks through the per-track controllers.
+void addLantern(eGroup* lit) {
+  ePivot* lantern = pivotAt(kLanternName, lit, -520, 760, kGround + 120);
+  eRef<eMaterial> brass = checkerMaterial("brass", rgb(210, 170, 60), rgb(180, 140, 40), 2);
+  solidBlock("lanternBody", lantern, brass, ePoint3(-8, -8, 0), ePoint3(8, 8, 20));
+  eXYZPoint3Ctrl* place =
+      new eXYZPoint3Ctrl(floatTrack({{0, -520}, {30, -500}, {60, -520}}), floatTrack({{0, 760}}), floatTrack({{0, 50}}));
+  eXYZEulerRotation* swing = new eXYZEulerRotation(floatTrack({{0, -0.3f}, {30, 0.3f}, {60, -0.3f}}), nullptr, nullptr,
+                                                   EULER_XYZ_STATIC);
+  eMultiCtrl<ePoint3Ctrl>* places = new eMultiCtrl<ePoint3Ctrl>;
+  places->_ctrls.append(place);
+  eMultiCtrl<eRotationCtrl>* turns = new eMultiCtrl<eRotationCtrl>;
+  turns->_ctrls.append(swing);
+  eMultiCtrl<eFloatCtrl>* sizes = new eMultiCtrl<eFloatCtrl>;
+  sizes->_ctrls.append(floatTrack({{0, 1}, {30, 1.5f}, {60, 1}}));
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(places);
+  combine->setRotCtrl(turns);
+  combine->setSclCtrl(sizes);
+  lantern->setSRPCtrl(combine);
+  loop(lantern, 60);
+}
+
+// Unlit marks on the floor in world space, under a plain group: the level's
+// loading batches them into a world-space group drawn by its controllers.
+void addMarks(eGroup* lit) {
+  eGroup* marks = new eGroup(eString("marks"), lit);
+  eRef<eMaterial> chalk = checkerMaterial("chalk", rgb(240, 230, 200), rgb(220, 210, 180), 2);
+  chalk->_state->setLighting(false);
+  const float z = kGround + 1;
+  const ePoint3 faces[][4] = {{{-560, 300, z}, {-500, 300, z}, {-500, 360, z}, {-560, 360, z}},
+                              {{-560, 400, z}, {-500, 400, z}, {-500, 460, z}, {-560, 460, z}}};
+  facesMesh("chalkMarks", marks, chalk, eBox3{ePoint3(-560, 300, z), ePoint3(-500, 460, z)}, faces, 2);
+}
+
+// The debug pass's shapes (drawn only under their debug key), a frame
+// recorder, and a row of posts drawn as instances of one.
+void addShapes(eGroup* lit) {
+  ePivot* shapes = pivotAt("debugShapes", lit, -540, 1000, kGround);
+  eCylNode* cylinder = new eCylNode;
+  cylinder->_radius = 20;
+  cylinder->_height = 60;
+  shapes->attachChild(cylinder, -1);
+  eSphNode* sphere = new eSphNode;
+  sphere->_radius = 20;
+  shapes->attachChild(sphere, -1);
+  eGeoEdge* edges = new eGeoEdge;
+  edges->_points = new eGeoArray<ePoint4>(2);
+  (*edges->_points)[0] = ePoint4(0, 0, 0, 1);
+  (*edges->_points)[1] = ePoint4(0, 0, 60, 1);
+  shapes->attachChild(edges, -1);
+  shapes->attachChild(new eGLInfo, -1);
+
+  eMultiTransform* posts = new eMultiTransform;
+  posts->setName(eString("fencePosts"));
+  lit->attachChild(posts, -1);
+  flatBox("fencePost", posts, rgb(120, 80, 50), ePoint3(4, 4, 20));
+  posts->setInstanceCount(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    eMatrix4 at = eMatrix4::identityMatrix();
+    at.m[12] = -590;
+    at.m[13] = 300 + 100 * float(i);
+    at.m[14] = kGround;
+    posts->setInstanceMatrix(i, at);
+    posts->setInstanceColor(i, rgb(255, 255, 255));
+  }
+  posts->prepare();
+}
+
+// The keeper and what tells it things: a sphere zone round the hero's start
+// (entered as the level begins), a cylinder zone on the walk, and the touch
+// post east of the walk.
+void addKeeperAndSensors(eGroup* lit) {
+  placeObject(lit, kKeeperName, "scripts/orchardKeeper.def", ePoint3(kKeeperAt[0], kKeeperAt[1], kGround));
+  eNode* keeper = lit->findNodeByName(eString(kKeeperName));
+  eSphereZone* start = new eSphereZone;
+  start->setName(eString("startSphere"));
+  start->_centre = ePoint3(0, 160, kGround + 40);
+  start->_radius = 80;
+  lit->attachChild(start, -1);
+  start->addEnterAction(eAction(keeper, eString("heroAtStart"), nullptr, 0, true));
+  eCylinderZone* walk = new eCylinderZone;
+  walk->setName(eString("walkCylinder"));
+  ePivot* walkAt = pivotAt("walkCylinderBase", lit, 0, 420, kGround);
+  walk->_radius = 60;
+  walk->_height = 200;
+  walkAt->attachChild(walk, -1);
+  walk->addEnterAction(eAction(keeper, eString("heroOnWalk"), nullptr, 0, true));
+
+  eTouchSensor* sensor = new eTouchSensor;
+  sensor->setName(eString("touchPost"));
+  lit->attachChild(sensor, -1);
+  eRef<eMaterial> wood = checkerMaterial("postWood", rgb(150, 100, 60), rgb(130, 85, 50), 2);
+  solidBlock("touchPostBody", sensor, wood, ePoint3(kPostAt[0] - 15, kPostAt[1] - 15, kGround),
+             ePoint3(kPostAt[0] + 15, kPostAt[1] + 15, kGround + 60));
+  sensor->_tables[0].add(keeper, eString("postTouched"), nullptr, 0, false);
+}
+
+}  // namespace
+
+void addOrchardExtras(eGroup* lit) {
+  addGlade(lit);
+  addTiles(lit);
+  addMorph(lit);
+  addLantern(lit);
+  addMarks(lit);
+  addShapes(lit);
+  addKeeperAndSensors(lit);
+}
+
+bool writeOrchardExtras(const std::string& folder) {
+  // The keeper's base: its bell count, and the bell every actor hears.
+  const std::string base =
+      "actor OrchardWatcher {\n"
+      "  gadget Float bells\n"
+      "  gadget Float heard\n"
+      "  default state Watch {\n"
+      "    enter {\n"
+      "      bells.set(0)\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  const std::string keeper =
+      "actor OrchardKeeper extends OrchardWatcher {\n"
+      "  prop misc.mesh = \"objects/orchardKeeper\"\n"
+      "  prop misc.createActor = true\n"
+      "  gadget ePadGadgetSim pad\n"
+      "  prop pad.sequence = \"30 1x30 1o\"\n"
+      "  gadget eVibrate vibrate\n"
+      "  gadget SessionFloat visits\n"
+      "  gadget Float zones\n"
+      "  gadget Float touches\n"
+      "  gadget eLookAtCtrl look\n"
+      "  prop look.boneName = \"keeperHead\"\n"
+      "  prop look.axis = 2\n"
+      "  prop look.maxAngle = 90\n"
+      "  prop look.enabled = true\n"
+      "  gadget ePadLookAtCtrl glance\n"
+      "  prop glance.boneName = \"keeperEyes\"\n"
+      "  prop glance.axis = 2\n"
+      "  prop glance.maxAngle = 45\n"
+      "  gadget ePadRot aim\n"
+      "  prop aim.boneName = \"keeperArm\"\n"
+      "  prop aim.axis = 2\n"
+      "  prop aim.maxAngle = 45\n"
+      "  gadget eGiraffeNeck neck\n"
+      "  prop neck.neckName = \"keeperHead\"\n"
+      "  gadget eLookAtMeZib lookAtMe\n"
+      "  prop lookAtMe.boneName = \"keeperHead\"\n"
+      "  gadget eCollisionSphere bodySphere\n"
+      "  prop bodySphere.r = 30\n"
+      "  gadget eCollisionCylinder bodyCylinder\n"
+      "  prop bodyCylinder.r = 30\n"
+      "  prop bodyCylinder.h = 90\n"
+      "  gadget eSetCollisionFlags flags\n"
+      "  prop flags.flags = 2\n"
+      "  gadget eTurnCollisionOff quiet\n"
+      "  when me.heroAtStart() zones.inc()\n"
+      "  when me.heroOnWalk() zones.inc()\n"
+      "  when me.postTouched() touches.inc()\n"
+      "  when me.orchardBell() heard.inc()\n"
+      "  when \"orchardKeeper\".orchardBell() {\n"
+      "  }\n"
+      "  default state Watch {\n"
+      "    enter {\n"
+      "      super\n"
+      "      visits.inc()\n"
+      "      after (" + std::to_string(kBellDelay) + ") {\n"
+      "        bells.inc()\n"
+      "        bcast orchardBell()\n"
+      "        mcast OrchardKeeper.orchardBell()\n"
+      "        mcast \"orchardKeeper\".orchardBell()\n"
+      "      }\n"
+      "      if (rnd.random(2)) {\n"
+      "        log.print(\"the keeper watches\")\n"
+      "      }\n"
+      "    }\n"
+      "    state Turning {\n"
+      "      update {\n"
+      "        owner\n"
+      "      }\n"
+      "    }\n"
+      "  }\n"
+      "}\n";
+  eRef<eGroup> body = new eGroup(eString("orchardKeeper"), nullptr);
+  flatBox("keeperBody", body, rgb(120, 160, 90), ePoint3(15, 15, 40));
+  ePivot* head = pivotAt("keeperHead", body, 0, 0, 80);
+  flatBox("keeperFace", head, rgb(230, 200, 160), ePoint3(10, 10, 10));
+  ePivot* nose = pivotAt("keeperNose", head, 0, -14, 10);
+  flatBox("keeperNoseTip", nose, rgb(200, 120, 100), ePoint3(3, 6, 3));
+  pivotAt("keeperEyes", head, 0, -10, 14);
+  pivotAt("keeperArm", body, 18, 0, 60);
+  // The aiming gadget's crosshair: a ring and a cross, white on clear.
+  eRef<eBitmap> sight = new eBitmap(64, 64, eBitmap::RGBA8);
+  for (int32_t y = 0; y < 64; ++y)
+    for (int32_t x = 0; x < 64; ++x) {
+      const float r = std::hypot(float(x) - 31.5f, float(y) - 31.5f);
+      const bool ink = std::fabs(r - 24) < 2 || ((x == 31 || x == 32 || y == 31 || y == 32) && r < 20);
+      sight->setPixel(x, y, ink ? 0xFFFFFFFFu : 0x00FFFFFFu);
+    }
+  return writePicture(folder, "menu/interfejs3/celownik.tga", sight.get()) &&
+         writeArchive(folder, "build/win32/objects/orchardKeeper.ar", body.get()) &&
+         writeMediaFile(folder, "scripts/OrchardWatcher.def", textBytes(base)) &&
+         writeMediaFile(folder, "scripts/orchardKeeper.def", textBytes(keeper));
+}
+
+}  // namespace demo
