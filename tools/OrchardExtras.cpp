@@ -4,12 +4,18 @@
 #include <initializer_list>
 #include <utility>
 
+#include "anim/BezierSplineNode.h"
 #include "anim/BlockIndexCtrl.h"
 #include "anim/ComponentCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "anim/MorpherMod.h"
 #include "anim/MultiCtrl.h"
+#include "anim/PathConstrainCtrl.h"
+#include "anim/PhyTriMesh.h"
+#include "anim/ExtraCtrl.h"
+#include "anim/Spline.h"
 #include "anim/Track.h"
+#include "collision/HullShapes.h"
 #include "collision/TouchSensor.h"
 #include "collision/Zone.h"
 #include "core/lang/String.h"
@@ -97,8 +103,9 @@ void addTiles(eGroup* lit) {
                                           new eImageMoverAlphaGradientEvaluator,
                                           new eHiperUnknownTexEvaluator,
                                           new eHiperUnknownAlphaRotateTexEvaluator,
+                                          new eHiperUnknownHybridTexEvaluator,
                                           new eMotionBlurCombiner};
-  static_cast<eMotionBlurCombiner*>(deformers[5])->setLayers(new eSineImageEvaluator, 2);
+  static_cast<eMotionBlurCombiner*>(deformers[6])->setLayers(new eSineImageEvaluator, 2);
   float y = 560;
   for (eTexImageDeformer* deformer : deformers) {
     eRef<eMaterial> tile = checkerMaterial("movingTile", rgb(200, 180, 90), rgb(120, 90, 60), 4);
@@ -173,6 +180,50 @@ void addLantern(eGroup* lit) {
   combine->setSclCtrl(sizes);
   lantern->setSRPCtrl(combine);
   loop(lantern, 60);
+}
+
+// A cart running along a straight path and back: its place from a path
+// controller at a percent track's share of the path, its turn a fixed extra
+// rotation (none, read from the level's file).
+void addCart(eGroup* lit) {
+  eRef<eSpline3D> line = new eSpline3D;
+  const ePoint3 from(-580, 1100, kGround), to(-580, 1300, kGround);
+  line->addKnot(from, from, from + (to - from) * (1.0f / 3), eString("cartStart"));
+  line->addKnot(to, to + (from - to) * (1.0f / 3), to, eString("cartEnd"));
+  line->computeLength();
+  eBezierSplineNode* path = new eBezierSplineNode;
+  path->setName(eString("cartPath"));
+  path->_splines.append(line);
+  lit->attachChild(path, -1);
+  ePivot* cart = new ePivot(eString(kCartName), lit);
+  flatBox("cartBody", cart, rgb(150, 90, 40), ePoint3(12, 20, 10));
+  ePathConstrainCtrl* along = new ePathConstrainCtrl(path);
+  along->setPercentCtrl(floatTrack({{0, 0}, {30, 1}, {60, 0}}));
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(along);
+  combine->setRotCtrl(new eExtraRotCtrl);
+  cart->setSRPCtrl(combine);
+  loop(cart, 60);
+}
+
+// A flag whose cloth is skinned to its swinging bone.
+void addFlag(eGroup* lit) {
+  ePivot* pole = pivotAt("flagPole", lit, -590, 1400, kGround);
+  flatBox("flagStaff", pole, rgb(100, 70, 40), ePoint3(2, 2, 60));
+  ePivot* bone = pivotAt("flagBone", pole, 0, 0, 100);
+  bone->_flags &= ~NF_CTRL_AS_CHANGE;
+  bone->setSRPCtrl(new eSRPCombineCtrl);
+  static_cast<eSRPCombineCtrl*>(bone->getSRPCtrl())
+      ->setRotCtrl(new eXYZEulerRotation(nullptr, nullptr, floatTrack({{0, -0.4f}, {30, 0.4f}, {60, -0.4f}}),
+                                         EULER_XYZ_STATIC));
+  static_cast<eSRPCombineCtrl*>(bone->getSRPCtrl())->setPosCtrl(
+      new eXYZPoint3Ctrl(nullptr, nullptr, floatTrack({{0, 100}})));
+  bone->play(bone->_tracks.append(new eTrack(eString("wave"), 0, 60, LT_REPEAT)), 0, 0);
+  eRef<eMaterial> cloth = checkerMaterial("flagCloth", rgb(200, 40, 40), rgb(240, 240, 240), 2);
+  eTriMesh* flag = solidBlock("flagCloth", bone, cloth, ePoint3(0, -1, -20), ePoint3(40, 1, 0));
+  ePhyTriMesh* skin = new ePhyTriMesh(flag, flag->getGeoSet());
+  skin->addBone(bone, eMatrix4::identityMatrix());
+  flag->getGeoSet()->_modifier = skin;
 }
 
 // Unlit marks on the floor in world space, under a plain group: the level's
@@ -257,6 +308,8 @@ void addOrchardExtras(eGroup* lit) {
   addTiles(lit);
   addMorph(lit);
   addLantern(lit);
+  addCart(lit);
+  addFlag(lit);
   addMarks(lit);
   addShapes(lit);
   addKeeperAndSensors(lit);
@@ -306,6 +359,8 @@ bool writeOrchardExtras(const std::string& folder) {
       "  gadget eCollisionCylinder bodyCylinder\n"
       "  prop bodyCylinder.r = 30\n"
       "  prop bodyCylinder.h = 90\n"
+      "  gadget eCollisionMesh plinth\n"
+      "  prop plinth.meshName = \"keeperPlinth\"\n"
       "  gadget eSetCollisionFlags flags\n"
       "  prop flags.flags = 2\n"
       "  gadget eTurnCollisionOff quiet\n"
@@ -344,6 +399,13 @@ bool writeOrchardExtras(const std::string& folder) {
   flatBox("keeperNoseTip", nose, rgb(200, 120, 100), ePoint3(3, 6, 3));
   pivotAt("keeperEyes", head, 0, -10, 14);
   pivotAt("keeperArm", body, 18, 0, 60);
+  eRef<eMaterial> plinth = checkerMaterial("plinth", rgb(150, 140, 125), rgb(120, 110, 100), 2);
+  const ePoint3 lo(-25, -25, 0), hi(25, 25, 6);
+  const ePoint3 top[][4] = {{{lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}}};
+  facesMesh("keeperPlinth", body, plinth, eBox3{lo, hi}, top, 1);
+  eSCylinder* hull = new eSCylinder;
+  hull->setSize(20, 90);
+  body->attachChild(hull, -1);
   // The aiming gadget's crosshair: a ring and a cross, white on clear.
   eRef<eBitmap> sight = new eBitmap(64, 64, eBitmap::RGBA8);
   for (int32_t y = 0; y < 64; ++y)

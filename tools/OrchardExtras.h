@@ -14,6 +14,7 @@ namespace demo {
 inline constexpr const char* kKeeperName = "orchardKeeper";
 inline constexpr const char* kMorphName = "morphBox";
 inline constexpr const char* kLanternName = "lantern";
+inline constexpr const char* kCartName = "cart";
 // The glade's lamp and fog.
 inline constexpr float kLampAt[3] = {-420, 900, 40};
 inline constexpr float kFogColour[3] = {0.9f, 0.6f, 0.25f};
