@@ -76,13 +76,13 @@ void addGlade(eGroup* lit) {
   eEnvironment* glade = new eEnvironment(eString("glade"), lit);
   eOmniLight* lamp = new eOmniLight(eString("gladeLamp"), glade);
   lamp->_position = ePoint3(kLampAt[0], kLampAt[1], kLampAt[2]);
-  lamp->_diffuse = ePoint4(1, 0.45f, 0.1f, 1);
+  lamp->_diffuse = ePoint4(0.3f, 0.1f, 0, 1);
   lamp->_ambient = ePoint4(0, 0, 0, 1);
   lamp->_attenuation = ePoint3(1, 0, 0);
   glade->_lights.append(lamp);
   eAmbientLight* glow = new eAmbientLight;
   glow->setName(eString("gladeGlow"));
-  glow->_ambient = ePoint4(0.1f, 0.1f, 0.25f, 1);
+  glow->_ambient = ePoint4(0, 0, 0.2f, 1);
   glade->attachChild(glow, -1);
   glade->_lights.append(glow);
   glade->_fog = new eFogEnv;
@@ -90,9 +90,11 @@ void addGlade(eGroup* lit) {
   glade->_fog->_start = kFogStart;
   glade->_fog->_end = kFogEnd;
   glade->_flags |= eEnvironment::NF_HAS_FOG;
-  eRef<eMaterial> white = checkerMaterial("lampWhite", rgb(235, 235, 235), rgb(225, 225, 225), 2);
-  solidBlock("lampBox", glade, white, ePoint3(-480, 860, kGround), ePoint3(-380, 940, kGround + 80));
-  solidBlock("fogPillar", glade, white, ePoint3(-560, 1500, kGround), ePoint3(-460, 1560, kGround + 260));
+  eRef<eMaterial> grey = checkerMaterial("lampGrey", rgb(110, 110, 110), rgb(110, 110, 110), 2);
+  solidBlock("lampBox", glade, grey, ePoint3(-480, 860, kGround), ePoint3(-380, 940, kGround + 80));
+  solidBlock("fogPillar", glade, grey, ePoint3(-560, 1500, kGround), ePoint3(-460, 1560, kGround + 260));
+  // Its twin outside the glade, under the sun alone.
+  solidBlock("sunBox", lit, grey, ePoint3(-360, 860, kGround), ePoint3(-300, 940, kGround + 80));
 }
 
 // Tiles whose textures move: each evaluator rewrites its bitmap's pixels as
@@ -272,25 +274,22 @@ void addShapes(eGroup* lit) {
   posts->prepare();
 }
 
-// The keeper and what tells it things: a sphere zone round the hero's start
-// (entered as the level begins), a cylinder zone on the walk, and the touch
-// post east of the walk.
+// The keeper and what tells it things: a sphere zone and a cylinder zone on
+// the walk from the start, and the touch post beside it.
 void addKeeperAndSensors(eGroup* lit) {
   placeObject(lit, kKeeperName, "scripts/orchardKeeper.def", ePoint3(kKeeperAt[0], kKeeperAt[1], kGround));
   eNode* keeper = lit->findNodeByName(eString(kKeeperName));
-  eSphereZone* start = new eSphereZone;
-  start->setName(eString("startSphere"));
-  start->_centre = ePoint3(0, 160, kGround + 40);
-  start->_radius = 80;
-  lit->attachChild(start, -1);
-  start->addEnterAction(eAction(keeper, eString("heroAtStart"), nullptr, 0, true));
-  eCylinderZone* walk = new eCylinderZone;
-  walk->setName(eString("walkCylinder"));
-  ePivot* walkAt = pivotAt("walkCylinderBase", lit, 0, 420, kGround);
-  walk->_radius = 60;
-  walk->_height = 200;
-  walkAt->attachChild(walk, -1);
-  walk->addEnterAction(eAction(keeper, eString("heroOnWalk"), nullptr, 0, true));
+  eSphereZone* sphere = new eSphereZone;
+  sphere->setName(eString("walkSphere"));
+  sphere->_radius = kSphereZone[2];
+  pivotAt("walkSphereBase", lit, kSphereZone[0], kSphereZone[1], kGround + 40)->attachChild(sphere, -1);
+  sphere->addEnterAction(eAction(keeper, eString("heroInSphere"), nullptr, 0, true));
+  eCylinderZone* cylinder = new eCylinderZone;
+  cylinder->setName(eString("walkCylinder"));
+  cylinder->_radius = kCylinderZone[2];
+  cylinder->_height = 200;
+  pivotAt("walkCylinderBase", lit, kCylinderZone[0], kCylinderZone[1], kGround)->attachChild(cylinder, -1);
+  cylinder->addEnterAction(eAction(keeper, eString("heroInCylinder"), nullptr, 0, true));
 
   eTouchSensor* sensor = new eTouchSensor;
   sensor->setName(eString("touchPost"));
@@ -332,7 +331,8 @@ bool writeOrchardExtras(const std::string& folder) {
       "  prop misc.mesh = \"objects/orchardKeeper\"\n"
       "  prop misc.createActor = true\n"
       "  gadget ePadGadgetSim pad\n"
-      "  prop pad.sequence = \"30 1x30 1o\"\n"
+      "  prop pad.stickOnly = true\n"
+      "  prop pad.maxTime = 30\n"
       "  gadget eVibrate vibrate\n"
       "  gadget SessionFloat visits\n"
       "  gadget Float zones\n"
@@ -350,6 +350,8 @@ bool writeOrchardExtras(const std::string& folder) {
       "  prop aim.boneName = \"keeperArm\"\n"
       "  prop aim.axis = 2\n"
       "  prop aim.maxAngle = 45\n"
+      "  prop aim.allowPadManipulation = true\n"
+      "  prop aim.enabled = true\n"
       "  gadget eGiraffeNeck neck\n"
       "  prop neck.neckName = \"keeperHead\"\n"
       "  gadget eLookAtMeZib lookAtMe\n"
@@ -364,8 +366,8 @@ bool writeOrchardExtras(const std::string& folder) {
       "  gadget eSetCollisionFlags flags\n"
       "  prop flags.flags = 2\n"
       "  gadget eTurnCollisionOff quiet\n"
-      "  when me.heroAtStart() zones.inc()\n"
-      "  when me.heroOnWalk() zones.inc()\n"
+      "  when me.heroInSphere() zones.inc()\n"
+      "  when me.heroInCylinder() zones.add(10)\n"
       "  when me.postTouched() touches.inc()\n"
       "  when me.orchardBell() heard.inc()\n"
       "  when \"orchardKeeper\".orchardBell() {\n"
@@ -374,6 +376,7 @@ bool writeOrchardExtras(const std::string& folder) {
       "    enter {\n"
       "      super\n"
       "      visits.inc()\n"
+      "      vibrate.beginVibrateL(200)\n"
       "      after (" + std::to_string(kBellDelay) + ") {\n"
       "        bells.inc()\n"
       "        bcast orchardBell()\n"

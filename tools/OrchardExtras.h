@@ -16,15 +16,19 @@ inline constexpr const char* kMorphName = "morphBox";
 inline constexpr const char* kLanternName = "lantern";
 inline constexpr const char* kCartName = "cart";
 // The glade's lamp and fog.
-inline constexpr float kLampAt[3] = {-420, 900, 40};
+inline constexpr float kLampAt[3] = {-430, 800, -30};
 inline constexpr float kFogColour[3] = {0.9f, 0.6f, 0.25f};
 inline constexpr float kFogStart = 1100;
 inline constexpr float kFogEnd = 1400;
 // The keeper: where it stands, and how long its bell's delay is.
 inline constexpr float kKeeperAt[2] = {-300, 420};
-inline constexpr float kBellDelay = 1;
-// The touch post, east of the walk: the hero's run toward it touches it.
-inline constexpr float kPostAt[2] = {90, 330};
+inline constexpr float kBellDelay = 45;
+// On the walk from the start, a sphere zone and a cylinder zone (x, y,
+// radius) tell the keeper the hero came in: the sphere adds 1 to its zone
+// count, the cylinder 10. The touch post beside the walk counts touches.
+inline constexpr float kSphereZone[3] = {15, 260, 40};
+inline constexpr float kCylinderZone[3] = {30, 420, 50};
+inline constexpr float kPostAt[2] = {50, 330};
 
 // The nodes under the orchard's lit group (its world the identity).
 void addOrchardExtras(eGroup* lit);
