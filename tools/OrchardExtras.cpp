@@ -315,9 +315,11 @@ void addOrchardExtras(eGroup* lit) {
 }
 
 bool writeOrchardExtras(const std::string& folder) {
-  // The keeper's base: its bell count, and the bell every actor hears.
+  // The keeper's base: its bell count, and the bell every actor hears; a
+  // watcher vibrates the pad, by a gadget of the class its scripts declare.
   const std::string base =
       "actor OrchardWatcher {\n"
+      "  abstract gadget eVibrate\n"
       "  gadget Float bells\n"
       "  gadget Float heard\n"
       "  default state Watch {\n"
