@@ -126,10 +126,7 @@ void addTiles(eGroup* lit) {
 // own) to its second (twice as tall) over frames 10 to 40 of its loop.
 void addMorph(eGroup* lit) {
   ePivot* pivot = pivotAt(kMorphName, lit, -470, 640, kGround);
-  eRef<eMaterial> stone = checkerMaterial("morphStone", rgb(170, 150, 120), rgb(140, 120, 100), 2);
-  solidBlock("morphBody", pivot, stone, ePoint3(-20, -20, 0), ePoint3(20, 20, 40));
-  eTriMesh* body = eKindCast<eTriMesh>(pivot->findNodeByName(eString("morphBody")));
-  eGeoSet* set = body->getGeoSet();
+  eGeoSet* set = flatBox("morphBody", pivot, rgb(170, 150, 120), ePoint3(20, 20, 20))->getGeoSet();
   eMorpherMod* morph = new eMorpherMod;
   for (const float stretch : {1.0f, 2.0f}) {
     const int32_t n = set->positions()->count;
@@ -164,8 +161,7 @@ void addMorph(eGroup* lit) {
 // per-coordinate float tracks through the per-track controllers.
 void addLantern(eGroup* lit) {
   ePivot* lantern = pivotAt(kLanternName, lit, -520, 760, kGround + 120);
-  eRef<eMaterial> brass = checkerMaterial("brass", rgb(210, 170, 60), rgb(180, 140, 40), 2);
-  solidBlock("lanternBody", lantern, brass, ePoint3(-8, -8, 0), ePoint3(8, 8, 20));
+  flatBox("lanternBody", lantern, rgb(210, 170, 60), ePoint3(8, 8, 10));
   eXYZPoint3Ctrl* place =
       new eXYZPoint3Ctrl(floatTrack({{0, -520}, {30, -500}, {60, -520}}), floatTrack({{0, 760}}), floatTrack({{0, 50}}));
   eXYZEulerRotation* swing = new eXYZEulerRotation(floatTrack({{0, -0.3f}, {30, 0.3f}, {60, -0.3f}}), nullptr, nullptr,
@@ -197,7 +193,8 @@ void addCart(eGroup* lit) {
   path->setName(eString("cartPath"));
   path->_splines.append(line);
   lit->attachChild(path, -1);
-  ePivot* cart = new ePivot(eString(kCartName), lit);
+  // Standing at the path's start before its first update, clear of the camera.
+  ePivot* cart = pivotAt(kCartName, lit, from.x, from.y, from.z);
   flatBox("cartBody", cart, rgb(150, 90, 40), ePoint3(12, 20, 10));
   ePathConstrainCtrl* along = new ePathConstrainCtrl(path);
   along->setPercentCtrl(floatTrack({{0, 0}, {30, 1}, {60, 0}}));
@@ -221,8 +218,7 @@ void addFlag(eGroup* lit) {
   static_cast<eSRPCombineCtrl*>(bone->getSRPCtrl())->setPosCtrl(
       new eXYZPoint3Ctrl(nullptr, nullptr, floatTrack({{0, 100}})));
   bone->play(bone->_tracks.append(new eTrack(eString("wave"), 0, 60, LT_REPEAT)), 0, 0);
-  eRef<eMaterial> cloth = checkerMaterial("flagCloth", rgb(200, 40, 40), rgb(240, 240, 240), 2);
-  eTriMesh* flag = solidBlock("flagCloth", bone, cloth, ePoint3(0, -1, -20), ePoint3(40, 1, 0));
+  eTriMesh* flag = flatBox("flagCloth", pivotAt("flagCorner", bone, 20, 0, -20), rgb(200, 40, 40), ePoint3(20, 1, 10));
   ePhyTriMesh* skin = new ePhyTriMesh(flag, flag->getGeoSet());
   skin->addBone(bone, eMatrix4::identityMatrix());
   flag->getGeoSet()->_modifier = skin;
@@ -258,16 +254,16 @@ void addShapes(eGroup* lit) {
   shapes->attachChild(edges, -1);
   shapes->attachChild(new eGLInfo, -1);
 
+  // The posts' one mesh sits at the group's origin, where the queries find
+  // it: the group stands at the first post, clear of the walk and the camera.
   eMultiTransform* posts = new eMultiTransform;
   posts->setName(eString("fencePosts"));
-  lit->attachChild(posts, -1);
+  pivotAt("fence", lit, -590, 300, kGround)->attachChild(posts, -1);
   flatBox("fencePost", posts, rgb(120, 80, 50), ePoint3(4, 4, 20));
   posts->setInstanceCount(3);
   for (int32_t i = 0; i < 3; ++i) {
     eMatrix4 at = eMatrix4::identityMatrix();
-    at.m[12] = -590;
-    at.m[13] = 300 + 100 * float(i);
-    at.m[14] = kGround;
+    at.m[13] = 100 * float(i);
     posts->setInstanceMatrix(i, at);
     posts->setInstanceColor(i, rgb(255, 255, 255));
   }
@@ -370,7 +366,10 @@ bool writeOrchardExtras(const std::string& folder) {
       "  gadget eTurnCollisionOff quiet\n"
       "  when me.heroInSphere() zones.inc()\n"
       "  when me.heroInCylinder() zones.add(10)\n"
-      "  when me.postTouched() touches.inc()\n"
+      "  when me.postTouched() {\n"
+      "    touches.inc()\n"
+      "    shift Watch::Turning [0, 0, 0]\n"
+      "  }\n"
       "  when me.orchardBell() heard.inc()\n"
       "  when \"orchardKeeper\".orchardBell() {\n"
       "  }\n"
@@ -379,6 +378,7 @@ bool writeOrchardExtras(const std::string& folder) {
       "      super\n"
       "      visits.inc()\n"
       "      vibrate.beginVibrateL(200)\n"
+      "      anim.setRate(1, 0)\n"
       "      after (" + std::to_string(kBellDelay) + ") {\n"
       "        bells.inc()\n"
       "        bcast orchardBell()\n"

@@ -113,8 +113,12 @@ TEST_F(OrchardRun, TheKeeperItsSensorsAndTheGladeAct) {
   EXPECT_EQ(rung, 1 + int(demo::kBellDelay));
   EXPECT_EQ(keeperIn(lines.at(rung)).heard, 3);
   EXPECT_EQ(keeperIn(lines.at(rung - 1)).heard, 0);
-  EXPECT_EQ(keeperIn(lines.rbegin()->second).bells, 1);
-  EXPECT_EQ(keeperIn(lines.rbegin()->second).heard, 3);
+  // The touch below enters the keeper's state again, which rings once more
+  // kBellDelay frames later.
+  const int again = firstKeeper(lines, [](const Keeper& k) { return k.bells == 2; });
+  EXPECT_EQ(keeperIn(lines.at(again)).heard, 6);
+  EXPECT_EQ(keeperIn(lines.rbegin()->second).bells, 2);
+  EXPECT_EQ(keeperIn(lines.rbegin()->second).heard, 6);
 
   // The zones tell the keeper once each as the hero comes in: the sphere
   // adds 1 once the point 50 above the hero's feet comes within its radius
@@ -143,9 +147,17 @@ TEST_F(OrchardRun, TheKeeperItsSensorsAndTheGladeAct) {
 
   // The touch post's sensor: the hero's hull (radius 30) reaches the post's
   // west face, 15 from its centre, in frame 20, and the keeper counts one
-  // touch however long the hero brushes it.
+  // touch however long the hero brushes it, and turns to its inner state.
   const int touched = firstKeeper(lines, [](const Keeper& k) { return k.touches == 1; });
   EXPECT_EQ(touched, 20);
+  EXPECT_EQ(keeperIn(lines.at(touched - 1)).state, "Watch");
+  EXPECT_EQ(keeperIn(lines.at(touched)).state, "Turning");
+  // The shift to it from the actor's scope leaves the keeper's state and
+  // enters it again: a second visit, a second pulse, a second bell.
+  EXPECT_EQ(keeperIn(lines.at(touched)).visits, 2);
+  EXPECT_EQ(keeperIn(lines.at(touched)).vibrate, "on");
+  // Its delay counts from the update after the touch's.
+  EXPECT_EQ(again, touched + 1 + int(demo::kBellDelay));
   EXPECT_GE(heroIn(lines.at(touched)).x + 30, demo::kPostAt[0] - 15);
   EXPECT_EQ(keeperIn(lines.rbegin()->second).touches, 1);
 
@@ -173,12 +185,12 @@ TEST_F(OrchardRun, TheKeeperItsSensorsAndTheGladeAct) {
   ASSERT_EQ(shot->_width, 800);
   const uint32_t fog = demo::rgb(uint32_t(demo::kFogColour[0] * 255 + 0.5f), uint32_t(demo::kFogColour[1] * 255 + 0.5f),
                            uint32_t(demo::kFogColour[2] * 255 + 0.5f));
-  for (const auto& [x, y] : {std::pair{262, 230}, {255, 240}, {270, 240}})
+  for (const auto& [x, y] : {std::pair{265, 270}, {262, 260}, {270, 285}})
     EXPECT_EQ(pixel(shot, x, y) & 0xFFFFFF, fog & 0xFFFFFF) << x << " " << y << std::hex << " " << pixel(shot, x, y);
-  for (const auto& [x, y] : {std::pair{190, 258}, {205, 280}})
+  for (const auto& [x, y] : {std::pair{195, 310}, {215, 305}})
     EXPECT_EQ(pixel(shot, x, y) & 0xFFFFFF, demo::rgb(108, 90, 100) & 0xFFFFFF) << x << " " << y << std::hex << " "
                                                                             << pixel(shot, x, y);
-  for (const auto& [x, y] : {std::pair{232, 260}, {235, 275}})
+  for (const auto& [x, y] : {std::pair{245, 310}, {255, 305}})
     EXPECT_EQ(pixel(shot, x, y) & 0xFFFFFF, demo::rgb(86, 83, 78) & 0xFFFFFF) << x << " " << y << std::hex << " "
                                                                           << pixel(shot, x, y);
 }
