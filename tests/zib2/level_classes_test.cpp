@@ -98,7 +98,7 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
         "McastInstanceInstruction", "OwnerUpdateInstruction", "SendInstruction", "SessionFloat",
         "StaticMsgInstruction", "StaticStatusInstruction", "SuperInstruction", "eCollision", "eCollisionCylinder",
         "eCollisionMesh", "eCollisionPrimitive", "eCollisionSphere", "eCylinderZone", "eSCylinder",
-        "eSetCollisionFlags", "eSphereZone", "eTouchSensor", "eTurnCollisionOff"})
+        "eSetCollisionFlags", "eSphereZone", "eTouchSensor", "eTurnCollisionOff", "eFloatPair", "eFloatTriple"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made by any level: no class is registered under the interfaces or
   // the name without a class; nothing is of exactly the root, the
