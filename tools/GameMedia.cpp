@@ -33,6 +33,7 @@
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
+#include "tools/OrchardExtras.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
@@ -450,6 +451,7 @@ void addOrchardCourse(eGroup* lit) {
   solidRamp("ramp", lit, stone, ePoint3(-200, kRampFoot, kGround), ePoint3(200, rampTop, kUpperTop));
   solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
+  addOrchardExtras(lit);
 }
 
 bool writeLevelScene(const std::string& folder, const char* name) {
@@ -716,7 +718,7 @@ bool writeGameMedia(const std::string& folder) {
   return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHero(folder) && writeProps(folder) &&
          writeEnemy(folder) && writeFallingCrate(folder) && writeEffects(folder) &&
-         writeLevels(folder);
+         writeOrchardExtras(folder) && writeLevels(folder);
 }
 
 }  // namespace demo

@@ -32,6 +32,7 @@
 #include "zib2/ArenaLog.h"
 #include "zib2/ForestLog.h"
 #include "zib2/LakeLog.h"
+#include "zib2/OrchardLog.h"
 #include "zib2/SnowLog.h"
 #include "zib2/StoryLog.h"
 #include "zib2/game/LevelList.h"
@@ -254,6 +255,7 @@ void eProgramGamelet::present() {
         }
       }
       logArena(scene);
+      logOrchard(scene);
       // The view the frame was drawn with: the eye, its forward and up axes
       // and the vertical field of view in degrees.
       if (const eObserver* eye = _observer.get()) {

@@ -80,9 +80,48 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
     const bool idle = std::strcmp(row.name, "eShowPosition") == 0 || std::strcmp(row.name, "eTextWriterFields2") == 0;
     EXPECT_EQ(notCreated.count(row.name), idle ? 1u : 0u) << row.name;
   }
-  // Not made yet: no class is registered under the interfaces, and no level
-  // has the crane or the baseball game.
-  for (const char* missing : {"eInterface", "eSerializable", "eDzwig", "eBaseball"})
+  // The orchard's west side makes the lower rows its files use: its
+  // glade's lights and fog, moving textures, shape nodes and batches, the
+  // morph, lantern, cart and flag controllers, the keeper's look, pad,
+  // vibration and collision gadgets and its scripts' instructions, the
+  // zones and the touch sensor.
+  for (const char* made :
+       {"eGeoArray<ePhyVertex>", "eAmbientLight", "eCylNode", "eGeoEdge", "eMultiTransform", "eSphNode", "eWSGroup",
+        "eWSGroupCtrl", "eBlockIndexCtrl", "eCtrl<float>", "eExtraRotCtrl", "eGiraffeNeck", "eLeafCtrl<eFloatKey>",
+        "eLookAtCtrl", "eLookAtMeZib", "eMorpherMod", "eMorpherTarget", "eMultiBlockIndexCtrl",
+        "eMultiCtrl<eFloatCtrl>", "eMultiCtrl<ePoint3Ctrl>", "eMultiCtrl<eRotationCtrl>", "ePadLookAtCtrl", "ePadRot",
+        "ePathConstrainCtrl", "ePhyTriMesh", "eXYZEulerRotation", "eXYZPoint3Ctrl", "eFogEnv", "eGLInfo",
+        "eHiperUnknownAlphaRotateTexEvaluator", "eHiperUnknownHybridTexEvaluator", "eHiperUnknownTexEvaluator",
+        "eImageMoverAlphaGradientEvaluator", "eImageMoverEvaluator", "eMotionBlurCombiner", "eOmniLight",
+        "eSineImageEvaluator", "eTexImageDeformer", "eTexTransform", "ePadGadgetSim", "eVibrate", "AbstractGadget",
+        "ActorInstanceWhen", "AfterInstruction", "BcastInstruction", "EmptyVoidInstruction", "McastClassInstruction",
+        "McastInstanceInstruction", "OwnerUpdateInstruction", "SendInstruction", "SessionFloat",
+        "StaticMsgInstruction", "StaticStatusInstruction", "SuperInstruction", "eCollision", "eCollisionCylinder",
+        "eCollisionMesh", "eCollisionPrimitive", "eCollisionSphere", "eCylinderZone", "eSCylinder",
+        "eSetCollisionFlags", "eSphereZone", "eTouchSensor", "eTurnCollisionOff", "eFloatPair", "eFloatTriple"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // Not made by any level: no class is registered under the interfaces or
+  // the name without a class; nothing is of exactly the root, the
+  // controllers' base or the enum query's base; the language table is made
+  // at start-up, before any level; nothing sends the typed messages of a
+  // bool, a box, a rotation, a string or a range (the range's fields are
+  // never set or read), nor the traverse message; the debug shapes and the
+  // three dumping gadgets serve debugging alone; only archives of compiled
+  // code make the empty condition, the owner instruction and the send to an
+  // instance, while the game compiles its scripts from text; nothing holds
+  // the oriented-box or sphere shape, nor an array of three-float points;
+  // and the compiler, the property completer and the node-reference linker,
+  // made by every level's load, live for one call on the stack, which the
+  // count does not see.
+  for (const char* never :
+       {"eInterface", "eSerializable", "eStrangeController", "eObject", "eCtrlBase", "eEnumMsg", "eLang", "eBoolMsg",
+        "eBoxMsg", "eQuatMsg", "eStringMsg", "eRangeMsg", "eTraverseMsg", "eTrashShape", "eTrashBox", "eTrashCylinder",
+        "eTrashLine", "eTrashOBox", "eTrashSphere", "eTrashText3D", "AnimDumper", "StateDumper", "MsgDumper",
+        "EmptyBoolInstruction", "OwnerInstruction", "SendInstanceInstruction", "eOBoxShape", "eSphereShape",
+        "eGeoArray<ePoint3>", "Parser", "PropertyCompleter", "NodeRefLinker"})
+    EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
+  // Not made yet: no level has the crane or the baseball game.
+  for (const char* missing : {"eDzwig", "eBaseball"})
     EXPECT_EQ(notCreated.count(missing), 1u) << missing << " is not listed";
 }
 
