@@ -12,9 +12,8 @@
 #include "scene/actions.h"
 
 E_DEFINE_CLASS(eEggTarget, "eEggTarget", 0x3BF45DCD, &Gadget::typeInfo, plain, eEggTarget::dispatcher)
-// Scripts ask a class's own handler what it answers: both targets name the egg target's.
-E_DEFINE_CLASS(eWaterTarget, "eWaterTarget", 0x3BFA6DCD, &eEggTarget::typeInfo, plain, eEggTarget::dispatcher)
-E_DEFINE_CLASS(eGloveTarget, "eGloveTarget", 0x3DEABEDF, &eEggTarget::typeInfo, plain, eEggTarget::dispatcher)
+E_DEFINE_CLASS(eWaterTarget, "eWaterTarget", 0x3BFA6DCD, &eEggTarget::typeInfo, plain, eWaterTarget::dispatcher)
+E_DEFINE_CLASS(eGloveTarget, "eGloveTarget", 0x3DEABEDF, &eEggTarget::typeInfo, plain, eWaterTarget::dispatcher)
 
 int32_t eEggTarget::dispatcher(eObject* object, eMsg* message) {
   if (eEnumMsg* e = eKindCast<eEnumMsg>(message)) {

@@ -58,10 +58,14 @@ class eEggTarget : public Gadget {
   eString _boneName;
 };
 
-// Its own entry, with nothing of its own: every message and the script
-// interface are eEggTarget's.
+// Its own entry, with nothing of its own: its handler answers every message
+// and script query as eEggTarget's does (scripts ask a class's own handler
+// what it exports). The glove target shares this handler.
 class eWaterTarget : public eEggTarget {
   E_DECLARE_CLASS(eWaterTarget);
+
+ public:
+  static int32_t dispatcher(eObject* object, eMsg* message) { return eEggTarget::dispatcher(object, message); }
 };
 
 class eGloveTarget : public eEggTarget {
