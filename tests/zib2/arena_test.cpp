@@ -85,9 +85,7 @@ class ArenaRun : public GameFlowKeys {
  protected:
   void SetUp() override {
     GameFlowKeys::SetUp();
-    // The arena alone: the table of one level in the player's save folder.
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"arena\"\n")));
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"arena:2\"\n")));
+    playAlone("arena", 2);
   }
 };
 

@@ -112,6 +112,13 @@ class GameFlowRun : public ::testing::Test {
     std::filesystem::remove(saveFolder() + "items.ini");
   }
   std::string saveFolder() const { return root + "data/Zib - Quenby 2/"; }
+  // The runs of one level alone: the table of that level and its medal
+  // count in the player's save folder, so the level starts at once.
+  void playAlone(const std::string& level, int medals) {
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"" + level + "\"\n")));
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini",
+                                     demo::argumentFile("+items:\"" + level + ":" + std::to_string(medals) + "\"\n")));
+  }
   void TearDown() override { folders.leave(); }
 
   // Starts the program with its standard output in root/name (and its

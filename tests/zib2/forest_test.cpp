@@ -40,8 +40,7 @@ class ForestRun : public GameFlowKeys {
   // The forest alone in the player's table: the level starts at once.
   void SetUp() override {
     GameFlowKeys::SetUp();
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"forest\"\n")));
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"forest:2\"\n")));
+    playAlone("forest", 2);
   }
   void read(const std::string& name) {
     std::istringstream in(output(name));

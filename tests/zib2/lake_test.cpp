@@ -20,9 +20,7 @@ class LakeRun : public GameFlowKeys {
  protected:
   void SetUp() override {
     GameFlowKeys::SetUp();
-    // The lake alone, as the player's table.
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"lake\"\n")));
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"lake:2\"\n")));
+    playAlone("lake", 2);
   }
 };
 

@@ -68,9 +68,7 @@ class OrchardRun : public GameFlowKeys {
  protected:
   void SetUp() override {
     GameFlowKeys::SetUp();
-    // The orchard alone: the table of one level in the player's save folder.
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"orchard\"\n")));
-    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"orchard:0\"\n")));
+    playAlone("orchard", 0);
   }
 };
 
