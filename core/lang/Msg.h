@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/lang/Object.h"
+#include "core/lang/Ref.h"
 #include "core/lang/String.h"
 
 class eMsg : public eRefCounter {
@@ -27,3 +28,10 @@ class eMsg : public eRefCounter {
   // Kept only for the archive form.
   int32_t _tag = 0;
 };
+
+// Sends a message made for this one send (a `new eMsg`): held while it is
+// delivered, so a receiver that keeps it keeps it alive, and freed after.
+inline int32_t sendHeld(eObject* from, eObject* to, eMsg* message) {
+  const eRef<eMsg> held = message;
+  return from->send(to, held.get());
+}

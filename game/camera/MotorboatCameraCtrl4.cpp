@@ -35,7 +35,7 @@ constexpr int32_t kExtraSamples = 100;
 constexpr int32_t kObstacleMark = 0;
 constexpr int32_t kCourseMark = 3;
 
-float motorboatCameraCtrl4Heading(const ePoint3& v) { return std::atan2(v.y, v.x); }
+float headingOf(const ePoint3& v) { return std::atan2(v.y, v.x); }
 
 // Once into [0, 1), as the cyclic course parameters.
 float wrapParameter(float t) {
@@ -51,7 +51,7 @@ float wrapTurn(float angle) {
   return angle;
 }
 
-ePoint3 motorboatCameraCtrl4WorldPosition(const Actor* actor) { return actor ? actor->getWorld().position : ePoint3(); }
+ePoint3 positionOf(const Actor* actor) { return actor ? actor->getWorld().position : ePoint3(); }
 
 ePoint3 facing(const Actor* actor) {
   return actor ? actor->getWorld().rotation.rotate(ePoint3(0, -1, 0)) : ePoint3(0, -1, 0);
@@ -175,7 +175,7 @@ void eMotorboatCameraCtrl4::restart() {
   _sides[L] = _sides[R] = Side();
   _course = nullptr;
   for (int32_t side : {L, R}) _paths[side] = _dirSplines[side] = Path();
-  _heading = motorboatCameraCtrl4Heading(facing(_owner));
+  _heading = headingOf(facing(_owner));
   _courseParameter = 0;
 }
 
@@ -278,11 +278,11 @@ void eMotorboatCameraCtrl4::followUpdate(float dt) {
     return;
   }
   // 3. The heading the eye has now, unless the course wrapped.
-  const ePoint3 x = motorboatCameraCtrl4WorldPosition(_owner);
+  const ePoint3 x = positionOf(_owner);
   const float old = _courseParameter;
   projectOntoSpline(_courseParameter, *_course, x, kTolerance);
   const float moved = _courseParameter - old;
-  if (moved < kWrapJump) _heading = motorboatCameraCtrl4Heading(target - _eye);
+  if (moved < kWrapJump) _heading = headingOf(target - _eye);
   // 4.
   _coursePoint = _course->getPoint(_courseParameter);
   _courseTangent = _course->getTangent(_courseParameter).normalized();
@@ -300,14 +300,14 @@ void eMotorboatCameraCtrl4::followUpdate(float dt) {
   for (Path& d : _dirSplines) d.update(_query, r);
   // 9. The window of headings the direction splines allow.
   const float slack = tolerance * kMotorboatCameraCtrl4DegreesToRadians;
-  float a = motorboatCameraCtrl4Heading(_dirSplines[L].points[1] - _dirSplines[L].points[0]) - slack;
-  float b = motorboatCameraCtrl4Heading(_dirSplines[R].points[1] - _dirSplines[R].points[0]) + slack;
+  float a = headingOf(_dirSplines[L].points[1] - _dirSplines[L].points[0]) - slack;
+  float b = headingOf(_dirSplines[R].points[1] - _dirSplines[R].points[0]) + slack;
   if (a < -kMotorboatCameraCtrl4Pi) a += kTwoPi;
   if (b < a) b += kTwoPi;
   // 10. The hero's facing, or the course's when the hero faces back.
   ePoint3 ahead = facing(_owner);
   if (dot(ahead, _courseTangent) < 0) ahead = _courseTangent;
-  float wanted = motorboatCameraCtrl4Heading(ahead);
+  float wanted = headingOf(ahead);
   const float middle = (a + b) / 2;
   if (wanted > middle + kMotorboatCameraCtrl4Pi) wanted -= kTwoPi;
   if (wanted < middle - kMotorboatCameraCtrl4Pi) wanted += kTwoPi;
@@ -318,11 +318,11 @@ void eMotorboatCameraCtrl4::followUpdate(float dt) {
   // 12.-13. Never past either side's boundary point.
   for (int32_t side : {L, R}) findSidePoint(side, r);
   if (_sides[L].flagged) {
-    const float u = motorboatCameraCtrl4Heading(x - _sides[L].point);
+    const float u = headingOf(x - _sides[L].point);
     if (wrapAngle(h - u) < 0) h = u;
   }
   if (_sides[R].flagged) {
-    const float u = motorboatCameraCtrl4Heading(x - _sides[R].point);
+    const float u = headingOf(x - _sides[R].point);
     if (wrapAngle(h - u) > 0) h = u;
   }
   // 14.

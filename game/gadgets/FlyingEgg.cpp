@@ -25,11 +25,6 @@ constexpr float kStill = 0.001f;
 // Of each homing frame's direction: the old one and the one to the target.
 constexpr float kKeep = 0.75f, kTurn = 0.25f;
 
-void tellEgg(Gadget* from, eObject* to, eMsg* message) {
-  const eRef<eMsg> held = message;
-  from->send(to, held);
-}
-
 eQuat rotationAbout(const ePoint3& axis, float radians) {
   return eAxisAngle{axis, binaryAngleOfRadians(radians)}.toQuat();
 }
@@ -188,7 +183,7 @@ void eFlyingEgg::update(eAnimate& player) {
     _speed = length2D(v);
     if (_releaseTimer >= _releaseTime) {
       _velocity = v;
-      tellEgg(this, actor, new eMsg(eString("released")));
+      sendHeld(this, actor, new eMsg(eString("released")));
     }
   } else {
     _speed = std::clamp(_speed + dt * _acceleration, 0.0f, _maxVelocity);

@@ -43,11 +43,6 @@ eSRP initialWorld(Actor* actor) {
   return parent ? actor->getInitialSRP() * parent->getWorld() : actor->getInitialSRP();
 }
 
-void tellFlying(Gadget* from, eNode* to, eMsg* message) {
-  const eRef<eMsg> held = message;
-  from->send(to, held);
-}
-
 }  // namespace
 
 eSRP nodeWorld(eNode* node) {
@@ -89,7 +84,7 @@ int32_t eFlyingObjectCtrl::dispatcher(eObject* object, eMsg* message) {
     self->_owner->setNoCollideFlags(0);
     self->_flying = true;
     self->launch();
-    tellFlying(self, self->_owner, new eMsg(eString("thrown")));
+    sendHeld(self, self->_owner, new eMsg(eString("thrown")));
   } else if (message->is("start_carrying")) {
     Actor* actor = self->_owner;
     actor->_flags &= ~NF_SRP_INHERITANCE;
@@ -99,7 +94,7 @@ int32_t eFlyingObjectCtrl::dispatcher(eObject* object, eMsg* message) {
       actor->computeWorld();
     }
     self->_flying = false;
-    tellFlying(self, actor, new eMsg(eString("caught")));
+    sendHeld(self, actor, new eMsg(eString("caught")));
   } else if (message->is("touch")) {
     Actor* toucher = eKindCast<Actor>(refMsgObject(message));
     if (toucher && toucher->isScript("Hero")) self->offerToHero(toucher);
@@ -245,7 +240,7 @@ void eFlyingObjectCtrl::contactTest(const ePoint3& at) {
     }
   }
   if (!contact) _hadContact = false;
-  if (!wasInWater && _inWater) tellFlying(this, _owner, new eMsg(eString("intoWaterFall")));
+  if (!wasInWater && _inWater) sendHeld(this, _owner, new eMsg(eString("intoWaterFall")));
 }
 
 bool eFlyingObjectCtrl::contactResponse(ePoint3& at) {
@@ -257,7 +252,7 @@ bool eFlyingObjectCtrl::contactResponse(ePoint3& at) {
   const float speed = _velocity.length();
   const ePoint3& n = _contactNormal;
   const ePoint3 reflected = _velocity - n * (2 * dot(_velocity, n));
-  tellFlying(this, _owner, new eMsg(eString("worldContact")));
+  sendHeld(this, _owner, new eMsg(eString("worldContact")));
   _velocity = reflected.normalized() * (speed * _bounceDump);
   at += n * (_contactRadius - (_contactPoint - at).length());
   // Too little sideways speed left to go on (per frame of this step's length).
@@ -279,7 +274,7 @@ void eFlyingObjectCtrl::reincarnate() {
   actor->markBoundDirty();
   _throwerActor = nullptr;
   _hasTarget = false;
-  tellFlying(this, actor, new eMsg(eString("reincarnate")));
+  sendHeld(this, actor, new eMsg(eString("reincarnate")));
 }
 
 void eFlyingObjectCtrl::fallStep() {
@@ -293,7 +288,7 @@ void eFlyingObjectCtrl::fallStep() {
     actor->markBoundDirty();
     return;
   }
-  tellFlying(this, actor, new eMsg(eString("ground")));
+  sendHeld(this, actor, new eMsg(eString("ground")));
   actor->_flags |= NF_SRP_INHERITANCE;
   actor->_local = actor->getInitialSRP();
   actor->markBoundDirty();
@@ -306,6 +301,6 @@ void eFlyingObjectCtrl::offerToHero(Actor* hero) {
   // Held while the hero handles it: its script may take or end either.
   const eRef<Actor> object = _owner;
   const eRef<Actor> held = hero;
-  tellFlying(this, hero, new eRefMsg(eString("catch_me"), object));
-  tellFlying(this, hero, new eMsg(eString("forceTakeObjectNow")));
+  sendHeld(this, hero, new eRefMsg(eString("catch_me"), object));
+  sendHeld(this, hero, new eMsg(eString("forceTakeObjectNow")));
 }

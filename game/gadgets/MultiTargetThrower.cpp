@@ -32,11 +32,6 @@ constexpr float kNoTargetNearer = 1000000;
 const char* const kGroupName = "MultiTargetThrower group";
 const char* const kSightName = "#water_target_sight";
 
-void tellThrower(Gadget* from, eObject* to, eMsg* message) {
-  const eRef<eMsg> held = message;
-  from->send(to, held);
-}
-
 // The bone of that name below the actor; fatal when there is none.
 eNode* requiredBone(Actor* actor, const char* name, int line) {
   eNode* bone = findNode(actor, eString(name));
@@ -97,11 +92,11 @@ int32_t eMultiTargetThrower::dispatcher(eObject* object, eMsg* message) {
       self->_factory->sendToAll(new eMsg(*name));
     } else if (message->is("forward")) {
       if (self->_egg)
-        tellThrower(self, self->_egg, new eMsg(*name));
+        sendHeld(self, self->_egg, new eMsg(*name));
       else
         self->warning("no object attached.");
     } else if (self->_lastThrown) {
-      tellThrower(self, self->_lastThrown, new eMsg(*name));
+      sendHeld(self, self->_lastThrown, new eMsg(*name));
     } else {
       self->warning("no object was released.");
     }
@@ -175,7 +170,7 @@ void eMultiTargetThrower::begin(Actor* actor, State* state) {
     const ePoint3 min = eggBox->getMin(), max = eggBox->getMax();
     const float bounds[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
     for (int32_t i = 0; i < 6; ++i) request->_bounds[i] = bounds[i];
-    tellThrower(this, &scene->getCollisionMgr(), new eRefMsg(eString("create_axis_list_entry"), request));
+    sendHeld(this, &scene->getCollisionMgr(), new eRefMsg(eString("create_axis_list_entry"), request));
   }
   _lastThrown = nullptr;
 }
@@ -239,7 +234,7 @@ void eMultiTargetThrower::showAtBone() {
   egg->_flags |= NF_SRP_INHERITANCE | NF_VISIBLE;
   egg->_local = _attachToSceneRoot && _owner ? _owner->getWorld() : eSRP::identity();
   egg->markBoundDirty();
-  tellThrower(this, egg, new eMsg(eString("beLinked")));
+  sendHeld(this, egg, new eMsg(eString("beLinked")));
   _requestTime = 0;
   _carryingEgg = true;
 }
@@ -259,15 +254,15 @@ void eMultiTargetThrower::throwNow() {
   }
   const eRef<eEggTarget> aimed = target;
   egg->_flags &= ~NF_SRP_INHERITANCE;
-  tellThrower(this, egg, new eRefMsg(eString("eagle"), _owner));
-  if (_directionBone) tellThrower(this, egg, new eRefMsg(eString("orientation"), _directionBone));
+  sendHeld(this, egg, new eRefMsg(eString("eagle"), _owner));
+  if (_directionBone) sendHeld(this, egg, new eRefMsg(eString("orientation"), _directionBone));
   if (target) {
     target->setAimedBy(egg);
-    tellThrower(this, egg, new eRefMsg(eString("aim_to"), target));
+    sendHeld(this, egg, new eRefMsg(eString("aim_to"), target));
   } else {
-    tellThrower(this, egg, new eMsg(eString("aim_to")));
+    sendHeld(this, egg, new eMsg(eString("aim_to")));
   }
-  tellThrower(this, egg, new eMsg(eString("startFly")));
+  sendHeld(this, egg, new eMsg(eString("startFly")));
   _lastThrown = egg;
   _egg = nullptr;
   _sinceThrow = 0;
@@ -365,7 +360,7 @@ void eMultiTargetThrower::removeTarget(eEggTarget* target) {
   if (_lockedIndex == last) _lockedIndex = at;
   if (!wasLocked) return;
   getNextTarget();
-  if (_owner) tellThrower(this, _owner, new eMsg(eString("newTargetAcquired")));
+  if (_owner) sendHeld(this, _owner, new eMsg(eString("newTargetAcquired")));
 }
 
 void eMultiTargetThrower::postUpdate() {
@@ -381,7 +376,7 @@ void eMultiTargetThrower::hideSight() {
 }
 
 void eMultiTargetThrower::tellStrafeCenter(eEggTarget* target) {
-  if (_owner) tellThrower(this, _owner, new eRefMsg(eString("strafe_center"), target));
+  if (_owner) sendHeld(this, _owner, new eRefMsg(eString("strafe_center"), target));
 }
 
 eEggTarget* eMultiTargetThrower::lockedTarget() const {

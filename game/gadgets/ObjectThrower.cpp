@@ -26,11 +26,6 @@ constexpr float kObjectThrowerRadiansToDegrees = 57.2957763671875f;
 // Farther targets than this are never picked.
 constexpr float kFarthestTarget = 1000000;
 
-void tell(Gadget* from, eNode* to, eMsg* message) {
-  const eRef<eMsg> held = message;
-  from->send(to, held);
-}
-
 }  // namespace
 
 int32_t eObjectThrower::dispatcher(eObject* object, eMsg* message) {
@@ -53,7 +48,7 @@ int32_t eObjectThrower::dispatcher(eObject* object, eMsg* message) {
   eObjectThrower* self = static_cast<eObjectThrower*>(object);
   if (!self) return noHandler(object, message);
   if (message->is("detachObject")) {
-    if (Actor* carried = self->_carried) tell(self, carried, new eMsg(eString("crash")));
+    if (Actor* carried = self->_carried) sendHeld(self, carried, new eMsg(eString("crash")));
     self->release();
   } else if (message->is("setPowerBar")) {
     self->_powerBar.set(eKindCast<ePowerBar>(refMsgObject(message)));
@@ -62,13 +57,13 @@ int32_t eObjectThrower::dispatcher(eObject* object, eMsg* message) {
     // nothing to take.
     Actor* carried = self->_carried;
     if (!carried) return 1;
-    tell(self, carried, new eRefMsg(eString("start_carrying"), self->_hand));
+    sendHeld(self, carried, new eRefMsg(eString("start_carrying"), self->_hand));
     self->_carrying = true;
     self->_throwRequested = false;
   } else if (message->is("startAim")) {
     Actor* carried = self->_carried;
     if (!carried) return 1;
-    tell(self, carried, new eRefMsg(eString("start_aiming"), self));
+    sendHeld(self, carried, new eRefMsg(eString("start_aiming"), self));
     self->_aiming = true;
     self->_throwRequested = false;
   } else if (message->is("throw")) {
@@ -139,7 +134,7 @@ void eObjectThrower::update(eAnimate& player) {
   if (_carried && !_carrying && !objectInRange()) _carried = nullptr;
   if (_carried && _aiming) {
     _throwTime = _aimTime;
-    if (_aimTime >= _maxTime && _owner) tell(this, _owner, new eMsg(eString("timeOut")));
+    if (_aimTime >= _maxTime && _owner) sendHeld(this, _owner, new eMsg(eString("timeOut")));
   }
 }
 
@@ -152,10 +147,10 @@ void eObjectThrower::postUpdate() {
   carried->_local.position = hand.position;
   carried->markBoundDirty();
   if (_aimTime < _startFrame || !_throwRequested) return;
-  tell(this, carried, new eRefMsg(eString("hero_pos_rot"), owner));
-  tell(this, carried, new eFloatMsg(eString("power"), power()));
-  if (eFlyingTarget* target = pickTarget()) tell(this, carried, new ePoint3Msg(eString("target_pos"), target->getPoint()));
-  tell(this, carried, new eMsg(eString("start_fly")));
+  sendHeld(this, carried, new eRefMsg(eString("hero_pos_rot"), owner));
+  sendHeld(this, carried, new eFloatMsg(eString("power"), power()));
+  if (eFlyingTarget* target = pickTarget()) sendHeld(this, carried, new ePoint3Msg(eString("target_pos"), target->getPoint()));
+  sendHeld(this, carried, new eMsg(eString("start_fly")));
   _carried = nullptr;
   _carrying = _throwRequested = false;
 }

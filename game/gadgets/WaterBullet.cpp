@@ -40,11 +40,6 @@ constexpr int32_t kSplineSamples = 200;
 // The tumble of a bullet that does not align, degrees per frame about x and y.
 constexpr float kSpinX = 20, kSpinY = 10;
 
-void tellBullet(Gadget* from, eObject* to, eMsg* message) {
-  const eRef<eMsg> held = message;
-  from->send(to, held);
-}
-
 // A hit node whose material is destroyable is told so by the query's owner.
 void destroyCheck(eIsectAction& query, eNode* node) {
   const eGeometry* geometry = eKindCast<eGeometry>(node);
@@ -236,14 +231,14 @@ ePoint3 eWaterBullet::moveStep(const ePoint3& p, const ePoint3& d) {
     hit = query.iterateColliders(box) != 0;
   }
   if (!hit) return d;
-  tellBullet(this, _owner, new eMsg(eString("anyContact")));
+  sendHeld(this, _owner, new eMsg(eString("anyContact")));
   if (_owner) finish(query._actorHit ? "actorContact" : "finished");
   return ePoint3();
 }
 
 void eWaterBullet::finish(const char* event) {
   _flying = false;
-  if (_owner) tellBullet(this, _owner, new eMsg(eString(event)));
+  if (_owner) sendHeld(this, _owner, new eMsg(eString(event)));
 }
 
 eQuat eWaterBullet::orientationFromDirection(const ePoint3& d) {

@@ -5,6 +5,7 @@
 #include "core/lang/Field.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Values.h"
+#include "game/levelactors/ActorCalls.h"
 #include "game/levelactors/Motorowki.h"
 #include "hud/TextField.h"
 #include "jix/Actor.h"
@@ -23,11 +24,6 @@ constexpr float kSweepStep = 5;  // a tick
 constexpr float kThrowFrom = 100, kSweepEnd = 200;
 // The fill follows the target within a frame.
 constexpr float kFollowRate = 1000;
-
-void sendEvent(Gadget* gadget, const char* name) {
-  eRef<eMsg> event = new eMsg(eString(name));
-  gadget->send(gadget->_owner, event);
-}
 
 }  // namespace
 

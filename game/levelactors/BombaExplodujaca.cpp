@@ -12,6 +12,7 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/gadgets/FlyingObject.h"
+#include "game/levelactors/ActorCalls.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NaviPoint.h"
 #include "jix/Actor.h"
@@ -40,20 +41,6 @@ constexpr float kAlignAbove = 16, kAlignBelow = 256;
 constexpr float kArrivalSlack = 1e-4f;
 constexpr float kNoHeading = 0.001f;
 constexpr float kFollowShare = 0.7f, kRestShare = 0.1f;
-
-eTransform* heroNode() { return eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr); }
-
-eObserver* camera() { return getApplicationObserver ? getApplicationObserver() : nullptr; }
-
-eQuat turnAbout(const ePoint3& axis, float radians) {
-  eQuat q = eAxisAngle{axis, binaryAngleOfRadians(radians)}.toQuat();
-  return q.normalize();
-}
-
-void tell(eObject* from, eObject* to, const char* name) {
-  const eRef<eMsg> message = new eMsg(eString(name));
-  from->send(to, message);
-}
 
 void hideMarker(eTransform* marker) {
   if (marker) marker->clearFlag(NF_VISIBLE | NF_UPDATED);
@@ -92,7 +79,7 @@ int32_t eBombaExplodujaca::dispatcher(eObject* object, eMsg* message) {
     // Every target but a plain node comes from the thrower's map: a script
     // that names none has a mistake, and nothing flies.
     self->warning("no \"eagle\" given: the bomb does not fly");
-    if (message->is("flyToMap")) tell(self, actor, "cantFly");
+    if (message->is("flyToMap")) tellNamed(self, actor, "cantFly");
     return 1;
   }
   if (message->is("flyTo")) {
@@ -107,7 +94,7 @@ int32_t eBombaExplodujaca::dispatcher(eObject* object, eMsg* message) {
       self->_targetRotation = eQuat::identity();
       self->startFlight();
     } else {
-      tell(self, actor, "cantFly");
+      tellNamed(self, actor, "cantFly");
     }
   } else if (message->is("flyToNavi")) {
     self->pickNaviNearHero();
@@ -220,7 +207,7 @@ void eBombaExplodujaca::startFlight() {
 
 void eBombaExplodujaca::arrive() {
   hideMarker(_marker);
-  tell(this, _owner, "targetReached");
+  tellNamed(this, _owner, "targetReached");
 }
 
 void eBombaExplodujaca::update(eAnimate& player) {
@@ -284,7 +271,7 @@ eNPCMap* eBombaExplodujaca::throwerMap(const char* missing) {
 }
 
 void eBombaExplodujaca::pickNaviNearHero() {
-  const eTransform* hero = heroNode();
+  const eTransform* hero = levelHero();
   if (!hero) {
     _target = ePoint3();
     return;
@@ -293,7 +280,7 @@ void eBombaExplodujaca::pickNaviNearHero() {
   const int32_t count = map->getNaviPointCount();
   if (count == 0) error("No navi points for baloon bomb !");
   const ePoint3 a = predictHero(hero, _predictionDist);
-  const eObserver* eye = camera();
+  const eObserver* eye = levelCamera();
   // Seen: in front of the camera's plane by more than kSeenDepth. Without a
   // camera nothing is seen and the nearest point wins.
   const auto seen = [eye](const ePoint3& p) {
@@ -320,7 +307,7 @@ void eBombaExplodujaca::pickNaviNearHero() {
 }
 
 void eBombaExplodujaca::pickNamedNavi() {
-  if (!heroNode()) {
+  if (!levelHero()) {
     _target = ePoint3();
     _targetRotation = eQuat::identity();
     return;
@@ -336,7 +323,7 @@ void eBombaExplodujaca::pickNamedNavi() {
 bool eBombaExplodujaca::pickMapCell() {
   eNPCMap* map = eKindCast<eNPCMap>(_map.get());
   if (!map) map = throwerMap("No npc map");
-  const eTransform* hero = heroNode();
+  const eTransform* hero = levelHero();
   if (!hero) return false;
   const auto walkable = [map](const ePoint3& p, ePoint3& out) {
     int32_t column = 0, row = 0;

@@ -11,6 +11,7 @@
 #include "core/lang/Field.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Values.h"
+#include "game/levelactors/ActorCalls.h"
 #include "game/levelactors/Motorowki.h"
 #include "hud/Font.h"
 #include "hud/PowerBar.h"
@@ -46,11 +47,6 @@ const struct Runner {
     {"+gnom", " GNOM NOT FOUND", " splineWalkGnom  NOT FOUND"},
     {"+bosman", " BOSMAN NOT FOUND", " splineWalkBosman  NOT FOUND"},
 };
-
-void bonusBiegSendEvent(Gadget* gadget, const char* name) {
-  eRef<eMsg> event = new eMsg(eString(name));
-  gadget->send(gadget->_owner, event);
-}
 
 float floatArgument(eObject* argument) {
   const eFloat* boxed = eKindCast<eFloat>(argument);
@@ -277,7 +273,7 @@ void eBonusBieg::update(eAnimate& player) {
   if (_texts[Time]) _texts[Time]->setText(clockText(_runTime));
   const int32_t now = place();
   if (_texts[PlaceNumber]) _texts[PlaceNumber]->setText(eString::format("%i", int(now)));
-  if (float(getLoopCount()) >= _numRunLoops) bonusBiegSendEvent(this, "runFinished");
+  if (float(getLoopCount()) >= _numRunLoops) sendEvent(this, "runFinished");
 }
 
 void eBonusBieg::restart() {

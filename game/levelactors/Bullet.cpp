@@ -12,6 +12,7 @@
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
 #include "game/gadgets/FlyingObject.h"
+#include "game/levelactors/ActorCalls.h"
 #include "jix/Actor.h"
 #include "scene/MsgArgs.h"
 
@@ -31,18 +32,6 @@ constexpr float kHalfTurn = 3.14159f, kQuarterTurn = 1.570795f;
 constexpr float kBulletNoHeading = 0.0001f;
 constexpr int32_t kDeathType = 9;
 constexpr int32_t kEnergyTaken = 20;
-
-void tellBullet(eObject* from, eObject* to, eMsg* message) {
-  const eRef<eMsg> held = message;
-  from->send(to, held);
-}
-
-eTransform* bulletHeroNode() { return eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr); }
-
-eQuat bulletTurnAbout(const ePoint3& axis, float radians) {
-  eQuat q = eAxisAngle{axis, binaryAngleOfRadians(radians)}.toQuat();
-  return q.normalize();
-}
 
 }  // namespace
 
@@ -84,7 +73,7 @@ int32_t eBullet::dispatcher(eObject* object, eMsg* message) {
   } else if (message->is("setVisible")) {
     actor->_flags |= NF_VISIBLE;
   } else if (message->is("hitHero")) {
-    eTransform* hero = bulletHeroNode();
+    eTransform* hero = levelHero();
     if (!hero) return noHandler(object, message);
     self->hitHero(hero);
   } else if (message->is("eagle")) {
@@ -112,7 +101,7 @@ void eBullet::begin(Actor* actor, State* state) {
 
 bool eBullet::status(const eString& name, eObject* argument) {
   if (name.equalsText("isCollideWithHero")) {
-    const eTransform* hero = bulletHeroNode();
+    const eTransform* hero = levelHero();
     const eFloat* radius = eKindCast<eFloat>(argument);
     if (!hero || !_owner) return false;
     return (_owner->getWorld().position - hero->getWorld().position).length() < (radius ? radius->_value : 0);
@@ -152,7 +141,7 @@ void eBullet::launch() {
   actor->_local.position = p;
   actor->markBoundDirty();
   _launchPoint = p;
-  const eTransform* hero = bulletHeroNode();
+  const eTransform* hero = levelHero();
   const ePoint3 h = hero ? hero->getWorld().position : ePoint3();
   if (hero) {
     _launchDistance = length2D(p - h);
@@ -195,7 +184,7 @@ void eBullet::update(eAnimate& player) {
   // The actor's "worldCollision" handler may let it go.
   const eRef<Actor> hold = actor;
   const float dt = player._lastStep;
-  const eTransform* hero = bulletHeroNode();
+  const eTransform* hero = levelHero();
   const ePoint3 old = actor->_local.position;
   ePoint3 q = old;
   if (_autotargeting) {
@@ -219,7 +208,7 @@ void eBullet::update(eAnimate& player) {
   }
   if (wayBlocked(old, q)) {
     // It stays where it was and tells again next tick until the script acts.
-    tellBullet(this, actor, new eMsg(eString("worldCollision")));
+    sendHeld(this, actor, new eMsg(eString("worldCollision")));
     return;
   }
   actor->_local.position = q;
@@ -248,11 +237,11 @@ bool eBullet::wayBlocked(const ePoint3& a, const ePoint3& b) {
 void eBullet::alignToDirection() {
   const ePoint3 n = _direction.normalized();
   const float across = std::sqrt(n.x * n.x + n.y * n.y);
-  const eQuat yaw = bulletTurnAbout(ePoint3(0, 0, 1), std::atan2(n.x, n.y) + kHalfTurn);
+  const eQuat yaw = turnAbout(ePoint3(0, 0, 1), std::atan2(n.x, n.y) + kHalfTurn);
   eQuat target = yaw;
   if (across > kBulletNoHeading) {
     // About the turned +X: the pitch applied after the yaw.
-    const eQuat pitch = bulletTurnAbout(yaw.rotate(ePoint3(1, 0, 0)), std::atan2(-across, n.z) + kQuarterTurn);
+    const eQuat pitch = turnAbout(yaw.rotate(ePoint3(1, 0, 0)), std::atan2(-across, n.z) + kQuarterTurn);
     target.setProduct(yaw, pitch);
   }
   _owner->_local.rotation = eQuat::slerp(_owner->getWorld().rotation, target, 0.5f);
@@ -261,7 +250,7 @@ void eBullet::alignToDirection() {
 void eBullet::hitHero(eNode* hero) {
   Actor* actor = _owner;
   const ePoint3 at = actor->getWorld().position;
-  tellBullet(actor, hero, new eIntMsg(eString("death_type"), kDeathType));
-  tellBullet(this, hero, new eRefMsg(eString("decrease_energy_position"), new eFloatTriple(at.x, at.y, at.z)));
-  tellBullet(actor, hero, new eIntMsg(eString("decrease_energy"), kEnergyTaken));
+  sendHeld(actor, hero, new eIntMsg(eString("death_type"), kDeathType));
+  sendHeld(this, hero, new eRefMsg(eString("decrease_energy_position"), new eFloatTriple(at.x, at.y, at.z)));
+  sendHeld(actor, hero, new eIntMsg(eString("decrease_energy"), kEnergyTaken));
 }

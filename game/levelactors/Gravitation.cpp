@@ -10,6 +10,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
+#include "game/levelactors/ActorCalls.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/PathFinder.h"
 #include "jix/Actor.h"
@@ -39,11 +40,6 @@ constexpr float kMapPull = 0.1f;
 // Ground this little below the prop still holds it: the probe's long trace
 // finds flat ground a few millionths higher or lower from tick to tick.
 constexpr float kFloorTolerance = 0.01f;
-
-eQuat gravitationTurnAbout(const ePoint3& axis, float radians) {
-  eQuat q = eAxisAngle{axis, binaryAngleOfRadians(radians)}.toQuat();
-  return q.normalize();
-}
 
 }  // namespace
 
@@ -134,8 +130,8 @@ void eGravitation::buildShadow(Actor* actor) {
   if (trace.hasGround()) {
     ePoint3 n = trace._groundNormal;
     if (n.z < 0) n = -n;
-    const eQuat a1 = gravitationTurnAbout(ePoint3(0, 1, 0), -std::atan2(n.x, n.z));
-    const eQuat a2 = gravitationTurnAbout(ePoint3(1, 0, 0), std::atan2(n.y, std::fabs(n.z)));
+    const eQuat a1 = turnAbout(ePoint3(0, 1, 0), -std::atan2(n.x, n.z));
+    const eQuat a2 = turnAbout(ePoint3(1, 0, 0), std::atan2(n.y, std::fabs(n.z)));
     eQuat rotation;
     rotation.setProduct(world.rotation, a1);
     rotation.setProduct(rotation, a2);

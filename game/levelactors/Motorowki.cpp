@@ -10,6 +10,7 @@
 #include "core/lang/Msg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "game/levelactors/ActorCalls.h"
 #include "hud/Font.h"
 #include "hud/PowerBar.h"
 #include "hud/TextField.h"
@@ -43,11 +44,6 @@ constexpr float kWrongWayAlpha = 0.8f;
 constexpr float kWideTexts = 550;
 constexpr float kLabelRoom = 140, kLabelSpan = 150, kLabelSize = 0.5f, kLabelY = 38;
 constexpr float kLapX = 50, kPlaceX = 450;
-
-void motorowkiSendEvent(Gadget* gadget, const char* name) {
-  eRef<eMsg> event = new eMsg(eString(name));
-  gadget->send(gadget->_owner, event);
-}
 
 // The widest printable character of the font (buttons are escapes, never
 // plain characters); 'W' when the font has none.
@@ -306,7 +302,7 @@ void eMotorowki::update(eAnimate& player) {
 
   const int32_t place = placeAt(float(race.heroLap) + race.heroParameter);
   if (finishedBoats() == 3) {
-    motorowkiSendEvent(this, "ZIBLost");
+    sendEvent(this, "ZIBLost");
     setFieldAlpha(WrongWay, 0);
     setFieldAlpha(TryAgain, 1);
   }
@@ -316,11 +312,11 @@ void eMotorowki::update(eAnimate& player) {
     setFieldText(Place, eWString());
   if (race.heroLap > kLaps) {
     if (place == 1) {
-      motorowkiSendEvent(this, "ZIBWin");
+      sendEvent(this, "ZIBWin");
       for (int32_t k : {0, 1})
         if (_frames[k]) _frames[k]->_flags &= ~NF_VISIBLE;
     } else {
-      motorowkiSendEvent(this, "ZIBLost");
+      sendEvent(this, "ZIBLost");
       setFieldAlpha(TryAgain, 1);
     }
   }

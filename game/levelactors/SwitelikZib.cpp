@@ -12,6 +12,7 @@
 #include "core/lang/EnumMsg.h"
 #include "core/math/AxisAngle.h"
 #include "game/gadgets/FlyingObject.h"
+#include "game/levelactors/ActorCalls.h"
 #include "jix/Actor.h"
 #include "render/Material.h"
 #include "render/Observer.h"
@@ -46,15 +47,6 @@ constexpr float kEscapeAim = 0.05f, kCameraReach = 128, kLostTicks = 40;
 // The ceiling tests.
 constexpr float kCeilingFrom = 21, kCeilingTo = 850;
 constexpr float kHeadRadius = 80, kHeadHeight = 50;
-
-eTransform* switelikZibHeroNode() { return eKindCast<eTransform>(theGameFlowHooks.getHero ? theGameFlowHooks.getHero() : nullptr); }
-
-eObserver* switelikZibCamera() { return getApplicationObserver ? getApplicationObserver() : nullptr; }
-
-void tellFirefly(eObject* from, eObject* to, const char* name) {
-  const eRef<eMsg> message = new eMsg(eString(name));
-  from->send(to, message);
-}
 
 // The cylinder of the hero's ceiling test, which leaves water out: meshes
 // whose surface carries the water bit (a pond over the hero is no ceiling).
@@ -144,7 +136,7 @@ void eSwitelikZib::begin(Actor* actor, State* state) {
   _committed.escaping = false;
   _glow = eKindCast<eTransform>(findNode(actor, eString("fullbillboard")));
   if (_glow) _glowScale = _glow->getWorld().scale;
-  eTransform* hero = switelikZibHeroNode();
+  eTransform* hero = levelHero();
   _followTarget = hero;
   _headOffset = ePoint3(0, 0, kHeadLift);
   if (hero && !_heroHeadName.isEmpty()) {
@@ -207,7 +199,7 @@ void eSwitelikZib::update(eAnimate& player) {
   if (!_enabled || !actor) return;
   // The actor's handlers of "attached" and "finishFly" may let it go.
   const eRef<Actor> hold = actor;
-  const eObserver* eye = switelikZibCamera();
+  const eObserver* eye = levelCamera();
   if (eTransform* glow = _glow; glow && eye) {
     const float away = (actor->getWorld().position - eye->_local.position).length();
     glow->_local.scale = _glowScale * std::clamp(away / kGlowRange, kGlowLeast, 1.0f);
@@ -238,7 +230,7 @@ void eSwitelikZib::follow(float dt, float time) {
     if (d.length() <= kAttachReach) {
       _radius = 0;
       _attached = true;
-      tellFirefly(this, _owner, "attached");
+      tellNamed(this, _owner, "attached");
     } else {
       step = d.normalized() * (-kApproachSpeed * dt);
       _position += step;
@@ -282,16 +274,16 @@ void eSwitelikZib::runAway(float dt) {
     _radius -= kSpiralTightening * dt;
     if (_radius <= kTightestSpiral) {
       _radius = kTightestSpiral;
-      tellFirefly(this, actor, "finishFly");
+      tellNamed(this, actor, "finishFly");
     }
   } else {
-    const eObserver* eye = switelikZibCamera();
+    const eObserver* eye = levelCamera();
     const ePoint3 at = actor->getWorld().position;
     // Seen: in front of the camera's plane. Without a camera it is lost.
     const bool seen = eye && dot(at - eye->_local.position, eye->_forward) > 0;
     if (!_escaping) {
       if (!seen) {
-        tellFirefly(this, actor, "finishFly");
+        tellNamed(this, actor, "finishFly");
         return;
       }
       const ePoint3 spiral(std::sin(16 * kDegrees * u) * _radius, std::cos(12 * kDegrees * u) * _radius, kRise * u * u);
@@ -305,7 +297,7 @@ void eSwitelikZib::runAway(float dt) {
     _flightDirection = _escapeDirection * kEscapeAim + _flightDirection * (1 - kEscapeAim);
     _position += _flightDirection * (dt * _escapeSpeed);
     _escapeSpeed += dt;
-    if (u >= kLostTicks && !seen) tellFirefly(this, actor, "finishFly");
+    if (u >= kLostTicks && !seen) tellNamed(this, actor, "finishFly");
   }
   place(_position + offset);
   const ePoint3 step = _position + offset - was;
@@ -316,7 +308,7 @@ void eSwitelikZib::runAway(float dt) {
 
 bool eSwitelikZib::heroUnderCeiling() {
   eTransform* head = _followTarget;
-  eTransform* hero = switelikZibHeroNode();
+  eTransform* hero = levelHero();
   eALBox* box = hero ? hero->getALBox() : nullptr;
   if (!head || !box) return false;
   const ePoint3 c = head->getWorld().position + _headOffset;
