@@ -153,13 +153,33 @@ eMaterial* checkerMaterial(const char* name, uint32_t a, uint32_t b, int32_t squ
   return litMaterial(name, new eCheckerboard(128, 128, squares, squares, eBitmap::RGBA8, a, b));
 }
 
+namespace {
+
+// The box round lo..hi of parent's space in the world: the places the
+// writers set on parent and the transforms above it, composed as the load
+// composes them (their worlds are not yet computed while a scene is made).
+eBox3 worldBoxUnder(eGroup* parent, const ePoint3& lo, const ePoint3& hi) {
+  eSRP world = eSRP::identity();
+  for (eGroup* node = parent; node; node = node->getParent())
+    if (const eTransform* t = eKindCast<eTransform>(node)) world = world * t->getLocal();
+  eBox3 box{world.transformPoint(lo), world.transformPoint(lo)};
+  const eBox3 local{lo, hi};
+  for (int i = 1; i < 8; ++i) {
+    const ePoint3 p = world.transformPoint(local.getCorner(i));
+    box.merge(eBox3{p, p});
+  }
+  return box;
+}
+
+}  // namespace
+
 eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi) {
   ePivot* base = new ePivot(eString(name) + "Base", parent);
   eSRP at = eSRP::identity();
   at.position = ePoint3((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, lo.z);
   base->setLocal(at);
   eTriMesh* block = litBox(name, base, material, (hi - lo) * 0.5f);
-  new eALBox(block, eBox3{lo, hi});
+  new eALBox(block, worldBoxUnder(parent, lo, hi));
   return block;
 }
 
@@ -209,7 +229,7 @@ eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const
       {{-w, 0, 0}, {-w, l, h}, {-w, l, 0}, {-w, l, 0}},
   };
   eTriMesh* ramp = facesMesh(name, base, material, eBox3{ePoint3(-w, 0, 0), ePoint3(w, l, h)}, faces, 5);
-  new eALBox(ramp, eBox3{lo, hi});
+  new eALBox(ramp, worldBoxUnder(parent, lo, hi));
   return ramp;
 }
 

@@ -41,13 +41,13 @@ eScene* buildScene(const ePoint3& stage, float boxScale = 1, bool ground = true)
 constexpr uint32_t rgb(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
 // A lit material of squares, two colours, squares a side.
 eMaterial* checkerMaterial(const char* name, uint32_t a, uint32_t b, int32_t squares);
-// A solid block from lo to hi in the world under parent (whose world must be
-// the identity): a lit box with its box tree and a STATIC box around it.
+// A solid block from lo to hi in parent's space: a lit box with its box
+// tree and a STATIC box around it where the block stands in the world.
 eTriMesh* solidBlock(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi);
 
-// A solid ramp over the box lo..hi under parent (whose world must be the
-// identity): rising along +Y from its foot at lo.y, lo.z to the height hi.z
-// at hi.y, lit, with its box tree and a STATIC box around it.
+// A solid ramp over the box lo..hi of parent's space: rising along +Y from
+// its foot at lo.y, lo.z to the height hi.z at hi.y, lit, with its box tree
+// and a STATIC box around it where the ramp stands in the world.
 eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const ePoint3& lo, const ePoint3& hi);
 
 // A lit mesh under parent of count faces, each four corners counter-clockwise
