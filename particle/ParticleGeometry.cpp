@@ -30,7 +30,7 @@ void eParticleGeometry::setCapacity(int32_t n) {
   if (_numParticles > n) _numParticles = n;
   _vertexColors.setCount(4 * n);
   _texCoords.setCount(4 * n);
-  _vertexPositions.setCount(4 * n);
+  _vertexPositions->setCount(4 * n);
   _particleColors.setCount(n);
   _particleRotations.setCount(n);
   _particleCenters.setCount(n);
@@ -70,7 +70,7 @@ void eParticleGeometry::buildQuads(eDrawContext& context, int32_t count) {
       size *= scale;
     }
     const ePoint4& rotation = _particleRotations[i];
-    quadCorners(&_vertexPositions[4 * i], size, rotation.z, rotation.w, centre, right, up);
+    quadCorners(&(*_vertexPositions)[4 * i], size, rotation.z, rotation.w, centre, right, up);
     for (int32_t k = 0; k < 4; ++k) {
       _vertexColors[4 * i + k] = _particleColors[i];
       _texCoords[4 * i + k] = kQuadTexCoords[k];
@@ -82,7 +82,7 @@ void eParticleGeometry::draw() {
   glEnableClientState(GL_VERTEX_ARRAY);
   glEnableClientState(GL_TEXTURE_COORD_ARRAY);
   glEnableClientState(GL_COLOR_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, _vertexPositions.items);
+  glVertexPointer(3, GL_FLOAT, 0, _vertexPositions->data);
   glTexCoordPointer(2, GL_FLOAT, 0, _texCoords.items);
   glColorPointer(4, GL_FLOAT, 0, _vertexColors.items);
   glDrawArrays(GL_QUADS, 0, 4 * _numParticles);

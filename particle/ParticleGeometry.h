@@ -14,6 +14,8 @@
 // allocated per frame; only setCapacity sizes the arrays.
 #include <cstdint>
 
+#include "core/lang/GeoArray.h"
+#include "core/lang/Ref.h"
 #include "core/lang/TArray.h"
 #include "core/math/Point.h"
 #include "scene/Geometry.h"
@@ -52,7 +54,9 @@ class eParticleGeometry : public eGeometry {
   // Four entries per particle: one per corner.
   TArray<ePoint4> _vertexColors;
   TArray<ePoint2> _texCoords;
-  TArray<ePoint3> _vertexPositions;
+  // The corners in the engine's shared array class, as vertex positions are
+  // kept elsewhere; never stored (the record is the geometry's).
+  eRef<eGeoArray<ePoint3>> _vertexPositions = new eGeoArray<ePoint3>;
   // One entry per particle.
   TArray<ePoint4> _particleColors;
   TArray<ePoint4> _particleRotations;  // z sine, w cosine of the angle on screen

@@ -129,7 +129,7 @@ TEST(ParticleQuads, SetCapacityCutsTheLiveCountAndResetsEveryEntry) {
   g->setCapacity(2);
   EXPECT_EQ(g->_numParticles, 2);
   EXPECT_EQ(g->capacity(), 2);
-  EXPECT_EQ(g->_vertexPositions.count, 8);
+  EXPECT_EQ(g->_vertexPositions->count, 8);
   EXPECT_EQ(g->_vertexColors.count, 8);
   EXPECT_EQ(g->_texCoords.count, 8);
   for (int32_t i = 0; i < 2; ++i) {
@@ -184,8 +184,8 @@ TEST_F(ParticleDrawTest, ATurnedObserverGivesItsRightAndUpRows) {
   observer->setAngles(0, 0);
   centreParticles(1);
   sparks->buildQuads(*context, 1);
-  expectPoint(sparks->_vertexPositions[0], {-8, 0, 8}, "upper left");
-  expectPoint(sparks->_vertexPositions[2], {8, 0, -8}, "lower right");
+  expectPoint((*sparks->_vertexPositions)[0], {-8, 0, 8}, "upper left");
+  expectPoint((*sparks->_vertexPositions)[2], {8, 0, -8}, "lower right");
   for (int k = 0; k < 4; ++k) EXPECT_EQ(sparks->_vertexColors[k].y, 0.5f);
 }
 
