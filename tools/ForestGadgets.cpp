@@ -281,7 +281,7 @@ bool writeArrow(const std::string& folder) {
 // The mill: an actor over an external scene, its wheel turning on a loop
 // of 60 ticks, that asks the scene once, at its first update, where its
 // loop stands (the answer, when the loop has begun, goes to the program's
-// output).
+// output), and keeps the hero out of the corners behind its two boxes.
 bool writeMill(const std::string& folder) {
   eRef<ePivot> wheel = new ePivot;
   wheel->setName(eString("millWheel"));
@@ -294,6 +294,7 @@ bool writeMill(const std::string& folder) {
                      "  prop misc.mesh = \"objects/mill\"\n"
                      "  prop misc.xref = true\n"
                      "  gadget eAskXRefAboutFrame ask\n"
+                     "  gadget eFocMill471Deflector guard\n"
                      "  default state Turn {\n"
                      "    update {\n"
                      "      if (ask.inRange()) shift Asked\n"
@@ -338,7 +339,13 @@ void addGadgetActors(eGroup* parent) {
   placeProxy(parent, "lamp", "scripts/lamp.def", eProxy::OBJECT, ePoint3(200, 650, floor));
   placeProxy(parent, "lock", "scripts/lock.def", eProxy::OBJECT, ePoint3(100, 300, floor));
   placeProxy(parent, "guide", "scripts/guide.def", eProxy::OBJECT, ePoint3(0, -150, floor));
-  placeProxy(parent, "mill", "scripts/mill.def", eProxy::OBJECT, ePoint3(450, 1200, floor));
+  // The mill's boxes, its corners on either side, far off the hero's way.
+  eProxy* mill = placeProxy(parent, "mill", "scripts/mill.def", eProxy::OBJECT, ePoint3(450, 1200, floor));
+  new eTransform(eString("Box14"), mill);
+  eTransform* back = new eTransform(eString("Box15"), mill);
+  eSRP turned = eSRP::identity();
+  turned.rotation = eQuat(0, 0, 1, 0);
+  back->setLocal(turned);
   // The rings across the course, each passed as the hero walks into its
   // zone, which moves the guide on.
   for (int i = 0; i < kRingCount; ++i) {

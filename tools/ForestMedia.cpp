@@ -7,6 +7,7 @@
 #include "tools/ForestCreatures.h"
 #include "tools/ForestFountain.h"
 #include "tools/ForestGadgets.h"
+#include "tools/ForestGlue.h"
 #include "tools/ForestNavi.h"
 #include "tools/ForestParts.h"
 #include "tools/ForestRides.h"
@@ -23,7 +24,7 @@ constexpr float kCheckpointY = 600;
 bool writeForestMedia(const std::string& folder) {
   if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
       !writeGadgetActors(folder) || !writeRides(folder) ||
-      !writeNaviWalkers(folder) || !writeFountain(folder))
+      !writeNaviWalkers(folder) || !writeFountain(folder) || !writeGlueActors(folder))
     return false;
   return writeFrame(folder, "forest", [](eGroup* lit) {
     addCreatures(lit);
@@ -33,6 +34,7 @@ bool writeForestMedia(const std::string& folder) {
     addGadgetActors(lit);
     addRides(lit);
     addFountain(lit);
+    addGlueActors(lit);
     // Named after the start so that the level still begins at the start,
     // which sorts first; facing on along the course.
     placeProxy(lit, "zib02", "scripts/checkpoint.def", eProxy::OBJECT, ePoint3(0, kCheckpointY, kForestFloor),

@@ -47,10 +47,13 @@ eRef<Actor> scarecrowActor() {
 }
 
 // The forest's hero: the general one that rides a carrier while linked to
-// it, no physics of its own moving him then.
+// it, no physics of its own moving him then, walks where a script sends
+// him and holds the up-going on slopes a script asks of him.
 const char* const kHeroScript =
     "actor ForestTovik extends Hero {\n"
     "  gadget eParentListener rider\n"
+    "  gadget eGotoNavi navi\n"
+    "  gadget ePhysicsParamBlock slopes\n"
     "  when rider.linkToParent() shift Ride\n"
     "  when rider.unlink() shift Walk\n"
     "  state Ride {\n"

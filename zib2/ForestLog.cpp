@@ -4,6 +4,9 @@
 #include <cstdio>
 
 #include "game/gadgets/FreeRotate.h"
+#include "game/gadgets/GotoNavi.h"
+#include "game/gadgets/HeroParams.h"
+#include "game/gadgets/LevelSetup.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/PadSequence.h"
 #include "game/gadgets/WhaleRingManager.h"
@@ -170,6 +173,40 @@ void logNavi(eScene* scene) {
     }
 }
 
+// The glue's actors: the hare, the ring with its child actors and its
+// caps, the toad it wakes, the stump and what it sensed, the signpost with
+// its puff shown or not and the hero's order and slopes' hold.
+void logGlue(eScene* scene, const eTransform* hero) {
+  logActor(actorNamed(scene, "hare"), "hare");
+  Actor* ring = actorNamed(scene, "fairyRing");
+  if (logActor(ring, "fairyRing")) {
+    int32_t kids = 0;
+    for (int32_t i = 0; i < ring->childCount(); ++i) kids += eKindCast<Actor>(ring->childAt(i)) != nullptr;
+    std::printf(" kids %d", kids);
+  }
+  for (const char* name : {"cap", "cap_clone_0", "cap_clone_1"}) logActor(actorNamed(scene, name), name);
+  logActor(actorNamed(scene, "fairyRing.target"), "toad");
+  for (const char* name : {"stump", "acorn", "pebble"}) logActor(actorNamed(scene, name), name);
+  if (!logActor(actorNamed(scene, "signpost"), "signpost")) return;
+  // The later start it placed, where it stands and the way a hero started
+  // there faces (its -Y in the world).
+  if (const eTransform* start = eKindCast<eTransform>(scene->findNodeByName(eString("zib09")))) {
+    const eSRP& at = start->getWorld();
+    const ePoint3 face = at.rotation.rotate(ePoint3(0, -1, 0));
+    std::printf(" start %.2f %.2f %.2f %.2f %.2f", double(at.position.x), double(at.position.y),
+                double(at.position.z), double(face.x), double(face.y));
+  }
+  if (const eNode* puff = scene->findNodeByName(eString("forestPuff")))
+    std::printf(" puff %s", puff->hasFlag(NF_ENABLED) ? "on" : "off");
+  // The hero's gadgets answer their reads only through a writable actor.
+  Actor* walker = eKindCast<Actor>(const_cast<eTransform*>(hero));
+  if (!walker) return;
+  if (const auto* navi = gadgetOf<eGotoNavi>(walker))
+    std::printf(" goto %s", navi->getTarget() ? navi->getTarget()->getName().c_str() : "-");
+  if (const auto* slopes = gadgetOf<ePhysicsParamBlock>(walker))
+    std::printf(" upgoing %d %.3f", int(slopes->isNoUpGoing()), double(slopes->getNoUpGoingValue()));
+}
+
 }  // namespace
 
 void logForest(eScene* scene, const eTransform* hero) {
@@ -195,8 +232,13 @@ void logForest(eScene* scene, const eTransform* hero) {
   if (logActor(jaws, "jaws"))
     if (const auto* mouth = gadgetOf<eSzczeki>(jaws); mouth && mouth->getTarget())
       std::printf(" catch %s", mouth->getTarget()->getName().c_str());
-  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "duck", "firefly", "milestone", "mill"})
+  for (const char* name : {"hedgehog", "owl", "beetle", "fox", "duck", "firefly", "milestone"})
     logActor(actorNamed(scene, name), name);
+  // The mill and the boxes its guard keeps the hero out of.
+  Actor* mill = actorNamed(scene, "mill");
+  if (logActor(mill, "mill"))
+    if (const auto* guard = gadgetOf<eFocMill471Deflector>(mill))
+      std::printf(" guards %d", int(guard->_boxes[0].get() != nullptr) + int(guard->_boxes[1].get() != nullptr));
   // The crow and how far its roll leans its wings: their up's height.
   Actor* crow = actorNamed(scene, "crow");
   if (logActor(crow, "crow"))
@@ -220,4 +262,5 @@ void logForest(eScene* scene, const eTransform* hero) {
     for (const char* name : {"spray", "mist"})
       if (const auto* effect = eKindCast<eParticleEmiter>(fountain->findNodeByName(eString(name))))
         std::printf(" %s %d", name, liveParticles(effect));
+  logGlue(scene, hero);
 }

@@ -76,6 +76,14 @@ class ForestRun : public GameFlowKeys {
     }
     return r;
   }
+  // The k-th word after the first one that is word in the frame's line, ""
+  // when there is none: for the words that follow no actor's record.
+  std::string lineAfter(int frame, const std::string& word, size_t k = 0) const {
+    const std::vector<std::string>& w = lines.at(frame);
+    for (size_t i = 0; i + 1 + k < w.size(); ++i)
+      if (w[i] == word) return w[i + 1 + k];
+    return "";
+  }
   // The y of each of the chain's links in the frame.
   std::vector<float> links(int frame) const {
     std::vector<float> ys;
@@ -363,8 +371,49 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(record(200, "fountain").after("mist"), 30);
 
   // The mill over its external scene has asked the scene's loop by the
-  // first frame.
+  // first frame; its guard holds both its boxes.
   EXPECT_EQ(record(1, "mill").state, "Asked");
+  EXPECT_EQ(lineAfter(1, "guards"), "2");
+
+  // The hare lands at tick 90 300 ahead of the walking hero's last place,
+  // on the ground of the creatures' map.
+  EXPECT_EQ(record(89, "hare").state, "Hide");
+  EXPECT_EQ(entered("hare", "Landed"), 90);
+  EXPECT_EQ(record(90, "hare").at, hero(89) + ePoint3(0, 300, 0));
+  // The ring has copied its cap twice as it began; at tick 50 its caps glow
+  // and the toad named after it wakes, at tick 80 every cap shrinks.
+  EXPECT_EQ(lineAfter(1, "kids"), "3");
+  for (const char* cap : {"cap", "cap_clone_0", "cap_clone_1"}) {
+    EXPECT_EQ(record(49, cap).state, "Dark") << cap;
+    EXPECT_EQ(record(50, cap).state, "Glow") << cap;
+    EXPECT_EQ(record(79, cap).state, "Glow") << cap;
+    EXPECT_EQ(record(80, cap).state, "Shrunk") << cap;
+  }
+  EXPECT_EQ(record(49, "toad").state, "Sleep");
+  EXPECT_EQ(record(50, "toad").state, "Awake");
+  // The stump's ball breaks the acorn at tick 30, its post touches the
+  // pebble at tick 60, and neither reaches the other's.
+  EXPECT_EQ(record(29, "acorn").state, "Whole");
+  EXPECT_EQ(entered("acorn", "Broken"), 30);
+  EXPECT_EQ(record(59, "pebble").state, "Lie");
+  EXPECT_EQ(entered("pebble", "Touched"), 60);
+  // The signpost's order finds the hero at his spot at tick 5: the puff
+  // plays and his slopes' up-going holds at 0.5 for 30 ticks. Its later
+  // start stands at (-100, 1000), a hero there facing -X.
+  EXPECT_EQ(record(4, "signpost").state, "Wait");
+  EXPECT_EQ(record(5, "signpost").state, "Hold");
+  EXPECT_EQ(lineAfter(4, "puff"), "off");
+  EXPECT_EQ(lineAfter(5, "puff"), "on");
+  EXPECT_EQ(lineAfter(5, "goto"), "-");
+  EXPECT_EQ(lineAfter(4, "upgoing") + " " + lineAfter(4, "upgoing", 1), "0 -999.999");
+  EXPECT_EQ(lineAfter(5, "upgoing") + " " + lineAfter(5, "upgoing", 1), "1 0.500");
+  EXPECT_EQ(lineAfter(34, "upgoing"), "1");
+  EXPECT_EQ(lineAfter(35, "upgoing") + " " + lineAfter(35, "upgoing", 1), "0 0.500");
+  float start[5];
+  for (size_t k = 0; k < 5; ++k) start[k] = std::stof(lineAfter(1, "start", k));
+  EXPECT_EQ(ePoint3(start[0], start[1], start[2]), ePoint3(-100, 1000, -70));
+  EXPECT_EQ(start[3], -1);
+  EXPECT_EQ(start[4], 0);
 
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts, the fountain's spray.

@@ -100,6 +100,15 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
         "eCollisionMesh", "eCollisionPrimitive", "eCollisionSphere", "eCylinderZone", "eSCylinder",
         "eSetCollisionFlags", "eSphereZone", "eTouchSensor", "eTurnCollisionOff", "eFloatPair", "eFloatTriple"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // The forest's glue makes the target generator, the child copier, the
+  // activator, the volume sensors, the group forwarder, the hero's walk
+  // order, the effect attachment, the hero's parameter gadgets, a later
+  // start and the mill's guard; its particles' corners are a three-float
+  // array.
+  for (const char* made : {"eTargetGenerator", "eCloneChild", "eActivate", "eSphereIsectGadget",
+                           "eCylinderIsectGadget", "eGroupMsgForward", "eGotoNavi", "eAddFX", "eHeroParams",
+                           "ePhysicsParamBlock", "ePlayerStart", "eFocMill471Deflector", "eGeoArray<ePoint3>"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made by any level: no class is registered under the interfaces or
   // the name without a class; nothing is of exactly the root, the
   // controllers' base or the enum query's base; the language table is made
@@ -109,16 +118,15 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   // three dumping gadgets serve debugging alone; only archives of compiled
   // code make the empty condition, the owner instruction and the send to an
   // instance, while the game compiles its scripts from text; nothing holds
-  // the oriented-box or sphere shape, nor an array of three-float points;
-  // and the compiler, the property completer and the node-reference linker,
-  // made by every level's load, live for one call on the stack, which the
-  // count does not see.
+  // the oriented-box or sphere shape; and the compiler, the property
+  // completer and the node-reference linker, made by every level's load,
+  // live for one call on the stack, which the count does not see.
   for (const char* never :
        {"eInterface", "eSerializable", "eStrangeController", "eObject", "eCtrlBase", "eEnumMsg", "eLang", "eBoolMsg",
         "eBoxMsg", "eQuatMsg", "eStringMsg", "eRangeMsg", "eTraverseMsg", "eTrashShape", "eTrashBox", "eTrashCylinder",
         "eTrashLine", "eTrashOBox", "eTrashSphere", "eTrashText3D", "AnimDumper", "StateDumper", "MsgDumper",
         "EmptyBoolInstruction", "OwnerInstruction", "SendInstanceInstruction", "eOBoxShape", "eSphereShape",
-        "eGeoArray<ePoint3>", "Parser", "PropertyCompleter", "NodeRefLinker"})
+        "Parser", "PropertyCompleter", "NodeRefLinker"})
     EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
   // Not made yet: no level has the crane or the baseball game.
   for (const char* missing : {"eDzwig", "eBaseball"})

@@ -1,0 +1,274 @@
+#include "tools/ForestGlue.h"
+
+#include <vector>
+
+#include "anim/Track.h"
+#include "collision/IsectAction.h"
+#include "collision/SurfaceInfo.h"
+#include "jix/Actor.h"
+#include "render/Material.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "scene/ShapeNodes.h"
+#include "scene/TriMesh.h"
+#include "tools/DemoMedia.h"
+#include "tools/ForestCreatures.h"
+#include "tools/ForestParts.h"
+
+namespace demo {
+namespace {
+
+// The acorn and the pebble, each 120 right of the stump, the acorn by its
+// ball (40 to its right), the pebble by its post (40 to its left).
+constexpr float kStumpAt[2] = {520, 300};
+constexpr float kGlueSide = 40;
+
+struct GluePart {
+  const char* name;
+  eRef<Actor> actor;
+  std::string script;
+};
+
+// A shape node of the kind named name under parent at x, destroyable or not.
+template <class Shape>
+Shape* glueShape(const char* name, eGroup* parent, float x, float radius, bool destroyable) {
+  eTransform* holder = new eTransform(eString(name) + "At", parent);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(x, 0, 0);
+  holder->setLocal(at);
+  Shape* shape = new Shape;
+  shape->setName(eString(name));
+  shape->_radius = radius;
+  if constexpr (requires { shape->_height; }) shape->_height = 60;
+  eRef<eMaterial> material = new eMaterial;
+  material->_surface.pp = destroyable ? uint32_t(PP_DESTROYABLE) : 0u;
+  shape->setMaterial(material.get());
+  shape->_noCollide = 0;
+  holder->attachChild(shape, -1);
+  return shape;
+}
+
+// An actor of the colour whose mesh holds a shape of the kind.
+template <class Shape>
+eRef<Actor> shapedActor(const char* name, uint32_t colour, const char* shape, float x, bool destroyable) {
+  eRef<Actor> actor = plainActor(name, colour, ePoint3(8, 8, 10));
+  glueShape<Shape>(shape, actor.get(), x, 20, destroyable);
+  return actor;
+}
+
+// The box every sensed actor has, touched when a shape meets what it holds.
+const char* const kGlueBox = "  prop misc.box.x = 100\n  prop misc.box.y = 100\n  prop misc.box.z = 100\n";
+
+// The hare waits three seconds, then lands where the map lets it ahead of
+// the hero's last step.
+std::vector<GluePart> landers() {
+  return {{"hare", plainActor("hare", rgb(170, 150, 120), ePoint3(8, 12, 10)),
+           std::string("  node eNode map(\"/*/") + kForestMapName + "\")\n"
+           "  gadget eTargetGenerator land\n"
+           "  default state Hide {\n"
+           "    update {\n"
+           "      if (timer.elapsed(90)) shift Seek\n"
+           "    }\n"
+           "  }\n"
+           "  state Seek {\n"
+           "    enter {\n"
+           "      land.generateTarget(map)\n"
+           "    }\n"
+           "    when land.generated() shift Landed\n"
+           "    when land.cantGenerate() shift Lost\n"
+           "  }\n"
+           "  terminal state Landed {\n"
+           "    enter {\n"
+           "      land.setPosFromTarget()\n"
+           "    }\n"
+           "  }\n"
+           "  terminal state Lost {\n"
+           "  }\n"}};
+}
+
+// The ring copies its cap twice as it begins; at tick 50 it tells its caps
+// to glow and wakes the toad named after it, at tick 80 it has every cap
+// shrink.
+std::vector<GluePart> ring() {
+  return {{"fairyRing", plainActor("fairyRing", rgb(200, 200, 170), ePoint3(40, 40, 1)),
+           "  gadget eCloneChild copies\n"
+           "  prop copies.numClones = 2\n"
+           "  gadget eActivate call\n"
+           "  prop call.type = 1\n"
+           "  gadget eGroupMsgForward all\n"
+           "  prop all.actorType = \"Cap\"\n"
+           "  default state Wait {\n"
+           "    update {\n"
+           "      if (timer.elapsed(50)) shift Call\n"
+           "    }\n"
+           "  }\n"
+           "  state Call {\n"
+           "    enter {\n"
+           "      call.sendToChildren(\"glow\")\n"
+           "      call.activate()\n"
+           "    }\n"
+           "    update {\n"
+           "      if (timer.elapsed(30)) shift Shrink\n"
+           "    }\n"
+           "  }\n"
+           "  state Shrink {\n"
+           "    enter {\n"
+           "      all.forward(\"shrink\")\n"
+           "    }\n"
+           "  }\n"},
+          {"cap", plainActor("cap", rgb(220, 60, 50), ePoint3(6, 6, 8)),
+           "  default state Dark {\n"
+           "    when world.glow() shift Glow\n"
+           "  }\n"
+           "  state Glow {\n"
+           "    when world.shrink() shift Shrunk\n"
+           "  }\n"
+           "  state Shrunk {\n"
+           "  }\n"},
+          {"toad", plainActor("toad", rgb(120, 140, 60), ePoint3(8, 8, 5)),
+           "  default state Sleep {\n"
+           "    when world.activate() shift Awake\n"
+           "  }\n"
+           "  state Awake {\n"
+           "  }\n"}};
+}
+
+// The stump senses its ball at tick 30 and its post at tick 60; the acorn
+// in the ball breaks, the pebble in the post is touched.
+std::vector<GluePart> sensors() {
+  return {{"stump", [] {
+             eRef<Actor> stump = plainActor("stump", rgb(110, 80, 50), ePoint3(15, 15, 20));
+             glueShape<eSphNode>("stumpBall", stump.get(), kGlueSide, 30, false);
+             glueShape<eCylNode>("stumpPost", stump.get(), -kGlueSide, 30, false);
+             return stump;
+           }(),
+           std::string(kGlueBox) +
+               "  gadget eSphereIsectGadget ball\n"
+               "  prop ball.sphereName = \"stumpBall\"\n"
+               "  gadget eCylinderIsectGadget post\n"
+               "  prop post.cylinderName = \"stumpPost\"\n"
+               "  default state Wait {\n"
+               "    update {\n"
+               "      if (timer.elapsed(30)) shift Ball\n"
+               "    }\n"
+               "  }\n"
+               "  state Ball {\n"
+               "    enter {\n"
+               "      ball.isectAll()\n"
+               "    }\n"
+               "    update {\n"
+               "      if (timer.elapsed(30)) shift Post\n"
+               "    }\n"
+               "  }\n"
+               "  state Post {\n"
+               "    enter {\n"
+               "      post.isectAll()\n"
+               "    }\n"
+               "  }\n"},
+          {"acorn", shapedActor<eCylNode>("acorn", rgb(150, 110, 40), "acornShell", 0, true),
+           std::string(kGlueBox) +
+               "  default state Whole {\n"
+               "    when world.destroy() shift Broken\n"
+               "  }\n"
+               "  state Broken {\n"
+               "  }\n"},
+          {"pebble", shapedActor<eCylNode>("pebble", rgb(150, 150, 150), "pebbleStone", 0, false),
+           std::string(kGlueBox) +
+               "  default state Lie {\n"
+               "    when world.touch() shift Touched\n"
+               "  }\n"
+               "  state Touched {\n"
+               "  }\n"}};
+}
+
+// The signpost sends the hero to his start at tick 5; once he is there it
+// puffs its effect and holds his slopes' up-going at 0.5 for a second. It
+// places a later start of the hero, turned a quarter about Z (a hero
+// started there faces -X), which sorts after the level's own.
+std::vector<GluePart> signposts() {
+  return {{"signpost", plainActor("signpost", rgb(160, 120, 70), ePoint3(3, 3, 40)),
+           "  node Actor hero(\"/*/$hero\")\n"
+           "  node eTransform spot(\"/*/heroSpot\")\n"
+           "  gadget eHeroParams slopes\n"
+           "  gadget ePlayerStart zib09\n"
+           "  prop zib09.pos.x = " + std::to_string(int(kLaterStart[0])) + "\n"
+           "  prop zib09.pos.y = " + std::to_string(int(kLaterStart[1])) + "\n"
+           "  prop zib09.pos.z = " + std::to_string(int(kLaterStart[2])) + "\n"
+           "  prop zib09.yaw = 90\n"
+           "  gadget eAddFX puff\n"
+           "  prop puff.fxArName = \"" + std::string(kPuffFile) + "\"\n"
+           "  default state Wait {\n"
+           "    update {\n"
+           "      if (timer.elapsed(5)) shift Order\n"
+           "    }\n"
+           "  }\n"
+           "  state Order {\n"
+           "    enter {\n"
+           "      send hero.goto(spot)\n"
+           "    }\n"
+           "    when world.heroNaviReached() shift Hold\n"
+           "  }\n"
+           "  state Hold {\n"
+           "    enter {\n"
+           "      puff.attachAndPlay()\n"
+           "      slopes.beginNoUpGoing(0.5)\n"
+           "    }\n"
+           "    update {\n"
+           "      if (timer.elapsed(30)) shift Free\n"
+           "    }\n"
+           "  }\n"
+           "  state Free {\n"
+           "    enter {\n"
+           "      slopes.endNoUpGoing()\n"
+           "    }\n"
+           "  }\n"}};
+}
+
+// The puff: a white ball on a loop of 30 ticks.
+bool writePuff(const std::string& folder) {
+  eRef<ePivot> puff = new ePivot;
+  puff->setName(eString("forestPuff"));
+  flatBox("puffBall", puff.get(), rgb(240, 240, 240), ePoint3(10, 10, 10))
+      ->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  playLoop(puff.get(), 30);
+  return writeMediaFile(folder, kPuffFile, archiveBytes(puff.get()));
+}
+
+}  // namespace
+
+bool writeGlueActors(const std::string& folder) {
+  eKeepCurrentScene keep;
+  std::vector<GluePart> parts = landers();
+  for (GluePart& p : ring()) parts.push_back(p);
+  for (GluePart& p : sensors()) parts.push_back(p);
+  for (GluePart& p : signposts()) parts.push_back(p);
+  if (!writePuff(folder)) return false;
+  for (const GluePart& p : parts) {
+    std::string script = std::string("actor ") + char(p.name[0] - 'a' + 'A') + (p.name + 1) + " {\n" +
+                         "  prop misc.mesh = \"characters/" + p.name + "/" + p.name + "\"\n" + p.script + "}\n";
+    if (!writeCharacter(folder, p.name, p.actor.get()) || !writeScript(folder, p.name, script)) return false;
+  }
+  return true;
+}
+
+void addGlueActors(eGroup* parent) {
+  const float floor = kForestFloor;
+  placeProxy(parent, "hare", "scripts/hare.def", eProxy::OBJECT, ePoint3(560, -100, floor));
+  // The ring's cap stands on its rim; the toad after the ring's name.
+  eProxy* fairyRing = placeProxy(parent, "fairyRing", "scripts/fairyRing.def", eProxy::OBJECT,
+                                 ePoint3(420, 100, floor));
+  placeProxy(fairyRing, "cap", "scripts/cap.def", eProxy::OBJECT, ePoint3(30, 0, 0));
+  placeProxy(parent, "fairyRing.target", "scripts/toad.def", eProxy::OBJECT, ePoint3(480, 100, floor));
+  placeProxy(parent, "stump", "scripts/stump.def", eProxy::OBJECT, ePoint3(kStumpAt[0], kStumpAt[1], floor));
+  placeProxy(parent, "acorn", "scripts/acorn.def", eProxy::OBJECT,
+             ePoint3(kStumpAt[0] + kGlueSide, kStumpAt[1], floor));
+  placeProxy(parent, "pebble", "scripts/pebble.def", eProxy::OBJECT,
+             ePoint3(kStumpAt[0] - kGlueSide, kStumpAt[1], floor));
+  placeProxy(parent, "signpost", "scripts/signpost.def", eProxy::OBJECT, ePoint3(60, 160, floor));
+  eTransform* spot = new eTransform(eString("heroSpot"), parent);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(kHeroSpot[0], kHeroSpot[1], kHeroSpot[2]);
+  spot->setLocal(at);
+}
+
+}  // namespace demo
