@@ -2,9 +2,16 @@
 
 #include <vector>
 
+#include "anim/BezierSplineNode.h"
+#include "anim/ComponentCtrl.h"
+#include "anim/PathConstrainCtrl.h"
 #include "anim/Track.h"
 #include "collision/IsectAction.h"
 #include "collision/SurfaceInfo.h"
+#include "collision/Zone.h"
+#include "game/camera/Camera.h"
+#include "game/camera/PathCamCtrl.h"
+#include "jix/Action.h"
 #include "jix/Actor.h"
 #include "render/Material.h"
 #include "scene/Proxy.h"
@@ -14,6 +21,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/ForestCreatures.h"
 #include "tools/ForestParts.h"
+#include "tools/SnowCourse.h"
 
 namespace demo {
 namespace {
@@ -184,12 +192,17 @@ std::vector<GluePart> sensors() {
 // The signpost sends the hero to his start at tick 5; once he is there it
 // puffs its effect and holds his slopes' up-going at 0.5 for a second. It
 // places a later start of the hero, turned a quarter about Z (a hero
-// started there faces -X), which sorts after the level's own.
+// started there faces -X), which sorts after the level's own, and installs
+// the glen's zone: wider, its camera running on past its rail's end and
+// the hero's camera raised 120 while he is in it.
 std::vector<GluePart> signposts() {
   return {{"signpost", plainActor("signpost", rgb(160, 120, 70), ePoint3(3, 3, 40)),
            "  node Actor hero(\"/*/$hero\")\n"
            "  node eTransform spot(\"/*/heroSpot\")\n"
            "  gadget eHeroParams slopes\n"
+           "  gadget eZib3L01BoxZoneCameraInstaller glen\n"
+           "  prop glen.name = \"glenZone\"\n"
+           "  prop glen.z = 120\n"
            "  gadget ePlayerStart zib09\n"
            "  prop zib09.pos.x = " + std::to_string(int(kLaterStart[0])) + "\n"
            "  prop zib09.pos.y = " + std::to_string(int(kLaterStart[1])) + "\n"
@@ -222,6 +235,26 @@ std::vector<GluePart> signposts() {
            "      slopes.endNoUpGoing()\n"
            "    }\n"
            "  }\n"}};
+}
+
+// The glen off the hero's way: a level camera on a rail, its path
+// controller stopping at the rail's end, and the zone whose entry cuts to
+// it, which the signpost's installer widens as it begins.
+void addGlen(eGroup* parent) {
+  eBezierSplineNode* rail = straightSpline(parent, "glenRail", ePoint3(300, 950, 150), ePoint3(600, 950, 150));
+  eCamera* camera = new eCamera;
+  camera->setName(eString("glenCamera"));
+  parent->attachChild(camera, -1);
+  eSRPCombineCtrl* along = new eSRPCombineCtrl;
+  along->setPosCtrl(new ePathConstrainCtrl(rail));
+  camera->setSRPCtrl(along);
+  camera->setController(new ePathCamCtrl(camera));
+  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(kGlenZone[0], kGlenZone[1], kForestFloor),
+                                      ePoint3(kGlenZone[2], kGlenZone[3], kForestFloor + 300)});
+  zone->setName(eString("glenZone"));
+  parent->attachChild(zone, -1);
+  zone->addEnterAction(eAction(camera, eString("blend_to_camera_fwd_search"), nullptr, 0, false));
+  zone->addLeaveAction(eAction(camera, eString("blend_to_game_camera"), nullptr, 0, false));
 }
 
 // The puff: a white ball on a loop of 30 ticks.
@@ -265,6 +298,7 @@ void addGlueActors(eGroup* parent) {
   placeProxy(parent, "pebble", "scripts/pebble.def", eProxy::OBJECT,
              ePoint3(kStumpAt[0] - kGlueSide, kStumpAt[1], floor));
   placeProxy(parent, "signpost", "scripts/signpost.def", eProxy::OBJECT, ePoint3(60, 160, floor));
+  addGlen(parent);
   eTransform* spot = new eTransform(eString("heroSpot"), parent);
   eSRP at = eSRP::identity();
   at.position = ePoint3(kHeroSpot[0], kHeroSpot[1], kHeroSpot[2]);

@@ -5,8 +5,8 @@
 // its caps to glow and has every cap shrink at once; a stump's ball and
 // post sense what stands in them, breaking the acorn and touching the
 // pebble; a signpost sends the hero to the spot where he stands, puffs
-// its effect when he is there, holds his slopes' up-going for a while and
-// places a later start of his.
+// its effect when he is there, holds his slopes' up-going for a while,
+// places a later start of his and installs the camera zone of a glen.
 #include <string>
 
 class eGroup;
@@ -17,6 +17,9 @@ namespace demo {
 inline constexpr float kHeroSpot[3] = {0, 160, -70};
 // The later start the signpost places.
 inline constexpr float kLaterStart[3] = {-100, 1000, -70};
+// The glen's zone as made, x and y from and to, off the hero's way also
+// once widened.
+inline constexpr float kGlenZone[4] = {350, 1000, 450, 1050};
 // The effect the signpost's puff plays, a pivot of its own.
 inline constexpr const char* kPuffFile = "fx/forest_puff.ar";
 

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "collision/Zone.h"
+#include "game/camera/Camera.h"
+#include "game/camera/PathCamCtrl.h"
 #include "game/gadgets/FreeRotate.h"
 #include "game/gadgets/GotoNavi.h"
 #include "game/gadgets/HeroParams.h"
@@ -198,6 +201,15 @@ void logGlue(eScene* scene, const eTransform* hero) {
   }
   if (const eNode* puff = scene->findNodeByName(eString("forestPuff")))
     std::printf(" puff %s", puff->hasFlag(NF_ENABLED) ? "on" : "off");
+  // The glen's zone as its installer left it, and whether its camera stops
+  // at its rail's end.
+  if (const auto* zone = eKindCast<eBoxZone>(scene->findNodeByName(eString("glenZone")))) {
+    std::printf(" glen %.2f %.2f %.2f %.2f actions %d", double(zone->_box.min.x), double(zone->_box.max.x),
+                double(zone->_box.min.y), double(zone->_box.max.y), zone->_enterActions._actions.count);
+    if (const auto* camera = eKindCast<eCamera>(scene->findNodeByName(eString("glenCamera"))))
+      if (const auto* path = eKindCast<ePathCamCtrl>(camera->getController()))
+        std::printf(" stops %d", int(path->_stopAtEnd));
+  }
   // The hero's gadgets answer their reads only through a writable actor.
   Actor* walker = eKindCast<Actor>(const_cast<eTransform*>(hero));
   if (!walker) return;

@@ -409,6 +409,13 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(lineAfter(5, "upgoing") + " " + lineAfter(5, "upgoing", 1), "1 0.500");
   EXPECT_EQ(lineAfter(34, "upgoing"), "1");
   EXPECT_EQ(lineAfter(35, "upgoing") + " " + lineAfter(35, "upgoing", 1), "0 0.500");
+  // The glen's zone as the signpost's installer left it: 200 wider on
+  // either side, 300 longer toward +Y, a second enter action (the hero's
+  // camera raised) and its camera no longer stopping at its rail's end.
+  std::string glen;
+  for (size_t k = 0; k < 7; ++k) glen += lineAfter(1, "glen", k) + " ";
+  EXPECT_EQ(glen, "150.00 650.00 1000.00 1350.00 actions 2 stops ");
+  EXPECT_EQ(lineAfter(1, "stops"), "0");
   float start[5];
   for (size_t k = 0; k < 5; ++k) start[k] = std::stof(lineAfter(1, "start", k));
   EXPECT_EQ(ePoint3(start[0], start[1], start[2]), ePoint3(-100, 1000, -70));

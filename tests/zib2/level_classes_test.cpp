@@ -103,11 +103,12 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   // The forest's glue makes the target generator, the child copier, the
   // activator, the volume sensors, the group forwarder, the hero's walk
   // order, the effect attachment, the hero's parameter gadgets, a later
-  // start and the mill's guard; its particles' corners are a three-float
-  // array.
+  // start, the glen's zone installer and the mill's guard; its particles'
+  // corners are a three-float array.
   for (const char* made : {"eTargetGenerator", "eCloneChild", "eActivate", "eSphereIsectGadget",
                            "eCylinderIsectGadget", "eGroupMsgForward", "eGotoNavi", "eAddFX", "eHeroParams",
-                           "ePhysicsParamBlock", "ePlayerStart", "eFocMill471Deflector", "eGeoArray<ePoint3>"})
+                           "ePhysicsParamBlock", "ePlayerStart", "eZib3L01BoxZoneCameraInstaller", "eFocMill471Deflector",
+                           "eGeoArray<ePoint3>"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made by any level: no class is registered under the interfaces or
   // the name without a class; nothing is of exactly the root, the
