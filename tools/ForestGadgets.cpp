@@ -49,16 +49,10 @@ eRef<Actor> lampActor() {
   return lamp;
 }
 
-struct Part {
-  const char* name;
-  eRef<Actor> actor;
-  std::string script;
-};
-
 // The frog hops 20 up and falls back, rests half a second, and hops again;
 // the wisp waits three seconds, then flies to the hero and stays where it
 // met him.
-std::vector<Part> movers() {
+std::vector<ScriptedActor> movers() {
   return {
       {"frog", plainActor("frog", rgb(80, 170, 60), ePoint3(12, 14, 8)),
        "  gadget eGoUpAndDown hop\n"
@@ -100,7 +94,7 @@ std::vector<Part> movers() {
 
 // The windmill spins up over two seconds to 6 degrees a tick; the squid
 // swims its loop with a swell of its own.
-std::vector<Part> rotators() {
+std::vector<ScriptedActor> rotators() {
   return {
       {"windmill", plainActor("windmill", rgb(230, 230, 230), ePoint3(60, 4, 8)),
        "  gadget eFreeRotate spin\n"
@@ -130,7 +124,7 @@ std::vector<Part> rotators() {
 // to the hero; the pylon's bolt crackles between its posts; the lamp's
 // flame goes out at tick 10 of its 60-tick loop and lights at tick 40, its
 // body passed through.
-std::vector<Part> contraptions() {
+std::vector<ScriptedActor> contraptions() {
   return {
       {"chain", plainActor("chain", rgb(90, 90, 90), ePoint3(4, 4, 4)),
        "  gadget eObjectChain chain\n"
@@ -224,7 +218,7 @@ std::vector<Part> contraptions() {
 // The lock opens to the pad's cross then circle, a wrong button starting
 // it again; the guide's arrow floats ahead of the camera pointing to the
 // next of the rings the hero walks through.
-std::vector<Part> sequences() {
+std::vector<ScriptedActor> sequences() {
   return {
       {"lock", plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20)),
        "  gadget ePadGadget pad\n"
@@ -309,17 +303,8 @@ bool writeMill(const std::string& folder) {
 
 bool writeGadgetActors(const std::string& folder) {
   eKeepCurrentScene keep;
-  std::vector<Part> parts = movers();
-  for (Part& p : rotators()) parts.push_back(p);
-  for (Part& p : contraptions()) parts.push_back(p);
-  for (Part& p : sequences()) parts.push_back(p);
-  if (!writeArrow(folder) || !writeCrackle(folder) || !writeMill(folder)) return false;
-  for (const Part& p : parts) {
-    std::string script = std::string("actor ") + char(p.name[0] - 'a' + 'A') + (p.name + 1) + " {\n" +
-                         "  prop misc.mesh = \"characters/" + p.name + "/" + p.name + "\"\n" + p.script + "}\n";
-    if (!writeCharacter(folder, p.name, p.actor.get()) || !writeScript(folder, p.name, script)) return false;
-  }
-  return true;
+  return writeArrow(folder) && writeCrackle(folder) && writeMill(folder) &&
+         writeScriptedActors(folder, {movers(), rotators(), contraptions(), sequences()});
 }
 
 void addGadgetActors(eGroup* parent) {

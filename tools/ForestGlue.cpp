@@ -31,12 +31,6 @@ namespace {
 constexpr float kStumpAt[2] = {520, 300};
 constexpr float kGlueSide = 40;
 
-struct GluePart {
-  const char* name;
-  eRef<Actor> actor;
-  std::string script;
-};
-
 // A shape node of the kind named name under parent at x, destroyable or not.
 template <class Shape>
 Shape* glueShape(const char* name, eGroup* parent, float x, float radius, bool destroyable) {
@@ -69,7 +63,7 @@ const char* const kGlueBox = "  prop misc.box.x = 100\n  prop misc.box.y = 100\n
 
 // The hare waits three seconds, then lands where the map lets it ahead of
 // the hero's last step.
-std::vector<GluePart> landers() {
+std::vector<ScriptedActor> landers() {
   return {{"hare", plainActor("hare", rgb(170, 150, 120), ePoint3(8, 12, 10)),
            std::string("  node eNode map(\"/*/") + kForestMapName + "\")\n"
            "  gadget eTargetGenerator land\n"
@@ -97,7 +91,7 @@ std::vector<GluePart> landers() {
 // The ring copies its cap twice as it begins; at tick 50 it tells its caps
 // to glow and wakes the toad named after it, at tick 80 it has every cap
 // shrink.
-std::vector<GluePart> ring() {
+std::vector<ScriptedActor> ring() {
   return {{"fairyRing", plainActor("fairyRing", rgb(200, 200, 170), ePoint3(40, 40, 1)),
            "  gadget eCloneChild copies\n"
            "  prop copies.numClones = 2\n"
@@ -143,7 +137,7 @@ std::vector<GluePart> ring() {
 
 // The stump senses its ball at tick 30 and its post at tick 60; the acorn
 // in the ball breaks, the pebble in the post is touched.
-std::vector<GluePart> sensors() {
+std::vector<ScriptedActor> sensors() {
   return {{"stump", [] {
              eRef<Actor> stump = plainActor("stump", rgb(110, 80, 50), ePoint3(15, 15, 20));
              glueShape<eSphNode>("stumpBall", stump.get(), kGlueSide, 30, false);
@@ -195,7 +189,7 @@ std::vector<GluePart> sensors() {
 // started there faces -X), which sorts after the level's own, and installs
 // the glen's zone: wider, its camera running on past its rail's end and
 // the hero's camera raised 120 while he is in it.
-std::vector<GluePart> signposts() {
+std::vector<ScriptedActor> signposts() {
   return {{"signpost", plainActor("signpost", rgb(160, 120, 70), ePoint3(3, 3, 40)),
            "  node Actor hero(\"/*/$hero\")\n"
            "  node eTransform spot(\"/*/heroSpot\")\n"
@@ -271,17 +265,7 @@ bool writePuff(const std::string& folder) {
 
 bool writeGlueActors(const std::string& folder) {
   eKeepCurrentScene keep;
-  std::vector<GluePart> parts = landers();
-  for (GluePart& p : ring()) parts.push_back(p);
-  for (GluePart& p : sensors()) parts.push_back(p);
-  for (GluePart& p : signposts()) parts.push_back(p);
-  if (!writePuff(folder)) return false;
-  for (const GluePart& p : parts) {
-    std::string script = std::string("actor ") + char(p.name[0] - 'a' + 'A') + (p.name + 1) + " {\n" +
-                         "  prop misc.mesh = \"characters/" + p.name + "/" + p.name + "\"\n" + p.script + "}\n";
-    if (!writeCharacter(folder, p.name, p.actor.get()) || !writeScript(folder, p.name, script)) return false;
-  }
-  return true;
+  return writePuff(folder) && writeScriptedActors(folder, {landers(), ring(), sensors(), signposts()});
 }
 
 void addGlueActors(eGroup* parent) {

@@ -66,4 +66,14 @@ bool writeCharacter(const std::string& folder, const std::string& name, Actor* a
                         archiveBytes(actor));
 }
 
+bool writeScriptedActors(const std::string& folder, std::initializer_list<std::vector<ScriptedActor>> groups) {
+  for (const std::vector<ScriptedActor>& group : groups)
+    for (const ScriptedActor& p : group) {
+      std::string script = std::string("actor ") + char(p.name[0] - 'a' + 'A') + (p.name + 1) + " {\n" +
+                           "  prop misc.mesh = \"characters/" + p.name + "/" + p.name + "\"\n" + p.script + "}\n";
+      if (!writeCharacter(folder, p.name, p.actor.get()) || !writeScript(folder, p.name, script)) return false;
+    }
+  return true;
+}
+
 }  // namespace demo

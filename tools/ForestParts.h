@@ -2,7 +2,9 @@
 // What the forest's writers share: the floor's height, a proxy of a script
 // placed in the level, a script written from its text and an actor's
 // archive.
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
@@ -35,6 +37,16 @@ eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, f
 // the root motion of a looping walk, that many units a tick along the
 // facing.
 eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, float stride);
+// An actor of the forest and its script's body, which its writer wraps in
+// "actor <Name> {" with the mesh "characters/<name>/<name>" and "}".
+struct ScriptedActor {
+  const char* name;
+  eRef<Actor> actor;
+  std::string script;
+};
+// Writes the archive and script of each one of the groups; false on the
+// first failure.
+bool writeScriptedActors(const std::string& folder, std::initializer_list<std::vector<ScriptedActor>> groups);
 // Writes text to folder/scripts/<name>.def.
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
 // Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the
