@@ -26,8 +26,8 @@
 namespace demo {
 namespace {
 
-// The acorn and the pebble, each 120 right of the stump, the acorn by its
-// ball (40 to its right), the pebble by its post (40 to its left).
+// The stump; its ball stands 40 right of it, its post 40 left, the acorn
+// in the ball and the pebble in the post.
 constexpr float kStumpAt[2] = {520, 300};
 constexpr float kGlueSide = 40;
 
@@ -58,7 +58,8 @@ eRef<Actor> shapedActor(const char* name, uint32_t colour, const char* shape, fl
   return actor;
 }
 
-// The box every sensed actor has, touched when a shape meets what it holds.
+// The box of the stump and of what it senses: its shapes meet only what
+// the actors whose boxes overlap its own hold.
 const char* const kGlueBox = "  prop misc.box.x = 100\n  prop misc.box.y = 100\n  prop misc.box.z = 100\n";
 
 // The hare waits three seconds, then lands where the map lets it ahead of
