@@ -32,8 +32,8 @@ constexpr const char* kMotePicture = "misc/lakeMote.tga";
 
 // The float sits on the pool's water east of the platform, where the hero
 // walking off the platform's east edge lands; the raft drifts north down
-// the pool's far side and stops at its spline's end.
-const ePoint3 kFloatAt(3150, 1750, 0);
+// its spline, pushed east by its lean, and stops at the spline's end.
+constexpr float kFloatX = 3150, kFloatY = 1750;
 constexpr float kPoolWest = 3000, kPoolEast = 5300;
 constexpr float kRaftX = 3300, kRaftSouth = 300, kRaftNorth = 2100;
 
@@ -178,7 +178,8 @@ void addLakeWater(eGroup* lit, float water, float bed, float south, float north)
   eRain* rain = new eRain;
   rain->setMaterial(blended(kStreakPicture, streakPicture().get()));
   lit->attachChild(rain, -1);
-  // Under water: the hero's swim enables the group, its walk disables it.
+  // Under water: the group is enabled while the hero swims (the platform's
+  // director disables it as the level begins).
   eGroup* underwater = new eGroup(eString("underwater"), lit);
   addFlakes(underwater, new eBubbleFlakes);
   addFlakes(underwater, new ePlanktonFlakes);
@@ -189,7 +190,7 @@ void addLakeWater(eGroup* lit, float water, float bed, float south, float north)
   eRef<eMaterial> pool = checkerMaterial("poolWater", rgb(40, 110, 160), rgb(50, 125, 175), 16);
   pool->_surface.pp = PP_GIRAFFE_WATER;
   solidBlock("poolWater", lit, pool, ePoint3(kPoolWest, south, water - 2), ePoint3(kPoolEast, north, water));
-  placeObject(lit, "float", "scripts/lakeFloat.def", ePoint3(kFloatAt.x, kFloatAt.y, water - 10));
+  placeObject(lit, "float", "scripts/lakeFloat.def", ePoint3(kFloatX, kFloatY, water - 10));
 
   // The raft in a group with the spline it drifts down.
   eGroup* group = new eGroup(eString("raft"), lit);
