@@ -63,6 +63,10 @@ eRain::eRain() {
 
 eRain::~eRain() = default;
 
+eRain::eRain(const eRain& source, eCloner& cloner) : eSnow(source, cloner) {}
+
+eObject* eRain::clone(eCloner& cloner) { return cloneFlakes(*this, cloner); }
+
 ePoint3 eRain::groupDrift(float, int32_t) { return ePoint3(16, 8, 0); }
 
 void eRain::initFlakes(bool flag) {

@@ -46,6 +46,9 @@ class eRain : public eSnow {
   static constexpr float kSplashLife = 15;
 
   eRain();
+  // A clone begins afresh: no pools, box, group or sound yet.
+  eRain(const eRain& source, eCloner& cloner);
+  eObject* clone(eCloner& cloner) override;
   ~eRain() override;
 
   // The sound, the pools, the collision box and the rain group, once.

@@ -71,6 +71,27 @@ int32_t eSnow::dispatcher(eObject* object, eMsg* message) {
 
 eSnow::eSnow() { setFlag(NF_NO_VFC); }
 
+eSnow::eSnow(const eSnow& source, eCloner& cloner)
+    : eParticleGeometry(source, cloner),
+      _flakeCount(source._flakeCount),
+      _groupSize(source._groupSize),
+      _cycleLength(source._cycleLength),
+      _fallAcceleration(source._fallAcceleration),
+      _boxSize(source._boxSize),
+      _verticalOffset(source._verticalOffset),
+      _followDivisor(source._followDivisor),
+      _speedSpread(source._speedSpread),
+      _systemAlpha(source._systemAlpha),
+      _targetAlpha(source._targetAlpha) {
+  setFlag(NF_NO_VFC);
+}
+
+eObject* eSnow::clone(eCloner& cloner) { return cloneFlakes(*this, cloner); }
+eObject* eLavaFlakes::clone(eCloner& cloner) { return cloneFlakes(*this, cloner); }
+eObject* eForrestFlakes::clone(eCloner& cloner) { return cloneFlakes(*this, cloner); }
+eObject* eBubbleFlakes::clone(eCloner& cloner) { return cloneFlakes(*this, cloner); }
+eObject* ePlanktonFlakes::clone(eCloner& cloner) { return cloneFlakes(*this, cloner); }
+
 void eSnow::serialize(eArchive& ar) {
   eGeometry::serialize(ar);
   initFlakes(false);

@@ -13,7 +13,8 @@
 // alpha polynomial and a plane test per flake) with no allocation; the node
 // is never culled as a whole. The archive record is the geometry's alone:
 // every serialisation rebuilds the flakes from the class constants with
-// fresh random states (three draws per flake).
+// fresh random states (three draws per flake), and names the node "Snow". A
+// clone keeps its class and settings and rebuilds its flakes as a load does.
 #include <cstdint>
 
 #include "core/lang/TArray.h"
@@ -29,6 +30,8 @@ class eSnow : public eParticleGeometry {
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   eSnow();
+  eSnow(const eSnow& source, eCloner& cloner);
+  eObject* clone(eCloner& cloner) override;
 
   void serialize(eArchive& ar) override;
   // Fades toward the target (disabling the node once faded out), lays the
@@ -72,6 +75,8 @@ class eLavaFlakes : public eSnow {
 
  public:
   eLavaFlakes();
+  eLavaFlakes(const eLavaFlakes& source, eCloner& cloner) : eSnow(source, cloner) {}
+  eObject* clone(eCloner& cloner) override;
   void initFlakes(bool flag) override;
   void createMaterial() override;
 };
@@ -81,6 +86,8 @@ class eForrestFlakes : public eSnow {
 
  public:
   eForrestFlakes();
+  eForrestFlakes(const eForrestFlakes& source, eCloner& cloner) : eSnow(source, cloner) {}
+  eObject* clone(eCloner& cloner) override;
   ePoint3 groupDrift(float t, int32_t j) override;
   void initFlakes(bool flag) override;
   void createMaterial() override;
@@ -91,6 +98,8 @@ class eBubbleFlakes : public eForrestFlakes {
 
  public:
   eBubbleFlakes();
+  eBubbleFlakes(const eBubbleFlakes& source, eCloner& cloner) : eForrestFlakes(source, cloner) {}
+  eObject* clone(eCloner& cloner) override;
   ePoint3 groupDrift(float t, int32_t j) override;
   void initFlakes(bool flag) override;
   void createMaterial() override;
@@ -101,11 +110,22 @@ class ePlanktonFlakes : public eForrestFlakes {
 
  public:
   ePlanktonFlakes();
+  ePlanktonFlakes(const ePlanktonFlakes& source, eCloner& cloner) : eForrestFlakes(source, cloner) {}
+  eObject* clone(eCloner& cloner) override;
   ePoint3 groupDrift(float t, int32_t j) override;
   // Also turns off the alpha test of the current material.
   void initFlakes(bool flag) override;
   void createMaterial() override;
 };
+
+// The clone of flakes of class T: a copy of the settings whose flakes are
+// rebuilt by its own class.
+template <class T>
+eObject* cloneFlakes(const T& source, eCloner& cloner) {
+  T* copy = new T(source, cloner);
+  copy->initFlakes(false);
+  return copy;
+}
 
 // Sine and cosine of an angle in degrees through its 16-bit binary angle,
 // bounded for any finite size of the angle.

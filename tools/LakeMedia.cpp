@@ -22,6 +22,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/LakeWater.h"
 #include "tools/WavForms.h"
 
 namespace demo {
@@ -159,6 +160,7 @@ void addLakeNodes(eGroup* lit) {
   water->_surface.pp = PP_GIRAFFE_WATER;
   solidBlock("lakeWater", lit, water, ePoint3(kLakeWest, kLakeSouth, kWater - 2), ePoint3(kShoreEdge, kLakeNorth, kWater));
   addCourse(lit);
+  addLakeWater(lit, kWater, kBed, kCourseSouth, kCourseNorth);
 
   // The jetty: entered, it tells the hero to board and the boats to race.
   placeObject(lit, "jetty", "scripts/jetty.def", ePoint3(kJettyX, kJettyY, kShore));
@@ -198,6 +200,7 @@ std::string boatmanScript() {
          "  node eBezierSplineNode dirL(\"/*/boatDirL\")\n"
          "  node eBezierSplineNode dirR(\"/*/boatDirR\")\n"
          "  node eBezierSplineNode swampTrack(\"/*/swampTrack\")\n"
+         "  node eGroup underwater(\"/*/underwater\")\n"
          "  when Jetty.board() shift Boat\n"
          "  default state Walk {\n"
          "    when env.ground_swampFloor() shift SwampRide\n"
@@ -237,6 +240,12 @@ std::string boatmanScript() {
          "  }\n"
          "  state Swim {\n"
          "    prop ctrl.maxActorPitch = 60\n"
+         "    enter {\n"
+         "      send underwater.enable()\n"
+         "    }\n"
+         "    leave {\n"
+         "      send underwater.disable()\n"
+         "    }\n"
          "  }\n"
          "  state Boat {\n"
          "    gadget eWhaleManager whale\n"
@@ -360,7 +369,11 @@ std::string directorScript() {
          "  node Actor post2(\"/*/post2\")\n"
          "  node Actor post3(\"/*/post3\")\n"
          "  node eCamera view(\"/*/platformCamera\")\n"
+         "  node eGroup underwater(\"/*/underwater\")\n"
          "  default state Waiting {\n"
+         "    enter {\n"
+         "      send underwater.disableForever()\n"
+         "    }\n"
          "    when world.watch() shift Lookout\n"
          "  }\n"
          "  state Lookout {\n"
@@ -546,7 +559,7 @@ bool writeLakeFiles(const std::string& folder) {
       !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
       !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
       !writeBoatSounds(folder) || !writeCourseActors(folder) || !writeWaterPictures(folder) ||
-      !writeBell(folder))
+      !writeBell(folder) || !writeLakeWater(folder))
     return false;
   for (int32_t id = 1; id <= 3; ++id)
     if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))

@@ -1,7 +1,8 @@
 #pragma once
 // The lake level: its frame (start, medals, finish) on the shore, and west
 // of the shore the lake, whose jetty turns the walking hero into the motor
-// boat that races three computer boats round the buoys' circle.
+// boat that races three computer boats round the buoys' circle; east of the shore
+// the course, and the rain and pool of tools/LakeWater.h.
 #include <string>
 
 namespace demo {

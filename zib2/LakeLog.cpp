@@ -1,6 +1,7 @@
 #include "zib2/LakeLog.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "audio/Emitter.h"
 #include "game/camera/CameraDeflector.h"
@@ -12,10 +13,49 @@
 #include "game/hero/WhalePhysics.h"
 #include "game/levelactors/Motorowki.h"
 #include "jix/Actor.h"
+#include "game/npc/FloatObject.h"
 #include "particle/Caustic.h"
+#include "particle/Rain.h"
+#include "particle/Snow.h"
+#include "particle/WaterCircles.h"
 #include "particle/TorpedoMode.h"
 #include "scene/Scene.h"
 #include "scene/actions.h"
+
+namespace {
+
+// The rain's live rings and splashes and the height of its newest ring;
+// the flakes under water while shown (their visibility and the flakes
+// placed in the last view);
+// the float's height; the raft's place, speed and live ripple rings.
+void logLakeWater(eScene* scene) {
+  // A load names every flakes system "Snow": they are found by class.
+  if (const auto* rain = eKindCast<eRain>(findNode(scene, &eRain::typeInfo))) {
+    std::printf(" rain %i %i", rain->_activeRings.count, rain->_activeSplashes.count);
+    if (rain->_activeRings.count > 0)
+      std::printf(" %.2f", double(rain->_rings[rain->_activeRings[rain->_activeRings.count - 1]]->_local.position.z));
+  }
+  if (const eNode* underwater = scene->findNodeByName(eString("underwater")); underwater && underwater->hasFlag(NF_ENABLED))
+    for (const auto& [name, type] : {std::pair{"bubbles", &eBubbleFlakes::typeInfo}, {"plankton", &ePlanktonFlakes::typeInfo}})
+      if (const auto* flakes = eKindCast<eSnow>(findNode(scene, type)))
+        std::printf(" %s %.2f %i", name, double(flakes->_systemAlpha), flakes->_numParticles);
+  if (const auto* floating = eKindCast<Actor>(scene->findNodeByName(eString("float"))))
+    std::printf(" float %.2f", double(floating->getWorld().position.z));
+  if (Actor* raft = eKindCast<Actor>(scene->findNodeByName(eString("lakeRaft")))) {
+    const ePoint3 p = raft->getWorld().position;
+    std::printf(" raft %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
+    if (const auto* drift = static_cast<eFloatCtrlObject*>(raft->findGadget(&eFloatCtrlObject::typeInfo)))
+      std::printf(" %.2f", double(drift->_speed));
+    if (const auto* ripples = static_cast<eWaterCircles*>(raft->findGadget(&eWaterCircles::typeInfo));
+        ripples && ripples->_circlesGroup && ripples->_slot >= 0) {
+      const eWaterCirclesPools::Slot& slot = ripples->_circlesGroup->_slots[ripples->_slot];
+      std::printf(" ripples %i %i %i", slot.trail->_activeRings.count, slot.splashRings->_activeRings.count,
+                  slot.waves->_activeRings.count);
+    }
+  }
+}
+
+}  // namespace
 
 void logLake(eScene* scene, Actor* hero, eObserver* observer) {
   if (hero && hero->isInState("Boat"))
@@ -51,6 +91,7 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
         std::printf(" %s %s %.3f %.3f", name, sound->isStarted() ? "on" : "off", double(sound->getPanRecord().volume),
                     double(sound->getPanRecord().pan));
       }
+  if (scene) logLakeWater(scene);
   eGameCamera* master = eKindCast<eGameCamera>(observer);
   if (!master || master->sourceCount() == 0) return;
   const eGameCamera::Source& newest = master->entry(master->sourceCount() - 1);

@@ -14,7 +14,12 @@ class Actor;
 // deflector's descent runs, " caustic FRAME" and " torpedo PHASE" (while the
 // sight shows) of the platform's director, " EMITTER on|off VOLUME PAN" for
 // each of the bell's emitters playing a sound (its newest: whether its voice
-// started, what the emitter computed), and the camera the frame was drawn by:
+// started, what the emitter computed), " rain RINGS SPLASHES [Z]" (the
+// rain's live rings and splashes, the newest ring's height), " bubbles|plankton
+// ALPHA COUNT" while the flakes under water are shown (their visibility and the flakes
+// placed in the last view), " float Z" (the float's height), " raft X Y Z
+// SPEED [ripples TRAIL SPLASH WAVES]" (its place, drift speed and live
+// ripple rings of each set), and the camera the frame was drawn by:
 // " camera CLASS" for a follow controller, " camera level NAME" for a level
 // camera.
 void logLake(eScene* scene, Actor* hero, eObserver* observer);

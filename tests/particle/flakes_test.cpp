@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/lang/Cloner.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "core/math/Random.h"
@@ -96,6 +97,42 @@ TEST_F(FlakesTest, LoadedSystemsStartFromTheClassConstantsAndPlaceWholeGroupsOnl
     snow->buildFlakes(*context);
     EXPECT_EQ(snow->_numParticles, 4 * c.handled);
   }
+}
+
+// A copy of a cached file is a clone: each class stays itself, with its
+// material and settings, a shown system's fade kept, and its flakes built
+// afresh and named as a load names them (a plain particle geometry would
+// neither draw them nor answer the messages and links of the class).
+TEST_F(FlakesTest, AClonedSystemKeepsItsClassNameMaterialAndSettings) {
+  for (const FlakeClass& c : kFlakeClasses) {
+    SCOPED_TRACE(c.name);
+    eRef<eSnow> made = c.make();
+    made->setName(eString("flakes"));
+    made->setMaterial(new eMaterial(static_cast<eTexture*>(nullptr)));
+    made->_boxSize = 700;
+    made->_targetAlpha = 0;
+    made->_systemAlpha = 0.25f;
+    eCloner cloner(1);
+    eRef<eSnow> copy = cloner.cloneAs(made.get());
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(copy->getTypeInfo(), made->getTypeInfo());
+    EXPECT_EQ(copy->getName(), eString("Snow"));
+    EXPECT_EQ(copy->getMaterial(), made->getMaterial());
+    EXPECT_EQ(copy->_boxSize, 700.0f);
+    EXPECT_EQ(copy->_cycleLength, c.cycle);
+    EXPECT_EQ(copy->_groupSize, c.groupSize);
+    EXPECT_EQ(copy->_targetAlpha, 0.0f);
+    EXPECT_EQ(copy->_systemAlpha, 0.25f);
+    EXPECT_EQ(copy->_flakeStates.count, c.flakes);
+    EXPECT_EQ(copy->capacity(), 4 * c.flakes);
+    EXPECT_TRUE(copy->hasFlag(NF_NO_VFC));
+  }
+  // The rain's copy has no pools until it begins.
+  eRef<eRain> rain = new eRain;
+  eCloner cloner(1);
+  eRef<eRain> copy = cloner.cloneAs(rain.get());
+  EXPECT_EQ(copy->_rings.count, 0);
+  EXPECT_FALSE(copy->_soundCallback);
 }
 
 TEST_F(FlakesTest, StatesAndSlotsTakeTheirDrawsInOrder) {

@@ -3,9 +3,11 @@
 // boat, drives it out onto the lake and three times round the race's circle
 // ahead of the three computer boats, under the boat's corridor camera; in a
 // second run (8 s) it walks into the lake, swims and dives; in a third it
-// rides the swamp channel, walks under the ears and hangs from a ledge.
+// rides the swamp channel, walks under the ears, hangs from a ledge and
+// walks off the platform over a float into a pool in the rain.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -77,8 +79,8 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   // state, waiting, leaves its animation alone. The boat sets out north
   // from the jetty, as the hero started.
   EXPECT_EQ(lines.at(4).find("frame 4 hero 0.00 160.00 -70.00 "), 0u) << lines.at(4);
-  EXPECT_EQ(boarded.find("frame 21 hero -187.89 108.66 -70.00 "), 0u) << boarded;
-  EXPECT_EQ(lines.at(kBoardFrame + 1).find("frame 22 hero -189.57 155.62 -70.00 "), 0u);
+  EXPECT_EQ(boarded.find("frame 21 hero -187.19 107.58 -70.00 "), 0u) << boarded;
+  EXPECT_EQ(lines.at(kBoardFrame + 1).find("frame 22 hero -188.87 154.55 -70.00 "), 0u) << lines.at(kBoardFrame + 1);
 
   // The race from the start's zone: lap 1, each lap 60 frames at full speed
   // (the circle is 4800 round), first all the way, won as the fourth lap begins.
@@ -138,17 +140,26 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
     return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
   };
   // Still without a stroke; the stroke's glide.
-  EXPECT_TRUE(at(56, "-680.00 363.69 -86.00")) << lines.at(56);
-  EXPECT_TRUE(at(70, "-680.00 363.69 -86.00")) << lines.at(70);
-  EXPECT_TRUE(at(71, "-680.52 373.66 -86.65")) << lines.at(71);
-  EXPECT_TRUE(at(90, "-685.50 468.32 -92.92")) << lines.at(90);
-  EXPECT_TRUE(at(120, "-685.50 468.32 -92.92")) << lines.at(120);
+  EXPECT_TRUE(at(56, "-680.00 357.48 -86.00")) << lines.at(56);
+  EXPECT_TRUE(at(70, "-680.00 357.48 -86.00")) << lines.at(70);
+  EXPECT_TRUE(at(71, "-680.52 367.45 -86.65")) << lines.at(71);
+  EXPECT_TRUE(at(90, "-685.50 462.11 -92.92")) << lines.at(90);
+  EXPECT_TRUE(at(120, "-685.50 462.11 -92.92")) << lines.at(120);
   // The dive, then on almost level.
-  EXPECT_TRUE(at(155, "-694.79 644.84 -191.71")) << lines.at(155);
-  EXPECT_TRUE(at(190, "-694.79 644.84 -191.71")) << lines.at(190);
-  EXPECT_TRUE(at(225, "-705.40 846.64 -204.79")) << lines.at(225);
-  for (int frame = 54; frame <= 240; ++frame)
-    EXPECT_NE(lines.at(frame).find(" state Swim "), std::string::npos) << lines.at(frame);
+  EXPECT_TRUE(at(155, "-694.79 638.63 -191.71")) << lines.at(155);
+  EXPECT_TRUE(at(190, "-694.79 638.63 -191.71")) << lines.at(190);
+  EXPECT_TRUE(at(225, "-705.40 840.43 -204.79")) << lines.at(225);
+  // Under water the bubbles and the plankton show, placing their flakes
+  // in the view.
+  EXPECT_EQ(firstFrame(lines, " bubbles "), 54) << "no bubbles";
+  for (int frame = 54; frame <= 240; ++frame) {
+    const std::string& line = lines.at(frame);
+    EXPECT_NE(line.find(" state Swim "), std::string::npos) << line;
+    EXPECT_NE(line.find(" bubbles 1.00 "), std::string::npos) << line;
+    EXPECT_NE(line.find(" plankton 1.00 "), std::string::npos) << line;
+    EXPECT_GT(number(line, " bubbles 1.00 "), 50) << line;
+    EXPECT_GT(number(line, " plankton 1.00 "), 50) << line;
+  }
 }
 
 // The course east of the shore in a third run: the stick turned right and
@@ -158,18 +169,19 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
 // (frame 125) takes it up to the ears, again (160) down, again (185) onto
 // the ledge, and again (200) up over it, where it stands from frame 214
 // while the platform's director rings the bell and shows the cameras, 30
-// frames each, and the torpedo sight.
+// frames each, and the torpedo sight; then (frame 426) it walks on east off
+// the platform.
 TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
                            stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
-                           stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000) + stick(214, 0, 0);
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=430", "-shot=" + root + "torpedo.tga@405",
-                               "-shot=" + root + "plain.tga@425"},
+                           stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000) + stick(214, 0, 0) + stick(426, 0, 1000);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=560", "-shot=" + root + "torpedo.tga@405",
+                               "-shot=" + root + "plain.tga@425", "-shot=" + root + "rain.tga@500"},
                         "course"),
             0)
       << output("course") << output("course.err");
   const std::map<int, std::string> lines = frames("course");
-  ASSERT_EQ(lines.size(), 430u) << output("course");
+  ASSERT_EQ(lines.size(), 560u) << output("course");
   const auto at = [&](int frame, const char* where) {
     return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
   };
@@ -184,7 +196,7 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // speed from the walk's 15 up 1 a frame (the forward push), 49 at the end;
   // the motor-boat camera 150 over the channel, looking down its track.
   EXPECT_EQ(firstFrame(lines, " state SwampRide "), 73) << "no swamp ride";
-  EXPECT_TRUE(at(73, "905.24 497.37 -70.00")) << lines.at(73);
+  EXPECT_TRUE(at(73, "909.11 488.19 -70.00")) << lines.at(73);
   for (int frame = 73; frame <= 107; ++frame) {
     const std::string& line = lines.at(frame);
     ASSERT_NE(line.find(" state SwampRide swamp "), std::string::npos) << line;
@@ -197,10 +209,10 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     std::istringstream look(line.substr(line.find(" 80.00 look ") + 12));
     float lx = 0, ly = 0;
     look >> lx >> ly;
-    EXPECT_NEAR(lx, 0.8463, 2e-4) << line;
-    EXPECT_NEAR(ly, 0.4486, 2e-4) << line;
+    EXPECT_NEAR(lx, 0.8513, 2e-4) << line;
+    EXPECT_NEAR(ly, 0.4390, 2e-4) << line;
   }
-  EXPECT_TRUE(at(107, "1881.60 1014.85 -70.00")) << lines.at(107);
+  EXPECT_TRUE(at(107, "1891.28 994.50 -70.00")) << lines.at(107);
   EXPECT_NE(lines.at(108).find(" state Walk "), std::string::npos) << "the ride does not end";
   EXPECT_EQ(word(lines.at(108), " camera "), "eFollowCameraCtrl") << lines.at(108);
 
@@ -208,8 +220,8 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // 60 over the floor, where the animation's stride walks it 5 a frame: 160
   // in 32 frames; the jump button lets go.
   EXPECT_EQ(firstFrame(lines, " state EarWalk "), 127) << "no ear walk";
-  EXPECT_TRUE(at(128, "2182.03 1174.03 -10.00")) << lines.at(128);
-  EXPECT_TRUE(at(160, "2323.44 1248.91 -10.00")) << lines.at(160);
+  EXPECT_TRUE(at(128, "2193.50 1150.28 -10.00")) << lines.at(128);
+  EXPECT_TRUE(at(160, "2335.73 1223.56 -10.00")) << lines.at(160);
   for (int frame = 128; frame <= 160; ++frame)
     EXPECT_NE(lines.at(frame).find(" -10.00 medals "), std::string::npos) << lines.at(frame);
   EXPECT_NEAR(std::hypot(hero(160, 0) - hero(128, 0), hero(160, 1) - hero(128, 1)), 160, 0.05);
@@ -219,11 +231,11 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // The jump at the platform grabs its ledge: the hero hangs 40 out from it
   // and 80 under its top, still, until the jump button climbs it over onto
   // the top.
-  EXPECT_EQ(firstFrame(lines, " state Hang "), 187) << "no edge hang";
-  for (int frame = 188; frame <= 200; ++frame) EXPECT_TRUE(at(frame, "2660.00 1452.00 20.00")) << lines.at(frame);
+  EXPECT_EQ(firstFrame(lines, " state Hang "), 186) << "no edge hang";
+  for (int frame = 188; frame <= 200; ++frame) EXPECT_TRUE(at(frame, "2660.00 1415.34 20.00")) << lines.at(frame);
   EXPECT_NE(lines.at(201).find(" state Jump "), std::string::npos) << lines.at(201);
   EXPECT_EQ(firstFrame(lines, " 100.00 medals "), 215) << "not over the ledge";
-  EXPECT_TRUE(at(215, "2817.24 1555.33 100.00")) << lines.at(215);
+  EXPECT_TRUE(at(215, "2817.75 1517.04 100.00")) << lines.at(215);
 
   // On the platform: the view pulled toward the lookout from the hero's
   // landing, then each post kept in view 30 frames (the plain one north of
@@ -236,18 +248,18 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     const char* shows;
     const char* look;  // at the last frame
   } views[] = {
-      {211, 240, " target eDoubleCameraTarget ", " look 0.8101 0.4998 0.3063 "},
-      {241, 270, " second eSecondCameraTarget ", " look 0.1066 0.9460 0.3063 "},
-      {271, 300, " second eOctopussy2ndTarget ", " look 0.7913 0.5292 0.3063 "},
-      {301, 330, " second eGT2ndTarget ", " look 0.7643 0.5674 0.3063 "},
-      {331, 360, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.5997 0.6718 -0.4348 "},
+      {211, 240, " target eDoubleCameraTarget ", " look 0.8142 0.4931 0.3063 "},
+      {241, 270, " second eSecondCameraTarget ", " look 0.1143 0.9450 0.3063 "},
+      {271, 300, " second eOctopussy2ndTarget ", " look 0.7956 0.5227 0.3063 "},
+      {301, 330, " second eGT2ndTarget ", " look 0.7836 0.5406 0.3063 "},
+      {331, 360, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.6300 0.6286 -0.4560 "},
   };
   for (const auto& v : views) {
     EXPECT_EQ(firstFrame(lines, v.shows), v.from) << "not shown: " << v.shows;
     for (int frame = v.from; frame <= v.to; ++frame) {
       EXPECT_NE(lines.at(frame).find(v.shows), std::string::npos) << lines.at(frame);
       if (frame >= 215) {
-        EXPECT_TRUE(at(frame, "2817.24 1555.33 100.00")) << lines.at(frame);
+        EXPECT_TRUE(at(frame, "2817.75 1517.04 100.00")) << lines.at(frame);
       }
     }
     EXPECT_EQ(lines.at(v.to + 1).find(v.shows), std::string::npos) << lines.at(v.to + 1);
@@ -255,7 +267,7 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   }
   for (int frame : {240, 270, 300, 330})
     EXPECT_NE(lines.at(frame).find(" 120.99 look "), std::string::npos) << lines.at(frame);
-  EXPECT_EQ(firstFrame(lines, " deflect "), 207) << "no deflector";
+  EXPECT_EQ(firstFrame(lines, " deflect "), 208) << "no deflector";
   EXPECT_NE(lines.at(361).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(361);
 
   // The bell rung as the hero comes over the ledge: the hum on its box
@@ -264,19 +276,19 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // inner extent (full volume, centred); the one-second chime ends (when
   // exactly, the mixer's thread decides), the looped hum goes on.
   EXPECT_EQ(firstFrame(lines, " boxEmiter "), 211) << "no sound";
-  EXPECT_NE(lines.at(211).find(" boxEmiter off 0.918 -0.005 dirEmiter off 0.861 -0.074 "), std::string::npos)
+  EXPECT_NE(lines.at(211).find(" boxEmiter off 0.919 -0.002 dirEmiter off 0.865 -0.032 "), std::string::npos)
       << lines.at(211);
-  EXPECT_NE(lines.at(212).find(" boxEmiter on 0.948 -0.004 dirEmiter on 0.880 -0.077 "), std::string::npos)
+  EXPECT_NE(lines.at(212).find(" boxEmiter on 0.949 -0.002 dirEmiter on 0.886 -0.033 "), std::string::npos)
       << lines.at(212);
-  EXPECT_NE(lines.at(215).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.932 -0.092 "), std::string::npos)
+  EXPECT_NE(lines.at(215).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.949 -0.039 "), std::string::npos)
       << lines.at(215);
-  EXPECT_NE(lines.at(230).find(" dirEmiter on "), std::string::npos) << lines.at(230);
   EXPECT_EQ(lines.at(300).find(" dirEmiter "), std::string::npos) << lines.at(300);
   EXPECT_NE(lines.at(430).find(" boxEmiter on 1.000 0.000 "), std::string::npos) << lines.at(430);
+  EXPECT_NE(lines.at(560).find(" boxEmiter on "), std::string::npos) << lines.at(560);
 
   // The caustic on the ears' ceiling steps through its 32 frames, 1.2 a
   // frame, all the run.
-  for (int frame = 2; frame <= 430; ++frame) {
+  for (int frame = 2; frame <= 560; ++frame) {
     const int step = (int(number(lines.at(frame), " caustic ")) - int(number(lines.at(frame - 1), " caustic ")) + 32) % 32;
     EXPECT_TRUE(step == 1 || step == 2) << lines.at(frame);
   }
@@ -293,6 +305,71 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   }
   EXPECT_TRUE(heroBlue(pixel(sight, 400, 300)));
   EXPECT_EQ(brightness(pixel(sight, 200, 300)), 384);
+
+  // Walked on east off the platform the hero lands on the float (its top
+  // 40 over the water) in frame 453 and walks on over it while the float
+  // sinks under it to 16.46 below its rest, off its far side into the pool,
+  // where it swims from frame 466; the float rises back with a damped wave,
+  // at rest again from frame 490.
+  EXPECT_EQ(firstFrame(lines, " -48.00 medals "), 453) << "not on the float";
+  EXPECT_TRUE(at(453, "3178.87 1700.39 -48.00")) << lines.at(453);
+  for (int frame = 1; frame <= 454; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
+  for (int frame = 455; frame <= 460; ++frame)
+    EXPECT_LT(number(lines.at(frame), " float "), number(lines.at(frame - 1), " float ")) << lines.at(frame);
+  EXPECT_FLOAT_EQ(number(lines.at(460), " float "), -104.46f) << lines.at(460);
+  EXPECT_NE(lines.at(460).find(" state Fall "), std::string::npos) << lines.at(460);
+  EXPECT_FLOAT_EQ(number(lines.at(470), " float "), -101.57f) << lines.at(470);
+  EXPECT_FLOAT_EQ(number(lines.at(475), " float "), -80.95f) << lines.at(475);
+  EXPECT_NE(lines.at(489).find(" float -87.98 "), std::string::npos) << lines.at(489);
+  for (int frame = 490; frame <= 560; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
+  EXPECT_EQ(firstFrame(lines, " state Swim "), 466) << "not in the pool";
+  EXPECT_EQ(firstFrame(lines, " bubbles "), 466) << "no bubbles";
+  EXPECT_NE(lines.at(560).find(" state Swim "), std::string::npos) << lines.at(560);
+  EXPECT_NE(lines.at(560).find(" bubbles 1.00 "), std::string::npos) << lines.at(560);
+
+  // The raft drifts from its spline's start a second into the level, 0.3
+  // faster a frame up to 20, trailing ripples (its splash's rings and waves
+  // at the start), and stops at the spline's end, its ripples going on.
+  EXPECT_NE(lines.at(30).find(" raft 3300.00 300.00 -84.00 0.00 "), std::string::npos) << lines.at(30);
+  EXPECT_NE(lines.at(31).find(" raft 3300.20 300.22 -84.00 0.30 ripples 1 1 1 "), std::string::npos) << lines.at(31);
+  for (int frame = 31; frame <= 97; ++frame) {
+    std::istringstream in(lines.at(frame).substr(lines.at(frame).find(" raft ") + 6));
+    float p[4];
+    in >> p[0] >> p[1] >> p[2] >> p[3];
+    EXPECT_NEAR(p[3], std::min(20.0f, 0.3f * float(frame - 30)), 1e-3) << lines.at(frame);
+  }
+  EXPECT_EQ(firstFrame(lines, " raft 4975.60 2105.60 -84.00 20.00 "), 186) << "the raft does not stop";
+  for (int frame = 31; frame <= 560; ++frame) EXPECT_GE(number(lines.at(frame), " ripples "), 1) << lines.at(frame);
+
+  // The rain: a drop a frame traced down, the first ringing the floor
+  // (-70) 10 over it; each ring lives 16 frames and each splash takes one of
+  // 11, so no more are ever live.
+  EXPECT_NE(lines.at(1).find(" rain 1 1 -60.00 "), std::string::npos) << lines.at(1);
+  int rings = 0, splashes = 0;
+  for (const auto& [frame, line] : lines) {
+    std::istringstream in(line.substr(line.find(" rain ") + 6));
+    int r = -1, sp = -1;
+    in >> r >> sp;
+    EXPECT_LE(r, 16) << line;
+    EXPECT_LE(sp, 11) << line;
+    rings = std::max(rings, r);
+    splashes = std::max(splashes, sp);
+  }
+  EXPECT_EQ(rings, 16);
+  EXPECT_EQ(splashes, 11);
+  // Its streaks over the grey sky of the pool's view.
+  eRef<eBitmap> rain = shot("rain.tga");
+  int sky = 0, streaks = 0;
+  for (int y = 120; y < 320; ++y)
+    for (int x = 200; x < 800; ++x) {
+      const uint32_t c = pixel(rain, x, y);
+      const int low = std::min({channel(c, 0), channel(c, 1), channel(c, 2)});
+      const int high = std::max({channel(c, 0), channel(c, 1), channel(c, 2)});
+      if ((c & 0xFFFFFFu) == 0x808080u) ++sky;
+      if (high - low <= 12 && brightness(c) > 3 * 160) ++streaks;
+    }
+  EXPECT_GT(sky, 100000) << root << "rain.tga";
+  EXPECT_GT(streaks, 1000);
 }
 
 }  // namespace

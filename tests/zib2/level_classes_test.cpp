@@ -110,6 +110,11 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
                            "ePhysicsParamBlock", "ePlayerStart", "eZib3L01BoxZoneCameraInstaller", "eFocMill471Deflector",
                            "eGeoArray<ePoint3>"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // The lake's water: the rain and its sound's callback, the bubbles and
+  // plankton under water, the ripples, the float and the raft.
+  for (const char* made : {"eRain", "eRainSoundCallback", "eBubbleFlakes", "ePlanktonFlakes", "eWaterCircles",
+                           "eFloatObject", "eFloatCtrlObject"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made by any level: no class is registered under the interfaces or
   // the name without a class; nothing is of exactly the root, the
   // controllers' base or the enum query's base; the language table is made

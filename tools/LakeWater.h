@@ -1,0 +1,21 @@
+#pragma once
+// The lake level's weather and water: rain over the whole level, bubbles
+// and plankton shown while the hero swims, and east of the platform a pool
+// holding a float that sinks under the hero's landing and a raft that
+// drifts down a spline trailing ripple rings.
+#include <string>
+
+class eGroup;
+
+namespace demo {
+
+// The rain, the flakes, and the pool east of the platform (its water's top
+// and bed at the lake's, from south to north) with the float and the raft,
+// under lit.
+void addLakeWater(eGroup* lit, float water, float bed, float south, float north);
+
+// The files they read: the ring, the splashes, the rain's sound, the
+// float's and the raft's meshes and scripts; false on the first failure.
+bool writeLakeWater(const std::string& folder);
+
+}  // namespace demo
