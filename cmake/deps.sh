@@ -26,7 +26,7 @@ ensure_locale() {
   $sudo localedef -i "${name%%.*}" -f UTF-8 "$name"
 }
 
-BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config lld
+BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config mold
   libgtest-dev googletest freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
   libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libx11-dev libsdl2-dev)
 # The benchmarks' peer libraries: ray casts, frustum culling, preprocessing, mixing,

@@ -103,7 +103,10 @@ endfunction()
 # that read their windows back, move the focus or press keys); SHARDS is the
 # number of CTest entries a whole run splits it into (3 by default; see
 # cmake/test_entries.cmake); PROPERTIES are extra CTest properties of every
-# entry.
+# entry. A binary whose longest shard takes a minute or more gives its
+# seconds (on the eight-core run) as COST: a run without times of its own
+# (a fresh build) then starts its shards before the short ones, after the
+# program runs, so that a parallel run never ends on one of them alone.
 #
 # A death test's child normally starts afresh ("threadsafe"): it starts the
 # sanitizers, registers every class and reruns the test up to the dying

@@ -177,6 +177,33 @@ class GameFlowRun : public ::testing::Test {
     unsetenv("ZIB2_INPUT_SCRIPT");
     return code;
   }
+  // The same run for every test of the process that asks for it: the first
+  // plays it, the others get its exit code and the files it left in the
+  // test's folder (its output, its screenshots), written into their own. A
+  // start of the program under the sanitizers costs more than most checks.
+  int runWithKeysOnce(const std::string& script, const std::vector<std::string>& arguments, const std::string& name) {
+    struct Played {
+      int code = 0;
+      std::map<std::string, std::string> files;
+    };
+    static std::map<std::string, Played> played;
+    // The arguments without this test's folder, which each test's differs in.
+    std::string key = script + '\n' + name;
+    for (std::string a : arguments) {
+      for (size_t at; (at = a.find(root)) != std::string::npos;) a.replace(at, root.size(), "/");
+      key += '\n' + a;
+    }
+    const auto kept = played.find(key);
+    if (kept != played.end()) {
+      for (const auto& [file, bytes] : kept->second.files) std::ofstream(root + file, std::ios::binary) << bytes;
+      return kept->second.code;
+    }
+    Played run{runWithKeys(script, arguments, name), {}};
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+      if (entry.is_regular_file()) run.files[entry.path().filename()] = readTestFile(entry.path());
+    played[key] = run;
+    return run.code;
+  }
   // The first presented frame the frame log shows the level's hero in, 0
   // when none.
   int firstLevelFrame(const std::string& name) {

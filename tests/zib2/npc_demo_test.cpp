@@ -49,6 +49,18 @@ ePoint2 screenPoint(const View& view, const ePoint3& p) {
 
 class NpcDemoRun : public GameFlowKeys {
  protected:
+  // The hero standing at its start for 450 frames, pictures of frames 2 and
+  // 3: one run that every test of the standing hero's level reads.
+  static constexpr int kStandingFrames = 450;
+  void playStanding() {
+    ASSERT_EQ(runWithKeysOnce("1 pad 0 0 0\n",
+                              {"-dialog=accept", "-frames=" + std::to_string(kStandingFrames),
+                               "-shot=" + root + "snow2.tga@2", "-shot=" + root + "snow3.tga@3"},
+                              "standing"),
+              0)
+        << output("standing");
+    EXPECT_EQ(output("standing").find("Error"), std::string::npos) << output("standing");
+  }
   // The enemy's records in frame order, from the frame log.
   std::vector<EnemyFrame> enemyFrames(const std::string& name) {
     std::vector<EnemyFrame> frames;
@@ -89,7 +101,7 @@ class NpcDemoRun : public GameFlowKeys {
 // preparation rebuilds the map over the floor at every load, printing one
 // dot for each hundred walkable cells (three hundred and some of its 21 x 23).
 TEST_F(NpcDemoRun, TheLevelsMapIsRebuiltAtLoad) {
-  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=3"}, "standing"), 0) << output("standing");
+  playStanding();
   const std::string text = output("standing");
   const std::string head = std::string("regenerateNPCMaps(): ") + demo::kNpcMapName;
   const size_t at = text.find(head);
@@ -99,7 +111,6 @@ TEST_F(NpcDemoRun, TheLevelsMapIsRebuiltAtLoad) {
   EXPECT_EQ(text.substr(at, end - at), "regenerateNPCMaps(): meadowMap      [...]");
   // Once only: the level is loaded once.
   EXPECT_EQ(text.find(head, end), std::string::npos) << text;
-  EXPECT_EQ(text.find("Error"), std::string::npos) << text;
   ASSERT_GE(text.size(), 9u);
   EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text;
 }
@@ -158,9 +169,10 @@ TEST_F(NpcDemoRun, TheMapRebuiltAtLoadMatchesItsGoldenCosts) {
 // moves it ten a tick, steadily: all of that on straight stretches, less
 // through the bends, where the path slows it.
 TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
-  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=240"}, "patrol"), 0) << output("patrol");
-  const std::vector<EnemyFrame> frames = enemyFrames("patrol");
-  ASSERT_EQ(frames.size(), 240u) << output("patrol");
+  playStanding();
+  std::vector<EnemyFrame> frames = enemyFrames("standing");
+  ASSERT_EQ(frames.size(), size_t(kStandingFrames)) << output("standing");
+  frames.resize(240);
   // Under way at full pace from the first tick, no easing in: 9.57 from its
   // start, its path already slowing it toward the bend it starts with.
   EXPECT_NEAR(frames[0].at.x, -448.65f, 0.011f);
@@ -176,7 +188,7 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
   }
   const Arrival expected[] = {{34, ePoint3(-450, 490, -70)}, {88, ePoint3(-450, 970, -70)},
                               {231, ePoint3(450, 970, -70)}};
-  ASSERT_EQ(arrivals.size(), std::size(expected)) << output("patrol");
+  ASSERT_EQ(arrivals.size(), std::size(expected)) << output("standing");
   for (size_t i = 0; i < arrivals.size(); ++i) {
     EXPECT_EQ(arrivals[i].frame, expected[i].frame) << "post_" << i + 1;
     EXPECT_EQ(arrivals[i].at, expected[i].at) << "post_" << i + 1;
@@ -193,7 +205,6 @@ TEST_F(NpcDemoRun, TheEnemyPatrolsThePostsInOrder) {
       EXPECT_NEAR(step, 10, 0.02f) << frames[i].frame;
     }
   }
-  EXPECT_EQ(output("patrol").find("Error"), std::string::npos) << output("patrol");
 }
 
 // The hero walks from its start toward the patrolling enemy and stops once
@@ -337,9 +348,9 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
 // pushed aside and the two stay 55 apart, where bodies that let each other
 // through would close in a stride at a time.
 TEST_F(NpcDemoRun, TheEnemysBodyHoldsTheHeroOff) {
-  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=450"}, "body"), 0) << output("body");
-  const std::vector<EnemyFrame> frames = enemyFrames("body");
-  ASSERT_EQ(frames.size(), 450u) << output("body");
+  playStanding();
+  const std::vector<EnemyFrame> frames = enemyFrames("standing");
+  ASSERT_EQ(frames.size(), size_t(kStandingFrames)) << output("standing");
   const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
   const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
   EXPECT_EQ(at(340).state, "chase");
@@ -359,7 +370,6 @@ TEST_F(NpcDemoRun, TheEnemysBodyHoldsTheHeroOff) {
     EXPECT_NEAR(distance(s.frame), s.apart, 0.011f);
   }
   for (int f = 1; f <= 450; ++f) EXPECT_GE(distance(f), 54.99f) << f;
-  EXPECT_EQ(output("body").find("Error"), std::string::npos) << output("body");
 }
 
 // The chase's approach, the hero standing once the enemy has taken it up;
@@ -403,14 +413,9 @@ TEST_F(NpcDemoRun, TheHeroWalkingIntoTheEnemyIsStoppedByItsBody) {
 // frame later, the view unchanged, the flakes have moved on: the grey shows
 // where some were, and others light pixels that showed the grey before.
 TEST_F(NpcDemoRun, SnowFallsAroundTheCamera) {
-  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=3", "-shot=" + root + "snow2.tga@2",
-                         "-shot=" + root + "snow3.tga@3"},
-                        "snow"),
-            0)
-      << output("snow");
-  const std::vector<EnemyFrame> frames = enemyFrames("snow");
-  ASSERT_EQ(frames.size(), 3u) << output("snow");
+  playStanding();
+  const std::vector<EnemyFrame> frames = enemyFrames("standing");
+  ASSERT_EQ(frames.size(), size_t(kStandingFrames)) << output("standing");
   EXPECT_EQ(frames[1].view.eye, frames[2].view.eye);
   EXPECT_EQ(frames[1].view.look, frames[2].view.look);
   eRef<eBitmap> first = shot("snow2.tga"), second = shot("snow3.tga");
@@ -437,16 +442,15 @@ TEST_F(NpcDemoRun, SnowFallsAroundTheCamera) {
   EXPECT_GT(lit, 500);
   EXPECT_GT(left, 200);
   EXPECT_GT(arrived, 200);
-  EXPECT_EQ(output("snow").find("Error"), std::string::npos) << output("snow");
 }
 
 // The crate beside the ledge's top falls when the level begins, its speed
 // growing by the gravity factor of 5 each tick, and lands on the floor.
 TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
-  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n", {"-dialog=accept", "-frames=12"}, "crate"), 0) << output("crate");
+  playStanding();
   std::vector<float> heights;
   std::vector<int> landed;
-  std::istringstream in(output("crate"));
+  std::istringstream in(output("standing"));
   for (std::string line; std::getline(in, line);) {
     const size_t at = line.find(" crate ");
     ePoint3 p;
@@ -458,11 +462,16 @@ TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
     heights.push_back(p.z);
     if (line.ends_with(" floor")) landed.push_back(int(heights.size()));
   }
-  // Frame 1 holds it at the ledge's top (200 over the floor at -70).
-  const std::vector<float> expected = {130, 125, 115, 100, 80, 55, 25, -10, -50, -70, -70, -70};
+  // Frame 1 holds it at the ledge's top (200 over the floor at -70); from
+  // frame 10 on it lies on the floor.
+  std::vector<float> expected = {130, 125, 115, 100, 80, 55, 25, -10, -50};
+  std::vector<int> floor;
+  while (expected.size() < size_t(kStandingFrames)) {
+    expected.push_back(-70);
+    floor.push_back(int(expected.size()));
+  }
   EXPECT_EQ(heights, expected);
-  EXPECT_EQ(landed, (std::vector<int>{10, 11, 12}));
-  EXPECT_EQ(output("crate").find("Error"), std::string::npos) << output("crate");
+  EXPECT_EQ(landed, floor);
 }
 
 
