@@ -309,8 +309,16 @@ int32_t CameraIsectAction::walkBoxTree(eTriMesh* mesh) {
 
 void CameraIsectAction::computeLocalBox() {
   const ePoint3 far = meshIsNoCamera ? _eye + f * kNearOnlyDepth : _lookAt;
-  const eSRP inverse = _nodeSRP.inverse();
-  const ePoint3 a = inverse.transformPoint(_eye), b = inverse.transformPoint(far);
+  // A mesh in world space, as most level meshes are, takes the points as
+  // they are: the identity's inverse moves no finite point, only the signs
+  // of zeros, which the grown box does not keep. Two rotations a response.
+  const bool finite = std::isfinite(_eye.x + _eye.y + _eye.z + far.x + far.y + far.z);
+  ePoint3 a = _eye, b = far;
+  if (!finite || !(_nodeSRP == eSRP::identity())) {
+    const eSRP inverse = _nodeSRP.inverse();
+    a = inverse.transformPoint(_eye);
+    b = inverse.transformPoint(far);
+  }
   const float scale = std::fabs(_nodeSRP.scale);
   const float grow = scale == 0 ? 1 : kBoxGrowth / scale;
   _localBox = boxAround(a, b, grow);
