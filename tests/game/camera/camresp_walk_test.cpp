@@ -27,6 +27,27 @@ struct Outcome {
   std::vector<float> corners;
 };
 
+// What the action's last call left, with its answer.
+Outcome lastOutcome(const ePoint3& eye, float type) {
+  const CameraIsectAction& a = cameraIsectAction();
+  Outcome o{eye, type, a._polygonCount, a._vertexCount, a._cutBits, {}};
+  for (int32_t i = 0; i < a._polygonCount; ++i)
+    for (int32_t j = 0; j < a._polygons[i].count; ++j) {
+      const CameraPolygon::Vertex& v = a._polygons[i].at(j);
+      o.corners.insert(o.corners.end(), {v.x, v.y, v.z, float(v.bits)});
+    }
+  return o;
+}
+
+void expectSame(const Outcome& stored, const Outcome& tight) {
+  EXPECT_EQ(0, std::memcmp(&stored.eye, &tight.eye, sizeof(ePoint3)));
+  EXPECT_EQ(stored.type, tight.type);
+  EXPECT_EQ(stored.polygons, tight.polygons);
+  EXPECT_EQ(stored.vertices, tight.vertices);
+  EXPECT_EQ(stored.cutBits, tight.cutBits);
+  EXPECT_EQ(stored.corners, tight.corners);
+}
+
 // perPlane triangles for each clip plane of the action's volume (built from
 // eye and look) and each offset from 1 outside to 1 inside, down to a
 // thousandth: three points near the wedge's middle, moved onto the plane
@@ -81,19 +102,9 @@ TEST_F(CamRespTest, TightBoxesGiveTheStoredTreesAnswer) {
       const float angle = 0.26f * float(step);
       const ePoint3 eye(280 * std::sin(angle), 280 * std::cos(angle), 60 + 15 * float(step % 7));
       response.reset();
-      Outcome o;
-      computeResponse(o.eye, &response, eye, eye, kLook, kLook, box.get(), 0, step % 3 == 0, false, 1000, false, 1);
-      const CameraIsectAction& a = action();
-      o.type = response._type;
-      o.polygons = a._polygonCount;
-      o.vertices = a._vertexCount;
-      o.cutBits = a._cutBits;
-      for (int32_t i = 0; i < a._polygonCount; ++i)
-        for (int32_t j = 0; j < a._polygons[i].count; ++j) {
-          const CameraPolygon::Vertex& v = a._polygons[i].at(j);
-          o.corners.insert(o.corners.end(), {v.x, v.y, v.z, float(v.bits)});
-        }
-      out.push_back(o);
+      ePoint3 answer;
+      computeResponse(answer, &response, eye, eye, kLook, kLook, box.get(), 0, step % 3 == 0, false, 1000, false, 1);
+      out.push_back(lastOutcome(answer, response._type));
     }
     return out;
   };
@@ -107,12 +118,7 @@ TEST_F(CamRespTest, TightBoxesGiveTheStoredTreesAnswer) {
   int32_t most = 0;
   for (size_t i = 0; i < tight.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(0, std::memcmp(&stored[i].eye, &tight[i].eye, sizeof(ePoint3)));
-    EXPECT_EQ(stored[i].type, tight[i].type);
-    EXPECT_EQ(stored[i].polygons, tight[i].polygons);
-    EXPECT_EQ(stored[i].vertices, tight[i].vertices);
-    EXPECT_EQ(stored[i].cutBits, tight[i].cutBits);
-    EXPECT_EQ(stored[i].corners, tight[i].corners);
+    expectSame(stored[i], tight[i]);
     types.insert(tight[i].type);
     most = std::max(most, tight[i].polygons);
   }
@@ -159,31 +165,16 @@ TEST_F(CamRespTest, TheWalkLeavesOutOnlyBoxesClearlyOutsideAPlane) {
   eTriMesh* mesh = addMesh(triangles);
   ASSERT_NE(nullptr, currentTightTree(*mesh->getGeoSet()));
   auto run = [&](int32_t& visited) {
-    Outcome o;
-    respond(o.eye);
-    const CameraIsectAction& a = action();
-    o.type = response._type;
-    o.polygons = a._polygonCount;
-    o.vertices = a._vertexCount;
-    o.cutBits = a._cutBits;
-    for (int32_t i = 0; i < a._polygonCount; ++i)
-      for (int32_t j = 0; j < a._polygons[i].count; ++j) {
-        const CameraPolygon::Vertex& v = a._polygons[i].at(j);
-        o.corners.insert(o.corners.end(), {v.x, v.y, v.z, float(v.bits)});
-      }
-    visited = a._triangleCount;
-    return o;
+    ePoint3 answer;
+    respond(answer);
+    visited = action()._triangleCount;
+    return lastOutcome(answer, response._type);
   };
   int32_t tightVisits = 0, storedVisits = 0;
   const Outcome tight = run(tightVisits);
   mesh->getGeoSet()->_tightTree.reset();
   const Outcome stored = run(storedVisits);
-  EXPECT_EQ(0, std::memcmp(&stored.eye, &tight.eye, sizeof(ePoint3)));
-  EXPECT_EQ(stored.type, tight.type);
-  EXPECT_EQ(stored.polygons, tight.polygons);
-  EXPECT_EQ(stored.vertices, tight.vertices);
-  EXPECT_EQ(stored.cutBits, tight.cutBits);
-  EXPECT_EQ(stored.corners, tight.corners);
+  expectSame(stored, tight);
   EXPECT_GT(tight.polygons, 10);
   // The stored walk meets the ground's 600 triangles and the 42 near the
   // planes; the tight one none of the ground and 9 fewer of the others.
