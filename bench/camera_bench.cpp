@@ -7,7 +7,8 @@
 // hero's part of the scene update and for the camera frame (the target's
 // ground trace, the follow update and its collision responses), responses
 // and triangles visited a frame, and a hash of the camera's place and eye
-// over all frames (the same answers give the same hash).
+// over all frames (the same answers give the same hash); each replay row
+// below prints a hash of its responses' eyes and types alike.
 // Then the same queries for both sides, in the same run, beside Bullet's
 // (Debian's libbullet-dev, linked into this benchmark only) ray test and
 // convexSweepTest of a sphere of radius 29 over the same triangles as a
@@ -130,6 +131,15 @@ class FrameClock {
   std::vector<double> _best;
 };
 
+// Folds the float's bits into an FNV-1a hash: bit for bit, a change in how
+// the camera finds its answers must not move them.
+void mixBits(uint64_t& hash, float value) {
+  uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  hash = (hash ^ bits) * 1099511628211ull;
+}
+constexpr uint64_t kHashStart = 14695981039346656037ull;
+
 // What one frame of the walk leaves for the replay.
 struct Frame {
   ePoint3 actor;       // the hero's world position
@@ -143,7 +153,7 @@ struct Walk {
   FrameClock hero, camera;
   int64_t responses = 0, triangles = 0;
   double travelled = 0, behind = 0;
-  uint64_t hash = 14695981039346656037ull;  // the camera's place and eye over all frames
+  uint64_t hash = kHashStart;  // the camera's place and eye over all frames
   std::vector<Frame> log;
 };
 
@@ -236,14 +246,9 @@ class CameraWalk {
       frame.wanted = frame.target + back * _follow->optimalR() + ePoint3(0, 0, _follow->optimalH());
       frame.responses = frameResponses;
       w.log.push_back(frame);
-      // Bit for bit: a change in how the camera finds its answers must not
-      // move it.
       const ePoint3 place = _camera->getWorld().position;
-      for (const float c : {place.x, place.y, place.z, _follow->_eye.x, _follow->_eye.y, _follow->_eye.z}) {
-        uint32_t bits;
-        std::memcpy(&bits, &c, sizeof bits);
-        w.hash = (w.hash ^ bits) * 1099511628211ull;
-      }
+      for (const float c : {place.x, place.y, place.z, _follow->_eye.x, _follow->_eye.y, _follow->_eye.z})
+        mixBits(w.hash, c);
     }
     getPad(0)->leftX = getPad(0)->leftY = 0;
     return w;
@@ -268,6 +273,7 @@ class CameraWalk {
 struct Answers {
   std::vector<float> ground, ceiling;  // kNoHeight: no ground
   std::vector<char> free;              // the wanted eye needs no move
+  uint64_t eyes = kHashStart;          // the engine's: each response's eye and type
 };
 
 // Where a frame's eye is asked for: the wanted eye, or that eye sunk under
@@ -294,6 +300,7 @@ void engineReplay(CameraWalk& walk, const std::vector<Frame>& log, const std::ve
   answers.ground.assign(log.size(), 0);
   answers.ceiling.assign(log.size(), 0);
   answers.free.assign(log.size(), 0);
+  answers.eyes = kHashStart;
   for (size_t i = 0; i < log.size(); ++i) {
     const Frame& f = log[i];
     hero->_world.position = f.actor;
@@ -313,6 +320,7 @@ void engineReplay(CameraWalk& walk, const std::vector<Frame>& log, const std::ve
     answers.ground[i] = found ? follow->tracePoint.z : kNoHeight;
     answers.ceiling[i] = follow->_ceilingPoint.z;
     answers.free[i] = int32_t(response._type) == ecameraCDR::RT_NONE;
+    for (const float c : {out.x, out.y, out.z, response._type}) mixBits(answers.eyes, c);
   }
 }
 
@@ -545,8 +553,10 @@ int main(int argc, char** argv) {
     }
     for (int row = 0; row < 2; ++row) {
       const double perFrame = 1e6 / double(logs[row].size());
-      std::printf("  engine replay, %s: ground trace %.2f us, response %.2f us a frame\n", names[row],
-                  replay[row].trace.total() * perFrame, replay[row].response.total() * perFrame);
+      std::printf("  engine replay, %s: ground trace %.2f us, response %.2f us a frame; the responses' eyes hash to "
+                  "%016llx\n",
+                  names[row], replay[row].trace.total() * perFrame, replay[row].response.total() * perFrame,
+                  (unsigned long long)ours[row].eyes);
       report.time(names[row], "us/frame", replay[row].total() * perFrame, peerSeconds[row] * perFrame, agreed[row]);
     }
     report.time(names[2], "us/frame", best.camera.total() * us, peerSeconds[2] * us, agreed[2]);

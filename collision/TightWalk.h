@@ -19,12 +19,22 @@ namespace tightwalk {
 // The four slots of a node at once, in vector registers.
 using Floats = float __attribute__((vector_size(16)));
 using Masks = int32_t __attribute__((vector_size(16)));
-using Steps = uint16_t __attribute__((vector_size(8)));
+using Steps = uint16_t __attribute__((vector_size(16)));
+using Halves = uint64_t __attribute__((vector_size(16)));
 
+// The steps widened beside zeros to four ints, then converted at once: a
+// plain conversion of the 16-bit lanes compiles to one scalar conversion a
+// lane, the most of a node test's cost. Either way the values are exact.
 inline Floats slots(const uint16_t (&steps)[4]) {
+  uint64_t packed;
+  std::memcpy(&packed, steps, sizeof packed);
+  const Halves halves = {packed, 0};
   Steps v;
-  std::memcpy(&v, steps, sizeof v);
-  return __builtin_convertvector(v, Floats);
+  std::memcpy(&v, &halves, sizeof v);
+  const Steps wide = __builtin_shufflevector(v, Steps{}, 0, 8, 1, 9, 2, 10, 3, 11);
+  Masks whole;
+  std::memcpy(&whole, &wide, sizeof whole);
+  return __builtin_convertvector(whole, Floats);
 }
 
 inline uint32_t bits(Masks m) {

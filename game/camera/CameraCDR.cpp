@@ -234,19 +234,91 @@ int32_t CameraIsectAction::visitSphNode(eSphNode* node) {
   return 0;
 }
 
+namespace {
+
+using tightwalk::Floats;
+using tightwalk::Masks;
+using tightwalk::slots;
+
+// The local box's test, and for a mesh in world space each clip plane's:
+// a slot whose box lies clearly outside one plane holds only triangles
+// that outsideAPlane drops, so the walk skips it. A thin wedge seen from
+// above the ground leaves out most of the ground its box holds. The margin
+// holds outsideAPlane's own for any point of the tree's box, and the
+// rounding of both sides' sums many times over. While the polygon list is
+// full every triangle the box meets is met, as the overflow report asks.
+class CameraWedgeMeets {
+ public:
+  CameraWedgeMeets(const eTightTree& tight, const eBox3& box, const ePoint4 (&planes)[6], bool inWorld,
+                   const int32_t& polygonCount)
+      : _box(tight, box), _planeCount(inWorld ? 6 : 0), _polygonCount(polygonCount) {
+    const ePoint3 far = tight.origin + ePoint3(65535 / tight.scale.x, 65535 / tight.scale.y, 65535 / tight.scale.z);
+    float size = 1;
+    for (const float c : {tight.origin.x, tight.origin.y, tight.origin.z, far.x, far.y, far.z})
+      size = std::max(size, std::fabs(c));
+    const float scale[3] = {tight.scale.x, tight.scale.y, tight.scale.z};
+    for (int32_t i = 0; i < _planeCount; ++i) {
+      const ePoint4& plane = planes[i];
+      const float n[3] = {plane.x, plane.y, plane.z};
+      // A grid point g is at origin + g / scale: the plane over the grid.
+      for (int32_t axis = 0; axis < 3; ++axis) {
+        _slope[i][axis] = n[axis] / scale[axis];
+        _nearHigh[i][axis] = _slope[i][axis] >= 0;
+      }
+      _offset[i] = dot(plane.xyz(), tight.origin) + plane.w;
+      _outside[i] = -2e-4f * (size + std::fabs(plane.w));
+    }
+  }
+
+  uint32_t operator()(const eTightNode& node) const {
+    uint32_t hits = _box(node);
+    if (!hits || _polygonCount == kMaxPolygons) return hits;
+    Floats low[3], high[3];
+    for (int32_t axis = 0; axis < 3; ++axis) {
+      low[axis] = slots(node.low[axis]);
+      high[axis] = slots(node.high[axis]);
+    }
+    for (int32_t i = 0; i < _planeCount && hits; ++i) {
+      // The distance of each slot's corner farthest inside the plane.
+      Floats d = Floats{} + _offset[i];
+      for (int32_t axis = 0; axis < 3; ++axis) d += (_nearHigh[i][axis] ? high[axis] : low[axis]) * _slope[i][axis];
+      hits &= ~tightwalk::bits(d < _outside[i]);
+    }
+    return hits;
+  }
+
+ private:
+  tightwalk::BoxMeets _box;
+  int32_t _planeCount;
+  const int32_t& _polygonCount;
+  float _slope[6][3], _offset[6], _outside[6];
+  bool _nearHigh[6][3];
+};
+
+}  // namespace
+
 int32_t CameraIsectAction::walkBoxTree(eTriMesh* mesh) {
   const eGeoSet* set = mesh->getGeoSet();
   const eTightTree* tight = set ? currentTightTree(*set) : nullptr;
   if (!tight) return eIsectAction::walkBoxTree(mesh);
   if (const int32_t r = skipMesh(mesh)) return r;
   enterSpaceOf(mesh);
-  return tightwalk::walk(*this, mesh, *set, *tight, tightwalk::BoxMeets(*tight, _localBox));
+  return tightwalk::walk(*this, mesh, *set, *tight,
+                         CameraWedgeMeets(*tight, _localBox, planes, _meshInWorld, _polygonCount));
 }
 
 void CameraIsectAction::computeLocalBox() {
   const ePoint3 far = meshIsNoCamera ? _eye + f * kNearOnlyDepth : _lookAt;
-  const eSRP inverse = _nodeSRP.inverse();
-  const ePoint3 a = inverse.transformPoint(_eye), b = inverse.transformPoint(far);
+  // A mesh in world space, as most level meshes are, takes the points as
+  // they are: the identity's inverse moves no finite point, only the signs
+  // of zeros, which the grown box does not keep. Two rotations a response.
+  const bool finite = std::isfinite(_eye.x + _eye.y + _eye.z + far.x + far.y + far.z);
+  ePoint3 a = _eye, b = far;
+  if (!finite || !(_nodeSRP == eSRP::identity())) {
+    const eSRP inverse = _nodeSRP.inverse();
+    a = inverse.transformPoint(_eye);
+    b = inverse.transformPoint(far);
+  }
   const float scale = std::fabs(_nodeSRP.scale);
   const float grow = scale == 0 ? 1 : kBoxGrowth / scale;
   _localBox = boxAround(a, b, grow);

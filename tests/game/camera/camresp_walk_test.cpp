@@ -27,6 +27,52 @@ struct Outcome {
   std::vector<float> corners;
 };
 
+// What the action's last call left, with its answer.
+Outcome lastOutcome(const ePoint3& eye, float type) {
+  const CameraIsectAction& a = cameraIsectAction();
+  Outcome o{eye, type, a._polygonCount, a._vertexCount, a._cutBits, {}};
+  for (int32_t i = 0; i < a._polygonCount; ++i)
+    for (int32_t j = 0; j < a._polygons[i].count; ++j) {
+      const CameraPolygon::Vertex& v = a._polygons[i].at(j);
+      o.corners.insert(o.corners.end(), {v.x, v.y, v.z, float(v.bits)});
+    }
+  return o;
+}
+
+void expectSame(const Outcome& stored, const Outcome& tight) {
+  EXPECT_EQ(0, std::memcmp(&stored.eye, &tight.eye, sizeof(ePoint3)));
+  EXPECT_EQ(stored.type, tight.type);
+  EXPECT_EQ(stored.polygons, tight.polygons);
+  EXPECT_EQ(stored.vertices, tight.vertices);
+  EXPECT_EQ(stored.cutBits, tight.cutBits);
+  EXPECT_EQ(stored.corners, tight.corners);
+}
+
+// perPlane triangles for each clip plane of the action's volume (built from
+// eye and look) and each offset from 1 outside to 1 inside, down to a
+// thousandth: three points near the wedge's middle, moved onto the plane
+// and then offset along its normal, one corner a little further.
+std::vector<Triangle> nearPlanes(const CameraIsectAction& a, const ePoint3& eye, const ePoint3& look,
+                                 int32_t perPlane, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> along(0.05f, 0.95f), across(-40, 40), slack(-1, 1);
+  const float offsets[] = {-1, -0.01f, -0.001f, 0, 0.001f, 0.01f, 1};
+  std::vector<Triangle> triangles;
+  for (const ePoint4& plane : a.planes)
+    for (const float offset : offsets)
+      for (int32_t k = 0; k < perPlane; ++k) {
+        Triangle t;
+        for (int32_t c = 0; c < 3; ++c) {
+          ePoint3 p = eye + (look - eye) * along(random) + ePoint3(across(random), across(random), across(random));
+          const ePoint3 n = plane.xyz();
+          p = p - n * (dot(n, p) + plane.w) + n * (offset + (c == 2 ? slack(random) * std::fabs(offset) : 0));
+          t[c] = p;
+        }
+        triangles.push_back(t);
+      }
+  return triangles;
+}
+
 // Small random triangles around the line of sight (the eye 280 behind and
 // 180 above the look point), in a mesh in world space and in one under a
 // turned and scaled transform; the eye yawed and raised step by step, so
@@ -56,19 +102,9 @@ TEST_F(CamRespTest, TightBoxesGiveTheStoredTreesAnswer) {
       const float angle = 0.26f * float(step);
       const ePoint3 eye(280 * std::sin(angle), 280 * std::cos(angle), 60 + 15 * float(step % 7));
       response.reset();
-      Outcome o;
-      computeResponse(o.eye, &response, eye, eye, kLook, kLook, box.get(), 0, step % 3 == 0, false, 1000, false, 1);
-      const CameraIsectAction& a = action();
-      o.type = response._type;
-      o.polygons = a._polygonCount;
-      o.vertices = a._vertexCount;
-      o.cutBits = a._cutBits;
-      for (int32_t i = 0; i < a._polygonCount; ++i)
-        for (int32_t j = 0; j < a._polygons[i].count; ++j) {
-          const CameraPolygon::Vertex& v = a._polygons[i].at(j);
-          o.corners.insert(o.corners.end(), {v.x, v.y, v.z, float(v.bits)});
-        }
-      out.push_back(o);
+      ePoint3 answer;
+      computeResponse(answer, &response, eye, eye, kLook, kLook, box.get(), 0, step % 3 == 0, false, 1000, false, 1);
+      out.push_back(lastOutcome(answer, response._type));
     }
     return out;
   };
@@ -82,12 +118,7 @@ TEST_F(CamRespTest, TightBoxesGiveTheStoredTreesAnswer) {
   int32_t most = 0;
   for (size_t i = 0; i < tight.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(0, std::memcmp(&stored[i].eye, &tight[i].eye, sizeof(ePoint3)));
-    EXPECT_EQ(stored[i].type, tight[i].type);
-    EXPECT_EQ(stored[i].polygons, tight[i].polygons);
-    EXPECT_EQ(stored[i].vertices, tight[i].vertices);
-    EXPECT_EQ(stored[i].cutBits, tight[i].cutBits);
-    EXPECT_EQ(stored[i].corners, tight[i].corners);
+    expectSame(stored[i], tight[i]);
     types.insert(tight[i].type);
     most = std::max(most, tight[i].polygons);
   }
@@ -119,30 +150,45 @@ TEST_F(CamRespTest, AVolumeIsKeptOnlyForTheSameEyeLookAndPass) {
   EXPECT_FALSE(samePlanes());
 }
 
+// The walk leaves out the boxes clearly outside a clip plane, and with them
+// only triangles the plane test drops before the clips: triangles down to a
+// thousandth inside or outside each plane, and a ground 40 under the look
+// point, give the stored tree's answer and polygons, and the ground's 600
+// triangles are not met at all.
+TEST_F(CamRespTest, TheWalkLeavesOutOnlyBoxesClearlyOutsideAPlane) {
+  action().buildClipVolume(kEye, kLook, false);
+  std::vector<Triangle> triangles = nearPlanes(action(), kEye, kLook, 1, 13);
+  for (Triangle t : terrain(10, 30)) {
+    for (ePoint3& p : t) p = p + ePoint3(-50, 0, -40);
+    triangles.push_back(t);
+  }
+  eTriMesh* mesh = addMesh(triangles);
+  ASSERT_NE(nullptr, currentTightTree(*mesh->getGeoSet()));
+  auto run = [&](int32_t& visited) {
+    ePoint3 answer;
+    respond(answer);
+    visited = action()._triangleCount;
+    return lastOutcome(answer, response._type);
+  };
+  int32_t tightVisits = 0, storedVisits = 0;
+  const Outcome tight = run(tightVisits);
+  mesh->getGeoSet()->_tightTree.reset();
+  const Outcome stored = run(storedVisits);
+  expectSame(stored, tight);
+  EXPECT_GT(tight.polygons, 10);
+  // The stored walk meets the ground's 600 triangles and the 42 near the
+  // planes; the tight one none of the ground and 9 fewer of the others.
+  EXPECT_EQ(642, storedVisits);
+  EXPECT_EQ(33, tightVisits);
+}
+
 // Triangles whose corners lie a little inside or outside each clip plane,
 // down to a thousandth: a triangle is stored exactly when the six clips
 // leave three vertices or more of it and it has a plane.
 TEST_F(CamRespTest, TrianglesOutsideAPlaneAreTheOnesTheClipsDrop) {
   CameraIsectAction& a = action();
   a.buildClipVolume(kEye, kLook, false);
-  std::mt19937 random(11);
-  std::uniform_real_distribution<float> along(0.05f, 0.95f), across(-40, 40), slack(-1, 1);
-  const float offsets[] = {-1, -0.01f, -0.001f, 0, 0.001f, 0.01f, 1};
-  std::vector<Triangle> triangles;
-  for (const ePoint4& plane : a.planes)
-    for (const float offset : offsets)
-      for (int32_t k = 0; k < 6; ++k) {
-        // Three points near the wedge's middle, moved onto the plane and
-        // then offset along its normal, one corner a little further.
-        Triangle t;
-        for (int32_t c = 0; c < 3; ++c) {
-          ePoint3 p = kEye + (kLook - kEye) * along(random) + ePoint3(across(random), across(random), across(random));
-          const ePoint3 n = plane.xyz();
-          p = p - n * (dot(n, p) + plane.w) + n * (offset + (c == 2 ? slack(random) * std::fabs(offset) : 0));
-          t[c] = p;
-        }
-        triangles.push_back(t);
-      }
+  const std::vector<Triangle> triangles = nearPlanes(a, kEye, kLook, 6, 11);
   eTriMesh* mesh = addMesh(triangles);
   ASSERT_EQ(0, a.skipMesh(mesh));
   int32_t stored = 0, dropped = 0;
