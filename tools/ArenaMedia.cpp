@@ -310,6 +310,65 @@ bool writeSwimmers(const std::string& folder) {
          writeText(folder, "scripts/arena/strafer.def", strafer);
 }
 
+// The gate glides from its place by the edge onto the lane and has the
+// map rebuilt round it; the walker, once the rebuild is done, walks over
+// the map to its way point, round the gate.
+bool writeGate(const std::string& folder) {
+  const std::string gate = creatureHead("Gate", kGateName) +
+                           "  gadget ePathFinder pf\n"
+                           "  gadget eEnumNavi navi\n"
+                           "  prop navi.name = \"gate_\"\n"
+                           "  gadget eEnemyMapUpgrader upgrader\n"
+                           "  prop upgrader.areaWidth = " + std::to_string(kGateArea) + "\n"
+                           "  prop upgrader.areaHeight = " + std::to_string(kGateArea) + "\n"
+                           "  default state Stand (\"rest\") {\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(10)) shift Slide\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Slide (\"rest\") {\n"
+                           "    gadget eTeleportCtrl teleport\n"
+                           "    prop teleport.teleportTime = " + num(kGateSlide) + "\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(" + num(kGateSlide + 5) + ")) shift Rebuild\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Rebuild (\"rest\") {\n"
+                           "    enter {\n"
+                           "      upgrader.regenerateMap()\n"
+                           "    }\n"
+                           "    update {\n"
+                           "      if (upgrader.isRegenerationFinished()) shift Done\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Done (\"rest\") {\n"
+                           "  }\n"
+                           "}\n";
+  const std::string walker = creatureHead("Walker", kWalkerName) +
+                             "  gadget ePathFinder pf\n"
+                             "  default state Wait (\"rest\") {\n"
+                             "    update {\n"
+                             "      if (timer.elapsed(" + num(kWalkerWait) + ")) shift Walk\n"
+                             "    }\n"
+                             "  }\n"
+                             "  state Walk (\"walk\") {\n"
+                             "    gadget eEnumNavi navi\n"
+                             "    prop navi.name = \"way_\"\n"
+                             "    gadget eWalk ctrl\n"
+                             "    update {\n"
+                             "      if (ctrl.goalReached()) shift Arrived\n"
+                             "    }\n"
+                             "  }\n"
+                             "  state Arrived (\"rest\") {\n"
+                             "  }\n"
+                             "}\n";
+  return writeCreature(folder, kGateName, rgb(140, 110, 70), ePoint3(kGateHalf[0], kGateHalf[1], kGateHalf[2]), 0,
+                       {}) &&
+         writeText(folder, "scripts/arena/gate.def", gate) &&
+         writeCreature(folder, kWalkerName, rgb(240, 140, 40), ePoint3(16, 16, 30), 300, {}) &&
+         writeText(folder, "scripts/arena/walker.def", walker);
+}
+
 // The hero's egg: carried at the hand until thrown, it climbs away over its
 // release, then homes on its target at up to kEggTopSpeed a frame and
 // bursts (hidden, so back in the pool) where its sphere meets anything.
@@ -537,11 +596,15 @@ void addRing(eGroup* lit) {
     addPoint(map, kHopPrefix, i, ePoint3(kHops[i][0], kHops[i][1], kFloor));
     addPoint(map, kSwimPrefix, i, ePoint3(kSwims[i][0], kSwims[i][1], kFloor + kSwims[i][2]));
   }
+  addPoint(map, "gate_", 0, ePoint3(kGateTo[0], kGateTo[1], kFloor));
+  addPoint(map, "way_", 0, ePoint3(kWay[0], kWay[1], kFloor));
   placeNpc(map, kBeeName, "scripts/arena/bee.def", kBeePost[0], kBeePost[1]);
   placeNpc(map, kHopperName, "scripts/arena/hopper.def", kHops[2][0], kHops[2][1]);
   placeNpc(map, kGunnerName, "scripts/arena/gunner.def", kGunnerAt[0], kGunnerAt[1]);
   placeNpc(map, kSwimmerName, "scripts/arena/swimmer.def", kSwims[2][0], kSwims[2][1], kSwims[2][2]);
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
+  placeNpc(map, kGateName, "scripts/arena/gate.def", kGateFrom[0], kGateFrom[1]);
+  placeNpc(map, kWalkerName, "scripts/arena/walker.def", kWalkerAt[0], kWalkerAt[1]);
   for (int32_t i = 0; i < 2; ++i)
     placeNpc(map, kSquirterNames[i], ("scripts/arena/" + std::string(kSquirterNames[i]) + ".def").c_str(),
              kSquirters[i][0], kSquirters[i][1]);
@@ -590,7 +653,7 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

@@ -95,6 +95,23 @@ inline constexpr float kSquirtPeriod = 45;
 inline constexpr float kSquirtSpeed = 20;
 inline constexpr float kSquirtLife = 50;
 
+// The gate: a block (half extents kGateHalf) standing by the ring's west
+// edge at kGateFrom glides over kGateSlide frames onto the walker's lane at
+// gate_1 (kGateTo), then its map upgrader rebuilds the kGateArea x
+// kGateArea cells round it, one flood step a frame. The walker waits at
+// kWalkerAt until frame kWalkerWait and walks to way_1 (kWay) over the map,
+// round the gate.
+inline constexpr const char* kGateName = "gate";
+inline constexpr float kGateFrom[2] = {-1760, 1050};
+inline constexpr float kGateTo[2] = {-1600, 1050};
+inline constexpr float kGateHalf[3] = {100, 20, 60};
+inline constexpr float kGateSlide = 15;
+inline constexpr int kGateArea = 10;
+inline constexpr const char* kWalkerName = "walker";
+inline constexpr float kWalkerAt[2] = {-1600, 650};
+inline constexpr float kWay[2] = {-1600, 1250};
+inline constexpr float kWalkerWait = 110;
+
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.
 bool writeArenaMedia(const std::string& folder);

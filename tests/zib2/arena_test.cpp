@@ -250,9 +250,10 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
 
   // The sprinkler's water drops and the boxer's gloves leave the nozzle at
   // 20 a frame, slowing by a tenth of that each 5 frames, straight toward the
-  // hero's stand: a drop ends on the first actor it meets there, a glove
-  // (which meets none) after its life; both go back to their pools and fly
-  // again.
+  // hero's stand: a drop ends on the bee dashing beside the hero, a glove
+  // (which meets no actor) after its life; both go back to their pools and
+  // fly again. Neither meets the hero: its egg thrower gives it an entry box,
+  // which a shot's box never lists, and a shot sweeps only what its box lists.
   for (const char* shot : {"drop0", "glove0"}) {
     const int out = firstWith(lines, std::string(" ") + shot + " ");
     ASSERT_GT(out, 0) << shot << " never flies";
@@ -294,6 +295,61 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   EXPECT_NEAR(distance2D(actorIn(lines.at(watch), demo::kStraferName).at,
                          actorIn(lines.at(step - 1), demo::kStraferName).at),
               8 * (demo::kStrafeFrames - 1), 0.01);
+
+  // The gate glides from the ring's edge onto the walker's lane, the same
+  // step each frame, and has the map rebuilt round it: a seed frame, a flood
+  // frame for each cell it opens, a pause and a smoothing frame. Before, the
+  // map knew the gate at neither place (the generator passes over the ring's
+  // creatures) and walled the ring's west column and a row north of the
+  // lane; after, the cells under the gate are walls and the rest are open.
+  const std::string gate = demo::kGateName;
+  EXPECT_EQ(actorIn(first, gate).at, ePoint3(demo::kGateFrom[0], demo::kGateFrom[1], -70));
+  const int slide = firstInState(lines, gate, "Slide");
+  ASSERT_EQ(slide, 10);
+  const float glide = (demo::kGateTo[0] - demo::kGateFrom[0]) / demo::kGateSlide;
+  for (int f = slide + 1; f <= slide + int(demo::kGateSlide); ++f)
+    EXPECT_NEAR(actorIn(lines.at(f), gate).at.x - actorIn(lines.at(f - 1), gate).at.x, glide, 0.01) << f;
+  const int rebuild = firstInState(lines, gate, "Rebuild");
+  ASSERT_GT(rebuild, slide);
+  EXPECT_EQ(actorIn(lines.at(rebuild - 1), gate).at, ePoint3(demo::kGateTo[0], demo::kGateTo[1], -70));
+  const auto cellsAt = [&](int f) {
+    const std::string& line = lines.at(f);
+    const size_t at = line.find(" " + gate + " ");
+    const size_t from = line.find(" phase ", at);
+    return line.substr(from + 7, line.find(' ', line.find(" cells ", from) + 7) - from - 7);
+  };
+  EXPECT_EQ(cellsAt(rebuild - 1),
+            "0 cells --#......./--#......./--#......./--#......./--#......./--#......./--#......./--#......./"
+            "--########/--#.......");
+  EXPECT_EQ(cellsAt(rebuild).substr(0, 1), "1") << "the seed frame comes first";
+  int flood = 0;
+  for (int f = rebuild + 1; cellsAt(f)[0] == '2'; ++f) ++flood;
+  EXPECT_EQ(flood, 72);
+  EXPECT_EQ(cellsAt(rebuild + 1 + flood).substr(0, 1), "3");
+  EXPECT_EQ(cellsAt(rebuild + 2 + flood).substr(0, 1), "4");
+  const int done = firstInState(lines, gate, "Done");
+  EXPECT_EQ(done, rebuild + 3 + flood);
+  EXPECT_EQ(cellsAt(done),
+            "5 cells --......../--......../--......../--......../--......../--.#####../--.####.../--......../"
+            "--......../--........");
+  // The walker sets off once the map is rebuilt and walks round the gate's
+  // east end to its way point's cell, never into the gate.
+  const std::string walker = demo::kWalkerName;
+  const int walks = firstInState(lines, walker, "Walk");
+  EXPECT_EQ(walks, int(demo::kWalkerWait));
+  EXPECT_GT(walks, done);
+  const int arrived = firstInState(lines, walker, "Arrived", walks);
+  ASSERT_EQ(arrived, 241) << "the walker never reaches its way point";
+  EXPECT_EQ(actorIn(lines.at(arrived), walker).at, ePoint3(-1590, 1270, -70));
+  float passedAt = NAN;
+  for (int f = walks; f < arrived; ++f) {
+    const ePoint3 w = actorIn(lines.at(f), walker).at, next = actorIn(lines.at(f + 1), walker).at;
+    EXPECT_FALSE(std::fabs(w.x - demo::kGateTo[0]) < demo::kGateHalf[0] + 16 &&
+                 std::fabs(w.y - demo::kGateTo[1]) < demo::kGateHalf[1] + 16)
+        << "the walker goes through the gate at frame " << f;
+    if (w.y < demo::kGateTo[1] && next.y >= demo::kGateTo[1]) passedAt = next.x;
+  }
+  EXPECT_GT(passedAt, demo::kGateTo[0] + demo::kGateHalf[0]) << "the walker passes west of the gate or never";
 
   // The fight: the hero's blue block in the middle, the knocked bee's
   // yellow above it.
