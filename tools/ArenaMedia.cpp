@@ -369,6 +369,33 @@ bool writeGate(const std::string& folder) {
          writeText(folder, "scripts/arena/walker.def", walker);
 }
 
+// The reed: a stalk on its "Root" bone that rocks to and fro about the
+// vertical at a rate drawn at random.
+bool writeReed(const std::string& folder) {
+  const std::string reed = creatureHead("Reed", kReedName) +
+                           "  gadget eKolec sway\n"
+                           "  prop sway.animRateMin = 0.5\n"
+                           "  prop sway.animRateMax = 1.5\n"
+                           "  default state Still (\"rest\") {\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(" + num(kReedStill) + ")) shift Rock\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Rock (\"rest\") {\n"
+                           "    enter {\n"
+                           "      sway.setRandomRate()\n"
+                           "      sway.enableRot(" + num(kReedRock) + ")\n"
+                           "    }\n"
+                           "  }\n"
+                           "}\n";
+  const auto stalk = [](Actor* actor) {
+    ePivot* root = new ePivot(eString("Root"), actor);
+    flatBox("reedStalk", root, rgb(90, 160, 60), ePoint3(4, 30, 80));
+  };
+  return writeCreature(folder, kReedName, rgb(110, 90, 50), ePoint3(12, 12, 6), 0, {}, stalk) &&
+         writeText(folder, "scripts/arena/reed.def", reed);
+}
+
 // The hero's egg: carried at the hand until thrown, it climbs away over its
 // release, then homes on its target at up to kEggTopSpeed a frame and
 // bursts (hidden, so back in the pool) where its sphere meets anything.
@@ -605,6 +632,7 @@ void addRing(eGroup* lit) {
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
   placeNpc(map, kGateName, "scripts/arena/gate.def", kGateFrom[0], kGateFrom[1]);
   placeNpc(map, kWalkerName, "scripts/arena/walker.def", kWalkerAt[0], kWalkerAt[1]);
+  placeNpc(map, kReedName, "scripts/arena/reed.def", kReedAt[0], kReedAt[1]);
   for (int32_t i = 0; i < 2; ++i)
     placeNpc(map, kSquirterNames[i], ("scripts/arena/" + std::string(kSquirterNames[i]) + ".def").c_str(),
              kSquirters[i][0], kSquirters[i][1]);
@@ -653,7 +681,7 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) &&
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

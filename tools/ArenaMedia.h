@@ -112,6 +112,14 @@ inline constexpr float kWalkerAt[2] = {-1600, 650};
 inline constexpr float kWay[2] = {-1600, 1250};
 inline constexpr float kWalkerWait = 110;
 
+// The reed at kReedAt: kReedStill frames after the start it takes a random
+// animation rate and rocks its "Root" bone about the vertical, swinging out
+// over kReedRock frames and back.
+inline constexpr const char* kReedName = "reed";
+inline constexpr float kReedAt[2] = {-1700, 400};
+inline constexpr float kReedStill = 20;
+inline constexpr float kReedRock = 10;
+
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.
 bool writeArenaMedia(const std::string& folder);

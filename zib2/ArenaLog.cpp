@@ -5,6 +5,7 @@
 #include "game/gadgets/BonusShooting.h"
 #include "game/gadgets/EggsFactory.h"
 #include "game/gadgets/PersistentFloatRef.h"
+#include "game/levelactors/Kolec.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/NPCMap.h"
 #include "jix/Actor.h"
@@ -23,7 +24,7 @@ struct Logged {
 constexpr Logged kActors[] = {{"bee", ""},          {"hopper", ""},     {"gunner", "shot"},   {"swimmer", ""},
                               {"strafer", ""},      {"sprinkler", "drop"}, {"boxer", "glove"}, {"eggTarget", ""},
                               {"waterTarget", ""},  {"gloveTarget", ""}, {"gate", ""},
-                              {"walker", ""}};
+                              {"walker", ""},       {"reed", ""}};
 
 const char* innermostState(Actor* actor) {
   const int32_t depth = actor->_activePath.count;
@@ -76,6 +77,9 @@ void logArena(eScene* scene) {
     if (const auto* score = static_cast<eBonusShooting*>(actor->findGadget(&eBonusShooting::typeInfo)))
       std::printf(" score %i best %i", score->_score, score->_bestScore);
     logUpgrader(actor);
+    // A rocking bone's angle, " rock DEGREES".
+    if (const auto* sway = static_cast<eKolec*>(actor->findGadget(&eKolec::typeInfo)))
+      std::printf(" rock %.2f", double(sway->_angle));
     logPool(actor, shots);
   }
   // The hero's eggs.

@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
 #include "tools/ArenaMedia.h"
@@ -350,6 +351,29 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     if (w.y < demo::kGateTo[1] && next.y >= demo::kGateTo[1]) passedAt = next.x;
   }
   EXPECT_GT(passedAt, demo::kGateTo[0] + demo::kGateHalf[0]) << "the walker passes west of the gate or never";
+
+  // The reed stands still, then rocks its bone out to the vertical turn its
+  // rock time gives (8 x 10 / pi degrees, less the last step's share) and
+  // back, again and again to the same side: at the rate it drew, about one
+  // half, a swing out and back takes 40 frames.
+  const std::string reed = demo::kReedName;
+  EXPECT_EQ(firstInState(lines, reed, "Rock"), int(demo::kReedStill));
+  const auto rockAt = [&](int f) {
+    const std::string& line = lines.at(f);
+    return std::atof(line.c_str() + line.find(" rock ", line.find(" " + reed + " ")) + 6);
+  };
+  EXPECT_EQ(rockAt(int(demo::kReedStill) - 1), 0);
+  std::vector<int> peaks;
+  for (int f = int(demo::kReedStill) + 1; f < kFrames; ++f)
+    if (rockAt(f) > rockAt(f - 1) && rockAt(f) >= rockAt(f + 1)) {
+      peaks.push_back(f);
+      EXPECT_GT(rockAt(f), 24.9) << f;
+      EXPECT_LT(rockAt(f), 8 * demo::kReedRock / 3.14159265) << f;
+    } else if (rockAt(f) < rockAt(f - 1) && rockAt(f) <= rockAt(f + 1)) {
+      EXPECT_GT(rockAt(f), -0.6) << f;
+      EXPECT_LT(rockAt(f), 0) << f;
+    }
+  EXPECT_EQ(peaks, (std::vector<int>{38, 78, 118, 158, 198, 238}));
 
   // The fight: the hero's blue block in the middle, the knocked bee's
   // yellow above it.

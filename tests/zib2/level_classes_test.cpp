@@ -120,8 +120,9 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
         "EmptyBoolInstruction", "OwnerInstruction", "SendInstanceInstruction", "eOBoxShape", "eSphereShape",
         "eGeoArray<ePoint3>", "Parser", "PropertyCompleter", "NodeRefLinker"})
     EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
-  // The arena makes the rows of its ring: the gate's map upgrader.
-  for (const char* made : {"eEnemyMapUpgrader"})
+  // The arena makes the rows of its ring: the gate's map upgrader and the
+  // reed's rocking bone.
+  for (const char* made : {"eEnemyMapUpgrader", "eKolec"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made yet: no level has the crane or the baseball game.
   for (const char* missing : {"eDzwig", "eBaseball"})
