@@ -22,6 +22,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/FlowMedia.h"
+#include "tools/WavForms.h"
 
 namespace demo {
 namespace {
@@ -396,6 +397,65 @@ bool writeReed(const std::string& folder) {
          writeText(folder, "scripts/arena/reed.def", reed);
 }
 
+// The crane: a gantry whose "craneX" carriage carries the "craneY" claw,
+// steered by the pad's stick from the start with its two arm hums; its
+// script reports a catch after each spell of steering and, after the last,
+// has the catches counted down on the HUD.
+bool writeCrane(const std::string& folder) {
+  std::string crane = creatureHead("Crane", kCraneName) +
+                      "  gadget ePadGadget pad\n"
+                      "  gadget eDzwig crane\n"
+                      "  prop crane.xRange = " + num(kCraneField) + "\n"
+                      "  prop crane.yRange = " + num(kCraneField) + "\n"
+                      "  prop crane.dirXTransform = \"craneX\"\n"
+                      "  prop crane.dirYTransform = \"craneY\"\n"
+                      "  default state Start (\"rest\") {\n"
+                      "    enter {\n"
+                      "      crane.start()\n"
+                      "    }\n"
+                      "    update {\n"
+                      "      shift Steer1\n"
+                      "    }\n"
+                      "  }\n";
+  for (int i = 1; i <= kCatches; ++i)
+    crane += "  state Steer" + std::to_string(i) + " (\"rest\") {\n"
+             "    update {\n"
+             "      if (timer.elapsed(" + num(kCatchEvery) + ")) shift Catch" + std::to_string(i) + "\n"
+             "    }\n"
+             "  }\n"
+             "  state Catch" + std::to_string(i) + " (\"rest\") {\n"
+             "    enter {\n"
+             "      crane.addCoins(1)\n"
+             "    }\n"
+             "    update {\n"
+             "      shift " + (i < kCatches ? "Steer" + std::to_string(i + 1) : std::string("Count")) + "\n"
+             "    }\n"
+             "  }\n";
+  crane += "  state Count (\"rest\") {\n"
+           "    enter {\n"
+           "      crane.countMoney()\n"
+           "    }\n"
+           "  }\n"
+           "}\n";
+  const auto gantry = [](Actor* actor) {
+    ePivot* x = new ePivot(eString("craneX"), actor);
+    flatBox("craneBeam", x, rgb(200, 160, 30), ePoint3(kCraneField / 2, 6, 6));
+    ePivot* y = new ePivot(eString("craneY"), x);
+    flatBox("craneClaw", y, rgb(60, 60, 60), ePoint3(12, 12, 20));
+  };
+  // The arm's hum, looped: a quarter second of a low saw.
+  std::vector<int16_t> hum(5512);
+  for (size_t i = 0; i < hum.size(); ++i) hum[i] = int16_t((int32_t(i % 200) - 100) * 60);
+  WavSpec wav;
+  wav.data = pcm16(hum);
+  wav.sampler = true;
+  wav.loopEnd = uint32_t(hum.size());
+  const std::vector<uint8_t> bytes = wavBytes(wav);
+  return writeCreature(folder, kCraneName, rgb(150, 150, 160), ePoint3(20, 20, 10), 0, {}, gantry) &&
+         writeText(folder, "scripts/arena/crane.def", crane) &&
+         writeMediaFile(folder, "sound/objects/dzwig/ramie.wav", Bytes(bytes.begin(), bytes.end()));
+}
+
 // The hero's egg: carried at the hand until thrown, it climbs away over its
 // release, then homes on its target at up to kEggTopSpeed a frame and
 // bursts (hidden, so back in the pool) where its sphere meets anything.
@@ -633,6 +693,7 @@ void addRing(eGroup* lit) {
   placeNpc(map, kGateName, "scripts/arena/gate.def", kGateFrom[0], kGateFrom[1]);
   placeNpc(map, kWalkerName, "scripts/arena/walker.def", kWalkerAt[0], kWalkerAt[1]);
   placeNpc(map, kReedName, "scripts/arena/reed.def", kReedAt[0], kReedAt[1]);
+  placeNpc(map, kCraneName, "scripts/arena/crane.def", kCraneAt[0], kCraneAt[1]);
   for (int32_t i = 0; i < 2; ++i)
     placeNpc(map, kSquirterNames[i], ("scripts/arena/" + std::string(kSquirterNames[i]) + ".def").c_str(),
              kSquirters[i][0], kSquirters[i][1]);
@@ -681,7 +742,7 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) &&
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

@@ -120,6 +120,16 @@ inline constexpr float kReedAt[2] = {-1700, 400};
 inline constexpr float kReedStill = 20;
 inline constexpr float kReedRock = 10;
 
+// The crane at kCraneAt: started at once, its claw follows the pad's stick
+// inside a field of kCraneField on each axis; every kCatchEvery frames of
+// steering its script reports a treasure caught, kCatches in all, then has
+// the treasures counted down on the HUD.
+inline constexpr const char* kCraneName = "crane";
+inline constexpr float kCraneAt[2] = {-1700, 100};
+inline constexpr float kCraneField = 300;
+inline constexpr float kCatchEvery = 40;
+inline constexpr int kCatches = 3;
+
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.
 bool writeArenaMedia(const std::string& folder);

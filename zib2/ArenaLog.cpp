@@ -5,6 +5,7 @@
 #include "game/gadgets/BonusShooting.h"
 #include "game/gadgets/EggsFactory.h"
 #include "game/gadgets/PersistentFloatRef.h"
+#include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Kolec.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/NPCMap.h"
@@ -24,7 +25,8 @@ struct Logged {
 constexpr Logged kActors[] = {{"bee", ""},          {"hopper", ""},     {"gunner", "shot"},   {"swimmer", ""},
                               {"strafer", ""},      {"sprinkler", "drop"}, {"boxer", "glove"}, {"eggTarget", ""},
                               {"waterTarget", ""},  {"gloveTarget", ""}, {"gate", ""},
-                              {"walker", ""},       {"reed", ""}};
+                              {"walker", ""},       {"reed", ""},
+                              {"crane", ""}};
 
 const char* innermostState(Actor* actor) {
   const int32_t depth = actor->_activePath.count;
@@ -80,6 +82,10 @@ void logArena(eScene* scene) {
     // A rocking bone's angle, " rock DEGREES".
     if (const auto* sway = static_cast<eKolec*>(actor->findGadget(&eKolec::typeInfo)))
       std::printf(" rock %.2f", double(sway->_angle));
+    // A crane's claw and speeds and its treasures, " claw X Y speed VX VY treasures N".
+    if (const auto* crane = static_cast<eDzwig*>(actor->findGadget(&eDzwig::typeInfo)))
+      std::printf(" claw %.2f %.2f speed %.3f %.3f treasures %g%s", double(crane->_x), double(crane->_y),
+                  double(crane->_vx), double(crane->_vy), double(crane->_treasures), crane->_counting ? " counting" : "");
     logPool(actor, shots);
   }
   // The hero's eggs.

@@ -375,6 +375,52 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     }
   EXPECT_EQ(peaks, (std::vector<int>{38, 78, 118, 158, 198, 238}));
 
+  // The crane's claw follows the stick from the first frame, two steps a
+  // frame, its speed easing toward the stick's by 0.08 a step: left (the
+  // claw's x grows) until the hero turns, then forward to the field's edge,
+  // where it stays; once the stick is let go its speed fades by 0.92 a step.
+  // Each spell of steering ends in a catch; after the last the HUD counts
+  // the catches down, 10 steps a tick and one catch at each 50.
+  const std::string crane = demo::kCraneName;
+  struct Claw {
+    float x = NAN, y = NAN, vx = NAN, vy = NAN;
+    int treasures = -1;
+    bool counting = false;
+  };
+  const auto clawAt = [&](int f) {
+    Claw c;
+    const std::string& line = lines.at(f);
+    const size_t at = line.find(" claw ", line.find(" " + crane + " "));
+    std::sscanf(line.c_str() + at, " claw %f %f speed %f %f treasures %d", &c.x, &c.y, &c.vx, &c.vy, &c.treasures);
+    const size_t after = line.find(' ', line.find(" treasures ", at) + 11);
+    c.counting = line.compare(after, 9, " counting") == 0;
+    return c;
+  };
+  EXPECT_EQ(actorIn(first, crane).state, "Steer1");
+  EXPECT_EQ(clawAt(1).x, 0);
+  EXPECT_EQ(clawAt(1).y, 0);
+  EXPECT_NEAR(clawAt(2).vx, -4 * (1 - 0.92f * 0.92f), 0.001) << "two steps from rest at full stick";
+  EXPECT_NEAR(clawAt(kStandFrame + 20).x, 104, 0.01);
+  EXPECT_EQ(clawAt(kStandFrame).y, -demo::kCraneField / 2);
+  EXPECT_EQ(clawAt(kFrames).y, -demo::kCraneField / 2);
+  for (int f = kStandFrame + 2; f < kStandFrame + 8; ++f)
+    EXPECT_NEAR(clawAt(f + 1).vy / clawAt(f).vy, 0.92 * 0.92, 0.003) << f;
+  for (int i = 1; i <= demo::kCatches; ++i) {
+    const int caught = firstInState(lines, crane, "Catch" + std::to_string(i));
+    EXPECT_EQ(caught, i * int(demo::kCatchEvery + 1)) << i;
+    EXPECT_EQ(clawAt(caught).treasures, i);
+    EXPECT_EQ(clawAt(caught - 1).treasures, i - 1);
+  }
+  const int count = firstInState(lines, crane, "Count");
+  ASSERT_GT(count, 0);
+  EXPECT_TRUE(clawAt(count).counting);
+  std::vector<int> drops;
+  for (int f = count + 1; f <= kFrames; ++f)
+    if (clawAt(f).treasures < clawAt(f - 1).treasures) drops.push_back(f - count);
+  EXPECT_EQ(drops, (std::vector<int>{7, 10, 17})) << "steps 100, 150 and 200";
+  EXPECT_FALSE(clawAt(count + 17).counting);
+  EXPECT_EQ(clawAt(kFrames).treasures, 0);
+
   // The fight: the hero's blue block in the middle, the knocked bee's
   // yellow above it.
   eRef<eBitmap> fight = shot("fight.tga");

@@ -120,12 +120,12 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
         "EmptyBoolInstruction", "OwnerInstruction", "SendInstanceInstruction", "eOBoxShape", "eSphereShape",
         "eGeoArray<ePoint3>", "Parser", "PropertyCompleter", "NodeRefLinker"})
     EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
-  // The arena makes the rows of its ring: the gate's map upgrader and the
-  // reed's rocking bone.
-  for (const char* made : {"eEnemyMapUpgrader", "eKolec"})
+  // The arena makes the rows of its ring: the gate's map upgrader, the
+  // reed's rocking bone and the crane game with its arm hums.
+  for (const char* made : {"eEnemyMapUpgrader", "eKolec", "eDzwig", "eDzwigSoundCallback"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
-  // Not made yet: no level has the crane or the baseball game.
-  for (const char* missing : {"eDzwig", "eBaseball"})
+  // Not made yet: no level has the baseball game.
+  for (const char* missing : {"eBaseball"})
     EXPECT_EQ(notCreated.count(missing), 1u) << missing << " is not listed";
 }
 
