@@ -1,6 +1,7 @@
 #include "tools/ArenaMedia.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/FlowMedia.h"
+#include "tools/GameMedia.h"
 #include "tools/WavForms.h"
 
 namespace demo {
@@ -91,6 +93,9 @@ bool writeBee(const std::string& folder) {
       "  prop score.floatID = " + std::to_string(kBestSlot) + "\n"
       "  prop score.bestScoreName = \"strzelnica_rekord\"\n"
       "  prop score.scoreName = \"strzelnica_wynik\"\n"
+      "  gadget eEnergy life\n"
+      "  prop life.barName = \"arenaLife.tga\"\n"
+      "  prop life.iconName = \"arenaHeart.tga\"\n"
       "  when hero.punchAttack() shift Knocked\n"
       "  default state Wait (\"rest\") {\n"
       "    update {\n"
@@ -119,6 +124,7 @@ bool writeBee(const std::string& folder) {
       "      knocks.inc\n"
       "      score.incScore(" + std::to_string(kKnockScore) + ")\n"
       "      score.setBestScore()\n"
+      "      life.decreaseEnergy(" + std::to_string(kBeeHurt) + ")\n"
       "    }\n"
       "    update {\n"
       "      if (knock.isFinished()) shift Rest\n"
@@ -634,6 +640,19 @@ bool writeSquirters(const std::string& folder) {
   return true;
 }
 
+// The bee's life bar, 256 x 64 like every bar: a red band to fill and a
+// heart-red diamond for its icon; the frame is the one all bars share.
+bool writeLifePictures(const std::string& folder) {
+  eRef<eBitmap> fill = new eBitmap(256, 64, eBitmap::RGBA8), icon = new eBitmap(64, 64, eBitmap::RGBA8);
+  for (int32_t y = 0; y < 64; ++y) {
+    for (int32_t x = 0; x < 256; ++x) fill->setPixel(x, y, y >= 20 && y < 44 ? 0xFF2020E0u : 0);
+    for (int32_t x = 0; x < 64; ++x)
+      icon->setPixel(x, y, std::abs(x - 32) + std::abs(y - 32) < 24 ? 0xFF3030D0u : 0);
+  }
+  return writePicture(folder, "misc/powerBars/arenaLife.tga", fill.get()) &&
+         writePicture(folder, "misc/powerbars/arenaHeart.tga", icon.get());
+}
+
 // The shooting panel's frame: a light border round a dark field.
 bool writePanelFrame(const std::string& folder) {
   eRef<eBitmap> frame = new eBitmap(64, 32, eBitmap::RGBA8);
@@ -742,7 +761,7 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) &&
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

@@ -33,6 +33,8 @@ inline constexpr int kBeeSting = 10;
 inline constexpr int kKnockSlot = 5;
 inline constexpr int kBestSlot = 6;
 inline constexpr int kKnockScore = 10;
+// Its life, an energy bar of 100 (hidden), loses kBeeHurt at each throw.
+inline constexpr int kBeeHurt = 40;
 
 // The hopper: woken by a hero within kHopperWake, it glides from hop point
 // to hop point (kHopPrefix 1 to 3, at kHops) over kHopGlide frames and,

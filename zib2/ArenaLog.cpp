@@ -4,6 +4,7 @@
 
 #include "game/gadgets/BonusShooting.h"
 #include "game/gadgets/EggsFactory.h"
+#include "game/gadgets/Energy.h"
 #include "game/gadgets/PersistentFloatRef.h"
 #include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Kolec.h"
@@ -78,6 +79,9 @@ void logArena(eScene* scene) {
       std::printf(" float%i %g", kept->_id, double(theGame.getPersistentFloat(kept->_id)));
     if (const auto* score = static_cast<eBonusShooting*>(actor->findGadget(&eBonusShooting::typeInfo)))
       std::printf(" score %i best %i", score->_score, score->_bestScore);
+    // Its life, " life V".
+    if (const auto* life = static_cast<eEnergy*>(actor->findGadget(&eEnergy::typeInfo)))
+      std::printf(" life %g", double(life->_value));
     logUpgrader(actor);
     // A rocking bone's angle, " rock DEGREES".
     if (const auto* sway = static_cast<eKolec*>(actor->findGadget(&eKolec::typeInfo)))

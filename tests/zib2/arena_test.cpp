@@ -160,6 +160,11 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   // scores on the shooting panel, whose best its own persistent float keeps.
   EXPECT_NE(lines.at(knocked - 1).find(" Rest float5 -1 score 0 best 0 "), std::string::npos) << lines.at(knocked - 1);
   EXPECT_NE(lines.at(knocked).find(" Knocked float5 0 score 10 best 10 "), std::string::npos) << lines.at(knocked);
+  // The throw costs the bee 40 of its life's 100.
+  EXPECT_NE(lines.at(knocked - 1).find(" best 0 life 100 "), std::string::npos) << lines.at(knocked - 1);
+  EXPECT_NE(lines.at(knocked).find(" best 10 life " + std::to_string(100 - demo::kBeeHurt) + " "), std::string::npos)
+      << lines.at(knocked);
+  EXPECT_NE(lines.at(kFrames).find(" life 60 "), std::string::npos) << "the bee is thrown once";
 
   // The hopper glides to its first hop point over its glide time, then
   // lunges toward the side the hero stands on and hops on.
