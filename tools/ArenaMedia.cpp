@@ -1,6 +1,7 @@
 #include "tools/ArenaMedia.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/FlowMedia.h"
+#include "tools/GameMedia.h"
+#include "tools/WavForms.h"
 
 namespace demo {
 namespace {
@@ -90,6 +93,9 @@ bool writeBee(const std::string& folder) {
       "  prop score.floatID = " + std::to_string(kBestSlot) + "\n"
       "  prop score.bestScoreName = \"strzelnica_rekord\"\n"
       "  prop score.scoreName = \"strzelnica_wynik\"\n"
+      "  gadget eEnergy life\n"
+      "  prop life.barName = \"arenaLife.tga\"\n"
+      "  prop life.iconName = \"arenaHeart.tga\"\n"
       "  when hero.punchAttack() shift Knocked\n"
       "  default state Wait (\"rest\") {\n"
       "    update {\n"
@@ -118,6 +124,7 @@ bool writeBee(const std::string& folder) {
       "      knocks.inc\n"
       "      score.incScore(" + std::to_string(kKnockScore) + ")\n"
       "      score.setBestScore()\n"
+      "      life.decreaseEnergy(" + std::to_string(kBeeHurt) + ")\n"
       "    }\n"
       "    update {\n"
       "      if (knock.isFinished()) shift Rest\n"
@@ -310,6 +317,151 @@ bool writeSwimmers(const std::string& folder) {
          writeText(folder, "scripts/arena/strafer.def", strafer);
 }
 
+// The gate glides from its place by the edge onto the lane and has the
+// map rebuilt round it; the walker, once the rebuild is done, walks over
+// the map to its way point, round the gate.
+bool writeGate(const std::string& folder) {
+  const std::string gate = creatureHead("Gate", kGateName) +
+                           "  gadget ePathFinder pf\n"
+                           "  gadget eEnumNavi navi\n"
+                           "  prop navi.name = \"gate_\"\n"
+                           "  gadget eEnemyMapUpgrader upgrader\n"
+                           "  prop upgrader.areaWidth = " + std::to_string(kGateArea) + "\n"
+                           "  prop upgrader.areaHeight = " + std::to_string(kGateArea) + "\n"
+                           "  default state Stand (\"rest\") {\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(10)) shift Slide\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Slide (\"rest\") {\n"
+                           "    gadget eTeleportCtrl teleport\n"
+                           "    prop teleport.teleportTime = " + num(kGateSlide) + "\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(" + num(kGateSlide + 5) + ")) shift Rebuild\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Rebuild (\"rest\") {\n"
+                           "    enter {\n"
+                           "      upgrader.regenerateMap()\n"
+                           "    }\n"
+                           "    update {\n"
+                           "      if (upgrader.isRegenerationFinished()) shift Done\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Done (\"rest\") {\n"
+                           "  }\n"
+                           "}\n";
+  const std::string walker = creatureHead("Walker", kWalkerName) +
+                             "  gadget ePathFinder pf\n"
+                             "  default state Wait (\"rest\") {\n"
+                             "    update {\n"
+                             "      if (timer.elapsed(" + num(kWalkerWait) + ")) shift Walk\n"
+                             "    }\n"
+                             "  }\n"
+                             "  state Walk (\"walk\") {\n"
+                             "    gadget eEnumNavi navi\n"
+                             "    prop navi.name = \"way_\"\n"
+                             "    gadget eWalk ctrl\n"
+                             "    update {\n"
+                             "      if (ctrl.goalReached()) shift Arrived\n"
+                             "    }\n"
+                             "  }\n"
+                             "  state Arrived (\"rest\") {\n"
+                             "  }\n"
+                             "}\n";
+  return writeCreature(folder, kGateName, rgb(140, 110, 70), ePoint3(kGateHalf[0], kGateHalf[1], kGateHalf[2]), 0,
+                       {}) &&
+         writeText(folder, "scripts/arena/gate.def", gate) &&
+         writeCreature(folder, kWalkerName, rgb(240, 140, 40), ePoint3(16, 16, 30), 300, {}) &&
+         writeText(folder, "scripts/arena/walker.def", walker);
+}
+
+// The reed: a stalk on its "Root" bone that rocks to and fro about the
+// vertical at a rate drawn at random.
+bool writeReed(const std::string& folder) {
+  const std::string reed = creatureHead("Reed", kReedName) +
+                           "  gadget eKolec sway\n"
+                           "  prop sway.animRateMin = 0.5\n"
+                           "  prop sway.animRateMax = 1.5\n"
+                           "  default state Still (\"rest\") {\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(" + num(kReedStill) + ")) shift Rock\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Rock (\"rest\") {\n"
+                           "    enter {\n"
+                           "      sway.setRandomRate()\n"
+                           "      sway.enableRot(" + num(kReedRock) + ")\n"
+                           "    }\n"
+                           "  }\n"
+                           "}\n";
+  const auto stalk = [](Actor* actor) {
+    ePivot* root = new ePivot(eString("Root"), actor);
+    flatBox("reedStalk", root, rgb(90, 160, 60), ePoint3(4, 30, 80));
+  };
+  return writeCreature(folder, kReedName, rgb(110, 90, 50), ePoint3(12, 12, 6), 0, {}, stalk) &&
+         writeText(folder, "scripts/arena/reed.def", reed);
+}
+
+// The crane: a gantry whose "craneX" carriage carries the "craneY" claw,
+// steered by the pad's stick from the start with its two arm hums; its
+// script reports a catch after each spell of steering and, after the last,
+// has the catches counted down on the HUD.
+bool writeCrane(const std::string& folder) {
+  std::string crane = creatureHead("Crane", kCraneName) +
+                      "  gadget ePadGadget pad\n"
+                      "  gadget eDzwig crane\n"
+                      "  prop crane.xRange = " + num(kCraneField) + "\n"
+                      "  prop crane.yRange = " + num(kCraneField) + "\n"
+                      "  prop crane.dirXTransform = \"craneX\"\n"
+                      "  prop crane.dirYTransform = \"craneY\"\n"
+                      "  default state Start (\"rest\") {\n"
+                      "    enter {\n"
+                      "      crane.start()\n"
+                      "    }\n"
+                      "    update {\n"
+                      "      shift Steer1\n"
+                      "    }\n"
+                      "  }\n";
+  for (int i = 1; i <= kCatches; ++i)
+    crane += "  state Steer" + std::to_string(i) + " (\"rest\") {\n"
+             "    update {\n"
+             "      if (timer.elapsed(" + num(kCatchEvery) + ")) shift Catch" + std::to_string(i) + "\n"
+             "    }\n"
+             "  }\n"
+             "  state Catch" + std::to_string(i) + " (\"rest\") {\n"
+             "    enter {\n"
+             "      crane.addCoins(1)\n"
+             "    }\n"
+             "    update {\n"
+             "      shift " + (i < kCatches ? "Steer" + std::to_string(i + 1) : std::string("Count")) + "\n"
+             "    }\n"
+             "  }\n";
+  crane += "  state Count (\"rest\") {\n"
+           "    enter {\n"
+           "      crane.countMoney()\n"
+           "    }\n"
+           "  }\n"
+           "}\n";
+  const auto gantry = [](Actor* actor) {
+    ePivot* x = new ePivot(eString("craneX"), actor);
+    flatBox("craneBeam", x, rgb(200, 160, 30), ePoint3(kCraneField / 2, 6, 6));
+    ePivot* y = new ePivot(eString("craneY"), x);
+    flatBox("craneClaw", y, rgb(60, 60, 60), ePoint3(12, 12, 20));
+  };
+  // The arm's hum, looped: a quarter second of a low saw.
+  std::vector<int16_t> hum(5512);
+  for (size_t i = 0; i < hum.size(); ++i) hum[i] = int16_t((int32_t(i % 200) - 100) * 60);
+  WavSpec wav;
+  wav.data = pcm16(hum);
+  wav.sampler = true;
+  wav.loopEnd = uint32_t(hum.size());
+  const std::vector<uint8_t> bytes = wavBytes(wav);
+  return writeCreature(folder, kCraneName, rgb(150, 150, 160), ePoint3(20, 20, 10), 0, {}, gantry) &&
+         writeText(folder, "scripts/arena/crane.def", crane) &&
+         writeMediaFile(folder, "sound/objects/dzwig/ramie.wav", Bytes(bytes.begin(), bytes.end()));
+}
+
 // The hero's egg: carried at the hand until thrown, it climbs away over its
 // release, then homes on its target at up to kEggTopSpeed a frame and
 // bursts (hidden, so back in the pool) where its sphere meets anything.
@@ -488,6 +640,19 @@ bool writeSquirters(const std::string& folder) {
   return true;
 }
 
+// The bee's life bar, 256 x 64 like every bar: a red band to fill and a
+// heart-red diamond for its icon; the frame is the one all bars share.
+bool writeLifePictures(const std::string& folder) {
+  eRef<eBitmap> fill = new eBitmap(256, 64, eBitmap::RGBA8), icon = new eBitmap(64, 64, eBitmap::RGBA8);
+  for (int32_t y = 0; y < 64; ++y) {
+    for (int32_t x = 0; x < 256; ++x) fill->setPixel(x, y, y >= 20 && y < 44 ? 0xFF2020E0u : 0);
+    for (int32_t x = 0; x < 64; ++x)
+      icon->setPixel(x, y, std::abs(x - 32) + std::abs(y - 32) < 24 ? 0xFF3030D0u : 0);
+  }
+  return writePicture(folder, "misc/powerBars/arenaLife.tga", fill.get()) &&
+         writePicture(folder, "misc/powerbars/arenaHeart.tga", icon.get());
+}
+
 // The shooting panel's frame: a light border round a dark field.
 bool writePanelFrame(const std::string& folder) {
   eRef<eBitmap> frame = new eBitmap(64, 32, eBitmap::RGBA8);
@@ -537,11 +702,17 @@ void addRing(eGroup* lit) {
     addPoint(map, kHopPrefix, i, ePoint3(kHops[i][0], kHops[i][1], kFloor));
     addPoint(map, kSwimPrefix, i, ePoint3(kSwims[i][0], kSwims[i][1], kFloor + kSwims[i][2]));
   }
+  addPoint(map, "gate_", 0, ePoint3(kGateTo[0], kGateTo[1], kFloor));
+  addPoint(map, "way_", 0, ePoint3(kWay[0], kWay[1], kFloor));
   placeNpc(map, kBeeName, "scripts/arena/bee.def", kBeePost[0], kBeePost[1]);
   placeNpc(map, kHopperName, "scripts/arena/hopper.def", kHops[2][0], kHops[2][1]);
   placeNpc(map, kGunnerName, "scripts/arena/gunner.def", kGunnerAt[0], kGunnerAt[1]);
   placeNpc(map, kSwimmerName, "scripts/arena/swimmer.def", kSwims[2][0], kSwims[2][1], kSwims[2][2]);
   placeNpc(map, kStraferName, "scripts/arena/strafer.def", kStraferAt[0], kStraferAt[1]);
+  placeNpc(map, kGateName, "scripts/arena/gate.def", kGateFrom[0], kGateFrom[1]);
+  placeNpc(map, kWalkerName, "scripts/arena/walker.def", kWalkerAt[0], kWalkerAt[1]);
+  placeNpc(map, kReedName, "scripts/arena/reed.def", kReedAt[0], kReedAt[1]);
+  placeNpc(map, kCraneName, "scripts/arena/crane.def", kCraneAt[0], kCraneAt[1]);
   for (int32_t i = 0; i < 2; ++i)
     placeNpc(map, kSquirterNames[i], ("scripts/arena/" + std::string(kSquirterNames[i]) + ".def").c_str(),
              kSquirters[i][0], kSquirters[i][1]);
@@ -590,7 +761,7 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) &&
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) &&
          writeFrame(folder, "arena", addRing);
 }
 

@@ -33,6 +33,8 @@ inline constexpr int kBeeSting = 10;
 inline constexpr int kKnockSlot = 5;
 inline constexpr int kBestSlot = 6;
 inline constexpr int kKnockScore = 10;
+// Its life, an energy bar of 100 (hidden), loses kBeeHurt at each throw.
+inline constexpr int kBeeHurt = 40;
 
 // The hopper: woken by a hero within kHopperWake, it glides from hop point
 // to hop point (kHopPrefix 1 to 3, at kHops) over kHopGlide frames and,
@@ -94,6 +96,41 @@ inline constexpr float kHeroStand[2] = {-835, 372};
 inline constexpr float kSquirtPeriod = 45;
 inline constexpr float kSquirtSpeed = 20;
 inline constexpr float kSquirtLife = 50;
+
+// The gate: a block (half extents kGateHalf) standing by the ring's west
+// edge at kGateFrom glides over kGateSlide frames onto the walker's lane at
+// gate_1 (kGateTo), then its map upgrader rebuilds the kGateArea x
+// kGateArea cells round it, one flood step a frame. The walker waits at
+// kWalkerAt until frame kWalkerWait and walks to way_1 (kWay) over the map,
+// round the gate.
+inline constexpr const char* kGateName = "gate";
+inline constexpr float kGateFrom[2] = {-1760, 1050};
+inline constexpr float kGateTo[2] = {-1600, 1050};
+inline constexpr float kGateHalf[3] = {100, 20, 60};
+inline constexpr float kGateSlide = 15;
+inline constexpr int kGateArea = 10;
+inline constexpr const char* kWalkerName = "walker";
+inline constexpr float kWalkerAt[2] = {-1600, 650};
+inline constexpr float kWay[2] = {-1600, 1250};
+inline constexpr float kWalkerWait = 110;
+
+// The reed at kReedAt: kReedStill frames after the start it takes a random
+// animation rate and rocks its "Root" bone about the vertical, swinging out
+// over kReedRock frames and back.
+inline constexpr const char* kReedName = "reed";
+inline constexpr float kReedAt[2] = {-1700, 400};
+inline constexpr float kReedStill = 20;
+inline constexpr float kReedRock = 10;
+
+// The crane at kCraneAt: started at once, its claw follows the pad's stick
+// inside a field of kCraneField on each axis; every kCatchEvery frames of
+// steering its script reports a treasure caught, kCatches in all, then has
+// the treasures counted down on the HUD.
+inline constexpr const char* kCraneName = "crane";
+inline constexpr float kCraneAt[2] = {-1700, 100};
+inline constexpr float kCraneField = 300;
+inline constexpr float kCatchEvery = 40;
+inline constexpr int kCatches = 3;
 
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.

@@ -4,7 +4,12 @@
 
 #include "game/gadgets/BonusShooting.h"
 #include "game/gadgets/EggsFactory.h"
+#include "game/gadgets/Energy.h"
 #include "game/gadgets/PersistentFloatRef.h"
+#include "game/levelactors/Dzwig.h"
+#include "game/levelactors/Kolec.h"
+#include "game/npc/EnemyMapUpgrader.h"
+#include "game/npc/NPCMap.h"
 #include "jix/Actor.h"
 #include "jix/State.h"
 #include "scene/Scene.h"
@@ -20,7 +25,9 @@ struct Logged {
 };
 constexpr Logged kActors[] = {{"bee", ""},          {"hopper", ""},     {"gunner", "shot"},   {"swimmer", ""},
                               {"strafer", ""},      {"sprinkler", "drop"}, {"boxer", "glove"}, {"eggTarget", ""},
-                              {"waterTarget", ""},  {"gloveTarget", ""}};
+                              {"waterTarget", ""},  {"gloveTarget", ""}, {"gate", ""},
+                              {"walker", ""},       {"reed", ""},
+                              {"crane", ""}};
 
 const char* innermostState(Actor* actor) {
   const int32_t depth = actor->_activePath.count;
@@ -39,6 +46,25 @@ void logPool(Actor* actor, const char* prefix) {
   }
 }
 
+// A map upgrader's phase and the cells of its rectangle round its actor's
+// cell, rows from south to north, each cell "." passable, "#" a wall, "-" off the grid:
+// " phase P cells C..C/C..C/...".
+void logUpgrader(Actor* actor) {
+  const auto* upgrader = static_cast<eEnemyMapUpgrader*>(actor->findGadget(&eEnemyMapUpgrader::typeInfo));
+  if (!upgrader) return;
+  std::printf(" phase %i", upgrader->getPhase());
+  eNPCMap* map = upgrader->getMap();
+  int32_t column = 0, row = 0;
+  if (!map || !map->worldToCell(actor->getWorld().position, column, row)) return;
+  std::printf(" cells ");
+  for (int32_t j = -upgrader->_areaHeight / 2; j < upgrader->_areaHeight / 2; ++j) {
+    for (int32_t i = -upgrader->_areaWidth / 2; i < upgrader->_areaWidth / 2; ++i)
+      std::printf("%s", map->isInGrid(column + i, row + j) ? (map->getCell(column + i, row + j).isPassable() ? "." : "#")
+                                                           : "-");
+    if (j + 1 < upgrader->_areaHeight / 2) std::printf("/");
+  }
+}
+
 }  // namespace
 
 void logArena(eScene* scene) {
@@ -53,6 +79,17 @@ void logArena(eScene* scene) {
       std::printf(" float%i %g", kept->_id, double(theGame.getPersistentFloat(kept->_id)));
     if (const auto* score = static_cast<eBonusShooting*>(actor->findGadget(&eBonusShooting::typeInfo)))
       std::printf(" score %i best %i", score->_score, score->_bestScore);
+    // Its life, " life V".
+    if (const auto* life = static_cast<eEnergy*>(actor->findGadget(&eEnergy::typeInfo)))
+      std::printf(" life %g", double(life->_value));
+    logUpgrader(actor);
+    // A rocking bone's angle, " rock DEGREES".
+    if (const auto* sway = static_cast<eKolec*>(actor->findGadget(&eKolec::typeInfo)))
+      std::printf(" rock %.2f", double(sway->_angle));
+    // A crane's claw and speeds and its treasures, " claw X Y speed VX VY treasures N".
+    if (const auto* crane = static_cast<eDzwig*>(actor->findGadget(&eDzwig::typeInfo)))
+      std::printf(" claw %.2f %.2f speed %.3f %.3f treasures %g%s", double(crane->_x), double(crane->_y),
+                  double(crane->_vx), double(crane->_vy), double(crane->_treasures), crane->_counting ? " counting" : "");
     logPool(actor, shots);
   }
   // The hero's eggs.

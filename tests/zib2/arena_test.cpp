@@ -12,6 +12,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
 #include "tools/ArenaMedia.h"
@@ -159,6 +160,11 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   // scores on the shooting panel, whose best its own persistent float keeps.
   EXPECT_NE(lines.at(knocked - 1).find(" Rest float5 -1 score 0 best 0 "), std::string::npos) << lines.at(knocked - 1);
   EXPECT_NE(lines.at(knocked).find(" Knocked float5 0 score 10 best 10 "), std::string::npos) << lines.at(knocked);
+  // The throw costs the bee 40 of its life's 100.
+  EXPECT_NE(lines.at(knocked - 1).find(" best 0 life 100 "), std::string::npos) << lines.at(knocked - 1);
+  EXPECT_NE(lines.at(knocked).find(" best 10 life " + std::to_string(100 - demo::kBeeHurt) + " "), std::string::npos)
+      << lines.at(knocked);
+  EXPECT_NE(lines.at(kFrames).find(" life 60 "), std::string::npos) << "the bee is thrown once";
 
   // The hopper glides to its first hop point over its glide time, then
   // lunges toward the side the hero stands on and hops on.
@@ -250,9 +256,10 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
 
   // The sprinkler's water drops and the boxer's gloves leave the nozzle at
   // 20 a frame, slowing by a tenth of that each 5 frames, straight toward the
-  // hero's stand: a drop ends on the first actor it meets there, a glove
-  // (which meets none) after its life; both go back to their pools and fly
-  // again.
+  // hero's stand: a drop ends on the bee dashing beside the hero, a glove
+  // (which meets no actor) after its life; both go back to their pools and
+  // fly again. Neither meets the hero: its egg thrower gives it an entry box,
+  // which a shot's box never lists, and a shot sweeps only what its box lists.
   for (const char* shot : {"drop0", "glove0"}) {
     const int out = firstWith(lines, std::string(" ") + shot + " ");
     ASSERT_GT(out, 0) << shot << " never flies";
@@ -294,6 +301,130 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   EXPECT_NEAR(distance2D(actorIn(lines.at(watch), demo::kStraferName).at,
                          actorIn(lines.at(step - 1), demo::kStraferName).at),
               8 * (demo::kStrafeFrames - 1), 0.01);
+
+  // The gate glides from the ring's edge onto the walker's lane, the same
+  // step each frame, and has the map rebuilt round it: a seed frame, a flood
+  // frame for each cell it opens, a pause and a smoothing frame. Before, the
+  // map knew the gate at neither place (the generator passes over the ring's
+  // creatures) and walled the ring's west column and a row north of the
+  // lane; after, the cells under the gate are walls and the rest are open.
+  const std::string gate = demo::kGateName;
+  EXPECT_EQ(actorIn(first, gate).at, ePoint3(demo::kGateFrom[0], demo::kGateFrom[1], -70));
+  const int slide = firstInState(lines, gate, "Slide");
+  ASSERT_EQ(slide, 10);
+  const float glide = (demo::kGateTo[0] - demo::kGateFrom[0]) / demo::kGateSlide;
+  for (int f = slide + 1; f <= slide + int(demo::kGateSlide); ++f)
+    EXPECT_NEAR(actorIn(lines.at(f), gate).at.x - actorIn(lines.at(f - 1), gate).at.x, glide, 0.01) << f;
+  const int rebuild = firstInState(lines, gate, "Rebuild");
+  ASSERT_GT(rebuild, slide);
+  EXPECT_EQ(actorIn(lines.at(rebuild - 1), gate).at, ePoint3(demo::kGateTo[0], demo::kGateTo[1], -70));
+  const auto cellsAt = [&](int f) {
+    const std::string& line = lines.at(f);
+    const size_t at = line.find(" " + gate + " ");
+    const size_t from = line.find(" phase ", at);
+    return line.substr(from + 7, line.find(' ', line.find(" cells ", from) + 7) - from - 7);
+  };
+  EXPECT_EQ(cellsAt(rebuild - 1),
+            "0 cells --#......./--#......./--#......./--#......./--#......./--#......./--#......./--#......./"
+            "--########/--#.......");
+  EXPECT_EQ(cellsAt(rebuild).substr(0, 1), "1") << "the seed frame comes first";
+  int flood = 0;
+  for (int f = rebuild + 1; cellsAt(f)[0] == '2'; ++f) ++flood;
+  EXPECT_EQ(flood, 72);
+  EXPECT_EQ(cellsAt(rebuild + 1 + flood).substr(0, 1), "3");
+  EXPECT_EQ(cellsAt(rebuild + 2 + flood).substr(0, 1), "4");
+  const int done = firstInState(lines, gate, "Done");
+  EXPECT_EQ(done, rebuild + 3 + flood);
+  EXPECT_EQ(cellsAt(done),
+            "5 cells --......../--......../--......../--......../--......../--.#####../--.####.../--......../"
+            "--......../--........");
+  // The walker sets off once the map is rebuilt and walks round the gate's
+  // east end to its way point's cell, never into the gate.
+  const std::string walker = demo::kWalkerName;
+  const int walks = firstInState(lines, walker, "Walk");
+  EXPECT_EQ(walks, int(demo::kWalkerWait));
+  EXPECT_GT(walks, done);
+  const int arrived = firstInState(lines, walker, "Arrived", walks);
+  ASSERT_EQ(arrived, 241) << "the walker never reaches its way point";
+  EXPECT_EQ(actorIn(lines.at(arrived), walker).at, ePoint3(-1590, 1270, -70));
+  float passedAt = NAN;
+  for (int f = walks; f < arrived; ++f) {
+    const ePoint3 w = actorIn(lines.at(f), walker).at, next = actorIn(lines.at(f + 1), walker).at;
+    EXPECT_FALSE(std::fabs(w.x - demo::kGateTo[0]) < demo::kGateHalf[0] + 16 &&
+                 std::fabs(w.y - demo::kGateTo[1]) < demo::kGateHalf[1] + 16)
+        << "the walker goes through the gate at frame " << f;
+    if (w.y < demo::kGateTo[1] && next.y >= demo::kGateTo[1]) passedAt = next.x;
+  }
+  EXPECT_GT(passedAt, demo::kGateTo[0] + demo::kGateHalf[0]) << "the walker passes west of the gate or never";
+
+  // The reed stands still, then rocks its bone out to the vertical turn its
+  // rock time gives (8 x 10 / pi degrees, less the last step's share) and
+  // back, again and again to the same side: at the rate it drew, about one
+  // half, a swing out and back takes 40 frames.
+  const std::string reed = demo::kReedName;
+  EXPECT_EQ(firstInState(lines, reed, "Rock"), int(demo::kReedStill));
+  const auto rockAt = [&](int f) {
+    const std::string& line = lines.at(f);
+    return std::atof(line.c_str() + line.find(" rock ", line.find(" " + reed + " ")) + 6);
+  };
+  EXPECT_EQ(rockAt(int(demo::kReedStill) - 1), 0);
+  std::vector<int> peaks;
+  for (int f = int(demo::kReedStill) + 1; f < kFrames; ++f)
+    if (rockAt(f) > rockAt(f - 1) && rockAt(f) >= rockAt(f + 1)) {
+      peaks.push_back(f);
+      EXPECT_GT(rockAt(f), 24.9) << f;
+      EXPECT_LT(rockAt(f), 8 * demo::kReedRock / 3.14159265) << f;
+    } else if (rockAt(f) < rockAt(f - 1) && rockAt(f) <= rockAt(f + 1)) {
+      EXPECT_GT(rockAt(f), -0.6) << f;
+      EXPECT_LT(rockAt(f), 0) << f;
+    }
+  EXPECT_EQ(peaks, (std::vector<int>{38, 78, 118, 158, 198, 238}));
+
+  // The crane's claw follows the stick from the first frame, two steps a
+  // frame, its speed easing toward the stick's by 0.08 a step: left (the
+  // claw's x grows) until the hero turns, then forward to the field's edge,
+  // where it stays; once the stick is let go its speed fades by 0.92 a step.
+  // Each spell of steering ends in a catch; after the last the HUD counts
+  // the catches down, 10 steps a tick and one catch at each 50.
+  const std::string crane = demo::kCraneName;
+  struct Claw {
+    float x = NAN, y = NAN, vx = NAN, vy = NAN;
+    int treasures = -1;
+    bool counting = false;
+  };
+  const auto clawAt = [&](int f) {
+    Claw c;
+    const std::string& line = lines.at(f);
+    const size_t at = line.find(" claw ", line.find(" " + crane + " "));
+    std::sscanf(line.c_str() + at, " claw %f %f speed %f %f treasures %d", &c.x, &c.y, &c.vx, &c.vy, &c.treasures);
+    const size_t after = line.find(' ', line.find(" treasures ", at) + 11);
+    c.counting = line.compare(after, 9, " counting") == 0;
+    return c;
+  };
+  EXPECT_EQ(actorIn(first, crane).state, "Steer1");
+  EXPECT_EQ(clawAt(1).x, 0);
+  EXPECT_EQ(clawAt(1).y, 0);
+  EXPECT_NEAR(clawAt(2).vx, -4 * (1 - 0.92f * 0.92f), 0.001) << "two steps from rest at full stick";
+  EXPECT_NEAR(clawAt(kStandFrame + 20).x, 104, 0.01);
+  EXPECT_EQ(clawAt(kStandFrame).y, -demo::kCraneField / 2);
+  EXPECT_EQ(clawAt(kFrames).y, -demo::kCraneField / 2);
+  for (int f = kStandFrame + 2; f < kStandFrame + 8; ++f)
+    EXPECT_NEAR(clawAt(f + 1).vy / clawAt(f).vy, 0.92 * 0.92, 0.003) << f;
+  for (int i = 1; i <= demo::kCatches; ++i) {
+    const int caught = firstInState(lines, crane, "Catch" + std::to_string(i));
+    EXPECT_EQ(caught, i * int(demo::kCatchEvery + 1)) << i;
+    EXPECT_EQ(clawAt(caught).treasures, i);
+    EXPECT_EQ(clawAt(caught - 1).treasures, i - 1);
+  }
+  const int count = firstInState(lines, crane, "Count");
+  ASSERT_GT(count, 0);
+  EXPECT_TRUE(clawAt(count).counting);
+  std::vector<int> drops;
+  for (int f = count + 1; f <= kFrames; ++f)
+    if (clawAt(f).treasures < clawAt(f - 1).treasures) drops.push_back(f - count);
+  EXPECT_EQ(drops, (std::vector<int>{7, 10, 17})) << "steps 100, 150 and 200";
+  EXPECT_FALSE(clawAt(count + 17).counting);
+  EXPECT_EQ(clawAt(kFrames).treasures, 0);
 
   // The fight: the hero's blue block in the middle, the knocked bee's
   // yellow above it.

@@ -134,8 +134,12 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
         "EmptyBoolInstruction", "OwnerInstruction", "SendInstanceInstruction", "eOBoxShape", "eSphereShape",
         "Parser", "PropertyCompleter", "NodeRefLinker"})
     EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
-  // Not made yet: no level has the crane or the baseball game.
-  for (const char* missing : {"eDzwig", "eBaseball"})
+  // The arena makes the rows of its ring: the gate's map upgrader, the
+  // reed's rocking bone, the crane game with its arm hums and the bee's life.
+  for (const char* made : {"eEnemyMapUpgrader", "eKolec", "eDzwig", "eDzwigSoundCallback", "eEnergy"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // Not made yet: no level has the baseball game.
+  for (const char* missing : {"eBaseball"})
     EXPECT_EQ(notCreated.count(missing), 1u) << missing << " is not listed";
 }
 
