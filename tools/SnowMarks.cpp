@@ -24,6 +24,10 @@ constexpr float kFootSide = 10, kFootHeight = 2;
 constexpr uint32_t kPrintColour = rgb(70, 90, 150);
 // The general hero's push: 5 a tick over a stride of 30 ticks.
 constexpr float kPushTicks = 30, kPushStride = 5 * kPushTicks;
+// The speed-up power's run, a tick: twice the walk's.
+constexpr float kSpeedUpPace = 30;
+// The speed-up pickup on the race ground, east of the platform.
+constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kSpeedUpZ = -180;
 // The clock's place: on the field's west side, its face toward +X.
 constexpr float kClockX = -560, kClockY = 900, kClockZ = -70;
 
@@ -43,6 +47,7 @@ bool writeHeroMesh(const std::string& folder) {
   eRef<Actor> hero = new Actor(eString("zib"), nullptr);
   hero->_flags |= NF_CTRL_AS_CHANGE;
   addStride(hero.get(), "push", ePoint3(0, -kPushStride, 0), kPushTicks);
+  addStride(hero.get(), "speedUp", ePoint3(0, -kSpeedUpPace * kPushTicks, 0), kPushTicks);
   flatBox("zibBody", hero.get(), 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
   pivot("hand", hero.get(), ePoint3(0, -50, 70));
   new eNode(eString("+killwasser"), hero.get());
@@ -165,14 +170,36 @@ std::string snowStepStart() {
          "    }\n";
 }
 
-void addSnowClock(eGroup* lit) { placeObject(lit, "snowClock", "scripts/snowClock.def", ePoint3(kClockX, kClockY, kClockZ)); }
+std::string snowSpeedUpLines() {
+  return "    when powerUps.gotNewSpeedUp() shift SpeedUp\n";
+}
+
+std::string snowSpeedUpState() {
+  return "  state SpeedUp (\"speedUp\") {\n"
+         "    gadget eSpeedUpPhysics ctrl\n"
+         "    update {\n"
+         "      if (pad.noStick()) shift Walk\n"
+         "    }\n"
+         "    when env.ground_noGround() shift Fall\n"
+         "  }\n";
+}
+
+void addSnowClock(eGroup* lit) {
+  placeObject(lit, "speedUp", "scripts/snowSpeedUp.def", ePoint3(kSpeedUpX, kSpeedUpY, kSpeedUpZ)); placeObject(lit, "snowClock", "scripts/snowClock.def", ePoint3(kClockX, kClockY, kClockZ)); }
 
 bool writeSnowMarks(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> print = new eGroup(eString("footprint"), nullptr);
   flatBox("footprintSole", print, kPrintColour, ePoint3(6, 10, 0.5f));
   return writeHeroMesh(folder) && writeArchive(folder, "build/win32/zibFootPrint.ar", print.get()) &&
-         writeSteps(folder) && writeClock(folder);
+         writeSteps(folder) && writeClock(folder) &&
+         writeBoxProp(folder, {"snowSpeedUp", "snowSpeedUp", "snowSpeedUpBody", rgb(250, 210, 40), ePoint3(12, 12, 12),
+                               "SnowSpeedUp", 60,
+                               "  gadget ePowerUp powerUp\n"
+                               "  prop powerUp.type = \"speed_up\"\n"
+                               "  default state Waiting {\n"
+                               "    when powerUp.eaten() powerUp.setInvisible()\n"
+                               "  }\n"});
 }
 
 }  // namespace demo

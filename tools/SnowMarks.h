@@ -3,7 +3,8 @@
 // hero's body with two feet and a step emitter), the footprint it presses
 // into snow, the step sounds the emitter swaps by the ground's sound tag,
 // and the script lines that step, print and mark; and a clock on the
-// field that shows the player's time of day.
+// field that shows the player's time of day; the speed-up power's pickup
+// and run.
 #include <string>
 
 class eGroup;
@@ -19,7 +20,13 @@ std::string snowStepLines();
 // The walking state's start of the steps' chain, once.
 std::string snowStepStart();
 
-// The clock's actor on the field.
+// The walking state's shift to the speed-up power's run, and that state:
+// the hero faces the stick at once and runs by its run's stride until the
+// stick lets go.
+std::string snowSpeedUpLines();
+std::string snowSpeedUpState();
+
+// The clock's actor on the field and the speed-up pickup on the race ground.
 void addSnowClock(eGroup* lit);
 
 // The hero's mesh, the footprint, the step sounds and the clock; false on

@@ -75,9 +75,11 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   // position read-out and the two-line writer beside it.
   for (const eClassRow& row : kClassTable)
     if (row.subsystem == 9 || row.subsystem == 10) EXPECT_EQ(notCreated.count(row.name), 0u) << row.name;
-  // The snow level's hero makes its prints, ribbon marks and step emitter,
-  // the race's runner its trail, and the field's clock its hands' gadget.
-  for (const char* made : {"eFootPrints", "eMarks", "eIceCubeMarks", "eSndEmiterOmni", "eOMB", "eRealTimeClock"})
+  // The snow level's hero makes its prints, ribbon marks, step emitter and
+  // speed-up run, the race's runner its trail, and the field's clock its
+  // hands' gadget.
+  for (const char* made :
+       {"eFootPrints", "eMarks", "eIceCubeMarks", "eSndEmiterOmni", "eSpeedUpPhysics", "eOMB", "eRealTimeClock"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The orchard's west side makes the lower rows its files use: its
   // glade's lights and fog, moving textures, shape nodes and batches, the

@@ -111,8 +111,11 @@ constexpr int kPump = 550, kPresses = 7;
 constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495, kHop = 505, kStrafeEnd = 535;
 // After the race the stick to the right (the follow camera looks north
 // there, from high above) walks the hero east into the rail camera's view.
-constexpr int kToRail = 630, kRailStop = 660;
-constexpr int kFrames = 690;
+constexpr int kToRail = 630, kRailStop = 660, kRailEnd = 690;
+// Then the stick to the right again takes the hero onto the race ground,
+// where it picks up the speed-up power and runs until the stick lets go.
+constexpr int kToSpeedUp = 695, kSpeedUpStop = 720;
+constexpr int kFrames = 740;
 // A frame on the board, halfway down the slope.
 constexpr int kBoardShot = 310;
 // A frame of the hero standing on the platform, the camera high over it.
@@ -164,11 +167,12 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
                            std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kHop) + " pad -1000 0 33\n" +
                            std::to_string(kHop + 2) + " pad -1000 0 32\n" + std::to_string(kStrafeEnd) +
                            " pad 0 0 0\n" + pumps +
-                           std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n";
+                           std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n" +
+                           std::to_string(kToSpeedUp) + " pad 1000 0 0\n" + std::to_string(kSpeedUpStop) + " pad 0 0 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "board.tga@" + std::to_string(kBoardShot),
-                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot), "-shot=" + root + "prints.tga"},
+                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot), "-shot=" + root + "prints.tga@" + std::to_string(kRailEnd)},
                         "course"),
             0)
       << output("course");
@@ -344,9 +348,9 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   const struct {
     int frame;
     float rail;
-  } slide[] = {{watched, 0.1260f}, {650, 0.4389f}, {655, 0.5389f}, {kRailStop, 0.6128f}, {kFrames, 0.6128f}};
+  } slide[] = {{watched, 0.1260f}, {650, 0.4389f}, {655, 0.5389f}, {kRailStop, 0.6128f}, {kRailEnd, 0.6128f}};
   for (const auto& r : slide) EXPECT_FLOAT_EQ(frames.at(r.frame).rail, r.rail) << r.frame;
-  for (int n = watched; n <= kFrames; ++n) {
+  for (int n = watched; n <= kRailEnd; ++n) {
     SCOPED_TRACE(n);
     const SnowFrame& f = frames.at(n);
     ASSERT_EQ(f.camera, "ePathCamCtrl");
@@ -355,7 +359,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     }
   }
   // The view blends from the follow camera's eye to the rail's point.
-  const SnowFrame& last = frames.at(kFrames);
+  const SnowFrame& last = frames.at(kRailEnd);
   EXPECT_NEAR(last.eye[0], 4900 + 1600 * last.rail, 0.05);
   EXPECT_FLOAT_EQ(last.eye[1], -250);
   EXPECT_FLOAT_EQ(last.eye[2], 40);
@@ -367,6 +371,23 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_TRUE(f.depthless);
     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f.sky[k], f.eye[k]);
   }
+
+  // The speed-up power: picked up on the race ground, it turns the hero to
+  // the stick at once and runs it by its run's stride, 30 a frame (twice the
+  // walk's 15), until the stick lets go.
+  const int speedUp = firstIn(frames, "SpeedUp", kRailEnd);
+  ASSERT_EQ(speedUp, 702) << "the hero never took the speed-up";
+  EXPECT_GT(frames.at(speedUp).x, 5600) << "on the race ground";
+  EXPECT_FLOAT_EQ(frames.at(speedUp - 1).speed, 15);
+  EXPECT_FLOAT_EQ(frames.at(speedUp).facing, 99.9f);
+  EXPECT_FLOAT_EQ(frames.at(speedUp + 1).facing, 56.8f);
+  for (int n = speedUp + 1; n <= kSpeedUpStop; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).state, "SpeedUp");
+    EXPECT_FLOAT_EQ(frames.at(n).speed, 30);
+  }
+  EXPECT_EQ(frames.at(kSpeedUpStop + 1).state, "Walk");
+  EXPECT_FLOAT_EQ(frames.at(kSpeedUpStop + 2).speed, 0);
 
   // Steps: every tenth frame while the stick is held the hero steps, and
   // its emitter plays the soft step as the ground's variant (snow, the
@@ -401,14 +422,14 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     int frame;
     float x, y, z;
   } prints[] = {{254, 10.82f, 174.42f, -66}, {304, 886.53f, 9.84f, -123.31f}, {534, 5152.52f, 357.88f, -176},
-                {kFrames, 5493.59f, 319.97f, -176}};
+                {kRailEnd, 5493.59f, 319.97f, -176}};
   for (const auto& p : prints) {
     SCOPED_TRACE(p.frame);
     EXPECT_FLOAT_EQ(frames.at(p.frame).print[0], p.x);
     EXPECT_FLOAT_EQ(frames.at(p.frame).print[1], p.y);
     EXPECT_FLOAT_EQ(frames.at(p.frame).print[2], p.z);
   }
-  EXPECT_EQ(frames.at(kFrames).prints, 17);
+  EXPECT_EQ(frames.at(kRailEnd).prints, 17);
   // The board's ribbon ends follow the board and stay where it left them.
   EXPECT_FLOAT_EQ(frames.at(304).marks[0], 871.7f);
   EXPECT_FLOAT_EQ(frames.at(304).marks[3], -9.4f);
