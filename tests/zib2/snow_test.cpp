@@ -2,7 +2,10 @@
 // read back from the frame log and a screenshot of the snowboard camera:
 // the board's ride, jump, landing and rail, the ice, the spring trunk,
 // strafing and its hop, each mode named by the hero's state in the log;
-// then the running race with its countdown and the rail camera.
+// then the running race with its countdown and the rail camera, and the
+// speed-up run; along the way the hero's steps by ground, its prints (found
+// by pixels in a picture), the board's marks, the runner's trail and the
+// field clock's ticks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,7 +158,7 @@ class SnowRun : public GameFlowKeys {
 // with the stick let go, is thrown onto the platform by the spring trunk
 // and strafes there with a hop; its coming starts the race's countdown,
 // the punch button pumps the runner to the lead and the record, and the
-// hero walks on under the rail camera.
+// hero walks on under the rail camera, onto the race ground's speed-up.
 TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   std::string pumps;
   for (int n = 0; n < kPresses; ++n)
