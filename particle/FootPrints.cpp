@@ -192,6 +192,9 @@ void eFootPrints::addFoot(int32_t foot) {
   print->clearFlag(NF_UPDATED);
   holder->attachChild(print, -1);
   print->clearFlag(NF_UPDATED);
+  // Left out of its holder's update, the print takes its world here, or it
+  // would be drawn where its ring entry last lay.
+  print->computeWorld();
   print->markBoundDirty();
   _nextPrint = (_nextPrint + 1) % _prints.count;
   _lastPos = actor.position;

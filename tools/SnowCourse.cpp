@@ -11,6 +11,7 @@
 #include "scene/TriMesh.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/SnowMarks.h"
 #include "tools/SnowRace.h"
 
 namespace demo {
@@ -86,7 +87,10 @@ eBezierSplineNode* straightSpline(eGroup* parent, const char* name, const ePoint
 void addSnowCourse(eGroup* lit) {
   eRef<eMaterial> snow = checkerMaterial("boardSnow", rgb(235, 240, 252), rgb(205, 220, 246), 8);
   snow->_surface.pp = kBoardSnow;
+  snow->_surface.soundTag = kSnowTag;
+  // The firm ground is of boards of wood.
   eRef<eMaterial> firm = checkerMaterial("firmSnow", rgb(200, 190, 175), rgb(175, 165, 150), 8);
+  firm->_surface.soundTag = kWoodTag;
   slab("boardSlope", lit, snow, kEdgeX, kSlopeEndX, kGround, kSlopeEndZ);
   slab("kicker", lit, snow, kSlopeEndX, kKickerEndX, kSlopeEndZ, kLipZ);
   slab("landing", lit, snow, kKickerEndX, kLandingEndX, kLipZ - kLipDrop, kLandingEndZ);
@@ -102,10 +106,14 @@ void addSnowCourse(eGroup* lit) {
   slab("firmGround", lit, firm, kRunOutEndX, kFirmEndX, kLowZ, kLowZ);
   eRef<eMaterial> ice = checkerMaterial("iceSheet", rgb(170, 215, 245), rgb(140, 195, 240), 8);
   ice->_surface.pp = kIce;
+  ice->_surface.soundTag = kStoneTag;
   slab("iceSheet", lit, ice, kFirmEndX, kIceEndX, kLowZ, kLowZ);
   slab("trunkGround", lit, firm, kIceEndX, kPlatformX, kLowZ, kLowZ);
   placeObject(lit, "springTrunk", "scripts/springTrunk.def", ePoint3(kTrunkX, kWayY, kLowZ));
-  slab("platform", lit, firm, kPlatformX, kPlatformEndX, kPlatformZ, kPlatformZ, kPlatformZ - kLowZ + 40);
+  // The platform's boards lie under snow: the strafing hero prints it.
+  eRef<eMaterial> snowedBoards = checkerMaterial("snowedBoards", rgb(200, 190, 175), rgb(175, 165, 150), 8);
+  snowedBoards->_surface.soundTag = kSnowTag;
+  slab("platform", lit, snowedBoards, kPlatformX, kPlatformEndX, kPlatformZ, kPlatformZ, kPlatformZ - kLowZ + 40);
   addSnowRace(lit, kPlatformX, kPlatformEndX, kPlatformZ);
 }
 
@@ -117,18 +125,19 @@ void addSnowCourse(eGroup* lit) {
 // board keeps the walking pace's order of speed: 25 to 40 a frame.
 bool writeSnowHero(const std::string& folder) {
   return writeMediaFile(folder, "characters/zib/scripts/Snowboarder.def",
-                        textBytes("actor Snowboarder extends Hero {\n"
+                        textBytes("actor Snowboarder extends Hero {\n" + snowStepLines() +
                                   "  gadget eCameraShaker shaker\n"
                                   "  gadget eShadowCaster shadow\n"
                                   "  prop shadow.simpleRadius = 60\n"
                                   "  gadget eStrafeTarget strafe\n"
                                   "  prop strafe.constrain = false\n"
-                                  "  default state Walk {\n"
+                                  "  default state Walk {\n" + snowStepStart() + snowSpeedUpLines() +
                                   "    when env.ground_swampFloor() shift Snowboard\n"
                                   "    when env.ground_ice() shift Ice\n"
                                   "    when powerUps.springTrunk2() shift Spring\n"
                                   "    when pad.L2() shift Strafe\n"
                                   "  }\n"
+                                  + snowSpeedUpState() +
                                   "  state Ice {\n"
                                   "    gadget eIcePhysics ctrl\n"
                                   "    when env.ground_normal() shift Walk\n"

@@ -17,6 +17,7 @@
 #include "tools/GameMedia.h"
 #include "tools/GameTexts.h"
 #include "tools/SnowCourse.h"
+#include "tools/SnowMarks.h"
 #include "tools/StoryMedia.h"
 
 namespace demo {
@@ -92,8 +93,15 @@ std::string runnerScript() {
   std::string s;
   for (int32_t i = 0; i < 3; ++i)
     s += "  node Actor rival" + std::to_string(i + 1) + "(\"/*/" + kRivalNames[i] + "\")\n";
+  // A trail of five fading copies follows the runner; the position
+  // read-out and the two-line writer it builds on stand by it.
   return s +
          "  gadget ePadGadget pad\n"
+         "  gadget eOMB trail\n"
+         "  prop trail.numSteps = 6\n"
+         "  prop trail.masterAlpha = 0.8\n"
+         "  gadget eShowPosition position\n"
+         "  gadget eTextWriterFields2 lines\n"
          "  default state Waiting {\n"
          "    when world.startRace() shift Racing\n"
          "  }\n"
@@ -157,6 +165,7 @@ void addRailCamera(eGroup* parent, const ePoint3& a, const ePoint3& b) {
 
 void addSnowRace(eGroup* lit, float platformX0, float platformX1, float z) {
   eRef<eMaterial> track = checkerMaterial("raceSnow", rgb(236, 236, 244), rgb(214, 206, 226), 8);
+  track->_surface.soundTag = kSnowTag;
   solidBlock("raceGround", lit, track, ePoint3(platformX1, kTrackY - 300, z - 40),
              ePoint3(platformX1 + kGroundLength, kTrackY + 300, z));
   const float x0 = platformX1 + kStraightFrom, x1 = platformX1 + kStraightTo;

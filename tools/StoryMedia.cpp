@@ -12,6 +12,7 @@
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/SnowCourse.h"
+#include "tools/SnowMarks.h"
 #include "tools/SnowRace.h"
 #include "tools/SnowSky.h"
 #include "tools/StoryTexts.h"
@@ -49,6 +50,7 @@ eTransform* placedTransform(const char* name, eGroup* parent, const ePoint3& at)
 // start, two medals off the way, and the finish line with its zone.
 void addSnowfield(eGroup* lit) {
   const eRef<eMaterial> snow = checkerMaterial("snow", rgb(240, 244, 252), rgb(196, 214, 244), 16);
+  snow->_surface.soundTag = kSnowTag;
   const eRef<eMaterial> drift = checkerMaterial("drift", rgb(230, 236, 250), rgb(214, 224, 246), 4);
   const eRef<eMaterial> ice = checkerMaterial("ice", rgb(150, 200, 240), rgb(120, 175, 230), 4);
   const eRef<eMaterial> bark = checkerMaterial("bark", rgb(110, 75, 45), rgb(90, 60, 35), 4);
@@ -93,6 +95,7 @@ bool writeScene(const std::string& folder) {
   addSnowfield(lit);
   addSnowCourse(lit);
   addSnowSky(scene.get());
+  addSnowClock(lit);
   placeHeroStart(scene.get());
   return writeArchive(folder, "build/win32/snow.ar", scene.get());
 }
@@ -367,7 +370,7 @@ bool writeVoice(const std::string& folder, const std::string& name, const char* 
 bool writeStoryMedia(const std::string& folder) {
   const std::string misc = "heroScript = Snowboarder\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = snow\n";
   if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeScene(folder) ||
-      !writeSnowman(folder) || !writeSnowHero(folder) || !writeSnowRace(folder) || !writeSnowSky(folder) || !writeBoxProp(folder, crystal()) ||
+      !writeSnowman(folder) || !writeSnowHero(folder) || !writeSnowRace(folder) || !writeSnowSky(folder) || !writeSnowMarks(folder) || !writeBoxProp(folder, crystal()) ||
       !writeMeterPictures(folder) ||
       !writeLoadingPicture(folder) || !writeSong(folder) ||
       !writeMediaFile(folder, "scripts/snowman.def", textBytes(snowmanScript())))

@@ -8,11 +8,20 @@
 #include "game/camera/CameraTarget.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/PathCamCtrl.h"
+#include "audio/Emitter.h"
+#include "audio/Sample.h"
 #include "game/hero/History.h"
 #include "game/levelactors/BonusBieg.h"
 #include "game/levelactors/ReadySteadyGo.h"
 #include "jix/Actor.h"
+#include "scene/actions.h"
+#include "hud/TextField.h"
+#include "hud/TextWriterFields2.h"
 #include "particle/Depthless.h"
+#include "particle/FootPrints.h"
+#include "particle/Marks.h"
+#include "particle/MotionTrail.h"
+#include "particle/RealTimeClock.h"
 #include "render/CameraCtrl.h"
 #include "scene/Scene.h"
 #include "zib2/game/LevelList.h"
@@ -77,6 +86,50 @@ void printRace(eScene* scene) {
     std::printf(" record %.0f", double(record));
 }
 
+// The hero's prints (those lying on the ground, the newest one's place),
+// the step its emitter played last (the sample, whether its voice has
+// started, the volume and pan the emitter computed, the ground's tag) and
+// the board's ribbon ends.
+void printMarks(Actor* hero) {
+  if (const auto* prints = static_cast<eFootPrints*>(hero->findGadget(&eFootPrints::typeInfo))) {
+    int32_t lying = 0;
+    for (int32_t i = 0; i < prints->_prints.count; ++i) lying += prints->_prints[i]->getParent() != nullptr;
+    std::printf(" prints %i", lying);
+    if (lying > 0) {
+      const int32_t ring = prints->_prints.count, newest = (prints->_nextPrint + ring - 1) % ring;
+      const ePoint3& at = prints->_prints[newest]->getWorld().position;
+      std::printf(" %.2f %.2f %.2f", double(at.x), double(at.y), double(at.z));
+    }
+  }
+  if (const auto* emitter = eKindCast<eSndEmiter>(findNode(hero, eString("stepEmiter")));
+      emitter && emitter->soundCount() > 0) {
+    const eSound* sound = emitter->soundAt(emitter->soundCount() - 1);
+    std::printf(" step %s %s %.3f %.3f tag %#x", sound->getSample()->getName().c_str(), sound->isStarted() ? "on" : "off",
+                double(sound->getPanRecord().volume), double(sound->getPanRecord().pan), emitter->getMaterial());
+  }
+  if (const auto* marks = static_cast<eMarks*>(hero->findGadget(&eMarks::typeInfo));
+      marks && marks->_alternatePos1 != marks->_alternatePos2)
+    std::printf(" marks %.1f %.1f %.1f %.1f", double(marks->_alternatePos1.x), double(marks->_alternatePos1.y),
+                double(marks->_alternatePos2.x), double(marks->_alternatePos2.y));
+}
+
+// The runner's trail (copies shown) and read-outs (their lines' room), and
+// the clock's ticks into its second: the time of day it shows follows the
+// player's clock, so only what the game's ticks add is logged.
+void printTrailAndClock(eScene* scene) {
+  if (Actor* runner = eKindCast<Actor>(scene->findNodeByName(eString("runner")))) {
+    if (const auto* trail = static_cast<eOMB*>(runner->findGadget(&eOMB::typeInfo)))
+      std::printf(" trail %i", trail->_numSamples);
+    // The read-out, then the writer declared after it (the last of its kind).
+    for (const eTypeInfo* kind : {&eShowPosition::typeInfo, &eTextWriterFields2::typeInfo})
+      if (const auto* lines = static_cast<eTextWriterFields2*>(runner->findGadget(kind)))
+        std::printf(" %s %i", lines->getTypeInfo()->name, lines->_fieldLines[0] ? lines->_fieldLines[0]->capacity() : 0);
+  }
+  Actor* clock = eKindCast<Actor>(scene->findNodeByName(eString("snowClock")));
+  if (const auto* hands = clock ? static_cast<eRealTimeClock*>(clock->findGadget(&eRealTimeClock::typeInfo)) : nullptr)
+    std::printf(" clock %.0f", std::fmod(hands->_time, 30.0));
+}
+
 }  // namespace
 
 void printSnowLog(eScene* scene) {
@@ -87,6 +140,7 @@ void printSnowLog(eScene* scene) {
     std::printf(" speed %.2f", double(std::hypot(v.x, v.y)));
   }
   if (hero) {
+    printMarks(hero);
     // The hero faces its -Y axis; the heading in degrees from +Y toward +X.
     const ePoint3 f = hero->getWorld().rotation.rotate(ePoint3(0, -1, 0));
     std::printf(" facing %.1f", double(std::atan2(f.x, f.y) * 180 / float(M_PI)));
@@ -98,4 +152,5 @@ void printSnowLog(eScene* scene) {
     std::printf(" shake %.0f", double(master->shakeTime()));
   printRace(scene);
   printSky(scene);
+  printTrailAndClock(scene);
 }

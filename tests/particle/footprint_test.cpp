@@ -301,6 +301,9 @@ TEST_F(FootPrintTest, APrintRidesOnItsGroundsTransformAndLiesOnTheSlope) {
   const eSRP world = print->_local * lift->getWorld();
   EXPECT_NEAR(5, world.position.x, 1e-4f);
   EXPECT_NEAR(-7.5f + 4, world.position.z, 1e-4f);
+  // Drawn where it lies: its world is set as it is placed.
+  EXPECT_NEAR(5, print->getWorld().position.x, 1e-4f);
+  EXPECT_NEAR(-7.5f + 4, print->getWorld().position.z, 1e-4f);
   const ePoint3 up = world.rotation.rotate(ePoint3(0, 0, 1));
   const ePoint3 normal = ePoint3(-1, 0, 2) * (1 / std::sqrt(5.0f));
   EXPECT_NEAR(normal.x, up.x, 1e-3f);

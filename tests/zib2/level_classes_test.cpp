@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
@@ -70,16 +69,18 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   for (const char* made : {"eZib2Gamelet", "eMenu", "eOrtho2D", "eUI", "eFont", "eWalkingPhysics", "Actor", "eMsg",
                            "Gadget", "ePhysics"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
-  // The HUD's and the game flow's rows are all made (the snowfield's story
+  // The HUD's and the game flow's rows are all made: the snowfield's story
   // brings the writers, the talking head, the question, the timer, the
-  // counter, the meter and the movie), but the two that show nothing: the
-  // position read-out never writes its lines, and the two-line base has no
-  // message that shows anything.
-  for (const eClassRow& row : kClassTable) {
-    if (row.subsystem != 9 && row.subsystem != 10) continue;
-    const bool idle = std::strcmp(row.name, "eShowPosition") == 0 || std::strcmp(row.name, "eTextWriterFields2") == 0;
-    EXPECT_EQ(notCreated.count(row.name), idle ? 1u : 0u) << row.name;
-  }
+  // counter, the meter and the movie, and the snow race's runner the
+  // position read-out and the two-line writer beside it.
+  for (const eClassRow& row : kClassTable)
+    if (row.subsystem == 9 || row.subsystem == 10) EXPECT_EQ(notCreated.count(row.name), 0u) << row.name;
+  // The snow level's hero makes its prints, ribbon marks, step emitter and
+  // speed-up run, the race's runner its trail, and the field's clock its
+  // hands' gadget.
+  for (const char* made :
+       {"eFootPrints", "eMarks", "eIceCubeMarks", "eSndEmiterOmni", "eSpeedUpPhysics", "eOMB", "eRealTimeClock"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The orchard's west side makes the lower rows its files use: its
   // glade's lights and fog, moving textures, shape nodes and batches, the
   // morph, lantern, cart and flag controllers, the keeper's look, pad,

@@ -2,7 +2,10 @@
 // read back from the frame log and a screenshot of the snowboard camera:
 // the board's ride, jump, landing and rail, the ice, the spring trunk,
 // strafing and its hop, each mode named by the hero's state in the log;
-// then the running race with its countdown and the rail camera.
+// then the running race with its countdown and the rail camera, and the
+// speed-up run; along the way the hero's steps by ground, its prints (found
+// by pixels in a picture), the board's marks, the runner's trail and the
+// field clock's ticks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -37,6 +40,18 @@ struct SnowFrame {
   int lap = 0, place = 0, clock = -1, pace = -1;
   float rivals[3] = {-1, -1, -1};
   int record = -1;
+  // The hero's prints lying on the ground and the newest one's place; the
+  // step its emitter played last, with the volume and pan computed and
+  // the ground's sound tag; the board's ribbon ends.
+  int prints = -1;
+  float print[3] = {};
+  std::string step;
+  float volume = -1, pan = 0;
+  int tag = -1;
+  float marks[4] = {};
+  // The runner's trail copies shown, its read-outs' line room, and the
+  // clock's ticks into its second.
+  int trail = -1, position = -1, fields = -1, clockTick = -1;
 };
 
 SnowFrame parseFrame(const std::string& line) {
@@ -68,6 +83,20 @@ SnowFrame parseFrame(const std::string& line) {
     std::sscanf(line.c_str() + at, " race %f lap %d place %d clock %d pace %d rivals %f %f %f", &f.progress, &f.lap,
                 &f.place, &f.clock, &f.pace, &f.rivals[0], &f.rivals[1], &f.rivals[2]);
   if (const std::string r = word(" record "); !r.empty()) f.record = std::stoi(r);
+  if (const size_t at = line.find(" prints "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " prints %d %f %f %f", &f.prints, &f.print[0], &f.print[1], &f.print[2]);
+  if (const size_t at = line.find(" step "); at != std::string::npos) {
+    char sample[64] = {};
+    std::sscanf(line.c_str() + at, " step %63s %*s %f %f tag %x", sample, &f.volume, &f.pan, &f.tag);
+    f.step = sample;
+  }
+  if (const size_t at = line.find(" marks "); at != std::string::npos)
+    std::sscanf(line.c_str() + at, " marks %f %f %f %f", &f.marks[0], &f.marks[1], &f.marks[2], &f.marks[3]);
+  if (const std::string t = word(" trail "); !t.empty()) f.trail = std::stoi(t);
+  if (const std::string n = word(" eShowPosition "); !n.empty()) f.position = std::stoi(n);
+  if (const std::string n = word(" eTextWriterFields2 "); !n.empty()) f.fields = std::stoi(n);
+  if (const size_t at = line.rfind(" clock "); at != std::string::npos && line.find(" depthless") < at)
+    f.clockTick = std::stoi(line.substr(at + 7));
   return f;
 }
 
@@ -85,8 +114,11 @@ constexpr int kPump = 550, kPresses = 7;
 constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495, kHop = 505, kStrafeEnd = 535;
 // After the race the stick to the right (the follow camera looks north
 // there, from high above) walks the hero east into the rail camera's view.
-constexpr int kToRail = 630, kRailStop = 660;
-constexpr int kFrames = 690;
+constexpr int kToRail = 630, kRailStop = 660, kRailEnd = 690;
+// Then the stick to the right again takes the hero onto the race ground,
+// where it picks up the speed-up power and runs until the stick lets go.
+constexpr int kToSpeedUp = 695, kSpeedUpStop = 720;
+constexpr int kFrames = 740;
 // A frame on the board, halfway down the slope.
 constexpr int kBoardShot = 310;
 // A frame of the hero standing on the platform, the camera high over it.
@@ -126,7 +158,7 @@ class SnowRun : public GameFlowKeys {
 // with the stick let go, is thrown onto the platform by the spring trunk
 // and strafes there with a hop; its coming starts the race's countdown,
 // the punch button pumps the runner to the lead and the record, and the
-// hero walks on under the rail camera.
+// hero walks on under the rail camera, onto the race ground's speed-up.
 TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   std::string pumps;
   for (int n = 0; n < kPresses; ++n)
@@ -138,11 +170,12 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
                            std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kHop) + " pad -1000 0 33\n" +
                            std::to_string(kHop + 2) + " pad -1000 0 32\n" + std::to_string(kStrafeEnd) +
                            " pad 0 0 0\n" + pumps +
-                           std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n";
+                           std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n" +
+                           std::to_string(kToSpeedUp) + " pad 1000 0 0\n" + std::to_string(kSpeedUpStop) + " pad 0 0 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "board.tga@" + std::to_string(kBoardShot),
-                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot)},
+                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot), "-shot=" + root + "prints.tga@" + std::to_string(kRailEnd)},
                         "course"),
             0)
       << output("course");
@@ -318,9 +351,9 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   const struct {
     int frame;
     float rail;
-  } slide[] = {{watched, 0.1260f}, {650, 0.4389f}, {655, 0.5389f}, {kRailStop, 0.6128f}, {kFrames, 0.6128f}};
+  } slide[] = {{watched, 0.1260f}, {650, 0.4389f}, {655, 0.5389f}, {kRailStop, 0.6128f}, {kRailEnd, 0.6128f}};
   for (const auto& r : slide) EXPECT_FLOAT_EQ(frames.at(r.frame).rail, r.rail) << r.frame;
-  for (int n = watched; n <= kFrames; ++n) {
+  for (int n = watched; n <= kRailEnd; ++n) {
     SCOPED_TRACE(n);
     const SnowFrame& f = frames.at(n);
     ASSERT_EQ(f.camera, "ePathCamCtrl");
@@ -329,7 +362,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     }
   }
   // The view blends from the follow camera's eye to the rail's point.
-  const SnowFrame& last = frames.at(kFrames);
+  const SnowFrame& last = frames.at(kRailEnd);
   EXPECT_NEAR(last.eye[0], 4900 + 1600 * last.rail, 0.05);
   EXPECT_FLOAT_EQ(last.eye[1], -250);
   EXPECT_FLOAT_EQ(last.eye[2], 40);
@@ -341,6 +374,88 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_TRUE(f.depthless);
     for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(f.sky[k], f.eye[k]);
   }
+
+  // The speed-up power: picked up on the race ground, it turns the hero to
+  // the stick at once and runs it by its run's stride, 30 a frame (twice the
+  // walk's 15), until the stick lets go.
+  const int speedUp = firstIn(frames, "SpeedUp", kRailEnd);
+  ASSERT_EQ(speedUp, 702) << "the hero never took the speed-up";
+  EXPECT_GT(frames.at(speedUp).x, 5600) << "on the race ground";
+  EXPECT_FLOAT_EQ(frames.at(speedUp - 1).speed, 15);
+  EXPECT_FLOAT_EQ(frames.at(speedUp).facing, 99.9f);
+  EXPECT_FLOAT_EQ(frames.at(speedUp + 1).facing, 56.8f);
+  for (int n = speedUp + 1; n <= kSpeedUpStop; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(frames.at(n).state, "SpeedUp");
+    EXPECT_FLOAT_EQ(frames.at(n).speed, 30);
+  }
+  EXPECT_EQ(frames.at(kSpeedUpStop + 1).state, "Walk");
+  EXPECT_FLOAT_EQ(frames.at(kSpeedUpStop + 2).speed, 0);
+
+  // Steps: every tenth frame while the stick is held the hero steps, and
+  // its emitter plays the soft step as the ground's variant (snow, the
+  // firm ground's wood, the ice's stone; the trunk's plain ground keeps the
+  // soft one), at full volume beside the listener, panned a little under
+  // the rail camera. On snow each step presses a print under its foot: on
+  // the field, down the board's run and on the platform, none on wood, ice
+  // or in the air.
+  const struct {
+    int frame;
+    const char* step;
+    int tag;
+    float pan;
+    int prints;
+  } steps[] = {{254, "zib\\stepSnow2.wav", 0x8000, 0, 1},    {264, "zib\\stepSnow1.wav", 0x8000, 0, 2},
+               {334, "zib\\stepSnow2.wav", 0x8000, 0, 8},    {374, "zib\\stepWood2.wav", 0x1000, 0, 10},
+               {434, "zib\\stepStone2.wav", 0x4000, 0, 10},  {454, "zib\\stepSoft2.wav", 0, 0, 10},
+               {504, "zib\\stepSnow1.wav", 0x8000, -0.009f, 11}, {634, "zib\\stepSnow2.wav", 0x8000, -0.017f, 15}};
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.frame);
+    const SnowFrame& f = frames.at(st.frame);
+    EXPECT_EQ(f.step, st.step);
+    EXPECT_EQ(f.tag, st.tag);
+    EXPECT_FLOAT_EQ(f.volume, 1);
+    EXPECT_FLOAT_EQ(f.pan, st.pan);
+    EXPECT_EQ(f.prints, st.prints);
+    EXPECT_EQ(frames.at(st.frame - 1).prints, st.prints - (st.tag == 0x8000 && st.frame != 334)) << "a print a step";
+  }
+  EXPECT_EQ(frames.at(253).step, "") << "no step before the stick";
+  // Where the prints lie: beside the foot's path, 4 over the ground.
+  const struct {
+    int frame;
+    float x, y, z;
+  } prints[] = {{254, 10.82f, 174.42f, -66}, {304, 886.53f, 9.84f, -123.31f}, {534, 5152.52f, 357.88f, -176},
+                {kRailEnd, 5493.59f, 319.97f, -176}};
+  for (const auto& p : prints) {
+    SCOPED_TRACE(p.frame);
+    EXPECT_FLOAT_EQ(frames.at(p.frame).print[0], p.x);
+    EXPECT_FLOAT_EQ(frames.at(p.frame).print[1], p.y);
+    EXPECT_FLOAT_EQ(frames.at(p.frame).print[2], p.z);
+  }
+  EXPECT_EQ(frames.at(kRailEnd).prints, 17);
+  // The board's ribbon ends follow the board and stay where it left them.
+  EXPECT_FLOAT_EQ(frames.at(304).marks[0], 871.7f);
+  EXPECT_FLOAT_EQ(frames.at(304).marks[3], -9.4f);
+  EXPECT_FLOAT_EQ(frames.at(kFrames).marks[0], 3076.9f);
+  EXPECT_EQ(frames.at(290).marks[0], 0) << "no ends before the board";
+  // The runner's trail grows a copy a frame to its five; its read-outs
+  // hold 40 and 10 glyphs a line; the clock counts the game's ticks into
+  // its second, one a frame from the level's start.
+  for (const auto& [n, f] : frames) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(f.trail, std::min(n - 4, 5));
+    EXPECT_EQ(f.position, 40);
+    EXPECT_EQ(f.fields, 10);
+    EXPECT_EQ(f.clockTick, (n - 4) % 30);
+  }
+  // The prints in the last picture: the platform's soles, unlit.
+  eRef<eBitmap> soles = shot("prints.tga");
+  int sole = 0;
+  for (int32_t y = 0; y < 600; ++y)
+    for (int32_t x = 0; x < 800; ++x) sole += (pixel(soles.get(), x, y) & 0xFFFFFF) == (70u | 90u << 8 | 150u << 16);
+  EXPECT_GT(sole, 120);
+  EXPECT_LT(sole, 170);
+  EXPECT_EQ(pixel(soles.get(), 275, 297) & 0xFFFFFF, 70u | 90u << 8 | 150u << 16);
 
   // The hero's stencil shadow on the platform: a disc round its feet where
   // the ground is half as bright as beside it.

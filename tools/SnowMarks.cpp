@@ -1,0 +1,205 @@
+#include "tools/SnowMarks.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "audio/EmitterKinds.h"
+#include "jix/Actor.h"
+#include "scene/Pivot.h"
+#include "scene/Scene.h"
+#include "tools/DemoMedia.h"
+#include "tools/DemoNpcMedia.h"
+#include "tools/GameMedia.h"
+#include "tools/WavForms.h"
+
+namespace demo {
+namespace {
+
+// Ticks between two steps while the stick is held.
+constexpr int32_t kStepTicks = 9;
+// The feet, either side of the body's middle, a little over the sole.
+constexpr float kFootSide = 10, kFootHeight = 2;
+// The footprint: a flat unlit sole of one colour, half 6 by 10.
+constexpr uint32_t kPrintColour = rgb(70, 90, 150);
+// The general hero's push: 5 a tick over a stride of 30 ticks.
+constexpr float kPushTicks = 30, kPushStride = 5 * kPushTicks;
+// The speed-up power's run, a tick: twice the walk's.
+constexpr float kSpeedUpPace = 30;
+// The speed-up pickup on the race ground, east of the platform.
+constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kSpeedUpZ = -180;
+// The clock's place: on the field's west side, its face toward +X.
+constexpr float kClockX = -560, kClockY = 900, kClockZ = -70;
+
+ePivot* pivot(const char* name, eGroup* parent, const ePoint3& at) {
+  ePivot* p = new ePivot(eString(name), parent);
+  eSRP place = eSRP::identity();
+  place.position = at;
+  p->setLocal(place);
+  return p;
+}
+
+// The general hero's push stride, body, hand and wake, with two feet the prints are
+// pressed under and an omni emitter the steps play on (full within 200,
+// silent past 1500).
+bool writeHeroMesh(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<Actor> hero = new Actor(eString("zib"), nullptr);
+  hero->_flags |= NF_CTRL_AS_CHANGE;
+  addStride(hero.get(), "push", ePoint3(0, -kPushStride, 0), kPushTicks);
+  addStride(hero.get(), "speedUp", ePoint3(0, -kSpeedUpPace * kPushTicks, 0), kPushTicks);
+  flatBox("zibBody", hero.get(), 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  pivot("hand", hero.get(), ePoint3(0, -50, 70));
+  new eNode(eString("+killwasser"), hero.get());
+  pivot("footL", hero.get(), ePoint3(-kFootSide, 0, kFootHeight));
+  pivot("footR", hero.get(), ePoint3(kFootSide, 0, kFootHeight));
+  eSndEmiterOmni* steps = new eSndEmiterOmni(200, 1500);
+  steps->setName(eString("stepEmiter"));
+  hero->attachChild(steps, -1);
+  return writeArchive(folder, "build/win32/characters/zib/snowZib.ea", hero.get());
+}
+
+// Short bursts of noise for each step sample and its every variant (the
+// sample registry loads them all with it): the soft ground's duller than
+// snow's, wood's, stone's and metal's ringing tones.
+bool writeSteps(const std::string& folder) {
+  const struct {
+    const char* name;
+    float hz, noise;
+  } steps[] = {{"stepSoft1", 0, 1},    {"stepSoft2", 0, 1},     {"stepSnow1", 0, 0.8f}, {"stepSnow2", 0, 0.8f},
+               {"stepWood1", 300, 0.3f}, {"stepWood2", 330, 0.3f}, {"stepStone1", 900, 0.2f},
+               {"stepStone2", 950, 0.2f}, {"stepMetal1", 1500, 0.1f}, {"stepMetal2", 1600, 0.1f},
+               {"stepSand1", 0, 0.9f},   {"stepSand2", 0, 0.9f}};
+  uint32_t seed = 65;
+  for (const auto& s : steps) {
+    std::vector<int16_t> samples(2205);
+    for (size_t i = 0; i < samples.size(); ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const float noise = float(int32_t(seed >> 16 & 0x7FFF) - 16384) / 16384;
+      const float tone = std::sin(2 * float(M_PI) * s.hz * float(i) / 22050);
+      const float envelope = float(samples.size() - i) / float(samples.size());
+      samples[i] = int16_t(8000 * envelope * (s.noise * noise + (1 - s.noise) * tone));
+    }
+    WavSpec wav;
+    wav.data = pcm16(samples);
+    const std::vector<uint8_t> bytes = wavBytes(wav);
+    if (!writeMediaFile(folder, (std::string("sound/zib/") + s.name + ".wav").c_str(), Bytes(bytes.begin(), bytes.end())))
+      return false;
+  }
+  return true;
+}
+
+// The clock: a white face across +X with the three hands and their mirror
+// twins on its two sides, each a thin bar from the face's middle.
+bool writeClock(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> clock = new eGroup(eString("snowClock"), nullptr);
+  flatBox("clockPost", clock, rgb(110, 75, 45), ePoint3(6, 6, 60));
+  ePivot* face = pivot("clockFace", clock, ePoint3(0, 0, 120));
+  flatBox("clockDisc", face, rgb(245, 245, 235), ePoint3(2, 40, 40));
+  const struct {
+    const char* name;
+    float x, length;
+    uint32_t colour;
+  } hands[] = {{"+Sekundy", 3, 36, rgb(200, 30, 30)},       {"+Minuty", 4, 32, rgb(20, 20, 20)},
+               {"+Godziny", 5, 22, rgb(20, 20, 20)},        {"+SekundyLustro", -3, 36, rgb(200, 30, 30)},
+               {"+MinutyLustro", -4, 32, rgb(20, 20, 20)}, {"+GodzinyLustro", -5, 22, rgb(20, 20, 20)}};
+  for (const auto& h : hands) flatBox("clockHand", pivot(h.name, face, ePoint3(h.x, 0, 40)), h.colour,
+                                      ePoint3(1, 1.5f, h.length / 2));
+  return writeArchive(folder, "build/win32/objects/snowClock.ar", clock.get()) &&
+         writeMediaFile(folder, "scripts/snowClock.def",
+                        textBytes("actor SnowClock {\n"
+                                  "  prop misc.mesh = \"objects/snowClock\"\n"
+                                  "  prop misc.createActor = true\n"
+                                  "  gadget eRealTimeClock clock\n"
+                                  "  default state Ticking {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
+}  // namespace
+
+// Every step of the held stick presses a print under its foot (on snow)
+// and plays the soft step, which the hero's emitter turns into the step of
+// the ground it stands on; one chain of steps, started when the hero first
+// walks.
+// The board's ribbon marks (the last of their kind, which the board
+// finds) take their ends from the board; the ice's are declared before them.
+std::string snowStepLines() {
+  const std::string tick = std::to_string(kStepTicks);
+  return "  prop misc.mesh = \"characters/zib/snowZib\"\n"
+         "  gadget eFootPrints prints\n"
+         "  prop prints.boneName1 = \"footL\"\n"
+         "  prop prints.boneName2 = \"footR\"\n"
+         "  prop prints.numPrints = 24\n"
+         "  gadget eSnd stepL\n"
+         "  prop stepL.wave = \"zib\\stepSoft1.wav\"\n"
+         "  prop stepL.emiterName = \"stepEmiter\"\n"
+         "  gadget eSnd stepR\n"
+         "  prop stepR.wave = \"zib\\stepSoft2.wav\"\n"
+         "  prop stepR.emiterName = \"stepEmiter\"\n"
+         "  gadget Float stepping\n"
+         "  gadget eIceCubeMarks iceMarks\n"
+         "  prop iceMarks.samplingPeriod = 5\n"
+         "  gadget eMarks boardMarks\n"
+         "  prop boardMarks.useAlternatePos = true\n"
+         "  prop boardMarks.blendMode = 1\n"
+         "  when Snowboarder.stepL() {\n"
+         "    if (pad.stick()) {\n"
+         "      prints.addFoot1()\n"
+         "      stepL.play()\n"
+         "    }\n"
+         "    after (" + tick + ") mcast Snowboarder.stepR()\n"
+         "  }\n"
+         "  when Snowboarder.stepR() {\n"
+         "    if (pad.stick()) {\n"
+         "      prints.addFoot2()\n"
+         "      stepR.play()\n"
+         "    }\n"
+         "    after (" + tick + ") mcast Snowboarder.stepL()\n"
+         "  }\n";
+}
+
+std::string snowStepStart() {
+  return "    enter {\n"
+         "      super\n"
+         "      if (stepping.eq(0)) {\n"
+         "        stepping.set(1)\n"
+         "        mcast Snowboarder.stepL()\n"
+         "      }\n"
+         "    }\n";
+}
+
+std::string snowSpeedUpLines() {
+  return "    when powerUps.gotNewSpeedUp() shift SpeedUp\n";
+}
+
+std::string snowSpeedUpState() {
+  return "  state SpeedUp (\"speedUp\") {\n"
+         "    gadget eSpeedUpPhysics ctrl\n"
+         "    update {\n"
+         "      if (pad.noStick()) shift Walk\n"
+         "    }\n"
+         "    when env.ground_noGround() shift Fall\n"
+         "  }\n";
+}
+
+void addSnowClock(eGroup* lit) {
+  placeObject(lit, "speedUp", "scripts/snowSpeedUp.def", ePoint3(kSpeedUpX, kSpeedUpY, kSpeedUpZ)); placeObject(lit, "snowClock", "scripts/snowClock.def", ePoint3(kClockX, kClockY, kClockZ)); }
+
+bool writeSnowMarks(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> print = new eGroup(eString("footprint"), nullptr);
+  flatBox("footprintSole", print, kPrintColour, ePoint3(6, 10, 0.5f));
+  return writeHeroMesh(folder) && writeArchive(folder, "build/win32/zibFootPrint.ar", print.get()) &&
+         writeSteps(folder) && writeClock(folder) &&
+         writeBoxProp(folder, {"snowSpeedUp", "snowSpeedUp", "snowSpeedUpBody", rgb(250, 210, 40), ePoint3(12, 12, 12),
+                               "SnowSpeedUp", 60,
+                               "  gadget ePowerUp powerUp\n"
+                               "  prop powerUp.type = \"speed_up\"\n"
+                               "  default state Waiting {\n"
+                               "    when powerUp.eaten() powerUp.setInvisible()\n"
+                               "  }\n"});
+}
+
+}  // namespace demo

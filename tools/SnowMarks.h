@@ -1,0 +1,36 @@
+#pragma once
+// What the snow level's hero leaves and hears: its own mesh (the general
+// hero's body with two feet and a step emitter), the footprint it presses
+// into snow, the step sounds the emitter swaps by the ground's sound tag,
+// and the script lines that step, print and mark; and a clock on the
+// field that shows the player's time of day; the speed-up power's pickup
+// and run.
+#include <string>
+
+class eGroup;
+
+namespace demo {
+
+// The ground sound tags the course's surfaces carry (the table's snow,
+// wood and stone; the ice rings as stone).
+constexpr unsigned kSnowTag = 0x8000, kWoodTag = 0x1000, kStoneTag = 0x4000;
+
+// The Snowboarder's lines for its mesh, prints, steps and ribbon marks.
+std::string snowStepLines();
+// The walking state's start of the steps' chain, once.
+std::string snowStepStart();
+
+// The walking state's shift to the speed-up power's run, and that state:
+// the hero faces the stick at once and runs by its run's stride until the
+// stick lets go.
+std::string snowSpeedUpLines();
+std::string snowSpeedUpState();
+
+// The clock's actor on the field and the speed-up pickup on the race ground.
+void addSnowClock(eGroup* lit);
+
+// The hero's mesh, the footprint, the step sounds and the clock; false on
+// failure.
+bool writeSnowMarks(const std::string& folder);
+
+}  // namespace demo
