@@ -73,8 +73,11 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   // brings the writers, the talking head, the question, the timer, the
   // counter, the meter and the movie, and the snow race's runner the
   // position read-out and the two-line writer beside it.
-  for (const eClassRow& row : kClassTable)
-    if (row.subsystem == 9 || row.subsystem == 10) EXPECT_EQ(notCreated.count(row.name), 0u) << row.name;
+  for (const eClassRow& row : kClassTable) {
+    if (row.subsystem == 9 || row.subsystem == 10) {
+      EXPECT_EQ(notCreated.count(row.name), 0u) << row.name;
+    }
+  }
   // The snow level's hero makes its prints, ribbon marks, step emitter and
   // speed-up run, the race's runner its trail, and the field's clock its
   // hands' gadget.
