@@ -233,6 +233,14 @@ eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const
   return ramp;
 }
 
+eTransform* placedTransform(const char* name, eGroup* parent, const ePoint3& at) {
+  eTransform* node = new eTransform(eString(name), parent);
+  eSRP place = eSRP::identity();
+  place.position = at;
+  node->setLocal(place);
+  return node;
+}
+
 eTriMesh* flatBox(const char* name, eGroup* parent, uint32_t rgb, const ePoint3& half) {
   const uint32_t opaque = rgb | 0xFF000000u;
   eRef<eMaterial> flat = litMaterial(name, new eCheckerboard(8, 8, 4, 4, eBitmap::RGBA8, opaque, opaque));

@@ -14,6 +14,7 @@ class eMaterial;
 struct eBox3;
 class eObject;
 class eScene;
+class eTransform;
 class eTriMesh;
 
 namespace demo {
@@ -55,6 +56,9 @@ eTriMesh* solidRamp(const char* name, eGroup* parent, eMaterial* material, const
 // face with its own normal and the whole texture, with its box tree.
 eTriMesh* facesMesh(const char* name, eGroup* parent, eMaterial* material, const eBox3& bounds,
                     const ePoint3 (*faces)[4], int32_t count);
+
+// A transform named name under parent, placed at `at` in its space.
+eTransform* placedTransform(const char* name, eGroup* parent, const ePoint3& at);
 
 // A closed box of the given half extents standing on the parent's origin,
 // unlit, the whole of it one colour (red in the lowest byte).

@@ -14,20 +14,11 @@
 namespace demo {
 namespace {
 
-// A transform named name under parent at `at`.
-eTransform* bone(const char* name, eGroup* parent, const ePoint3& at) {
-  eTransform* node = new eTransform(eString(name), parent);
-  eSRP srp = eSRP::identity();
-  srp.position = at;
-  node->setLocal(srp);
-  return node;
-}
-
 // The carousel: a disc with its seat "+zib" on the rim, where the hero is
 // glued while he rides.
 eRef<Actor> carouselActor() {
   eRef<Actor> carousel = plainActor("carousel", rgb(200, 60, 120), ePoint3(kSeatRadius + 10, kSeatRadius + 10, 2));
-  flatBox("carouselSeat", bone("+zib", carousel.get(), ePoint3(kSeatRadius, 0, 0)), rgb(250, 210, 60),
+  flatBox("carouselSeat", placedTransform("+zib", carousel.get(), ePoint3(kSeatRadius, 0, 0)), rgb(250, 210, 60),
           ePoint3(12, 12, 6))
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
   return carousel;
@@ -37,10 +28,10 @@ eRef<Actor> carouselActor() {
 // holds a tuft of straw, its "env", which it hides while it holds the hat.
 eRef<Actor> scarecrowActor() {
   eRef<Actor> scarecrow = plainActor("scarecrow", rgb(130, 100, 60), ePoint3(4, 4, 50));
-  eTransform* arm = bone("arm", scarecrow.get(), ePoint3(0, 0, 80));
-  flatBox("armBar", bone("armMiddle", arm, ePoint3(30, 0, -3)), rgb(130, 100, 60), ePoint3(30, 3, 3))
+  eTransform* arm = placedTransform("arm", scarecrow.get(), ePoint3(0, 0, 80));
+  flatBox("armBar", placedTransform("armMiddle", arm, ePoint3(30, 0, -3)), rgb(130, 100, 60), ePoint3(30, 3, 3))
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
-  eTransform* hand = bone("hand", arm, ePoint3(60, 0, 0));
+  eTransform* hand = placedTransform("hand", arm, ePoint3(60, 0, 0));
   eGroup* straw = new eGroup(eString("env"), hand);
   flatBox("straw", straw, rgb(230, 200, 90), ePoint3(6, 6, 10))->setNoCollideFlags(eIsectAction::NO_COLLISION);
   return scarecrow;

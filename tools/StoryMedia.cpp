@@ -36,14 +36,6 @@ static_assert(kLevelNames[kSnowIndex][0] == 's' && kLevelNames[kSnowIndex][1] ==
 // The speech ids of the snowman's lines, in the order he says them.
 constexpr const char* kLineIds[kSpokenLines] = {"firefly_03", "firefly_07", "firefly_22"};
 
-eTransform* placedTransform(const char* name, eGroup* parent, const ePoint3& at) {
-  eTransform* node = new eTransform(eString(name), parent);
-  eSRP place = eSRP::identity();
-  place.position = at;
-  node->setLocal(place);
-  return node;
-}
-
 // The snowfield: white and pale blue squares, a snow wall behind the start
 // (room for the follow camera, as on the orchard), pines, snow heaps and an
 // ice rock beside the way, the crystals of the task, the snowman before the
