@@ -96,8 +96,9 @@ constexpr uint32_t kSwampFloor = 0x40000004, kEarCeiling = 3;
 // ride along a track laid down the channel. On the platform's top, where
 // the hero stands, a director shows the rest a second each: the view
 // pulled halfway toward a lookout, three posts each kept in view by the
-// follow camera in its own way, and a level camera south-west of the
-// platform; a rock beyond the platform deflects the eye all the while.
+// follow camera in its own way, a level camera south-west of the
+// platform and a kite's camera following a spline hint; a rock beyond the
+// platform deflects the eye all the while.
 void addCourseCameras(eGroup* lit) {
   // The swamp ride's camera track: a straight spline along the channel,
   // the way the hero comes (north-east, 0.88 across to 0.47 up).
@@ -125,6 +126,18 @@ void addCourseCameras(eGroup* lit) {
   lit->attachChild(view, -1);
   placeObject(lit, "bell", "scripts/lakeBell.def", ePoint3(2950, 1500, kLedgeZ));
   placeObject(lit, "director", "scripts/lakeDirector.def", ePoint3(2850, 1500, kLedgeZ));
+  // The kite's way over the platform: a straight spline from north-east
+  // of the hero to south-east of it, whose two ends its camera looks at.
+  eRef<eSpline3D> way = new eSpline3D;
+  const ePoint3 north(3050, 1750, kLedgeZ), south(3050, 1300, kLedgeZ);
+  way->addKnot(north, north, north + (south - north) / 3, eString());
+  way->addKnot(south, south - (south - north) / 3, south, eString());
+  way->computeLength();
+  eBezierSplineNode* kiteWay = new eBezierSplineNode;
+  kiteWay->setName(eString("kiteWay"));
+  kiteWay->_splines.append(way);
+  lit->attachChild(kiteWay, -1);
+  placeObject(lit, "kite", "scripts/lakeKite.def", north);
   zone(lit, "platformTop", ePoint3(kLedgeX + 50, kCourseSouth, kLedgeZ), ePoint3(kCourseEast, kCourseNorth, kLedgeZ + 300))
       ->addEnterAction(eAction(lit->findNodeByName(eString("director")), eString("watch"), nullptr, 0, true));
 }
@@ -202,6 +215,7 @@ std::string boatmanScript() {
          "  node eBezierSplineNode swampTrack(\"/*/swampTrack\")\n"
          "  node eGroup underwater(\"/*/underwater\")\n"
          "  when Jetty.board() shift Boat\n"
+         "  when world.lookBack() camera.makeCurrent()\n"
          "  default state Walk {\n"
          "    when env.ground_swampFloor() shift SwampRide\n"
          "  }\n"
@@ -357,7 +371,8 @@ bool writeBoatSounds(const std::string& folder) {
 }
 
 // The platform's director: told the hero is on the platform, it rings the
-// bell and shows each camera for 30 frames, then the torpedo sight for 30. Its caustic lights
+// bell and shows each camera for 30 frames (the last the kite's), then
+// gives the hero its camera back under the torpedo sight for 30. Its caustic lights
 // the ears' ceiling all the while.
 std::string directorScript() {
   return "actor LakeDirector {\n"
@@ -369,6 +384,8 @@ std::string directorScript() {
          "  node Actor post2(\"/*/post2\")\n"
          "  node Actor post3(\"/*/post3\")\n"
          "  node eCamera view(\"/*/platformCamera\")\n"
+         "  node Actor kite(\"/*/kite\")\n"
+         "  node Actor hero(\"/*/$hero\")\n"
          "  node eGroup underwater(\"/*/underwater\")\n"
          "  default state Waiting {\n"
          "    enter {\n"
@@ -424,6 +441,7 @@ std::string directorScript() {
          "  state Back {\n"
          "    enter {\n"
          "      send view.cut_to_game_camera()\n"
+         "      send kite.glide()\n"
          "    }\n"
          "    update {\n"
          "      if (timer.elapsed(30)) shift Torpedo\n"
@@ -432,6 +450,7 @@ std::string directorScript() {
          "  state Torpedo {\n"
          "    enter {\n"
          "      torpedo.activateTM()\n"
+         "      send hero.lookBack()\n"
          "    }\n"
          "    update {\n"
          "      if (timer.elapsed(30)) shift Done\n"
@@ -469,7 +488,31 @@ bool writeCourseActors(const std::string& folder) {
                                "  default state Standing {\n  }\n}\n";
     if (!writeMediaFile(folder, m.file, textBytes(script))) return false;
   }
-  return writeMediaFile(folder, "scripts/lakeDirector.def", textBytes(directorScript()));
+  // The kite's camera looks at its way's point instead of the kite: the
+  // north end for 15 frames, then the south one.
+  const std::string kite = "actor LakeKite {\n"
+                           "  prop misc.sphere.radius = 1\n"
+                           "  node eBezierSplineNode way(\"/*/kiteWay\")\n"
+                           "  gadget eSplineBase hint\n"
+                           "  prop hint.useDefaultSpline = false\n"
+                           "  gadget eSplineHintFollowCameraCtrl view\n"
+                           "  prop view.sphBoundRadius = -1\n"
+                           "  default state Waiting {\n"
+                           "    when world.glide() shift Glide\n"
+                           "  }\n"
+                           "  state Glide {\n"
+                           "    enter {\n"
+                           "      hint.setSpline(way)\n"
+                           "      view.setSplineBase(hint)\n"
+                           "      view.makeCurrent()\n"
+                           "    }\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(15)) hint.setAtEnd()\n"
+                           "    }\n"
+                           "  }\n"
+                           "}\n";
+  return writeMediaFile(folder, "scripts/lakeKite.def", textBytes(kite)) &&
+         writeMediaFile(folder, "scripts/lakeDirector.def", textBytes(directorScript()));
 }
 
 // The caustic's 32 frames: bright ripples on blue that move a step a

@@ -8,6 +8,7 @@
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/SecondCameraTarget.h"
+#include "game/camera/SplineHintFollowCameraCtrl.h"
 #include "game/hero/History.h"
 #include "game/hero/Swamp.h"
 #include "game/hero/WhalePhysics.h"
@@ -107,6 +108,13 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
       std::printf(" deflect %.2f %.2f", double(deflector->_descentTime), double(deflector->_descentAmplitude));
   if (newest.camera)
     std::printf(" camera level %s", newest.camera->getName().c_str());
-  else if (const auto* follow = dynamic_cast<const eObject*>(newest.follow))
+  else if (const auto* follow = dynamic_cast<const eObject*>(newest.follow)) {
     std::printf(" camera %s", follow->getTypeInfo()->name);
+    // A spline-hint camera's target position and its follower's parameter.
+    if (auto* hint = dynamic_cast<eSplineHintFollowCameraCtrl*>(newest.follow); hint && hint->_splineBase) {
+      const ePoint3 point = hint->getTargetPos();
+      std::printf(" hint %.2f %.2f %.2f %.2f", double(point.x), double(point.y), double(point.z),
+                  double(hint->_splineBase->_parameter));
+    }
+  }
 }

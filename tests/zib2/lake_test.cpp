@@ -51,6 +51,8 @@ std::string stick(int frame, int x, int y = 0, int buttons = 0) {
 // circle with it held left again.
 const std::string kRace = stick(5, -1000) + stick(36, 0) + stick(60, -1000);
 constexpr int kBoardFrame = 21, kRaceFrame = 63, kLapFrames = 60;
+// The kite's follower is told it is at its way's end in this frame.
+constexpr int kKiteSouthFrame = 375;
 
 bool heroBlue(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
 bool water(uint32_t c) {
@@ -169,8 +171,8 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
 // (frame 125) takes it up to the ears, again (160) down, again (185) onto
 // the ledge, and again (200) up over it, where it stands from frame 214
 // while the platform's director rings the bell and shows the cameras, 30
-// frames each, and the torpedo sight; then (frame 426) it walks on east off
-// the platform.
+// frames each, the kite's camera following a spline hint and the torpedo
+// sight; then (frame 426) it walks on east off the platform.
 TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
                            stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
@@ -268,7 +270,30 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   for (int frame : {240, 270, 300, 330})
     EXPECT_NE(lines.at(frame).find(" 120.99 look "), std::string::npos) << lines.at(frame);
   EXPECT_EQ(firstFrame(lines, " deflect "), 208) << "no deflector";
-  EXPECT_NE(lines.at(361).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(361);
+  // Then the kite's camera, whose target is its follower's point on the
+  // kite's way instead of the hero: the way's north end, then (told it is at
+  // the end) the south end; the eye looks at that point, 120 over it, from
+  // well away from the hero; the hero's camera is back with the sight.
+  EXPECT_EQ(firstFrame(lines, " camera eSplineHintFollowCameraCtrl "), 361) << "no spline-hint camera";
+  for (int frame = 361; frame <= 390; ++frame) {
+    const std::string& line = lines.at(frame);
+    const bool north = frame < kKiteSouthFrame;
+    EXPECT_NE(line.find(north ? " camera eSplineHintFollowCameraCtrl hint 3050.00 1750.00 100.00 0.00 eye "
+                              : " camera eSplineHintFollowCameraCtrl hint 3050.00 1300.00 100.00 1.00 eye "),
+              std::string::npos)
+        << line;
+    EXPECT_TRUE(at(frame, "2817.75 1517.04 100.00")) << line;
+    std::istringstream in(line.substr(line.find(" eye ") + 5));
+    std::string key;
+    float eye[3], look[3];
+    in >> eye[0] >> eye[1] >> eye[2] >> key >> look[0] >> look[1] >> look[2];
+    const float to[3] = {3050 - eye[0], (north ? 1750 : 1300) - eye[1], 100 + 120 - eye[2]};
+    const float length = std::hypot(to[0], to[1], to[2]);
+    for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(look[axis], to[axis] / length, 2e-3) << line;
+  }
+  EXPECT_NE(lines.at(361).find(" eye 3030.19 2034.47 247.15 look 0.0692 -0.9931 -0.0946 "), std::string::npos)
+      << lines.at(361);
+  EXPECT_NE(lines.at(391).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(391);
 
   // The bell rung as the hero comes over the ledge: the hum on its box
   // emitter and the chime on its directional one start their voices the

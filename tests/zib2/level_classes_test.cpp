@@ -115,9 +115,10 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
                            "eGeoArray<ePoint3>"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The lake's water: the rain and its sound's callback, the bubbles and
-  // plankton under water, the ripples, the float and the raft.
+  // plankton under water, the ripples, the float and the raft; its
+  // platform's kite, whose camera follows a spline hint.
   for (const char* made : {"eRain", "eRainSoundCallback", "eBubbleFlakes", "ePlanktonFlakes", "eWaterCircles",
-                           "eFloatObject", "eFloatCtrlObject"})
+                           "eFloatObject", "eFloatCtrlObject", "eSplineHintFollowCameraCtrl"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made by any level: no class is registered under the interfaces or
   // the name without a class; nothing is of exactly the root, the
