@@ -99,19 +99,24 @@ constexpr uint32_t kSwampFloor = 0x40000004, kEarCeiling = 3;
 // follow camera in its own way, a level camera south-west of the
 // platform and a kite's camera following a spline hint; a rock beyond the
 // platform deflects the eye all the while.
-void addCourseCameras(eGroup* lit) {
-  // The swamp ride's camera track: a straight spline along the channel,
-  // the way the hero comes (north-east, 0.88 across to 0.47 up).
+// A straight spline from one point to another, named, under the group.
+void addStraightSpline(eGroup* lit, const char* name, const ePoint3& from, const ePoint3& to) {
   eRef<eSpline3D> track = new eSpline3D;
-  const ePoint3 from(kSwampWest - 100, 440, kShore), to(kSwampEast + 100, 440 + 0.53f * (kSwampEast - kSwampWest + 200), kShore);
   const ePoint3 third = (to - from) / 3;
   track->addKnot(from, from - third, from + third, eString());
   track->addKnot(to, to - third, to + third, eString());
   track->computeLength();
-  eBezierSplineNode* channel = new eBezierSplineNode;
-  channel->setName(eString("swampTrack"));
-  channel->_splines.append(track);
-  lit->attachChild(channel, -1);
+  eBezierSplineNode* node = new eBezierSplineNode;
+  node->setName(eString(name));
+  node->_splines.append(track);
+  lit->attachChild(node, -1);
+}
+
+void addCourseCameras(eGroup* lit) {
+  // The swamp ride's camera track: along the channel, the way the hero
+  // comes (north-east, 0.88 across to 0.47 up).
+  addStraightSpline(lit, "swampTrack", ePoint3(kSwampWest - 100, 440, kShore),
+                    ePoint3(kSwampEast + 100, 440 + 0.53f * (kSwampEast - kSwampWest + 200), kShore));
 
   placeObject(lit, "rock", "scripts/lakeRock.def", ePoint3(3300, 1800, kShore));
   placeObject(lit, "post1", "scripts/lakePost1.def", ePoint3(2830, 2150, kLedgeZ));
@@ -126,17 +131,10 @@ void addCourseCameras(eGroup* lit) {
   lit->attachChild(view, -1);
   placeObject(lit, "bell", "scripts/lakeBell.def", ePoint3(2950, 1500, kLedgeZ));
   placeObject(lit, "director", "scripts/lakeDirector.def", ePoint3(2850, 1500, kLedgeZ));
-  // The kite's way over the platform: a straight spline from north-east
-  // of the hero to south-east of it, whose two ends its camera looks at.
-  eRef<eSpline3D> way = new eSpline3D;
-  const ePoint3 north(3050, 1750, kLedgeZ), south(3050, 1300, kLedgeZ);
-  way->addKnot(north, north, north + (south - north) / 3, eString());
-  way->addKnot(south, south - (south - north) / 3, south, eString());
-  way->computeLength();
-  eBezierSplineNode* kiteWay = new eBezierSplineNode;
-  kiteWay->setName(eString("kiteWay"));
-  kiteWay->_splines.append(way);
-  lit->attachChild(kiteWay, -1);
+  // The kite's way over the platform, from north-east of the hero to
+  // south-east of it, whose two ends its camera looks at.
+  const ePoint3 north(3050, 1750, kLedgeZ);
+  addStraightSpline(lit, "kiteWay", north, ePoint3(3050, 1300, kLedgeZ));
   placeObject(lit, "kite", "scripts/lakeKite.def", north);
   zone(lit, "platformTop", ePoint3(kLedgeX + 50, kCourseSouth, kLedgeZ), ePoint3(kCourseEast, kCourseNorth, kLedgeZ + 300))
       ->addEnterAction(eAction(lit->findNodeByName(eString("director")), eString("watch"), nullptr, 0, true));
