@@ -377,12 +377,15 @@ bool writeGate(const std::string& folder) {
 }
 
 // The reed: a stalk on its "Root" bone that rocks to and fro about the
-// vertical at a rate drawn at random.
+// vertical at a rate drawn at random, wearing a crown on its tip.
 bool writeReed(const std::string& folder) {
   const std::string reed = creatureHead("Reed", kReedName) +
                            "  gadget eKolec sway\n"
                            "  prop sway.animRateMin = 0.5\n"
                            "  prop sway.animRateMax = 1.5\n"
+                           "  gadget eAddPowerUp crown\n"
+                           "  prop crown.nodeName = \"reedTip\"\n"
+                           "  prop crown.powerUpName = \"objects/arena/crown.ar\"\n"
                            "  default state Still (\"rest\") {\n"
                            "    update {\n"
                            "      if (timer.elapsed(" + num(kReedStill) + ")) shift Rock\n"
@@ -397,10 +400,21 @@ bool writeReed(const std::string& folder) {
                            "}\n";
   const auto stalk = [](Actor* actor) {
     ePivot* root = new ePivot(eString("Root"), actor);
+    // The sway sets the bone's turn outright, not as a change to add up.
+    root->_flags &= ~NF_CTRL_AS_CHANGE;
     flatBox("reedStalk", root, rgb(90, 160, 60), ePoint3(4, 30, 80));
+    ePivot* tip = new ePivot(eString("reedTip"), root);
+    eSRP at = eSRP::identity();
+    at.position = ePoint3(kReedTip[0], kReedTip[1], kReedTip[2]);
+    tip->setLocal(at);
   };
+  eKeepCurrentScene keep;
+  eRef<ePivot> crown = new ePivot(eString("crown"), nullptr);
+  flatBox("crownBody", crown.get(), rgb(250, 210, 30), ePoint3(10, 10, 6))
+      ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
   return writeCreature(folder, kReedName, rgb(110, 90, 50), ePoint3(12, 12, 6), 0, {}, stalk) &&
-         writeText(folder, "scripts/arena/reed.def", reed);
+         writeText(folder, "scripts/arena/reed.def", reed) &&
+         writeMediaFile(folder, "build/win32/objects/arena/crown.ar", archiveBytes(crown.get()));
 }
 
 // The crane: a gantry whose "craneX" carriage carries the "craneY" claw,

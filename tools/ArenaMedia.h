@@ -116,11 +116,13 @@ inline constexpr float kWalkerWait = 110;
 
 // The reed at kReedAt: kReedStill frames after the start it takes a random
 // animation rate and rocks its "Root" bone about the vertical, swinging out
-// over kReedRock frames and back.
+// over kReedRock frames and back. It wears a crown on its "reedTip" node,
+// kReedTip off the bone's axis, which swings with it.
 inline constexpr const char* kReedName = "reed";
 inline constexpr float kReedAt[2] = {-1700, 400};
 inline constexpr float kReedStill = 20;
 inline constexpr float kReedRock = 10;
+inline constexpr float kReedTip[3] = {0, 30, 80};
 
 // The crane at kCraneAt: started at once, its claw follows the pad's stick
 // inside a field of kCraneField on each axis; every kCatchEvery frames of

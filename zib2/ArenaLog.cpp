@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "game/gadgets/AddPowerUp.h"
 #include "game/gadgets/BonusShooting.h"
 #include "game/gadgets/EggsFactory.h"
 #include "game/gadgets/Energy.h"
+#include "game/gadgets/FlyingObject.h"
 #include "game/gadgets/PersistentFloatRef.h"
 #include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Kolec.h"
@@ -90,6 +92,14 @@ void logArena(eScene* scene) {
     if (const auto* crane = static_cast<eDzwig*>(actor->findGadget(&eDzwig::typeInfo)))
       std::printf(" claw %.2f %.2f speed %.3f %.3f treasures %g%s", double(crane->_x), double(crane->_y),
                   double(crane->_vx), double(crane->_vy), double(crane->_treasures), crane->_counting ? " counting" : "");
+    // A power-up it wears, " powerUp X Y Z under NODE".
+    if (const auto* adder = static_cast<eAddPowerUp*>(actor->findGadget(&eAddPowerUp::typeInfo));
+        adder && adder->powerUp()) {
+      eNode* worn = adder->powerUp();
+      const ePoint3 w = nodeWorld(worn).position;
+      std::printf(" powerUp %.2f %.2f %.2f under %s", double(w.x), double(w.y), double(w.z),
+                  worn->getParent() ? worn->getParent()->getName().c_str() : "-");
+    }
     logPool(actor, shots);
   }
   // The hero's eggs.

@@ -379,6 +379,37 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
       EXPECT_LT(rockAt(f), 0) << f;
     }
   EXPECT_EQ(peaks, (std::vector<int>{38, 78, 118, 158, 198, 238}));
+  // Its crown hangs on its tip from the first frame, 30 off the bone's axis
+  // and 80 up: north of the reed while it stands still, then swung round
+  // the axis with the bone, whose turn eases after the sway's angle: about
+  // 20.7 to 21.3 of its 25 degrees at its peaks.
+  struct Worn {
+    ePoint3 at{NAN, NAN, NAN};
+    std::string under;
+  };
+  const auto crownAt = [&](int f) {
+    Worn w;
+    const std::string& line = lines.at(f);
+    const size_t at = line.find(" powerUp ", line.find(" " + reed + " "));
+    char under[32] = {};
+    if (at != std::string::npos &&
+        std::sscanf(line.c_str() + at, " powerUp %f %f %f under %31s", &w.at.x, &w.at.y, &w.at.z, under) == 4)
+      w.under = under;
+    return w;
+  };
+  EXPECT_EQ(crownAt(1).under, "reedTip");
+  EXPECT_EQ(crownAt(1).at, ePoint3(-1700, 430, 10));
+  EXPECT_EQ(crownAt(int(demo::kReedStill) - 1).at, ePoint3(-1700, 430, 10));
+  EXPECT_NEAR(crownAt(38).at.x, -1689.38, 0.01);
+  EXPECT_NEAR(crownAt(38).at.y, 428.06, 0.01);
+  for (int f : peaks) {
+    const ePoint3 off = crownAt(f).at - ePoint3(-1700, 400, 10);
+    EXPECT_NEAR(std::hypot(off.x, off.y), 30, 0.02) << f;
+    EXPECT_EQ(off.z, 0) << f;
+    const double turn = std::atan2(off.x, off.y) * 180 / 3.14159265;
+    EXPECT_GT(turn, 20.5) << f;
+    EXPECT_LT(turn, 21.5) << f;
+  }
 
   // The crane's claw follows the stick from the first frame, two steps a
   // frame, its speed easing toward the stick's by 0.08 a step: left (the

@@ -140,8 +140,9 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
         "Parser", "PropertyCompleter", "NodeRefLinker"})
     EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
   // The arena makes the rows of its ring: the gate's map upgrader, the
-  // reed's rocking bone, the crane game with its arm hums and the bee's life.
-  for (const char* made : {"eEnemyMapUpgrader", "eKolec", "eDzwig", "eDzwigSoundCallback", "eEnergy"})
+  // reed's rocking bone and its crown, the crane game with its arm hums and
+  // the bee's life.
+  for (const char* made : {"eEnemyMapUpgrader", "eKolec", "eAddPowerUp", "eDzwig", "eDzwigSoundCallback", "eEnergy"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made yet: no level has the baseball game.
   for (const char* missing : {"eBaseball"})
