@@ -30,6 +30,10 @@ constexpr float kSpeedUpPace = 30;
 constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kSpeedUpZ = -180;
 // The clock's place: on the field's west side, its face toward +X.
 constexpr float kClockX = -560, kClockY = 900, kClockZ = -70;
+// The flake's perch it circles, beside the clock, and its keeper's post
+// behind it; the flake rises 60 over the perch in 50 ticks.
+constexpr float kPerchX = -560, kPerchY = 1000, kPerchZ = -40;
+constexpr float kFlakeKeeperY = 1060;
 
 ePivot* pivot(const char* name, eGroup* parent, const ePoint3& at) {
   ePivot* p = new ePivot(eString(name), parent);
@@ -117,6 +121,34 @@ bool writeClock(const std::string& folder) {
                                   "}\n"));
 }
 
+// The flake: a small pale cube its keeper's curve gadget flies once round
+// the perch, 20 ticks after the level starts, up to 60 over it.
+bool writeFlake(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<eGroup> flake = new eGroup(eString("snowFlake"), nullptr);
+  flatBox("snowFlakeBody", flake, rgb(200, 230, 255), ePoint3(3, 3, 3));
+  return writeArchive(folder, "build/win32/objects/snowFlake.ar", flake.get()) &&
+         writeBoxProp(folder, {"snowFlakeKeeper", "snowFlakeKeeper", "snowFlakeKeeperBody", rgb(90, 60, 40),
+                               ePoint3(4, 4, 30), "SnowFlakeKeeper", 0,
+                               "  node eTransform perch(\"/*/snowPerch\")\n"
+                               "  gadget eLisajoux flight\n"
+                               "  prop flight.particleName = \"build/win32/objects/snowFlake.ar\"\n"
+                               "  prop flight.numCurves = 1\n"
+                               "  prop flight.numCurveXforms = 1\n"
+                               "  prop flight.timeScale = 1\n"
+                               "  prop flight.goUp = 60\n"
+                               "  default state Waiting {\n"
+                               "    update {\n"
+                               "      if (timer.elapsed(20)) shift Flying\n"
+                               "    }\n"
+                               "  }\n"
+                               "  state Flying {\n"
+                               "    enter {\n"
+                               "      flight.attachTo(perch)\n"
+                               "    }\n"
+                               "  }\n"});
+}
+
 }  // namespace
 
 // Every step of the held stick presses a print under its foot (on snow)
@@ -185,7 +217,10 @@ std::string snowSpeedUpState() {
 }
 
 void addSnowClock(eGroup* lit) {
-  placeObject(lit, "speedUp", "scripts/snowSpeedUp.def", ePoint3(kSpeedUpX, kSpeedUpY, kSpeedUpZ)); placeObject(lit, "snowClock", "scripts/snowClock.def", ePoint3(kClockX, kClockY, kClockZ)); }
+  placeObject(lit, "speedUp", "scripts/snowSpeedUp.def", ePoint3(kSpeedUpX, kSpeedUpY, kSpeedUpZ)); placeObject(lit, "snowClock", "scripts/snowClock.def", ePoint3(kClockX, kClockY, kClockZ));
+  placedTransform("snowPerch", lit, ePoint3(kPerchX, kPerchY, kPerchZ));
+  placeObject(lit, "snowFlakeKeeper", "scripts/snowFlakeKeeper.def", ePoint3(kPerchX, kFlakeKeeperY, kClockZ));
+}
 
 bool writeSnowMarks(const std::string& folder) {
   eKeepCurrentScene keep;
@@ -199,7 +234,8 @@ bool writeSnowMarks(const std::string& folder) {
                                "  prop powerUp.type = \"speed_up\"\n"
                                "  default state Waiting {\n"
                                "    when powerUp.eaten() powerUp.setInvisible()\n"
-                               "  }\n"});
+                               "  }\n"}) &&
+         writeFlake(folder);
 }
 
 }  // namespace demo

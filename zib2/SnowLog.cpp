@@ -19,6 +19,7 @@
 #include "hud/TextWriterFields2.h"
 #include "particle/Depthless.h"
 #include "particle/FootPrints.h"
+#include "particle/Lisajoux.h"
 #include "particle/Marks.h"
 #include "particle/MotionTrail.h"
 #include "particle/RealTimeClock.h"
@@ -128,6 +129,14 @@ void printTrailAndClock(eScene* scene) {
   Actor* clock = eKindCast<Actor>(scene->findNodeByName(eString("snowClock")));
   if (const auto* hands = clock ? static_cast<eRealTimeClock*>(clock->findGadget(&eRealTimeClock::typeInfo)) : nullptr)
     std::printf(" clock %.0f", std::fmod(hands->_time, 30.0));
+  // The flake the keeper's curves fly, while it flies or hovers.
+  Actor* keeper = eKindCast<Actor>(scene->findNodeByName(eString("snowFlakeKeeper")));
+  if (const auto* curves = keeper ? static_cast<eLisajoux*>(keeper->findGadget(&eLisajoux::typeInfo)) : nullptr;
+      curves && curves->_instances.count > 0 && curves->_instances[0]->_active != 0)
+    if (const auto* flake = eKindCast<eTransform>(curves->_instances[0]->_nodes[0].get())) {
+      const ePoint3& at = flake->getWorld().position;
+      std::printf(" flake %.2f %.2f %.2f", double(at.x), double(at.y), double(at.z));
+    }
 }
 
 }  // namespace

@@ -80,9 +80,9 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   }
   // The snow level's hero makes its prints, ribbon marks, step emitter and
   // speed-up run, the race's runner its trail, and the field's clock its
-  // hands' gadget.
-  for (const char* made :
-       {"eFootPrints", "eMarks", "eIceCubeMarks", "eSndEmiterOmni", "eSpeedUpPhysics", "eOMB", "eRealTimeClock"})
+  // hands' gadget and its flake keeper the curves that fly the flake.
+  for (const char* made : {"eFootPrints", "eMarks", "eIceCubeMarks", "eSndEmiterOmni", "eSpeedUpPhysics", "eOMB",
+                           "eRealTimeClock", "eLisajoux"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The orchard's west side makes the lower rows its files use: its
   // glade's lights and fog, moving textures, shape nodes and batches, the

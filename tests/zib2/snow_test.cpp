@@ -52,6 +52,10 @@ struct SnowFrame {
   // The runner's trail copies shown, its read-outs' line room, and the
   // clock's ticks into its second.
   int trail = -1, position = -1, fields = -1, clockTick = -1;
+  // The keeper's flake while it flies round its perch or hovers over it.
+  bool flake = false;
+  std::string flying;  // "1" while it does
+  float flakeAt[3] = {};
 };
 
 SnowFrame parseFrame(const std::string& line) {
@@ -97,6 +101,9 @@ SnowFrame parseFrame(const std::string& line) {
   if (const std::string n = word(" eTextWriterFields2 "); !n.empty()) f.fields = std::stoi(n);
   if (const size_t at = line.rfind(" clock "); at != std::string::npos && line.find(" depthless") < at)
     f.clockTick = std::stoi(line.substr(at + 7));
+  if (const size_t at = line.find(" flake "); at != std::string::npos)
+    f.flake = std::sscanf(line.c_str() + at, " flake %f %f %f", &f.flakeAt[0], &f.flakeAt[1], &f.flakeAt[2]) == 3;
+  f.flying = f.flake ? "1" : "";
   return f;
 }
 
@@ -448,6 +455,24 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_EQ(f.fields, 10);
     EXPECT_EQ(f.clockTick, (n - 4) % 30);
   }
+  // The keeper's flake: its curves take it up 20 ticks into the level,
+  // round the perch (-560, 1000, -40) and up to 60 over it, which it
+  // reaches 50 ticks later and hovers at until hidden 150 ticks on.
+  const int flight = firstIn(frames, "1", 0, &SnowFrame::flying);
+  ASSERT_EQ(flight, 24) << "the flake never flew";
+  const struct {
+    int frame;
+    float x, y, z;
+  } flakes[] = {{flight, -560, 1000, -40}, {flight + 1, -535.46f, 993.95f, -7.24f}, {43, -538.07f, 975.75f, 8.11f},
+                {flight + 50, -560, 1000, 20}, {223, -560, 1000, 20}};
+  for (const auto& p : flakes) {
+    SCOPED_TRACE(p.frame);
+    EXPECT_FLOAT_EQ(frames.at(p.frame).flakeAt[0], p.x);
+    EXPECT_FLOAT_EQ(frames.at(p.frame).flakeAt[1], p.y);
+    EXPECT_FLOAT_EQ(frames.at(p.frame).flakeAt[2], p.z);
+  }
+  EXPECT_FALSE(frames.at(flight - 1).flake);
+  EXPECT_FALSE(frames.at(224).flake) << "hidden 200 ticks after it set off";
   // The prints in the last picture: the platform's soles, unlit.
   eRef<eBitmap> soles = shot("prints.tga");
   int sole = 0;
