@@ -2,6 +2,9 @@
 // The program's remembered settings: named values of one application, kept in
 // "<user settings folder>/<application>.conf". Without the file (first start)
 // every read gives its default; nothing is written until a value is.
+//
+// wxWidgets' file configuration parses and formats the file; it is read and
+// replaced whole through files.h; no environment expansion.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #pragma once
 // Stand-ins for the Windows debugger output and the modal fatal-error box.
+//
+// Debugger output goes to standard error; the fatal-error box is a hook.
 
 // Debugger output: goes to standard error on Linux.
 void outputDebugString(const char* text);

@@ -2,6 +2,17 @@
 // The display: the desktop mode, the modes the screen can be switched to, the
 // switch itself and the gamma ramp. The system's display is read and switched
 // through XRandR, its ramp through XF86VidMode; tests install a scripted one.
+//
+// DisplayService gives the modes and the desktop mode, each a DisplaySetting
+// {width, height, bits per pixel, rate}. The system's one asks the server of
+// $DISPLAY: the primary output's modes, rates from the mode timings, bits per
+// pixel from the screen's pixmap format with depth 24 as 32; no server or no
+// RandR: no modes, desktop unreadable. changeMode sets the screen's size and
+// rate through XRandR's screen configuration; a size the screen lacks is
+// refused. The gamma ramp (GammaRamp, 3 x 256 entries; gammaRamp, setGammaRamp)
+// is resampled to the server's length; no extension, as under Xvfb: refused.
+// ScriptedDisplay (tests) accepts or refuses and keeps every change and ramp
+// set.
 #include <cstdint>
 #include <vector>
 

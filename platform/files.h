@@ -2,6 +2,12 @@
 // File access on this system: descriptors, positional reads, whole-file
 // replacement, folder listings. Engine names reach these calls through
 // names.h; folders given here are real paths.
+//
+// readAt is pread. replaceFile writes a temp file ".<name>.tmp-XXXXXX", fsyncs
+// and renames; a temp file of that name that an interrupted replacement left is
+// removed by the next replacement of the same file, and no other name is
+// touched: the settings folder is shared. keepAside renames a file to the first
+// free "<path><suffix>[-N]". Also removal and status.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,6 +1,10 @@
 #pragma once
 // Where the program and the user's data live. Paths come back as 16-bit text
 // (the engine's form for directories), folders with a trailing '/'.
+//
+// The executable path is /proc/self/exe; the user data folder $XDG_DATA_HOME,
+// else ~/.local/share; the user settings folder $XDG_CONFIG_HOME, else
+// ~/.config; makeFolders makes them.
 #include <string>
 
 // Full path of the running executable; empty when the system does not say.

@@ -7,6 +7,26 @@
 // answers a result code of platform/dxerr.h. Back-ends: the system's (X11
 // keyboard, SDL game pads), a scripted one for tests (platform/inputFake.h)
 // and one without devices.
+//
+// eInputSystem: enumDevices, createDevice, controllersChanged; eInputDevice:
+// data format, cooperative level, capabilities, objects, axis range, dead zone,
+// key names, acquire, unacquire, poll, device state; the extended joystick
+// state eJoyState2. Codes: DI_OK, DIERR_INPUTLOST, ..., dxErrorName;
+// formatDxFailure is the one fatal text of a failed input or sound call,
+// "%s(%i): 0x%X: %s Error: %s". directInput8Create goes through the installed
+// maker (setInputSystemMaker), else makeSystemInput (inputSystem.cpp): the
+// keyboard of the GL context's X display by XQueryKeymap (X keycode - 8 is the
+// scan code for the main block, a table for the extended keys; names from the
+// layout's key symbols), game pads through SDL's joystick layer only (HIDAPI
+// off; axes 0-5 and 6-7 as lX..lRz and the sliders, scaled into the range with
+// the dead zone; hats as hundredths of degrees; hot-plug seen by
+// controllersChanged; the two motors by SDL_JoystickRumble without a time
+// limit), the mouse idle. Foreground devices are refused while the window lacks
+// the focus and report DIERR_INPUTLOST when it goes (inputDevices.h:
+// eFocusDevice, eIdleDevice). makeNoInput: no pad, a keyboard and mouse never
+// pressed. inputFake.h's eFakeInput scripts keys, pads and their states, focus,
+// a failing result per call and device kind, and keeps a call log; its keyboard
+// lists the keys of a US layout by the X keyboard's names.
 #include <cstdint>
 
 #include "platform/dxerr.h"

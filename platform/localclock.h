@@ -1,6 +1,9 @@
 #pragma once
 // The local time of day of the player's machine (the clock props show it).
 // Tests replace the source, as they replace the counter's clock.
+//
+// getLocalTimeOfDay gives hour, minute and second of the local zone
+// (localtime_r); setTimeOfDaySource is for tests.
 #include <cstdint>
 
 struct eTimeOfDay {

@@ -2,6 +2,10 @@
 // Mapping the engine's Windows-style file names onto this system.
 // Engine strings keep their bytes as stored ('\' separators, mixed case);
 // only this layer turns them into real paths.
+//
+// mapDataName: '\\' becomes '/', repeats collapse, absolute, drive-letter and
+// ".." names are refused; resolveBelow: the exact path, else an ASCII
+// case-insensitive match per component; dropMediaFolder.
 #include <string>
 
 // Turns a file name from data into a relative path: '\' becomes '/',

@@ -16,6 +16,23 @@
 // (the default; SDL2's audio device pulls the frames from its own thread),
 // "manual" (no thread: the caller pulls frames with soundRender) or "none"
 // (no device at all).
+//
+// The mixer (linear interpolation at the cursor in 32.32 fixed point; gain
+// 10^(mB/2000); a positive pan lowers the left by 10^(-pan/2000), a negative
+// one the right; saturation to 16 bits) takes one short lock per mix to copy
+// the parameters, advance the cursors and signal the notifications passed; the
+// data is held by shared_ptr, so a buffer released meanwhile is freed after the
+// mix. A mix allocates nothing: its job list is grown by play (a spare list
+// under the lock that the mix takes when larger) and frames go in runs of at
+// most 8192 through a fixed accumulator. A buffer's lock holds the data's mutex
+// until the unlock (same thread), which the mix of that data and every
+// duplicate's lock wait for; a second lock of the same buffer is
+// DSERR_INVALIDCALL. eSoundBuffer stops without rewinding; a position set is
+// rounded down to a sample; volume and pan are in hundredths of dB;
+// notifications signal an eSoundSemaphore, a binary semaphore set like an
+// auto-reset event (passes not yet taken count once). SDL's periods are 512
+// frames; under "manual" setSoundFormatCheck makes the primary buffer refuse
+// formats; "none" lists no device. soundCallCount counts the calls.
 #include <atomic>
 #include <cstdint>
 #include <memory>

@@ -5,6 +5,17 @@
 // No such client exists on this system: the program installs an offline form
 // of its own (app/SteamOffline), tests a scripted one (steamFake.h); with
 // none installed, or with the absent form, every interface is null.
+//
+// Calls: steamInit, steamRunCallbacks, steamRegisterCallback,
+// steamUnregisterCallback; receivers SteamCallbackBase and
+// SteamCallback<Owner>; the nullable steamApps, steamUserStats,
+// steamRemoteStorage with the calls the game makes; setSteamService installs
+// the service, absentSteamService() is the absent form. Callback records {id,
+// game id, result, overlay byte} reach the receivers of their id in
+// steamRunCallbacks; the receiver list is a plain linked list, usable before
+// and after static construction. kSteamAppId is the project's id. steamFake.h's
+// eSteamFake scripts answers, results, held stored callbacks, failing reads and
+// writes, and keeps a call log.
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,10 @@
 // The performance counter and the frame timer. The counter runs at 10 MHz
 // from the monotonic clock, so a signed 32-bit difference of two readings
 // spans about 214 seconds each way.
+//
+// getTime reads CLOCK_MONOTONIC in kCounterFrequency ticks; getElapsedSeconds
+// is the difference as a signed 32-bit count; the frame timer is
+// getFrameStartTime and resetFrameTimer; setClockSource is for tests.
 #include <cstdint>
 
 inline constexpr int64_t kCounterFrequency = 10000000;

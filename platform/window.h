@@ -4,6 +4,13 @@
 // on this system nothing of the user's settings changes: those calls are only
 // reported to a recorder (tests). The X side of the window (focus, close
 // requests) and the single-instance lock live here too.
+//
+// lockSingleInstance holds an exclusive flock until the process ends.
+// switchStickyKeysOff, restoreStickyKeys, installWindowsKeyHook and
+// removeWindowsKeyHook only reach the recorder of setWindowCallRecorder.
+// windowHasFocus is also the input devices' foreground test; takeCloseRequests
+// takes the window manager's close requests out of the queue before GLUT, which
+// would destroy the window, sees them.
 #include <cstdint>
 #include <string>
 

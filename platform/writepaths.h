@@ -1,5 +1,7 @@
 #pragma once
 // Where the files the engine writes land.
+//
+// writeTarget is the one function that picks it.
 #include <string>
 
 // Real path of a file the engine writes, lists or removes. Absolute paths
