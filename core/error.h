@@ -1,5 +1,13 @@
 #pragma once
 // The fatal-error routine and the engine's log streams.
+//
+// errorf carries its source position; std::cout and std::clog are silenced. A
+// fatal stop is no leak: in sanitizer builds it turns the leak checker off
+// (__lsan_is_turned_off) just before the exit. eFatalTrap: while one is alive
+// on a thread, E_FATAL throws eTrappedFatal (the message, nothing printed)
+// instead of ending the process; only for files the program can do without when
+// damaged (the offline service's achievements file). writeFile's "cannot create
+// file" and "cannot save file" name the real path written.
 #include <cstdio>
 #include <string>
 

@@ -3,6 +3,15 @@
 // reads and writes. The archive knows the container format only: a 12-byte
 // header, little-endian primitives, and numbered records for objects and
 // shared blocks, so that whatever is reached twice is written once.
+//
+// Besides the header and primitives: the array and reference forms, one-call
+// load and save; isBeingRead tells whether a record's body is still being read,
+// so a count on it would close a cycle; writeChainHeads, readChainHeads and
+// endChainRecord write records of one class nested through their first field,
+// as a chain's pairs, in a loop. ArchiveObject.cpp holds the object records,
+// ArchiveString.cpp the string blocks as shared entries, ArchiveFile.cpp files
+// and pack streams (writeToFile through writeFile), ArchiveMath.cpp points,
+// quaternion and serializeSRP.
 #include <bit>
 #include <cerrno>
 #include <cstdint>

@@ -1,6 +1,11 @@
 #pragma once
 // The file layer: the search path, the pack group stream and the
 // group-aware file calls the rest of the engine opens files with.
+//
+// openRaw walks the search path and throws eFileNotFoundException; the pack
+// group stream is beginGroup, endGroup, alignGroup, isGroupOpen and the two
+// callback interfaces; the group-aware calls are openGroupFile, read,
+// getFileSize, closeFile, grabGroupData and loadFile.
 #include <cstdint>
 
 namespace eFS {

@@ -1,6 +1,8 @@
 #pragma once
 // Internal to the file layer: the pack group stream behind the group-aware
 // eFS calls.
+//
+// The layout it reads is PackFormat.h, shared with tools/pack.
 #include <cstdint>
 
 namespace packstream {

@@ -1,6 +1,10 @@
 #pragma once
 // Path prefixes of the files the engine names, and small path utilities.
 // Path texts use '\' or '/' as separators.
+//
+// The prefixes: getMediaPath "./media/", getLocalMediaPath, getBuildPath
+// "build/win32/"; the utilities: changeExtension, ensureTrailingSlash,
+// normalizePath, hashName, shortName83, discPath.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,6 +1,9 @@
 #pragma once
 // Raw reads of files opened with eFS::openRaw. Handles are system file
 // handles; -1 means no file.
+//
+// readFile; ireadFile and isyncFile (a pread run at once and checked at the
+// sync); seekFile, rawFileSize, rawCloseFile.
 #include <cstdint>
 
 // Reads n bytes at the file position; returns n (anything less is fatal).

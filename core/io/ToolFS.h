@@ -2,6 +2,15 @@
 // The file layer of the tools: the same file calls over plain file handles,
 // reading from the media path (then the local media path) instead of the
 // search path and pack streams, and able to create and copy files.
+//
+// Namespace eToolFS: open (the media path, then the local media path), create,
+// write, makePath, copyFile, status. LoadTest.h's
+// eFS_beginLoadTest/eFS_endLoadTest are fed by eToolFS::open only. The
+// level-order recorder (beginOrderRecording, recordOrder, endOrderRecording) is
+// fed verbatim and in order by the group file calls (eFS::openGroupFile,
+// eFS::loadFile) while no pack is open; after beginOrderLanguageSection the
+// names go to a second list (the pack's language section), handed out by
+// endOrderRecording(&list).
 #include <cstdint>
 
 #include "core/io/FS.h"

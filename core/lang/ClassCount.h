@@ -6,6 +6,9 @@
 // that leaves any other way before the next settle (a plain delete, the end
 // of its block) goes uncounted. Without a count the object's constructors
 // and destructor only test one pointer.
+//
+// theClassCount is the count while one runs. tools/levelclasses runs one over
+// every level.
 #include <cstdint>
 #include <thread>
 #include <unordered_map>

@@ -2,6 +2,10 @@
 // The class table as data: every class of the engine with the values it must
 // be registered with. Classes are registered by their own libraries; this
 // table checks them and names what is still missing.
+//
+// classtable.inc holds all 449 rows; findClassRow, countRegisteredClasses and
+// checkRegisteredClasses (the conformance check; any test binary may call it
+// after registration).
 #include <cstdint>
 
 #include "core/lang/TypeInfo.h"

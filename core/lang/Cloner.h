@@ -2,6 +2,9 @@
 // One deep-copy pass over an object graph. Each source object is copied once:
 // a second request returns the copy already made, so shared parts stay shared
 // and cycles close on the copies.
+//
+// Pairs source -> copy are hashed, the first pair of a source kept. eObject's
+// cloning constructor is the other half of a pass.
 #include <cstdint>
 #include <unordered_map>
 

@@ -4,6 +4,10 @@
 // parent class's dispatcher. The base ignores every declaration; consumers
 // derive, override the kinds they need and collect. Names belong to the caller
 // (a dispatcher may reuse one buffer): consumers that keep a name copy it.
+//
+// eEnumMsg is the "enum" visitor with its twenty no-op declarations (stored
+// properties are declared with field tokens, Field.h). kEnumItemCategoryNames
+// are the reference pages' seven headings.
 #include <cstdint>
 
 #include "core/lang/Field.h"

@@ -1,6 +1,8 @@
 #pragma once
 // Survivable failures (a missing file above all), thrown and caught by value
 // or reference. Not registered: they answer eObject's class record.
+//
+// eException and eFileNotFoundException.
 #include <cerrno>
 
 #include "core/lang/Object.h"

@@ -5,6 +5,15 @@
 // ordinary member assignment on an object of that class (no byte offsets).
 // Token numbers depend on the order in which fields are first named; they are
 // never archived (a loaded script takes them again from the class's "enum").
+//
+// eField<&Class::_member>() names a stored script property (bool, float,
+// int32_t, eString or a plain pointer to an engine object), its number entered
+// at first use; eFieldWrite writes through it after checking that the object is
+// built on the declaring class (a C++ test: a class may be registered below
+// another class than its C++ base, as eEdgePhysics is), the value's kind and,
+// for pointers, the value's class (fatal otherwise). A member of a record that
+// the class holds by value is named by both member pointers,
+// eField<&Owner::_fov, &FloatValue::_blendTime>() (a field of Owner).
 #include <cstdint>
 #include <type_traits>
 

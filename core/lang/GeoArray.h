@@ -1,6 +1,16 @@
 #pragma once
 // Registered, reference-counted arrays of plain vertex data, shared between
 // geometry objects, stored as object records and copied in cloning passes.
+//
+// The element types are uint16_t, ePoint2/3/4, eABB, ePhyVertex, uint32_t, and
+// e3fXArray with e3fXArray::serializeRef (the four-float array reference that
+// always loads as an e3fXArray). The plain element records eABB (collision box
+// tree node) and ePhyVertex (skin vertex) are defined here too; collision and
+// skinning add their operations as free functions. editableArray (copy when
+// shared) and gatherArray (the de-indexing re-gather of a per-vertex array)
+// serve every holder of such arrays. e3fXArray's row belongs to the scene
+// graph's table; it is registered last in registerCoreClasses(), which is its
+// place in the global order.
 #include <cstdint>
 #include <cstdlib>
 

@@ -5,6 +5,9 @@
 // declares hooks describes them once, when it registers its own classes; after
 // the whole registration, checkHooks finds every hook whose owner is
 // registered but which is still empty (built behaviour silently switched off).
+//
+// eHookInfo, E_HOOK, registerHooks and checkHooks; docs/ARCHITECTURE.md lists
+// the seams.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

@@ -1,5 +1,10 @@
 #pragma once
 // The named message that objects send each other; typed forms add one argument.
+//
+// eMsg carries a name, an uncounted sender and an archive-only int field. The
+// typed forms (TypedMsg) are eFloatMsg, eStringMsg, ePoint3Msg, eBoolMsg,
+// eIntMsg, eBoxMsg, eQuatMsg, eRefMsg, eObjectMsg and eRangeMsg, the argument
+// in _arg.
 #include <cstdint>
 
 #include "core/lang/Object.h"

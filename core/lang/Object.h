@@ -1,6 +1,9 @@
 #pragma once
 // The root classes: every engine class derives from eObject (through the
 // interfaces eInterface and eSerializable); most add eRefCounter's count.
+//
+// eObject adds send, the kind test, Object::IC and eObject_SendCount;
+// eRefCounter addRef/release; eKindCast.
 #include <cstdint>
 
 #include "core/lang/TypeInfo.h"

@@ -1,6 +1,11 @@
 #pragma once
 // The engine strings: one pointer to a shared, reference-counted,
 // copy-on-write character block. eString holds bytes, eWString 16-bit units.
+//
+// One template over char and char16_t units. A private block that an append
+// outgrows at least doubles its capacity; a copy taken from a shared block
+// (copy on write, concatenation) fits exactly. formatWhole gives printf-style
+// text of any length.
 #include <cstdarg>
 #include <cstdint>
 #include <iosfwd>

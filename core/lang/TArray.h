@@ -1,6 +1,9 @@
 #pragma once
 // The engine's growable array. Storage is raw memory; elements are moved by
 // copying their bytes, so only types that survive such a move may be stored.
+//
+// Storage comes from memAllocChecked; counts and growth are computed in 64
+// bits, a count past the 32-bit limit is refused (fatal).
 #include <climits>
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,9 @@
 // ("parseOption" carries an eString2) and as script message arguments; two
 // and three numbers are script arguments and shift parameters. Their class
 // records are also the argument classes that "enum" answers declare.
+//
+// The boxes: eString2 and eFloat (value in _value), eFloatPair (_first,
+// _second) and eFloatTriple (_x, _y, _z, getPoint).
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
 #include "core/math/Point.h"

@@ -2,6 +2,8 @@
 // Pointers that keep nothing alive and read null once their object has died.
 // The object holds an eWeakLinks list; every eWeakLink pointing at it is
 // entered there and cleared when the list dies with the object.
+//
+// Nodes hold one list: weakLinks().
 
 class eWeakLinkBase;
 

@@ -1,6 +1,11 @@
 #pragma once
 // The memory layer: raw allocation for containers and buffers, zeroed
 // allocation for factories, and diagnostic hooks.
+//
+// Replaced global operator new/delete, memAlloc/memFree, newZeroed,
+// memAllocChecked (fatal "Failed to allocate N bytes", the size taken in 64
+// bits). The allocation counter g_allocCount is atomic (relaxed): the sound
+// threads allocate too.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
