@@ -1,5 +1,8 @@
 #pragma once
 // Debugging and authoring tools over the bitmaps of a subtree's materials.
+//
+// The authoring tools over a subtree's bitmaps (palette quantising, opaque,
+// white, total size, scaleTextures for "-lqt", smoothBitmap).
 #include <cstdint>
 
 class eBitmap;

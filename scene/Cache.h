@@ -1,6 +1,8 @@
 #pragma once
 // The scene cache: objects loaded from files, keyed by file name and loader,
 // handed out shared or as private copies.
+//
+// Cache and loadSceneFile with the scene-file versions; loadXRefPivot.
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"

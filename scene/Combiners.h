@@ -3,6 +3,11 @@
 // states and materials become single shared objects. They run in this order
 // because texture equality compares bitmaps by identity and material
 // equality compares textures and states by identity.
+//
+// eCombineAction and the four combiners (bitmaps by name ignoring case, else by
+// size, alpha, palette and pixels; textures; material states; materials), run
+// by runCombiners in that order; normalizeBitmapPath with its table of
+// authoring-machine folders.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -2,6 +2,9 @@
 // The base of every drawable leaf: a node with a material and a box in its
 // own space. It keeps the collision box fitted to its world bounds and picks
 // its draw pass from the material.
+//
+// eGeometry also keeps the dirty and fixed flags of its box, refits the
+// collision box on update and reset, and draws a debug box.
 #include "core/lang/Ref.h"
 #include "core/math/Box3.h"
 #include "render/Material.h"

@@ -2,6 +2,8 @@
 // The node with children: the only place where nodes are attached to and
 // detached from the tree. Keeps the OR of its children's pass bits and the AND
 // of their no-collide categories.
+//
+// Also the bound merge and the detach messages.
 #include "core/lang/TArray.h"
 #include "scene/Node.h"
 

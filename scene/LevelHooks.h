@@ -4,6 +4,8 @@
 // when it registers. Without the actor loader a proxy of an actor category
 // yields nothing and stays an unloaded proxy, as a proxy whose file yields no
 // object does.
+//
+// theLevelHooks is the table; docs/ARCHITECTURE.md lists the seams.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -3,6 +3,17 @@
 // scene description lacks the marker ".COMPILED.", visibility switching,
 // validation, proxy instancing and the NPC maps; for every level the set-up
 // before play and the level repairs.
+//
+// The order, after the archive and its proxies are loaded and after the loader
+// ran the combiners and createWSGroups: prepareRawLevel (for a raw level:
+// createVS unless noVS, the ".compile." banner, validateEverything,
+// convertProxiesToMX, the NPC maps unless noRem); later, at their places in the
+// loader's order, beginLevel (setupNoCollisionFlags, beginScene) and
+// scaleLevelTextures ("-lqt" shrinking); at the end finishLevelLoad.
+// isCompiledLevel, eLevelPrepOptions (the loader's "-novs", "-norem", "-ms" and
+// the command line's "-lqt"), theLevelPrepHooks; LevelFixups.cpp:
+// finishLevelLoad (levelLoadedHook under "-ms", fixArmNode for "15_wyspa",
+// checkTexTransforms).
 #include <cstdint>
 
 #include "core/lang/String.h"

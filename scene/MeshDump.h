@@ -1,5 +1,8 @@
 #pragma once
 // Text dumps of meshes and their geometry sets, for debugging.
+//
+// Text dumps of meshes and geometry sets (dumpMeshToFile writes through
+// writeFile).
 #include <iosfwd>
 
 class eGeoSet;

@@ -2,6 +2,9 @@
 // A group whose children are drawn many times, once per instance, each
 // instance placed by its own matrix and tinted by its own colour. Level
 // preparation turns many proxies of one shared object into one of these.
+//
+// eMultiTransform ("-nomx" through "parseOption"; instance colour in element 3
+// of each matrix).
 #include "core/lang/TArray.h"
 #include "core/math/Box3.h"
 #include "core/math/Matrix4.h"

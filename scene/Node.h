@@ -2,6 +2,14 @@
 // The base of everything in a level's node tree: name, parent group, flag
 // word, lazily recomputed bounding sphere, no-collide word, collision box and
 // alpha controller.
+//
+// NodeDraw.cpp holds the drawing shared by all nodes: eNode::outerDraw (alpha),
+// eNode::innerDraw (bound-sphere debug shapes), eNode::frustumTest,
+// eGroup::innerDraw (pass mask and per-child culling), eTransform::outerDraw
+// and applyTransform, ePivot::applyTransform. eNode carries the flag word
+// eNodeFlags and its eALBox, and answers the script messages and the bubbled
+// collision events. NodeArchive.cpp holds the archive form and its version
+// conversions, NodeDebug.cpp describe and dump.
 #include <cstdint>
 #include <ostream>
 

@@ -3,6 +3,11 @@
 // its class: the cell under a world point, a cell's bytes and a cell's centre.
 // NPC navigation installs the hooks when it registers eNPCMap; until then
 // there is no map: the calls below answer false and null.
+//
+// theNpcMapHooks is the table and eMapCell the map cell (4 bytes as stored:
+// cost, class, mark, height), so that gadgets of libraries registered before
+// npc read maps without including game/npc; npcMapCellToWorld gives the origin
+// for a node that is no map.
 #include <cstdint>
 
 #include "core/math/Point.h"

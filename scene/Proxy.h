@@ -2,6 +2,9 @@
 // A placeholder in a level file: a transform that names a file and what the
 // file holds. Loading replaces it by the file's object, or keeps it as the
 // parent of geometry and other non-transform objects.
+//
+// eProxy keeps the loaded flag 0x10000; its dispatcher hands unanswered
+// messages to its children.
 #include "scene/Transform.h"
 
 class eDrawContext;

@@ -3,6 +3,9 @@
 // "objects/px_simple_occ.TXT" are merged, group by group, into one
 // multi-transform that draws a single copy of the object once per instance,
 // each instance shaded grey by the ground it stands on.
+//
+// convertProxiesToMX, ConvertProxyToPX_OCC (loaded proxies of a listed file,
+// per group, into one eMultiTransform "MX-<file>/<n>"), triangleColour.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -3,6 +3,20 @@
 // collision manager and event system, its script actors, the background and
 // ambient colours and the lists of post-update callbacks and commitables.
 // Exactly one scene is current at a time; constructing one makes it current.
+//
+// eScene (the root: eCollisionMgr and eEventSys by value, colours, description,
+// actors (in the scene tree's order: removal keeps the rest in place), callback
+// lists; the tick; getCurrent, currentStep; detachAll takes the first child
+// while there is one, the child dying once the array is whole, and gathers the
+// children's flags once at the end), eKeepCurrentScene, ePostUpdateCallback,
+// eCommitable.
+//
+// scene/SceneDraw.cpp: the whole-scene frame, eScene::draw (ambient, frame
+// begin, one matrix push around drawPasses, the view reloaded for the one-frame
+// debug shapes, frame end, the closing line of a '^' dump, which then switches
+// '^' off) and eScene::drawPasses (pass 1, pass 2, the debug pass under 'w',
+// one traversal without pass bits under '"', disabled nodes under 'v'; the cull
+// face back to GL_BACK).
 #include "collision/CollisionMgr.h"
 #include "jix/EventSys.h"
 #include "scene/Pivot.h"

@@ -2,6 +2,11 @@
 // Operations of later subsystems that the scene graph calls. Each stays null
 // until the subsystem that owns the classes installs it when it registers;
 // while it is null no node of those classes can exist, so callers skip it.
+//
+// LateKind.h, MsgArgs.h (the argument boxes of object messages) and
+// ArchiveMath.h (the archive forms of points and transforms) sit beside it.
+// SceneHookTables.cpp lists every hook the scene declares with its owner
+// (registerSceneHooks).
 #include <cstdint>
 
 class eNode;

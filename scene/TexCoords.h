@@ -3,6 +3,12 @@
 // texture-transform scales are baked into the coordinates, each triangle or
 // strip is moved by whole repeats towards the origin, and a strip that still
 // spans too many texels is broken in two. Tools only; the game calls none.
+//
+// unscaleTexCoords bakes constant scales; normalizeTexCoords,
+// normalizeMeshTexCoords and normalizeTexCoordRange shift by whole repeats and
+// test the texel span; breakStrip splits a strip of more than 6 vertices in two
+// of the same triangles, shared arrays copied first; fitsTexelSpan,
+// MAX_TEXEL_SPAN.
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"

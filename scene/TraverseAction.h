@@ -2,6 +2,11 @@
 // The generic visitor of node trees. An action is built on the stack of the
 // function that needs it, handed down a subtree with traverse, and answers at
 // every node what the walk does next.
+//
+// eTraverseAction and eTraverseResult here; TraverseAction2.h adds
+// eTraverseAction2 and eTraverseMsg, actions.h findNode and the other searches,
+// the node utilities, getReadablePath and getSceneAmbientSoundEmitter,
+// NodeVisitor.h eNodeVisitor, the double dispatch of accept.
 #include <cstdint>
 
 class eNode;

@@ -1,6 +1,8 @@
 #pragma once
 // The node that draws level geometry, characters and meshes built in code:
 // one geometry set, drawn once per pass of the material.
+//
+// eTriMesh is drawn once per material map.
 #include "scene/GeoSet.h"
 #include "scene/Geometry.h"
 

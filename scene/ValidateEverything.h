@@ -5,6 +5,8 @@
 // transform controllers into the local transforms. Every visit takes the
 // parent's world transform and force (an ancestor moves, so nodes with
 // collision boxes must follow) and answers whether the node needs updates.
+//
+// Classes of later subsystems are told apart by late kinds.
 #include "core/math/SRP.h"
 
 class eGeometry;

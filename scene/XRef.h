@@ -3,6 +3,14 @@
 // it is loaded, prepared and animated once. Proxies in the level record
 // their matrices while the tree is drawn; the manager, drawn last inside its
 // own lighting environment, draws every target once per recorded place.
+//
+// eXRefTarget holds one loaded external scene and the instance matrices of the
+// frame; eXRefProxy holds its target unowned, and a dying target clears its
+// proxies; eXRefManager is "$XRefManager" in the environment "$XRefEnv": one
+// target per file, advanced at most once per frame. makeXRef, getXRefEnv,
+// createXRefEnv, xrefInstanceWorld. XRefScene.cpp: removeLighting,
+// removeMultiCtrls, findMaxBonesInSkinning. Until the rendering environment is
+// registered, "$XRefEnv" is a plain group.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

@@ -1,5 +1,9 @@
 #pragma once
 // Preparing subtrees for drawing and reworking their triangle meshes.
+//
+// prepareForDrawing (vertex colours, uploadTextures, dlistScene) and the mesh
+// conversions (stripify, destripify, deindexGeometry,
+// setupLightEnableOnGeoSets, vertex colours, removeCompositeMaterialMaps).
 #include <cstdint>
 
 class eGroup;

@@ -4,6 +4,10 @@
 // parts get enter and leave actions that send "enable" and "disable" to them.
 // List syntax: items separated by ";" (white space after a ";" skipped),
 // each "*" (every part), a name N (the part "VS-N") or "-N" (inverted).
+//
+// createVS and eZib2VS do it: "SW:" switches are split into two slabs, "ZS:"
+// zones are start zones; actors and non-geometry proxies are wrapped in
+// "#vs_dummy_group of ...".
 #include <cstdint>
 
 #include "core/lang/Ref.h"
