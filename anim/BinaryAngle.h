@@ -2,6 +2,9 @@
 // A product giving a binary angle (65536 to the full turn), truncated toward
 // zero. Products are formed in double: in single precision the quarter turn
 // of a float pi / 2 rounds up to 16384 instead of truncating to 16383.
+//
+// truncateAngle, products to binary angles formed in double, wrapping whole
+// turns beyond 32 bits instead of overflowing.
 #include <cmath>
 #include <cstdint>
 

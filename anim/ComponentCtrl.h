@@ -2,6 +2,10 @@
 // Controllers that assemble one value from sub-controllers evaluated at the
 // same time: a transform from scale, rotation and position, a point from
 // three coordinates, a rotation from three Euler angles.
+//
+// A missing coordinate or angle controller counts as 0. isSame and signature of
+// Euler rotations ignore the order code (eulerToQuat, eEulerOrder), so nothing
+// may share controllers by them without comparing the order.
 #include "anim/Ctrl.h"
 #include "core/lang/Ref.h"
 #include "core/math/SRP.h"

@@ -1,6 +1,9 @@
 #pragma once
 // The controller family: reference-counted objects that give one value of a
 // fixed type as a function of animation time.
+//
+// The types are float, ePoint3, eQuat and eSRP: evaluate at the newest state,
+// evaluateDelta, and the value rules per type (changeOf, noChange, restValue).
 #include <cstdint>
 #include <ostream>
 

@@ -1,6 +1,9 @@
 #pragma once
 // Keyframes: a time and, per value type, the value with its in and out
 // tangents (control quaternions for rotations).
+//
+// The live count eKeyBase::IC includes copies and temporaries. eFloatKey,
+// ePoint3Key and eRotationKey are 16, 40 and 52 bytes, their archive records.
 #include <cstdint>
 #include <type_traits>
 

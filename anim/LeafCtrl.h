@@ -2,6 +2,12 @@
 // Keyframe tracks: sorted keys evaluated by Hermite (floats, points) or
 // Bezier (rotations) interpolation, with out-of-range modes for times before
 // the first and after the last key.
+//
+// eFloatTrack, ePoint3Track, eRotationTrack; eOutOfRange, findKey. Keys at one
+// time, or all keys at one time under a wrapping mode, give the left key's
+// value. Archives up to version 90 carry a tag and class id per key and one
+// load-table entry per key (an entry of its own kind, so a back-reference to it
+// is refused as "not an object").
 #include "anim/Ctrl.h"
 #include "anim/Key.h"
 #include "core/math/SRP.h"

@@ -1,6 +1,9 @@
 #pragma once
 // Blend controllers: one child controller per animation track of the node's
 // player; the playing states' children are blended by their fade weights.
+//
+// A state whose track has no child (or an empty entry) takes child 0, an empty
+// list the rest value.
 #include "anim/Ctrl.h"
 #include "core/lang/Ref.h"
 #include "core/lang/TArray.h"

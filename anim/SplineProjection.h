@@ -12,6 +12,11 @@
 // Cost: at most 200 bracketing steps and 50 halvings, one evaluation of the
 // function each (a curve point and tangent for a projection). A search that
 // finds no change of sign, or does not converge, leaves the parameter as it was.
+//
+// findSplineRoot steps by 0.1 on a curve shorter than 100, else by 1 / length
+// or |f| / length up to 0.2, and halves across the seam; projectOntoSpline
+// finds the root of T . (point - P); projectedPoint gives an object's world
+// position, tolerance 0.001.
 #include "core/math/Point.h"
 
 class eBezierSplineNode;

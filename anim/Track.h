@@ -1,5 +1,7 @@
 #pragma once
 // A named time interval of a pivot's keyframe animation with its loop type.
+//
+// eTrack here; AnimState.h holds eAnimState; Animate.h the player eAnimate.
 #include "core/lang/Object.h"
 #include "core/lang/String.h"
 

@@ -2,6 +2,12 @@
 // The hero's head: it turns toward where the pad points before the body has
 // turned, looks for limited times at targets other actors offer (at once
 // when they ask), and otherwise glances around at random.
+//
+// ePadLookAtCtrl, the hero's head: offered targets ("lookAtMePlease" within ±70
+// degrees for timed looks, "lookAtMe" clamped and held; a disabled head drops
+// targets beyond 5000 units, any head one whose actor has ended), random
+// glances in three thirds of rndLookTime from the shared generator, the pad's
+// heading in between.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"
