@@ -1,6 +1,8 @@
 #pragma once
 // Stored message sends: an action names a target, a message and an optional
 // argument and is fired now or after a delay; a table fires several together.
+//
+// eExecable, eAction, eActionTable.
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"

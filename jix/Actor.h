@@ -4,6 +4,24 @@
 // references resolved to and its active state path. Level loading begins it,
 // the scene's restart resets it, and every tick the pivot's update runs its
 // script. Messages to it go through its script first.
+//
+// Actor (registered; an ePivot: _script (a Namespace), _scriptName, gadget
+// table with gadgetAt, node table with nodeAt, 16-entry _activePath,
+// _collision; findGadget, isInState, isScript, isInTerminalState, updateScript
+// (the pivot's onUpdate), freezeAndHandle; its dispatcher routes through the
+// script before "sleep", "awake", "test" and the pivot's messages, takes
+// "-noxrefs", and traces routed messages under debug key 'W'; begin (once, flag
+// NF_BEGUN 0x200: the box from "misc", the boxes below removed but zones',
+// Namespace::begin), end, reset (frozen scripted actors keep everything;
+// persistent or terminal ones freeze), checkAnimationEnd,
+// collectNoCollideFlags, accept (the actor visit only with its collision
+// gadget), dump with the switches dumpSubtree, dumpNamespace). ActorLoad.cpp:
+// load (scripts through Cache::getShared(name, compileScript); mesh-less
+// scripts play the track "default" added with ePivot::addTrack; xref, group and
+// archive meshes; other names read the archive below the build path),
+// loadScript, bindScript. ActorArchive.cpp: the record (quick saves, versions
+// 43, 49, 53-73, 137; loaded tables must match the script's slot counts), the
+// copy (not begun, shared script, own gadget copies, unlinked nodes) and dump.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

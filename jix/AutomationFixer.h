@@ -3,6 +3,9 @@
 // was read from an archive, where tokens are never stored: each declared
 // gadget class says again, through its "enum" answer, which member stores
 // each property name.
+//
+// ejix_automation_fixer::AutomationFixer, PropFixEnumMsg and FixProp; a
+// property whose type changed is fatal "Type of %s was changed.".
 #include <cstdint>
 
 #include "jix/StateAction.h"

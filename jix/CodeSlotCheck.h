@@ -2,6 +2,8 @@
 // The load check of a script's code: every gadget and node slot its
 // instructions and arguments name lies inside the actor's tables (or is -1,
 // none). Shared trees are looked at once.
+//
+// A loaded namespace's code names slots inside its tables.
 #include <cstdint>
 #include <unordered_set>
 

@@ -1,6 +1,9 @@
 #pragma once
 // The compiled-script cache's loader: a script source file, or an inline
 // source beginning with "?", compiled into its namespace.
+//
+// compileScript without an installed compiler entry is fatal "%s: no script
+// compiler.".
 #include "core/lang/Ref.h"
 
 class Namespace;

@@ -7,6 +7,10 @@
 // N.set, N.setDefault and N.blendDefault. Its time base is an animation
 // player's clock, normally the current scene's, in 1/30 s: blends follow
 // game time and stand still while the scene is not updated.
+//
+// The owner hands it the current scene's player at restart;
+// FloatValue::dispatch<&Owner::_member>(object, "N", message, default) composes
+// the field tokens of the tuning properties.
 #include <cstdint>
 
 #include "core/lang/Field.h"

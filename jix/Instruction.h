@@ -4,6 +4,11 @@
 // (null) or ask the state that ran them for a shift; the request lives inside
 // the statement that made it. Conditions answer true or false. One tree
 // serves every actor of the script: nothing per actor is kept here.
+//
+// BaseInstruction (no record of its own: print, accept), VoidInstruction (the
+// statement base: execute answers null or a ShiftRequest {target, scope,
+// ShiftParams}, dump; VoidInstruction::IC), BoolInstruction (evaluate;
+// BoolInstruction::IC), EmptyVoidInstruction, EmptyBoolInstruction.
 #include <cstdint>
 #include <iosfwd>
 

@@ -4,6 +4,15 @@
 // each actor's gadget and node tables and the path text of each node
 // reference. Shared, counted, by every actor bound to the script and by the
 // compiled-script cache.
+//
+// Namespace (registered; a root State with _super, _sourceName, _persistent,
+// _needsFixup, slot counts and the path texts _masks; begin, end, restart;
+// archive versions 137 and later, every slot its states name checked against
+// its counts), CreateGadgetsFromNamespace (a declaration's shared instance,
+// else a new one; a class whose clone is itself keeps one instance per
+// declaration), NotifyComponentsAction (begin, end, restart in tree order with
+// each state's properties applied; node references linked through NodeRef::link
+// at begin, cleared at end).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,6 +1,9 @@
 #pragma once
 // A node reference of a script: its name, the class the node must have and
 // its slot in each actor's node table (the path text lives with the script).
+//
+// NodeRef: name, class, slot; its record, copy and dump line with the script's
+// path text.
 #include <cstdint>
 #include <iosfwd>
 

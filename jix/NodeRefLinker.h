@@ -4,6 +4,9 @@
 // class), "*/" (a depth-first search below), names with wildcards separated
 // by "/". Groups whose names begin with "#" are looked through. One linker
 // serves one request; a failure is reported by the report mode.
+//
+// The node-path grammar; "Failed to link: " reports by reportMode: fatal,
+// warning, silent; its dispatcher takes "-bonrl", "-lnrl", "-snrl".
 #include <cstdint>
 
 #include "core/lang/Object.h"

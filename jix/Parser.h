@@ -5,6 +5,31 @@
 // entries; the second finds them again and builds the typed properties,
 // code, when-clauses and "super"/"owner" statements, which need what the
 // first pass declared. Every error is fatal, at the token that caused it.
+//
+// Namespace ejix_parser: Parser (registered; an InterfaceQueries whose abstract
+// gadgets are its StateInfo records and whose errors dump the tokenizer's
+// context to standard error and output before the fatal "ParserError: %s\n%s"),
+// BaseState, StateInfo, AbstractGadget (registered), CollectStates;
+// compileScriptSource, installed as theScriptCompiler by registerJixClasses (a
+// PPTokenizer over the source, both passes, then PropertyCompleter and the
+// restore links). Parser.cpp: the object, errors, the file level ("persistent",
+// "actor", "extends" through Cache::getPrivate with "misc.single", the default
+// gadgets "anim", "timer" and "eActorCollision" (found by its registered name)
+// and "me"), the list of files being compiled (a script that extends itself,
+// through any spelling of its name, is a parser error; at most kMaxExtendsDepth
+// deep). A compile looks names up through hashed indexes, so its time grows
+// with the script's size: a state's children, node references and gadget
+// declarations by name (NameIndex and the queries' GadgetIndex, brought up to
+// each list's end as it grows; a call asks only the gadget of its prefix and
+// those whose class answers under names of its own), the inherited states, and
+// per state this file's node names, properties and when-clauses
+// (When::sameKey). ParserState.cpp: state bodies (states nest at most
+// State::kMaxDepth deep, a parser error beyond), ParserCode.cpp: statements and
+// conditions (nesting bounded by kMaxCodeDepth), ParserProp.cpp: "prop" items
+// and the xref rule (applied while the defaults are still first: a second item
+// changes nothing), ParserParams.cpp: arguments (StatusDesc::paramTypesText;
+// two numbers and the closing delimiter against a triple take a pair declared
+// after it).
 #include <cstdint>
 #include <string>
 #include <unordered_map>

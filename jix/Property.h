@@ -2,6 +2,12 @@
 // What a state assigns: typed gadget properties (Property) and the text
 // key-value lines of its "prop" sections (StringProperty in StringSection).
 // Archives store the three inline, without class id.
+//
+// Property writes through the field token in _offset when above 0, else sends
+// "propChanged" carrying itself; the token is never archived, a load reads -1.
+// The three are registered with id 0xFFFFFFFF and stored through
+// eArchive::serializeInline; registerScriptInlineClasses registers them before
+// animation (see the class registration in docs/ARCHITECTURE.md).
 #include <cstdint>
 #include <iosfwd>
 

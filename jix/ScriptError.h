@@ -2,5 +2,7 @@
 // The fatal routine for errors in scripts and their use, reported from the
 // position the script system names (a source name and line). No system call
 // failed, so no stale "because:" line follows the message.
+//
+// scriptFatal: fatal at a named position, no stale errno.
 void scriptFatal(const char* file, int line, const char* format, ...)
     __attribute__((noreturn, format(printf, 3, 4)));

@@ -1,6 +1,10 @@
 #pragma once
 // The count of script warnings of the whole run, never reset by the game,
 // and the limit that stops a level load when any was reported ("-wx").
+//
+// scriptWarningCount; countScriptWarning, which Gadget::warning calls;
+// checkScriptWarnings, fatal "Too many warnings, %i." for the level loader
+// under "-wx".
 #include <cstdint>
 
 extern int32_t scriptWarningCount;

@@ -3,6 +3,28 @@
 // gadgets it declares, its "prop" sections of text key-value pairs and its
 // when-clauses. States are shared by every actor bound to the script: nothing
 // per actor lives here.
+//
+// State (registered; flags _default, _terminal, name, enclosing state,
+// children, _extends, prop sections, typed properties, the
+// _enter/_update/_leave code, when-clauses, node references, the animation
+// name, track and prefix, gadget declarations GadgetDecl, depth; accept,
+// getFullName, defaultChildIndex, isWithin, addProperty and findProperty (the
+// first of a slot and name, through an index of the list),
+// applyProperties/restoreProperties, the "section.key" lookups through the
+// enclosing states with per-line conversion caches and the counters
+// StateStats::*). StateMachine.cpp: enter, leave, enterFrom, leaveTo, runCode,
+// shift, update (gadgets down the active path, then one update block), route
+// (gadgets down the path, own declarations before inherited ones, then
+// when-clauses upward); the actor comes in an ExecContext (jix/ExecContext.h).
+// StateArchive.cpp: the record and the copy (a copy extends its source).
+// StateDump.cpp: dump.
+//
+// Loading a state checks what the state machine relies on (fatal, naming the
+// archive): depth 0 to 15, 0 without owner, each child's owner is the state and
+// its depth one more, no state names an owner that does not hold it, no child
+// twice, no inheritance cycle, no null list entry, gadget and property slots
+// not below -1, declared classes are gadgets. Upper slot bounds are checked
+// when the namespace's record ends.
 #include <cstdint>
 #include <iosfwd>
 #include <string>

@@ -2,6 +2,11 @@
 // The program-wide gadgets that every script addresses by class (one
 // instance each): registered at start-up in a fixed order, never removed,
 // not counted. Archives name them by class.
+//
+// add with its four fatal checks, indexOf, indexOfName, indexOfType, beginAll,
+// endAll, restartAll, serializeRef (a pooled gadget by class id);
+// staticInstance<T>() is the one instance of a static gadget class, never
+// freed.
 #include <cstdint>
 
 class Gadget;

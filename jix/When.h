@@ -1,6 +1,13 @@
 #pragma once
 // When-clauses: a state's reaction to a message its actor receives. The
 // filter part decides which senders count; the base compares only the name.
+//
+// When (message name, code, sameAs, match, fire, dump, printFilter, the record:
+// name, code, filter; a code part that holds the clause is refused), WorldWhen
+// and MeWhen (any sender), GadgetClassWhen (sender of the class or a derived
+// one), GadgetInstanceWhen (the actor's own instance in a slot; "<null>" for an
+// empty one), ActorClassWhen (an actor whose script is or extends the name),
+// ActorInstanceWhen (the actor of the name).
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>

@@ -4,6 +4,13 @@
 // shifts leave and enter) and reports every message sent through a node
 // reference whose outcome depends on the order in which the scene updates
 // sender and target. Any report ends the program.
+//
+// mbr::Enumerator carries the fields, the node visit, classify (sender and
+// target in two trees: a problem), the report block, addWarning and notify;
+// mbr::isSelfOrAncestor; checkUpdateOrder; mbr::writeFinding and
+// mbr::describeSend give the finding block that the verifier shares. The check
+// belongs with the core library by subsystem, but it walks nodes and script
+// code, so it lives here; the core includes no engine folder.
 #include <cstdint>
 #include <iosfwd>
 

@@ -4,6 +4,16 @@
 // each one whose target does not accept the message with the argument's
 // class: the target class's declarations, the gadgets and when-clauses of the
 // target's script, or the children of a proxy. Any report ends the program.
+//
+// verifyScripts is the level loader's check after the gadgets of every script
+// began: the verifier, then checkUpdateOrder. verifier::Enumerator visits every
+// send through a node reference in enter, update, leave and when code, each
+// script until it reported once; the block goes to std::cout and std::cerr, the
+// target's script to std::cerr; fatal "verifier: there are %i warning(s).".
+// verifier::CheckEnumMsg and verifier::accepts look at the target class's
+// declarations, then its script's gadget instances and, without argument, its
+// when-clauses, then a proxy's children. NodeRefSendInstruction::resolve is
+// what both checks take of a send.
 #include <cstdint>
 #include <iosfwd>
 
