@@ -1,6 +1,9 @@
 #pragma once
 // Walk statistics of the collision queries (a debug aid): process globals,
 // main thread only, with the switches that widen them, both off by default.
+//
+// The walk statistics (theABStat, per-mesh records under abStatsPerMesh,
+// listColliders, iterateCollidersCalls, dumpABStats, resetABStats).
 #include <cstdint>
 #include <iosfwd>
 #include <vector>

@@ -3,6 +3,41 @@
 // keep their intervals in the current scene's axis lists and a 4-bit record
 // for every pair with a box of lower index; boxes that are not STATIC list the
 // nodes they fully overlap.
+//
+// eALBox (registration, index, pair records, writePairBits by the index rule,
+// overlap lists, touch messages and the 'L' log line,
+// dumpPairs/describeOverlapBits, archive form; setBounds holds the box while
+// handlers run). ALBoxBullet.cpp: BULLET boxes enter around the manager's
+// bullet owner (addBullet, copyOwnerPairs: every pair record of the owner,
+// whatever the order of the indices) and leave keeping their index
+// (endBulletOverlaps); _indexOwner is the manager whose table holds the index
+// (a box entering another scene's lists leaves that slot first). Leaving the
+// scene, a box asks the lists and row table (AxisList::pairBits) which pairs
+// are in full overlap; a handler that takes it out meanwhile ends its scan.
+// ALBoxDraw.cpp: the wire box under debug key 'J'.
+//
+// collision/BoxBatch.cpp: eALBox::addAllToManager and
+// eCollisionMgr::insertBoxes, the registration of a subtree's boxes
+// (attachToScene collects them): per axis one sort of the new end points merged
+// into the array (an inserted point rests after equal values, later boxes after
+// earlier ones; the new pairs' stored bits stay 0), one sweep of x meeting the
+// pair with every box passed an odd number of times at each min to find the
+// pairs that overlap on x and y, then their z passes replayed through
+// toggleOverlap in insertion order. The result is exactly that of addToManager
+// box by box (lists, indices, pair records, overlap lists and their order);
+// BULLET boxes and intervals that are inside out or not numbers still enter one
+// at a time in their turn. Passes that boxes taken out by handlers meanwhile
+// would make are dropped. eALBox::removeAllFromManager and
+// eCollisionMgr::removeBoxes, the subtree's boxes leaving (detachFromScene
+// collects them): the pairs in full overlap with a leaving box (fullOverlaps:
+// one sweep of x, AxisList::sweepPairs, checked on y and z by order, plus the
+// rows that store bits) are ended at the turn of the first of the pair to
+// leave, in index order, as each box's scan of the table would; once a handler
+// changes what may be in full overlap (eCollisionMgr::changes), the rest leaves
+// box by box. Loading combines the records with the order by one walk of each
+// list holding the boxes whose mins and maxes are passed as bit sets, each row
+// flipped by a set at each of its box's end points, eight partners per table
+// step; the overlap lists of old archives are rebuilt from fullOverlaps.
 #include <vector>
 
 #include "collision/AxisList.h"

@@ -21,6 +21,46 @@
 // the insertion's walk); a removed box only leaves the place table, and the
 // array drops its end points when it is next walked (see settle), once for
 // any number of removals.
+//
+// eAABBCoord, eAABBInterval (move, linkAround), AxisList (insert, remove,
+// check, findBox, stored links): sweep and prune. Each list is one array per
+// axis of Edge (value, owner * 2 + isMax) between two guards, with a place
+// table by end-point code; an end point knows only its list (eAABBCoord::list,
+// null: in none). A pair's overlap bit on an axis whose list holds both boxes
+// is the order of their end points there (ordersOverlap: the parity the passes
+// of opposite kind since insertion give) combined with the stored record
+// (eALBox::_pairBits, reached through the manager's row table
+// eCollisionMgr::_rows: syncRow wherever a slot or that storage changes);
+// stored bits stay 0 while the records follow the lists.
+// getPairBits/setPairBits/pairRecords read and write the records' value
+// (archives hold it); linking a box around its owner, unlinking a BULLET box
+// and loading (relinkAxisLists) combine the records with the order
+// (flipOrderBits), an insertion flips the stored bits of its passes while out
+// of the list. A moving end point trades places with one array neighbour at a
+// time; a pass of the opposite kind compares the other box's places on the
+// other two axes, or reads the pair's record when the higher box's row counts
+// stored bits (ePairRow::stored) or either box is partly linked (partial,
+// during its insertion), and only a pass that begins or ends full overlap calls
+// eALBox::overlapFlipped, with the array in order and the moving end point
+// between its neighbours, because it may run "untouch" handlers that move or
+// remove boxes (the moving one included): the walk then starts afresh from
+// wherever its end point is, and stops once it is in no list. Inserting a box
+// shifts the array behind its end points; its passes that begin or end full
+// overlap run their handlers once the interval is linked, in the walk's order,
+// dropping boxes the handlers took out (known by eALBox::_entry, which changes
+// with every index allocation). Removing a box only takes its end points out of
+// the place table: the array drops them when it is next walked or read
+// (settle), once for any number of removals. eALBox::overlapFlipped holds both
+// boxes and begins no overlap on the second side once the first handler parted
+// them. eALBox::setBounds counts the requests made of its box and moves all six
+// end points again while a handler asked for a move meanwhile, so the box ends
+// whole where the outermost request put it. Archives keep the linked form: an
+// end point's stored links are its array neighbours; relinkAxisLists checks the
+// stored links as the lists once resolved them (last claim of a guard wins, one
+// chain through exactly the table's end points) and an end point that names
+// another box, kind or axis ends the load, then builds the arrays in chain
+// order. A manager that reads a scene, or dies, first drops the boxes its table
+// still holds.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

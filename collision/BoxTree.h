@@ -3,6 +3,16 @@
 // nodes over n triangles in the set's local space, numbered in pre-order,
 // node 0 the root. Each triangle's box is its vertex box grown by 1 on every
 // side; each node's box is the union of its triangles' boxes grown by 1 more.
+//
+// The mesh box tree over a geometry set's triangles (buildABBTree, installed as
+// eGeoSet::buildABBTreeHook; midpoint split of the longest axis by the triangle
+// box's centre, halving by list order when one side is empty and beyond depth
+// 1000, so every built tree fits the walk's eGeoSet::kMaxABBDepth stack),
+// fetchTriangle (the triangle fetch every query uses), getTriangleBox,
+// dumpABBTree, drawABBLevel at the level abbDrawLevel. The triangle list is
+// eGeoSet::getTriangleList; a stored tree of version 121 on is checked when its
+// set loads (eGeoSet::checkBoxTree: n - 1 nodes, children in pre-order, each
+// reached once, triangles inside the vertices, depth within the stack).
 #include <cstdint>
 #include <iosfwd>
 

@@ -2,6 +2,8 @@
 // The highest ground a segment crosses, water left out; equal heights keep
 // the first crossing. The enemies' probe never sees its own actor and skips
 // what does not collide with others' movement.
+//
+// eCheckGround, eEnemyCheckGround (never its own actor nor a mesh under it).
 #include "collision/Tracer.h"
 
 class eCheckGround : public eTracer {

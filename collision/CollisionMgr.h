@@ -1,6 +1,10 @@
 #pragma once
 // The collision manager of one scene: the box table with its index
 // allocation, the three axis lists and the pending box requests.
+//
+// eCollisionMgr (box table, index allocator with unique indices, axis lists,
+// requests, setBulletOwner, processRequests, createBulletBox, the empty dump);
+// AxisListEntryRequest.
 #include <iosfwd>
 #include <utility>
 #include <vector>

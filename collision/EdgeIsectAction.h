@@ -5,6 +5,9 @@
 // when it runs across the frame's x = 0 plane from x <= -10 to x >= 10 and
 // crosses it within _radius of the frame's origin. Meshes and actors are
 // passed over; the first grabbing edge ends the query.
+//
+// eEdgeIsectAction, the ledge test over eGeoEdge segments, and its grab zone
+// under debug key 'w'.
 #include "collision/IsectAction.h"
 
 class eDrawContext;

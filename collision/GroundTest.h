@@ -5,6 +5,10 @@
 // probe. It answers where the ground under the probe is and whether the
 // cylinder touches anything, never counting the node it hangs under (the
 // enemy). Queries pass over the probe itself.
+//
+// eGroundTest, the enemies' ground probe (a cylinder shape and a column box
+// 100000 deep; traceGround, testCollision; a loaded probe without a shape is
+// refused).
 #include "collision/Shapes.h"
 #include "scene/Node.h"
 

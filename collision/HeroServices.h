@@ -4,6 +4,24 @@
 // implement these interfaces; the query finds them in the hero actor through
 // theHeroQueryHooks, which their subsystems install. Until then a hero has
 // neither: nothing is skipped and nothing attacks.
+//
+// eHullSettings and eAttackState, what the query reads of the hero's own
+// gadgets. HeroSolver.cpp: the contact solver (solve: passes over the gathered
+// contacts pushing the hull off edge lines and edge ends, two opposed walls
+// giving the unit direction along them, a push against that direction blocking
+// or, in the first pass, starting over from that contact; the direction table
+// has one entry per table record, 112), computeGroundSnap (mode -1 falling:
+// flat ground within the snap distance, a slide on steep ground; 1 rising: flat
+// ground is no ground, so a rising hull is never pulled down, and steep ground
+// counts only over the position; 0 otherwise), computeCeilingPush,
+// averageContactNormal. HeroPrimitives.cpp: the primitive visits: collision
+// cylinders and spheres against the straight section (walls only when they
+// answer the hero, probe points when they can be stood on too), cylinder nodes
+// (the hull swept towards the cylinder with eTraceCylinderAndGetClosest, the
+// probe through it with eTIACyilinderTrace, "destroy" for a destroyable one
+// under attack) and sphere nodes (the two cones and the straight section; the
+// destroyable warning once per process). Primitive contacts are 100-long wall
+// edges across their push direction.
 #include <cstdint>
 
 class Actor;

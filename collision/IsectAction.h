@@ -7,6 +7,14 @@
 // each tested node's space, and mesh box trees are walked down to the
 // triangles, which the concrete query tests in processTri. Visits answer 0
 // go on, 1 this node hit (or was skipped), 2 stop the whole query.
+//
+// eIsectAction, the base of every narrow-phase query (an eTraverseAction and an
+// eNodeVisitor): iterateColliders over an overlap list, the node filters, group
+// visits that leave children with their own box to the overlap lists, actors
+// (their collision gadgets through acceptCollisionsHook, then their subtree;
+// touches reported for the actor alone), walkBoxTree in the mesh's space with a
+// fixed stack, the hit callbacks, reportTouch; clipSegmentToBox; eQueryGadget,
+// what the queries read of a collision gadget.
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"

@@ -3,6 +3,10 @@
 // per physics property, indexed by PP & PP_INDEX_MASK (DESTROYABLE shares
 // NORMAL's word). A PP whose index lies outside the table has no word: it
 // reads as clear and writes nothing.
+//
+// eMaterialService, the 17 flag words of the surface kinds met (touched, left
+// out of the probe, of the hull test); an index outside the table reads clear
+// and writes nothing.
 #include <cstdint>
 
 #include "collision/SurfaceInfo.h"

@@ -1,6 +1,8 @@
 #pragma once
 // The surface description a material carries for collision: the physics
 // property (PP), the footstep sound tag and the collision flags.
+//
+// eSurfaceInfo comes with the property table.
 #include <cstdint>
 
 #include "core/lang/String.h"

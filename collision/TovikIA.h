@@ -12,6 +12,20 @@
 //
 // While the query runs, the probe points are relative to _position; endQuery
 // moves them to world space.
+//
+// eTovikIA, the hero's collision query (an eIsectAction and an
+// eMaterialService). attach takes the hero's eHShape (fatal without one) and
+// its gadgets through theHeroQueryHooks; every use runs setPosition,
+// beginQuery, iterateColliders (the caller sets find-all first), endQuery; a
+// query beginning while another instance's runs is fatal. TovikTriangle.cpp:
+// the triangle test: the vertical probe (classifyProbePoint: water band, ground
+// at or below 30, steps, ceilings at or above 60 relative to the position; the
+// highest ground and the lowest ceiling win) and the hull sections against the
+// nearly horizontal edges of triangles clipped to each section's band (the
+// long-edge filter drops edges rising 2.5 or more). acceptContact (water and
+// hurting surfaces, "decrease_energy_position" to the owner, non-solid meshes)
+// and appendPrimitiveContact ("overrun" beyond 16) serve the primitive visits
+// too.
 #include <cstdint>
 
 #include "collision/HeroContacts.h"

@@ -6,6 +6,11 @@
 // records nothing, its subclasses decide what a crossing means. Run one
 // through traceScene (a subtree), iterateColliders (a box's overlap list)
 // or as a traversal action (meshes only). A trace allocates nothing.
+//
+// The statistics line is drawStats. Triangles are tested in the segment's
+// sheared frame (corners rounded once to float there, edge functions exact in
+// double: a segment through a shared edge or corner never falls through the
+// mesh).
 #include <cstdint>
 
 #include "collision/IsectAction.h"

@@ -8,6 +8,11 @@
 // triangle visits answer 1 when they found a contact and find-all is off (so
 // the walk stops there), else 0; the contacts reach onHit and onTriHit,
 // which here only mark the node being visited as hit.
+//
+// eCylinderIsectAction, eSphereIsectAction (gadgets that do not answer the hero
+// only with _allGadgets), eBoxIsectAction (its callback stops unless find-all
+// is 1), eOCylinderIsectAction, eEnemyIA (find-all, the touched list); visits
+// answer 1 for a contact without find-all.
 #include "collision/IsectAction.h"
 #include "core/lang/TArray.h"
 #include "core/math/Quat.h"
