@@ -4,6 +4,13 @@
 // with the level's boss and a timed motor-boat race. Every condition that
 // holds unlocks its slot again (which only records it); the game flow sets
 // the watcher up per level, the hero's energy bar registers itself.
+//
+// eAchievementWatcher and theAchievementWatcher, run by eSteamAccess::update
+// between the callbacks and the store: medal totals (the 3000 bonus of
+// persistent value 9 counts toward the whole-game test too), the first complete
+// level, the three no-damage boss fights (actors found by name in the current
+// scene; Actor::isInState), the timed race (theRaceHooks). Without the progress
+// record's hooks nothing of it is tested.
 #include <cstdint>
 
 #include "core/lang/String.h"

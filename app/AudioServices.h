@@ -4,6 +4,11 @@
 // "key.ini" keeps. Each call goes to the hook the sound subsystem installs
 // when it registers; until then the device calls do nothing (there is no
 // sound to play) and the master volumes are kept here. Main thread only.
+//
+// theAudioHooks and the calls the application makes of the sound subsystem
+// (initSoundDevice, markVoicesForUpdate, updateVoices, releaseAllSamples,
+// shutdownSoundDevice: nothing until installed) and the master music and effect
+// volumes (kept here, 1 at start, until the music manager installs its own).
 #include <cstdint>
 
 #include "app/WindowServices.h"

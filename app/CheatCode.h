@@ -5,6 +5,13 @@
 // last letters switches its cheat on (SHOW_HERO_POS toggles). One flag per
 // cheat, read (and the one-shot ones cleared) by the game flow and the
 // power-ups. The game progress record owns the one instance.
+//
+// eCheatCode, the cheat sequences typed while paused (KF_R1 held, face buttons
+// on release as x, o, q, t, the last 11 letters kept, the lowest-numbered of
+// the twelve codes found switches its flag in cheatOn, SHOW_HERO_POS toggles,
+// names logged on std::clog) and its listener eCheatCode::SoundServer. A plain
+// class: the game progress record will own the instance and call begin on
+// pause, update each paused frame and clearCheats on reset.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -5,6 +5,10 @@
 // treat a null hook as the state before that subsystem exists (no menu, no
 // hero, no progress). The in-game interface needs no hook: the pad gadget
 // sends "disableUI" and "enableUI" to the node "UserInterfaceGadget".
+//
+// The hooks of the game flow, menus and HUD (seams below); app/registerApp.cpp:
+// registerAppClasses() (eVibrate, the hooks of GameServices, AchievementWatcher
+// and AudioServices; installs getApplicationObserver).
 #include <cstdint>
 
 class eApplication;

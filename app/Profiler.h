@@ -3,6 +3,11 @@
 // by the statistics overlay, the probes any code may add to for the generic
 // modes, the four pad trails, the times other code accumulates between two
 // samples, and the text sink of the overlay. Main thread only.
+//
+// The profiler's module-wide state (profilerSeries, profilerProbes,
+// padTrailInput, padTrails, the actorsTime and heroScriptTime accumulators,
+// resetProfiler for tests), percentOf, and overlayText, where the overlay's
+// screen texts go (drawScreenText; tests record them).
 #include <cstdint>
 
 #include "core/math/Point.h"

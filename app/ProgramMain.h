@@ -3,6 +3,18 @@
 // the language table, developer mode), shows the start-up dialog, then opens
 // the window, creates the application through the game flow's factory, runs
 // it and shuts everything down. Main thread only.
+//
+// program_main, the program's entry (directories, the game service and its
+// language, the language table, "-developer" and "-dialog=accept" taken, the
+// dialog, which "-frames=" and "-shot=" also confirm by itself; then core
+// start-up, loadDefaultFont, the first "-nopcf" in any case or the argument
+// file, the window shell, the application from
+// theGameFlowHooks.createApplication (none: fatal "cannot create new
+// application."), its options, init, the main loop, delete, freeTypeRegistry;
+// "the End."). Every eException up to the loop's end is fatal with its text
+// (source "glutAppMain") and the exception's cause as errno. defaultFont: the
+// object read once from thePresentationHooks.defaultFontImage (the image's own
+// length).
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 

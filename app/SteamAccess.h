@@ -3,6 +3,13 @@
 // the one object that receives statistics and overlay callbacks and sends
 // earned achievements. Without a running service everything is skipped: the
 // language is English and earned achievements are only remembered.
+//
+// initSteam (installs the offline service when none is, prints
+// "hasSteamClient=%i"), initSteamLanguage (the service's language mapped to the
+// game's, theLang, the statistics request), achievementApiName, eSteamAccess
+// and theSteamAccess (callbacks registered at first use; the per-frame
+// callbacks and store; a store the service refuses or reports failed is sent
+// again once another slot is earned, never every frame).
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -3,6 +3,12 @@
 // handle and size, the quit request, the buffer swap and frame clear, and the
 // Alt+F4 notice to the application. The shell fills the state; everything
 // else reads it. Main thread only.
+//
+// What the window shell shares: the opaque eWindowHandle, the window size
+// (onReshape stores at least 1 by 1 and sets the viewport; getWindowWidth,
+// getWindowHeight, getAspectRatio), quitFlag/requestQuit, swapBuffers,
+// clearFrame, the application object (setApplication) and sendAltF4 ("altF4" to
+// it, from itself).
 #include <cstdint>
 
 class eObject;

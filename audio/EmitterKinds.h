@@ -3,6 +3,13 @@
 // becomes a pan, a volume and an audible flag: omni-directional ones fade
 // between two radii (directional ones alike), ambient ones are heard
 // everywhere, centred, and box ones fade between an inner and an outer box.
+//
+// eSndEmiterOmni (fades between r1 and r2 against twice the listener distance;
+// pan 0.3 x v.x^3 of the direction in the camera's frame —
+// getApplicationObserver, none: the world's — drawn in towards the centre
+// within 512; with '/' two faint spheres, depth writes off), eSndEmiterDir (the
+// same, its two parameters only kept), eSndEmiterAmb (full volume, centred),
+// eSndEmiterBox (an oriented inner and outer box). forceMonoOutput gives pan 0.
 #include "audio/Emitter.h"
 #include "core/math/Point.h"
 

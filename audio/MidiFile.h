@@ -13,6 +13,29 @@
 //
 // The clock is kept in double precision: single precision lost a quarter
 // of a second in nine minutes of packet steps.
+//
+// A level's song. eMidiRiff (the chunk walk from the start; a chunk's length is
+// cut at the image's end), eMidiEvent (time, channel, type, data 1 and 2,
+// tempo), eMidiFile (load through the file layer, loadImage from memory — the
+// fuzz target's entry; results 0 loaded, 1 not format 0, 2 no "MThd" of 6 bytes
+// or no "MTrk", 4 a looping song whose note ons of a key outnumber its offs
+// within one loop, which would hold more notes every loop; 3, no data, cannot
+// come back; failure names the file and the reason). One pass over the track
+// fills the table: note off and on, key and channel pressure (their data left
+// over from the event before), CC7 and CC10 as types 7 and 10, other
+// controllers dropped (17 prints "Initial attanuation change /n"), programs,
+// pitch bend (the second data byte, the high 7 bits, in data 1), Set Tempo as
+// 81, everything else type 0; a data byte with no status to repeat (after meta
+// or sysex, before any status, after a system status) makes a type-0 event that
+// consumes nothing. A number takes at most 4 bytes; every read is checked
+// against the track and the image, and an event that does not fit ends the
+// table there. "music\empty.mid" keeps an empty table. Play position, in double
+// precision (single precision lost a quarter of a second in nine minutes):
+// rewind, advance (a step that would make the time non-finite — a tempo of 0 —
+// is not taken), retime (a tempo change rescales the ticks already run past
+// it), nextDueEvent: fewer than 3 events never play; the second-to-last event
+// wraps the time with fmod by its time and restarts from the first; when that
+// time is 0 the song plays once and then nothing until rewind.
 #include <cstdint>
 #include <vector>
 

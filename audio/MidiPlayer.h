@@ -17,6 +17,27 @@
 // Costs: notes and voices are made once (120 x 4) and reused; a note on
 // allocates nothing. Events are applied at the start of the packet they
 // fall in; each packet renders every sounding note's voices.
+//
+// eMidiPlayer (an eMixerPlayer: joins the mixer in its constructor, leaves it
+// in its destructor), 16 eMidiChannels (program 0 of bank 0; channel 9 program
+// 0 of bank 128, which program changes pass by; channel 15 ignores every event)
+// and a pool of 120 eChannel notes with four eChannelCtrl voices each, made
+// once (the last freed is taken first). render: nothing while stopped; the song
+// advances by the packet's 18.14 ms x ticks per ms (1.0 until the first tempo
+// event, then division / (tempo / 1000)) x the tempo factor, every due event is
+// applied, then the channels render; a note's time advances by 18 whole ms a
+// packet. A note on starts a voice for every matching instrument zone of every
+// matching preset zone, the first four of them (common General MIDI banks layer
+// five or six): the rest are dropped with one "Warning: Too many channelsCtrl
+// alloacted in channel" line a preset, naming the song and bank; a 121st note
+// is fatal ("Cannot allocate new channel in player! Song %s, bank %s"); without
+// a preset it prints "Instrument not found in SoundFont !" and stays silent
+// until its off. A note off releases the first held note of the key; CC7 and
+// bends reach sounding notes, CC10 only later ones. A note is freed once all
+// its voices have ended and its key is up (the last of the channel's list moves
+// into its place). setVolume (0 after construction), setTempo, stop/resume
+// (notes and clock kept), restart (rewinds, frees every note; presets, volumes,
+// pans, bends and the tick rate stay).
 #include <cstdint>
 #include <memory>
 #include <vector>

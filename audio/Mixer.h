@@ -9,6 +9,13 @@
 // 32-bit accumulators with one saturating store per sample. The streaming
 // thread only copies: 2 x 6400 samples out of the ring, 2 x 12800 bytes into
 // the buffers, every 145 ms.
+//
+// eMixer, one per level: players (eMixerPlayer, the MIDI player) add into
+// 32-bit accumulators through an eMixBlock of 800 samples, saturated to 16 bits
+// into the ring; start (first call only) makes and plays the stream, allows
+// refills and only then publishes the ring (an atomic pointer; fillHalf does
+// nothing before); stopStream waits while the stream's refilling is set before
+// it clears the ring; restartStream; removePlayer moves the last into the gap.
 #include <atomic>
 #include <cstdint>
 #include <vector>

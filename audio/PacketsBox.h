@@ -5,6 +5,11 @@
 // write position and the packets it fills, the consumer the read position and
 // the output packet, and the fill count, changed by both, is atomic (a commit
 // publishes the packet it counts, a take hands its packets back).
+//
+// ePacketsBox, the 30-packet single-producer, single-consumer ring (_filled
+// atomic: commit release, take acquire), handing out 6400 samples (8 packets)
+// or silence; eSoundPacket. The stream's thread touches only the buffers, the
+// flags and the ring.
 #include <atomic>
 #include <cstdint>
 

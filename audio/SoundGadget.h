@@ -7,6 +7,16 @@
 // looped sound out and glides its pitch. A speech line (isSpeech) plays its
 // language's recording with a fading callback; its sample is loaded by the
 // level load from the level's pack (audio/Speech.h).
+//
+// eSnd (the script gadget: wave and emitter name from the state's
+// "<gadget>.wave"/".emiterName"; an omni emitter made last under the actor,
+// "OmniEmiterCreatedByGadget" when unnamed, a named emitter found in the
+// actor's subtree — missing or not an emitter is the gadget's fatal error — or
+// the scene's ambient emitter; "play" with r1, r2, r3 from nextRandom, ambient
+// attenuation and pan computed once at start; "stop", "setPitch", "setVolume",
+// "fadeOutSnd" answer -1; the update glides the pitch and fades; a speech line
+// plays with its callback and is not remembered, and plays nothing before its
+// load; record: the gadget's) and eStaticSnd (no update, clone returns itself).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

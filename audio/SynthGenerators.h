@@ -6,6 +6,13 @@
 // combines its two zones once when it starts (combined()) and evaluates the
 // result per packet, at the packet's two ends: a few powers a packet, none
 // per sample.
+//
+// The generator holders (eEnvelope, eModEnvelope, ePitchMod, eLFO, eVibrato,
+// eModulation, eEffectMod, eLoopInfo), 16-bit values with an unset flag, their
+// global-zone merge, the preset-plus-instrument combined with its limits, and
+// the per-packet evaluations (envelope levels, pitch ratios, lfoTriangle,
+// volumeGain, panPosition, panGains — 0.5 each under forceMonoOutput). Loop
+// offsets add up in 64 bits.
 #include <cstdint>
 
 struct eGenValue {

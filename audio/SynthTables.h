@@ -3,6 +3,9 @@
 // voice evaluates its gains per packet without powers: decibels in 0.1 dB
 // steps, the soft attenuation curve of the initial attenuation, and the
 // velocity and volume curves. Every look-up limits its entry to the table.
+//
+// eSynthTables::get(), the decibel, soft attenuation, velocity and volume
+// tables, built on first use.
 #include <cstdint>
 
 class eSynthTables {

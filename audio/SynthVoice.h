@@ -8,6 +8,16 @@
 // fixed point (positions in 1/4096 samples, gains in 1/65536) and two
 // 32-bit multiply-adds. Gains reach 0.58 x 65536, beyond 16 bits, so the
 // products are 32-bit.
+//
+// eChannelCtrl, one voice: start combines the two zones once; render evaluates
+// envelopes, LFOs and pitch at the packet's two ends and has SfSample::mix add
+// the packet into the accumulators (positions in 1/4096 samples, 64-bit; gains
+// in 1/65536 with 32-bit products, kept below 1 so they cannot overflow;
+// products shifted to the floor; pairs of output samples share a gain, a sample
+// ending inside the packet is mixed one output sample at a time with half
+// steps; step at most 17817). Loop points moved by the offsets are held inside
+// the sample, a loop shorter than two samples plays as none, and a pair that
+// steps over a short loop wraps by whole loop lengths.
 #include <cstdint>
 
 #include "audio/SynthGenerators.h"

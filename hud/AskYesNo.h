@@ -8,6 +8,19 @@
 // box appears must be let go first. Moves and answers play the menu sounds
 // on the scene's ambient emitter. A scene without an overlay is the gadget's
 // fatal error. Times are in ticks of 1/30 s. Main thread only.
+//
+// eAskYesNo, the yes/no box under the scene's first overlay (none is fatal): a
+// root at (320, 224) whose scale pops it up over 15 ticks, an eEnvironment
+// whose alpha fades it, the band and the bar (makeColouredPlane on
+// makeWhitePlaneMaterial, both for the credits' backdrop too) and three
+// 60-glyph fields fitted to 550 units. Selection by stick, arrow keys or pad
+// buttons 10/13 with "mnu_move.wav"; after 14 ticks pad button 0 or Enter
+// answers "yes"/"no" with "mnu_entr.wav" and clears the cross latch, pad button
+// 3 (when enabled) "no" and clears the tri latch (clearReleaseLatches); only
+// pad buttons held at "showQuestion" must be let go first. Sounds go to the
+// scene's ambient emitter (getSceneAmbientSoundEmitter; none: silent). Lit by
+// its environment, band and bar take their colour from the vertices and their
+// alpha from the node alphas.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

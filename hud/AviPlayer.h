@@ -7,6 +7,27 @@
 // started on the scene's ambient emitter at open. One movie is open at a
 // time. Call aviOpen, aviPlay, aviClose in that order on the main thread
 // with the OpenGL context current.
+//
+// The demo movie, blocking: aviOpen (media path, then local media path, opened
+// through eFS::openRaw and read with the raw file calls; not found or no AVI
+// file: "Cannot open avi file "), the frame buffer of 512 x 512 (lowered to the
+// largest texture) and its RGB texture, total time and frame time in whole ms
+// over the frames the file holds (the header's length, or the stream's chunks
+// counted when the header claims more; no frames, a frame time under 1 ms or a
+// length past 2^31 ms refused with a console line), the sound track: mono PCM
+// whole as one createIndirectSample of the bytes read on the scene's ambient
+// emitter, started at once (stereo PCM fatal, other formats silent,
+// sfxMasterVolume 1 until aviClose puts the old value back). aviPlay runs its
+// own loop on aviTimeMs (the counter getTime in ms; tests drive it with
+// setClockSource): the frame the clock asks for (aviShowFrame: decode, swap red
+// and blue, upload, only when the frame changed), aviDrawFrame (the quad over
+// black, y upward, alpha from aviFadeAlpha), serviceWindowEvents (never GLUT's
+// events: no frame starts inside the movie), the pad poll, the swap; pad
+// buttons 8 or 9 after 3000 ms fade out and end it. aviOpenSource opens a
+// source at hand (the fuzz target). platform/avi times each picture by its
+// chunk's place in the stream (heldFrames: the stream's chunks, empty ones
+// included, counted by a walk over the chunk headers): an empty chunk holds the
+// picture before it.
 #include <cstdint>
 
 class eAviSource;

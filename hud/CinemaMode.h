@@ -8,6 +8,15 @@
 // curtains move after each scene update (a post-update callback), by
 // degrees per tick of 1/30 s. A scene without an overlay is the gadget's
 // fatal error. Main thread only.
+//
+// eCinemaMode (also an ePostUpdateCallback of the scene current at begin): two
+// untextured black curtains (the lower one a copy sharing the vertices), moved
+// to pass 2 and put first on the overlay; they slide on sin(angle), the angle
+// moving by the speeds per tick of eScene::currentStep(). _ActiveCount counts
+// the gadgets between enable and disable, restart or end (below 0 is fatal
+// "Cinema mode _ActiveCount  < 0"); "enableCinemaMode" sends the HUD's actor
+// "hideUI" and "disableUI", "disableCinemaMode" "enableUI" (a weak link: a HUD
+// that goes is skipped).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -7,6 +7,22 @@
 // application offers the way back to the hub in its menu. Scripts cannot
 // change the list. Times are in ticks of 1/30 s; positions in the 640 x 480
 // overlay, y growing downward. Main thread only.
+//
+// eCredits, the credits scene's gadget, and its row slot eCreditsText
+// (unregistered). Begin hangs an environment "UntitledEnvironment" at the front
+// of the scene's first overlay (fatal through the gadget's error without one)
+// with the backdrop (a plane "eAskYesNoBackground" of half size 640 x 480,
+// vertices (0, 0, 0.2, 0.5), no collision box, at (0, 100) scaled -1) and 15
+// slots ("CreditsTransform" holding the field "Credits", capacity 50), then
+// translates the 84 fixed rows (buildRows; a missing key is the language
+// table's fatal; an empty key is a spacer). "start" enables the environment and
+// sends "enableBackToHubInMenu" to theApplication; each update raises the
+// backdrop's node alpha 0.005 a tick up to 0.25 (under the environment the
+// lighting is on: the vertex colour is the emission, the node alpha the only
+// alpha), moves rows up 1.5 a tick until below y -50, and starts the next row
+// in the first free slot once more than 25 ticks have passed (the final spacer
+// never starts); "finished" goes to the owner once no slot is active after the
+// list. "addText"/"addBigText" are accepted and ignored.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

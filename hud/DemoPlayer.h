@@ -4,6 +4,11 @@
 // and sends "finished" to its actor. The game's full-screen fade is hidden
 // while the movie plays. A pad button 9 still held after the
 // movie must not open the menu as well.
+//
+// eDemoPlayer ("play": music muted and the full-screen fade hidden
+// (theFadeSpriteHooks.setHidden), the movie "misc/movies/demo640x480Mpeg4.avi"
+// with no fade, theGameFlowHooks.ignoreMenuKey while pad button 9 is held,
+// music on, "finished" to the actor; "isCapableToPlayDemo" false).
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -8,6 +8,17 @@
 // to keep the last lines, fades them out. A talking head can fit the letter
 // time to the length of a speech. Main thread only; it runs after each scene
 // update.
+//
+// eTextWriterEx (also an ePostUpdateCallback of the scene current at begin),
+// the letter-by-letter box on lines 0 and 1: "setText" translates once into
+// _pending, getLine wraps with the default font and breaks a word wider than
+// the box at the box edge (at least one glyph a line), each line's _lineLength
+// is what it took from the text with its break, so a scroll cuts exactly that;
+// the letter index stops at the line's glyph count (lines longer than a field
+// holds still end). Typing, the wait after the last glyph (_endWait above 5),
+// the event "textFinished" to the owner, the fade-out over 4.5 ticks on the
+// same timer, "speakingFinish", "forceFinish", "setLetterTime",
+// setLetterTimeFor (a speech's length over the pending glyphs, 0.5..100).
 #include <cstdint>
 
 #include "core/lang/String.h"

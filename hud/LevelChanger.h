@@ -4,6 +4,12 @@
 // one application object, which carries them out later (a level load waits
 // for the end of the frame). Three conditions read the game's progress. The
 // gadget has no state of its own and draws nothing.
+//
+// eLevelChanger, script messages to theApplication as int messages
+// ("loadLevel", "getCurrentLevel" answered in place, ...), "restartScene" as
+// theGameApplication's requestRestart, and three conditions over theGame (no
+// level loaded or the last level: the next one is not accessible); its two log
+// lines go to the program's log (printf).
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -9,6 +9,26 @@
 // The hero's energy and the baseball meter derive from ePowerBar: the
 // operations they build on are virtual and the fill target is theirs to
 // read and write. Times are in ticks of 1/30 s.
+//
+// ePowerBar (a gadget; the hero's energy and the baseball meter will derive:
+// showNodes, hideNodes, reset, setTarget are protected virtuals, the fill
+// modifier's _target is theirs), with the quads' modifiers ePowerBarModyfier
+// (fill and frame: the shown value moves at most _step per tick of
+// eScene::currentStep() at each draw, the quad cut to the value it had before
+// that move) and ePowerBarIconModyfier; both records are the modifier's
+// (empty); a set that cannot hold the four-vertex quad is refused at load
+// (checkLoaded) and left alone at draw. Begin finds "EnergyIconXForm"
+// (isHeroEnergy) or "OrthoNode" and the node "UserInterfaceGadget" (each fatal
+// when missing, the texts as the game has them; no eUI on it: the HUD messages
+// do nothing), builds the three meshes hidden from "misc//powerBars//" and
+// "misc//powerbars//" (names kept verbatim for the pack; a missing icon file is
+// fatal "cannot open bitmap misc//powerbars//%s"). Values are clamped to 0..100
+// ("decreasedToZero" goes to the owner before the target is stored); the HUD's
+// "setEnergy" writes it unclamped. "attachZibEnergy" makes it the HUD's and the
+// achievement watcher's energy bar; its end takes it out of both. powerBarValue
+// (the fill target) fills the energy-bar seam. overlayPictureMaterial makes the
+// bars' and the race frames' material (the cached picture, blended, two-sided,
+// clamped).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

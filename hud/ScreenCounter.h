@@ -3,6 +3,11 @@
 // the overlay, with the record line beneath. The record lives in one of the
 // game's persistent values (floatID), which the level's end writes back, so
 // it outlives the level and goes into the save game.
+//
+// eScreenCounter, a count with its record in theGame's persistent float floatID
+// (read at begin, written at end, through the range-checked access: another
+// slot warns and keeps nothing); the record line ("strzelnica_rekord"
+// translated, ": %d") keeps the field's own size.
 #include <cstdint>
 
 #include "core/lang/String.h"

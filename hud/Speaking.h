@@ -6,6 +6,18 @@
 // It can fit a letter-by-letter writer's letter time to the voice and tells
 // the writer when the speech is stopped; the actor hears "finishSpeaking"
 // when the speech has ended. Times are in ticks of 1/30 s. Main thread only.
+//
+// eSpeaking, the talking head. "say"/"sayVoice" take an eSnd, send it "play"
+// (not with sound off) and follow its speech sample's peak envelope, two
+// entries per tick; a sample without an envelope (a line loaded without data)
+// counts as none: "NO SAMPLE " and "finishSpeaking" at the next update. The
+// loudness glides 0.09 a tick toward 0, 0.7 or 1 (peaks below 512, below 10000,
+// above; 0 over the last 10 entries); the head swings every tempo ticks from
+// three numbers of the shared generator; up to two bones turn through the
+// controllers attachExtraRotCtrl (anim/ExtraCtrl, shared with eLookAtCtrl)
+// gives them, bone 1's binary angle truncated before its scale, bone 2's after.
+// "stop" rests the bones at once and announces "finishSpeaking" (and
+// "speakingFinish" to the writer of "setTextWriterEx") after 5 ticks.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

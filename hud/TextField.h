@@ -3,6 +3,15 @@
 // the 2D overlay whose glyph quads live in two sets of vertex arrays (one
 // drawn, one rebuilt), allocated once for a fixed number of glyphs. Not a
 // registered class: it answers as its geometry and is only made in code.
+//
+// eTextField, an unregistered geometry leaf (it answers as eGeometry) holding
+// two sets of vertex, texture-coordinate and colour arrays of 4 x capacity
+// entries, allocated at construction; setWideText flips to the buffer not drawn
+// and rebuilds it at the position and size set so far (more glyphs than the
+// capacity: capacity - 1; capacity 0 draws nothing); setColor/setGlyphColor
+// write both buffers, so colours stay with glyph positions; drawn as quads from
+// arrays in the blended pass, with a fixed bound covering the screen. Its font
+// is defaultFont.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -4,6 +4,13 @@
 // counter, the position read-out), with an optional icon beside them. The
 // lines and the icon hang under the scene's overlay "OrthoNode" from begin to
 // end; a scene without one is the gadget's fatal error. Main thread only.
+//
+// eTextWriterFields2, the base of the number read-outs: two text fields
+// ("<name>_textField0"/"1", 10 glyphs) put at the front of the scene's
+// "OrthoNode" at begin (none is the gadget's fatal error) and released at end,
+// and with "useIcon" a 64 x 64 blended icon ("<name>_iconRoot", the overlay's
+// last child, hidden) centred 35 left of the lines and 11 below line 0's top;
+// eShowPosition (40 glyphs, no icon, never written).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

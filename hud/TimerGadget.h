@@ -5,6 +5,11 @@
 // "checkRecord" keeps the best time (lowest, or most time left counting
 // down) for as long as the gadget lives: begin forgets it. Times are in
 // ticks of 1/30 s.
+//
+// eTimerGadget, stop-watch or countdown on the current scene's clock (_time,
+// _paused): "limitHit" once when the countdown would pass 0;
+// "startTiming"/"stopTiming" answer -1 so that other gadgets hear them; the
+// best time ("best : mm:ss:hh", formatTime) lives only with the gadget's state.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -7,6 +7,25 @@
 // slots in the order they ask; the medal counter counts towards a new value
 // in steps of ten; the energy item carries the hero's energy bar and can be
 // lent to another bar. Times are in ticks of 1/30 s. Main thread only.
+//
+// eUI, the HUD gadget of the interface actor (which it renames
+// "UserInterfaceGadget"; it fatally needs a parent group, the overlay), and
+// eUIItem, its nine unregistered items (energy, speed-up, glove, medals,
+// boomerangs, crystals, treasure, stars, clock; the treasure's transform is
+// named "Cristal" like the crystals'). Icons from "misc/<name>.ar" (no leading
+// separator: the file layer and mkpack refuse absolute names; a root that is no
+// bitmap is fatal); "-uiserialize" (uiSerialize) reads
+// "menu/interfejs3/<name>.tga" instead, quantises it (compileIcon) and writes
+// the archive through the media path, so into the save folder. Items slide by
+// their pivot along their direction with cosine easing (a slide time of 0 ends
+// a slide at once), stay their time-out unless pinned, park (disabled) the
+// update after they are out and free their counter slot (y 320, 260, 200, 140
+// in the order asked). Counter texts have no leading zeros and stop at 9999 (0
+// below 0); boomerangs from 99 show U+221E at size 1.0, y -22. The medal
+// counter counts 10 per step at 1.5 steps a tick and ends on the target. Update
+// mode is on from begin until the script's "endUpdateMode". Pad button 7 held
+// (and "enableUI") claims and shows six items every tick. Messages before begin
+// or after end find no items and change numbers only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,6 +1,23 @@
 #pragma once
 // The engine's image: pixels in one of a few formats, an optional 256-entry
 // palette, the name of the file it came from and its OpenGL texture object.
+//
+// eBitmap (sizes, padded sizes, pixel block, palette, format, name, GL texture
+// name, evaluator; Bitmap::IC): load (by the name's ending), loadShared (the
+// scene cache's bitmap loader), the constructors that take over blocks, the
+// format queries (getDataSize, getMemorySize, isPaletted, hasAlpha, formatName,
+// isPowerOfTwo, isValid, describe), clear, resample, convertTo (true colour to
+// palette through render/ColorQuantizer: eColorQuantizer, median cut, k-d tree
+// search, a third of Floyd-Steinberg), the archive record (sizes from the file
+// are checked before anything is allocated) and the copy. BitmapPixels.cpp:
+// setPixel, setBorders, sample (pixel and texture-coordinate forms),
+// removePadding, transpose, toIdTexPalette. BitmapGL.cpp: bind (counts in
+// textureBindCount, makes the texture object and drops padding at the first
+// bind, runs an attached evaluator when the context's _animTime moved, uploads
+// when not uploaded), upload (the whole mipmap chain; a bitmap that is not
+// valid uploads a separate opaque red 32 x 32 image, its own pixels untouched),
+// deleteTexture. Not built: the texture matrix of a transform at bind (the draw
+// context's texture-matrix setting).
 #include <cstdint>
 
 #include "core/lang/Object.h"

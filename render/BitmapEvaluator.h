@@ -2,6 +2,13 @@
 // The base of procedural pixel sources: an evaluator rewrites its bitmap's
 // pixels whenever the draw context's animation time has changed since its
 // last evaluation. Its archive record is empty.
+//
+// eBitmapEvaluator, the abstract base of procedural pixel sources (attach,
+// evaluate, the unasked query; isAttached: every attach override records its
+// outcome with setAttached, and the bitmap bind evaluates attached evaluators
+// only; one read from an archive is attached to the bitmap that brought it at
+// the end of that bitmap's record; detachFrom, run by a dying bitmap, lets an
+// evaluator another bitmap still holds go of it).
 #include "core/lang/Object.h"
 
 class eBitmap;

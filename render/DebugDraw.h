@@ -2,6 +2,11 @@
 // Debug shapes and text, drawn in immediate mode in the current OpenGL colour
 // and modelview matrix. Callers bracket them with the draw context's
 // beginDebugDraw and endDebugDraw.
+//
+// drawText (raster position), drawScreenText and drawScreenTextf (window pixels
+// from the bottom-left, 1024-byte format buffer, cut), drawBox, drawSphere,
+// drawCylinder (eCylinderShape), drawLine, drawArrow, drawAxes, glMultSRP
+// (counted in loadXforms).
 #include <cstdint>
 
 #include "core/math/Box3.h"

@@ -2,6 +2,11 @@
 // A group that lights and fogs its subtree: its lights take OpenGL slots and
 // its fog is applied while the subtree draws, and both are given back after.
 // Nested environments add their lights to those of the enclosing ones.
+//
+// eEnvironment (light list, emissive colour and "setEmissiveColor", fog under
+// node flag 0x1000 embedded before version 120; outerDraw sets the lights and
+// fog up around its subtree, inside the node's alpha as any inner draw: at
+// alpha 0 nothing is drawn) and installEnvironmentHooks.
 #include "core/lang/Ref.h"
 #include "core/lang/TArray.h"
 #include "core/math/Point.h"

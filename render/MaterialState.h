@@ -2,6 +2,8 @@
 // The lighting-related colours of a surface. The emissive colour is what
 // meshes pass as their current colour (colour material tracks the emission);
 // the draw context sends only specular and shininess through glMaterial.
+//
+// eMaterialState: equals, dump, describe, archive record.
 #include <cstdint>
 #include <ostream>
 

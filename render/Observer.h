@@ -5,6 +5,19 @@
 // it every update. Each frame `apply` loads its projection, puts its view at
 // the bottom of the draw context's matrix stack and computes the eye-space
 // planes that bounding volumes are classified against.
+//
+// eObserver (an eTransform): perspective or orthographic projection, near and
+// far, angles and axes (setAngles, turn, lookAt, setDirection), orbit mode, the
+// camera controller (render/CameraCtrl: eCameraCtrl::updateObserver, called by
+// updateCamera from update unless the player is paused; cameraTime holds the
+// seconds it took), apply (projection into the current GL matrix, view onto
+// theDrawContext's matrix stack, planes) and computePlanes (eye-space frustum
+// and guard band), the cached billboard and facing rotations, the archive
+// record (only the node's own record: children are not stored; near and far are
+// written but never read back). ObserverDraw.cpp: the debug views of the
+// current observer (key 'I': frustum, guard band, planes '1'-'6', '7'-'9', '-';
+// key 'G': the orthographic grid, in world space). getApplicationObserver is
+// the application's observer for billboards.
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"

@@ -3,6 +3,14 @@
 // (flag set, so no node part). Written at version 20, read back from
 // versions 6 to 20; before 20 one more byte follows the record and becomes
 // the orbit flag. The application's observer keys call these.
+//
+// The observer file ("observer.ar", kObserverFileName): readObserver (versions
+// 6 to 20; before 20 the byte after the record is the orbit flag; refused,
+// naming the file and the field: a field of view outside 0 to 180 degrees (ends
+// excluded), a local or world rotation that is no number or all zero, a scale
+// of 0, any other value read that is no finite number, bytes after the record),
+// loadObserverFile, writeObserver, saveObserverFile; the application's observer
+// keys call them with its paths.
 #include <cstdint>
 
 class eArchive;

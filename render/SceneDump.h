@@ -4,6 +4,13 @@
 // with its notable attributes indented by depth, the lights of environments
 // and the environments of lights, fog, the action lists of trigger zones and
 // touch sensors, and a summary of the node classes met.
+//
+// dumpScene, eSceneDumper (an eIndentStream): the ".esd" text of a node tree
+// (options from 'v', 'A', 'g'; statistics by flag mask, node lines with their
+// attributes, lights and environments both ways, fog, the action lists of zones
+// and touch sensors through theLevelHooks, the class summary). The strict
+// failure of NodeRefLinker::link dumps the current scene to std::clog before
+// its fatal error.
 #include <cstdint>
 #include <iosfwd>
 

@@ -1,6 +1,14 @@
 #pragma once
 // Axis-aligned rectangles in the current projection, for full-screen and
 // on-screen 2D work. The caller sets the projection and the material.
+//
+// drawScreenQuad, drawTexturedQuad (any texture-coordinate corners),
+// drawColoredScreenQuad, drawShadowRect. bench/cull_bench prints sphere and box
+// classifications per second against a 640x480 perspective frustum under four
+// nested transforms, beside OpenSceneGraph's osg::Polytope
+// (libopenscenegraph-dev, linked into this benchmark only) given the same six
+// planes, carried into the volumes' space once per pass; both sides' classes
+// are compared (it needs no window: the frustum tests touch no OpenGL state).
 
 // A textured rectangle at depth 0: texture coordinate (0, 0) at (x, y) and
 // (1, 1) at (x + w, y + h). A negative width or height mirrors it and

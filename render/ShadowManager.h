@@ -5,6 +5,20 @@
 // actors, where it draws the stencil pass (the begin marker, the volumes of
 // the casters worth drawing, the end marker). Casters never receive their
 // own shadows that way.
+//
+// eShadowManager ("$ShadowManager", pass 1, never culled; "-nosv" sets
+// shadowsDisabled; draws markers and casters in innerDraw),
+// currentShadowManager (a manager made by registration is held until the set-up
+// places it in the scene or its last caster leaves; one that dies clears the
+// pointer only when it is the current one), registerShadowCaster,
+// unregisterShadowCaster, setupLevelShadows, resetShadowManager (tests).
+// ShadowHierarchy.cpp: setupHierarchy (root: the scene's group child
+// "global_env", else the scene; groups on a casting actor's path split into a
+// sibling copy of the exact class, environment, group, transform or proxy, for
+// the pass-1 receivers; any other class writes the message and a scene dump to
+// "sv_dead_log.esd" in the save folder, then fatal "self shadowing problem.
+// ..."; then receivers, the manager, the casting subtrees; the casters'
+// visibility groups ("VS-", "#vs"); the markers).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -5,6 +5,19 @@
 // frames). Their archive records are empty: loaded ones keep their defaults
 // and are attached to the bitmap that brought them. Debug keys: 'Q' (direct sines, alpha-only
 // rings, the cycling mode), 'R' (one blend layer), 'T' (grey cycling).
+//
+// eTexImageDeformer (attach prepares the bitmap (RGB8 to RGBA8, padding
+// dropped), keeps a copy as _source and holds the bitmap uncounted as _target,
+// since the bitmap holds its evaluator; a bitmap that is not valid, or whose
+// pixels the evaluator cannot read, leaves it detached), eSineImageEvaluator
+// (shift tables sized from the image, phases wrapped), eImageMoverEvaluator
+// (also expands the plain palette formats), eImageMoverAlphaGradientEvaluator,
+// eHiperUnknownTexEvaluator, eHiperUnknownAlphaRotateTexEvaluator,
+// eHiperUnknownHybridTexEvaluator (the first RGBA8 target of a run writes its
+// two source pictures into the save folder, a failed write only logs;
+// sourceBuilt), eMotionBlurCombiner (the ring shared by all combiners, ring,
+// cut to a combiner's own layer count; without layers it copies), swapChannels;
+// debug keys 'Q', 'R', 'T'.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,5 +1,9 @@
 #pragma once
 // One map of a material: a bitmap with its wrap and filter flags.
+//
+// eTexture (flags, transform, bitmap, extra; bind, unload, sample (wraps where
+// the flags repeat), describe, archive record with its version gates, cloning
+// that shares or copies the bitmap by the cloner's flag; Texture::IC).
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -3,6 +3,12 @@
 // loop of 16 noise moments, sampled once over their world positions. Every
 // draw blends the two moments around the animation time into the mesh's
 // positions, normals and vertex colours.
+//
+// eWaterTexGen (a modifier: 16 noise moments sampled over world positions at
+// construction, blended by animation time / 8 at every draw into the set's
+// positions, normals and colours; writes only the vertices every array holds;
+// one made by the factory does nothing), installWaterTexGens,
+// computeVertexNormals, alphaFromLuminance, buildRippleMap.
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"
