@@ -8,6 +8,12 @@
 // On this system the storage is always usable (status 2, the largest free
 // space), so every check ends in state 0 with kStorageUsable; the other
 // states and their questions are reached only with a storage of a test's.
+//
+// eBootMenu, the storage check (checkStorage, states 0-6 and _result
+// 0x1234/0x1235, runCheck), its answers (preUpdate: retry, skip closes) and
+// question pages A-G (buildQuestions, empty texts); it asks _storage
+// (eSaveStorage, &theMC unless a test puts its own) and shows eMemoryCardTexts
+// of the application.
 #include <cstdint>
 
 #include "core/io/MemoryCard.h"

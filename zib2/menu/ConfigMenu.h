@@ -8,6 +8,12 @@
 //
 // The page refuses back: it is left only through its accept, defaults and
 // cancel items, so that a capture is never cut off by the menu key.
+//
+// The controls page eConfigMenuGroup (refuses back; its first _keyCount items
+// carry eKeyConfigMenuGroup key controls, appended with addKeyItem) and the
+// capture, which reads getKeyboardState, getRawPadButtons and getAxisHistory (a
+// reading whose wasBeyond is set counts as 0, so only a new push is taken) and
+// sets theMenu->_stickState for a Y push.
 #include <cstdint>
 
 #include "core/lang/String.h"

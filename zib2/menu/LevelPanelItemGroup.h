@@ -1,5 +1,7 @@
 #pragma once
 // A page of the menu node's level panels, which may refuse back.
+//
+// zib2/menu/LevelPanelItemGroup (_allowsBack).
 #include "zib2/menu/MenuItemGroup.h"
 
 class eLevelPanelItemGroup : public eMenuItemGroup {

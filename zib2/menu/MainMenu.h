@@ -5,6 +5,11 @@
 // the check's result and, a frame later, the new-game command, and closes
 // the menu. While it waits the item column is hidden and the page cannot be
 // left or moved through; with no room for a save it asks the no-room question.
+//
+// eMainMenu, the main page: its _newGameItem enters check mode, then update
+// tells the listener the result and a frame later _mcNewGameCommand and closes;
+// the no-room page H, the formatting steps 2-5 ("formatting"), back, stick and
+// changeItem off in check mode.
 #include <cstdint>
 
 #include "zib2/menu/BootMenu.h"

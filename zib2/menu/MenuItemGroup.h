@@ -15,6 +15,23 @@
 //
 // Wrapped items are cut into lines again on every frame, twice (centring and
 // drawing); pages are short and nothing is cached.
+//
+// eMenuItemGroup, a page or an item's interactive control, embedded in its
+// owner and never deleted through the base (non-virtual destructor; -Wall's
+// delete-non-virtual-dtor warning stands guard): its items (not owned), the
+// current item, parent, back command, the 26 operations the menu node drives
+// with their defaults; setDefaultItem, selectNext/selectPrevious (wrapping,
+// tell interactive controls through changeItem), enterItem (the command to the
+// eMenuListener, then kGoToPage with the sub-page, else 0), isBackItem,
+// isSelectPressed (pad button 0 or Enter's scan code 0x1C, unless the current
+// item's control is interactive); getCurrentItem asserts the page has items.
+//
+// zib2/menu/MenuColumn: the default draw, the centred column of visible items
+// in the 640 x 480 overlay at the menu clock it is given: each slides in two
+// ticks after the one above and fades in, the select bar (a white quad through
+// the node's select-bar picture, pulsing) behind a selectable current item,
+// wrapped lines cut by eFont::getLine, where a cut that takes nothing draws the
+// rest as one line (so a word wider than the line cannot stall the frame).
 #include <cstdint>
 
 #include "core/lang/TArray.h"

@@ -2,6 +2,9 @@
 // The menu node's pictures as a page drawing in the overlay reaches them:
 // the node implements it, so a page binds the select bar and the font
 // without knowing where they come from.
+//
+// eMenuMedia::useMedia, how a page binds the menu node's pictures (select bar
+// 0, font 8); the node implements it, tests pass their own.
 #include <cstdint>
 
 class eDrawContext;

@@ -4,6 +4,10 @@
 // has no items and cannot be left; while it is current its update runs the
 // boot menu's storage check. This system never reports a missing pad, so the
 // page never runs in the game.
+//
+// eNoPadMenu, available while padMissing (kept until its update sees the pad
+// back), draws nothing, cannot be left, runs _bootMenu's check. The application
+// holds the three pages (_bootMenu, _mainMenu, _noPadMenu).
 #include <cstdint>
 
 #include "zib2/menu/TextMenu.h"

@@ -9,6 +9,13 @@
 // their values up, on cancel it restores them. Volumes and the sound mode
 // take effect at every step. Controls play on the menu's emitter, which the
 // application hands them at every level load.
+//
+// The controls edited in place, eInteractiveMIG (fatal "xx" when entered) with
+// the switches eVibrationOnOff (vibrationEnabled), eSoundModeMenuItem
+// (forceMonoOutput) and the counters eSoundVolumeCounter, eMusicVolumeCounter
+// (master volumes through app/AudioServices; the music counter holds its
+// preview "mnu_music.wav" past the emitter and stops it when a new level hands
+// the next one), and the sound page eMenuSoundOptionsItemGroup.
 #include <cstdint>
 
 #include "audio/Emitter.h"

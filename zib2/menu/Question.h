@@ -10,6 +10,18 @@
 // Question items come from one pool of kMaxTempItems records, handed out in
 // order and never returned: the 128th request is fatal, so 127 items serve a
 // whole run.
+//
+// buildQuestion, addAnswers, addAnswer (answer masks: button, flags, held bit;
+// the nine flags in their fixed order), the pool of 128 items (newTempItem, the
+// 128th request fatal for "question", line 41; the application's menus take 82
+// of them at initialisation; releaseTempItems lets tests put the pool back) and
+// the pages' updateButtonStates/findPressedButtonItem (buttons beyond the pad's
+// 32 are never held). Seeds of the compiled pictures
+// (fuzz/corpus/archive/menu-*, written by arseeds with makeMenuMaterial) join
+// the archive fuzz target; its seed menu-node-record is a menu node's record,
+// which reads the pictures as the node is made: where they are missing the
+// target ends the input on the file layer's exception, as the program would
+// stop.
 #include <cstdint>
 
 #include "core/lang/String.h"
