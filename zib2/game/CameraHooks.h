@@ -8,6 +8,8 @@
 // controller (eFollowCameraCtrl, their recorded owner): before it exists
 // nothing could give the master camera a source, and its first frame would be
 // fatal.
+//
+// theCameraHooks, the camera seam (below).
 #include <cstdint>
 
 class eObserver;

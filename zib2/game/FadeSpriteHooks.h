@@ -4,6 +4,8 @@
 // it again when it ends, and the movie player hides it while the movie
 // plays. Each hook stays null until the visual effects install it; null: no
 // fade over the screen (the screens still dim their own picture).
+//
+// The full-screen fade seam (below).
 struct eFadeSpriteHooks {
   void (*begin)() = nullptr;           // Owner eFSSprite.
   void (*end)() = nullptr;             // Owner eFSSprite.

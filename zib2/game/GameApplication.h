@@ -6,6 +6,37 @@
 // one-slot mailbox through which gameplay asks for a restart or a checkpoint
 // snapshot without re-entering the frame. The product's application derives
 // from it. Main thread only.
+//
+// eGameApplication (no class record), the layer between eApplication and the
+// product's application. createHero loads the hero with Actor::load, names it
+// "$hero", makes it the scene's first child, with the flag the game camera,
+// gives it the listener "$listener" (eListener) as its last child, and keeps
+// its local transform as its restart transform; deleteHero prints its count and
+// lets it go; setHero makes the camera. createObserver with a hero: the camera
+// "$observer" (through the camera seam, or a plain observer "camera" renamed),
+// the scene's last child, a collision box of its position ±50, no-collide 255.
+// loadLevelArchive: "<level>.ar" below the build folder through
+// loadLevelScene(-1, true) (whose loadScene the product overrides to make the
+// hero), the hero back as first child, optionally quickLoad, then
+// putHeroAtHeroProxy: the lowest-named "zib…" start below "zibXXXXXXXXXX"
+// (C-string order) among actors whose script is or extends "Checkpoint" and
+// proxies of category 1; placeHeroAt prints "PlayerStart <name> found at (x, y,
+// z)", sends "reset_gravity" and sets the start's world rotation and position
+// with the hero's own scale as the hero's restart and world transforms.
+// Checkpoints: setCheckpoint tells the old one "activate", the new one
+// "deactivate". The one-slot mailbox: requestRestart (2) and
+// requestCheckpointSnapshot (1), the first pending one wins; update carries it
+// out (restart, or commit of the scene's enabled flags) before the frame's
+// sub-steps. restart prints the ".restart." line on std::cout and std::clog,
+// places the hero at the checkpoint or the start, resets the camera.
+// quickSave/quickLoad (the observer file's slots): observer and hero, version
+// 137 (read 42..137), in "<build path><level>.qs" (written through the media
+// path, so into the save folder, atomically; read save folder first); the
+// observer, the hero and their parents are entered into the reference table on
+// both sides so the records resolve to the live objects, and a load drops the
+// two collision boxes its records bring back. With '*' on, without hero or
+// observer: the base's "observer.ar". A loaded hero is told
+// "quickLoadNotification", the camera cuts to its follow controller.
 #include <cstdint>
 
 #include "app/Application.h"

@@ -5,6 +5,9 @@
 // live objects (and the live scene) instead of bringing a second scene along.
 // The file lies in a folder the user can write: a damaged one is fatal in
 // the archive reader's checks.
+//
+// writeQuickSave/readQuickSave, the quick save's form on its own (the fuzz
+// target and arseeds' "quicksave" seed use it).
 #include <cstdint>
 
 class eArchive;
