@@ -5,6 +5,10 @@
 // plays it forward when the view opens (show), backward when it starts to
 // close (retract) and hides it at the end; update holds the animation at
 // whichever end it reaches.
+//
+// eBinoculars, the subjective view's overlay ("<name>.ar", a private copy, last
+// child of the first eOrtho2D, named after the gadget; show/retract/hide for
+// the follow camera, update pauses it at either end).
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "jix/Gadget.h"

@@ -4,6 +4,13 @@
 // and blend messages, which it passes on to the master camera (the game
 // application's observer) with itself as the argument; while it is one of
 // the master camera's sources, its controller moves the master camera.
+//
+// eCamera, the level camera (record after the observer's: look-at node,
+// field-of-view controller, look distance 600, the path value 200, 80, 0, the
+// look-at-target flag; a controller answers every message first, then the
+// switch messages go to the application's observer when it is an eGameCamera;
+// updateCamera does nothing; controllerHook runs the controller's
+// secondUpdate).
 #include <cstdint>
 
 #include "anim/Ctrl.h"

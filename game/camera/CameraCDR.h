@@ -13,6 +13,16 @@
 // meshes walked through their box trees inside the eye-look box grown by 58.
 // Storage is fixed (one global action, 68 polygons of 13 vertex slots, lists
 // of 68 references); nothing is allocated per call. Main thread only.
+//
+// namespace ecameraCDR, the eye's collision response for the follow camera
+// (unregistered C++ classes): computeResponse (the follow camera's one entry;
+// its CameraResponse carries the auto-yaw velocity between frames), the one
+// global CameraIsectAction (cameraIsectAction(); find-all, skip mask 40, the
+// wedge's six clip planes, 68 fixed CameraPolygons of 13 slots, lists A/B),
+// cameraRadius 29 and SphericalApproach. Debug: 'l' keeps the desired eye (the
+// answer is still recorded), ']' drops sphere pushes, ')' prints the counts and
+// cut planes, graph page 5, and the top view as an application post-draw
+// callback (registered once 'l' is used) while the 'Z' count is 1 modulo 3.
 #include <cstdint>
 
 #include "app/Application.h"

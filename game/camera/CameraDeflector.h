@@ -7,6 +7,13 @@
 // The deflector joins the master camera's list when it begins; the follow
 // camera applies the zone of each one every frame (applyZone) and, with the
 // debug key 'w' on, has it drawn after the scene (showZone).
+//
+// eCameraDeflector (joins the application's master camera at begin; applyZone
+// is the follow camera's per-deflector eye step; a descent sets no-collide bit
+// 8 on the owner's "!invisibleface / !invisibleface" and "... _wood" nodes,
+// which the response's skip mask 40 passes over; with the debug key 'w' on, the
+// follow camera has each deflector join the application's post-draw list, where
+// it draws its zone while 'w' stays on, and a dying deflector leaves it).
 #include "app/Application.h"
 #include "core/lang/String.h"
 #include "core/lang/WeakLink.h"

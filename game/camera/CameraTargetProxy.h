@@ -6,6 +6,11 @@
 // a script can pull the camera's attention toward an object and release it.
 // The target is held weakly: without one (or once it died) a proxy answers
 // as a plain camera target. Main thread only.
+//
+// eCameraTargetProxy (forwards to a weakly held target, a plain target without
+// one) and eDoubleCameraTarget ("activate" stands in front of the master
+// camera's follow target, setFollowTarget; "passivate" gives it back unless
+// another stands in front).
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

@@ -7,6 +7,33 @@
 // Holding pad button 5 blends into the subjective (first-person) view, with
 // binoculars once it has lasted svToggleTime. Times are frames of 1/30 s,
 // z is up. Main thread only.
+//
+// eFollowCameraCtrl, the hero's third-person camera, an eCameraTarget that
+// implements eCameraCtrl2 (the one follow controller):
+// "makeCurrent"/"scheduleCurrent" hand it to the application's master camera
+// ("eGameCamera not found." through Gadget::warning without one); optimal R/H
+// from the override (-19770210: none), the zone packet or the defaults 280/180;
+// zone hints fade over 30; cuts, resets (three computeResponse passes),
+// take-overs, the subjective view on pad button 5 with eBinoculars, and the
+// orientation step. followUpdate is the whole frame step: held high (eye 800
+// above the actor over missing or wall-steep ground), the R/H approach, stick
+// pitch/yaw from the master camera's manual input, recentring on the steer
+// button, automatic side turns from two computeResponse probes (a request of
+// the previous call's shortening count), zone and second-target direction
+// hints, the near-camera lift, the deflectors and the collision response, whose
+// eye gives R and H back (never farther than before); rotateTowards/limitTurn/
+// startYawTurn serve derived follow cameras. ecameraCDR::CameraIsectAction
+// counts its calls and the triangles they visit (responseCount,
+// trianglesVisited) for bench/camera_bench: the follow camera with a walking
+// hero over the benchmarks' level (the walking path of bench/bench_path.h,
+// shared with bench/hero_bench), and the target's ground trace with one
+// response (for the wanted eye, and for it sunk into the ground) beside
+// Bullet's ray keeping ground and ceiling and its sphere sweep on the walk's
+// frames, and the camera frame beside the peer doing its queries (a ray and a
+// sweep for each response). Where the heights differ, the peer's ray is asked
+// again without the crossings Bullet's triangle test takes past a triangle's
+// edges; a hash of the camera's place and eye over the walk, and one of each
+// replay row's response eyes and types, show that speed work kept the answers.
 #include <cstdint>
 
 #include "core/math/Point.h"

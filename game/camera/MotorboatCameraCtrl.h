@@ -9,6 +9,14 @@
 // Trackers are weighted by how near the boat runs to them and how well they
 // agree with the chosen direction. Headings here are atan2(y, x). Main
 // thread only.
+//
+// eMotorboatCameraCtrl (up to three trackers by "attachSpline", fatal "Too many
+// trackers."; each frame the boat and the eye are projected onto each tracker
+// with anim/SplineProjection, the heading turns at 2 degrees a unit and
+// overwrites the current zone packet as a kind 3 hint, the eye offset is held
+// within "range" of it from the 100th update; "no trackers." once a run) and
+// markSplineNode (debug colour by number, static million-radius spheres up to
+// the environment or scene).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

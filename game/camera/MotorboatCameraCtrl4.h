@@ -10,6 +10,14 @@
 // covers. With fewer than five splines it is the plain follow camera.
 // Headings are atan2(y, x) of the direction from the eye to the target.
 // Main thread only.
+//
+// eMotorboatCameraCtrl4, the corridor camera (splines in role order, "compile"
+// for the obstacles' stretches, at most 16 obstacles; with fewer than five
+// splines a warning once a run and the plain follow step; otherwise the eye r
+// behind on a circle, 600/400 without a zone, its heading turned 1 degree a
+// unit inside the direction splines' window and never past either side's
+// boundary point). Headings in both boat cameras are atan2(y, x); the
+// once-a-run flags are public statics for fixtures.
 #include <cstdint>
 
 #include "app/Application.h"

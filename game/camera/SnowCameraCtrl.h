@@ -7,6 +7,17 @@
 // offset: the target lies between that point and the hero. With relative
 // steering the view is pulled toward the direction of the current path
 // camera's spline. Times are frames of 1/30 s, z is up. Main thread only.
+//
+// eSnowCameraCtrl, the snowboard's follow camera: its own ground trace (±10000
+// over the actor's own box, skipping NO_CAMERA; a hero-transparent roof holds
+// the height and counts the see-through time; the hit point moved onto the
+// triangle's curved point-normal patch unless disableNPatchTess, meshes without
+// normals warn once each until clearNoNormalsWarnings), the held floor point
+// (raised only through the offset blend, held after a drop of more than 50),
+// one sub-step a frame, and relative steering turning the master camera toward
+// the current path camera's spline. The deflector list holds eCameraDeflectors
+// without counts: a dying deflector withdraws itself from every live master
+// camera.
 #include <cstdint>
 
 #include "core/math/Point.h"

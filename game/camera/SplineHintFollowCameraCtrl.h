@@ -3,6 +3,10 @@
 // its actor: a script hands it a spline follower with "setSplineBase", and
 // the follower's current point becomes the target position until the next
 // restart. Main thread only.
+//
+// eSplineHintFollowCameraCtrl, whose getTargetPos is the point of the
+// eSplineBase (game/npc, hence the library's npc dependency) handed over by
+// "setSplineBase", held counted until the next restart.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -5,6 +5,12 @@
 // actors or to every actor below the children. Every message is answered -1,
 // also after acting on it, so the actor's other gadgets and when-clauses
 // hear it too. Main thread only.
+//
+// eActivate answers every message -1; "activate" goes, as the same message with
+// its sender, to the actors of the scene's list that match ".type" (0 parent
+// named "<parent>.target", 1 named "<actor>.target"), collected before any is
+// told; "sendToParent"/"sendToChildren"/"traverseToChildren" send plain
+// messages from the gadget, holding it and the receivers.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -7,6 +7,14 @@
 // The jump mode plays its landing effect through playAt. Gadgets without a
 // rootName share one root, the environment "eAddFX_ROOT_GROUP_NAME" of the
 // current scene. Main thread only.
+//
+// eAddFX, an effect file played on demand: at begin a private copy from the
+// scene cache (loadSceneArchive; the file is read once), whose top node must be
+// a pivot, hung under the rootName group or the scene's shared eEnvironment
+// "eAddFX_ROOT_GROUP_NAME", proxies loaded, collision boxes removed, disabled
+// (also at restart) and paused; "attachAndPlay" and playAt (moved there under
+// applyPlaySRP) enable it and play track 0 from 0, "restartTarget" and restart
+// rewind, disable and pause it, end takes it out of the level.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

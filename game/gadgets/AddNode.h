@@ -6,6 +6,12 @@
 // leaving removes it (a moved scene node leaves the scene tree too). The
 // texts are read per state: "<gadget>.nodeName", ".arName",
 // ".sceneNodeName". Main thread only.
+//
+// eAddNode, a node under the actor (or its group ".nodeName") from begin to
+// end: a private "particle/" copy, an empty transform, a model in a transform
+// of scale 2.5 without collision, or a scene node moved in (scale 1 / the
+// actor's, 1 for an actor of scale 0; an unresolved path adds nothing, nor,
+// after a Gadget::warning, a node that is or holds the one it would go under).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

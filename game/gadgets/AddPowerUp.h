@@ -8,6 +8,20 @@
 // messages on to it, leave it in world space and move it to a transform.
 // The texts are read per state: "<gadget>.nodeName", ".powerUpName". Main
 // thread only.
+//
+// eAddPowerUp, a pickup from Cache::getPrivate with Actor::load under
+// ".nodeName" at scale 1 / the node's world scale (restart puts it back there),
+// in the scene's "eAddPowerUp group" (made before the child ahead of
+// "$XRefEnv", else appended), or in place of an animated transform
+// ("reattachToParentSpace": the pickup follows the transform's eSRPCombineCtrl
+// position and rotation, first track of a multi-track one; an actor without a
+// box of its own and no actor above it is wrapped in "#albox of <name>" with
+// one box around its subtree's boxes and the pickup's, getSumAndRemoveALBox;
+// replacing the actor itself, with no ".nodeName", is the gadget error).
+// "forward" sends through the sender of "forward"; without a pickup the
+// messages are not heard and "isTargetVisible" is false. Billboarding
+// (replacing pickups only) reads theApplication's observer; without a source
+// controller the scale stays.
 #include <cstdint>
 
 #include "anim/Ctrl.h"

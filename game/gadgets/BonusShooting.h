@@ -7,6 +7,11 @@
 // into the save game. The panel hangs under the overlay from begin to end;
 // a scene without the overlay keeps the scores and shows nothing. Main
 // thread only.
+//
+// eBonusShooting, the panel under "OrthoNode" from begin to end (none without
+// the overlay), the best score in persistent float floatID (outside 0..31 the
+// gadget error at begin); the label width eBonusShooting::labelWidth is shared
+// by every instance (resetLabelWidth for fixtures).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -4,6 +4,10 @@
 // "<child>_clone_<j>", appended to the actor after every copy is made. The
 // copies stay when the state is left; later begins and restarts make none.
 // Main thread only.
+//
+// eCloneChild copies each child actor ".numClones" times once per gadget (more
+// than 256: the gadget error before any copy), names "%s_clone_%i", appended
+// after the walk.
 #include <cstdint>
 
 #include "jix/Gadget.h"

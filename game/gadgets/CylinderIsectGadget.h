@@ -5,6 +5,17 @@
 // reported to the owner's box, and destroyable geometry inside is told to
 // "destroy" itself. Each "isectAll" is one query; nothing is kept between.
 // Main thread only.
+//
+// game/gadgets/CylinderIsectGadget, SphereIsectGadget: sensors that run one
+// find-all volume query per "isectAll" over their owner's collision box's
+// overlap list (eDestroyingQuery in DestroyingQuery.h): the shape (found by
+// name prefix below the owner at begin, or "setCylinder"/"setSphere"; weak) is
+// sized by the magnitude of its parent transform's scale; only meshes whose
+// material is PP_DESTROYABLE are tested, every cylinder node is, and a
+// destroyable node hit in its own visit is sent "destroy" by the owner; touch
+// reports go through the query's owner as usual. Without a shape "isectAll"
+// warns (Gadget::warning); a missing named shape or collision box at begin is
+// fatal.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -4,6 +4,10 @@
 // in rotation between frames, and a checkerboard painted on every surface of
 // one physics property. The watches write after every scene update to the
 // console (and the log), from begin to end. Main thread only.
+//
+// eBugFinder and eXformsContinuityChecker (post-update callbacks from begin to
+// end, console and std::clog), eMtlConverter (names through
+// physicsPropertyByName of collision/SurfaceInfo).
 #include <cstdint>
 #include <iosfwd>
 #include <vector>

@@ -5,6 +5,12 @@
 // chain copies its links the bar is not copied, and a bar begun then tells
 // the sender of the last decrease that it died, not its own actor.
 // Main thread only.
+//
+// eEnergy, an ePowerBar whose fill stays hidden: "decreaseEnergy" (ignored
+// under debug key 'y') and "restartEnergy" set its own value and the bar's
+// target, "die" at every decrease that leaves 0 (to the last sender for a bar
+// begun while objectChainBuilding is set, else the owner); while that global is
+// set its clone is itself (the object chains set it).
 #include <cstdint>
 
 #include "game/gadgets/PowerUpLink.h"

@@ -11,6 +11,28 @@
 // the frame's step), each a sphere query over the actor's overlap list up to
 // the first contact. Positions are world units, speeds units per frame of
 // 1/30 s. Main thread only.
+//
+// eFlyingObjectCtrl, a thing the hero picks up and throws. It lies with SRP
+// inheritance (its initial transform is relative to its parent);
+// "start_carrying" takes it out (world placement) and "caught"; "start_fly"
+// launches it (launch: without "target_pos" along the thrower's (0, -1, 0.5)
+// times the cap _speed x "power"; with one a continuous arc from the thrower
+// plus 60, straight up or down at sqrt(2 g |dz|) below 0.001 sideways, and a
+// cap of 0 or less drops it: no launch speed and no cap). A flight frame:
+// gravity, the cap and the damping once per frame (not scaled by dt), then the
+// step tested every 30 units (1 to 5 samples) by eContactIsectAction
+// (game/gadgets/ContactIsect: a sphere of 32 over the owner's overlap list up
+// to the first contact; water meshes only note water, cylinder nodes never stop
+// it and a destroyable one is told "destroy"); a new contact (the test before
+// had none) bounces ("bouncing": reflected, "bounceDump", pushed out to 32;
+// under 0.5 x dt sideways it ends) or ends the flight where it struck
+// (reincarnate, whose raise the update overwrites). More than "respawnTime"
+// frames or 5000 below its start: reincarnate, 500 above its initial place.
+// "beginFallingDown" drops it by 2 t dt + dt² a frame to its initial height,
+// then "ground" (every frame until "endFallingDown") with an offer to a hero
+// within 60. A touch by an actor whose script is or extends "Hero" offers it
+// ("catch_me", "forceTakeObjectNow"). The thrower actor is held weakly.
+// nodeWorld: the world transform a node stands in.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

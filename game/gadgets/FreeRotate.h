@@ -3,6 +3,10 @@
 // and on "stopAtZero" comes to rest at exactly the zero heading (a full
 // turn), slowing over the last 40 degrees, then reports "reachedZero". Main
 // thread only.
+//
+// eFreeRotate spins its actor up to maxYawStep over toMaxSpeedTime;
+// "stopAtZero" slows over the last 40 degrees (at least 0.3 a frame) to exactly
+// 360 and sends "reachedZero" once.
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -5,6 +5,14 @@
 // "heroNaviReached" to whoever gave the order. A new order replaces the
 // running one without a word to its issuer; "breakGoto" drops it silently.
 // Main thread only.
+//
+// eGotoNavi, the hero's navigation order ("goto"/"run" with a transform, from
+// the sending node; "breakGoto"): the walking mode reads getTarget/isRun and
+// calls notifyReached through the eHeroNavigator it implements
+// (findHeroNavigator, installed in theHeroNaviHooks), which ends the order and
+// then reports "heroNaviReached" to the issuer (an order given while it is
+// handled stands); issuer and target are weak links, so a dead one drops out;
+// its end changes nothing (the owner stays).
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

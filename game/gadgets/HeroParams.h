@@ -4,6 +4,12 @@
 // a switch, which the ice mode reads while the switch is on; any actor with
 // an eHeroParams can send "beginNoUpGoing" (a float) and "endNoUpGoing" to
 // the hero's block without knowing the hero. Main thread only.
+//
+// ePhysicsParamBlock, the hero's no-up-going override (value, switch; a restart
+// switches it off), and eHeroParams, which any actor holds to send
+// "beginNoUpGoing"/"endNoUpGoing" on to the block of the hero
+// theGameFlowHooks.getHero answers at its begin (answered 1 with no hero or
+// block).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -5,6 +5,12 @@
 // it smoothly along its way. Neighbouring instances (in the order they
 // begin) bob in counter-phase. Still until "setEnabled", and only while the
 // game has a hero. Main thread only.
+//
+// eKalmar, a C++ eSplineBase registered under Gadget (so the library links
+// npc): along the bound spline at speed or by the root motion (more than 1 a
+// frame), looping, bobbing on an eased triangle wave in counter-phase for odd
+// instance numbers (the run-wide eKalmar::instanceCount, resetInstanceCount for
+// fixtures; the frequency spread drawn with nextRandom); still without a hero.
 #include <cstdint>
 
 #include "game/npc/SplineBase.h"

@@ -7,6 +7,11 @@
 // link stands 300 units behind the link before it, facing it. A link
 // without a target drifts along its own -y at its speed. Times are in
 // frames of 1/30 s. Main thread only.
+//
+// eLookAtAndFollow, one link; its target (the hero or the link before) and its
+// chain's actor are weak links, so a link never keeps its chain alive. Contact
+// with the hero hands the swimming over through the hero's
+// "set_prevParentDynamics" / "get_Dynamics" messages (eWaterPhysics).
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

@@ -6,6 +6,11 @@
 // "detachFromActor" and, on the next update, gives it back to its former
 // parent at the actor's position with its own rotation. A restart while it
 // hangs gives it back without placing it. Main thread only.
+//
+// eObjectLinker carries the sender of "attachAndHide" on its bone from the next
+// update; bone and former parent are weak (the bone is often the actor itself),
+// and without its bone or "env" node it warns at begin and carries nothing; an
+// object that is or holds the bone is refused with a warning.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -7,6 +7,18 @@
 // with a power of aim time / setMaxTime + 0.5 toward the nearest registered
 // eFlyingTarget within 15 degrees of the hero's heading, or straight ahead.
 // Main thread only.
+//
+// eObjectThrower (the hero's, a post-update callback of the scene it began in;
+// the hand "thrower.handName", default "reka", found below the owner or fatal
+// "%s: no hand node named: '%s'"): holds one offered object (counted; forgotten
+// 150 away unless carried), "takeObjectNow" and "startAim" do nothing without
+// one, the aim time counts from each state entry (the power bar, weak, gets aim
+// / setMaxTime x 100 while aiming; "timeOut" every frame once it reaches
+// setMaxTime), and the post-update puts a carried object at the hand and, once
+// the aim time reaches startFrame, throws it: "hero_pos_rot", "power" (throw
+// time / setMaxTime + 0.5, 1.5 for a setMaxTime of 0 or less), "target_pos" of
+// pickTarget (the nearest registered target within 15 degrees of the heading,
+// both atan2(y, x), height ignored), "start_fly".
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -5,6 +5,15 @@
 // when the manager takes it, tells its own actor "eaten" (the script hides
 // or removes it); a checkpoint pickup becomes the game's checkpoint. Only
 // the hero's query sees a pickup. Main thread only.
+//
+// ePowerUp, the pickup ("powerUp.type" by exact name, fatal "%s: unknown
+// powerUp type : %s" otherwise, the default "bronze_medal" included; no-collide
+// 208 at begin, 144 at restart): the hero's "touch" (theGameFlowHooks.getHero)
+// and "forceEat" ask the hero's manager (found at begin, a warning when the
+// hero has none) to collect it; eaten, it tells its actor "eaten", and a
+// checkpoint pickup becomes theGameApplication's checkpoint with a snapshot
+// requested. "touch" is answered only when eaten; "getItemToCollectTypeTo" for
+// medals, crystals and stars.
 #include <cstdint>
 
 #include "game/gadgets/PowerUpLink.h"

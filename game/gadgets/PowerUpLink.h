@@ -6,6 +6,10 @@
 // the link reads null once that actor has died or no longer holds the
 // gadget. A gadget without an actor (not begun) cannot be linked and reads
 // null. Main thread only.
+//
+// ePowerUpLink, a weak link to a node or to a gadget through its actor (null
+// once the actor dies or no longer holds it): the pickup's manager, the
+// manager's spring pad and speed bar, the energy bar's last sender.
 #include "core/lang/Object.h"
 #include "core/lang/WeakLink.h"
 

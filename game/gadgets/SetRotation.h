@@ -3,6 +3,10 @@
 // to the angle a script asks for, evenly over a fixed time, through the
 // bone's extra rotation. Asking for the angle the bone already has makes one
 // full turn. Turns only while enabled; afterwards it holds the angle.
+//
+// eSetRotation, an eLookAtCtrl that turns its bone about ".axis" (refused at
+// begin outside 0..2) to the angle of "setRotation" over maxTime; the same
+// angle is a full turn.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"

@@ -9,6 +9,22 @@
 // transform. Speeds are units per frame of 1/30 s, angles degrees. Cost per
 // moving frame: one vertical trace and one box query over the actor's
 // collision box's overlap list; an object at rest runs neither.
+//
+// eSimpleCR, a loose body pushed by whoever touched it ("touch", answered -1;
+// the toucher is a weak link): the toucher's last step / mass / the previous
+// frame's dt (no push while that dt is 0 or less: the first frame), spin and
+// sideways scatter for an off-centre push (none straight along the line),
+// damping by velocityDump x dt, gravity (5 x mass falling, the slope's pull on
+// ground) only above 0.5, a step under maxVelocity / 10 dropped. A moving frame
+// runs one eVerticalTrace (reach 400 up and down, both limits 70 above the new
+// place, water and hurting ground skipped; normal z below 0.5 is no ground)
+// and, on ground, one eCRBoxIsectAction (the box query's size 190 x 230 x 140
+// centred 100 above the ground point in the body's rotation: its min/max are
+// only a size to eBoxIsectAction) that stops it dead; a body that leaves the
+// ground tumbles across its motion. With no ground known the body is upright,
+// so from rest on a steep slope its first box query meets the slope. Mass,
+// tension or maxVelocity of 0 or less: the gadget error at begin and state
+// entry.
 #include <cstdint>
 
 #include "collision/VolumeQueries.h"

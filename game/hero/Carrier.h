@@ -6,6 +6,15 @@
 // the scene commits a checkpoint while the hero rides, a restart puts the
 // carrier where the hero restarts and raises "startRide" so that the script
 // links it again. Main thread only.
+//
+// eHeroParent (an eCommitable), the carrier's side: the bone ("linkBone",
+// "+zib"), the child ("childName", the game flow's hero for "hero"), the track
+// map built at begin (MarkRequiredTracks marks the states' bound tracks; only
+// those warn), the mirror on state entry (a state track outside the map hands
+// nothing), forwarded damage, kills, throws, targets and navigation jumps (the
+// exit point is the carrier's first eNaviPoint), the waiting zone held weakly,
+// and the ride kept over a checkpoint: commit notes it, restart puts the
+// carrier at the hero's initial place and "startRide" follows next frame.
 #include <cstdint>
 
 #include "core/lang/String.h"

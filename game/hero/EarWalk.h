@@ -8,6 +8,19 @@
 // the anchor too. While the state the mode began in is active the camera
 // target's fixed point follows the hero. Up to ten hull queries a frame, and
 // two vertical traces where the surface ends. Main thread only.
+//
+// eEarWalkPhysics, hanging under EARWALK (3) ceilings: root motion, a tenth of
+// the turn to the stick; ceil(|m| / 5) sub-steps (1..10) of the hull query with
+// EARWALK probed but not in the hull pass; a ceiling within hangHeight + 30
+// sets the height hangHeight below it (the place after the push-out) and the
+// anchor; a push-out more than 120 degrees against the motion puts the hero
+// under the anchor and ends the frame; no ceiling: the slide along the nearest
+// edge of the anchor's ceiling triangle by the frame's motion along it where
+// EARWALK goes on, else under the anchor. The anchor starts at the hero's place
+// on entering the begin state. hitTriangleCorners reads a hit triangle's
+// corners, false past the set's entries or vertices. Inside the begin state the
+// camera target's fixed point follows the hero; outside it each frame prints
+// "update outside .enter/.leave pair.".
 #include <cstdint>
 
 #include "core/math/Point.h"

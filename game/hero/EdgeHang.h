@@ -8,6 +8,19 @@
 // "hanging" the hero moves as a simplified jump. The jump reaches the mode
 // through eEdgeHang to test the pose before it flags the ledge. Main thread
 // only.
+//
+// eEdgePhysics, hanging on a ledge: built on eJumpPhysics, registered below
+// ePhysics; the jump's eEdgeHang. Hang placement (mode 0 the camera target's
+// fixed point at the grab point, 1 the pose, 2 both): the grab point through
+// the edge node's parent transform as it is now, the hero's back toward the
+// record's direction, d out and H below; a ledge that died places nothing. The
+// path test probes the hull at ceil(len2D / 10) points (1..10, never the
+// start): a push-out over 0.005, a contact or a refusal blocks. Hanging
+// ("hanging"), each frame the pose, the ePhysics response run with no motion
+// for the history and its push-out thrown away, the ledge as the ground stood
+// on; otherwise a simplified jump (root motion, turning with "allowRotation",
+// drift) and the ledge forgotten. Leaving the state it began in clears the
+// fixed point.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -7,6 +7,9 @@
 // script to hand over, and callers skip an empty hook. The hero's
 // registration records the table, so a hook left empty once its owner is
 // registered is reported. Main thread only.
+//
+// theEffectsHooks, the visual-effects seam (below), recorded by
+// registerHeroClasses.
 #include "core/math/Point.h"
 
 class Gadget;

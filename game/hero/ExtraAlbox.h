@@ -3,6 +3,12 @@
 // (an actor node under it, colliding with nothing), whose overlap list gives
 // the level around the hero; a shrinking cylinder under the hero over that
 // list tells a fall into a void from a fall onto ground. Main thread only.
+//
+// eExtraAlbox, the precipice sensor: the actor node "+zib extra actor" under
+// the hero (no collision; fatal "more than one extraAlbox...") with a box of
+// 700 x 700 x 40000 that follows the hero; its cylinder of 350 r (r from 1 down
+// to 1/70 over 60/|g| frames) and 20000 under the hero, over the box's overlap
+// list, finds a void.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -5,6 +5,22 @@
 // walls; its horizontal speed is held below a limit that grows downhill and
 // shrinks uphill (and grows on ICE_JUMP ground up to its own cap). The frame,
 // hull and touched-surface flags are the base mode's. Main thread only.
+//
+// eIcePhysics, sliding (an ePhysics mode; query slope limit 70 and ICE_JUMP out
+// of its second pass, set at begin for this mode's query only). The push along
+// the heading (the pad's target rotation, or with wall bouncing the stick's
+// heading) is inertia x (stick + 1); on the base ground ("iceBaseGround") the
+// slope's horizontal normal pushes by "slopeForce" (replaced by the actor's
+// ePhysicsParamBlock no-up-going value each frame) and the speed limit grows
+// downhill, shrinks uphill, drifts to "mediumVelocity" and is held to
+// "minVelocity" .. "maxVelocity"; on ICE_JUMP (11) it grows up to
+// "maxSpeedIceJump". The optional guide spline is the first eBezierSplineNode
+// under the nearest ancestor below the scene; none is a Gadget::warning and the
+// slide goes on. "bounceNow": the next response takes the average contact
+// normal (turned along the velocity) and 15 frames, "bounce" follows in the
+// same frame. The step is held to 0..3; a step of 0 or less moves nothing. Its
+// response: trunc(|motion| / 10) sub-steps, 1..5, push-out arming the wall
+// push, ground snap; on KILL_WATER as the base ground it starts on the water.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

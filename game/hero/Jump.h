@@ -7,6 +7,34 @@
 // landing, reports the height over the ground, finds ledges, climbable walls
 // and precipices (the latter through the state's eExtraAlbox) and plays a
 // landing effect. The other airborne modes derive from it. Main thread only.
+//
+// eJumpPhysics, the airborne mode ("ctrl"): the state's eGravity (fatal "no
+// gravity. Referenced from eJumpPhysics in actor : '%s'" through E_FATAL)
+// stepped by the mode, or with the gravity off the root motion's z; the
+// inertial horizontal velocity (inertia a frame at full stick, capped at
+// setMaxVelocity, damped by exp(-velocityDumping h) below a 0.3 stick); the
+// rate 2 - s while scaling, with the state time held between scaleTime/2 and
+// scaleTime (so it never reaches 0) and h = dt / rate; the flight onto a
+// navigation point (a parabola leaving upward at 400 per unit of its time,
+// "naviReached" once a flight); carrier momentum added to the returned
+// displacement; a ring of ten vertical speeds (kept through a scene frame of no
+// time); a step of 0 or less moves nothing. "acquireNavi" only warns until the
+// carriers' listener brings the point. An arc entered resumes a gravity a
+// refused step paused. eEdgeHang is the seam to the ledge-hanging mode: its
+// hang placement and edge path test, found among the hero's gadgets when the
+// jump begins; without one a ledge is recorded in the history
+// (eHistory::setEdge) and never flagged.
+//
+// game/hero/JumpResponse: the jump family's response: the vertical trace where
+// the frame ends (a fall traced from its starting height, so a fall faster than
+// ceilingHeight a frame still lands on the floor it passes), the height over
+// the ground (1000 over nothing or water), the fall shortened onto the ground,
+// the ceiling, the precipice (eExtraAlbox), sub-steps (by 10 horizontally, up
+// to 3 by 30 rising) with computeGroundSnap in mode +1 rising (flat ground is
+// left behind), -1 falling (reach groundSnap), 0 level; a wedge or block of a
+// moving sub-step zeroes the velocity, pauses the gravity and ends the loop. A
+// push-out or a refused step asks for the ledge check, and when that finds no
+// edge for the climbable-wall check.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

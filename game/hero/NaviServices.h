@@ -2,6 +2,8 @@
 // What the walking mode reads of the hero's navigation order. Gameplay's
 // order gadget implements the interface and installs theHeroNaviHooks when it
 // registers; until then a hero has no order and walks only by the stick.
+//
+// The navigation seam (below).
 class Actor;
 class eTransform;
 

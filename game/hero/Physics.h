@@ -6,6 +6,35 @@
 // then the transform written back and the history's events. All modes of a
 // hero share its eHistory, its ePadGadget and one hull node; what carries
 // over between modes lives there and in the actor. Main thread only.
+//
+// eBasePhysics (abstract) and ePhysics (abstract, its dispatcher), the bases of
+// every movement mode. Attach finds the history and the pad gadget in the state
+// chain (fatal "Need ALBox in actor...", "Need eHistory...", "Need
+// ePadGadget..."; the eGiraffeNeck is optional), clears NF_CTRL_APPLIED (the
+// frame applies the root motion, read as the change the pivot would have
+// applied), builds the one eHShape all modes share and binds the mode's
+// eTovikIA. The frame (update, in every scene sub-step, with the player's
+// _lastStep as _deltaTime): teleport ('1'), root motion, position display
+// ('X'), trackStandOn (carrier position and yaw only,
+// "tovik_stepped_out"/"tovik_stepped_onto" one frame late, 'L' log), the
+// animation rate, computeMotion (70 % of the turn to the stick heading a frame,
+// then the root motion; a step of 0 or less moves nothing and keeps the
+// velocity), rememberGround, collisionResponse, page 6 of the profiler probes
+// ('\' count modulo 13: profilerProbes 0 to 3, named), the transform written
+// back, postUpdate, notifyEvents. The teleport reads the console only when
+// standard input is a terminal (readTeleportPosition; the end of input cancels
+// it). Restart seats the hero on ground less than 200 below. "resetYaw" turns
+// the hero away from theApplication's observer.
+//
+// game/hero/CollisionResponse: ePhysics::collisionResponse (up to five
+// sub-steps of at most 10, the hull query, hazards 0x800 over 0x400 over 0x200
+// per sub-step, blocks, held landings, wedges, snap, too-steep slopes with the
+// slope timer and the down-slope probe eHeroTracer, whose undefined direction
+// under a horizontal normal is straight down, low ceilings that cancel the
+// frame, and after a push-out a ray down the hero's axis, since the snap was
+// measured before the push: feet put onto a surface up to 30 above them, a
+// sub-step refused under a higher one). The carrier step tells the history's
+// camera target the carrier's share of the move (eCameraTarget::addLift).
 #include <cstdint>
 #include <cstdio>
 

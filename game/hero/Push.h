@@ -13,6 +13,28 @@
 // the stick stops pushing forward or the object is blocked. Both sides hold
 // each other weakly: either actor may go while the other lives. Main thread
 // only.
+//
+// Pushing objects. ePushableObject (on the object; state values
+// "cylinder.r"/"cylinder.h", events "startPush"/"endPush") asks for its own
+// ENTRY box at begin, takes "touch" only from an actor named "Hero" or from the
+// game's hero (theGameFlowHooks.getHero, whatever its name) (weakly held, as is
+// the hero's push mode, found when first needed) and, each frame while touched
+// and not pushing, grants the push when the place 10 ahead is free
+// (isBlockedAt: an ePushableIsectAction cylinder over the object's box that
+// skips the hero and the object) and two rays from the hero's shoulders meet
+// the object twice (checkFaceAlignment with ePushObjectChecker, the second time
+// along the facing of the face the right ray met): the push mode gets the
+// object, the facing and the offset, the hero "push_me". ePushPhysics (an
+// eWalkingPhysics; "ctrl.offset", "link", "detachFromObject", event
+// "pushableObjectDetached") holds the object through its actor (ePowerUpLink):
+// the animation's step along the facing, the object placed rigidly at the
+// grant's offset plus one growing to "ctrl.offset" in 10 frames; the stick
+// below 0.1 or 90 degrees or more off, or the object blocked ahead while free
+// where it stands, ends the push in the frame ("unlink" to the object, then the
+// event); an object that went ends it too; a step of 0 or less moves nothing.
+// Its response: up to five sub-steps of at most 10 of the hull query that
+// ignores the object, push-out, ground snap. isStickForward answers the
+// manager's "pushDirection" (threshold 0.9).
 #include <cstdint>
 
 #include "collision/Tracer.h"

@@ -3,6 +3,12 @@
 // stick across the ground and the right stick's vertical axis up and down,
 // with messages that turn it about its own axes. No collision stops it.
 // Main thread only.
+//
+// SimpleWalk, free flight by the pad (left stick in x and y, the right stick's
+// vertical axis in z) with turns about the actor's own axes ("xRot" ...
+// "setZero"); fatal "no pad", "no albox", and "no valid nodes..." each frame
+// without the actor's "CCylinder01" and the scene's "+Msh01" (the collision
+// query between them, whose result nothing read, is left out).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

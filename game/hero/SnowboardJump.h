@@ -7,6 +7,14 @@
 // snow counts as landed only when it lies within 20 of the board's bottom
 // along its up axis. The board state is the actor's eSnowboardOrientation.
 // Main thread only.
+//
+// eSnowboardJumpPhysics (an eJumpPhysics): the straight flight to the
+// orientation's navi point, the camera pull, the jump scale with the gravity
+// off, the direction spline's one-way clamp; any contact but only SWAMP_RAMP in
+// the air prints four console lines, halves and reverses the velocity and ends
+// the frame's sub-steps; falling, a ramp box (eSwampBoxIsectAction, SWAMP_RAMP
+// meshes only) 20 below the board, else the board's probe, landed within 20
+// along its up axis.
 #include <cstdint>
 
 #include "collision/VolumeQueries.h"

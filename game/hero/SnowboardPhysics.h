@@ -7,6 +7,18 @@
 // board's orientation and the rider's lean come from the actor's
 // eSnowboardOrientation, whose downward probe is the only ground: the hull
 // never touches snow. Main thread only.
+//
+// eSnowboardPhysics (an ePhysics mode registered under eBasePhysics; fatal
+// without the orientation gadget): gravity only along the slope of the probe's
+// snow, the stick's side push built up over "leftStickMaxTime", the limit
+// pulled toward the stick or boosted by 20 a frame on SWAMP_WALL and falling
+// back over "maxSpeedTime", drag r squared (none below 5 % of the limit;
+// carving adds 2 |push| / limit on either side), camera-relative steering
+// toward the observer, walls deflecting the board along them with "wallHitLeft"
+// / "wallHitRight" (a standing board deflects nothing); the hero query leaves
+// snow out, the ground is the probe's hit within 40 below (any depth for
+// SWAMP_RAMP). The rider's lean is process-wide (eSnowboardPhysics::lean,
+// resetLean for fixtures).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

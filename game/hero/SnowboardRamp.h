@@ -5,6 +5,12 @@
 // board came on (the entry blend, during which the ground counts as ramp)
 // and then follows the stick within a limit. Near the spline's end the
 // board leaves on its last velocity. Main thread only.
+//
+// eSnowboardRampPhysics (under eSnowboardPhysics): "getSpline" binds the first
+// spline below the ramp mesh's "+" name (fatal otherwise) and "#" groups (none
+// above: a Gadget::warning), the board slides at "maxVelocity" with a side
+// offset fading over "maxOffsetDumpTime" then steered within "maxPathOffset";
+// at 0.99 it leaves on its velocity; a step of no time moves nothing.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

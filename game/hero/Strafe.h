@@ -5,6 +5,12 @@
 // the facing and the centre that the egg thrower names with "strafe_center";
 // eStrafePhysics is the walking-like mode and eStrafeJumpPhysics the jump
 // that keeps the strafe facing. Main thread only.
+//
+// eStrafeTarget (the facing: initial while "constrain", else turned toward the
+// "strafe_center" target by "actorYawStep" x dt at most), eStrafePhysics (flags
+// and drift from the stick, root motion or "velocity" capped on diagonals) and
+// eStrafeJumpPhysics; without a target, a Gadget::warning and the saved
+// rotation.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -8,6 +8,20 @@
 // state's delay ("ctrl.noSteeringTime") has run out, which the script hears
 // as "steeringOK". The parameters are the active state's string values,
 // read at every state entry. Main thread only.
+//
+// eSwampRidePhysics, the swamp ride (an ePhysics mode with its own hull, radius
+// 50, when the actor has none; state values "ctrl.turningInertia" ...
+// "ctrl.noSteeringTime", read at state entry; status and event "steeringOK"
+// once the delay, counted on the raw step, has run out). The motion: steering
+// and forward forces, the ground query at the start (floor mode on SWAMP_FLOOR,
+// else wall mode), the smoothed slope normal (straight up on ground at least
+// 0.9 upright), the speed limit (+2 / n.z on level or downhill ground, -1 / n.z
+// climbing a side in wall mode, held to "ctrl.minimumV".."ctrl.maximumV" at
+// once), the climb bent back along the channel by 0.01 a frame, the yaw along
+// the velocity tilted with the ground, a tenth of the way a frame; the step
+// held to 0..3 and a step of 0 or less moves nothing. Its response: up to six
+// sub-steps of at most 5, each set on the ground the probe met below it, then
+// pushed out.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -4,6 +4,14 @@
 // splash emitters and its propeller, and remembers the ramp being jumped.
 // The boat's movement mode (eWhalePhysics) reads and drives it every frame.
 // Main thread only.
+//
+// eWhaleManager, the boat's companion (fatal "'eWhaleManager' needs
+// ePadGadget!", "no bone : '%s'"): the bone lean through attachExtraRotCtrl,
+// the collision radius, the ramp being jumped, the propeller (setRate 5 x
+// throttle) and the two splash emitters, which it drives through the effects
+// seam (taken only of particleEmitterClass(): eParticleEmiter once registered,
+// a plain group until then). Restart puts the boat at the hero's initial
+// transform (world included).
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"
