@@ -5,6 +5,20 @@
 // events when the animation passes two frames (eAnimNotyfier), and a log of
 // an external scene's animation time (eAskXRefAboutFrame). None stores
 // anything of its own: each record is the plain gadget record. Main thread.
+//
+// The actor utility gadgets, each stored as the plain Gadget record.
+// eDisableGeo ("disableNode"/"enableNode" by eString2 name, the node updated at
+// once when enabled; "disableMe", "enableMe"; always -1), eCollisionCtrl (the
+// meshes' no-collide 255, or 0 only where the set has a box tree),
+// eVisibilityCtrl (on state entry "visibility.show" shows or hides the meshes
+// only and sets the actor's no-collide 0 or 255; unpauses an emitter
+// "KillParticle"), eAnimNotyfier ("notifyFrameA"/"B" when the step of the
+// newest state's time modulo its track's length covers the frame, both ends
+// included), eAskXRefAboutFrame (begin needs "misc.xref", "misc.mesh" and the
+// manager's target of build path + mesh + ".ar"; a weak link to the target's
+// root pivot; "inRange" writes its pitt and citt). The plain walks
+// turnOffCollisionNodes, turnOnCollisionNodes, hideNodes, unhideNodes take a
+// class.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

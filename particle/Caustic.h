@@ -4,6 +4,13 @@
 // through a cycle of 32 caustic frames as the scene runs, so that every
 // surface of those materials flickers together, wherever it is. Main
 // thread; the frames come from the scene cache.
+//
+// eCaustic loads "misc/caustic/caust00.tga" .. "caust31.tga" through the scene
+// cache and at every begin puts one new texture into map 0 of every geometry
+// material of the current scene whose surface property is 3 and whose map 0 is
+// set; update moves the phase by 1.2 a tick modulo 32 and points the texture at
+// frame trunc(phase). The draw context binds a texture object again only after
+// another one, so the new frame shows once anything else was bound in between.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

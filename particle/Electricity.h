@@ -7,6 +7,13 @@
 // hides the bolt on "enableElectricity"/"disableElectricity" and can play
 // its sound. Times are in ticks of 1/30 s. Main thread; the modifier runs
 // inside the draw of the bolt.
+//
+// eElectricity builds the mesh "Electricity" (four strips of 2n vertices, n at
+// most 1024), its bound, the actor's cube collision box and, with "emitSound",
+// an omni emitter; its cycle sends "isNotActive"/"isActive"; the messages
+// answer -1. eElectricityModyfier rewrites the positions before each draw from
+// the program-wide lightningNoiseTable (the fractal noise at 0..255, refilled
+// by every init; fixtures save and restore it) and the current scene's _time.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

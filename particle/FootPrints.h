@@ -6,6 +6,24 @@
 // tilted to the slope and hung under the ground's transform so that it rides
 // along with moving ground. Every print is cloned and prepared at begin;
 // a step only moves and re-parents one. Main thread only.
+//
+// eFootPrints (plain Gadget record). Begin reads "meshName" (default
+// "zibFootPrint.ar") through Cache::getPrivate from the build path, deep-clones
+// it and builds a ring of "numPrints" + 1 "footprintXform" transforms around
+// its first mesh (collision box removed, NF_NO_COMMIT, prepared for drawing;
+// more than 256 is the gadget error "numPrints %i: a ring holds at most 256
+// footprints"), finds "boneName1"/"2" (fatal "eFootPrints: actor %s: node
+// \"%s\" not found. !"), hangs a private "particle/<name>" copy per foot for
+// each dust name (sand has none) and takes the state's eHistory.
+// "addFoot1"/"addFoot2" (answered 1): with the history, the dust of its ground
+// record's sound tag restarts and only sand (1) and snow (0x8000) go on; a
+// vertical trace (16 above to 32 below the foot, water and hurting ground
+// skipped) over the history's ground node, or else the actor box's overlap
+// list, puts the next ring entry 4 above the ground, tilted to its normal and
+// under the ground's nearest transform (or its group) with NF_UPDATED cleared,
+// its world set there once (so it is drawn where it lies). Within 16 of the
+// last print only three more prints are placed; restart takes the prints off
+// the ground and moves the last place away.
 #include <cstdint>
 
 #include "collision/FreeDirTrace.h"

@@ -6,6 +6,13 @@
 // shrinks an emitter through the size and alpha factors.
 //
 // Costs: one advance per emitter and frame, four curve evaluations.
+//
+// eGlobalCtrl, an emitter's clock (time without wrap, fmod cycle of _duration,
+// finished when a cycle that does not loop reaches it) and its outputs
+// eGlobalCtrlOutputs (size = curve x size factor x scale, alpha, spare, speed =
+// curve x factor x size); setDuration moves the last keys without rebuilding
+// segments; its record resets alpha factor and scale to 1 after every read or
+// write.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -7,6 +7,16 @@
 // node, eased by "timeBase"; on arrival their emitters finish, and a few
 // seconds later the nodes are hidden. The flights move after each scene
 // update. Main thread only.
+//
+// eLisajoux (shared by copies, a post-update callback): "numCurves" x
+// "numCurveXforms" (at most 256) private copies of "particleName" under
+// "Lisajous" transforms in the scene group "lisajoux: <script> / <gadget>";
+// "attachTo" (processed, answered not handled; ignored without groups) starts
+// the next group round robin; the flight eases ("timeBase") from the curve
+// around the node onto the hero + 30 (or "goUp" above the node), finishes the
+// emitters (first child, kind-checked) at f >= 1 and hides the nodes past f 4;
+// a group whose node died ends at once (weak handle). Needs the hero through
+// theGameFlowHooks.getHero.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -5,6 +5,19 @@
 // copies are ordinary scene nodes under the trailed node, drawn by the normal
 // scene draw; the gadget rearranges the tree at begin and end and only moves,
 // shows and fades the copies in the scene's post-update callback. Main thread.
+//
+// eOMB (a Gadget and an ePostUpdateCallback, plain record): begin moves the
+// children of the trailed node ("rootNode" prefix: a group, else a geometry
+// wrapped in "#omb_dummy_root"; empty: the actor, or its only child when that
+// is an environment; fatal "%s not found.") under the transform "#original" and
+// adds "numSteps" - 1 (at most 20: fatal "_numSteps out of range [1..%i]")
+// hidden deep clones "#copy#%i" without collision whose opaque materials are
+// replaced by blended copies (convertMaterialsToBlended). After each scene
+// update the copies take the recorded world transforms of the earlier updates
+// at alpha "masterAlpha" x i / (K + 1) (scale x t^(1/4) with "useScale"), then
+// the original's is recorded; a hidden or disabled actor, alpha <= 0, "clear"
+// and restart clear the trail; end restores the tree. Seed
+// fuzz/corpus/archive/particle-footprints-trail.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,6 +1,9 @@
 #pragma once
 // One particle of a particle set, and the age keys through which the set
 // hands its live particles to the per-particle controllers.
+//
+// The 64-byte eParticle and particleAgeKeys (2048 keys of the set being
+// updated).
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -11,6 +11,15 @@
 // for a turn or a wobble one sine and cosine; nothing is allocated. Every
 // table of a controller is read at the place computed from one of them, so
 // apply needs them baked alike: one that is not is a fatal error.
+//
+// ePosCtrl, eColorCtrl, eRotCtrl, eOscilationCtrl: bake(life) then apply over
+// the live particles; table place j = (key x N) >> 16 in 64 bits from the key's
+// low 16 bits, fraction over 65535 (position, rotation) or 65536 (colour,
+// oscillation); every table of a controller must have the lead table's length
+// ("X::apply(): tables not baked" otherwise). Angles go through truncateAngle
+// and sinCos16. A position record below version 59 holds a fourth curve, read
+// and dropped. Seeds fuzz/corpus/archive/particle-*-ctrl* (the v58 position
+// record among them).
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -12,6 +12,18 @@
 // because they follow the camera. The draw is one glDrawArrays over client
 // arrays: no per-particle state change, no display list. Nothing is
 // allocated per frame; only setCapacity sizes the arrays.
+//
+// eParticleGeometry, the base of the particle sets and flakes: per-particle
+// centre and size, colour and rotation (sine, cosine) and four corners each of
+// position, colour and texture coordinates (TArrays sized only by setCapacity,
+// which resets every entry); buildQuads faces the draw context's observer (the
+// first two rows of its rotation) and, inside an instanced external scene
+// (xrefInstanceWorld), moves centres by the instance's matrix and scales sizes
+// by its first column; innerDraw draws them in one glDrawArrays(GL_QUADS) under
+// the view matrix alone (unlit inside an environment, wire under the wireframe
+// switch, back faces culled, 2 triangles a particle in the statistics). Clones
+// are empty, and only the eGeometry record is archived (seed
+// fuzz/corpus/archive/particle-geometry).
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"

@@ -11,6 +11,22 @@
 // each particle's key once per frame into particleAgeKeys, which the
 // controllers index with integer arithmetic. Sets that are not drawn are not
 // updated at all.
+//
+// eParticleSet (NoVFC), a pool of at most kMaxParticles records sized to
+// _maxCount; it hangs under an emitter group that implements
+// particle/ParticleSource (eParticleSource: clock, advanced flag, distance
+// fade, birth shape, prewarm start, world scale), found by dynamic_cast of the
+// parent. spawn wants trunc(rate x T - expired) capped at the maximum (one-shot
+// sets: the maximum in all), keeps 1 - (1 - density) x fade of it, births
+// spread across the step, random draws in a fixed order, lives at least 1 tick;
+// ageParticles writes keys (clamped to 0..65534) into particleAgeKeys and swaps
+// the expired out; innerDraw updates once per eDrawContext::_frame (controllers
+// then buildQuads), so an unseen set fills and stops. resetParticles(true)
+// prewarms looping sets 225 x 2 ticks. Record: refused (archive fatal) unless 0
+// <= live <= max <= 2048, pool count = max and 0 < life <= 65535 (a baked
+// sample a tick, beyond the age key's 65535 steps); under
+// setLowQualityParticles (the "-lqae" flag) maxima above 8 load at 1/2 (up to
+// 128) or 1/4 with the rate. Seed fuzz/corpus/archive/particle-set.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

@@ -9,6 +9,28 @@
 // Costs: rings and splashes are made once at begin and recycled through free
 // lists; a tick is one vertical trace over the box's overlap list and a walk
 // over at most 61 rings and 11 splashes, with no allocation.
+//
+// eRain (an eSnow whose own dispatcher forwards to the flakes') and
+// eRainSoundCallback. begin() runs once (the callback is the mark): it plays
+// "ambients//rain.wav" on the scene's ambient emitter with the callback, builds
+// 61 ring transforms ("rainDrop", the first eTriMesh of a private copy of
+// "rainDrop.ar" without its collision box) and 11 splash transforms
+// ("rainDropParticles" over a copy of "particle/deszcz_krople.ar", both through
+// Cache::getPrivate(name, loadSceneArchive)), gives the node an interactive
+// collision box (-612, -512, -400)-(512, 512, 150) that collides with nothing,
+// and attaches an eEnvironment "Rain group" to the scene. update (none without
+// the application's observer or the game flow's hero) plays the sound once
+// after each reset, recentres the box between hero and observer, sets the
+// callback's target to the system alpha, traces one random column of the box
+// down with eVerticalTrace over its overlap list (the highest crossing), lands
+// a ring (alpha above 0.95) and then a splash where it hits (rainRingRotation:
+// a downward normal counts as the opposite one), and ages the pools (rings 16
+// ticks, splashes 15; expired ones go back to the free lists). A splash copy
+// whose first child is no eParticleEmiter starts no splash (one warning). The
+// callback eases current volume 0.9 / 0.1 toward the target and sets the
+// sound's volume to (0.79 + 0.2 sin 2t) x current, nothing once equal. The
+// library links collision for the box and the trace. Seed
+// fuzz/corpus/archive/particle-flakes.
 #include <cstdint>
 
 #include "audio/Emitter.h"

@@ -6,6 +6,15 @@
 // every scene update it is put at the observer ("inheritObserverPos"),
 // pushed "offset" along the view direction, and only then animated, so its
 // own animation runs at its final place. Main thread only.
+//
+// eSkyManager, the sky actor's gadget (a post-update callback): the actor must
+// be the current scene's child (gadget error "Parent transform must be scene."
+// with the three addresses and paths); it becomes child 0, with "altDepthFar" >
+// 0 inside a new eDepthless (children re-attached in descending byte order,
+// "sun / sun" renamed, pass 2 nodes moved to pass 1, meshes boxed ±1e9 with
+// fixed box and static bound); with "inheritObserverPos" it leaves the scene's
+// update and is placed at the application observer ("offset" along the view,
+// "allowZMovement") and then updated after every scene update.
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -15,6 +15,24 @@
 // every serialisation rebuilds the flakes from the class constants with
 // fresh random states (three draws per flake), and names the node "Snow". A
 // clone keeps its class and settings and rebuilds its flakes as a load does.
+//
+// The ambient flakes eSnow and eLavaFlakes, eForrestFlakes, eBubbleFlakes,
+// ePlanktonFlakes (all NoVFC, one dispatcher: "showSystem", "hideSystem", and
+// the class-level option "-lqae", which sets setLowQualityParticles). Class
+// constants only (flake count, group size, cycle T, fall g, box S, vertical
+// offset, follow divisor k, speed spread v); the record is the geometry's, and
+// every read or write runs initFlakes: under "-lqae" the count halves again
+// each time (kept as written), three draws per flake, then the subclasses' slot
+// colours and sizes; the bound sphere has radius 1000000 and the name becomes
+// "Snow". innerDraw fades the system alpha toward the target (out 0.1 x dt, in
+// 0.02 x dt, dt eScene::currentStep(); disabled below 0.0001 with a target
+// below 0.01), then buildFlakes lays out whole groups of group size / 4 flakes
+// (so the group sizes 10 and 5 handle 80 of 100) around the draw context's
+// observer and _animTime: the box pattern shifts by C / (S k), flakes whose
+// base is not in front of the view plane are packed out, the others take four
+// slots. Drift angles go through binaryAngleOfDegrees and sinCos16, finite for
+// any game time. createMaterial (nothing calls it) reads the class's texture
+// with eBitmap::load. Clones are plain particle geometry.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

@@ -9,6 +9,15 @@
 // The slots live in the scene group "waterCirclesGroup", built by the first
 // gadget to begin in a scene and torn down by the end of the last gadget
 // that uses them; a new scene gets its own. Main thread only.
+//
+// eWaterCircles and its ring sets eWaterCircle. The five splash slots belong to
+// the scene: eWaterCirclesPools (an eEnvironment named "waterCirclesGroup",
+// found by name and C++ type, not registered) holds them, the free-slot list,
+// the ambient emitter and the splash sample, and counts the gadgets that began
+// with it; the last one to end tears it down, and a gadget that ends or
+// restarts returns its slot. A new scene builds its own (no program-wide
+// state). "numCircles" at most 256. Seeds
+// fuzz/corpus/archive/particle-depthless, particle-sky-lisajoux-ripples.
 #include <cstdint>
 
 #include "audio/Sample.h"

@@ -7,6 +7,13 @@
 // steps of 10, else 0). It also shows the match score, the hero's points
 // against the gnome's, in a frame at the top of the overlay. The archive
 // record is the gadget's. Main thread only.
+//
+// eBaseball (an ePowerBar), the ball-throwing game: "startBaseball" sweeps 5 x
+// dt a tick (fill rate 1000), the bar shows |100 - s|, "enableBallThrow" once
+// at s >= 100, "fire" at a positive debugFrame, "finishBar" past 200;
+// "getResult" grades (150, 200] in steps of 10 as 1..5, else 0. The frame
+// "RamkaSrodkowa" (180 x 72 at (213, 6)) and the 10-glyph score fields ("%.2i",
+// ":" and "%.2i" at scale 0.45) hang on the bar's parent and go at end.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -9,6 +9,25 @@
 // "celownikGroup". The thrower ("eagle") and the map are only named here:
 // a node destroyed meanwhile reads as none. Ticks of 1/30 s. Main thread
 // only.
+//
+// eBombaExplodujaca, a balloon bomb flying its actor on one sine arc (height
+// maxHeight, else D/4 in [128, 512]) to a node ("flyTo"), the navigation point
+// of the thrower's (eagle's parent) eNPCMap nearest the hero's predicted place
+// that the application's observer sees (more than 128 in front of the plane
+// through its position along _forward; point 0 bounds the distance even unseen;
+// the nearest when none is seen), a named point, or a walkable cell ahead of or
+// under the hero ("flyToMap", else "cantFly"); the hero stands when his world
+// and previous world lie under 5 apart (prediction -32). Pace: D/20 in [60,
+// 150] a tick, D/flyTime, or D; a flight arrives within 1e-4 of progress 1
+// (float rounding of T/D would add a tick), one shorter than 1 arrives at once;
+// "targetReached" is told after the bomb is placed on the target. Every fly
+// message needs a thrower (a warning, no flight and, for "flyToMap", "cantFly"
+// without one); thrower and map are weak links; "isNearBomb" (within 512 of the
+// target) is false before any flight. The aim marker "celownik" (the cached
+// "bomba_celownik.ar", cloned, without its mesh's alpha track) sits under the
+// scene's eEnvironment "celownikGroup", run-time (NF_NO_COMMIT) and hidden
+// between flights and by a restart; a begin again and the destructor take the
+// old marker out of the group.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -8,6 +8,20 @@
 // best time on the overlay under the scene's "OrthoNode", and tells its actor
 // "runFinished" in every tick from the last lap on. The archive record is
 // the walker's. Main thread only.
+//
+// eBonusBieg, the bonus running race against "+rybak", "+gnom" and "+bosman"
+// (each with its own eSplineWalk; a missing one is a console line on standard
+// output and is left out of the place). Best time in theGame's persistent float
+// floatID (179999 = none; a slot outside 0..31 is the gadget's fatal error
+// naming it, so the save is never written past its table), written at once by
+// "setBestRecord"; place = 1 + rivals whose trunc(parameter + laps) +
+// projection is ahead, frozen past progress 2.99. A rival's projection runs
+// forward on the player's spline in steps of 3 x dt of the current scene, at
+// most ceil(length / step) + 1 of them (one lap), then keeps its parameter.
+// Eight 30-glyph "BiegTextField"s and three frame quads under "OrthoNode" (end
+// takes the fields off; a begin again or the destructor the frames too);
+// "runFinished" every tick from the last lap on; the animation rate follows the
+// speed.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -4,6 +4,10 @@
 // the Root bone about the vertical axis, out over T ticks and back over the
 // next T, until "disableRot". The archive record is the gadget's alone.
 // Main thread only.
+//
+// eKolec, spikes rocking their "Root" bone (one draw per message; a rocking
+// time that is not positive is refused with a warning, its draw still taken;
+// the angle wraps through truncateAngle).
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -6,6 +6,10 @@
 // positive, and the actor's own scale. With ignoreRotation only the place
 // follows. "unlink" lets go. The archive record is the gadget's alone.
 // Main thread only.
+//
+// eLinkToObject, an actor glued to a transform (SRP inheritance off while
+// linked; rotation eased over rotationMaxInterpTime ticks; its own world scale,
+// read before the target's scale shows).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -7,6 +7,24 @@
 // actor "ZIBWin" or "ZIBLost" in every tick while the outcome holds. The
 // achievement watcher reads the race time of the boat "bosman1" through the
 // race hooks. The archive record is the walker's. Main thread only.
+//
+// eMotorowki (an eSplineWalk, family "eMotorowki"), the motor-boat race. Every
+// boat projects its actor onto the track spline of "setTrackSpline"
+// (projectOntoSpline, tolerance 1, from its last parameter; a jump above 0.5 is
+// a lap) into its row playerID of the program-wide four-row eMotorowki::race
+// table, which only "setTrackSpline" resets (a row outside 0..3 is the gadget's
+// fatal error naming it). The processHero gadget builds the HUD under
+// "OrthoNode" (held as a weak link; fatal "Cannot find ortho node in actor %s"
+// without it): three frame quads ("ramkaPrawa", "ramkaLewa", "ramkaSrodkowa")
+// and five 25-glyph "WyscigTextField"s (wrong way, lap, place, try again, time;
+// end takes the first four off the overlay, a begin again or the destructor the
+// rest; a restart writes the wrong-way text back after "hideTexts" emptied it),
+// and each tick counts the hero's laps (never below 0), the wrong way (shown
+// below -90, hidden above 30 of signed distance, held for the 30 ticks after a
+// restart), the clock ("%.2i:%.2i:%.2i" of minutes, seconds and hundredths) and
+// the place (placeAt: rows strictly ahead), and tells the actor
+// "ZIBWin"/"ZIBLost" in every tick while they hold. It answers the level list's
+// "getItemToCollectTypeTo" with 0x03e80700.
 #include <cstddef>
 #include <cstdint>
 

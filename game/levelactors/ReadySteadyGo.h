@@ -7,6 +7,14 @@
 // hang first under the scene's first overlay; a scene without one shows
 // nothing, but the voices and "go" still run. No statuses. The archive
 // record is the gadget's. Main thread only.
+//
+// eReadySteadyGo, the race countdown: on "start" three translated words 25
+// ticks apart at the overlay's centre (scale 0.2 t, alpha 1.2 - t / 25), their
+// voices "voices_<language>/firefly/{ready,steady,go}.wav" on the scene's
+// ambient emitter (a weak link), "go" to the actor once the third word falls
+// below alpha 0.8, the end at alpha 0. Its three 15-glyph fields go first under
+// the scene's first eOrtho2D; without one it warns once at begin and runs the
+// voices and "go" alone.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

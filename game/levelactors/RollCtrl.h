@@ -6,6 +6,10 @@
 // 1 y, 2 z, all negative). With a pad gadget the lean also follows how far
 // the stick is pushed sideways. The archive record is the gadget's alone.
 // Main thread only.
+//
+// eRollCtrl, a lean by the turn since the last update (d = previous x axis .
+// current -y axis, roll clamped to maxRoll x 0.017444445) about the axsis axis;
+// an axsis outside 0..2 leans nowhere and warns once.
 #include <cstdint>
 
 #include "app/PadGadget.h"

@@ -9,6 +9,17 @@
 // its node faces its direction, pitched with it. Boids use no NPC map and
 // collide with nothing. The archive record is the gadget's alone; any status
 // query is fatal. Main thread only.
+//
+// eBoids, one gadget per swarm (the Gadget record): at its first begin up to
+// 256 copies (eCloner with shared controllers) of the last child actor (child
+// meshes give the box and leave) or of an actor made from the inline text
+// around "boidName" (held to file-name characters first), or a scene file; a
+// box thinner than 2 is refused; every begin scatters the child actors with the
+// shared random generator. Each tick (step capped at 1.1) each boid in turn,
+// seeing the earlier ones moved, steers by its 8 lowest-index neighbours
+// (findNeighbours, virtual: the benchmark's grid search overrides it), the box
+// faces, the hero (no flight within 1e-3) and the actor's drift, clamped to the
+// box shrunk by 1; its speed factor sets its animation rate + i/100.
 #include <cstdint>
 #include <vector>
 

@@ -2,6 +2,9 @@
 // The directional lunge: on each state entry the whole actor swings toward
 // the hero, at most 80 degrees over 15 ticks, and back onto the rotation it
 // had over the next 12.
+//
+// eDirAttack, the lunge toward the hero on each state entry (at most 80 degrees
+// over 15 ticks, back over 12; nothing without a hero).
 #include "core/math/Quat.h"
 #include "jix/Gadget.h"
 

@@ -2,6 +2,10 @@
 // Script questions about where the hero, or the camera, lies relative to an
 // actor: left or right, front or back, top or bottom of the actor's three
 // planes, and how far from them. Moves nothing.
+//
+// eDirectionCtrl ("dirCtrl"), where the hero or the observer lies against the
+// actor's three planes (local or world per "useLocalSRP"); camera statuses
+// false without an observer.
 #include "jix/Gadget.h"
 
 class eTransform;

@@ -6,6 +6,20 @@
 // free-space cylinder, a pause tick and one smoothing tick. The cells the
 // rectangle had at begin are written back at restart and end. All upgraders
 // share one list of the scene's maps, collected at the first begin.
+//
+// eEnemyMapUpgrader, the run-time rebuild of an areaWidth x areaHeight
+// rectangle (range -w/2 <= x < w/2) around its actor's cell ("regenerateMap":
+// seed tick, one flood step a tick with its own trace 128 down from 16 above
+// and an eIA cylinder (the generator's eCylinderIA that ignores collision
+// primitives), pause, one in-place smoothing tick, "isRegenerationFinished");
+// begin chooses the first map of the shared list (findEnemyMaps, collected at
+// the first begin, emptied at every end; forgetEnemyMaps for fixtures) that
+// holds the actor or a corner of its rectangle at 48 units per cell, and saves
+// the rectangle, written back at restart and end. The column range is held to
+// the grid per rebuild in locals and the visited index is checked; the
+// rectangle's size is the one of begin. Under an animated transform it warns
+// once and stays idle (never finished); the map pointer is not counted (NPC
+// actors live under their map). Its record is Gadget's.
 #include <cstdint>
 #include <vector>
 

@@ -7,6 +7,20 @@
 // local transform itself (the actor's transform controller is released) and
 // never moves it in x or y. The archive record is the gadget's alone. Main
 // thread only.
+//
+// eFloatObject, an object floating under the hero (the stepping eFloatMsgs of
+// the hero's movement; sinking and emerging damped waves, lean, wobble; it
+// releases its actor's transform controller and writes the local transform
+// through the nearest transform ancestor; no hero or no such ancestor: no
+// motion; numCycles, totalTime, objectLength or emergeTime <= 0 refused at
+// state entry with a warning and the default; reads the hero through
+// theGameFlowHooks.getHero, so npc links app), and eFloatCtrlObject, the raft
+// (an eCommitable on the current scene's commit list from begin to end; a weak
+// link to the first spline node under the actor's parent or grandparent; its
+// obstacle query eFloatIASph counts a hero-answering collision primitive as hit
+// without a shape test and skips water meshes; spline points in the node's own
+// coordinates are compared with world positions as they are, so rafts' splines
+// sit under identity transforms). Both records are Gadget's alone.
 #include <cstdint>
 
 #include "anim/BezierSplineNode.h"

@@ -3,6 +3,13 @@
 // by root motion: it steers at a smoothed goal pushed off costly cells by
 // the map's flow force, turns at a limited rate, slows down in sharp turns
 // and, with collisions on, refuses steps onto blocked cells ("collide").
+//
+// eFollowWPF, the follower (a weak link to its target, the hero at state entry
+// or a "setTarget" node; a smoothed goal, target minus 64 x getFF(p, 2, true),
+// weighted by "ctrl.inertia"; its own speed factor drops 0.05 a tick in turns
+// beyond a quarter of the limit, which grows by (2 - factor); "collide" on a
+// blocked step; the goal sphere under "?" is drawn with the application's draw
+// context).
 #include "core/lang/WeakLink.h"
 #include "game/npc/PathCtrl.h"
 #include "scene/Transform.h"

@@ -3,6 +3,9 @@
 // named booleans (semaphores) that the group gadgets offer to scripts. Every
 // map embeds one and stores its members with it; semaphores are not stored,
 // so a loaded map has none until scripts set them again.
+//
+// eGroupManager, the members (weak links: a destroyed actor drops out) and the
+// semaphores (not stored).
 #include <vector>
 
 #include "core/lang/Object.h"

@@ -4,6 +4,13 @@
 // NPC's heading and a line tangent to it toward the next way-point; the
 // movement controllers ask for the point, direction and speed factor at the
 // distance travelled. Points carry z = 0: callers put them on the ground.
+//
+// eNPCPathSegment, eNPCSegmentLine, eNPCSegmentArc and eNPCPath, arcs and lines
+// with z = 0 queried by distance (point, end, speed factor, direction, length);
+// addArcAndLine (exact trigonometry: a binary-angle quarter turn would put a
+// target on the circle inside it; sweeps above 359 degrees dropped to 0; a
+// target within 1e-4 of the centre gives only a line; a reference radius <= 0
+// gives factor 0.9), isWalkable and the debug polyline draw.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -3,6 +3,15 @@
 // which navigation point of the actor's map to go to next. Every call of
 // selectNaviPoint advances the choice, so callers ask once per leg. The
 // selectors store nothing but the Gadget record.
+//
+// The navigation-point selectors ("navi"; eNaviCtrl abstract, Gadget record
+// only): eEnumNavi (the "navi.name" prefix's points in byte-wise name order,
+// wrapping with "isOverflow"; at most 256), eRndNavi (at random from
+// nextRandom, never the last one twice), eRndMapNavi (its own unattached point
+// "RandomNavi" on a random free cell near the start, 20 tries, then a cross
+// search held to the grid), eNearestNavi (nearest to the hero beyond
+// "minDistant", optionally not near another "krab" actor; none on a map without
+// points). Every selectNaviPoint advances the choice.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

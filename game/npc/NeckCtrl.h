@@ -5,6 +5,17 @@
 // or the actor, with an optional wobble. The script keeps its names: the
 // "pitch..." keys and properties govern the horizontal angle and the
 // "yaw..." ones the vertical angle.
+//
+// eNeckCtrl, an eLookAtCtrl that turns its bone toward the hero (plus
+// "localTargetOffset.*" in the hero's axes) or a "setTarget" node (a weak
+// link): a horizontal angle (the "pitch..." names, setRotationAngle) and a
+// vertical one (the "yaw..." names, composed onto the extra rotation each
+// tick), each times its multiplier truncated to a whole number and held to its
+// limits (±45 degrees, 8192 units), measured from "referenceBone" (else the
+// actor) 100 above the target, an optional wobble;
+// "activate"/"deactivate"/"enablePitch"/"disablePitch"; "heroInsight" (the
+// hero's local position against the bone's world one); the "boneName" key is
+// required.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"

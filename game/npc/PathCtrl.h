@@ -4,6 +4,22 @@
 // subclasses ground placement, clamped turning and the speed ramp. Scripts
 // ask it about the hero, the NPC map and the actor's heading. Abstract: only
 // subclasses are created.
+//
+// ePathCtrl ("ctrl", abstract), the base of the NPC movement controllers:
+// placeOnGround (ground probe, else the map's heights smoothed 0.9/0.1; no move
+// off the map or without a map; falls by the fall velocity, which grows by
+// gravityFactor per tick), turnToward (16-bit heading clamped to maxTurnAngle
+// per tick), rampSpeedFactor, getOwnerCtrlSRP (root motion),
+// "rotate"/"restartPosition" and the hero, map and turn statuses (every hero
+// status false without a hero; the hero comes from theGameFlowHooks.getHero, so
+// npc links app; under the debug key '<' "heroInside" draws white spheres of
+// its radius and of 32 around the actor into theDrawContext). Level authoring:
+// "heroInsight"/"meInsight" and eDirectionCtrl's local mode compare the hero's
+// local position with the actor's, right only while maps, splines and the hero
+// sit under identity transforms. On the map alone (no ground probe) placing on
+// the ground smooths from the reference height, or from the actor's own height
+// when that is lower (the walker passes its probe's start, 32 above it, which
+// would lift it 288 over the map's ground).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -4,6 +4,10 @@
 // and, near its point, turning to look at the hero. It sends its actor the
 // event "goalReached" in the tick it reaches a point. Its record is the
 // walkers' (the base controller's).
+//
+// ePlaszczka, the swimmer (an eWalk, its record): straight at each point, 30 x
+// dt slowing inside 256, banked, looking at the hero inside 512 of its point;
+// sends its actor "goalReached"; a state entry only takes the heading.
 #include "core/math/Point.h"
 #include "game/npc/Walk.h"
 

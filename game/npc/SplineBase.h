@@ -8,6 +8,19 @@
 // that follows a spline hint takes its getPosition as the target. The archive
 // record is the gadget's alone: the spline is found again at begin. Main
 // thread only.
+//
+// eSplineBase, the spline follower gadget base (begin binds the first spline
+// node below the owner's nearest ancestor not named "#...", whose name begins
+// with that ancestor's, fatal "Cannot find spline attached to actor '%s'"
+// without one, unless "useDefaultSpline" is false; with the state's
+// "<name>.takeSplineFromCtrl" the spline of the owner's ePathConstrainCtrl
+// inside its eSRPCombineCtrl, fatal "Cannot find pathConstrainCtrl attached to
+// actor '%s'" without one; "setSpline" and "setAtEnd" set both parameters and
+// put the owner on the curve facing along it; "isAtEnd" exactly 1, "isAtNavi"
+// the tag of the knot passed in the tick, both false unbound; update starts the
+// tick, getPosition the curve point in the node's space, getOwnerCtrlSRP the
+// root offset of an owner whose controller acts as a change (its current value,
+// unlike ePathCtrl's change over the step); the gadget record alone).
 #include <cstdint>
 
 #include "anim/BezierSplineNode.h"

@@ -6,6 +6,10 @@
 // flyer then glides back onto its spline along a cosine fade. The actor
 // pitches to its climb and turns smoothly toward its heading. The archive
 // record is the gadget's alone. Main thread only.
+//
+// eSplineFly ("fly"), always looping at the state's "<name>.speed" with height
+// and side offsets steered toward the hero (slower beyond 12000), the aim
+// messages passed on after acting, the cosine fade back.
 #include <cstdint>
 
 #include "game/npc/SplineBase.h"

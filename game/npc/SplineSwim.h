@@ -5,6 +5,11 @@
 // within a radius, and turns the actor smoothly toward the way it moved.
 // Positions are relative to the actor's parent transform, which it needs.
 // The archive record is the gadget's alone. Main thread only.
+//
+// eSplineSwim ("swim"), by speed or root motion, following the hero's height
+// and side in its parent transform's space within "maxRadius". Flyer and
+// swimmer do nothing unbound (the swimmer also without a parent transform,
+// warning once). All three keep the gadget record alone.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -5,6 +5,12 @@
 // window of the current track, as far as the NPC map allows: the quarters
 // of "maxDistant" that are free are measured once per state entry. Its record
 // is the base controller's.
+//
+// eStrafeCtrl, sideways along (reference rotation x (0, 1, 0)) x (0, 0, 1) by
+// root motion or over a frame window ("startFrame" < frame <= "endFrame", the
+// state's time modulo its track), limited to the quarters of "maxDistant" free
+// beyond 64 (map lines, cost 15, width 0.5) measured once per entry;
+// "canStrifeL/R".
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
 #include "game/npc/PathCtrl.h"
