@@ -3,6 +3,22 @@
 // ember fountain over the finish zone and the snow around the camera. The
 // media writer writes the two effect archives and their texture; the level
 // builder hangs the embers and the snow into the level.
+//
+// The effects are in tools/DemoEffects (gamemedia; the media writer and the
+// level builder make one call each): two effect archives whose root is the
+// emitter, their sets textured by the project's 16 x 16 "particle/demo_dot.tga"
+// (written by the TGA writer, read back into the archives): the sparks
+// "build/win32/particle/demo_sparks.ar" (one-shot ePointEmiter, cone 30, clock
+// of 60; one additive eParticleSet, max 64, rate 4, life 30, white to orange,
+// alpha 1 to 0, travel 3 to 0, size 8 to 2), owned by the enemy's
+// eParticleManager "sparks" (the particle name "particle/demo_sparks.ar" below
+// the build path, "maxNumParticles" 2, "attachToSceneRoot", offset 50 ahead and
+// 50 up), to which "strike" sends "attachTo" with the node reference "self"
+// ("."); the embers "particle/demo_embers.ar" (looping ePlaneEmiter) under the
+// PARTICLE proxy "embers" (file "demo_embers.ar": particle proxies load below
+// "particle/") 120 over the middle of the "finish" zone; and an eSnow "snow",
+// the scene's last child, whose material (additive) carries
+// "particle/demo_flake.tga".
 #include <cstdint>
 #include <string>
 

@@ -5,6 +5,33 @@
 // naming the level in the six languages and a song of its own. A finish
 // opens the level after it and shows the statistics; the last level's
 // finish rolls the credits, which lead back to the hub.
+//
+// tools/FlowMedia (in gamemedia) gives the hub (a board whose zone sends
+// "showLevelPanel" to its level changer, "isHub", the panel's level pictures,
+// lock and overlay compiled as the menu loads them) and the frames of the
+// levels after the courses (floor, start, two persistent medals, a finish zone
+// sending "activateLevelByIdx" and "showLevelStatistic", in the arena "start"
+// to an eCredits actor whose "finished" loads the hub; a loading picture naming
+// the level in six languages; a song from a score of its own; a level that
+// fills its frame names its writer in the frame table, which calls
+// demo::writeFrame with its nodes: tools/LakeMedia's lake west of the shore,
+// whose jetty zone makes the hero ("Boatman", extending "Hero") board its boat
+// state (eWhalePhysics, eWhaleManager, the corridor camera
+// eMotorboatCameraCtrl4 on the circles "boatPathL/R", "raceTrack",
+// "boatDirL/R") and whose start zone sends the three eMotorowki boats
+// "bosman1".."bosman3" racing their lanes, and east of the shore a course
+// (swamp channel under eSwampRidePhysics and the motor-boat camera on
+// "swampTrack", a ceiling of ears for eEarWalkPhysics, a platform whose
+// eGeoEdge "ledge" the jump grabs for eEdgePhysics) where the "director" actor
+// shows the second targets, the double camera target, a level camera, the
+// "kite"'s spline-hint camera on "kiteWay", the caustic and the torpedo sight
+// and rings the "bell" whose mesh holds box and directional emitters (the frame
+// log's lake part is zib2/LakeLog); tools/ForestMedia's forest with its
+// creatures (ForestCreatures: the NPC map "forestMap", flock, group, boids,
+// butterflies, jaws, root-motion walkers), spline followers (ForestSplines),
+// level actors (ForestActors), gadget actors (ForestGadgets) and the glue
+// between actors (ForestGlue), each actor's record in the frame log from
+// zib2/ForestLog).
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -4,6 +4,17 @@
 // the ice crystals of his timed task, the level's loading picture, song and
 // settings. The demo movie the story plays is mkavi's, written beside them
 // at build time.
+//
+// The third level, "snow", is tools/StoryMedia (in gamemedia; its texts in six
+// languages are tools/StoryTexts, in demomedia, which adds them to the language
+// file): a snowfield with pines, heaps and an ice rock, five
+// "scripts/crystal.def" pickups ("bonus_cristal"; each sends "crystalFound" to
+// "/*/snowman"), the snowman "scripts/snowman.def" (bones "snowmanHead" and
+// "snowmanJaw" for eSpeaking; eCinemaMode, eTextWriterEx, three speech eSnd
+// lines "voices/snow/firefly_NN.wav" whose recordings
+// "sound/voices_<lang>/snow/firefly_NNpc.wav" are written for each language,
+// eAskYesNo, the countdown eTimerGadget "clock", eScreenCounter, eDemoPlayer),
+// its finish line and zone, loading picture, song and settings.
 #include <string>
 
 namespace demo {

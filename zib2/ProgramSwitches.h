@@ -23,6 +23,33 @@
 // the snow course (SnowLog.h) and the forest's creatures and gadgets
 // (ForestLog.h), and last, while a menu page is open, the texts of its
 // shown items (" items" and each text in double quotes, UTF-8).
+//
+// The game program zib2 is built into build/<type>/zib2/, its media folder
+// beside it. main passes createProgramApplication to program_main (a factory
+// given there wins over the game flow's): zib2/ProgramSwitches
+// (eProgramGamelet, the product application eZib2Gamelet with the program's
+// test switches, which the product does not know: "-frames=N" quits after N
+// presented frames, "-shot=FILE@FRAME" (repeatable; without "@FRAME" the last
+// frame; "@load" the first level load's loading screen, through
+// loadingScreenDrawn) saves the back buffer with tgaSave before the product's
+// present swaps it, "-gd" writes the gadget reference with
+// writeGadgetReference; with ZIB2_INPUT_SCRIPT=FILE an eFakeInput is the input
+// system's maker and the script's rows "FRAME [SCANCODE ...]" set its held keys
+// and "FRAME pad X Y BUTTONS" its one pad's left stick and buttons at that
+// frame's present; under the script update gets a frame time of exactly 1/30 s,
+// and each present logs "frame N hero X Y Z medals M" (and " energy E" from the
+// hero's power-up manager, " state S" for the hero's innermost state, "ball X Y
+// Z" for a node named "ball" and "pushable X Y Z" for one named "pushCrate")
+// with printf, the engine's std::cout being silent).
+//
+// The program's frame log (under ZIB2_INPUT_SCRIPT) appends "enemy X Y Z STATE"
+// and " goal" in the frame the walker reports "goalReached", then "sparks N"
+// (the live particles of the manager's copies) and " at X Y Z" (where the last
+// started copy stands), "eye X Y Z look X Y Z up X Y Z fov F" (the observer the
+// frame was drawn with), and "crate X Y Z" with " floor" once the crate's
+// gravitation reports "isOnTheFloor"; tests/zib2/npc_demo_test.cpp (CTest
+// NpcDemoRun) reads it, sharing the program-run fixture of
+// tests/zib2/demo_run_fixture.h with demo_run_test.cpp.
 #include <cstdint>
 #include <memory>
 #include <string>
