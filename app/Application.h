@@ -33,6 +33,11 @@
 // draw statistics and the live-instance counters, nothing; the time-scale and
 // build lines; 'T' the texture sheet), drawProfiler (the 640 by 480 graph, 'M'
 // scale, 'E' labels, '#' pad trails, 'd' hides it).
+//
+// eApplication's virtual operations (createObserver, onKey, update, present,
+// openInput, tick, draw, loadObserver, saveObserver, parseOwnOption, init,
+// restart, endFrame, loadScene, ..) — the game application overrides them.
+// Filled by: game flow (eGameApplication, eZib2Gamelet).
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -16,6 +16,10 @@
 // refills and only then publishes the ring (an atomic pointer; fillHalf does
 // nothing before); stopStream waits while the stream's refilling is set before
 // it clears the ring; restartStream; removePlayer moves the last into the gap.
+//
+// eMixerPlayer::render(eMixBlock&) — one packet of music added into the mixer's
+// accumulators (a player joins with eMixer::addPlayer). Filled by: audio
+// (eMidiPlayer); tests' own players.
 #include <atomic>
 #include <cstdint>
 #include <vector>

@@ -38,6 +38,10 @@
 // list holding the boxes whose mins and maxes are passed as bit sets, each row
 // flipped by a set at each of its box's end points, eight partners per table
 // step; the overlap lists of old archives are rebuilt from fullOverlaps.
+//
+// eALBox::listsOnRebuild — the overlap-list rule of
+// eScene::rebuildOverlapLists. Filled by: eALZoneSensor overrides it (actors of
+// its collider script).
 #include <vector>
 
 #include "collision/AxisList.h"

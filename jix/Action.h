@@ -3,6 +3,10 @@
 // argument and is fired now or after a delay; a table fires several together.
 //
 // eExecable, eAction, eActionTable.
+//
+// eExecable — anything the event system runs later (its owner cancels what is
+// queued as it dies: eEventSys::cancelExecutable, cancelSender). Filled by:
+// eAction, AfterInstruction.
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"

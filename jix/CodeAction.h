@@ -3,6 +3,9 @@
 // with itself and a condition's calls visitBool; the answer 0 goes on into
 // the instruction's parts, 1 skips them, 2 ends the whole visit. The base
 // answers 0 to both.
+//
+// VoidInstruction::accept and BoolInstruction::accept call it; mbr::Enumerator,
+// verifier::Enumerator and CodeSlotCheck are visitors.
 #include <cstdint>
 
 class VoidInstruction;

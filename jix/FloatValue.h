@@ -11,6 +11,13 @@
 // The owner hands it the current scene's player at restart;
 // FloatValue::dispatch<&Owner::_member>(object, "N", message, default) composes
 // the field tokens of the tuning properties.
+//
+// FloatValue::dispatch<&Owner::_member> — the script interface of an embedded
+// blendable float: the owner's dispatcher asks it first and goes on with its
+// own messages when it answers -1; the owner calls setClock with the current
+// scene's player at every restart. Filled by: the gadgets that embed one
+// (cameras, full-screen overlays, light blinkers, spline walkers, the game
+// shell).
 #include <cstdint>
 
 #include "core/lang/Field.h"

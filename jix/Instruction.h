@@ -9,6 +9,12 @@
 // statement base: execute answers null or a ShiftRequest {target, scope,
 // ShiftParams}, dump; VoidInstruction::IC), BoolInstruction (evaluate;
 // BoolInstruction::IC), EmptyVoidInstruction, EmptyBoolInstruction.
+//
+// VoidInstruction::execute, print, dump, accept — the statement base the state
+// machine runs (a ShiftRequest asks the running state to shift);
+// BoolInstruction::evaluate, print, accept — conditions. Filled by: the
+// instruction classes (jix/ControlInstructions, GadgetInstructions,
+// ShiftInstruction, SendInstructions).
 #include <cstdint>
 #include <iosfwd>
 

@@ -10,6 +10,11 @@
 // The compiler holds one and supplies what only it knows by overriding: the
 // abstract gadgets it noted per state, and how a compile error at a token
 // is reported.
+//
+// InterfaceQueries::abstractGadgetCount, abstractGadgetClass, error — the
+// abstract gadgets noted per state (the base: none) and a compile error at a
+// token (the base: fatal "ParserError: %s\n%s" without the tokenizer's
+// context). Filled by: the compiler (Parser) overrides them.
 #include <cstdint>
 #include <string>
 #include <unordered_map>

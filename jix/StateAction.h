@@ -4,6 +4,9 @@
 // postVisit. visitWhen is for visitors that look at when-clauses: they call it
 // themselves on a state's clauses in declaration order. The base's
 // operations do nothing.
+//
+// eTraverseAction2, Actor::findGadget's finder, verifier::Enumerator and
+// verifier::CheckEnumMsg are visitors.
 class State;
 class When;
 

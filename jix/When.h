@@ -8,6 +8,9 @@
 // one), GadgetInstanceWhen (the actor's own instance in a slot; "<null>" for an
 // empty one), ActorClassWhen (an actor whose script is or extends the name),
 // ActorInstanceWhen (the actor of the name).
+//
+// When::printFilter, match — a clause's filter. Filled by: WorldWhen, MeWhen,
+// GadgetClassWhen, GadgetInstanceWhen, ActorClassWhen, ActorInstanceWhen.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>

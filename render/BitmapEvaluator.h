@@ -9,6 +9,11 @@
 // only; one read from an archive is attached to the bitmap that brought it at
 // the end of that bitmap's record; detachFrom, run by a dying bitmap, lets an
 // evaluator another bitmap still holds go of it).
+//
+// eBitmapEvaluator — procedural pixel sources: attach (records the outcome with
+// setAttached), evaluate (rewrites the pixels, clears _uploaded); the bitmap
+// bind runs attached ones when the animation time moved. Filled by: the image
+// evaluators (render/TexImageEvaluator); later the menu plasma effect.
 #include "core/lang/Object.h"
 
 class eBitmap;

@@ -1,6 +1,9 @@
 #pragma once
 // The camera controller an observer calls once per update to move itself;
 // the cameras derive their controllers from it.
+//
+// eCameraCtrl::updateObserver — moves an observer every update. Filled by: the
+// cameras (ePathCamCtrl and the game camera's controllers).
 #include "core/lang/Object.h"
 
 class eObserver;

@@ -18,6 +18,12 @@
 // current observer (key 'I': frustum, guard band, planes '1'-'6', '7'-'9', '-';
 // key 'G': the orthographic grid, in world space). getApplicationObserver is
 // the application's observer for billboards.
+//
+// eObserver::updateCamera (virtual) — the per-update move. Filled by: the
+// cameras (eCamera, eGameCamera override it).
+//
+// eObserver::controllerHook (virtual) — nothing in the observer. Filled by:
+// eCamera (its controller's secondUpdate).
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "core/math/Quat.h"

@@ -13,6 +13,11 @@
 // 't', 'b', 'l' leave caps or sides out, Q 2 and 3 draw open or silhouette
 // edges; without mesh it draws nothing), clipLightRay (near, far and guard-band
 // planes).
+//
+// eSimpleShadow::drawVolume, beginVolume, endVolume — a shadow volume kind
+// (drawn twice per draw, bracketed once). Filled by: eShadowVolume; the markers
+// and volumes are drawn in pass 1 by the shadow manager (eShadowManager,
+// eShadowCaster).
 #include <vector>
 
 #include "core/lang/Ref.h"

@@ -3,6 +3,9 @@
 // handed out shared or as private copies.
 //
 // Cache and loadSceneFile with the scene-file versions; loadXRefPivot.
+//
+// Cache loaders — eRef<eRefCounter> (*)(const char*). Filled by: loadXRefPivot,
+// Actor::load, compileScript.
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"

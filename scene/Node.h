@@ -10,6 +10,9 @@
 // eNodeFlags and its eALBox, and answers the script messages and the bubbled
 // collision events. NodeArchive.cpp holds the archive form and its version
 // conversions, NodeDebug.cpp describe and dump.
+//
+// eNode::loadOldBox — the node box of archives before 130. Filled by: eGeometry
+// overrides it.
 #include <cstdint>
 #include <ostream>
 

@@ -7,6 +7,9 @@
 // eTraverseAction2 and eTraverseMsg, actions.h findNode and the other searches,
 // the node utilities, getReadablePath and getSceneAmbientSoundEmitter,
 // NodeVisitor.h eNodeVisitor, the double dispatch of accept.
+//
+// eTraverseAction — whole-tree walks (answer 1 only at groups: at a leaf it
+// ends the parent's walk). Filled by: every subsystem's local actions.
 #include <cstdint>
 
 class eNode;

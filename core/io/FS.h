@@ -6,6 +6,11 @@
 // group stream is beginGroup, endGroup, alignGroup, isGroupOpen and the two
 // callback interfaces; the group-aware calls are openGroupFile, read,
 // getFileSize, closeFile, grabGroupData and loadFile.
+//
+// eFS::StreamProgressCallback — pack loading progress. Filled by: the loading
+// screen.
+//
+// eFS::FileOpenCallback — accepted, never kept or called. Filled by: nobody.
 #include <cstdint>
 
 namespace eFS {

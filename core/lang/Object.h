@@ -4,6 +4,9 @@
 //
 // eObject adds send, the kind test, Object::IC and eObject_SendCount;
 // eRefCounter addRef/release; eKindCast.
+//
+// eObject(const eObject&, eCloner&) — the cloning constructor (calls
+// eCloner::addPair). Filled by: the cloner.
 #include <cstdint>
 
 #include "core/lang/TypeInfo.h"

@@ -5,6 +5,10 @@
 //
 // eMenuMedia::useMedia, how a page binds the menu node's pictures (select bar
 // 0, font 8); the node implements it, tests pass their own.
+//
+// eMenuMedia::useMedia — a page drawing binds the menu's select-bar picture (0)
+// and font (8) through it, passed to draw with the menu clock. Filled by: menus
+// (eMenu; tests pass their own).
 #include <cstdint>
 
 class eDrawContext;
