@@ -6,7 +6,7 @@
 // hero, no progress). The in-game interface needs no hook: the pad gadget
 // sends "disableUI" and "enableUI" to the node "UserInterfaceGadget".
 //
-// The hooks of the game flow, menus and HUD (seams below); app/registerApp.cpp:
+// The hooks of the game flow, menus and HUD (docs/ARCHITECTURE.md, Seams); app/registerApp.cpp:
 // registerAppClasses() (eVibrate, the hooks of GameServices, AchievementWatcher
 // and AudioServices; installs getApplicationObserver).
 #include <cstdint>

@@ -4,8 +4,7 @@
 // steps, the soft attenuation curve of the initial attenuation, and the
 // velocity and volume curves. Every look-up limits its entry to the table.
 //
-// eSynthTables::get(), the decibel, soft attenuation, velocity and volume
-// tables, built on first use.
+// eSynthTables::get() gives them.
 #include <cstdint>
 
 class eSynthTables {

@@ -16,10 +16,6 @@
 // ground query and up to six hull queries a frame.
 // Sane: the rider never left the channel and went at least the minimum
 // speed a frame.
-//
-// The hero benchmark's "push" (a crate pushed along a lane between boxes) and
-// "swamp ride" (a ring channel) rows, without a peer: microseconds a frame,
-// queries a frame and a sanity check.
 #include <chrono>
 #include <cmath>
 #include <cstdio>

@@ -1,8 +1,6 @@
 #pragma once
 // A two-colour checker pattern, the placeholder image of run-time builders.
 // It has no class record of its own: archives store it as a plain bitmap.
-//
-// eCheckerboard (no class record of its own).
 #include "render/Bitmap.h"
 
 class eCheckerboard : public eBitmap {

@@ -2,7 +2,7 @@
 // A linear fog: an environment applies it to its subtree through the draw
 // context. The maximum only decides a one-time notice; it is kept in [0, 1].
 //
-// eFogEnv (linear fog, maximum kept in [0, 1]).
+// eFogEnv.
 #include "core/lang/Object.h"
 #include "core/math/Point.h"
 

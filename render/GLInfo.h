@@ -1,9 +1,6 @@
 #pragma once
 // A debug node that records the frame of its last frustum test and never
 // culls: its bound covers the whole world and its test always answers inside.
-//
-// eGLInfo, the never-culled node that records the frame of its last frustum
-// test.
 #include "scene/Node.h"
 
 class eGLInfo : public eNode {

@@ -4,9 +4,8 @@
 // their own, always seeded alike: the same values in every run, whatever the
 // rest of the program drew before. Arithmetic is in single precision.
 //
-// gradient noise over a lattice of four cells per axis (noiseInit builds the
-// tables once from their own generator seeded with 0, never the shared seed;
-// noise1/2/3, noise, turbulence, bias, gain).
+// noiseInit builds the tables once, seeded with 0, never the shared seed;
+// noise1/2/3, noise, turbulence, bias, gain.
 #include "core/math/Point.h"
 
 // Builds the tables the first time; later calls do nothing.

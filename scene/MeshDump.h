@@ -1,8 +1,7 @@
 #pragma once
 // Text dumps of meshes and their geometry sets, for debugging.
 //
-// Text dumps of meshes and geometry sets (dumpMeshToFile writes through
-// writeFile).
+// dumpMeshToFile writes through writeFile.
 #include <iosfwd>
 
 class eGeoSet;

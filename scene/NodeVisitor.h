@@ -2,9 +2,6 @@
 // Double dispatch over the node classes: a node's accept hands itself to the
 // operation for its class. The collision queries are such visitors. Each
 // operation answers 0 unless a visitor overrides it.
-//
-// eNodeVisitor — accept double dispatch, one operation per node class. Filled
-// by: collision queries (eIsectAction).
 #include <cstdint>
 
 class eNode;

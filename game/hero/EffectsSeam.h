@@ -8,7 +8,7 @@
 // registration records the table, so a hook left empty once its owner is
 // registered is reported. Main thread only.
 //
-// theEffectsHooks, the visual-effects seam (below), recorded by
+// theEffectsHooks, the visual-effects seam (docs/ARCHITECTURE.md, Seams), recorded by
 // registerHeroClasses.
 #include "core/math/Point.h"
 

@@ -3,7 +3,7 @@
 // order gadget implements the interface and installs theHeroNaviHooks when it
 // registers; until then a hero has no order and walks only by the stick.
 //
-// The navigation seam (below).
+// The navigation seam (docs/ARCHITECTURE.md, Seams).
 class Actor;
 class eTransform;
 

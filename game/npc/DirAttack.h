@@ -3,8 +3,7 @@
 // the hero, at most 80 degrees over 15 ticks, and back onto the rotation it
 // had over the next 12.
 //
-// eDirAttack, the lunge toward the hero on each state entry (at most 80 degrees
-// over 15 ticks, back over 12; nothing without a hero).
+// Nothing happens without a hero.
 #include "core/math/Quat.h"
 #include "jix/Gadget.h"
 

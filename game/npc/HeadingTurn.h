@@ -1,8 +1,6 @@
 #pragma once
 // The heading arithmetic the NPC controllers share: headings about +Z in
 // binary units (65536 to the turn), turns taken the short way and clamped.
-//
-// The heading read from a rotation and the clamped short-way turn they share.
 #include <cstdint>
 
 #include "anim/BinaryAngle.h"

@@ -9,7 +9,7 @@
 // nothing could give the master camera a source, and its first frame would be
 // fatal.
 //
-// theCameraHooks, the camera seam (below).
+// theCameraHooks, the camera seam (docs/ARCHITECTURE.md, Seams).
 #include <cstdint>
 
 class eObserver;

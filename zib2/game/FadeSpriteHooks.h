@@ -5,7 +5,7 @@
 // plays. Each hook stays null until the visual effects install it; null: no
 // fade over the screen (the screens still dim their own picture).
 //
-// The full-screen fade seam (below).
+// docs/ARCHITECTURE.md lists it among the seams.
 struct eFadeSpriteHooks {
   void (*begin)() = nullptr;           // Owner eFSSprite.
   void (*end)() = nullptr;             // Owner eFSSprite.

@@ -1,9 +1,6 @@
 #pragma once
 // Pictures drawn over the screen (the loading screen, its bar, the logo):
 // a material over a new texture of the bitmap, sent to OpenGL at once.
-//
-// screenMaterial, a picture over the screen as an uploaded material (clamped or
-// not): the loading screen, its bar, the logo.
 #include "core/lang/Ref.h"
 
 class eBitmap;
