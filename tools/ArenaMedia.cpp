@@ -24,6 +24,7 @@
 #include "tools/DemoNpcMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/SnowCourse.h"
 #include "tools/WavForms.h"
 
 namespace demo {
@@ -654,6 +655,123 @@ bool writeSquirters(const std::string& folder) {
   return true;
 }
 
+// The ball game: the ball, holding the game's sweeping bar and its score,
+// is pitched on the bar's leave and, struck by the throw button while the
+// bar refills its last half, flies off at a speed of its grade, probing the
+// floor under it, and sends the batter running; the batter runs to its base,
+// each later press pumping it faster, its speed on its bar. A ball that
+// leaves the floor scores the hero's point, a miss the gnome's.
+bool writeBallGame(const std::string& folder) {
+  std::string hit;
+  for (int grade = 1; grade <= 5; ++grade)
+    hit += "        if (game.getResult(" + std::to_string(grade) + ")) flight.incSpeed(" + num(kHitStep * float(grade)) +
+           ")\n";
+  const std::string ball = creatureHead("Ball", kBallName) +
+                           "  node Actor batter(\"/*/" + kBatterName + "\")\n"
+                           "  node eBezierSplineNode pitchLine(\"/*/pitchLine\")\n"
+                           "  node eBezierSplineNode hitLine(\"/*/hitLine\")\n"
+                           "  gadget ePadGadget pad\n"
+                           "  gadget eBaseball game\n"
+                           "  prop game.barName = \"arenaLife.tga\"\n"
+                           "  prop game.iconName = \"arenaHeart.tga\"\n"
+                           "  gadget eTraceGadget probe\n"
+                           "  prop probe.traceAxsis = 5\n"
+                           "  default state Wait (\"rest\") {\n"
+                           "    update {\n"
+                           "      if (timer.elapsed(" + num(kBallWait) + ")) shift Sweep\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Sweep (\"rest\") {\n"
+                           "    enter {\n"
+                           "      game.startBaseball()\n"
+                           "    }\n"
+                           "    when game.enableBallThrow() shift Play\n"
+                           "  }\n"
+                           "  state Play (\"rest\") {\n"
+                           "    gadget eBaseballBieg flight\n"
+                           "    prop flight.useDefaultSpline = false\n"
+                           "    prop flight.useDummy = false\n"
+                           "    prop flight.useGravity = false\n"
+                           "    prop flight.isLooped = false\n"
+                           "    prop flight.maxSpeed = " + num(kBallTop) + "\n"
+                           "    default state Pitch {\n"
+                           "      prop flight.speed = " + num(kPitchSpeed) + "\n"
+                           "      enter {\n"
+                           "        flight.setSpline(pitchLine)\n"
+                           "      }\n"
+                           "      when pad.tri() {\n"
+                           "        game.stopBaseball()\n"
+                           "        if (game.getResult(0)) shift Missed\n"
+                           "        else shift Hit\n"
+                           "      }\n"
+                           "      when game.finishBar() shift Missed\n"
+                           "    }\n"
+                           "    state Hit {\n"
+                           "      prop flight.speed = 0\n"
+                           "      enter {\n"
+                           "        flight.setSpline(hitLine)\n" + hit +
+                           "        send batter.run()\n"
+                           "      }\n"
+                           "      update {\n"
+                           "        probe.trace(" + num(kBallProbe) + ")\n"
+                           "        if (!probe.isCollision()) shift HomeRun\n"
+                           "      }\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state Missed (\"rest\") {\n"
+                           "    enter {\n"
+                           "      game.incGnomScore()\n"
+                           "    }\n"
+                           "  }\n"
+                           "  state HomeRun (\"rest\") {\n"
+                           "    enter {\n"
+                           "      game.incZibScore()\n"
+                           "    }\n"
+                           "  }\n"
+                           "}\n";
+  const std::string batter = creatureHead("Batter", kBatterName) +
+                             "  node eBezierSplineNode baseLine(\"/*/baseLine\")\n"
+                             "  gadget ePadGadget pad\n"
+                             "  gadget ePowerBar bar\n"
+                             "  prop bar.barName = \"arenaLife.tga\"\n"
+                             "  prop bar.iconName = \"arenaHeart.tga\"\n"
+                             "  default state Wait (\"rest\") {\n"
+                             "    when Ball.run() shift Run\n"
+                             "  }\n"
+                             "  state Run (\"rest\") {\n"
+                             "    gadget eBaseballBieg run\n"
+                             "    prop run.useDefaultSpline = false\n"
+                             "    prop run.useDummy = false\n"
+                             "    prop run.useGravity = false\n"
+                             "    prop run.isLooped = false\n"
+                             "    prop run.speed = 0\n"
+                             "    prop run.maxSpeed = " + num(kRunTop) + "\n"
+                             "    prop run.displaySpeedOnBar = true\n"
+                             "    enter {\n"
+                             "      run.setSpline(baseLine)\n"
+                             "    }\n"
+                             "    when pad.tri() run.incSpeed(" + num(kRunStep) + ")\n"
+                             "    when run.reachedEnd() shift Safe\n"
+                             "  }\n"
+                             "  state Safe (\"rest\") {\n"
+                             "  }\n"
+                             "}\n";
+  return writeCreature(folder, kBallName, rgb(250, 250, 250), ePoint3(8, 8, 8), 0, {}) &&
+         writeText(folder, "scripts/arena/baseball.def", ball) &&
+         writeCreature(folder, kBatterName, rgb(60, 200, 200), ePoint3(16, 16, 35), 0, {}) &&
+         writeText(folder, "scripts/arena/batter.def", batter);
+}
+
+// The ball game's lines and players on the floor's east side.
+void addBallGame(eGroup* lit) {
+  const float ball = kFloor + kBallHeight;
+  straightSpline(lit, "pitchLine", ePoint3(kMound[0], kMound[1], ball), ePoint3(kPlate[0], kPlate[1], ball));
+  straightSpline(lit, "hitLine", ePoint3(kPlate[0], kPlate[1], ball), ePoint3(kHitEnd[0], kHitEnd[1], ball));
+  straightSpline(lit, "baseLine", ePoint3(kBatterAt[0], kBatterAt[1], kFloor), ePoint3(kBase[0], kBase[1], kFloor));
+  placeObject(lit, kBallName, "scripts/arena/baseball.def", ePoint3(kMound[0], kMound[1], ball));
+  placeObject(lit, kBatterName, "scripts/arena/batter.def", ePoint3(kBatterAt[0], kBatterAt[1], kFloor));
+}
+
 // The bee's life bar, 256 x 64 like every bar: a red band to fill and a
 // heart-red diamond for its icon; the frame is the one all bars share.
 bool writeLifePictures(const std::string& folder) {
@@ -667,7 +785,7 @@ bool writeLifePictures(const std::string& folder) {
          writePicture(folder, "misc/powerbars/arenaHeart.tga", icon.get());
 }
 
-// The shooting panel's frame: a light border round a dark field.
+// The score panels' frame: a light border round a dark field.
 bool writePanelFrame(const std::string& folder) {
   eRef<eBitmap> frame = new eBitmap(64, 32, eBitmap::RGBA8);
   for (int32_t y = 0; y < 32; ++y)
@@ -677,9 +795,12 @@ bool writePanelFrame(const std::string& folder) {
       p[0] = p[1] = p[2] = border ? 230 : 40;
       p[3] = border ? 255 : 160;
     }
-  const char* name = "misc/powerbars/ramka_prawa.tga";
-  const std::vector<uint8_t> bytes = tgaEncode(name, frame.get());
-  return !bytes.empty() && writeMediaFile(folder, name, Bytes(bytes.begin(), bytes.end()));
+  // The shooting panel's and the ball game's score frames.
+  for (const char* name : {"misc/powerbars/ramka_prawa.tga", "misc/powerbars/ramka_srodkowa.tga"}) {
+    const std::vector<uint8_t> bytes = tgaEncode(name, frame.get());
+    if (bytes.empty() || !writeMediaFile(folder, name, Bytes(bytes.begin(), bytes.end()))) return false;
+  }
+  return true;
 }
 
 // An NPC's proxy under the map, on the floor at (x, y).
@@ -775,8 +896,11 @@ bool writeArenaHero(const std::string& folder) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) &&
-         writeFrame(folder, "arena", addRing);
+  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) && writeBallGame(folder) &&
+         writeFrame(folder, "arena", [](eGroup* lit) {
+           addRing(lit);
+           addBallGame(lit);
+         });
 }
 
 }  // namespace demo

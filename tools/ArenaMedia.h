@@ -134,6 +134,31 @@ inline constexpr float kCraneField = 300;
 inline constexpr float kCatchEvery = 40;
 inline constexpr int kCatches = 3;
 
+// The ball game on the floor's east side: kBallWait frames after the start
+// the ball's power bar sweeps; once it allows the throw the ball is pitched
+// from the mound (kMound) to the plate (kPlate) at kPitchSpeed, kBallHeight
+// over the floor. The throw button swings: a sweep stopped in the bar's
+// last half refill sends the ball from the plate toward kHitEnd, past the
+// floor's east edge, at kHitStep a grade, and the batter off from kBatterAt
+// to the base (kBase), kRunStep faster at each later press up to kRunTop,
+// its speed on its own bar. The ball probes kBallProbe down each frame of
+// its flight; without a floor under it, it scores the hero's point.
+inline constexpr const char* kBallName = "baseball";
+inline constexpr const char* kBatterName = "batter";
+inline constexpr float kBallWait = 160;
+inline constexpr float kMound[2] = {450, 520};
+inline constexpr float kPlate[2] = {450, 320};
+inline constexpr float kHitEnd[2] = {750, 420};
+inline constexpr float kBallHeight = 60;
+inline constexpr float kBallProbe = 70;
+inline constexpr float kPitchSpeed = 10;
+inline constexpr float kHitStep = 8;
+inline constexpr float kBallTop = 40;
+inline constexpr float kBatterAt[2] = {400, 320};
+inline constexpr float kBase[2] = {400, -100};
+inline constexpr float kRunStep = 15;
+inline constexpr float kRunTop = 40;
+
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.
 bool writeArenaMedia(const std::string& folder);

@@ -8,6 +8,9 @@
 #include "game/gadgets/Energy.h"
 #include "game/gadgets/FlyingObject.h"
 #include "game/gadgets/PersistentFloatRef.h"
+#include "game/gadgets/TraceGadget.h"
+#include "game/levelactors/Baseball.h"
+#include "game/levelactors/BaseballBieg.h"
 #include "game/levelactors/Dzwig.h"
 #include "game/levelactors/Kolec.h"
 #include "game/npc/EnemyMapUpgrader.h"
@@ -29,7 +32,7 @@ constexpr Logged kActors[] = {{"bee", ""},          {"hopper", ""},     {"gunner
                               {"strafer", ""},      {"sprinkler", "drop"}, {"boxer", "glove"}, {"eggTarget", ""},
                               {"waterTarget", ""},  {"gloveTarget", ""}, {"gate", ""},
                               {"walker", ""},       {"reed", ""},
-                              {"crane", ""}};
+                              {"crane", ""},        {"baseball", ""},      {"batter", ""}};
 
 const char* innermostState(Actor* actor) {
   const int32_t depth = actor->_activePath.count;
@@ -45,6 +48,49 @@ void logPool(Actor* actor, const char* prefix) {
     if (!shot->getParent()) continue;
     const ePoint3 s = shot->getWorld().position;
     std::printf(" %s%i %.2f %.2f %.2f %s", prefix, i, double(s.x), double(s.y), double(s.z), innermostState(shot));
+  }
+}
+
+// A probe's last trace: " trace RECORD X Y Z dist D" or " trace RECORD none"
+// for its ceiling and its ground record, the distance from the segment's start.
+void logTrace(Actor* actor) {
+  const auto* probe = static_cast<eTraceGadget*>(actor->findGadget(&eTraceGadget::typeInfo));
+  if (!probe) return;
+  const eFreeDirTrace& t = probe->_tracer;
+  const struct {
+    const char* name;
+    bool hit;
+    ePoint3 at;
+  } records[] = {{"ceiling", t.hasCeiling(), t._ceilingPoint}, {"ground", t.hasGround(), t._groundPoint}};
+  std::printf(" trace");
+  for (const auto& r : records)
+    if (r.hit)
+      std::printf(" %s %.2f %.2f %.2f dist %.2f", r.name, double(r.at.x), double(r.at.y), double(r.at.z),
+                  double((r.at - t._from).length()));
+    else
+      std::printf(" %s none", r.name);
+}
+
+// The gadget of the type that a state on the actor's active path declares:
+// a state's gadgets keep their values once it is left.
+Gadget* activeGadget(Actor* actor, const eTypeInfo* type) {
+  for (int32_t d = 0; d < actor->_activePath.count; ++d)
+    for (State* s = actor->_activePath.states[d]; s; s = s->_extends)
+      for (const GadgetDecl& decl : s->_gadgets)
+        if (Gadget* g = actor->gadgetAt(decl.slot); g && g->isKindOf(type)) return g;
+  return nullptr;
+}
+
+// A ball game's sweep, grade, bar and score, " sweep S result R bar B score
+// HERO:GNOME", and a running pumped runner's speed and place on its spline,
+// " speed V at P", with its bar, " bar B", where it shows the speed.
+void logBallGame(Actor* actor) {
+  if (const auto* game = static_cast<eBaseball*>(actor->findGadget(&eBaseball::typeInfo)))
+    std::printf(" sweep %.2f result %i bar %.2f score %i:%i", double(game->sweep()), game->result(),
+                double(game->getValue()), game->heroScore(), game->gnomeScore());
+  if (auto* runner = static_cast<eBaseballBieg*>(activeGadget(actor, &eBaseballBieg::typeInfo))) {
+    std::printf(" speed %.2f at %.4f", double(runner->_speed.value()), double(runner->_parameter));
+    if (runner->_powerBar) std::printf(" bar %.2f", double(runner->_powerBar->getValue()));
   }
 }
 
@@ -100,6 +146,8 @@ void logArena(eScene* scene) {
       std::printf(" powerUp %.2f %.2f %.2f under %s", double(w.x), double(w.y), double(w.z),
                   worn->getParent() ? worn->getParent()->getName().c_str() : "-");
     }
+    logBallGame(actor);
+    logTrace(actor);
     logPool(actor, shots);
   }
   // The hero's eggs.

@@ -52,6 +52,8 @@ class eBaseball : public ePowerBar {
   eTriMesh* frame() const { return _frameNode; }
   float sweep() const { return _sweep; }
   bool active() const { return _active; }
+  int32_t heroScore() const { return _heroScore; }
+  int32_t gnomeScore() const { return _gnomeScore; }
 
   float _debugFrame = -1;  // script property
 

@@ -2,8 +2,8 @@
 // back from the frame log (the bee's dash, sting and knock-back, the
 // hopper's teleport and lunge, the gunner's bullets and the energy they took,
 // the hero's eggs and their targets, the sprinkler's drops and the boxer's
-// gloves, the swimmer and the strafer) and the
-// fight from a screenshot.
+// gloves, the swimmer and the strafer, the ball game's pitch, hit, floor
+// probe and run) and the fight from a screenshot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -74,13 +74,16 @@ constexpr int kPunchFrame = 88;
 constexpr int kFightShot = 92;
 constexpr int kFrames = 260;
 constexpr int kEggFrames[] = {100, 130, 155};
+constexpr int kSwingFrame = 195;
+constexpr int kRunFrames[] = {199, 203};
 // One frame of the buttons at frame f, none after.
 std::string press(int f, int buttons) {
   return std::to_string(f) + " pad 0 0 " + std::to_string(buttons) + "\n" + std::to_string(f + 1) + " pad 0 0 0\n";
 }
 const std::string kKeys = "1 pad -1000 0 0\n14 pad 0 1000 0\n" + std::to_string(kStandFrame) + " pad 0 0 0\n" +
                           press(kPunchFrame, 4) + press(kEggFrames[0], 2) + press(kEggFrames[1], 2) +
-                          press(kEggFrames[2], 2);
+                          press(kEggFrames[2], 2) + press(kSwingFrame, 8) + press(kRunFrames[0], 8) +
+                          press(kRunFrames[1], 8);
 
 class ArenaRun : public GameFlowKeys {
  protected:
@@ -456,6 +459,120 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   EXPECT_EQ(drops, (std::vector<int>{7, 10, 17})) << "steps 100, 150 and 200";
   EXPECT_FALSE(clawAt(count + 17).counting);
   EXPECT_EQ(clawAt(kFrames).treasures, 0);
+
+  // The ball game: the ball's bar sweeps from the frame its wait ends, 5 a
+  // frame, showing the distance from 100: empty at 100, where the throw is
+  // allowed and the ball is pitched from the mound at 10 a frame. The swing
+  // stops the sweep at 175, grade 3 of the bar's last half refill: the ball
+  // leaves the plate at 8 a grade toward the floor's east edge and the
+  // batter runs off, 15 faster at each press up to 40, its bar showing its
+  // speed. Each frame of its flight the ball probes 70 down from where it
+  // was: the floor's top 60 under it, which the probe's limits at its end
+  // file as its ceiling, none as ground; past the edge the probe meets
+  // nothing and the ball scores the hero's point.
+  const std::string ball = demo::kBallName, batter = demo::kBatterName;
+  // The entry of the ball or the batter: from its name to the next entry.
+  const auto entryAt = [&](int f, const std::string& name) {
+    const std::string& line = lines.at(f);
+    const size_t at = line.find(" " + name + " ");
+    return line.substr(at, line.find(name == ball ? " " + batter + " " : " eye ", at + 1) - at);
+  };
+  struct Game {
+    float sweep = NAN, bar = NAN;
+    int result = -1;
+    std::string score;
+  };
+  const auto gameAt = [&](int f) {
+    Game g;
+    const std::string entry = entryAt(f, ball);
+    char score[16] = {};
+    std::sscanf(entry.c_str() + entry.find(" sweep "), " sweep %f result %d bar %f score %15s", &g.sweep, &g.result,
+                &g.bar, score);
+    g.score = score;
+    return g;
+  };
+  // A runner's speed, place on its line and bar, while it runs.
+  struct Run {
+    float speed = NAN, at = NAN, bar = NAN;
+  };
+  const auto runAt = [&](int f, const std::string& name) {
+    Run r;
+    const std::string entry = entryAt(f, name);
+    const size_t at = entry.find(" speed ");
+    if (at != std::string::npos) std::sscanf(entry.c_str() + at, " speed %f at %f bar %f", &r.speed, &r.at, &r.bar);
+    return r;
+  };
+  struct Probe {
+    ePoint3 hit{NAN, NAN, NAN};
+    float dist = NAN;
+    bool none = false, ground = false;
+  };
+  const auto probeAt = [&](int f) {
+    Probe p;
+    const std::string entry = entryAt(f, ball);
+    const std::string trace = entry.substr(entry.find(" trace "));
+    p.none = trace.rfind(" trace ceiling none", 0) == 0;
+    if (!p.none) std::sscanf(trace.c_str(), " trace ceiling %f %f %f dist %f", &p.hit.x, &p.hit.y, &p.hit.z, &p.dist);
+    p.ground = trace.find(" ground none") == std::string::npos;
+    return p;
+  };
+  const ePoint3 mound(demo::kMound[0], demo::kMound[1], -70 + demo::kBallHeight);
+  EXPECT_EQ(actorIn(first, ball).at, mound);
+  const int sweep = firstInState(lines, ball, "Sweep");
+  EXPECT_EQ(sweep, int(demo::kBallWait));
+  EXPECT_EQ(gameAt(sweep).sweep, 0);
+  for (int k = 1; k <= 20; ++k) {
+    EXPECT_EQ(gameAt(sweep + k).sweep, 5.0f * float(k)) << k;
+    EXPECT_EQ(gameAt(sweep + k).bar, 100 - 5.0f * float(k - 1)) << k;
+  }
+  const int pitch = firstInState(lines, ball, "Pitch");
+  EXPECT_EQ(pitch, sweep + 20) << "the throw is allowed at 100";
+  EXPECT_EQ(actorIn(lines.at(pitch - 1), ball).at, mound);
+  EXPECT_NEAR(actorIn(lines.at(pitch), ball).at.y, demo::kMound[1] - 10.13, 0.01);
+  EXPECT_EQ(runAt(pitch, ball).speed, demo::kPitchSpeed);
+  const int struck = firstInState(lines, ball, "Hit");
+  EXPECT_EQ(struck, kSwingFrame + 1);
+  EXPECT_EQ(gameAt(struck - 1).sweep, 175);
+  EXPECT_EQ(gameAt(struck - 1).result, 3);
+  EXPECT_EQ(gameAt(kFrames).sweep, 175) << "the swing stops the sweep";
+  EXPECT_EQ(gameAt(kFrames).result, 3);
+  EXPECT_EQ(runAt(struck, ball).speed, 3 * demo::kHitStep);
+  EXPECT_EQ(actorIn(lines.at(struck), ball).at, ePoint3(472.84f, 327.61f, -10));
+  const int homeRun = firstInState(lines, ball, "HomeRun");
+  ASSERT_EQ(homeRun, struck + 7) << "the ball never leaves the floor";
+  for (int f = struck; f < homeRun; ++f) {
+    const Probe p = probeAt(f);
+    const ePoint3 was = actorIn(lines.at(f - 1), ball).at;
+    EXPECT_EQ(p.hit, ePoint3(was.x, was.y, -70)) << f;
+    EXPECT_EQ(p.dist, demo::kBallHeight) << f;
+    EXPECT_FALSE(p.ground) << f;
+    EXPECT_EQ(gameAt(f).score, "0:0") << f;
+  }
+  EXPECT_EQ(probeAt(homeRun - 1).hit, ePoint3(587.05f, 365.68f, -70));
+  EXPECT_GT(actorIn(lines.at(homeRun - 1), ball).at.x, 600) << "the probe before the step over the edge";
+  EXPECT_TRUE(probeAt(homeRun).none);
+  EXPECT_FALSE(probeAt(homeRun).ground);
+  EXPECT_EQ(gameAt(homeRun).score, "1:0");
+  EXPECT_EQ(gameAt(kFrames).score, "1:0");
+  EXPECT_EQ(actorIn(lines.at(kFrames), ball).at, actorIn(lines.at(homeRun), ball).at) << "the flight ends";
+  // The batter: the swing sets it off and each later press pumps it, the
+  // third up to the top speed alone.
+  EXPECT_EQ(actorIn(lines.at(struck - 1), batter).state, "Wait");
+  EXPECT_EQ(firstInState(lines, batter, "Run"), struck);
+  const struct {
+    int from, to;
+    float speed;
+  } spells[] = {{struck, kRunFrames[0], demo::kRunStep},
+                {kRunFrames[0] + 1, kRunFrames[1], 2 * demo::kRunStep},
+                {kRunFrames[1] + 1, kRunFrames[1] + 5, demo::kRunTop}};
+  for (const auto& spell : spells)
+    for (int f = spell.from; f <= spell.to; ++f) {
+      EXPECT_EQ(runAt(f, batter).speed, spell.speed) << f;
+      EXPECT_EQ(runAt(f, batter).bar, spell.speed * 100 / demo::kRunTop) << f;
+    }
+  const int safe = firstInState(lines, batter, "Safe");
+  EXPECT_EQ(safe, kRunFrames[1] + 6);
+  EXPECT_EQ(actorIn(lines.at(safe), batter).at, ePoint3(demo::kBase[0], demo::kBase[1], -70));
 
   // The fight: the hero's blue block in the middle, the knocked bee's
   // yellow above it.

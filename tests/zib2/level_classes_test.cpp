@@ -141,12 +141,11 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
     EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
   // The arena makes the rows of its ring: the gate's map upgrader, the
   // reed's rocking bone and its crown, the crane game with its arm hums and
-  // the bee's life.
-  for (const char* made : {"eEnemyMapUpgrader", "eKolec", "eAddPowerUp", "eDzwig", "eDzwigSoundCallback", "eEnergy"})
+  // the bee's life; and of its ball game: the sweeping bar, the pumped
+  // runners and the ball's floor probe.
+  for (const char* made : {"eEnemyMapUpgrader", "eKolec", "eAddPowerUp", "eDzwig", "eDzwigSoundCallback", "eEnergy",
+                           "eBaseball", "eBaseballBieg", "eTraceGadget"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
-  // Not made yet: no level has the baseball game.
-  for (const char* missing : {"eBaseball"})
-    EXPECT_EQ(notCreated.count(missing), 1u) << missing << " is not listed";
 }
 
 }  // namespace
