@@ -179,7 +179,8 @@ void addLakeNodes(eGroup* lit) {
 
   // The flier hovers south of the shore, out of the hero's ways and views,
   // over the mesh its flight checks against.
-  flatBox("+Msh01", placedTransform("flierPad", lit, kFlierAt - ePoint3(0, 0, 60)), rgb(90, 90, 80), ePoint3(30, 30, 5));
+  eTransform* pad = placedTransform("flierPad", lit, kFlierAt - ePoint3(0, 0, 60));
+  flatBox("+Msh01", pad, rgb(90, 90, 80), ePoint3(30, 30, 5));
   placeObject(lit, "flier", "scripts/lakeFlier.def", kFlierAt);
 
   // The jetty: entered, it tells the hero to board and the boats to race.

@@ -2,7 +2,8 @@
 // frame log and a screenshot: the hero walks to the jetty, boards the motor
 // boat, drives it out onto the lake and three times round the race's circle
 // ahead of the three computer boats, under the boat's corridor camera; in a
-// second run (8 s) it walks into the lake, swims and dives; in a third it
+// second run (8 s) it walks into the lake, swims, dives and looks through
+// its binoculars while a flier goes with the stick; in a third it
 // rides the swamp channel, walks under the ears, hangs from a ledge and
 // walks off the platform over a float into a pool in the rain.
 #include <gtest/gtest.h>
@@ -133,7 +134,11 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
                            stick(71, 0, 0) + stick(80, 0, 1000) + stick(120, 0, 0, 4) + stick(121, 0, 0) +
                            stick(135, 0, 0, 4) + stick(136, 0, 0) + stick(150, 0, -1000) + stick(190, 0, 0, 4) +
                            stick(191, 0, 0) + stick(205, 0, 0, 4) + stick(206, 0, 0, 16) + stick(226, 0, 0);
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=246", "-shot=" + root + "binoculars.tga@225", "-shot=" + root + "unmasked.tga@246"}, "swim"), 0)
+  ASSERT_EQ(runWithKeys(keys,
+                        {"-dialog=accept", "-frames=246", "-shot=" + root + "binoculars.tga@225",
+                         "-shot=" + root + "unmasked.tga@246"},
+                        "swim"),
+            0)
       << output("swim") << output("swim.err");
   const std::map<int, std::string> lines = frames("swim");
   ASSERT_EQ(lines.size(), 246u) << output("swim");
@@ -184,10 +189,10 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
   EXPECT_EQ(firstFrame(lines, " binoculars "), 222) << "no binoculars";
   const char* mask[] = {"1.00 -360.00", "2.00 -240.00", "3.00 -120.00", "4.00 0.00", "4.00 0.00",
                         "3.00 -120.00", "2.00 -240.00", "1.00 -360.00", "0.00 -480.00"};
-  for (int frame = 222; frame <= 245; ++frame)
-    EXPECT_NE(lines.at(frame).find(std::string(" binoculars ") + (frame <= 230 ? mask[frame - 222] : "-1.00 -480.00") + " "),
-              std::string::npos)
-        << lines.at(frame);
+  for (int frame = 222; frame <= 245; ++frame) {
+    const std::string shows = std::string(" binoculars ") + (frame <= 230 ? mask[frame - 222] : "-1.00 -480.00") + " ";
+    EXPECT_NE(lines.at(frame).find(shows), std::string::npos) << lines.at(frame);
+  }
   EXPECT_EQ(lines.at(246).find(" subjective "), std::string::npos) << lines.at(246);
   EXPECT_EQ(lines.at(246).find(" binoculars "), std::string::npos) << lines.at(246);
   // The eye, 160 behind the hero across the water before, comes within 36
