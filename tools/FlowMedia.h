@@ -25,8 +25,10 @@
 // eGeoEdge "ledge" the jump grabs for eEdgePhysics) where the "director" actor
 // shows the second targets, the double camera target, a level camera, the
 // "kite"'s spline-hint camera on "kiteWay", the caustic and the torpedo sight
-// and rings the "bell" whose mesh holds box and directional emitters (the frame
-// log's lake part is zib2/LakeLog); tools/ForestMedia's forest with its
+// and rings the "bell" whose mesh holds box and directional emitters, the
+// swimming hero's eBinoculars mask ("binoculars.ar", tools/LakeBinoculars) and
+// a SimpleWalk "flier" over its "+Msh01" (the frame log's lake part is
+// zib2/LakeLog); tools/ForestMedia's forest with its
 // creatures (ForestCreatures: the NPC map "forestMap", flock, group, boids,
 // butterflies, jaws, root-motion walkers), spline followers (ForestSplines),
 // level actors (ForestActors), gadget actors (ForestGadgets) and the glue

@@ -22,6 +22,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/LakeBinoculars.h"
 #include "tools/LakeWater.h"
 #include "tools/WavForms.h"
 
@@ -56,6 +57,9 @@ constexpr float kLaneRadius[3] = {kRaceRadius - 250, kRaceRadius + 250, kRaceRad
 constexpr float kComputerSpeed = 14;
 // The corridor camera's side paths and direction splines about the centre.
 constexpr float kSidePath = 500, kDirSpline = 150;
+// The free-flying gadget's actor, which the pad's left stick moves across
+// the ground wherever the hero goes.
+const ePoint3 kFlierAt(300, -900, kShore + 100);
 
 // A closed circle about centre from four quarter arcs, anticlockwise seen
 // from above, starting at the angle a0 (radians from +x).
@@ -173,6 +177,12 @@ void addLakeNodes(eGroup* lit) {
   addCourse(lit);
   addLakeWater(lit, kWater, kBed, kCourseSouth, kCourseNorth);
 
+  // The flier hovers south of the shore, out of the hero's ways and views,
+  // over the mesh its flight checks against.
+  eTransform* pad = placedTransform("flierPad", lit, kFlierAt - ePoint3(0, 0, 60));
+  flatBox("+Msh01", pad, rgb(90, 90, 80), ePoint3(30, 30, 5));
+  placeObject(lit, "flier", "scripts/lakeFlier.def", kFlierAt);
+
   // The jetty: entered, it tells the hero to board and the boats to race.
   placeObject(lit, "jetty", "scripts/jetty.def", ePoint3(kJettyX, kJettyY, kShore));
   zone(lit, "jettyZone", ePoint3(kJettyX - 30, kJettyY - 60, kShore), ePoint3(kJettyX + 30, kJettyY + 60, kShore + 300))
@@ -200,7 +210,8 @@ void addLakeNodes(eGroup* lit) {
 }
 
 // The hero of the lake: the game's hero, that dives where it swims (the
-// stick pitches it) and boards the motor boat at the jetty. The boat rides
+// stick pitches it), looks through its binoculars there (the subjective
+// view's button held) and boards the motor boat at the jetty. The boat rides
 // at full throttle; its corridor camera keeps the eye between the paths
 // either side of the race's circle.
 std::string boatmanScript() {
@@ -212,6 +223,8 @@ std::string boatmanScript() {
          "  node eBezierSplineNode dirR(\"/*/boatDirR\")\n"
          "  node eBezierSplineNode swampTrack(\"/*/swampTrack\")\n"
          "  node eGroup underwater(\"/*/underwater\")\n"
+         "  gadget eBinoculars binoculars\n"
+         "  prop camera.svBinoculars = binoculars\n"
          "  when Jetty.board() shift Boat\n"
          "  when world.lookBack() camera.makeCurrent()\n"
          "  default state Walk {\n"
@@ -253,6 +266,7 @@ std::string boatmanScript() {
          "  state Swim {\n"
          "    prop ctrl.maxActorPitch = 60\n"
          "    enter {\n"
+         "      camera.enableSubjectiveView()\n"
          "      send underwater.enable()\n"
          "    }\n"
          "    leave {\n"
@@ -600,7 +614,10 @@ bool writeLakeFiles(const std::string& folder) {
       !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
       !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
       !writeBoatSounds(folder) || !writeCourseActors(folder) || !writeWaterPictures(folder) ||
-      !writeBell(folder) || !writeLakeWater(folder))
+      !writeBell(folder) || !writeLakeWater(folder) || !writeLakeBinoculars(folder) ||
+      !writeBoxProp(folder, {"lakeFlier", "lakeFlier", "CCylinder01", rgb(110, 130, 90), ePoint3(15, 15, 10),
+                             "LakeFlier", 20,
+                             "  gadget ePadGadget pad\n  gadget SimpleWalk flight\n  default state Flying {\n  }\n"}))
     return false;
   for (int32_t id = 1; id <= 3; ++id)
     if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))

@@ -63,18 +63,6 @@ eRef<eBitmap> motePicture() {
   return whitePicture(16, [](float x, float y) { return 1.2f - std::hypot(x, y) / 6; });
 }
 
-// Unlit and blended over what lies behind, at the picture's full colour.
-eMaterial* blended(const char* name, const eBitmap* picture) {
-  eMaterial* material = new eMaterial(asWritten(name, picture).get());
-  material->_name = eString(name);
-  material->_flags = uint8_t((material->_flags & ~eMaterial::TRANSPARENCY) | eMaterial::TM_BLEND << 1 |
-                             eMaterial::TWO_SIDED);
-  material->_state = new eMaterialState;
-  material->_state->setLighting(false);
-  material->_state->_emissive = ePoint4(1, 1, 1, 1);
-  return material;
-}
-
 // The ripple ring both the rain and the water circles copy: a flat square
 // of side 64 lying on the water, its ring picture blended over it.
 eRef<eGroup> ringMesh() {
@@ -173,6 +161,17 @@ bool writeFloaters(const std::string& folder) {
 }
 
 }  // namespace
+
+eMaterial* blended(const char* name, const eBitmap* picture) {
+  eMaterial* material = new eMaterial(asWritten(name, picture).get());
+  material->_name = eString(name);
+  material->_flags = uint8_t((material->_flags & ~eMaterial::TRANSPARENCY) | eMaterial::TM_BLEND << 1 |
+                             eMaterial::TWO_SIDED);
+  material->_state = new eMaterialState;
+  material->_state->setLighting(false);
+  material->_state->_emissive = ePoint4(1, 1, 1, 1);
+  return material;
+}
 
 void addLakeWater(eGroup* lit, float water, float bed, float south, float north) {
   eRain* rain = new eRain;

@@ -5,9 +5,15 @@
 // drifts down a spline trailing ripple rings.
 #include <string>
 
+class eBitmap;
 class eGroup;
+class eMaterial;
 
 namespace demo {
+
+// Unlit and blended over what lies behind, at the picture's full colour,
+// which is written as the file name.
+eMaterial* blended(const char* name, const eBitmap* picture);
 
 // The rain, the flakes, and the pool east of the platform (its water's top
 // and bed at the lake's, from south to north) with the float and the raft,

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "anim/AnimState.h"
 #include "audio/Emitter.h"
+#include "game/camera/Binoculars.h"
 #include "game/camera/CameraDeflector.h"
 #include "game/camera/FollowCameraCtrl.h"
 #include "game/camera/GameCamera.h"
@@ -20,6 +22,7 @@
 #include "particle/Snow.h"
 #include "particle/WaterCircles.h"
 #include "particle/TorpedoMode.h"
+#include "scene/Pivot.h"
 #include "scene/Scene.h"
 #include "scene/actions.h"
 
@@ -53,6 +56,24 @@ void logLakeWater(eScene* scene) {
       std::printf(" ripples %i %i %i", slot.trail->_activeRings.count, slot.splashRings->_activeRings.count,
                   slot.waves->_activeRings.count);
     }
+  }
+}
+
+// The subjective view while it is on or winding down (its time, the
+// eye's distance factor, whether the hero shows), the binoculars' mask
+// while enabled (its track's time and height on the screen) and the
+// flier's place.
+void logLakeViews(eScene* scene, Actor* hero, eCameraCtrl2* follow) {
+  if (const auto* camera = dynamic_cast<const eFollowCameraCtrl*>(follow); hero && camera && camera->_svTime > 0)
+    std::printf(" subjective %.2f %.4f %s", double(camera->_svTime), double(camera->_distanceFactor),
+                hero->hasFlag(NF_VISIBLE) ? "shown" : "hidden");
+  if (const auto* binoculars = hero ? static_cast<eBinoculars*>(hero->findGadget(&eBinoculars::typeInfo)) : nullptr;
+      binoculars && binoculars->_overlay && binoculars->_overlay->hasFlag(NF_ENABLED))
+    if (const eAnimState* playing = binoculars->_overlay->newestState())
+      std::printf(" binoculars %.2f %.2f", double(playing->time), double(binoculars->_overlay->getLocal().position.y));
+  if (const auto* flier = scene ? eKindCast<Actor>(scene->findNodeByName(eString("flier"))) : nullptr) {
+    const ePoint3 p = flier->getLocal().position;
+    std::printf(" flier %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
   }
 }
 
@@ -94,6 +115,7 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
       }
   if (scene) logLakeWater(scene);
   eGameCamera* master = eKindCast<eGameCamera>(observer);
+  logLakeViews(scene, hero, master ? master->getFollowCtrl() : nullptr);
   if (!master || master->sourceCount() == 0) return;
   const eGameCamera::Source& newest = master->entry(master->sourceCount() - 1);
   // What the follow camera looks at when it is not the hero's own target,

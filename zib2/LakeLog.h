@@ -19,7 +19,12 @@ class Actor;
 // ALPHA COUNT" while the flakes under water are shown (their visibility and the flakes
 // placed in the last view), " float Z" (the float's height), " raft X Y Z
 // SPEED [ripples TRAIL SPLASH WAVES]" (its place, drift speed and live
-// ripple rings of each set), and the camera the frame was drawn by:
+// ripple rings of each set), " subjective TIME FACTOR shown|hidden" while
+// the hero's follow camera is in or winding out of the subjective view
+// (its time, the eye's distance factor, the hero's visibility),
+// " binoculars TIME Y" while their mask is enabled (its track's time and
+// height on the screen), " flier X Y Z" (the free flier's place), and the
+// camera the frame was drawn by:
 // " camera CLASS" for a follow controller, " camera level NAME" for a level
 // camera.
 void logLake(eScene* scene, Actor* hero, eObserver* observer);

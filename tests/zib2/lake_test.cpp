@@ -2,7 +2,8 @@
 // frame log and a screenshot: the hero walks to the jetty, boards the motor
 // boat, drives it out onto the lake and three times round the race's circle
 // ahead of the three computer boats, under the boat's corridor camera; in a
-// second run (8 s) it walks into the lake, swims and dives; in a third it
+// second run (8 s) it walks into the lake, swims, dives and looks through
+// its binoculars while a flier goes with the stick; in a third it
 // rides the swamp channel, walks under the ears, hangs from a ledge and
 // walks off the platform over a float into a pool in the rain.
 #include <gtest/gtest.h>
@@ -125,15 +126,22 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
 // The hero walks off the shore into the lake and swims 8 below the water,
 // where a stroke (the third pad button) carries it some 105 on. The stick
 // held forward pitches it down: two strokes then dive it 99 deeper; held
-// back it levels out again, and two strokes carry it on almost level.
-TEST_F(LakeRun, TheHeroSwimsAndDives) {
+// back it levels out again, and two strokes carry it on almost level; then
+// it looks through its binoculars. The flier south of the shore goes with
+// the stick all the while.
+TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
   const std::string keys = stick(5, -1000) + stick(17, 0, 1000) + stick(60, 0, 0) + stick(70, 0, 0, 4) +
                            stick(71, 0, 0) + stick(80, 0, 1000) + stick(120, 0, 0, 4) + stick(121, 0, 0) +
                            stick(135, 0, 0, 4) + stick(136, 0, 0) + stick(150, 0, -1000) + stick(190, 0, 0, 4) +
-                           stick(191, 0, 0) + stick(205, 0, 0, 4) + stick(206, 0, 0);
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=240"}, "swim"), 0) << output("swim") << output("swim.err");
+                           stick(191, 0, 0) + stick(205, 0, 0, 4) + stick(206, 0, 0, 16) + stick(226, 0, 0);
+  ASSERT_EQ(runWithKeys(keys,
+                        {"-dialog=accept", "-frames=246", "-shot=" + root + "binoculars.tga@225",
+                         "-shot=" + root + "unmasked.tga@246"},
+                        "swim"),
+            0)
+      << output("swim") << output("swim.err");
   const std::map<int, std::string> lines = frames("swim");
-  ASSERT_EQ(lines.size(), 240u) << output("swim");
+  ASSERT_EQ(lines.size(), 246u) << output("swim");
   EXPECT_EQ(firstFrame(lines, " state Fall "), 50) << "not off the shore";
   EXPECT_EQ(firstFrame(lines, " state Swim "), 54) << "no swim";
   for (const auto& [frame, line] : lines)
@@ -154,7 +162,7 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
   // Under water the bubbles and the plankton show, placing their flakes
   // in the view.
   EXPECT_EQ(firstFrame(lines, " bubbles "), 54) << "no bubbles";
-  for (int frame = 54; frame <= 240; ++frame) {
+  for (int frame = 54; frame <= 246; ++frame) {
     const std::string& line = lines.at(frame);
     EXPECT_NE(line.find(" state Swim "), std::string::npos) << line;
     EXPECT_NE(line.find(" bubbles 1.00 "), std::string::npos) << line;
@@ -162,6 +170,80 @@ TEST_F(LakeRun, TheHeroSwimsAndDives) {
     EXPECT_GT(number(line, " bubbles 1.00 "), 50) << line;
     EXPECT_GT(number(line, " plankton 1.00 "), 50) << line;
   }
+
+  // Gliding on after the last stroke, the subjective view's button held 20
+  // frames (206 to 225): the view opens a step a frame, easing the eye in
+  // toward the hero (its distance factor 0.5 at 15, 0.2222 at 20), the hero
+  // hidden past 15, where the binoculars' mask slides down over the screen
+  // in 4 frames and holds. Let go, the mask slides up again and holds just
+  // past its start, the view winds out a step a frame, the hero shows below
+  // 3 and both are gone at 0.
+  EXPECT_EQ(firstFrame(lines, " subjective "), 207) << "no subjective view";
+  for (int frame = 207; frame <= 245; ++frame) {
+    const std::string& line = lines.at(frame);
+    EXPECT_EQ(number(line, " subjective "), frame <= 226 ? frame - 206 : 246 - frame) << line;
+    EXPECT_NE(line.find(frame >= 222 && frame <= 242 ? " hidden " : " shown "), std::string::npos) << line;
+  }
+  EXPECT_NE(lines.at(221).find(" subjective 15.00 0.5000 shown "), std::string::npos) << lines.at(221);
+  EXPECT_NE(lines.at(226).find(" subjective 20.00 0.2222 hidden "), std::string::npos) << lines.at(226);
+  EXPECT_EQ(firstFrame(lines, " binoculars "), 222) << "no binoculars";
+  const char* mask[] = {"1.00 -360.00", "2.00 -240.00", "3.00 -120.00", "4.00 0.00", "4.00 0.00",
+                        "3.00 -120.00", "2.00 -240.00", "1.00 -360.00", "0.00 -480.00"};
+  for (int frame = 222; frame <= 245; ++frame) {
+    const std::string shows = std::string(" binoculars ") + (frame <= 230 ? mask[frame - 222] : "-1.00 -480.00") + " ";
+    EXPECT_NE(lines.at(frame).find(shows), std::string::npos) << lines.at(frame);
+  }
+  EXPECT_EQ(lines.at(246).find(" subjective "), std::string::npos) << lines.at(246);
+  EXPECT_EQ(lines.at(246).find(" binoculars "), std::string::npos) << lines.at(246);
+  // The eye, 160 behind the hero across the water before, comes within 36
+  // of it and goes back out.
+  const auto reach = [&](int frame) {
+    const std::string& line = lines.at(frame);
+    std::istringstream hero(line.substr(line.find(" hero ") + 6)), eye(line.substr(line.find(" eye ") + 5));
+    float h[2], e[2];
+    hero >> h[0] >> h[1];
+    eye >> e[0] >> e[1];
+    return std::hypot(e[0] - h[0], e[1] - h[1]);
+  };
+  EXPECT_NEAR(reach(205), 160.00, 0.01);
+  EXPECT_NEAR(reach(226), 35.56, 0.01);
+  EXPECT_NEAR(reach(246), 160.00, 0.01);
+  // The mask seen: black beside and below the two eyepieces, the view
+  // within them; gone once the view has closed.
+  eRef<eBitmap> masked = shot("binoculars.tga"), unmasked = shot("unmasked.tga");
+  for (const auto& [x, y] : {std::pair{5, 300}, {795, 300}, {400, 585}, {5, 595}, {795, 595}, {400, 130}}) {
+    EXPECT_EQ(brightness(pixel(masked, x, y)), 0) << x << " " << y;
+    EXPECT_GT(brightness(pixel(unmasked, x, y)), 200) << x << " " << y;
+  }
+  for (const auto& [x, y] : {std::pair{240, 300}, {560, 300}, {400, 300}})
+    EXPECT_GT(brightness(pixel(masked, x, y)), 200) << x << " " << y;
+
+  // The flier, free of collision and of the hero, moves 1 a frame by the
+  // stick held the frame before, across (the stick right +x, forward -y);
+  // nothing turns the second stick, which would raise it.
+  std::map<int, std::pair<int, int>> sticks;
+  std::istringstream rows(keys);
+  for (std::string row; std::getline(rows, row);) {
+    std::istringstream in(row);
+    int frame = 0, x = 0, y = 0;
+    std::string pad;
+    in >> frame >> pad >> x >> y;
+    sticks[frame] = {x, y};
+  }
+  float x = 300, y = -900;
+  std::pair<int, int> held{0, 0};
+  for (int frame = 1; frame <= 246; ++frame) {
+    if (frame > 1) {
+      x += float(held.first) / 1000;
+      y -= float(held.second) / 1000;
+    }
+    if (const auto row = sticks.find(frame); row != sticks.end()) held = row->second;
+    char place[64];
+    std::snprintf(place, sizeof place, " flier %.2f %.2f 30.00 ", double(x), double(y));
+    EXPECT_NE(lines.at(frame).find(place), std::string::npos) << place << lines.at(frame);
+  }
+  EXPECT_EQ(x, 288) << "the stick's 12 frames left";
+  EXPECT_EQ(y, -943) << "its 43 forward, 40 and 40 back";
 }
 
 // The course east of the shore in a third run: the stick turned right and

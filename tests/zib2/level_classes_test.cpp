@@ -116,9 +116,11 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The lake's water: the rain and its sound's callback, the bubbles and
   // plankton under water, the ripples, the float and the raft; its
-  // platform's kite, whose camera follows a spline hint.
+  // platform's kite, whose camera follows a spline hint; the hero's
+  // binoculars and the flier.
   for (const char* made : {"eRain", "eRainSoundCallback", "eBubbleFlakes", "ePlanktonFlakes", "eWaterCircles",
-                           "eFloatObject", "eFloatCtrlObject", "eSplineHintFollowCameraCtrl"})
+                           "eFloatObject", "eFloatCtrlObject", "eSplineHintFollowCameraCtrl", "eBinoculars",
+                           "SimpleWalk"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // Not made by any level: no class is registered under the interfaces or
   // the name without a class; nothing is of exactly the root, the
