@@ -131,13 +131,13 @@ bool writeSnowHero(const std::string& folder) {
                                   "  prop shadow.simpleRadius = 60\n"
                                   "  gadget eStrafeTarget strafe\n"
                                   "  prop strafe.constrain = false\n"
-                                  "  default state Walk {\n" + snowStepStart() + snowSpeedUpLines() +
+                                  "  default state Walk {\n" + snowStepStart() + snowPowerLines() +
                                   "    when env.ground_swampFloor() shift Snowboard\n"
                                   "    when env.ground_ice() shift Ice\n"
                                   "    when powerUps.springTrunk2() shift Spring\n"
                                   "    when pad.L2() shift Strafe\n"
                                   "  }\n"
-                                  + snowSpeedUpState() +
+                                  + snowPowerStates() +
                                   "  state Ice {\n"
                                   "    gadget eIcePhysics ctrl\n"
                                   "    when env.ground_normal() shift Walk\n"

@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "anim/ComponentCtrl.h"
+#include "anim/LeafCtrl.h"
+#include "anim/Track.h"
 #include "audio/EmitterKinds.h"
+#include "audio/SoundCtrl.h"
 #include "jix/Actor.h"
 #include "scene/Pivot.h"
 #include "scene/Scene.h"
@@ -26,14 +30,27 @@ constexpr uint32_t kPrintColour = rgb(70, 90, 150);
 constexpr float kPushTicks = 30, kPushStride = 5 * kPushTicks;
 // The speed-up power's run, a tick: twice the walk's.
 constexpr float kSpeedUpPace = 30;
-// The speed-up pickup on the race ground, east of the platform.
-constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kSpeedUpZ = -180;
+// The speed-up pickup on the race ground, east of the platform, and the
+// flying helmet's north of where the run ends, off the race's outer lane,
+// at the hero's chest.
+constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kPowerZ = -180;
+constexpr float kHelmetX = 6214, kHelmetY = 450, kHelmetZ = kPowerZ + 60;
+// The helmet lifts the hero at 15 a tick less a quarter tick's square
+// until it has climbed past 150 over where it took off.
+constexpr int kHelmetCeiling = 150;
 // The clock's place: on the field's west side, its face toward +X.
 constexpr float kClockX = -560, kClockY = 900, kClockZ = -70;
 // The flake's perch it circles, beside the clock, and its keeper's post
 // behind it; the flake rises 60 over the perch in 50 ticks.
 constexpr float kPerchX = -560, kPerchY = 1000, kPerchZ = -40;
 constexpr float kFlakeKeeperY = 1060;
+// The bell west of the perch: its cup bobs 10 up and back over the 60
+// ticks of its ring, struck high at tick 10 of each round and low at 40.
+// Its emitter is heard from 1500 away (the radii meet twice the distance):
+// from the hero's start, not from the board's slope.
+constexpr float kBellX = -620, kBellY = 1000;
+constexpr float kBellTicks = 60, kBellCupZ = 90;
+constexpr float kBellNear = 200, kBellFar = 3000;
 
 ePivot* pivot(const char* name, eGroup* parent, const ePoint3& at) {
   ePivot* p = new ePivot(eString(name), parent);
@@ -65,7 +82,8 @@ bool writeHeroMesh(const std::string& folder) {
 
 // Short bursts of noise for each step sample and its every variant (the
 // sample registry loads them all with it): the soft ground's duller than
-// snow's, wood's, stone's and metal's ringing tones.
+// snow's, wood's, stone's and metal's ringing tones; and the bell's two
+// clear strokes.
 bool writeSteps(const std::string& folder) {
   const struct {
     const char* name;
@@ -73,7 +91,8 @@ bool writeSteps(const std::string& folder) {
   } steps[] = {{"stepSoft1", 0, 1},    {"stepSoft2", 0, 1},     {"stepSnow1", 0, 0.8f}, {"stepSnow2", 0, 0.8f},
                {"stepWood1", 300, 0.3f}, {"stepWood2", 330, 0.3f}, {"stepStone1", 900, 0.2f},
                {"stepStone2", 950, 0.2f}, {"stepMetal1", 1500, 0.1f}, {"stepMetal2", 1600, 0.1f},
-               {"stepSand1", 0, 0.9f},   {"stepSand2", 0, 0.9f}};
+               {"stepSand1", 0, 0.9f},   {"stepSand2", 0, 0.9f},    {"bellHigh", 1320, 0.02f},
+               {"bellLow", 880, 0.02f}};
   uint32_t seed = 65;
   for (const auto& s : steps) {
     std::vector<int16_t> samples(2205);
@@ -149,6 +168,61 @@ bool writeFlake(const std::string& folder) {
                                "  }\n"});
 }
 
+// The bell: a post, the cup on its bobbing transform and, under the cup,
+// the emitter whose sound keys the ring track strikes; the ring is the
+// script's one state's track.
+bool writeBell(const std::string& folder) {
+  eKeepCurrentScene keep;
+  eRef<Actor> bell = new Actor(eString("snowBell"), nullptr);
+  flatBox("bellPost", bell.get(), rgb(110, 75, 45), ePoint3(4, 4, 40));
+  eTransform* cup = placedTransform("bellCup", bell.get(), ePoint3(0, 0, kBellCupZ));
+  flatBox("bellCupBody", cup, rgb(220, 180, 60), ePoint3(10, 10, 10));
+  eRef<eLeafCtrl<ePoint3Key>> bob = new eLeafCtrl<ePoint3Key>;
+  bob->_outOfRangeBefore = bob->_outOfRangeAfter = ORT_LOOP;
+  for (const float t : {0.0f, kBellTicks / 2, kBellTicks}) {
+    ePoint3Key key;
+    key.time = t;
+    key.value = ePoint3(0, 0, kBellCupZ + (t == kBellTicks / 2 ? 10 : 0));
+    bob->_keys.append(key);
+  }
+  eSRPCombineCtrl* combine = new eSRPCombineCtrl;
+  combine->setPosCtrl(bob.get());
+  cup->setSRPCtrl(combine);
+  eRef<eSoundCtrl> strokes = new eSoundCtrl;
+  strokes->_end = kBellTicks;
+  for (const auto& [t, wave] : {std::pair<float, const char*>{10, "zib\\bellHigh.wav"}, {40, "zib\\bellLow.wav"}}) {
+    eSoundKey key;
+    key.time = t;
+    key.sampleName = wave;
+    strokes->_keys.append(key);
+  }
+  eSndEmiterOmni* emitter = new eSndEmiterOmni(kBellNear, kBellFar);
+  emitter->setName(eString("bellEmiter"));
+  emitter->addController(strokes.get());
+  cup->attachChild(emitter, -1);
+  bell->addTrack(new eTrack(eString("ring"), 0, kBellTicks, LT_REPEAT));
+  return writeArchive(folder, "build/win32/characters/snowBell/snowBell.ea", bell.get()) &&
+         writeMediaFile(folder, "scripts/snowBell.def",
+                        textBytes("actor SnowBell {\n"
+                                  "  prop misc.mesh = \"characters/snowBell/snowBell\"\n"
+                                  "  default state Ringing (\"ring\") {\n"
+                                  "  }\n"
+                                  "}\n"));
+}
+
+// A power-up pickup: a cube of the colour and half size that gives the
+// power once when the hero touches its sphere.
+bool writePowerPickup(const std::string& folder, const std::string& name, uint32_t colour, float half,
+                      const char* actor, int radius, const char* type) {
+  return writeBoxProp(folder, {name.c_str(), name.c_str(), (name + "Body").c_str(), colour, ePoint3(half, half, half),
+                               actor, radius,
+                               std::string("  gadget ePowerUp powerUp\n"
+                                           "  prop powerUp.type = \"") + type + "\"\n"
+                                           "  default state Waiting {\n"
+                                           "    when powerUp.eaten() powerUp.setInvisible()\n"
+                                           "  }\n"});
+}
+
 }  // namespace
 
 // Every step of the held stick presses a print under its foot (on snow)
@@ -202,24 +276,46 @@ std::string snowStepStart() {
          "    }\n";
 }
 
-std::string snowSpeedUpLines() {
-  return "    when powerUps.gotNewSpeedUp() shift SpeedUp\n";
+std::string snowPowerLines() {
+  return "    when powerUps.gotNewSpeedUp() shift SpeedUp\n"
+         "    when powerUps.gotNewFlyHelmet() shift Fly\n";
 }
 
-std::string snowSpeedUpState() {
+std::string snowPowerStates() {
   return "  state SpeedUp (\"speedUp\") {\n"
          "    gadget eSpeedUpPhysics ctrl\n"
          "    update {\n"
          "      if (pad.noStick()) shift Walk\n"
          "    }\n"
          "    when env.ground_noGround() shift Fall\n"
+         "  }\n"
+         "  state Fly {\n"
+         "    gadget eFlyingHelmetPhysics ctrl\n"
+         "    prop ctrl.maxHeight = " + std::to_string(kHelmetCeiling) + "\n"
+         "    prop gravity.gravity = 0.25\n"
+         "    prop gravity.initialVelocity = -15\n"
+         "    enter {\n"
+         "      ctrl.acquireZ()\n"
+         "    }\n"
+         "    update {\n"
+         "      if (!ctrl.canFlyUp()) shift Glide\n"
+         "    }\n"
+         "  }\n"
+         "  state Glide {\n"
+         "    gadget eJumpPhysics ctrl\n"
+         "    prop gravity.gravity = 1\n"
+         "    prop gravity.initialVelocity = 1\n"
+         "    when env.ground_normal() shift Walk\n"
          "  }\n";
 }
 
 void addSnowClock(eGroup* lit) {
-  placeObject(lit, "speedUp", "scripts/snowSpeedUp.def", ePoint3(kSpeedUpX, kSpeedUpY, kSpeedUpZ)); placeObject(lit, "snowClock", "scripts/snowClock.def", ePoint3(kClockX, kClockY, kClockZ));
+  placeObject(lit, "speedUp", "scripts/snowSpeedUp.def", ePoint3(kSpeedUpX, kSpeedUpY, kPowerZ));
+  placeObject(lit, "flyingHelmet", "scripts/snowHelmet.def", ePoint3(kHelmetX, kHelmetY, kHelmetZ));
+  placeObject(lit, "snowClock", "scripts/snowClock.def", ePoint3(kClockX, kClockY, kClockZ));
   placedTransform("snowPerch", lit, ePoint3(kPerchX, kPerchY, kPerchZ));
   placeObject(lit, "snowFlakeKeeper", "scripts/snowFlakeKeeper.def", ePoint3(kPerchX, kFlakeKeeperY, kClockZ));
+  placeObject(lit, "snowBell", "scripts/snowBell.def", ePoint3(kBellX, kBellY, kClockZ));
 }
 
 bool writeSnowMarks(const std::string& folder) {
@@ -228,14 +324,9 @@ bool writeSnowMarks(const std::string& folder) {
   flatBox("footprintSole", print, kPrintColour, ePoint3(6, 10, 0.5f));
   return writeHeroMesh(folder) && writeArchive(folder, "build/win32/zibFootPrint.ar", print.get()) &&
          writeSteps(folder) && writeClock(folder) &&
-         writeBoxProp(folder, {"snowSpeedUp", "snowSpeedUp", "snowSpeedUpBody", rgb(250, 210, 40), ePoint3(12, 12, 12),
-                               "SnowSpeedUp", 60,
-                               "  gadget ePowerUp powerUp\n"
-                               "  prop powerUp.type = \"speed_up\"\n"
-                               "  default state Waiting {\n"
-                               "    when powerUp.eaten() powerUp.setInvisible()\n"
-                               "  }\n"}) &&
-         writeFlake(folder);
+         writePowerPickup(folder, "snowSpeedUp", rgb(250, 210, 40), 12, "SnowSpeedUp", 60, "speed_up") &&
+         writePowerPickup(folder, "snowHelmet", rgb(160, 40, 40), 8, "SnowHelmet", 20, "flying_helmet") &&
+         writeFlake(folder) && writeBell(folder);
 }
 
 }  // namespace demo

@@ -3,8 +3,9 @@
 // hero's body with two feet and a step emitter), the footprint it presses
 // into snow, the step sounds the emitter swaps by the ground's sound tag,
 // and the script lines that step, print and mark; and a clock on the
-// field that shows the player's time of day; the speed-up power's pickup
-// and run.
+// field that shows the player's time of day, and a bell beside it whose
+// ring strikes by the sound keys of its track; the speed-up's and the
+// flying helmet's pickups and states.
 #include <string>
 
 class eGroup;
@@ -20,17 +21,20 @@ std::string snowStepLines();
 // The walking state's start of the steps' chain, once.
 std::string snowStepStart();
 
-// The walking state's shift to the speed-up power's run, and that state:
-// the hero faces the stick at once and runs by its run's stride until the
-// stick lets go.
-std::string snowSpeedUpLines();
-std::string snowSpeedUpState();
+// The walking state's shifts to the powers' states, and those states: with
+// the speed-up the hero faces the stick at once and runs by its run's
+// stride until the stick lets go; the flying helmet lifts it, turning it
+// back down once it has risen past the helmet's ceiling over where it
+// took off.
+std::string snowPowerLines();
+std::string snowPowerStates();
 
-// The clock's actor on the field and the speed-up pickup on the race ground.
+// The clock's, flake keeper's and bell's actors on the field and the
+// speed-up and helmet pickups on the race ground.
 void addSnowClock(eGroup* lit);
 
-// The hero's mesh, the footprint, the step sounds and the clock; false on
-// failure.
+// The hero's mesh, the footprint, the step and bell sounds, the clock, the
+// pickups, the flake and the bell; false on failure.
 bool writeSnowMarks(const std::string& folder);
 
 }  // namespace demo

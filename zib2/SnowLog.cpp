@@ -8,8 +8,10 @@
 #include "game/camera/CameraTarget.h"
 #include "game/camera/GameCamera.h"
 #include "game/camera/PathCamCtrl.h"
+#include "anim/AnimState.h"
 #include "audio/Emitter.h"
 #include "audio/Sample.h"
+#include "game/hero/FlyingHelmet.h"
 #include "game/hero/History.h"
 #include "game/levelactors/BonusBieg.h"
 #include "game/levelactors/ReadySteadyGo.h"
@@ -114,6 +116,16 @@ void printMarks(Actor* hero) {
                 double(marks->_alternatePos2.x), double(marks->_alternatePos2.y));
 }
 
+// While the flying helmet lifts the hero: the height it took off from, the
+// helmet's ceiling over it and whether the hero may rise on; once the mode
+// has placed the hero (before, its new place is the last flight's).
+void printHelmet(Actor* hero) {
+  auto* helmet = static_cast<eFlyingHelmetPhysics*>(hero->findGadget(&eFlyingHelmetPhysics::typeInfo));
+  if (helmet && hero->isInState("Fly") && helmet->_newSRP.position == hero->getLocal().position)
+    std::printf(" helmet %.2f %.0f %s", double(helmet->_acquiredZ), double(helmet->maxHeight),
+                helmet->status(eString("canFlyUp"), nullptr) ? "up" : "ceiling");
+}
+
 // The runner's trail (copies shown) and read-outs (their lines' room), and
 // the clock's ticks into its second: the time of day it shows follows the
 // player's clock, so only what the game's ticks add is logged.
@@ -139,6 +151,24 @@ void printTrailAndClock(eScene* scene) {
     }
 }
 
+// The bell's cup on its ring, and in the frame the ring passes a key the
+// stroke it started: the key's tick, the sample, whether its voice has
+// started and the volume the emitter computed. (A stroke sounds on for as
+// long as the device takes to play it, which the game's ticks do not fix.)
+void printBell(eScene* scene) {
+  Actor* bell = eKindCast<Actor>(scene->findNodeByName(eString("snowBell")));
+  const auto* cup = bell ? eKindCast<eTransform>(findNode(bell, eString("bellCup"))) : nullptr;
+  if (!cup) return;
+  std::printf(" bell %.2f", double(cup->getWorld().position.z));
+  const auto* emitter = eKindCast<eSndEmiter>(findNode(bell, eString("bellEmiter")));
+  const eAnimState* ring = bell->newestState();
+  if (!emitter || emitter->soundCount() == 0 || !ring) return;
+  const eSound* sound = emitter->soundAt(emitter->soundCount() - 1);
+  if (const eSoundKey* key = sound->getKey(); key && ring->pitt <= key->time && key->time < ring->citt)
+    std::printf(" stroke %.0f %s %s %.3f", double(key->time), sound->getSample()->getName().c_str(),
+                sound->isStarted() ? "on" : "off", double(sound->getPanRecord().volume));
+}
+
 }  // namespace
 
 void printSnowLog(eScene* scene) {
@@ -150,6 +180,7 @@ void printSnowLog(eScene* scene) {
   }
   if (hero) {
     printMarks(hero);
+    printHelmet(hero);
     // The hero faces its -Y axis; the heading in degrees from +Y toward +X.
     const ePoint3 f = hero->getWorld().rotation.rotate(ePoint3(0, -1, 0));
     std::printf(" facing %.1f", double(std::atan2(f.x, f.y) * 180 / float(M_PI)));
@@ -162,4 +193,5 @@ void printSnowLog(eScene* scene) {
   printRace(scene);
   printSky(scene);
   printTrailAndClock(scene);
+  printBell(scene);
 }

@@ -78,11 +78,12 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
       EXPECT_EQ(notCreated.count(row.name), 0u) << row.name;
     }
   }
-  // The snow level's hero makes its prints, ribbon marks, step emitter and
-  // speed-up run, the race's runner its trail, and the field's clock its
-  // hands' gadget and its flake keeper the curves that fly the flake.
+  // The snow level's hero makes its prints, ribbon marks, step emitter,
+  // speed-up run and helmet flight, the race's runner its trail, the
+  // field's clock its hands' gadget, its flake keeper the curves that fly
+  // the flake and its bell the sound keys of its ring.
   for (const char* made : {"eFootPrints", "eMarks", "eIceCubeMarks", "eSndEmiterOmni", "eSpeedUpPhysics", "eOMB",
-                           "eRealTimeClock", "eLisajoux"})
+                           "eRealTimeClock", "eLisajoux", "eFlyingHelmetPhysics", "eSoundCtrl"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The orchard's west side makes the lower rows its files use: its
   // glade's lights and fog, moving textures, shape nodes and batches, the

@@ -2,10 +2,11 @@
 // read back from the frame log and a screenshot of the snowboard camera:
 // the board's ride, jump, landing and rail, the ice, the spring trunk,
 // strafing and its hop, each mode named by the hero's state in the log;
-// then the running race with its countdown and the rail camera, and the
-// speed-up run; along the way the hero's steps by ground, its prints (found
-// by pixels in a picture), the board's marks, the runner's trail and the
-// field clock's ticks.
+// then the running race with its countdown and the rail camera, the
+// speed-up run and the flying helmet's climb to its ceiling; along the way
+// the hero's steps by ground, its prints (found by pixels in a picture),
+// the board's marks, the runner's trail, the field clock's ticks and the
+// bell's keyed strokes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
 
@@ -56,6 +58,17 @@ struct SnowFrame {
   bool flake = false;
   std::string flying;  // "1" while it does
   float flakeAt[3] = {};
+  // The bell's cup height, and in the frame a key passes the stroke it
+  // started: the key's tick, the sample, whether its voice has started and
+  // its volume.
+  float bell = 0;
+  int stroke = -1;
+  std::string strokeSample, strokeVoice;
+  float strokeVolume = -1;
+  // While the helmet lifts the hero: the height it took off from, the
+  // ceiling over it and whether it may rise on ("up" or "ceiling").
+  float helmetFrom = 0, helmetCeiling = 0;
+  std::string helmet;
 };
 
 SnowFrame parseFrame(const std::string& line) {
@@ -104,6 +117,18 @@ SnowFrame parseFrame(const std::string& line) {
   if (const size_t at = line.find(" flake "); at != std::string::npos)
     f.flake = std::sscanf(line.c_str() + at, " flake %f %f %f", &f.flakeAt[0], &f.flakeAt[1], &f.flakeAt[2]) == 3;
   f.flying = f.flake ? "1" : "";
+  if (const std::string b = word(" bell "); !b.empty()) f.bell = std::stof(b);
+  if (const size_t at = line.find(" stroke "); at != std::string::npos) {
+    char sample[64] = {}, voice[8] = {};
+    std::sscanf(line.c_str() + at, " stroke %d %63s %7s %f", &f.stroke, sample, voice, &f.strokeVolume);
+    f.strokeSample = sample;
+    f.strokeVoice = voice;
+  }
+  if (const size_t at = line.find(" helmet "); at != std::string::npos) {
+    char up[16] = {};
+    std::sscanf(line.c_str() + at, " helmet %f %f %15s", &f.helmetFrom, &f.helmetCeiling, up);
+    f.helmet = up;
+  }
   return f;
 }
 
@@ -125,7 +150,10 @@ constexpr int kToRail = 630, kRailStop = 660, kRailEnd = 690;
 // Then the stick to the right again takes the hero onto the race ground,
 // where it picks up the speed-up power and runs until the stick lets go.
 constexpr int kToSpeedUp = 695, kSpeedUpStop = 720;
-constexpr int kFrames = 740;
+// Then the stick forward (north, under the rail camera) walks it into the
+// flying helmet, which lifts it.
+constexpr int kToHelmet = 724, kHelmetStop = 726;
+constexpr int kFrames = 752;
 // A frame on the board, halfway down the slope.
 constexpr int kBoardShot = 310;
 // A frame of the hero standing on the platform, the camera high over it.
@@ -165,7 +193,8 @@ class SnowRun : public GameFlowKeys {
 // with the stick let go, is thrown onto the platform by the spring trunk
 // and strafes there with a hop; its coming starts the race's countdown,
 // the punch button pumps the runner to the lead and the record, and the
-// hero walks on under the rail camera, onto the race ground's speed-up.
+// hero walks on under the rail camera, onto the race ground's speed-up
+// and into the flying helmet, which lifts it to its ceiling.
 TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   std::string pumps;
   for (int n = 0; n < kPresses; ++n)
@@ -178,7 +207,8 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
                            std::to_string(kHop + 2) + " pad -1000 0 32\n" + std::to_string(kStrafeEnd) +
                            " pad 0 0 0\n" + pumps +
                            std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n" +
-                           std::to_string(kToSpeedUp) + " pad 1000 0 0\n" + std::to_string(kSpeedUpStop) + " pad 0 0 0\n";
+                           std::to_string(kToSpeedUp) + " pad 1000 0 0\n" + std::to_string(kSpeedUpStop) + " pad 0 0 0\n" +
+                           std::to_string(kToHelmet) + " pad 0 1000 0\n" + std::to_string(kHelmetStop) + " pad 0 0 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "board.tga@" + std::to_string(kBoardShot),
@@ -399,6 +429,35 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_EQ(frames.at(kSpeedUpStop + 1).state, "Walk");
   EXPECT_FLOAT_EQ(frames.at(kSpeedUpStop + 2).speed, 0);
 
+  // The flying helmet: walked into north of the run's end, it lifts the
+  // hero off the race ground (-180), climbing 15 a tick less a quarter
+  // tick's square, free to rise on while at or under the helmet's ceiling
+  // 150 over where it took off. In the frame it climbs past the ceiling,
+  // 2.75 over it, the script turns it into a glide down, which lands.
+  const int fly = firstIn(frames, "Fly", kSpeedUpStop);
+  ASSERT_EQ(fly, 726) << "the helmet never lifted the hero";
+  EXPECT_EQ(frames.at(fly - 1).state, "Walk");
+  const int glide = firstIn(frames, "Glide", fly);
+  ASSERT_EQ(glide, 739) << "the helmet never turned the hero back";
+  for (int n = fly + 1; n < glide; ++n) {
+    SCOPED_TRACE(n);
+    const SnowFrame& f = frames.at(n);
+    EXPECT_FLOAT_EQ(f.helmetFrom, -180);
+    EXPECT_FLOAT_EQ(f.helmetCeiling, 150);
+    EXPECT_EQ(f.helmet, "up");
+    EXPECT_GT(f.z, frames.at(n - 1).z) << "climbing";
+    EXPECT_LE(f.z, -180 + 150) << "under the ceiling";
+  }
+  EXPECT_FLOAT_EQ(frames.at(fly + 1).z, -165.25f);
+  EXPECT_FLOAT_EQ(frames.at(glide - 1).z, -36);
+  EXPECT_FLOAT_EQ(frames.at(glide).z, -27.25f);
+  EXPECT_FLOAT_EQ(frames.at(glide + 1).z, -29.25f) << "turned back down";
+  EXPECT_EQ(frames.at(glide).helmet, "") << "no longer lifted";
+  const int landed = firstIn(frames, "Walk", glide);
+  ASSERT_EQ(landed, 751) << "the glide never landed";
+  EXPECT_FLOAT_EQ(frames.at(landed).z, -180);
+  for (int n = fly; n <= kFrames; ++n) EXPECT_LE(frames.at(n).z, -27.25f) << n;
+
   // Steps: every tenth frame while the stick is held the hero steps, and
   // its emitter plays the soft step as the ground's variant (snow, the
   // firm ground's wood, the ice's stone; the trunk's plain ground keeps the
@@ -473,6 +532,33 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   }
   EXPECT_FALSE(frames.at(flight - 1).flake);
   EXPECT_FALSE(frames.at(224).flake) << "hidden 200 ticks after it set off";
+  // The bell: its ring's track bobs the cup 10 up and back each 60 ticks
+  // from the level's first frame, and its sound keys strike high at tick 10
+  // and low at tick 40 of every round, each stroke's voice started in the
+  // frame its key passes. From the hero's start, 1048 away (twice that
+  // against the far radius of 3000), a stroke sounds at a third of full
+  // volume; they fade as the hero walks east, and from the board's slope
+  // on each is out of range and dropped as it is keyed.
+  const struct {
+    int frame;
+    float z;
+  } bob[] = {{5, 20.03f}, {15, 23.05f}, {34, 30}, {64, 20}};
+  for (const auto& b : bob) EXPECT_FLOAT_EQ(frames.at(b.frame).bell, b.z) << b.frame;
+  std::vector<int> struck;
+  for (const auto& [n, f] : frames) {
+    if (f.stroke < 0) continue;
+    SCOPED_TRACE(n);
+    struck.push_back(n);
+    const bool high = (n - 15) % 60 == 0;
+    EXPECT_EQ(f.stroke, high ? 10 : 40);
+    EXPECT_EQ(f.strokeSample, high ? "zib\\bellHigh.wav" : "zib\\bellLow.wav");
+    EXPECT_EQ(f.strokeVoice, "on");
+  }
+  EXPECT_EQ(struck, (std::vector<int>{15, 45, 75, 105, 135, 165, 195, 225, 255, 285})) << "a stroke each 30 ticks";
+  EXPECT_FLOAT_EQ(frames.at(15).strokeVolume, 0.323f);
+  EXPECT_FLOAT_EQ(frames.at(255).strokeVolume, 0.313f);
+  EXPECT_FLOAT_EQ(frames.at(285).strokeVolume, 0.049f);
+
   // The prints in the last picture: the platform's soles, unlit.
   eRef<eBitmap> soles = shot("prints.tga");
   int sole = 0;
