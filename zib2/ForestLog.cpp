@@ -12,6 +12,7 @@
 #include "game/gadgets/LevelSetup.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/PadSequence.h"
+#include "game/gadgets/SimpleCR.h"
 #include "game/gadgets/WhaleRingManager.h"
 #include "game/npc/Boids.h"
 #include "game/npc/Butterfly.h"
@@ -219,6 +220,16 @@ void logGlue(eScene* scene, const eTransform* hero) {
     std::printf(" upgoing %d %.3f", int(slopes->isNoUpGoing()), double(slopes->getNoUpGoingValue()));
 }
 
+// The clearing: the badger, and the barrel it pushes with its speed and
+// its spin about the vertical.
+void logClearing(eScene* scene) {
+  logActor(actorNamed(scene, "badger"), "badger");
+  Actor* barrel = actorNamed(scene, "barrel");
+  if (logActor(barrel, "barrel"))
+    if (const auto* slide = gadgetOf<eSimpleCR>(barrel))
+      std::printf(" speed %.2f spin %.2f", double(slide->_velocity.length()), double(slide->_spin));
+}
+
 }  // namespace
 
 void logForest(eScene* scene, const eTransform* hero) {
@@ -275,4 +286,5 @@ void logForest(eScene* scene, const eTransform* hero) {
       if (const auto* effect = eKindCast<eParticleEmiter>(fountain->findNodeByName(eString(name))))
         std::printf(" %s %d", name, liveParticles(effect));
   logGlue(scene, hero);
+  logClearing(scene);
 }

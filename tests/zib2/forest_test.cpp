@@ -422,6 +422,30 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(start[3], -1);
   EXPECT_EQ(start[4], 0);
 
+  // The badger trots its lane 8.1 a tick and noses the barrel on at frames
+  // 7, 17 and 27: each push four times its step (the barrel has a quarter
+  // of its mass) added to what speed is left, damped by a fifth a frame;
+  // a slide shorter than 12 leaves the barrel where it stands, and the push
+  // from right of its middle turns it clockwise. Once the badger stops at
+  // its lane's end, x 400, the barrel rests at x 486.89.
+  EXPECT_EQ(record(6, "barrel").at, ePoint3(240, -50, -70));
+  const struct {
+    int frame;
+    float x, speed, spin;
+  } slides[] = {{7, 265.92f, 25.92f, -1.03f},   {8, 286.66f, 20.74f, -1.86f},  {10, 316.52f, 13.27f, -3.05f},
+                {11, 316.52f, 10.62f, -3.48f},  {16, 316.52f, 3.48f, -4.62f},  {17, 345.23f, 28.71f, -5.64f},
+                {26, 401.26f, 3.85f, -9.17f},   {27, 430.27f, 29, -10.2f},     {30, 486.89f, 14.85f, -12.22f},
+                {31, 486.89f, 11.88f, -12.64f}, {200, 486.89f, 0, -14.33f}};
+  for (const auto& slide : slides) {
+    const Record barrel = record(slide.frame, "barrel");
+    EXPECT_EQ(barrel.at, ePoint3(slide.x, -50, -70)) << slide.frame;
+    EXPECT_FLOAT_EQ(barrel.after("speed"), slide.speed) << slide.frame;
+    EXPECT_FLOAT_EQ(barrel.after("spin"), slide.spin) << slide.frame;
+  }
+  EXPECT_EQ(record(30, "badger").at, ePoint3(393.02f, -60, -70));
+  EXPECT_EQ(record(31, "badger").at, ePoint3(400, -60, -70));
+  EXPECT_EQ(record(200, "badger").at, ePoint3(400, -60, -70));
+
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts, the fountain's spray.
   eRef<eBitmap> flock = shot("flock.tga");

@@ -114,6 +114,9 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
                            "ePhysicsParamBlock", "ePlayerStart", "eZib3L01BoxZoneCameraInstaller", "eFocMill471Deflector",
                            "eGeoArray<ePoint3>"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // The forest's clearing makes the barrel the badger pushes.
+  for (const char* made : {"eSimpleCR"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The lake's water: the rain and its sound's callback, the bubbles and
   // plankton under water, the ripples, the float and the raft; its
   // platform's kite, whose camera follows a spline hint.

@@ -1,0 +1,93 @@
+#include "tools/ForestClearing.h"
+
+#include <string>
+#include <vector>
+
+#include "jix/Actor.h"
+#include "render/Material.h"
+#include "scene/Proxy.h"
+#include "scene/Scene.h"
+#include "scene/ShapeNodes.h"
+#include "tools/DemoMedia.h"
+#include "tools/ForestParts.h"
+#include "tools/SnowCourse.h"
+
+namespace demo {
+namespace {
+
+// A collision shape of the kind named name under parent, over parent's
+// origin by lift: the queries it answers see it, the hero's camera passes.
+template <class Shape>
+void clearingShape(const char* name, eGroup* parent, float lift, float radius) {
+  Shape* shape = new Shape;
+  shape->setName(eString(name));
+  shape->_radius = radius;
+  if constexpr (requires { shape->_height; }) shape->_height = 2 * radius;
+  shape->setMaterial(eRef<eMaterial>(new eMaterial).get());
+  shape->_noCollide = 0;
+  placedTransform((std::string(name) + "At").c_str(), parent, ePoint3(0, 0, lift))->attachChild(shape, -1);
+}
+
+// The badger's nose: a sphere round its middle, which its script sweeps
+// every tick; what it meets is touched, and a barrel touched takes the
+// badger's last step as its push.
+eRef<Actor> badgerActor() {
+  eRef<Actor> badger = plainActor("badger", rgb(70, 70, 75), ePoint3(12, 20, 10));
+  clearingShape<eSphNode>("badgerNose", badger.get(), 10, 30);
+  return badger;
+}
+
+// The barrel's staves: a cylinder the badger's sweep meets (its own ground
+// trace and box never see it, they walk the other actors' colliders).
+eRef<Actor> barrelActor() {
+  eRef<Actor> barrel = plainActor("barrel", rgb(180, 140, 80), ePoint3(15, 15, 15));
+  clearingShape<eCylNode>("barrelStaves", barrel.get(), 0, 15);
+  return barrel;
+}
+
+// The boxes by which the nose and the barrel's queries find each other.
+const char* const kClearingBox = "  prop misc.box.x = 100\n  prop misc.box.y = 100\n  prop misc.box.z = 100\n";
+
+// The badger trots its lane 8 a tick and stops at its end; the barrel, a
+// quarter of the mass, takes four times the badger's step as each push.
+std::vector<ScriptedActor> pushers() {
+  return {{"badger", badgerActor(),
+           std::string(kClearingBox) +
+               "  gadget eSplineWalk walk\n"
+               "  prop walk.useDummy = false\n"
+               "  prop walk.speed = 8\n"
+               "  prop walk.isLooped = false\n"
+               "  gadget eSphereIsectGadget nose\n"
+               "  prop nose.sphereName = \"badgerNose\"\n"
+               "  default state Trot {\n"
+               "    update {\n"
+               "      nose.isectAll()\n"
+               "    }\n"
+               "  }\n"},
+          {"barrel", barrelActor(),
+           std::string(kClearingBox) +
+               "  gadget eSimpleCR slide\n"
+               "  prop slide.mass = 0.25\n"
+               "  default state Lie {\n"
+               "  }\n"}};
+}
+
+}  // namespace
+
+bool writeClearing(const std::string& folder) {
+  eKeepCurrentScene keep;
+  return writeScriptedActors(folder, {pushers()});
+}
+
+void addClearing(eGroup* parent) {
+  const float floor = kForestFloor;
+  // The lane's group, its spline "badgerWay.track" and the badger at its
+  // start, which finds the spline by the group's name.
+  eGroup* lane = new eGroup(eString("badgerWay"), parent);
+  const ePoint3 from(kBadgerLane[0], kBadgerLane[2], floor), to(kBadgerLane[1], kBadgerLane[2], floor);
+  straightSpline(lane, "badgerWay.track", from, to);
+  placeProxy(lane, "badger", "scripts/badger.def", eProxy::OBJECT, from);
+  placeProxy(parent, "barrel", "scripts/barrel.def", eProxy::OBJECT, ePoint3(kBarrelAt[0], kBarrelAt[1], floor));
+}
+
+}  // namespace demo
