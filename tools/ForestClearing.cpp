@@ -4,10 +4,15 @@
 #include <vector>
 
 #include "jix/Actor.h"
+#include "particle/Snow.h"
+#include "render/Bitmap.h"
 #include "render/Material.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/ShapeNodes.h"
+#include "scene/TriMesh.h"
+#include "collision/IsectAction.h"
+#include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/ForestParts.h"
 #include "tools/SnowCourse.h"
@@ -88,6 +93,19 @@ void addClearing(eGroup* parent) {
   straightSpline(lane, "badgerWay.track", from, to);
   placeProxy(lane, "badger", "scripts/badger.def", eProxy::OBJECT, from);
   placeProxy(parent, "barrel", "scripts/barrel.def", eProxy::OBJECT, ePoint3(kBarrelAt[0], kBarrelAt[1], floor));
+  // The campfire: its logs and its flame, which nothing collides with.
+  eTransform* fire = placedTransform("campfire", parent, ePoint3(kCampfireAt[0], kCampfireAt[1], floor));
+  for (eTriMesh* part : {flatBox("campfireLogs", fire, rgb(90, 60, 35), ePoint3(30, 30, 6)),
+                         flatBox("campfireFlame", fire, rgb(250, 150, 30), ePoint3(12, 12, 25))})
+    part->setNoCollideFlags(eIsectAction::NO_COLLISION);
+  // Motes drift over the whole forest and the campfire's sparks round the
+  // viewer, both on the dot's picture added to what lies behind (their
+  // classes' own transparency), in colours of their own.
+  const eRef<eBitmap> dot = asWritten(kDotPicture, dotPicture().get());
+  for (eSnow* flakes : {static_cast<eSnow*>(new eForrestFlakes), static_cast<eSnow*>(new eLavaFlakes)}) {
+    flakes->setMaterial(additive(dot.get()));
+    parent->attachChild(flakes, -1);
+  }
 }
 
 }  // namespace demo

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "collision/Zone.h"
 #include "game/camera/Camera.h"
@@ -24,10 +25,12 @@
 #include "particle/ParticleEmiter.h"
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
+#include "particle/Snow.h"
 #include "render/Environment.h"
 #include "render/Light.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "scene/actions.h"
 
 namespace {
 
@@ -221,8 +224,13 @@ void logGlue(eScene* scene, const eTransform* hero) {
 }
 
 // The clearing: the badger, and the barrel it pushes with its speed and
-// its spin about the vertical.
+// its spin about the vertical; the motes and the sparks while shown, each
+// with its visibility and the particles placed in the last view (a load
+// names every flakes system "Snow": they are found by class).
 void logClearing(eScene* scene) {
+  for (const auto& [name, type] : {std::pair{"motes", &eForrestFlakes::typeInfo}, {"sparks", &eLavaFlakes::typeInfo}})
+    if (const auto* flakes = eKindCast<eSnow>(findNode(scene, type)); flakes && flakes->hasFlag(NF_ENABLED))
+      std::printf(" %s %.2f %i", name, double(flakes->_systemAlpha), flakes->_numParticles);
   logActor(actorNamed(scene, "badger"), "badger");
   Actor* barrel = actorNamed(scene, "barrel");
   if (logActor(barrel, "barrel"))
