@@ -3,15 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "collision/IsectAction.h"
 #include "jix/Actor.h"
 #include "particle/Snow.h"
 #include "render/Bitmap.h"
-#include "render/Material.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
-#include "collision/IsectAction.h"
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/ForestParts.h"
@@ -20,25 +19,12 @@
 namespace demo {
 namespace {
 
-// A collision shape of the kind named name under parent, over parent's
-// origin by lift: the queries it answers see it, the hero's camera passes.
-template <class Shape>
-void clearingShape(const char* name, eGroup* parent, float lift, float radius) {
-  Shape* shape = new Shape;
-  shape->setName(eString(name));
-  shape->_radius = radius;
-  if constexpr (requires { shape->_height; }) shape->_height = 2 * radius;
-  shape->setMaterial(eRef<eMaterial>(new eMaterial).get());
-  shape->_noCollide = 0;
-  placedTransform((std::string(name) + "At").c_str(), parent, ePoint3(0, 0, lift))->attachChild(shape, -1);
-}
-
 // The badger's nose: a sphere round its middle, which its script sweeps
 // every tick; what it meets is touched, and a barrel touched takes the
 // badger's last step as its push.
 eRef<Actor> badgerActor() {
   eRef<Actor> badger = plainActor("badger", rgb(70, 70, 75), ePoint3(12, 20, 10));
-  clearingShape<eSphNode>("badgerNose", badger.get(), 10, 30);
+  collisionShape<eSphNode>("badgerNose", badger.get(), ePoint3(0, 0, 10), 30, 0, 0);
   return badger;
 }
 
@@ -46,7 +32,7 @@ eRef<Actor> badgerActor() {
 // trace and box never see it, they walk the other actors' colliders).
 eRef<Actor> barrelActor() {
   eRef<Actor> barrel = plainActor("barrel", rgb(180, 140, 80), ePoint3(15, 15, 15));
-  clearingShape<eCylNode>("barrelStaves", barrel.get(), 0, 15);
+  collisionShape<eCylNode>("barrelStaves", barrel.get(), ePoint3(0, 0, 0), 15, 30, 0);
   return barrel;
 }
 
