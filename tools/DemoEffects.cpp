@@ -78,15 +78,14 @@ bool writePicture(const std::string& folder, const char* name, const eBitmap* pi
   return !bytes.empty() && writeMediaFile(folder, name, Bytes(bytes.begin(), bytes.end()));
 }
 
-// Drawn additively: what lies behind shines through, black adds nothing.
+}  // namespace
+
 eMaterial* additive(eBitmap* picture) {
   eMaterial* material = new eMaterial(picture);
   material->_name = picture->_name;
   material->_flags = uint8_t((material->_flags & ~eMaterial::TRANSPARENCY) | eMaterial::TM_ADDITIVE << 1);
   return material;
 }
-
-}  // namespace
 
 // A curve through two keys, at the start and the end of the life.
 void line(eLinearCtrl& curve, float from, float to) {

@@ -25,6 +25,7 @@
 #include "core/lang/Ref.h"
 
 class eBitmap;
+class eMaterial;
 class eLinearCtrl;
 class eParticleEmiter;
 class eParticleSet;
@@ -63,6 +64,9 @@ inline constexpr float kEmbersHeight = 120;
 // death, and the colour curve from birth to death.
 eRef<eBitmap> dotPicture();
 eRef<eBitmap> asWritten(const char* name, const eBitmap* picture);
+// A material of the picture drawn additively: what lies behind shines
+// through, black adds nothing.
+eMaterial* additive(eBitmap* picture);
 eParticleSet* addSet(eParticleEmiter* emitter, eBitmap* picture, float rate, int32_t max, float life, bool loop);
 void line(eLinearCtrl& curve, float from, float to);
 void colours(eParticleSet* set, const ePoint3& from, const ePoint3& to);

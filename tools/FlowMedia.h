@@ -31,8 +31,9 @@
 // zib2/LakeLog); tools/ForestMedia's forest with its
 // creatures (ForestCreatures: the NPC map "forestMap", flock, group, boids,
 // butterflies, jaws, root-motion walkers), spline followers (ForestSplines),
-// level actors (ForestActors), gadget actors (ForestGadgets) and the glue
-// between actors (ForestGlue), each actor's record in the frame log from
+// level actors (ForestActors), gadget actors (ForestGadgets), the glue
+// between actors (ForestGlue) and the clearing's pushed barrel, motes and
+// sparks (ForestClearing), each actor's record in the frame log from
 // zib2/ForestLog).
 #include <cstdint>
 #include <functional>

@@ -13,7 +13,6 @@
 #include "game/camera/PathCamCtrl.h"
 #include "jix/Action.h"
 #include "jix/Actor.h"
-#include "render/Material.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/ShapeNodes.h"
@@ -33,21 +32,8 @@ constexpr float kGlueSide = 40;
 
 // A shape node of the kind named name under parent at x, destroyable or not.
 template <class Shape>
-Shape* glueShape(const char* name, eGroup* parent, float x, float radius, bool destroyable) {
-  eTransform* holder = new eTransform(eString(name) + "At", parent);
-  eSRP at = eSRP::identity();
-  at.position = ePoint3(x, 0, 0);
-  holder->setLocal(at);
-  Shape* shape = new Shape;
-  shape->setName(eString(name));
-  shape->_radius = radius;
-  if constexpr (requires { shape->_height; }) shape->_height = 60;
-  eRef<eMaterial> material = new eMaterial;
-  material->_surface.pp = destroyable ? uint32_t(PP_DESTROYABLE) : 0u;
-  shape->setMaterial(material.get());
-  shape->_noCollide = 0;
-  holder->attachChild(shape, -1);
-  return shape;
+void glueShape(const char* name, eGroup* parent, float x, float radius, bool destroyable) {
+  collisionShape<Shape>(name, parent, ePoint3(x, 0, 0), radius, 60, destroyable ? uint32_t(PP_DESTROYABLE) : 0u);
 }
 
 // An actor of the colour whose mesh holds a shape of the kind.

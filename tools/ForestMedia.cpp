@@ -4,6 +4,7 @@
 #include "scene/Scene.h"
 #include "tools/FlowMedia.h"
 #include "tools/ForestActors.h"
+#include "tools/ForestClearing.h"
 #include "tools/ForestCreatures.h"
 #include "tools/ForestFountain.h"
 #include "tools/ForestGadgets.h"
@@ -24,7 +25,7 @@ constexpr float kCheckpointY = 600;
 bool writeForestMedia(const std::string& folder) {
   if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
       !writeGadgetActors(folder) || !writeRides(folder) ||
-      !writeNaviWalkers(folder) || !writeFountain(folder) || !writeGlueActors(folder))
+      !writeNaviWalkers(folder) || !writeFountain(folder) || !writeGlueActors(folder) || !writeClearing(folder))
     return false;
   return writeFrame(folder, "forest", [](eGroup* lit) {
     addCreatures(lit);
@@ -35,6 +36,7 @@ bool writeForestMedia(const std::string& folder) {
     addRides(lit);
     addFountain(lit);
     addGlueActors(lit);
+    addClearing(lit);
     // Named after the start so that the level still begins at the start,
     // which sorts first; facing on along the course.
     placeProxy(lit, "zib02", "scripts/checkpoint.def", eProxy::OBJECT, ePoint3(0, kCheckpointY, kForestFloor),

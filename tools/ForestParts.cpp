@@ -3,6 +3,8 @@
 #include "anim/Track.h"
 #include "collision/IsectAction.h"
 #include "jix/Actor.h"
+#include "render/Material.h"
+#include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
 #include "scene/Proxy.h"
 #include "tools/DemoMedia.h"
@@ -56,6 +58,23 @@ eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, flo
     part->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
   return actor;
 }
+
+template <class Shape>
+Shape* collisionShape(const char* name, eGroup* parent, const ePoint3& at, float radius, float height,
+                      uint32_t surface) {
+  Shape* shape = new Shape;
+  shape->setName(eString(name));
+  shape->_radius = radius;
+  if constexpr (requires { shape->_height; }) shape->_height = height;
+  eRef<eMaterial> material = new eMaterial;
+  material->_surface.pp = surface;
+  shape->setMaterial(material.get());
+  shape->_noCollide = 0;
+  placedTransform((std::string(name) + "At").c_str(), parent, at)->attachChild(shape, -1);
+  return shape;
+}
+template eSphNode* collisionShape<eSphNode>(const char*, eGroup*, const ePoint3&, float, float, uint32_t);
+template eCylNode* collisionShape<eCylNode>(const char*, eGroup*, const ePoint3&, float, float, uint32_t);
 
 bool writeScript(const std::string& folder, const std::string& name, const std::string& text) {
   return writeMediaFile(folder, ("scripts/" + name + ".def").c_str(), Bytes(text.begin(), text.end()));

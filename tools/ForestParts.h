@@ -2,6 +2,7 @@
 // What the forest's writers share: the floor's height, a proxy of a script
 // placed in the level, a script written from its text and an actor's
 // archive.
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -37,6 +38,13 @@ eRef<Actor> plainActor(const char* name, uint32_t colour, const ePoint3& half, f
 // the root motion of a looping walk, that many units a tick along the
 // facing.
 eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, float stride);
+// A collision shape of the kind (eSphNode or eCylNode) named name, of the
+// radius (and height, for a cylinder), under a transform "<name>At" at `at`
+// under parent; its material's surface holds the bits. The volume queries
+// see it.
+template <class Shape>
+Shape* collisionShape(const char* name, eGroup* parent, const ePoint3& at, float radius, float height,
+                      uint32_t surface);
 // An actor of the forest and its script's body, which its writer wraps in
 // "actor <Name> {" with the mesh "characters/<name>/<name>" and "}".
 struct ScriptedActor {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "collision/Zone.h"
 #include "game/camera/Camera.h"
@@ -12,6 +13,7 @@
 #include "game/gadgets/LevelSetup.h"
 #include "game/gadgets/MultiLookAt.h"
 #include "game/gadgets/PadSequence.h"
+#include "game/gadgets/SimpleCR.h"
 #include "game/gadgets/WhaleRingManager.h"
 #include "game/npc/Boids.h"
 #include "game/npc/Butterfly.h"
@@ -23,10 +25,12 @@
 #include "particle/ParticleEmiter.h"
 #include "particle/ParticleManager.h"
 #include "particle/ParticleSet.h"
+#include "particle/Snow.h"
 #include "render/Environment.h"
 #include "render/Light.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "scene/actions.h"
 
 namespace {
 
@@ -219,6 +223,21 @@ void logGlue(eScene* scene, const eTransform* hero) {
     std::printf(" upgoing %d %.3f", int(slopes->isNoUpGoing()), double(slopes->getNoUpGoingValue()));
 }
 
+// The clearing: the badger, and the barrel it pushes with its speed and
+// its spin about the vertical; the motes and the sparks while shown, each
+// with its visibility and the particles placed in the last view (a load
+// names every flakes system "Snow": they are found by class).
+void logClearing(eScene* scene) {
+  for (const auto& [name, type] : {std::pair{"motes", &eForrestFlakes::typeInfo}, {"sparks", &eLavaFlakes::typeInfo}})
+    if (const auto* flakes = eKindCast<eSnow>(findNode(scene, type)); flakes && flakes->hasFlag(NF_ENABLED))
+      std::printf(" %s %.2f %i", name, double(flakes->_systemAlpha), flakes->_numParticles);
+  logActor(actorNamed(scene, "badger"), "badger");
+  Actor* barrel = actorNamed(scene, "barrel");
+  if (logActor(barrel, "barrel"))
+    if (const auto* slide = gadgetOf<eSimpleCR>(barrel))
+      std::printf(" speed %.2f spin %.2f", double(slide->_velocity.length()), double(slide->_spin));
+}
+
 }  // namespace
 
 void logForest(eScene* scene, const eTransform* hero) {
@@ -275,4 +294,5 @@ void logForest(eScene* scene, const eTransform* hero) {
       if (const auto* effect = eKindCast<eParticleEmiter>(fountain->findNodeByName(eString(name))))
         std::printf(" %s %d", name, liveParticles(effect));
   logGlue(scene, hero);
+  logClearing(scene);
 }

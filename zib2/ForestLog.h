@@ -13,8 +13,10 @@
 // yaw and seat, the scarecrow's hand and straw, the node the hat hangs
 // under, the point each walker goes to (" to X Y Z", the boar's den by
 // name), the puppy's flock heading, the lantern's green and the height of
-// the crow's wings' up, and the live particles of the fountain's spray
-// and mist.
+// the crow's wings' up, the live particles of the fountain's spray
+// and mist, the pushed barrel's speed and spin (" speed V spin DEGREES"),
+// and, while shown, the motes and the sparks (" motes ALPHA N",
+// " sparks ALPHA N": visibility and particles placed in the last view).
 class eScene;
 class eTransform;
 

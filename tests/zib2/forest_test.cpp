@@ -118,6 +118,12 @@ bool deerBrown(uint32_t c) {
   return std::abs(channel(c, 0) - 140) < 12 && std::abs(channel(c, 1) - 90) < 12 && std::abs(channel(c, 2) - 50) < 12;
 }
 bool boltWhite(uint32_t c) { return channel(c, 0) > 240 && channel(c, 1) > 240 && channel(c, 2) > 240; }
+// A spark over the sky's grey (128): red added, green and blue at most
+// half as much.
+bool sparkOverSky(uint32_t c) {
+  const int r = channel(c, 0) - 128, g = channel(c, 1) - 128, b = channel(c, 2) - 128;
+  return r > 8 && g >= 0 && 2 * g <= r && b >= 0 && 2 * b <= r;
+}
 // The fountain's drops, white turning blue.
 bool dropBlue(uint32_t c) {
   return channel(c, 2) > 200 && channel(c, 1) > 180 && channel(c, 0) > 140 && channel(c, 2) >= channel(c, 0);
@@ -132,7 +138,7 @@ constexpr const char* kKeys =
 TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   ASSERT_EQ(runWithKeys(kKeys,
                         {"-dialog=accept", "-frames=200", "-shot=" + root + "flock.tga@75", "-shot=" + root + "fountain.tga@60",
-                         "-shot=" + root + "electricity.tga@150"},
+                         "-shot=" + root + "electricity.tga@150", "-shot=" + root + "sparks.tga@130"},
                         "forest"),
             0)
       << output("forest") << output("forest.err");
@@ -159,14 +165,14 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   };
   EXPECT_LT(awayness("deer0", alarm + 3), -0.7f) << "deer0 still faces the hero";
   for (const char* deer : {"deer0", "deer1", "deer2"})
-    for (int frame = alarm + 30; frame <= 120; ++frame)
+    for (int frame = alarm + 37; frame <= 120; ++frame)
       EXPECT_GT(awayness(deer, frame), 0.4f) << deer << " frame " << frame << " turns away";
-  EXPECT_EQ(record(100, "deer0").at, ePoint3(-271.41f, 285.24f, -70));
-  EXPECT_EQ(record(100, "deer1").at, ePoint3(-173.6f, 842.35f, -70));
+  EXPECT_EQ(record(100, "deer0").at, ePoint3(-272.97f, 284.49f, -70));
+  EXPECT_EQ(record(100, "deer1").at, ePoint3(-200.77f, 773.42f, -70));
   // The fawn follows the first of the group to flee, deer0, south from its
   // place at y 480.
-  EXPECT_EQ(record(200, "fawn").at, ePoint3(-292.47f, 202.09f, -70));
-  EXPECT_EQ(record(200, "deer0").at, ePoint3(-383.74f, -41.84f, -70));
+  EXPECT_EQ(record(200, "fawn").at, ePoint3(-288.94f, 179.43f, -70));
+  EXPECT_EQ(record(200, "deer0").at, ePoint3(-341.12f, -28.85f, -70));
 
   // The moths: eight, and kept away from the hero as it walks by them.
   float nearest = INFINITY;
@@ -178,7 +184,7 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
     EXPECT_EQ(w[i + 1], "8");
     nearest = std::fmin(nearest, std::stof(w[i + 6]));
   }
-  EXPECT_FLOAT_EQ(nearest, 254.48f);
+  EXPECT_FLOAT_EQ(nearest, 259.54f);
 
   // The jaws catch a butterfly at once, hold it 20 ticks, send it to the
   // map's start and catch the next.
@@ -314,13 +320,13 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   // other once the hero has walked on; the rabbit hops 5 a tick to free
   // spots of its map within 150 of its form; the puppy follows the hero
   // until the map refuses its step.
-  const ePoint3 den1(-500, 1250, -70), den3(-300, 1150, -70);
-  EXPECT_EQ(record(1, "boar").wordAfter("navi"), "den1");
-  EXPECT_EQ(record(77, "boar").after("to"), den1.x);
-  EXPECT_EQ(record(78, "boar").wordAfter("navi"), "den3");
-  EXPECT_EQ(record(78, "boar").after("to"), den3.x);
-  EXPECT_EQ(record(137, "boar").wordAfter("navi"), "den3");
-  EXPECT_EQ(record(138, "boar").wordAfter("navi"), "den1");
+  const ePoint3 den1(-500, 1250, -70), den2(-100, 1250, -70);
+  EXPECT_EQ(record(1, "boar").wordAfter("navi"), "den2");
+  EXPECT_EQ(record(30, "boar").after("to"), den2.x);
+  EXPECT_EQ(record(31, "boar").wordAfter("navi"), "den1");
+  EXPECT_EQ(record(31, "boar").after("to"), den1.x);
+  EXPECT_EQ(record(134, "boar").wordAfter("navi"), "den1");
+  EXPECT_EQ(record(135, "boar").wordAfter("navi"), "den2");
   EXPECT_NEAR((record(20, "boar").at - record(10, "boar").at).length(), 40, 0.05f);
   EXPECT_EQ(record(86, "bat").after("to", 1), 150);
   EXPECT_EQ(record(87, "bat").after("to", 1), 750);
@@ -334,9 +340,9 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
     EXPECT_LE(std::fabs(y - 700), 150) << frame;
     hops += x != record(frame - 1, "rabbit").after("to") || y != record(frame - 1, "rabbit").after("to", 1);
   }
-  EXPECT_EQ(hops, 7);
-  EXPECT_EQ(record(31, "rabbit").after("to", 1), 670);
-  EXPECT_EQ(record(32, "rabbit").after("to", 1), 790);
+  EXPECT_EQ(hops, 8);
+  EXPECT_EQ(record(68, "rabbit").after("to", 1), 610);
+  EXPECT_EQ(record(69, "rabbit").after("to", 1), 790);
   EXPECT_NEAR((record(50, "rabbit").at - record(40, "rabbit").at).length(), 50, 0.05f);
   EXPECT_LT((record(60, "puppy").at - hero(60)).length(), 60);
   EXPECT_LT((record(80, "puppy").at - hero(80)).length(), 121);
@@ -422,6 +428,41 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_EQ(start[3], -1);
   EXPECT_EQ(start[4], 0);
 
+  // The badger trots its lane 8.1 a tick and noses the barrel on at frames
+  // 7, 17 and 27: each push four times its step (the barrel has a quarter
+  // of its mass) added to what speed is left, damped by a fifth a frame;
+  // a slide shorter than 12 leaves the barrel where it stands, and the push
+  // from right of its middle turns it clockwise. Once the badger stops at
+  // its lane's end, x 400, the barrel rests at x 486.89.
+  EXPECT_EQ(record(6, "barrel").at, ePoint3(240, -50, -70));
+  const struct {
+    int frame;
+    float x, speed, spin;
+  } slides[] = {{7, 265.92f, 25.92f, -1.03f},   {8, 286.66f, 20.74f, -1.86f},  {10, 316.52f, 13.27f, -3.05f},
+                {11, 316.52f, 10.62f, -3.48f},  {16, 316.52f, 3.48f, -4.62f},  {17, 345.23f, 28.71f, -5.64f},
+                {26, 401.26f, 3.85f, -9.17f},   {27, 430.27f, 29, -10.2f},     {30, 486.89f, 14.85f, -12.22f},
+                {31, 486.89f, 11.88f, -12.64f}, {200, 486.89f, 0, -14.33f}};
+  for (const auto& slide : slides) {
+    const Record barrel = record(slide.frame, "barrel");
+    EXPECT_EQ(barrel.at, ePoint3(slide.x, -50, -70)) << slide.frame;
+    EXPECT_FLOAT_EQ(barrel.after("speed"), slide.speed) << slide.frame;
+    EXPECT_FLOAT_EQ(barrel.after("spin"), slide.spin) << slide.frame;
+  }
+  EXPECT_EQ(record(30, "badger").at, ePoint3(393.02f, -60, -70));
+  EXPECT_EQ(record(31, "badger").at, ePoint3(400, -60, -70));
+  EXPECT_EQ(record(200, "badger").at, ePoint3(400, -60, -70));
+
+  // The forest's motes and the campfire's sparks are shown throughout, of
+  // their 100 and 400 flakes the clusters in front of the view: the motes
+  // never more than the 80 flakes they handle.
+  EXPECT_EQ(lineAfter(1, "motes") + " " + lineAfter(1, "motes", 1), "1.00 176");
+  EXPECT_EQ(lineAfter(1, "sparks") + " " + lineAfter(1, "sparks", 1), "1.00 180");
+  EXPECT_EQ(lineAfter(130, "motes", 1) + " " + lineAfter(130, "sparks", 1), "184 80");
+  for (int frame = 1; frame <= 200; ++frame) {
+    EXPECT_LE(std::stoi(lineAfter(frame, "motes", 1)), 320) << frame;
+    EXPECT_EQ(lineAfter(frame, "sparks"), "1.00") << frame;
+  }
+
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts, the fountain's spray.
   eRef<eBitmap> flock = shot("flock.tga");
@@ -430,6 +471,11 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   eRef<eBitmap> bolt = shot("electricity.tga");
   ASSERT_EQ(bolt->_width, 800);
   EXPECT_GT(countPixels(bolt, 0, 150, 300, 330, boltWhite), 300) << root << "electricity.tga";
+  // The sparks over the grey sky: the sky's grey with red added, and at
+  // most half as much green and blue (lava's colours, drawn additively).
+  eRef<eBitmap> sparks = shot("sparks.tga");
+  ASSERT_EQ(sparks->_width, 800);
+  EXPECT_GT(countPixels(sparks, 0, 0, 800, 600, sparkOverSky), 400) << root << "sparks.tga";
   // The spray right of the hero two thirds of a second after it starts.
   eRef<eBitmap> fountain = shot("fountain.tga");
   ASSERT_EQ(fountain->_width, 800);

@@ -115,6 +115,10 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
                            "ePhysicsParamBlock", "ePlayerStart", "eZib3L01BoxZoneCameraInstaller", "eFocMill471Deflector",
                            "eGeoArray<ePoint3>"})
     EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
+  // The forest's clearing makes the barrel the badger pushes, the forest's
+  // motes and the campfire's sparks.
+  for (const char* made : {"eSimpleCR", "eForrestFlakes", "eLavaFlakes"})
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is listed";
   // The lake's water: the rain and its sound's callback, the bubbles and
   // plankton under water, the ripples, the float and the raft; its
   // platform's kite, whose camera follows a spline hint; the hero's
