@@ -53,16 +53,18 @@ namespace {
 // of double's last place of sin and cos of the angle formed in double, so
 // rounded to float they give the same bits (every angle is checked in the
 // tests), at a fraction of the cost of the library's double sine and cosine
-// (a quaternion of a binary angle, three of them in each turn of a camera).
+// (a quaternion of a binary angle, two of them in each turn of a camera).
+// A sine beside its cosine: an angle reads two cache lines.
 struct AxisAngleSinCosTables {
-  double highSin[256], highCos[256], lowSin[256], lowCos[256];
+  struct Pair {
+    double sin, cos;
+  };
+  Pair high[256], low[256];
   AxisAngleSinCosTables() {
     for (int32_t i = 0; i < 256; ++i) {
-      const double high = double(i * 256) * M_PI / 32768, low = double(i) * M_PI / 32768;
-      highSin[i] = std::sin(high);
-      highCos[i] = std::cos(high);
-      lowSin[i] = std::sin(low);
-      lowCos[i] = std::cos(low);
+      const double h = double(i * 256) * M_PI / 32768, l = double(i) * M_PI / 32768;
+      high[i] = {std::sin(h), std::cos(h)};
+      low[i] = {std::sin(l), std::cos(l)};
     }
   }
 };
@@ -70,8 +72,9 @@ struct AxisAngleSinCosTables {
 
 eSinCos sinCos16(int32_t angle) {
   static const AxisAngleSinCosTables tables;
-  const uint32_t high = uint32_t(angle & 0xFFFF) >> 8, low = uint32_t(angle) & 0xFF;
-  const double s = tables.highSin[high] * tables.lowCos[low] + tables.highCos[high] * tables.lowSin[low];
-  const double c = tables.highCos[high] * tables.lowCos[low] - tables.highSin[high] * tables.lowSin[low];
+  const AxisAngleSinCosTables::Pair& h = tables.high[uint32_t(angle & 0xFFFF) >> 8];
+  const AxisAngleSinCosTables::Pair& l = tables.low[uint32_t(angle) & 0xFF];
+  const double s = h.sin * l.cos + h.cos * l.sin;
+  const double c = h.cos * l.cos - h.sin * l.sin;
   return {float(s), float(c)};
 }
