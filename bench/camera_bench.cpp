@@ -5,7 +5,9 @@
 // master camera, the scene's last node, runs the follow camera with its
 // collision on in each scene update. Printed: microseconds a frame for the
 // hero's part of the scene update and for the camera frame (the target's
-// ground trace, the follow update and its collision responses), responses
+// ground trace, the follow update and its collision responses, timed by the
+// benchmark's clock around the master camera's update, as the peer's
+// queries are: the observer's own timer is left out), responses
 // and triangles visited a frame, and a hash of the camera's place and eye
 // over all frames (the same answers give the same hash); each replay row
 // below prints a hash of its responses' eyes and types alike.
@@ -24,7 +26,11 @@
 // sides must find it blocked (every 25th frame); and the walk's camera frame beside the peer
 // doing the camera frame's queries: one trace and as many sweeps as the
 // frame made responses (three blend sub-steps, each with a response; the
-// peer sweeps the frame's look point and wanted eye for each).
+// peer sweeps the frame's look point and wanted eye for each). The walk's
+// row takes the peer's queries live, right after each frame's scene update:
+// each side's queries run once a frame between the hero's updates, as a
+// game runs them, where back to back the peer's would find its tree in
+// the cache (that figure is printed beside the row).
 // The answers agree when every ground and ceiling height matches within
 // 0.01 (where they differ, the peer's ray is asked again without the
 // crossings its triangle test takes past a triangle's edges, and that
@@ -90,6 +96,19 @@ constexpr float kNoHeight = -1e9f;
 
 eGameCamera* theBenchCamera = nullptr;
 
+// The master camera with its frame timed by the benchmark's clock, the one
+// the peer's queries are timed by.
+class BenchCamera : public eGameCamera {
+ public:
+  bool updateCamera(float step, float time) override {
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool result = eGameCamera::updateCamera(step, time);
+    seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return result;
+  }
+  double seconds = 0;  // the last frame's
+};
+
 // The master camera's shake file, which it loads when it is made: the
 // dummy "+Dummy01" with a short swing.
 bool writeShakeFile() {
@@ -149,8 +168,17 @@ struct Frame {
   int responses;       // the camera frame's responses
 };
 
+// One side's answers over the replayed frames (or the walk's).
+struct Answers {
+  std::vector<float> ground, ceiling;  // kNoHeight: no ground
+  std::vector<char> free;              // the wanted eye needs no move
+  uint64_t eyes = kHashStart;          // the engine's: each response's eye and type
+};
+
 struct Walk {
   FrameClock hero, camera;
+  FrameClock peer;  // the peer's queries of each frame, live
+  Answers peerAnswers;
   int64_t responses = 0, triangles = 0;
   double travelled = 0, behind = 0;
   uint64_t hash = kHashStart;  // the camera's place and eye over all frames
@@ -176,7 +204,7 @@ class CameraWalk {
         "  prop ctrl.useDummy = false\n"
         "  default state Idle { }\n"
         "}\n";
-    _camera = new eGameCamera;
+    _camera = new BenchCamera;
     new eALBox(_camera, eBox3{ePoint3(-50, -50, -50), ePoint3(50, 50, 50)});
     _camera->setNoCollideFlags(255);
     theBenchCamera = _camera.get();
@@ -206,8 +234,14 @@ class CameraWalk {
     getApplicationObserver = nullptr;
   }
 
-  Walk walk() {
+  // peer(frame, index, answers) asks the frame's queries of the peer right
+  // after its scene update and returns the seconds they took.
+  template <class Peer>
+  Walk walk(Peer peer) {
     Walk w;
+    w.peerAnswers.ground.assign(size_t(frames), 0);
+    w.peerAnswers.ceiling.assign(size_t(frames), 0);
+    w.peerAnswers.free.assign(size_t(frames), 0);
     _hero->reset(nullptr);
     const eRef<eMsg> current = new eMsg(eString("makeCurrent"));
     _follow->handleMessage(current);
@@ -224,9 +258,8 @@ class CameraWalk {
       const auto t0 = std::chrono::steady_clock::now();
       _scene->update(1, _time += 1);
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      // The observer's own clock around its camera update.
-      w.hero.add(size_t(f), took - double(cameraTime));
-      w.camera.add(size_t(f), double(cameraTime));
+      w.hero.add(size_t(f), took - _camera->seconds);
+      w.camera.add(size_t(f), _camera->seconds);
       const int frameResponses = int(action.responseCount - responses);
       w.responses += frameResponses;
       w.triangles += action.trianglesVisited - triangles;
@@ -246,6 +279,7 @@ class CameraWalk {
       frame.wanted = frame.target + back * _follow->optimalR() + ePoint3(0, 0, _follow->optimalH());
       frame.responses = frameResponses;
       w.log.push_back(frame);
+      w.peer.add(size_t(f), peer(frame, size_t(f), w.peerAnswers));
       const ePoint3 place = _camera->getWorld().position;
       for (const float c : {place.x, place.y, place.z, _follow->_eye.x, _follow->_eye.y, _follow->_eye.z})
         mixBits(w.hash, c);
@@ -263,17 +297,10 @@ class CameraWalk {
 
   eScene* _scene;
   const BenchPath& _path;
-  eRef<eGameCamera> _camera;
+  eRef<BenchCamera> _camera;
   Actor* _hero = nullptr;
   eFollowCameraCtrl* _follow = nullptr;
   float _time = 0;
-};
-
-// One side's answers over the replayed frames.
-struct Answers {
-  std::vector<float> ground, ceiling;  // kNoHeight: no ground
-  std::vector<char> free;              // the wanted eye needs no move
-  uint64_t eyes = kHashStart;          // the engine's: each response's eye and type
 };
 
 // Where a frame's eye is asked for: the wanted eye, or that eye sunk under
@@ -394,31 +421,37 @@ class PeerCamera {
     answers.ground.assign(log.size(), 0);
     answers.ceiling.assign(log.size(), 0);
     answers.free.assign(log.size(), 0);
-    for (size_t i = 0; i < log.size(); ++i) {
-      const Frame& f = log[i];
-      const float bottomZ = f.actor.z - kTraceDepth, topZ = f.actor.z + kTraceHeight;
-      const btVector3 bottom(f.actor.x, f.actor.y, bottomZ), top(f.actor.x, f.actor.y, topZ);
-      const ePoint3 look = f.target + ePoint3(0, 0, lookHeight), eye = askedEye(f, ground[i], sunk);
-      btTransform from, to;
-      from.setIdentity();
-      to.setIdentity();
-      from.setOrigin(btVector3(look.x, look.y, look.z));
-      to.setOrigin(btVector3(eye.x, eye.y, eye.z));
-      const int sweeps = walkSweeps ? f.responses : 1;
-      bool free = true;
-      const auto t0 = std::chrono::steady_clock::now();
-      GroundAndCeiling trace(bottomZ, topZ, f.actor.z + kTraceReference);
-      _world.rayTest(bottom, top, trace);
-      for (int k = 0; k < sweeps; ++k) {
-        btCollisionWorld::ClosestConvexResultCallback sweep(from.getOrigin(), to.getOrigin());
-        _world.convexSweepTest(&_sphere, from, to, sweep);
-        free = !sweep.hasHit();
-      }
-      clock.add(i, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-      answers.ground[i] = trace.ground;
-      answers.ceiling[i] = trace.ceiling < 1e9f ? trace.ceiling : topZ;
-      answers.free[i] = free;
+    for (size_t i = 0; i < log.size(); ++i)
+      clock.add(i, ask(log[i], lookHeight, askedEye(log[i], ground[i], sunk), walkSweeps ? log[i].responses : 1,
+                       i, answers));
+  }
+
+  // One frame's trace and the given number of sweeps of the sphere from the
+  // look point to the eye, answered into frame i of answers; the seconds
+  // they took.
+  double ask(const Frame& f, float lookHeight, const ePoint3& eye, int sweeps, size_t i, Answers& answers) {
+    const float bottomZ = f.actor.z - kTraceDepth, topZ = f.actor.z + kTraceHeight;
+    const btVector3 bottom(f.actor.x, f.actor.y, bottomZ), top(f.actor.x, f.actor.y, topZ);
+    const ePoint3 look = f.target + ePoint3(0, 0, lookHeight);
+    btTransform from, to;
+    from.setIdentity();
+    to.setIdentity();
+    from.setOrigin(btVector3(look.x, look.y, look.z));
+    to.setOrigin(btVector3(eye.x, eye.y, eye.z));
+    bool free = true;
+    const auto t0 = std::chrono::steady_clock::now();
+    GroundAndCeiling trace(bottomZ, topZ, f.actor.z + kTraceReference);
+    _world.rayTest(bottom, top, trace);
+    for (int k = 0; k < sweeps; ++k) {
+      btCollisionWorld::ClosestConvexResultCallback sweep(from.getOrigin(), to.getOrigin());
+      _world.convexSweepTest(&_sphere, from, to, sweep);
+      free = !sweep.hasHit();
     }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    answers.ground[i] = trace.ground;
+    answers.ceiling[i] = trace.ceiling < 1e9f ? trace.ceiling : topZ;
+    answers.free[i] = free;
+    return seconds;
   }
 
  private:
@@ -465,8 +498,10 @@ int main(int argc, char** argv) {
 
   int code = 0;
   {
-    // Each run walks a fresh hero and camera; the first run's frames are
-    // the replays' input, each frame counts at its best run.
+    // Each run walks a fresh hero and camera, the peer asked each frame's
+    // queries after it; the first run's frames are the replays' input, each
+    // frame counts at its best run.
+    PeerCamera peer(*mesh->getGeoSet());
     Walk best;
     Answers ours[2], theirs[3];
     ReplayTimes replay[2];
@@ -476,10 +511,12 @@ int main(int argc, char** argv) {
     float lookHeight = 0;
     for (int r = 0; r < kRuns; ++r) {
       CameraWalk engine(scene.get(), path);
-      Walk w = engine.walk();
+      lookHeight = engine.follow()->cdrOffset;
+      Walk w = engine.walk([&](const Frame& f, size_t i, Answers& answers) {
+        return peer.ask(f, lookHeight, f.wanted, f.responses, i, answers);
+      });
       if (r == 0) {
         best = std::move(w);
-        lookHeight = engine.follow()->cdrOffset;
         for (size_t i = 0; i < best.log.size(); ++i)
           for (int row = 0; row < 3; ++row)
             if (row != 1 || i % kSunkEvery == 0) {
@@ -491,6 +528,7 @@ int main(int argc, char** argv) {
       } else {
         best.hero.keepBest(w.hero);
         best.camera.keepBest(w.camera);
+        best.peer.keepBest(w.peer);
       }
     }
     const double us = 1e6 / frames;
@@ -505,8 +543,8 @@ int main(int argc, char** argv) {
                 double(best.responses) / frames, double(best.triangles) / frames);
     std::printf("  the camera's place and eye over all frames hash to %016llx\n", (unsigned long long)best.hash);
 
-    // The peer's replays: the wanted eyes, the sunk eyes, the walk's queries.
-    PeerCamera peer(*mesh->getGeoSet());
+    // The peer's replays: the wanted eyes, the sunk eyes, and for comparison
+    // the walk's queries back to back; the walk's row takes them live.
     FrameClock peerClocks[3];
     double peerSeconds[3];
     for (int row = 0; row < 3; ++row) {
@@ -514,6 +552,9 @@ int main(int argc, char** argv) {
         peer.replay(logs[row], lookHeight, grounds[row], row == 1, row == 2, theirs[row], peerClocks[row]);
       peerSeconds[row] = peerClocks[row].total();
     }
+    const double peerWarm = peerSeconds[2];
+    theirs[2] = best.peerAnswers;
+    peerSeconds[2] = best.peer.total();
     // The walk counts when the hero went at least a quarter of the commanded
     // distance (among the boxes it stops where a step is refused).
     const bool walked = best.travelled >= double(BenchPath::kWalkSpeed) * frames / 4;
@@ -559,6 +600,9 @@ int main(int argc, char** argv) {
                   (unsigned long long)ours[row].eyes);
       report.time(names[row], "us/frame", replay[row].total() * perFrame, peerSeconds[row] * perFrame, agreed[row]);
     }
+    std::printf("  the peer's walk queries live, once a frame after the camera's: %.2f us a frame; back to back "
+                "(its tree in the cache): %.2f\n",
+                peerSeconds[2] * us, peerWarm * us);
     report.time(names[2], "us/frame", best.camera.total() * us, peerSeconds[2] * us, agreed[2]);
     double worst = best.camera.total() / peerSeconds[2];
     for (int row = 0; row < 2; ++row) worst = std::max(worst, replay[row].total() / peerSeconds[row]);

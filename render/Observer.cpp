@@ -121,8 +121,9 @@ void eObserver::setAngles(float pitch, float yaw) {
   _forward = orientation.rotate({0, 1, 0});
   _up = orientation.rotate({0, 0, 1});
   // OpenGL's camera looks along -Z with Y up: a quarter turn back about the
-  // right axis first.
-  _local.rotation.setProduct(binaryRotation({1, 0, 0}, -16384), orientation);
+  // right axis first (made once: a camera turns three times a frame).
+  static const eQuat kQuarterBack = binaryRotation({1, 0, 0}, -16384);
+  _local.rotation.setProduct(kQuarterBack, orientation);
   _flags &= ~(NF_BILLBOARD_VALID | NF_FACING_VALID);
 }
 

@@ -22,10 +22,9 @@ eAxisAngle& eAxisAngle::fromQuat(const eQuat& q) {
 }
 
 eQuat eAxisAngle::toQuat() const {
-  const uint32_t h = uint32_t(uint16_t(angle)) >> 1;
-  const double phi = h * 2 * M_PI / 65536;
-  const float s = float(std::sin(phi));
-  return {axis.x * s, axis.y * s, axis.z * s, float(std::cos(phi))};
+  // The half angle's sine and cosine: h * pi / 32768, as sinCos16 takes it.
+  const eSinCos half = sinCos16(int32_t(uint32_t(uint16_t(angle)) >> 1));
+  return {axis.x * half.sin, axis.y * half.sin, axis.z * half.sin, half.cos};
 }
 
 uint16_t binaryAngleOfDegrees(float degrees) {
@@ -48,7 +47,34 @@ int32_t binaryAngleApproach(int32_t step, int32_t target, int32_t current) {
   return current + (step > 0 ? toward : -toward);
 }
 
+namespace {
+// Sines and cosines in double of the angle's high byte (steps of 256 units)
+// and of its low byte. The sum formulas over them land within a few units
+// of double's last place of sin and cos of the angle formed in double, so
+// rounded to float they give the same bits (every angle is checked in the
+// tests), at a fraction of the cost of the library's double sine and cosine
+// (a quaternion of a binary angle, two of them in each turn of a camera).
+// A sine beside its cosine: an angle reads two cache lines.
+struct AxisAngleSinCosTables {
+  struct Pair {
+    double sin, cos;
+  };
+  Pair high[256], low[256];
+  AxisAngleSinCosTables() {
+    for (int32_t i = 0; i < 256; ++i) {
+      const double h = double(i * 256) * M_PI / 32768, l = double(i) * M_PI / 32768;
+      high[i] = {std::sin(h), std::cos(h)};
+      low[i] = {std::sin(l), std::cos(l)};
+    }
+  }
+};
+}  // namespace
+
 eSinCos sinCos16(int32_t angle) {
-  const double phi = double(angle & 0xFFFF) * M_PI / 32768;
-  return {float(std::sin(phi)), float(std::cos(phi))};
+  static const AxisAngleSinCosTables tables;
+  const AxisAngleSinCosTables::Pair& h = tables.high[uint32_t(angle & 0xFFFF) >> 8];
+  const AxisAngleSinCosTables::Pair& l = tables.low[uint32_t(angle) & 0xFF];
+  const double s = h.sin * l.cos + h.cos * l.sin;
+  const double c = h.cos * l.cos - h.sin * l.sin;
+  return {float(s), float(c)};
 }

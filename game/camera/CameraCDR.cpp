@@ -1,6 +1,7 @@
 #include "game/camera/CameraCDR.h"
 
 #include <GL/gl.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
 #include <cassert>
@@ -61,12 +62,31 @@ float horizontalLength(const ePoint3& v) { return std::sqrt(v.x * v.x + v.y * v.
 // atan2(x, y): the heading convention of the cameras.
 float azimuthOf(const ePoint3& v) { return std::atan2(v.x, v.y); }
 
-// The plane through a, b and c whose positive side holds inside.
-ePoint4 planeThrough(const ePoint3& a, const ePoint3& b, const ePoint3& c, const ePoint3& inside) {
-  const ePoint3 n = cross(b - a, c - a).normalized();
-  ePoint4 plane(n, -dot(n, a));
-  if (distanceTo(plane, inside) < 0) plane = ePoint4(-n, dot(n, a));
-  return plane;
+// The planes through a[i], b[i] and c[i] whose positive sides hold inside,
+// the first count of four made at once: each lane takes the cross product
+// and its normalisation (a zero normal kept) in ePoint3's order of
+// operations, so each plane has the bits it would have alone, while the
+// clip planes' square roots and divisions overlap (a third of a volume's
+// cost, three volumes a camera frame).
+void planesThrough(ePoint4* out, int32_t count, const ePoint3 (&a)[4], const ePoint3 (&b)[4], const ePoint3 (&c)[4],
+                   const ePoint3& inside) {
+  using tightwalk::Floats;
+  const auto lanes = [](const ePoint3 (&p)[4], float ePoint3::*axis) {
+    return Floats{p[0].*axis, p[1].*axis, p[2].*axis, p[3].*axis};
+  };
+  const Floats ax = lanes(a, &ePoint3::x), ay = lanes(a, &ePoint3::y), az = lanes(a, &ePoint3::z);
+  const Floats e1x = lanes(b, &ePoint3::x) - ax, e1y = lanes(b, &ePoint3::y) - ay, e1z = lanes(b, &ePoint3::z) - az;
+  const Floats e2x = lanes(c, &ePoint3::x) - ax, e2y = lanes(c, &ePoint3::y) - ay, e2z = lanes(c, &ePoint3::z) - az;
+  const Floats nx = e1y * e2z - e1z * e2y, ny = e1z * e2x - e1x * e2z, nz = e1x * e2y - e1y * e2x;
+  const Floats sq = nx * nx + ny * ny + nz * nz;
+  const Floats scale = 1.0f / Floats(_mm_sqrt_ps(sq));
+  const Floats ux = nx * scale, uy = ny * scale, uz = nz * scale;
+  for (int32_t i = 0; i < count; ++i) {
+    const ePoint3 n = sq[i] == 0 ? ePoint3(nx[i], ny[i], nz[i]) : ePoint3(ux[i], uy[i], uz[i]);
+    ePoint4 plane(n, -dot(n, a[i]));
+    if (distanceTo(plane, inside) < 0) plane = ePoint4(-n, dot(n, a[i]));
+    out[i] = plane;
+  }
 }
 
 float wrapAngle(float a) {
@@ -177,12 +197,14 @@ void CameraIsectAction::buildClipVolume(const ePoint3& eye, const ePoint3& lookA
   const ePoint3 lowPos = lookPos - kUp * 0.01f, lowNeg = lookNeg - kUp * 0.01f;
   // Half way from the back square's centre to the look edge lies inside every plane.
   const ePoint3 inside = (eye - f * g + lookAt) * 0.5f;
-  planes[0] = planeThrough(lowPos, lowNeg, behind(1, -1), inside);
-  planes[1] = planeThrough(behind(1, 1), lookPos, lookNeg, inside);
-  planes[2] = planeThrough(lookPos, lowPos, behind(1, 1), inside);
-  planes[3] = planeThrough(lookNeg, lowNeg, behind(-1, 1), inside);
-  planes[4] = planeThrough(behind(1, -1), behind(1, 1), behind(-1, -1), inside);
-  planes[5] = planeThrough(lookPos, lookNeg, lowPos, inside);
+  const ePoint3 backPosLow = behind(1, -1), backPosHigh = behind(1, 1), backNegHigh = behind(-1, 1),
+                backNegLow = behind(-1, -1);
+  // Lower, upper, the sides, back and front; the last two lanes of the
+  // second four repeat back and front.
+  planesThrough(planes, 4, {lowPos, backPosHigh, lookPos, lookNeg}, {lowNeg, lookPos, lowPos, lowNeg},
+                {backPosLow, lookNeg, backPosHigh, backNegHigh}, inside);
+  planesThrough(planes + 4, 2, {backPosLow, lookPos, backPosLow, lookPos}, {backPosHigh, lookNeg, backPosHigh, lookNeg},
+                {backNegLow, lowPos, backNegLow, lowPos}, inside);
   nearOnlyPlane = ePoint4(-planes[4].x, -planes[4].y, -planes[4].z, -planes[4].w + kNearOnlyDepth);
 }
 

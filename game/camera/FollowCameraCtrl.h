@@ -30,7 +30,11 @@
 // response (for the wanted eye, and for it sunk into the ground) beside
 // Bullet's ray keeping ground and ceiling and its sphere sweep on the walk's
 // frames, and the camera frame beside the peer doing its queries (a ray and a
-// sweep for each response). Where the heights differ, the peer's ray is asked
+// sweep for each response): the frame timed by the benchmark's clock around
+// the master camera's update (the observer's own timer left out), the peer's
+// queries asked live right after each scene update, once a frame between the
+// hero's updates as the camera's are (the figure back to back, the peer's tree
+// in the cache, printed beside it). Where the heights differ, the peer's ray is asked
 // again without the crossings Bullet's triangle test takes past a triangle's
 // edges; a hash of the camera's place and eye over the walk, and one of each
 // replay row's response eyes and types, show that speed work kept the answers.

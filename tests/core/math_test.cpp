@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -185,6 +186,31 @@ TEST(AxisAngleTest, SinCosOfBinaryAngles) {
     const eSinCos sc = sinCos16(row.angle);
     EXPECT_EQ(sc.sin, row.sin) << row.angle;
     EXPECT_EQ(sc.cos, row.cos) << row.angle;
+  }
+}
+
+// Every binary angle gives the bits of its sine and cosine formed in double
+// and rounded once, and a quaternion turns by the sine and cosine of its
+// half angle: a faster way to the same numbers must not move one bit.
+TEST(AxisAngleTest, SinCosOfEveryBinaryAngleRoundsTheDoubleSineAndCosine) {
+  int32_t differing = 0;
+  for (int32_t angle = 0; angle < 65536; ++angle) {
+    const double phi = double(angle) * M_PI / 32768;
+    const eSinCos sc = sinCos16(angle);
+    const float sin = float(std::sin(phi)), cos = float(std::cos(phi));
+    if (std::memcmp(&sc.sin, &sin, sizeof sin) != 0 || std::memcmp(&sc.cos, &cos, sizeof cos) != 0) {
+      ADD_FAILURE() << angle << ": " << sc.sin << " " << sc.cos << " for " << sin << " " << cos;
+      if (++differing == 10) break;
+    }
+  }
+  const struct {
+    int32_t angle;
+    int32_t half;
+  } turns[] = {{0, 0}, {1, 0}, {2, 1}, {32769, 16384}, {65535, 32767}, {-2, 32767}, {65536 + 4, 2}};
+  for (const auto& t : turns) {
+    const eQuat q = eAxisAngle{ePoint3(0, 0.6f, 0.8f), t.angle}.toQuat();
+    const eSinCos half = sinCos16(t.half);
+    EXPECT_EQ(q, eQuat(0, 0.6f * half.sin, 0.8f * half.sin, half.cos)) << t.angle;
   }
 }
 
