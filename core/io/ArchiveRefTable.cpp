@@ -11,11 +11,12 @@ const char eArchiveRefTable::kChainKind = 0;
 
 namespace {
 
-void* allocTable(size_t bytes) {
-  void* p = memAlloc(bytes);
+void* checkedTable(void* p, size_t bytes) {
   if (!p) E_FATAL("archive: cannot allocate a reference table of %zu bytes.", bytes);
   return p;
 }
+
+void* allocTable(size_t bytes) { return checkedTable(memAlloc(bytes), bytes); }
 
 }  // namespace
 
@@ -26,8 +27,10 @@ uint32_t eArchiveRefTable::hash(const void* object) const {
 void eArchiveRefTable::initHash(int32_t n) {
   free();
   size = n < 1 ? 1 : n;
-  _slots = static_cast<Slot*>(allocTable(sizeof(Slot) * size_t(size)));
-  std::memset(static_cast<void*>(_slots), 0, sizeof(Slot) * size_t(size));
+  // Every save starts a table of some 700,000 slots (11 MB) and fills a few
+  // hundred: zero pages from the system, not a clearing pass over all of it.
+  const size_t bytes = sizeof(Slot) * size_t(size);
+  _slots = static_cast<Slot*>(checkedTable(memAllocZeroed(bytes), bytes));
   count = 0;
 }
 

@@ -54,6 +54,11 @@ void* memAllocChecked(uint64_t size) {
   return p;
 }
 
+void* memAllocZeroed(size_t size) {
+  counted();
+  return std::calloc(size ? size : 1, 1);
+}
+
 void memFree(void* p) {
   g_allocCount.fetch_sub(1, std::memory_order_relaxed);
   std::free(p);

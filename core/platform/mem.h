@@ -20,6 +20,9 @@ void memFree(void* p);
 // Raw allocation that ends in the fatal "Failed to allocate" when the request
 // cannot be served; the size is taken in 64 bits, so no caller wraps it.
 void* memAllocChecked(uint64_t size);
+// Zero-filled raw allocation without a failure check. A large block comes as
+// fresh zero pages, so its cost is the pages later touched, not its size.
+void* memAllocZeroed(size_t size);
 // The fatal end of an allocation that cannot be served.
 [[noreturn]] void failAllocation(uint64_t size);
 
