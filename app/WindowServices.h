@@ -1,9 +1,12 @@
 #pragma once
 // What the window shell shares with the rest of the program: the window's
-// handle and size, the quit request, the buffer swap and frame clear, and the
-// Alt+F4 notice to the application. The shell fills the state; everything
-// else reads it. Main thread only.
+// handle and size (kept with the drawing, render/WindowSize.h), the quit
+// request, the buffer swap and frame clear, and the Alt+F4 notice to the
+// application. The shell fills the state; everything else reads it. Main
+// thread only.
 #include <cstdint>
+
+#include "render/WindowSize.h"
 
 class eObject;
 
@@ -12,13 +15,6 @@ class eObject;
 enum class eWindowHandle : uintptr_t { none = 0 };
 eWindowHandle getWindowHandle();
 void setWindowHandle(eWindowHandle window);
-
-// The size of the last reshape, at least 1 by 1.
-int getWindowWidth();
-int getWindowHeight();
-float getAspectRatio();
-// The shell's reshape: sizes below 1 become 1; stores them and sets the viewport.
-void onReshape(int width, int height);
 
 // Leave the main loop at the next frame.
 extern bool quitFlag;

@@ -5,7 +5,7 @@
 // reads as clear and writes nothing.
 #include <cstdint>
 
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 
 class eMaterial;
 
