@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"
-#include "anim/LookAtMeZib.h"
+#include "app/LookAtMeZib.h"
 
 class ePadGadget;
 
