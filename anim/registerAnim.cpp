@@ -8,14 +8,11 @@
 #include "anim/ExtraCtrl.h"
 #include "anim/LeafCtrl.h"
 #include "anim/LookAtCtrl.h"
-#include "anim/LookAtMeZib.h"
 #include "anim/MorpherMod.h"
 #include "anim/MultiCtrl.h"
-#include "anim/PadRot.h"
 #include "anim/PathConstrainCtrl.h"
 #include "anim/PhyTriMesh.h"
 #include "anim/Track.h"
-#include "anim/padLookAtCtrl.h"
 #include "core/math/SRP.h"
 #include "scene/LevelHooks.h"
 #include "scene/LevelPrep.h"
@@ -78,7 +75,6 @@ void registerAnimClasses() {
       &eLeafCtrl<ePoint3Key>::typeInfo,
       &eLeafCtrl<eRotationKey>::typeInfo,
       &eLookAtCtrl::typeInfo,
-      &eLookAtMeZib::typeInfo,
       &eMorpherMod::typeInfo,
       &eMorpherTarget::typeInfo,
       &eMultiBlockIndexCtrl::typeInfo,
@@ -86,8 +82,6 @@ void registerAnimClasses() {
       &eMultiCtrl<ePoint3Ctrl>::typeInfo,
       &eMultiCtrl<eRotationCtrl>::typeInfo,
       &eMultiCtrl<eSRPCtrl>::typeInfo,
-      &ePadLookAtCtrl::typeInfo,
-      &ePadRot::typeInfo,
       &ePathConstrainCtrl::typeInfo,
       &ePhyTriMesh::typeInfo,
       &eSpline3D::typeInfo,

@@ -40,7 +40,7 @@ void eApplication::update(float dt) {
     const int32_t n = int32_t(std::ceil(float(scaled * kStepsPerSecond)));
     // No step at all leaves a length of 0 rather than 0/0.
     _stepLength = n > 0 ? scaled / float(n) : 0;
-    trashManager.update();
+    trashManager.update(isPadButtonDown(4));
     for (int32_t i = 0; i < n; ++i) {
       _gameTime += _stepLength;
       tick(_stepLength, _gameTime);

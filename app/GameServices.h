@@ -1,9 +1,11 @@
 #pragma once
-// What the input, the pad gadget, the achievement watchers and the program
-// entry need of the game flow and menus and of the HUD, which come later.
-// Each hook stays null until the subsystem of its owner installs it; readers
-// treat a null hook as the state before that subsystem exists (no menu, no
-// hero, no progress). The in-game interface needs no hook: the pad gadget
+// What the input, the pad gadget, the achievement watchers, the HUD's level
+// and record gadgets and the program entry need of the game flow and menus
+// and of the HUD, which come later. Each hook stays null until the subsystem
+// of its owner installs it; readers treat a null hook as the state before
+// that subsystem exists (no menu, no hero, no progress), but the HUD's
+// gadgets, which act on the progress record and the level flow, call theirs
+// through E_REQUIRED_HOOK (fatal while empty). The in-game interface needs no hook: the pad gadget
 // sends "disableUI" and "enableUI" to the node "UserInterfaceGadget".
 //
 // The hooks of the game flow, menus and HUD (docs/ARCHITECTURE.md, Seams); app/registerApp.cpp:
@@ -31,10 +33,16 @@ struct eGameFlowHooks {
   int32_t (*getCounter)(int32_t kind) = nullptr;
   int32_t (*sumItems)(int32_t kind) = nullptr;  // total of the kind over all levels
   float (*getPersistentFloat)(int32_t index) = nullptr;
+  void (*setPersistentFloat)(int32_t index, float value) = nullptr;
   int32_t (*getLevelCount)() = nullptr;
   int32_t (*getLevelAvailable)(int32_t level, int32_t kind) = nullptr;
   int32_t (*getLevelCollected)(int32_t level, int32_t kind) = nullptr;
   int32_t (*getCurrentLevel)() = nullptr;
+  // Whether the table's level of that index is open; false outside the table.
+  bool (*isLevelAccessible)(int32_t level) = nullptr;
+  // The game application restarts the level at the next update (an earlier
+  // pending request wins); nothing without an application. Owner eZib2Gamelet.
+  void (*requestRestart)() = nullptr;
 };
 extern eGameFlowHooks theGameFlowHooks;
 

@@ -8,23 +8,11 @@ bool quitFlag = false;
 
 namespace {
 eWindowHandle windowHandle = eWindowHandle::none;
-int windowWidth = 1;
-int windowHeight = 1;
 eObject* application = nullptr;
 }  // namespace
 
 eWindowHandle getWindowHandle() { return windowHandle; }
 void setWindowHandle(eWindowHandle window) { windowHandle = window; }
-
-int getWindowWidth() { return windowWidth; }
-int getWindowHeight() { return windowHeight; }
-float getAspectRatio() { return float(windowWidth) / float(windowHeight); }
-
-void onReshape(int width, int height) {
-  windowWidth = width < 1 ? 1 : width;
-  windowHeight = height < 1 ? 1 : height;
-  glViewport(0, 0, windowWidth, windowHeight);
-}
 
 void requestQuit() { quitFlag = true; }
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the window shell shares with the rest of the program: the window's
-// handle and size, the quit request, the buffer swap and frame clear, and the
-// Alt+F4 notice to the application. The shell fills the state; everything
-// else reads it. Main thread only.
+// handle and size (kept with the drawing, render/WindowSize.h), the quit
+// request, the buffer swap and frame clear, and the Alt+F4 notice to the
+// application. The shell fills the state; everything else reads it. Main
+// thread only.
 //
 // What the window shell shares: the opaque eWindowHandle, the window size
 // (onReshape stores at least 1 by 1 and sets the viewport; getWindowWidth,
@@ -11,6 +12,8 @@
 // it, from itself).
 #include <cstdint>
 
+#include "render/WindowSize.h"
+
 class eObject;
 
 // The game window as the shell knows it; code outside the shell only passes
@@ -18,13 +21,6 @@ class eObject;
 enum class eWindowHandle : uintptr_t { none = 0 };
 eWindowHandle getWindowHandle();
 void setWindowHandle(eWindowHandle window);
-
-// The size of the last reshape, at least 1 by 1.
-int getWindowWidth();
-int getWindowHeight();
-float getAspectRatio();
-// The shell's reshape: sizes below 1 become 1; stores them and sets the viewport.
-void onReshape(int width, int height);
 
 // Leave the main loop at the next frame.
 extern bool quitFlag;

@@ -17,7 +17,7 @@
 #include "bench/bench_timing.h"
 #include "collision/ALBox.h"
 #include "collision/SphereResponse.h"
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 #include "scene/TriMesh.h"
 
 namespace heroBenchSwim {

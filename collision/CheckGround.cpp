@@ -1,7 +1,7 @@
 #include "collision/CheckGround.h"
 
-#include "collision/SurfaceInfo.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 #include "scene/TriMesh.h"
 
 int32_t eCheckGround::onTriHit(const ePoint3& point, eNode* node, int32_t, const float* normal) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "collision/SurfaceInfo.h"
 #include "core/math/AxisAngle.h"
+#include "render/SurfaceInfo.h"
 
 int32_t eClimbWallChecker::onTriHit(const ePoint3& point, eNode* node, int32_t, const float* normal) {
   const eSurfaceInfo* surface = surfaceOf(node);

@@ -1,7 +1,7 @@
 #include "collision/FreeDirTrace.h"
 
 #include "collision/ALBox.h"
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 #include "scene/LevelPrep.h"
 #include "scene/Transform.h"
 #include "scene/TriMesh.h"

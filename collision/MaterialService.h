@@ -9,7 +9,7 @@
 // and writes nothing.
 #include <cstdint>
 
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 
 class eMaterial;
 

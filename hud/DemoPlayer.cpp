@@ -7,8 +7,8 @@
 #include "audio/MusicManager.h"
 #include "core/lang/EnumMsg.h"
 #include "hud/AviPlayer.h"
+#include "hud/FadeSpriteHooks.h"
 #include "jix/Actor.h"
-#include "zib2/game/FadeSpriteHooks.h"
 
 E_DEFINE_CLASS(eDemoPlayer, "eDemoPlayer", 0x3d3b21e9, &Gadget::typeInfo, plain, eDemoPlayer::dispatcher)
 

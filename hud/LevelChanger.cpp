@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "app/Application.h"
+#include "app/GameServices.h"
 #include "core/lang/EnumMsg.h"
+#include "core/lang/Hooks.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
 #include "core/math/Helpers.h"
 #include "scene/MsgArgs.h"
-#include "zib2/game/GameApplication.h"
-#include "zib2/game/LevelList.h"
 
 E_DEFINE_CLASS(eLevelChanger, "eLevelChanger", 0x3d2646a2, &Gadget::typeInfo, plain, eLevelChanger::dispatcher)
 
@@ -17,7 +17,7 @@ namespace {
 
 // The hub is level 2.
 constexpr int32_t kHubLevel = 2;
-// theGame's counters.
+// The progress record's counters.
 constexpr int32_t kMedals = 0, kCristals = 1;
 
 // A number argument as the integer the messages take; 0 without one.
@@ -63,7 +63,7 @@ int32_t eLevelChanger::dispatcher(eObject* object, eMsg* message) {
     changer->activateNextLevel();
     changer->loadLevel(kHubLevel);
   } else if (message->is("restartScene")) {
-    if (theGameApplication) theGameApplication->requestRestart();
+    E_REQUIRED_HOOK(theGameFlowHooks.requestRestart)();
   } else if (message->is("showLevelPanel") || message->is("activateLevelByIdx") || message->is("setBackToHubItem")) {
     changer->tellApplication(message->getName().c_str(), integerArgument(message));
   } else if (message->is("showLevelStatistic")) {
@@ -100,10 +100,11 @@ int32_t eLevelChanger::getCurrentLevel() {
 bool eLevelChanger::status(const eString& name, eObject* argument) {
   if (name.equalsText("isNextLevelAccessible")) {
     // The level after level c is at index c; none before a level is loaded.
-    const int32_t c = getCurrentLevel();
-    return c >= 0 && c < theGame.levelCount() && theGame.level(c)->_accessible;
+    return E_REQUIRED_HOOK(theGameFlowHooks.isLevelAccessible)(getCurrentLevel());
   }
-  if (name.equalsText("isNumCristalsGE")) return float(theGame.getCounter(kCristals)) >= statusArgument(argument);
-  if (name.equalsText("isNumMedalGE")) return float(theGame.getCounter(kMedals)) >= statusArgument(argument);
+  if (name.equalsText("isNumCristalsGE"))
+    return float(E_REQUIRED_HOOK(theGameFlowHooks.getCounter)(kCristals)) >= statusArgument(argument);
+  if (name.equalsText("isNumMedalGE"))
+    return float(E_REQUIRED_HOOK(theGameFlowHooks.getCounter)(kMedals)) >= statusArgument(argument);
   return Gadget::status(name, argument);
 }

@@ -1,10 +1,11 @@
 #include "hud/ScreenCounter.h"
 
+#include "app/GameServices.h"
 #include "core/Lang.h"
 #include "core/lang/EnumMsg.h"
+#include "core/lang/Hooks.h"
 #include "hud/TextField.h"
 #include "scene/Transform.h"
-#include "zib2/game/LevelList.h"
 
 E_DEFINE_CLASS(eScreenCounter, "eScreenCounter", 0x3b258df2, &eTextWriterFields2::typeInfo, plain,
                eScreenCounter::dispatcher)
@@ -47,7 +48,7 @@ void eScreenCounter::begin(Actor* actor, State* state) {
   eTextWriterFields2::begin(actor, state);
   _recordBroken = _hasRecord = false;
   _count = _record = 0;
-  const float stored = theGame.getPersistentFloat(_floatID);
+  const float stored = E_REQUIRED_HOOK(theGameFlowHooks.getPersistentFloat)(_floatID);
   if (stored > 0) {
     _record = int32_t(stored);
     _hasRecord = true;
@@ -56,7 +57,7 @@ void eScreenCounter::begin(Actor* actor, State* state) {
 }
 
 void eScreenCounter::end(Actor* actor, State* state) {
-  if (_hasRecord) theGame.setPersistentFloat(_floatID, float(_record));
+  if (_hasRecord) E_REQUIRED_HOOK(theGameFlowHooks.setPersistentFloat)(_floatID, float(_record));
   eTextWriterFields2::end(actor, state);
 }
 

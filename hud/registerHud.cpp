@@ -1,6 +1,7 @@
 // Registration of the HUD and presentation classes, in class-table order; the
 // font brings the built-in default font's image to the program entry, the
-// overlay and the power bars fill their seams.
+// overlay and the power bars fill their seams; the full-screen fade's seam,
+// which the visual effects fill, is recorded here.
 #include "app/GameServices.h"
 #include "core/lang/TypeInfo.h"
 #include "hud/AskYesNo.h"
@@ -8,10 +9,11 @@
 #include "hud/CinemaMode.h"
 #include "hud/Credits.h"
 #include "hud/DemoPlayer.h"
+#include "hud/FadeSpriteHooks.h"
 #include "hud/Font.h"
+#include "hud/LetterWriter.h"
 #include "hud/LevelChanger.h"
 #include "hud/Ortho2D.h"
-#include "hud/LetterWriter.h"
 #include "hud/PowerBar.h"
 #include "hud/ScreenCounter.h"
 #include "hud/Speaking.h"
@@ -42,4 +44,5 @@ void registerHudClasses() {
   thePresentationHooks.defaultFontImage = builtInFontImage;
   thePresentationHooks.findFirstOrtho2D = findFirstOrtho2D;
   thePresentationHooks.getEnergyBarValue = powerBarValue;
+  registerFadeSpriteHooks();
 }

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <iostream>
 
-#include "collision/ALBox.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -171,8 +170,7 @@ void Actor::makeScriptBox() {
   else
     return;
   const ePoint3 p = _world.position;
-  setALBox(nullptr);
-  new eALBox(this, eBox3{p - half, p + half});
+  replaceALBox(eBox3{p - half, p + half});
 }
 
 void Actor::begin() {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "anim/BinaryAngle.h"
-#include "collision/SurfaceInfo.h"
 #include "core/io/Paths.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/EnumMsg.h"
@@ -11,6 +10,7 @@
 #include "game/hero/History.h"
 #include "jix/Actor.h"
 #include "particle/ParticleEmiter.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Cache.h"
 #include "scene/Transform.h"
 #include "scene/TriMesh.h"

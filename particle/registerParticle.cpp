@@ -1,7 +1,10 @@
 // Registration of the visual effects' classes, in class-table order; the
 // fader takes the game flow's fade seam, the emitters the hero's effects
-// seam, and the static gadgets join the pool last.
+// seam, the particle manager the frame log's sparks, and the static gadgets
+// join the pool last.
 #include "core/lang/TypeInfo.h"
+#include "hud/FadeSpriteHooks.h"
+#include "jix/Actor.h"
 #include "particle/ActorUtils.h"
 #include "particle/Caustic.h"
 #include "particle/Depthless.h"
@@ -27,7 +30,7 @@
 #include "particle/Snow.h"
 #include "particle/TorpedoMode.h"
 #include "particle/WaterCircles.h"
-#include "zib2/game/FadeSpriteHooks.h"
+#include "zib2/game/FrameLogHooks.h"
 
 void registerParticleClasses() {
   Object::registerTypeInfo(&e3fCtrl::typeInfo);
@@ -94,6 +97,17 @@ void registerParticleClasses() {
   theFadeSpriteHooks.end = [] { theFSSprite()->end(nullptr, nullptr); };
   theFadeSpriteHooks.setAlpha = [](float alpha) { theFSSprite()->_alpha.set(alpha); };
   theFadeSpriteHooks.setHidden = [](bool hidden) { theFSSprite()->_hidden = hidden; };
+  theFrameLogHooks.sparks = [](Actor* actor, int32_t* live, const eTransform** last) {
+    const auto* sparks = static_cast<eParticleManager*>(actor->findGadget(&eParticleManager::typeInfo));
+    if (!sparks) return false;
+    *live = 0;
+    for (const eRef<eParticleEmiter>& copy : sparks->_emitters)
+      for (int32_t i = 0; i < copy->childCount(); ++i)
+        if (const eParticleSet* set = eKindCast<eParticleSet>(copy->childAt(i))) *live += set->_numParticles;
+    const int32_t count = sparks->_transforms.count;
+    *last = count > 0 ? sparks->_transforms[(sparks->_next + count - 1) % count].get() : nullptr;
+    return true;
+  };
   installRibbonHooks();
   linkParticleLibrary();
 }

@@ -7,11 +7,11 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "app/WindowServices.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Quat.h"
 #include "core/math/SRP.h"
 #include "render/DrawContext.h"
+#include "render/WindowSize.h"
 
 int32_t loadXforms = 0;
 

@@ -16,8 +16,8 @@
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
-#include "collision/SurfaceInfo.h"
 #include "render/MaterialState.h"
+#include "render/SurfaceInfo.h"
 #include "render/Texture.h"
 
 // Live materials (printed by the statistics overlay).

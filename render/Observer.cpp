@@ -8,7 +8,6 @@
 
 #include "anim/Animate.h"
 #include "anim/Ctrl.h"
-#include "app/WindowServices.h"
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/lang/Hooks.h"
@@ -16,6 +15,7 @@
 #include "platform/timer.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
+#include "render/WindowSize.h"
 #include "scene/DebugKeys.h"
 
 E_DEFINE_CLASS(eObserver, "eObserver", 0x00005000, &eTransform::typeInfo, plain, eGroup::dispatcher)

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "app/WindowServices.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
 #include "render/Observer.h"
+#include "render/WindowSize.h"
 #include "scene/DebugKeys.h"
 
 namespace {

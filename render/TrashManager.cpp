@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include "app/Pad.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
 #include "scene/DebugKeys.h"
@@ -15,11 +14,11 @@ void eTrashManager::beginFrame() {
 }
 
 // Categories 0 to 2 live one frame; 3 and 4 pile up in trash mode until
-// button 4 of pad 0 is held.
-void eTrashManager::update() {
+// the clear button is held.
+void eTrashManager::update(bool clearButtonHeld) {
   if (getDebugKeyCount('Z') % _categoryCount < 3) beginFrame();
   if (!isDebugKeyOn('z')) beginFrame();
-  if (isPadButtonDown(4)) beginFrame();
+  if (clearButtonHeld) beginFrame();
 }
 
 void eTrashManager::draw() {

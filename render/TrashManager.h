@@ -26,8 +26,9 @@
 
 class eTrashManager {
  public:
-  // Once per application update, after the input poll.
-  void update();
+  // Once per application update, after the input poll; piled-up shapes go
+  // while the application's clear button (button 4 of pad 0) is held.
+  void update(bool clearButtonHeld);
   // Takes trash mode from 'z' and empties the list.
   void beginFrame();
   // The shapes of the chosen category, in the order queued; then, in trash

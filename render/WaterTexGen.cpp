@@ -3,12 +3,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Cloner.h"
 #include "render/Bitmap.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
 #include "render/Noise.h"
+#include "render/SurfaceInfo.h"
 #include "render/Texture.h"
 #include "render/WrappedCut.h"
 #include "scene/GeoSet.h"

@@ -129,6 +129,11 @@ void eNode::markBoundDirty() {
 
 void eNode::setALBox(eALBox* box) { _albox = box; }
 
+void eNode::replaceALBox(const eBox3& bounds) {
+  setALBox(nullptr);
+  new eALBox(this, bounds);
+}
+
 void eNode::setAlphaCtrl(eCtrl<float>* ctrl) { _alphaCtrl = ctrl; }
 
 void eNode::setNoCollideFlags(uint16_t flags) {

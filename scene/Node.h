@@ -113,6 +113,9 @@ class eNode : public ePrimitive {
   // Marks this node and its ancestors dirty up to the first one already dirty or static.
   void markBoundDirty();
   void setALBox(eALBox* box);
+  // Drops the node's box for a new one of these world bounds, registered
+  // with the current scene (so that callers above the scene need no box class).
+  void replaceALBox(const eBox3& bounds);
   eALBox* getALBox() const { return _albox; }
   void setAlpha(float alpha) { _alpha = alpha; }
   void setAlphaCtrl(eCtrl<float>* ctrl);

@@ -7,7 +7,6 @@
 #include "anim/PathConstrainCtrl.h"
 #include "anim/Track.h"
 #include "collision/IsectAction.h"
-#include "collision/SurfaceInfo.h"
 #include "collision/Zone.h"
 #include "game/camera/Camera.h"
 #include "game/camera/PathCamCtrl.h"

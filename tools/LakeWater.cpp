@@ -6,7 +6,6 @@
 
 #include "anim/BezierSplineNode.h"
 #include "anim/Spline.h"
-#include "collision/SurfaceInfo.h"
 #include "particle/ParticleEmiter.h"
 #include "particle/ParticleSet.h"
 #include "particle/Rain.h"
@@ -14,6 +13,7 @@
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/MaterialState.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
 #include "tools/DemoEffects.h"

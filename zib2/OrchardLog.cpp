@@ -4,7 +4,7 @@
 
 #include "anim/BlockIndexCtrl.h"
 #include "anim/MorpherMod.h"
-#include "anim/PadRot.h"
+#include "app/PadRot.h"
 #include "app/Vibrate.h"
 #include "jix/Actor.h"
 #include "jix/Float.h"

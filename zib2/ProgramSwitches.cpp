@@ -14,16 +14,11 @@
 #include "app/WindowServices.h"
 #include "core/TextNumber.h"
 #include "core/error.h"
+#include "core/lang/Hooks.h"
 #include "core/platform/mem.h"
-#include "game/gadgets/PowerUpManager.h"
-#include "game/levelactors/Gravitation.h"
-#include "game/npc/Walk.h"
 #include "hud/Credits.h"
 #include "jix/Actor.h"
 #include "jix/GadgetReference.h"
-#include "particle/ParticleEmiter.h"
-#include "particle/ParticleManager.h"
-#include "particle/ParticleSet.h"
 #include "render/Bitmap.h"
 #include "render/Observer.h"
 #include "render/bmpio.h"
@@ -35,6 +30,7 @@
 #include "zib2/OrchardLog.h"
 #include "zib2/SnowLog.h"
 #include "zib2/StoryLog.h"
+#include "zib2/game/FrameLogHooks.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/menu/Menu.h"
 #include "zib2/menu/MenuItem.h"
@@ -66,6 +62,13 @@ eRef<eBitmap> readBackBuffer() {
   }
   memFree(rows);
   return picture;
+}
+
+// A gadget class the log asks a status of, found by its registered name.
+const eTypeInfo* registeredClass(const char* name) {
+  const eTypeInfo* type = eTypeInfo::findByName(name);
+  if (!type) E_FATAL("the frame log reads %s, which is not registered.", name);
+  return type;
 }
 
 }  // namespace
@@ -212,8 +215,8 @@ void eProgramGamelet::present() {
       }
       // Its energy and its innermost state.
       if (Actor* actor = eKindCast<Actor>(getHero())) {
-        if (const auto* powerUps = static_cast<ePowerUpManager*>(actor->findGadget(&ePowerUpManager::typeInfo)))
-          std::printf(" energy %i", powerUps->_energy);
+        if (int32_t energy = 0; E_REQUIRED_HOOK(theFrameLogHooks.energy)(actor, &energy))
+          std::printf(" energy %i", energy);
         if (const int32_t depth = actor->_activePath.count; depth > 0)
           std::printf(" state %s", actor->_activePath.states[depth - 1]->_name.c_str());
       }
@@ -236,18 +239,15 @@ void eProgramGamelet::present() {
         const int32_t depth = enemy->_activePath.count;
         std::printf(" enemy %.2f %.2f %.2f %s", double(e.x), double(e.y), double(e.z),
                     depth > 0 ? enemy->_activePath.states[depth - 1]->_name.c_str() : "-");
-        if (Gadget* walk = enemy->findGadget(&eWalk::typeInfo); walk && walk->status(eString("goalReached"), nullptr))
+        if (Gadget* walk = enemy->findGadget(registeredClass("eWalk"));
+            walk && walk->status(eString("goalReached"), nullptr))
           std::printf(" goal");
         // The sparks of its strikes: the live particles of every copy of its
         // effect, and where the copy started last stands.
-        if (const auto* sparks = static_cast<eParticleManager*>(enemy->findGadget(&eParticleManager::typeInfo))) {
-          int32_t live = 0;
-          for (const eRef<eParticleEmiter>& copy : sparks->_emitters)
-            for (int32_t i = 0; i < copy->childCount(); ++i)
-              if (const eParticleSet* set = eKindCast<eParticleSet>(copy->childAt(i))) live += set->_numParticles;
+        int32_t live = 0;
+        const eTransform* last = nullptr;
+        if (E_REQUIRED_HOOK(theFrameLogHooks.sparks)(enemy, &live, &last)) {
           std::printf(" sparks %i", live);
-          const int32_t count = sparks->_transforms.count;
-          const eTransform* last = count > 0 ? sparks->_transforms[(sparks->_next + count - 1) % count].get() : nullptr;
           if (last && last->hasFlag(NF_ENABLED)) {
             const ePoint3 p = last->getWorld().position;
             std::printf(" at %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
@@ -269,7 +269,7 @@ void eProgramGamelet::present() {
       if (Actor* crate = scene ? eKindCast<Actor>(scene->findNodeByName(eString("fallingCrate"))) : nullptr) {
         const ePoint3 c = crate->getWorld().position;
         std::printf(" crate %.2f %.2f %.2f", double(c.x), double(c.y), double(c.z));
-        if (Gadget* fall = crate->findGadget(&eGravitation::typeInfo);
+        if (Gadget* fall = crate->findGadget(registeredClass("eGravitation"));
             fall && fall->status(eString("isOnTheFloor"), nullptr))
           std::printf(" floor");
       }

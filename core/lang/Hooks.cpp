@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/error.h"
 #include "core/lang/ClassTable.h"
 #include "core/lang/String.h"
 #include "core/lang/TypeInfo.h"
@@ -25,6 +26,8 @@ eString line(const char* format, const eHookInfo& hook, int32_t subsystem) {
 }
 
 }  // namespace
+
+void missingHook(const char* name) { E_FATAL("hook %s is not installed.", name); }
 
 void registerHooks(const eHookInfo* hooks, int32_t count) {
   for (const Table& t : tables())

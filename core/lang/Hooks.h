@@ -26,6 +26,11 @@ struct eHookInfo {
 #define E_HOOK(slot, owner) \
   eHookInfo { #slot, owner, [] { return slot != nullptr; } }
 
+// A hook's function where the caller has no behaviour of its own without it:
+// while the hook is empty, fatal "hook NAME is not installed." naming it.
+#define E_REQUIRED_HOOK(slot) ((slot) ? (slot) : (missingHook(#slot), (slot)))
+[[noreturn]] void missingHook(const char* name);
+
 // Records a library's hooks (once per table; registering again changes nothing).
 void registerHooks(const eHookInfo* hooks, int32_t count);
 template <int32_t N>

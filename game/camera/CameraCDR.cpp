@@ -11,12 +11,12 @@
 
 #include "app/Profiler.h"
 #include "collision/BoxTree.h"
-#include "collision/SurfaceInfo.h"
 #include "collision/TightTree.h"
 #include "collision/TightWalk.h"
 #include "core/math/Helpers.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/DebugKeys.h"
 #include "scene/GeoSet.h"
 #include "scene/ShapeNodes.h"

@@ -8,7 +8,6 @@
 
 #include "collision/ALBox.h"
 #include "collision/FreeDirTrace.h"
-#include "collision/SurfaceInfo.h"
 #include "app/Profiler.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Msg.h"
@@ -17,6 +16,7 @@
 #include "game/hero/ExtraAlbox.h"
 #include "jix/Actor.h"
 #include "render/Observer.h"
+#include "render/SurfaceInfo.h"
 #include "scene/DebugKeys.h"
 #include "scene/Scene.h"
 

@@ -7,7 +7,6 @@
 
 #include "app/Profiler.h"
 #include "collision/FreeDirTrace.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/GeoArray.h"
 #include "core/lang/Msg.h"
@@ -16,6 +15,7 @@
 #include "game/camera/GameCamera.h"
 #include "game/camera/PathCamCtrl.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 #include "scene/DebugKeys.h"
 #include "scene/GeoSet.h"
 #include "scene/Scene.h"

@@ -1,9 +1,9 @@
 #include "game/gadgets/ContactIsect.h"
 
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Geometry.h"
 #include "scene/ShapeNodes.h"
 

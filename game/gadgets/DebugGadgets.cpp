@@ -3,7 +3,6 @@
 #include <iostream>
 
 #include "anim/Ctrl.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/EnumMsg.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/MathText.h"
@@ -12,6 +11,7 @@
 #include "render/Checkerboard.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Geometry.h"
 #include "scene/Transform.h"
 #include "scene/TraverseAction.h"

@@ -5,10 +5,10 @@
 // report); cylinder nodes are all tested, and only destroyable ones are told.
 #include <cstdint>
 
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
 

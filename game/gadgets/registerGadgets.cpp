@@ -43,6 +43,8 @@
 #include "game/gadgets/WaterBullet.h"
 #include "game/gadgets/WhaleRingManager.h"
 #include "game/gadgets/ZibKiller.h"
+#include "jix/Actor.h"
+#include "zib2/game/FrameLogHooks.h"
 
 void registerGadgetClasses() {
   Object::registerTypeInfo(&eActivate::typeInfo);
@@ -102,4 +104,9 @@ void registerGadgetClasses() {
   Object::registerTypeInfo(&eZibKiller::typeInfo);
   theHeroNaviHooks.findNavigator = findHeroNavigator;
   theHeroQueryHooks.findAttackState = findHeroAttackState;
+  theFrameLogHooks.energy = [](Actor* actor, int32_t* energy) {
+    const auto* manager = static_cast<ePowerUpManager*>(actor->findGadget(&ePowerUpManager::typeInfo));
+    if (manager) *energy = manager->_energy;
+    return manager != nullptr;
+  };
 }

@@ -8,12 +8,12 @@
 
 #include "collision/ALBox.h"
 #include "collision/FreeDirTrace.h"
-#include "collision/SurfaceInfo.h"
 #include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/Physics.h"
 #include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 
 namespace {
 

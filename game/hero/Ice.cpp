@@ -8,7 +8,6 @@
 #include "app/Profiler.h"
 #include "collision/ALBox.h"
 #include "collision/FreeDirTrace.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/EnumMsg.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
@@ -17,6 +16,7 @@
 #include "game/hero/History.h"
 #include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 #include "scene/DebugKeys.h"
 #include "scene/Scene.h"
 

@@ -12,7 +12,6 @@
 #include "collision/EdgeIsectAction.h"
 #include "collision/FreeDirTrace.h"
 #include "collision/HullShapes.h"
-#include "collision/SurfaceInfo.h"
 #include "collision/VolumeQueries.h"
 #include "game/gadgets/AddFX.h"
 #include "game/gadgets/Gravity.h"
@@ -22,6 +21,7 @@
 #include "game/hero/Jump.h"
 #include "game/hero/SubSteps.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 

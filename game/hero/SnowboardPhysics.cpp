@@ -8,7 +8,6 @@
 #include "app/Profiler.h"
 #include "collision/ALBox.h"
 #include "collision/HullShapes.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
@@ -18,6 +17,7 @@
 #include "jix/Actor.h"
 #include "jix/ScriptError.h"
 #include "render/Observer.h"
+#include "render/SurfaceInfo.h"
 #include "scene/DebugKeys.h"
 #include "scene/MsgArgs.h"
 

@@ -8,13 +8,13 @@
 #include "anim/BezierSplineNode.h"
 #include "collision/ALBox.h"
 #include "collision/FreeDirTrace.h"
-#include "collision/SurfaceInfo.h"
 #include "core/math/Helpers.h"
 #include "game/hero/Hazards.h"
 #include "game/hero/History.h"
 #include "game/hero/SubSteps.h"
 #include "game/hero/WaterPhysics.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 #include "scene/TriMesh.h"
 
 namespace {

@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "collision/ALBox.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Msg.h"
 #include "game/hero/Hazards.h"
 #include "game/hero/History.h"
@@ -16,6 +15,7 @@
 #include "game/hero/WhaleManager.h"
 #include "game/hero/WhalePhysics.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 
 namespace {
 

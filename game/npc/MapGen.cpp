@@ -5,11 +5,11 @@
 #include <iostream>
 
 #include "collision/ALBox.h"
-#include "collision/SurfaceInfo.h"
 #include "core/error.h"
 #include "game/npc/NPCMap.h"
 #include "jix/Actor.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Geometry.h"
 #include "scene/TriMesh.h"
 

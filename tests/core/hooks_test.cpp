@@ -6,6 +6,7 @@
 
 #include "core/lang/Hooks.h"
 #include "core/lang/String.h"
+#include "tests/support/death_output.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ TEST(HookCheckTest, ReportsEmptyHooksOfRegisteredOwnersAndListsTheWaitingOnes) {
                 "hook theSlots.typo: owner eRefCountr is no class of the table"}));
   EXPECT_EQ(stringsOf(waiting), (std::vector<std::string>{"hook theSlots.later waits for Actor (subsystem 6)"}));
   theSlots.ready = nullptr;
+}
+
+TEST(HookCheckTest, ARequiredHookIsItsFunctionAndFatalWhileEmpty) {
+  static int calls = 0;
+  theSlots.ready = [] { ++calls; };
+  E_REQUIRED_HOOK(theSlots.ready)();
+  EXPECT_EQ(calls, 1);
+  theSlots.ready = nullptr;
+  EXPECT_DEATH((prepareToDie(), E_REQUIRED_HOOK(theSlots.empty)()), "hook theSlots\\.empty is not installed\\.");
 }
 
 }  // namespace

@@ -1,10 +1,10 @@
 #pragma once
 // The timers and counters in a scene with the overlay "OrthoNode", the solid
 // font as the default font, a one-language table (the record tag reads
-// "REC") and a fresh theGame, for an owner that notes the events it hears.
+// "REC") and a fresh theGame behind the game flow's hooks, for an owner that notes the events it hears.
 // The scene's clock is the test's: its time and paused flag are set by hand.
 // Icon tests add the test window and the icon's picture.
-// The language table, theGame and the current scene are put back afterwards.
+// The language table, theGame, the hooks and the current scene are put back afterwards.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "anim/Animate.h"
+#include "app/GameServices.h"
 #include "core/Lang.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -48,6 +49,8 @@ class CounterTest : public DefaultSolidFontTest {
     DefaultSolidFontTest::SetUp();
     savedLang = theLang;
     savedGame = theGame;
+    savedHooks = theGameFlowHooks;
+    registerProgressHooks();
     theGame = eLevelList();
     const std::string file = englishLanguageFile({{"strzelnica_rekord", "REC"}});
     theLang.loadMemory("lang.ini", file.data(), int32_t(file.size()));
@@ -63,6 +66,7 @@ class CounterTest : public DefaultSolidFontTest {
     for (Gadget* g : {static_cast<Gadget*>(timer.get()), static_cast<Gadget*>(counter.get())})
       if (g->_owner) g->end(owner, nullptr);
     theGame = savedGame;
+    theGameFlowHooks = savedHooks;
     theLang = savedLang;
     DefaultSolidFontTest::TearDown();
   }
@@ -82,6 +86,7 @@ class CounterTest : public DefaultSolidFontTest {
 
   eLang savedLang;
   eLevelList savedGame;
+  eGameFlowHooks savedHooks;
   eKeepCurrentScene keepScene;
   eRef<eScene> scene = new eScene;
   eRef<eOrtho2D> overlay = new eOrtho2D;

@@ -11,11 +11,11 @@
 #include "app/GameServices.h"
 #include "core/lang/EnumMsg.h"
 #include "hud/DemoPlayer.h"
+#include "hud/FadeSpriteHooks.h"
 #include "jix/Actor.h"
 #include "tests/hud/finished_actor.h"
 #include "tests/hud/avi_fixture.h"
 #include "tests/support/stream_capture.h"
-#include "zib2/game/FadeSpriteHooks.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The level changer with a game application that notes the messages it
-// gets and answers "getCurrentLevel", over a level table of three levels.
+// gets and answers "getCurrentLevel", over a level table of three levels,
+// both reached through the game flow's hooks.
 #include "hud/LevelChanger.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/GameServices.h"
 #include "app/WindowServices.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -43,6 +45,9 @@ class LevelChangerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedGame = theGame;
+    savedHooks = theGameFlowHooks;
+    registerProgressHooks();
+    installGameApplicationHooks();
     theGame = eLevelList();
     for (int32_t i = 0; i < 3; ++i) ASSERT_TRUE(theGame.parseOption(eString::format("+level:\"l%d\"", i + 1)));
     glwin::begin();
@@ -55,6 +60,7 @@ class LevelChangerTest : public ::testing::Test {
     delete app;
     setWindowHandle(eWindowHandle::none);
     theGame = savedGame;
+    theGameFlowHooks = savedHooks;
   }
   int32_t tell(const char* name) {
     eMsg m{eString(name)};
@@ -70,6 +76,7 @@ class LevelChangerTest : public ::testing::Test {
   }
 
   eLevelList savedGame;
+  eGameFlowHooks savedHooks;
   eKeepCurrentScene keepScene;
   LevelChangerApp* app = nullptr;
   eRef<Actor> owner = new Actor(eString("door"), nullptr);
@@ -136,6 +143,16 @@ TEST_F(LevelChangerTest, ConditionsReadTheProgress) {
         status("isLevelDone");
       },
       "Undefined status isLevelDone");
+}
+
+// Without the game flow there is no restart and no progress to read: fatal,
+// naming the hook, rather than a door that silently does nothing.
+TEST_F(LevelChangerTest, WithoutTheGameFlowTheChangerStopsNamingTheHook) {
+  theGameFlowHooks = eGameFlowHooks{};
+  EXPECT_DEATH((prepareToDie(), tell("restartScene")), "hook theGameFlowHooks\\.requestRestart is not installed\\.");
+  EXPECT_DEATH((prepareToDie(), status("isNextLevelAccessible")),
+               "hook theGameFlowHooks\\.isLevelAccessible is not installed\\.");
+  EXPECT_DEATH((prepareToDie(), status("isNumMedalGE", 1)), "hook theGameFlowHooks\\.getCounter is not installed\\.");
 }
 
 }  // namespace

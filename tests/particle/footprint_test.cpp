@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "collision/ALBox.h"
-#include "collision/SurfaceInfo.h"
 #include "core/io/Archive.h"
 #include "core/io/Paths.h"
 #include "core/lang/Msg.h"
@@ -23,6 +22,7 @@
 #include "jix/Namespace.h"
 #include "particle/ParticleEmiter.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Cache.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"

@@ -17,13 +17,13 @@
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "hud/FadeSpriteHooks.h"
 #include "jix/StaticPool.h"
 #include "particle/ParticleLibrary.h"
 #include "scene/DebugKeys.h"
 #include "scene/Scene.h"
 #include "tests/support/gl/GlWindow.h"
 #include "tests/support/stream_capture.h"
-#include "zib2/game/FadeSpriteHooks.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/Pad.h"
 #include "core/math/AxisAngle.h"
 #include "render/DebugDraw.h"
 #include "render/DrawContext.h"
@@ -93,17 +92,14 @@ TEST_F(TrashTest, UpdatesEmptyTheListUnlessUpperCategoriesPileUpInTrashMode) {
       {1, 3, false, true},  {3, 4, false, true},  {1, 8, false, true},   // piling up
       {1, 3, true, false},                                               // until button 4 is held
   };
-  ePadDevice& pad = *getPad(0);
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "z " << int(c.z) << ", Z " << int(c.Z) << ", button " << c.button4);
     DebugKeyScope trashMode('z', c.z), category('Z', c.Z);
-    pad.buttons[4] = c.button4;
     trashManager.beginFrame();
     trashManager.add(new CountingShape("a", c.Z % 5, &log));
-    trashManager.update();
+    trashManager.update(c.button4);
     trashManager.add(new CountingShape("b", c.Z % 5, &log));
-    trashManager.update();
-    pad.buttons[4] = 0;
+    trashManager.update(c.button4);
     EXPECT_EQ(trashManager.getShapes().count, c.kept ? 2 : 0);
     log.clear();
     trashManager.draw();

@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "collision/SurfaceInfo.h"
 #include "core/lang/GeoArray.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
 #include "render/Noise.h"
+#include "render/SurfaceInfo.h"
 #include "render/WaterTexGen.h"
 #include "scene/Group.h"
 #include "scene/ProcGeo.h"

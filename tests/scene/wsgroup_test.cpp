@@ -2,12 +2,12 @@
 
 #include "render/DrawContext.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Modifier.h"
 #include "scene/ProcGeo.h"
 #include "scene/WSGroup.h"
 #include "scene/prepare.h"
 #include "core/lang/Cloner.h"
-#include "collision/SurfaceInfo.h"
 #include "geometry_fixtures.h"
 #include "scene_draw_support.h"
 #include "tests/support/gl/GlWindow.h"

@@ -21,6 +21,7 @@
 #include "core/io/Paths.h"
 #include "core/lang/Exception.h"
 #include "core/lang/TypedMsg.h"
+#include "hud/FadeSpriteHooks.h"
 #include "hud/Ortho2D.h"
 #include "hud/UI.h"
 #include "jix/Actor.h"
@@ -39,7 +40,6 @@
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
 #include "tools/pack/PackWriter.h"
-#include "zib2/game/FadeSpriteHooks.h"
 #include "zib2/game/SaveRecord.h"
 #include "zib2/menu/Menu.h"
 

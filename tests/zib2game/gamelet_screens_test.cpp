@@ -11,6 +11,7 @@
 
 #include "app/GameServices.h"
 #include "app/ProgramMain.h"
+#include "hud/FadeSpriteHooks.h"
 #include "hud/Font.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
@@ -19,7 +20,6 @@
 #include "tests/support/stream_capture.h"
 #include "tests/zib2game/gamelet_fixture.h"
 #include "tools/mkfont/FontMaker.h"
-#include "zib2/game/FadeSpriteHooks.h"
 
 namespace {
 

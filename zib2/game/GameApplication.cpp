@@ -16,6 +16,7 @@
 #include "core/lang/Exception.h"
 #include "core/lang/Msg.h"
 #include "core/math/MathText.h"
+#include "hud/FadeSpriteHooks.h"
 #include "jix/Actor.h"
 #include "render/Observer.h"
 #include "scene/DebugKeys.h"
@@ -24,7 +25,7 @@
 #include "scene/Scene.h"
 #include "scene/TraverseAction.h"
 #include "zib2/game/CameraHooks.h"
-#include "zib2/game/FadeSpriteHooks.h"
+#include "zib2/game/FrameLogHooks.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/QuickSave.h"
 #include "zib2/game/Zib2Gamelet.h"
@@ -276,11 +277,18 @@ void eGameApplication::tell(eNode* node, const char* message) {
   send(node, m);
 }
 
+void installGameApplicationHooks() {
+  theGameFlowHooks.createApplication = createApplication;
+  theGameFlowHooks.getHero = []() -> eNode* { return theGameApplication ? theGameApplication->getHero() : nullptr; };
+  theGameFlowHooks.requestRestart = [] {
+    if (theGameApplication) theGameApplication->requestRestart();
+  };
+}
+
 void registerZib2Classes() {
   Object::registerTypeInfo(&eZib2Gamelet::typeInfo);
   registerCameraHooks();
-  registerFadeSpriteHooks();
+  registerFrameLogHooks();
   registerProgressHooks();
-  theGameFlowHooks.createApplication = createApplication;
-  theGameFlowHooks.getHero = []() -> eNode* { return theGameApplication ? theGameApplication->getHero() : nullptr; };
+  installGameApplicationHooks();
 }

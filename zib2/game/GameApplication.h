@@ -112,6 +112,10 @@ class eGameApplication : public eApplication {
 // The game application of the run, none outside its lifetime.
 extern eGameApplication* theGameApplication;
 
-// The game flow's registration: the product application, the camera, fade,
-// hero and progress seams and the program's factory.
+// Installs the application's hooks of theGameFlowHooks: the program's
+// application factory, the hero and restart requests.
+void installGameApplicationHooks();
+
+// The game flow's registration: the product application, the camera, frame
+// log, hero and progress seams and the program's factory.
 void registerZib2Classes();

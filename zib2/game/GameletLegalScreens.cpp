@@ -5,9 +5,9 @@
 
 #include "app/Pad.h"
 #include "core/Lang.h"
+#include "hud/FadeSpriteHooks.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
-#include "zib2/game/FadeSpriteHooks.h"
 #include "zib2/game/LegalScreens.h"
 #include "zib2/game/Zib2Gamelet.h"
 

@@ -456,8 +456,12 @@ void registerProgressHooks() {
   h.getCounter = [](int32_t kind) { return theGame.getCounter(kind); };
   h.sumItems = [](int32_t kind) { return theGame.sumItems(kind); };
   h.getPersistentFloat = [](int32_t index) { return theGame.getPersistentFloat(index); };
+  h.setPersistentFloat = [](int32_t index, float value) { theGame.setPersistentFloat(index, value); };
   h.getLevelCount = [] { return theGame.levelCount(); };
   h.getLevelAvailable = [](int32_t level, int32_t kind) { return theGame.level(level)->_totals[kind]; };
   h.getLevelCollected = [](int32_t level, int32_t kind) { return theGame.level(level)->_collected[kind]; };
   h.getCurrentLevel = [] { return theGame.getCurrentLevel(); };
+  h.isLevelAccessible = [](int32_t level) {
+    return level >= 0 && level < theGame.levelCount() && theGame.level(level)->_accessible;
+  };
 }

@@ -5,10 +5,10 @@
 #include <set>
 #include <string>
 
-#include "collision/SurfaceInfo.h"
 #include "core/math/Point.h"
 #include "game/camera/CameraCDR.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "tests/game/camera/camresp_fixture.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "app/Profiler.h"
-#include "collision/SurfaceInfo.h"
 #include "render/DebugDraw.h"
 #include "render/Observer.h"
+#include "render/SurfaceInfo.h"
 #include "scene/DebugKeys.h"
 #include "tests/game/camera/camtarget_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Profiler.h"
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 #include "scene/DebugKeys.h"
 #include "tests/game/camera/camtarget_fixture.h"
 #include "tests/game/support/hero_world.h"

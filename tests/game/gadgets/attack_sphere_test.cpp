@@ -9,8 +9,8 @@
 
 #include "collision/ABStat.h"
 #include "collision/CollisionPrimitive.h"
-#include "collision/SurfaceInfo.h"
 #include "game/gadgets/AttackSphere.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Transform.h"
 #include "tests/game/gadgets/attack_fixture.h"
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "game/gadgets/TraceGadget.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Transform.h"
 #include "tests/game/gadgets/attack_fixture.h"
 

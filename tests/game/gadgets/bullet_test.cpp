@@ -7,7 +7,7 @@
 #include <string>
 
 #include "collision/ALBox.h"
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 #include "tests/game/gadgets/egg_fixture.h"
 
 namespace {

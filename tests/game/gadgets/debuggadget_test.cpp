@@ -8,7 +8,6 @@
 
 #include "anim/ComponentCtrl.h"
 #include "anim/Ctrl.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Msg.h"
 #include "core/math/AxisAngle.h"
 #include "game/gadgets/DebugGadgets.h"
@@ -20,6 +19,7 @@
 #include "render/DrawContext.h"
 #include "render/Material.h"
 #include "render/MaterialState.h"
+#include "render/SurfaceInfo.h"
 #include "scene/ProcGeo.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "anim/Animate.h"
-#include "collision/SurfaceInfo.h"
 #include "game/gadgets/ContactIsect.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
 #include "tests/game/gadgets/throw_fixture.h"

@@ -9,12 +9,12 @@
 
 #include "collision/ALBox.h"
 #include "collision/BoxTree.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/TypedMsg.h"
 #include "game/gadgets/CylinderIsectGadget.h"
 #include "game/gadgets/SphereIsectGadget.h"
 #include "jix/ScriptWarnings.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/GeoSet.h"
 #include "scene/ShapeNodes.h"
 #include "scene/Transform.h"

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Msg.h"
 #include "core/math/AxisAngle.h"
 #include "render/Material.h"
+#include "render/SurfaceInfo.h"
 #include "scene/TriMesh.h"
 #include "tests/collision/boxtree_fixture.h"
 #include "tests/game/hero/boat_fixture.h"

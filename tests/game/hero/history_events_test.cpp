@@ -6,10 +6,10 @@
 #include <cmath>
 #include <string>
 
-#include "collision/SurfaceInfo.h"
 #include "core/lang/EnumMsg.h"
 #include "core/math/Random.h"
 #include "game/hero/History.h"
+#include "render/SurfaceInfo.h"
 #include "tests/game/support/hero_world.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // precipice under a fall into the void, and the fatal set-ups.
 #include <gtest/gtest.h>
 
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 #include "tests/game/hero/jump_fixture.h"
 #include "tests/support/death_output.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "collision/CollisionStats.h"
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 #include "scene/TriMesh.h"
 #include "scene/actions.h"
 #include "tests/game/hero/physics_fixture.h"

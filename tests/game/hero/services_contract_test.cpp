@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "collision/SurfaceInfo.h"
 #include "core/math/Helpers.h"
 #include "core/math/Random.h"
 #include "jix/Actor.h"
 #include "jix/CompileScript.h"
 #include "jix/Float.h"
 #include "jix/Namespace.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Cache.h"
 #include "scene/GeoSet.h"
 #include "scene/ProcGeo.h"

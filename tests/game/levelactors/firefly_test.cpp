@@ -12,12 +12,12 @@
 #include <string>
 
 #include "anim/Animate.h"
-#include "collision/SurfaceInfo.h"
 #include "core/math/Point.h"
 #include "game/levelactors/SwitelikZib.h"
 #include "jix/CompileScript.h"
 #include "jix/Namespace.h"
 #include "render/Observer.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Transform.h"
 #include "tests/game/levelactors/bomb_firefly_fixture.h"
 

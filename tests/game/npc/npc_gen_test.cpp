@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "collision/GroundTest.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Hooks.h"
 #include "game/npc/MapGen.h"
 #include "game/npc/NPCMap.h"
 #include "jix/Actor.h"
+#include "render/SurfaceInfo.h"
 #include "scene/LevelPrep.h"
 #include "tests/game/npc/npc_map_fixture.h"
 #include "tests/support/search_folders.h"

@@ -11,7 +11,6 @@
 
 #include "anim/Ctrl.h"
 #include "collision/ALBox.h"
-#include "collision/SurfaceInfo.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
 #include "core/math/SRP.h"
@@ -21,6 +20,7 @@
 #include "jix/CompileScript.h"
 #include "jix/Namespace.h"
 #include "jix/ScriptWarnings.h"
+#include "render/SurfaceInfo.h"
 #include "scene/Transform.h"
 #include "tests/game/npc/npc_map_fixture.h"
 #include "tests/support/stream_capture.h"

@@ -1,4 +1,4 @@
-#include "anim/LookAtMeZib.h"
+#include "app/LookAtMeZib.h"
 
 #include "app/GameServices.h"
 #include "core/lang/EnumMsg.h"

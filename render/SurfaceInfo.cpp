@@ -1,4 +1,4 @@
-#include "collision/SurfaceInfo.h"
+#include "render/SurfaceInfo.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "anim/padLookAtCtrl.h"
+#include "app/padLookAtCtrl.h"
 
 #include <algorithm>
 #include <cmath>

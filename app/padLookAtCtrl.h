@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"
-#include "anim/LookAtMeZib.h"
+#include "app/LookAtMeZib.h"
 
 class ePadGadget;
 

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "anim/LookAtMeZib.h"
-#include "anim/PadRot.h"
-#include "anim/padLookAtCtrl.h"
 #include "app/GameServices.h"
+#include "app/LookAtMeZib.h"
 #include "app/PadGadget.h"
+#include "app/PadRot.h"
 #include "app/Profiler.h"
+#include "app/padLookAtCtrl.h"
 #include "render/Bitmap.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"

@@ -14,5 +14,5 @@ struct eFadeSpriteHooks {
 };
 extern eFadeSpriteHooks theFadeSpriteHooks;
 
-// Records the hooks above with their owner (the game flow's registration).
+// Records the hooks above with their owner (the HUD's registration).
 void registerFadeSpriteHooks();

@@ -1,4 +1,4 @@
-#include "anim/PadRot.h"
+#include "app/PadRot.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "zib2/game/FadeSpriteHooks.h"
+#include "hud/FadeSpriteHooks.h"
 
 #include "core/lang/Hooks.h"
 
