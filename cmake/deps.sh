@@ -39,8 +39,9 @@ BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 # A SoundFont bank of the system's, read whole by the bank reader's test.
 TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
 TEST_LOCALE=de_DE.UTF-8
-# The libFuzzer targets (-DE_FUZZ=ON) build with clang.
-FUZZ_PACKAGES=(clang)
+# The libFuzzer targets (-DE_FUZZ=ON) build with clang; its sanitizer runtimes
+# are a package of their own, which clang only recommends.
+FUZZ_PACKAGES=(clang libclang-rt-dev)
 
 # ccache hits across fresh clones: paths are hashed relative to the checkout.
 export CCACHE_BASEDIR="$PWD"

@@ -77,7 +77,7 @@ void eEventSys::reset() {
 void eEventSys::swapEntries(int32_t a, int32_t b) {
   alignas(LatentAction) unsigned char tmp[sizeof(LatentAction)];
   std::memcpy(tmp, static_cast<void*>(&_queue[a]), sizeof(LatentAction));
-  std::memcpy(static_cast<void*>(&_queue[a]), &_queue[b], sizeof(LatentAction));
+  std::memcpy(static_cast<void*>(&_queue[a]), static_cast<const void*>(&_queue[b]), sizeof(LatentAction));
   std::memcpy(static_cast<void*>(&_queue[b]), tmp, sizeof(LatentAction));
 }
 

@@ -94,19 +94,19 @@ class TArray {
   // Opens an unconstructed slot at index; the caller constructs the element.
   void insertSlot(int32_t index) {
     grow(int64_t(count) + 1);
-    std::memmove(static_cast<void*>(items + index + 1), items + index, sizeof(T) * size_t(count - index));
+    std::memmove(static_cast<void*>(items + index + 1), static_cast<const void*>(items + index), sizeof(T) * size_t(count - index));
     ++count;
   }
 
   void remove(int32_t index) {
     items[index].~T();
-    std::memmove(static_cast<void*>(items + index), items + index + 1, sizeof(T) * size_t(count - index - 1));
+    std::memmove(static_cast<void*>(items + index), static_cast<const void*>(items + index + 1), sizeof(T) * size_t(count - index - 1));
     --count;
   }
 
   void removeSwap(int32_t index) {
     items[index].~T();
-    if (index != count - 1) std::memcpy(static_cast<void*>(items + index), items + count - 1, sizeof(T));
+    if (index != count - 1) std::memcpy(static_cast<void*>(items + index), static_cast<const void*>(items + count - 1), sizeof(T));
     --count;
   }
 
@@ -124,7 +124,7 @@ class TArray {
     if (newMax < count) count = newMax;
     T* fresh = newMax > 0 ? static_cast<T*>(memAllocChecked(uint64_t(newMax) * sizeof(T))) : nullptr;
     const int32_t keep = max < newMax ? max : newMax;
-    if (keep > 0) std::memcpy(static_cast<void*>(fresh), items, sizeof(T) * size_t(keep < oldCount ? keep : oldCount));
+    if (keep > 0) std::memcpy(static_cast<void*>(fresh), static_cast<const void*>(items), sizeof(T) * size_t(keep < oldCount ? keep : oldCount));
     for (int32_t i = newMax; i < oldCount; ++i) items[i].~T();
     if (items) memFree(items);
     items = fresh;

@@ -75,6 +75,7 @@ class eCameraTarget : public Gadget {
   virtual void beginFrame();
   // Once per blend sub-step; fraction is i / n of the sub-steps.
   virtual void update(float dt, float fraction);
+  using Gadget::update;
   virtual void aimAtOffset(eObserver* camera, float dz);
   virtual void endFrame();
   virtual bool isTracePointActive() { return _tracePointActive; }

@@ -58,6 +58,7 @@ class eNPCMap : public eGroup {
   int32_t getRows() const { return _rows; }
   float getCellSize() const { return _cellSize; }
   const eBox3& getBox() const { return _box; }
+  using eGroup::getBox;
   // No bounds test: callers test first.
   eMapCell& getCell(int32_t column, int32_t row) { return _cells[size_t(column + row * _columns)]; }
   const eMapCell& getCell(int32_t column, int32_t row) const { return _cells[size_t(column + row * _columns)]; }

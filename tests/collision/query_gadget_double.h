@@ -5,7 +5,7 @@
 
 #include "collision/IsectAction.h"
 
-class GadgetDouble : public eQueryGadget {
+class GadgetDouble final : public eQueryGadget {
  public:
   GadgetDouble(const ePoint3& at, float radius, float height, bool heroResponse)
       : at(at), radius(radius), height(height), heroResponse(heroResponse) {}

@@ -161,7 +161,8 @@ TEST(RefTest, CountsAndSelfAssignment) {
   eRef<Counted> b(a);
   EXPECT_EQ(obj->refs, 2);
   a = obj;
-  a = a;
+  const eRef<Counted>& same = a;
+  a = same;
   EXPECT_EQ(obj->refs, 2);
   b = nullptr;
   EXPECT_EQ(obj->refs, 1);

@@ -139,7 +139,8 @@ TEST(StringTest, AppendAndAssignFromOwnTextReadNoFreedMemory) {
   EXPECT_STREQ(s.c_str(), "abcdefdefabcdefdef");
   s = s.c_str() + 9;
   EXPECT_STREQ(s.c_str(), "abcdefdef");
-  s = s;  // self-assignment changes nothing
+  const eString& same = s;
+  s = same;  // self-assignment changes nothing
   EXPECT_EQ(countOf(s), 1);
 }
 

@@ -63,7 +63,10 @@ std::vector<Triangle> nearPlanes(const CameraIsectAction& a, const ePoint3& eye,
       for (int32_t k = 0; k < perPlane; ++k) {
         Triangle t;
         for (int32_t c = 0; c < 3; ++c) {
-          ePoint3 p = eye + (look - eye) * along(random) + ePoint3(across(random), across(random), across(random));
+          // Drawn one by one: the order in which a call's arguments are
+          // evaluated is the compiler's.
+          const float z = across(random), y = across(random), x = across(random), s = along(random);
+          ePoint3 p = eye + (look - eye) * s + ePoint3(x, y, z);
           const ePoint3 n = plane.xyz();
           p = p - n * (dot(n, p) + plane.w) + n * (offset + (c == 2 ? slack(random) * std::fabs(offset) : 0));
           t[c] = p;

@@ -67,7 +67,7 @@ TEST_F(TeleportTest, GlidesStraightThereAndTurnsOnlyOnArrival) {
   tick(npc, 1);
   EXPECT_FALSE(teleport->isMoving());
   EXPECT_EQ(ePoint3(30, 330, 0), npc->getLocal().position);
-  EXPECT_EQ(eAxisAngle({0, 0, 1}, 16384).toQuat(), npc->getLocal().rotation);
+  EXPECT_EQ(eAxisAngle({{0, 0, 1}, 16384}).toQuat(), npc->getLocal().rotation);
   // Entering the state again glides to the next point; a restart stops it.
   enter<eTeleportCtrl>(npc);
   tick(npc, 3);
@@ -84,7 +84,7 @@ TEST_F(TeleportTest, WithoutATimeEachEntryJumpsToTheNextPoint) {
   twoPoints();
   Actor* npc = teleported("");
   EXPECT_EQ(ePoint3(30, 330, 0), npc->getLocal().position);
-  EXPECT_EQ(eAxisAngle({0, 0, 1}, 16384).toQuat(), npc->getLocal().rotation);
+  EXPECT_EQ(eAxisAngle({{0, 0, 1}, 16384}).toQuat(), npc->getLocal().rotation);
   EXPECT_FALSE(gadgetOf<eTeleportCtrl>(npc)->isMoving());
   enter<eTeleportCtrl>(npc);
   EXPECT_EQ(ePoint3(330, 30, 0), npc->getLocal().position);
