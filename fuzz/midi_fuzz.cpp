@@ -6,6 +6,7 @@
 // plays through a player over a small bank (the game's, from the writer)
 // for 200 packets, at the tempo factors the music manager sets; the
 // player's one fatal error, a 121st note, ends only the input.
+#include <algorithm>
 #include <cstdlib>
 
 #include "audio/MidiFile.h"
@@ -48,6 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int32_t left[eMixer::kPacketSamples], right[eMixer::kPacketSamples];
     for (int32_t packet = 0; packet < 200; ++packet) {
       player.setTempo(packet < 100 ? 1.0f : 3.0f);
+      // Voices add into the block, as the mixer's do into its cleared
+      // accumulators: without the clear, 200 packets summed stack garbage.
+      std::fill_n(left, eMixer::kPacketSamples, 0);
+      std::fill_n(right, eMixer::kPacketSamples, 0);
       eMixBlock block{left, right, eMixer::kPacketSamples, 44100, 0};
       player.render(block);
     }
