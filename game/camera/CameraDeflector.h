@@ -4,13 +4,13 @@
 // allowance changes by h12. An eye that enters too high comes down in an eased
 // descent of 15 to 45 units, during which the actor's invisible camera-blocking
 // faces are let through by the camera's collision query: a descent sets
-// no-collide bit 8 on the owner's "!invisibleface / !invisibleface" and "...
-// _wood" nodes, which the response's skip mask 40 passes over. The deflector
-// joins the application's master camera's list when it begins; the follow
-// camera applies the zone of each one every frame (applyZone, its per-deflector
-// eye step). With the debug key 'w' on, the follow camera has each deflector
-// join the application's post-draw list, where it draws its zone (showZone)
-// while 'w' stays on; a dying deflector leaves it.
+// no-collide bit 8 on the owner's "!invisibleface / !invisibleface" and
+// "... _wood" nodes, which the response's skip mask 40 passes over. The
+// deflector joins the application's master camera's list when it begins; the
+// follow camera applies the zone of each one every frame (applyZone, its
+// per-deflector eye step). With the debug key 'w' on, the follow camera has
+// each deflector join the application's post-draw list, where it draws its zone
+// (showZone) while 'w' stays on; a dying deflector leaves it.
 #include "app/Application.h"
 #include "core/lang/String.h"
 #include "core/lang/WeakLink.h"
