@@ -1,16 +1,14 @@
 #pragma once
-// The nine achievements are earned by watching the game's state once per
-// frame: the collectable counts of the progress record, a no-damage fight
-// with the level's boss and a timed motor-boat race. Every condition that
-// holds unlocks its slot again (which only records it); the game flow sets
-// the watcher up per level, the hero's energy bar registers itself.
-//
-// eAchievementWatcher and theAchievementWatcher, run by eSteamAccess::update
-// between the callbacks and the store: medal totals (the 3000 bonus of
-// persistent value 9 counts toward the whole-game test too), the first complete
-// level, the three no-damage boss fights (actors found by name in the current
-// scene; Actor::isInState), the timed race (theRaceHooks). Without the progress
-// record's hooks nothing of it is tested.
+// The nine achievements (eAchievementWatcher, theAchievementWatcher) are earned
+// by watching the game's state once per frame, run by eSteamAccess::update
+// between the callbacks and the store: the collectable counts of the progress
+// record (medal totals, where the 3000 bonus of persistent value 9 counts
+// toward the whole-game test too, and the first complete level), the three
+// no-damage fights with a level's boss (actors found by name in the current
+// scene; Actor::isInState) and a timed motor-boat race (theRaceHooks). Every
+// condition that holds unlocks its slot again (which only records it); the game
+// flow sets the watcher up per level, the hero's energy bar registers itself.
+// Without the progress record's hooks nothing of it is tested.
 #include <cstdint>
 
 #include "core/lang/String.h"

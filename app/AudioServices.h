@@ -1,14 +1,12 @@
 #pragma once
-// What the application needs of the sound subsystem, which comes later: the
-// sound device, the per-frame voice update and the two master volumes that
-// "key.ini" keeps. Each call goes to the hook the sound subsystem installs
-// when it registers; until then the device calls do nothing (there is no
-// sound to play) and the master volumes are kept here. Main thread only.
-//
-// theAudioHooks and the calls the application makes of the sound subsystem
+// What the application needs of the sound subsystem, which comes later
+// (theAudioHooks): the sound device and the per-frame voice update
 // (initSoundDevice, markVoicesForUpdate, updateVoices, releaseAllSamples,
-// shutdownSoundDevice: nothing until installed) and the master music and effect
-// volumes (kept here, 1 at start, until the music manager installs its own).
+// shutdownSoundDevice) and the two master volumes, music and effects, that
+// "key.ini" keeps. Each call goes to the hook the sound subsystem installs when
+// it registers; until then the device calls do nothing (there is no sound to
+// play) and the master volumes are kept here (1 at start, until the music
+// manager installs its own). Main thread only.
 #include <cstdint>
 
 #include "app/WindowServices.h"

@@ -1,16 +1,12 @@
 #pragma once
-// The cheat codes typed on the pad while the game is paused: with KF_R1
-// held, the face buttons released in turn type the letters x, o, q and t
-// (KF_JUMP, KF_PUNCH, KF_ROLL, KF_THROW). A stored sequence found among the
-// last letters switches its cheat on (SHOW_HERO_POS toggles). One flag per
-// cheat, read (and the one-shot ones cleared) by the game flow and the
-// power-ups. The game progress record owns the one instance.
-//
-// eCheatCode, the cheat sequences typed while paused (KF_R1 held, face buttons
-// on release as x, o, q, t, the last 11 letters kept, the lowest-numbered of
-// the twelve codes found switches its flag in cheatOn, SHOW_HERO_POS toggles,
-// names logged on std::clog) and its listener eCheatCode::SoundServer. A plain
-// class: the game progress record will own the instance and call begin on
+// The cheat codes typed on the pad while the game is paused (eCheatCode): with
+// KF_R1 held, the face buttons released in turn type the letters x, o, q and t
+// (KF_JUMP, KF_PUNCH, KF_ROLL, KF_THROW), and the last 11 letters are kept. The
+// lowest-numbered of the twelve stored sequences found among them switches its
+// cheat's flag in cheatOn (SHOW_HERO_POS toggles) and logs its name on
+// std::clog. One flag per cheat, read (and the one-shot ones cleared) by the
+// game flow and the power-ups. Its listener is eCheatCode::SoundServer. A plain
+// class; the game progress record owns the one instance and is to call begin on
 // pause, update each paused frame and clearCheats on reset.
 #include <cstdint>
 

@@ -1,16 +1,17 @@
 #pragma once
-// What the input, the pad gadget, the achievement watchers, the HUD's level
-// and record gadgets and the program entry need of the game flow and menus
-// and of the HUD, which come later. Each hook stays null until the subsystem
-// of its owner installs it; readers treat a null hook as the state before
-// that subsystem exists (no menu, no hero, no progress), but the HUD's
-// gadgets, which act on the progress record and the level flow, call theirs
-// through E_REQUIRED_HOOK (fatal while empty). The in-game interface needs no hook: the pad gadget
-// sends "disableUI" and "enableUI" to the node "UserInterfaceGadget".
+// What the input, the pad gadget, the achievement watchers, the HUD's level and
+// record gadgets and the program entry need of the game flow and menus and of
+// the HUD, which come later, as hooks (docs/ARCHITECTURE.md, Seams). Each hook
+// stays null until the subsystem of its owner installs it; readers treat a null
+// hook as the state before that subsystem exists (no menu, no hero, no
+// progress), but the HUD's gadgets, which act on the progress record and the
+// level flow, call theirs through E_REQUIRED_HOOK (fatal while empty). The
+// in-game interface needs no hook: the pad gadget sends "disableUI" and
+// "enableUI" to the node "UserInterfaceGadget".
 //
-// The hooks of the game flow, menus and HUD (docs/ARCHITECTURE.md, Seams); app/registerApp.cpp:
-// registerAppClasses() (eVibrate, the hooks of GameServices, AchievementWatcher
-// and AudioServices; installs getApplicationObserver).
+// app/registerApp.cpp: registerAppClasses() (eVibrate, the hooks of
+// GameServices, AchievementWatcher and AudioServices; installs
+// getApplicationObserver).
 #include <cstdint>
 
 class eApplication;

@@ -6,7 +6,6 @@
 // an external scene's animation time (eAskXRefAboutFrame). None stores
 // anything of its own: each record is the plain gadget record. Main thread.
 //
-// The actor utility gadgets, each stored as the plain Gadget record.
 // eDisableGeo ("disableNode"/"enableNode" by eString2 name, the node updated at
 // once when enabled; "disableMe", "enableMe"; always -1), eCollisionCtrl (the
 // meshes' no-collide 255, or 0 only where the set has a box tree),

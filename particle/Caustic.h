@@ -1,16 +1,14 @@
 #pragma once
-// Underwater light: one shared texture put into the first map of every
-// ear-walk material of the current scene at begin, whose bitmap steps
-// through a cycle of 32 caustic frames as the scene runs, so that every
-// surface of those materials flickers together, wherever it is. Main
-// thread; the frames come from the scene cache.
-//
-// eCaustic loads "misc/caustic/caust00.tga" .. "caust31.tga" through the scene
-// cache and at every begin puts one new texture into map 0 of every geometry
-// material of the current scene whose surface property is 3 and whose map 0 is
-// set; update moves the phase by 1.2 a tick modulo 32 and points the texture at
-// frame trunc(phase). The draw context binds a texture object again only after
-// another one, so the new frame shows once anything else was bound in between.
+// Underwater light (eCaustic): at every begin one new shared texture is put
+// into the first map (map 0) of every ear-walk material of the current scene,
+// that is every geometry material whose surface property is 3 and whose map 0
+// is set. Its bitmap steps through a cycle of 32 caustic frames
+// ("misc/caustic/caust00.tga" .. "caust31.tga", loaded through the scene cache)
+// as the scene runs: update moves the phase by 1.2 a tick modulo 32 and points
+// the texture at frame trunc(phase), so that every surface of those materials
+// flickers together, wherever it is. The draw context binds a texture object
+// again only after another one, so the new frame shows once anything else was
+// bound in between. Main thread.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,19 +1,18 @@
 #pragma once
-// A crackling lightning bolt on an actor: a textured mesh of four triangle
-// strips from one corner of a box to the opposite one, re-shaped before
-// every draw by its modifier from a fractal noise table scrolled by the
+// A crackling lightning bolt on an actor (eElectricity): a textured mesh of
+// four triangle strips from one corner of a box to the opposite one, re-shaped
+// before every draw by its modifier from a fractal noise table scrolled by the
 // scene clock. The gadget also runs a timed active/inactive cycle that it
-// reports to the actor's script ("isActive", "isNotActive"), shows and
-// hides the bolt on "enableElectricity"/"disableElectricity" and can play
-// its sound. Times are in ticks of 1/30 s. Main thread; the modifier runs
-// inside the draw of the bolt.
+// reports to the actor's script ("isActive", "isNotActive"), shows and hides
+// the bolt on "enableElectricity"/"disableElectricity" and can play its sound.
+// Times are in ticks of 1/30 s. Main thread; the modifier runs inside the draw
+// of the bolt.
 //
-// eElectricity builds the mesh "Electricity" (four strips of 2n vertices, n at
-// most 1024), its bound, the actor's cube collision box and, with "emitSound",
-// an omni emitter; its cycle sends "isNotActive"/"isActive"; the messages
-// answer -1. eElectricityModyfier rewrites the positions before each draw from
-// the program-wide lightningNoiseTable (the fractal noise at 0..255, refilled
-// by every init; fixtures save and restore it) and the current scene's _time.
+// It builds the mesh "Electricity" (2n vertices a strip, n at most 1024), its
+// bound, the actor's cube collision box and, with "emitSound", an omni emitter;
+// the messages answer -1. The modifier, eElectricityModyfier, reads the
+// program-wide lightningNoiseTable (the fractal noise at 0..255, refilled by
+// every init; fixtures save and restore it) and the current scene's _time.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

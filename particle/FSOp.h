@@ -10,24 +10,23 @@
 // Main thread only: begin and end come from scripts and game flow, the
 // drawing from the frame's draw step.
 //
-// The full-screen operations. eFSOp (a Gadget and an ePostDrawCallback: the
-// overlay colour _color, the opacity _alpha, a FloatValue under "alpha";
-// "setColor" with an eFloatTriple sets the colour and is answered -1, so it
-// goes on; while usesPostDraw is true, begin adds it to the current
-// application's post-draw list once and end takes it out, with the three log
-// lines on std::clog for a second begin, an end without registration and one in
-// another application; one that dies registered leaves its application's list;
-// restart puts alpha to 0 at once on the current scene's player, which it drops
-// when that scene dies, so the static gadgets never read a freed player).
-// eFSSprite, the fader ("fsSprite": an untextured, blended, two-sided material;
-// _hidden; "-nofss" through its dispatcher sets noFullScreenSprite): begin
-// installs fsSpriteHook as the shell's screen overlay, end clears it whichever
-// sprite installed it; the hook draws theFSSprite() with the application's draw
-// context: under GL_ALWAYS, above alpha 0, the unit quad in the colour at the
-// alpha, then GL_LEQUAL whatever was drawn; on the debug graph's page 1 it
-// plots alpha × 50 + 10 on channel 3. eFSMB ("fsmb"): the vocabulary, no
-// drawing, alpha 0 at begin. theFSSprite(), theFSMB(): staticInstance gadgets,
-// never freed; resetFullScreenState for tests.
+// eFSOp is a Gadget and an ePostDrawCallback (the colour _color, the opacity
+// _alpha, a FloatValue; "setColor" with an eFloatTriple sets the colour and is
+// answered -1, so it goes on; while usesPostDraw is true, begin adds it to the
+// current application's post-draw list once and end takes it out, with the
+// three log lines on std::clog for a second begin, an end without registration
+// and one in another application; one that dies registered leaves its
+// application's list; restart puts alpha to 0 at once on the current scene's
+// player, which it drops when that scene dies, so the static gadgets never read
+// a freed player). eFSSprite ("fsSprite": an untextured, blended, two-sided
+// material; _hidden; "-nofss" through its dispatcher sets noFullScreenSprite):
+// begin installs fsSpriteHook as the shell's screen overlay, end clears it
+// whichever sprite installed it; the hook draws theFSSprite() with the
+// application's draw context: under GL_ALWAYS, above alpha 0, the unit quad in
+// the colour at the alpha, then GL_LEQUAL whatever was drawn; on the debug
+// graph's page 1 it plots alpha × 50 + 10 on channel 3. eFSMB ("fsmb"): alpha 0
+// at begin. theFSSprite(), theFSMB(): staticInstance gadgets, never freed;
+// resetFullScreenState for tests.
 #include <cstdint>
 
 #include "app/Application.h"

@@ -7,7 +7,7 @@
 // along with moving ground. Every print is cloned and prepared at begin;
 // a step only moves and re-parents one. Main thread only.
 //
-// eFootPrints (plain Gadget record). Begin reads "meshName" (default
+// Its record is the plain Gadget record. Begin reads "meshName" (default
 // "zibFootPrint.ar") through Cache::getPrivate from the build path, deep-clones
 // it and builds a ring of "numPrints" + 1 "footprintXform" transforms around
 // its first mesh (collision box removed, NF_NO_COMMIT, prepared for drawing;

@@ -1,18 +1,17 @@
 #pragma once
-// An emitter's clock: its time runs without wrapping, a cycle of _duration
-// ticks repeats (or, not looping, ends), and four curves over the cycle give
-// the frame's multipliers of size, alpha and speed that every particle set
-// of the emitter reads (and a spare one nobody reads). Game code dims and
-// shrinks an emitter through the size and alpha factors.
+// An emitter's clock (eGlobalCtrl): its time runs without wrapping, a cycle of
+// _duration ticks repeats (or, not looping, ends), and four curves over the
+// cycle give the frame's multipliers of size, alpha and speed that every
+// particle set of the emitter reads (and a spare one nobody reads). Game code
+// dims and shrinks an emitter through the size and alpha factors.
 //
 // Costs: one advance per emitter and frame, four curve evaluations.
 //
-// eGlobalCtrl, an emitter's clock (time without wrap, fmod cycle of _duration,
-// finished when a cycle that does not loop reaches it) and its outputs
-// eGlobalCtrlOutputs (size = curve x size factor x scale, alpha, spare, speed =
-// curve x factor x size); setDuration moves the last keys without rebuilding
-// segments; its record resets alpha factor and scale to 1 after every read or
-// write.
+// The cycle is an fmod of _duration, finished when a cycle that does not loop
+// reaches it. The outputs are eGlobalCtrlOutputs (size = curve x size factor x
+// scale, alpha, spare, speed = curve x factor x size); setDuration moves the
+// last keys without rebuilding segments; its record resets alpha factor and
+// scale to 1 after every read or write.
 #include <cstdint>
 
 #include "core/lang/Object.h"

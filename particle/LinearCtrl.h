@@ -12,21 +12,19 @@
 // of keys); bake allocates the table and evaluates once per sample, so it
 // belongs to loading, never to a frame.
 //
-// The keyed curves eLinearCtrl (float) and e3fCtrl (colour), plain eObjects
-// embedded by value (copies own their keys, segments and tables). New curves
-// hold (0, 1), (1, 1) (white for colour). addKey goes after equal times,
-// removeKey takes the first exact time; segments are rebuilt on every key
-// change, a zero-length one has slope 0. Segment choice: two keys the only one,
-// three by the middle key, five (colour only) by the inner keys, else the
-// segment ending at the first key from the second at or after x, past the last
-// key the first segment. bake samples [0, 1) at N = trunc(size) (at least 1)
-// and repeats the last sample twice; the float curve bakes integrate (from the
-// first key) on request. A fewer-than-two-key curve evaluates as the constant
-// its record completes it to. Records: stored segments and key count are read
-// and replaced by those of the keys; a float curve of 0 or 1 key gets keys
-// after a read or a write; a loaded table keeps its stored samples plus the two
-// repeats. e3fCtrl::evaluate above 1 is fatal ("e3fCtrl::evaluate(): %f out of
-// range [0..1]").
+// Both are plain eObjects. New curves hold (0, 1), (1, 1) (white for colour).
+// addKey goes after equal times, removeKey takes the first exact time; segments
+// are rebuilt on every key change, a zero-length one has slope 0. Segment
+// choice: two keys the only one, three by the middle key, five (colour only) by
+// the inner keys, else the segment ending at the first key from the second at
+// or after x, past the last key the first segment. bake samples [0, 1) at N =
+// trunc(size) (at least 1) and repeats the last sample twice; the float curve
+// bakes integrate (from the first key) on request. A fewer-than-two-key curve
+// evaluates as the constant its record completes it to. Records: stored
+// segments and key count are read and replaced by those of the keys; a float
+// curve of 0 or 1 key gets keys after a read or a write; a loaded table keeps
+// its stored samples plus the two repeats. e3fCtrl::evaluate above 1 is fatal
+// ("e3fCtrl::evaluate(): %f out of range [0..1]").
 #include <cstdint>
 
 #include "core/lang/Object.h"

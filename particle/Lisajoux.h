@@ -1,22 +1,16 @@
 #pragma once
-// Particle flights on Lissajous-like curves: the gadget keeps a pool of
-// copies of a particle file in groups ("numCurves" groups of
-// "numCurveXforms" nodes) under one scene group. "attachTo" starts the next
-// group, round robin, at the given node: its nodes circle the node while
-// sliding towards the hero (30 units above it) or to "goUp" units above the
-// node, eased by "timeBase"; on arrival their emitters finish, and a few
-// seconds later the nodes are hidden. The flights move after each scene
-// update. Main thread only.
-//
-// eLisajoux (shared by copies, a post-update callback): "numCurves" x
-// "numCurveXforms" (at most 256) private copies of "particleName" under
-// "Lisajous" transforms in the scene group "lisajoux: <script> / <gadget>";
+// Particle flights on Lissajous-like curves (eLisajoux, a post-update callback
+// shared by copies): the gadget keeps a pool of "numCurves" groups of
+// "numCurveXforms" nodes (at most 256), private copies of "particleName" under
+// "Lisajous" transforms in one scene group, "lisajoux: <script> / <gadget>".
 // "attachTo" (processed, answered not handled; ignored without groups) starts
-// the next group round robin; the flight eases ("timeBase") from the curve
-// around the node onto the hero + 30 (or "goUp" above the node), finishes the
-// emitters (first child, kind-checked) at f >= 1 and hides the nodes past f 4;
-// a group whose node died ends at once (weak handle). Needs the hero through
-// theGameFlowHooks.getHero.
+// the next group, round robin, at the given node: its nodes circle the node
+// while sliding towards 30 units above the hero, or to "goUp" units above the
+// node, eased by "timeBase"; on arrival (f >= 1) their emitters (first child,
+// kind-checked) finish, and a few seconds later (past f 4) the nodes are
+// hidden. A group whose node died ends at once (weak handle). The flights move
+// after each scene update. Needs the hero through theGameFlowHooks.getHero.
+// Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -7,14 +7,13 @@
 // no node is added and no modifier is ever put on a geometry. Scripts and
 // archives that name them load and run unchanged. Main thread only.
 //
-// The ribbon marks eMarks and eIceCubeMarks (its "samplingPeriod" declared
-// first) keep their whole vocabulary (the bone, segment and texture names as
-// per-instance string properties, the typed properties with their fields, the
-// "MATERIAL_*" constants; "reset", "makeInvisible", "makeVisible" answered 1)
-// and setAlternatePos, and draw nothing: no node, no modifier. eMarkModifier is
-// registered only (no record fields, apply leaves the set alone).
-// installRibbonHooks (run by registerParticleClasses) fills the effects seam's
-// setRibbonEnds (a gadget of another class is left alone). Seeds
+// eIceCubeMarks declares its "samplingPeriod" first. The vocabulary: the bone,
+// segment and texture names as per-instance string properties, the typed
+// properties with their fields, the "MATERIAL_*" constants; "reset",
+// "makeInvisible", "makeVisible" answered 1; setAlternatePos takes the end
+// points. eMarkModifier is registered only (no record fields, apply leaves the
+// set alone). installRibbonHooks (run by registerParticleClasses) fills the
+// effects seam's setRibbonEnds (a gadget of another class is left alone). Seeds
 // fuzz/corpus/archive/particle-marks-clock, particle-mark-modifier.
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 // scene draw; the gadget rearranges the tree at begin and end and only moves,
 // shows and fades the copies in the scene's post-update callback. Main thread.
 //
-// eOMB (a Gadget and an ePostUpdateCallback, plain record): begin moves the
-// children of the trailed node ("rootNode" prefix: a group, else a geometry
+// It is a Gadget and an ePostUpdateCallback with the plain record. Begin moves
+// the children of the trailed node ("rootNode" prefix: a group, else a geometry
 // wrapped in "#omb_dummy_root"; empty: the actor, or its only child when that
 // is an environment; fatal "%s not found.") under the transform "#original" and
 // adds "numSteps" - 1 (at most 20: fatal "_numSteps out of range [1..%i]")

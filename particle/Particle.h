@@ -1,9 +1,7 @@
 #pragma once
-// One particle of a particle set, and the age keys through which the set
+// One particle of a particle set (the 64-byte eParticle), and the age keys
+// (particleAgeKeys: 2048 keys of the set being updated) through which the set
 // hands its live particles to the per-particle controllers.
-//
-// The 64-byte eParticle and particleAgeKeys (2048 keys of the set being
-// updated).
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,13 +1,10 @@
 #pragma once
-// A stateless script gadget that drives the particle emitters of its actor
-// by node name: "play", "restartThenPlay", "finishEmit" and "startEmit",
-// each with the name as an eString2. It never answers a message as
-// handled, so the state's other gadgets and clauses see it too.
-//
-// eParticleCtrl forwards "play", "restartThenPlay", "finishEmit", "startEmit"
-// (an eString2 node name; a proxy's first child in its place) to an emitter of
-// its actor, writes "<cmd> cannot found node N from actorA" when there is none,
-// and always answers -1.
+// A stateless script gadget (eParticleCtrl) that drives the particle emitters
+// of its actor by node name: "play", "restartThenPlay", "finishEmit" and
+// "startEmit", each with the node name as an eString2 (a proxy's first child in
+// its place); it writes "<cmd> cannot found node N from actorA" when there is
+// none. It always answers -1, never as handled, so the state's other gadgets
+// and clauses see it too.
 #include "jix/Gadget.h"
 
 class eParticleEmiter;

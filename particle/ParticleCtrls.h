@@ -6,20 +6,19 @@
 // eOscilationCtrl a sideways wobble added to the centre.
 //
 // Costs: bake fills one table per curve with one sample per tick of the
-// particle life, once per load. apply is per particle a 64-bit product of
-// the key and the sample count, a table lookup and a blend per curve, and
-// for a turn or a wobble one sine and cosine; nothing is allocated. Every
-// table of a controller is read at the place computed from one of them, so
-// apply needs them baked alike: one that is not is a fatal error.
+// particle life, once per load. apply is per particle a 64-bit product of the
+// key and the sample count, a table lookup and a blend per curve, and for a
+// turn or a wobble one sine and cosine; nothing is allocated. Every table of a
+// controller is read at the place computed from one of them, so apply needs
+// them baked alike, every table with the lead table's length: one that is not
+// is the fatal error "X::apply(): tables not baked".
 //
-// ePosCtrl, eColorCtrl, eRotCtrl, eOscilationCtrl: bake(life) then apply over
-// the live particles; table place j = (key x N) >> 16 in 64 bits from the key's
-// low 16 bits, fraction over 65535 (position, rotation) or 65536 (colour,
-// oscillation); every table of a controller must have the lead table's length
-// ("X::apply(): tables not baked" otherwise). Angles go through truncateAngle
-// and sinCos16. A position record below version 59 holds a fourth curve, read
-// and dropped. Seeds fuzz/corpus/archive/particle-*-ctrl* (the v58 position
-// record among them).
+// Each runs bake(life), then apply over the live particles; table place j =
+// (key x N) >> 16 in 64 bits from the key's low 16 bits, fraction over 65535
+// (position, rotation) or 65536 (colour, oscillation). Angles go through
+// truncateAngle and sinCos16. A position record below version 59 holds a fourth
+// curve, read and dropped. Seeds fuzz/corpus/archive/particle-*-ctrl* (the v58
+// position record among them).
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -19,29 +19,28 @@
 // embedded eGlobalCtrl clock advances by the step since the last advance
 // clamped to [0.001, 1] (0.5 after construction or a kill): one-shot clocks in
 // update with the scene time and the parent transform, looping ones in
-// innerDraw with the draw context's _animTime and transform (drawn effects
-// only). Each advance copies the parent transform's world place (the origin
-// without one; begin warns), sets the distance fade from
-// getApplicationObserver() (near 32000 > far 16000: a step at 32000 x scale, as
-// any ramp with far not beyond near; 0 while the current scene is not the
-// application's) and spawns every child set. A record whose clock time is not
-// finite or whose cycle is not a finite duration above 0 is refused (archive
-// fatal). Birth places: the point between the previous (w 0) and current (w 1)
-// place, the line between its world ends, the plane on its turned rectangle,
-// the sphere on its (unturned) surface, inward by default; directions from
-// particleSineTable (4500 entries of 0.1 degree, filled by
-// linkParticleLibrary), cone and azimuth clamped to [0, 360] in the setters and
-// on load. Script "play", "restartThenPlay", "finishEmit", "startEmit", "kill",
-// "stopEmit" (answered 1). kill(restart): clock cleared, paused = stopped, sets
-// reset (the scene's reset is kill(true): looping sets prewarm); a paused or
-// finished emitter disables itself at the next update, and its parent when it
-// is the only child. restartThenPlay and startEmit re-anchor the parent
-// transform first; the restart plays _soundName on the linked sound emitter
-// child (attachSoundEmiter: an eSndEmiterOmni). Record after the group's: times
-// and angles, the clock, rotation, paused (from 71), stopped (paused = stopped
-// on load), LOD values, then from 105 the sound (a link to anything but a child
-// is dropped with a warning, against reference cycles; an unlinked, unowned
-// sound node is dropped); one-shot effects read or written come out stopped and
+// innerDraw with the draw context's _animTime and transform. Each advance
+// copies the parent transform's world place (the origin without one; begin
+// warns), sets the distance fade from getApplicationObserver() (near 32000 >
+// far 16000: a step at 32000 x scale, as any ramp with far not beyond near; 0
+// while the current scene is not the application's) and spawns every child set.
+// A record whose clock time is not finite or whose cycle is not a finite
+// duration above 0 is refused (archive fatal). Birth places: the point between
+// the previous (w 0) and current (w 1) place, the line between its world ends,
+// the plane on its turned rectangle, the sphere on its (unturned) surface,
+// inward by default; directions from particleSineTable (4500 entries), cone and
+// azimuth clamped to [0, 360] in the setters and on load. Script "play",
+// "restartThenPlay", "finishEmit", "startEmit", "kill", "stopEmit" (answered
+// 1). kill(restart): clock cleared, paused = stopped, sets reset (the scene's
+// reset is kill(true): looping sets prewarm); a paused or finished emitter
+// disables itself at the next update, and its parent when it is the only child.
+// restartThenPlay and startEmit re-anchor the parent transform first; the
+// restart plays _soundName on the linked sound emitter child
+// (attachSoundEmiter: an eSndEmiterOmni). Record after the group's: times and
+// angles, the clock, rotation, paused (from 71), stopped (paused = stopped on
+// load), LOD values, then from 105 the sound (a link to anything but a child is
+// dropped with a warning, against reference cycles; an unlinked, unowned sound
+// node is dropped); one-shot effects read or written come out stopped and
 // paused. Seeds fuzz/corpus/archive/particle-*-emiter* (point also at 104 and
 // 70, which the node record refuses).
 #include <cstdint>

@@ -1,11 +1,11 @@
 #pragma once
-// The drawable leaf of every particle effect: a list of particles (centre,
-// size, colour and rotation each) turned into camera-facing textured quads
-// and drawn with one vertex-array call. It knows nothing of emission or
-// ageing: the particle sets and flake systems derive from it, fill the
-// per-particle arrays every frame, call buildQuads and let the node draw.
-// Quads are built in world coordinates and drawn under the view matrix
-// alone, so the transforms above the node do not apply.
+// The drawable leaf of every particle effect (eParticleGeometry): a list of
+// particles (centre, size, colour and rotation each) turned into camera-facing
+// textured quads and drawn with one vertex-array call. It knows nothing of
+// emission or ageing: the particle sets and flake systems derive from it, fill
+// the per-particle arrays every frame, call buildQuads and let the node draw.
+// Quads are built in world coordinates and drawn under the view matrix alone,
+// so the transforms above the node do not apply.
 //
 // Costs: buildQuads computes the camera axes once and then a few multiplies
 // per corner; corner positions are rebuilt on the processor every frame
@@ -13,11 +13,10 @@
 // arrays: no per-particle state change, no display list. Nothing is
 // allocated per frame; only setCapacity sizes the arrays.
 //
-// eParticleGeometry, the base of the particle sets and flakes: per-particle
-// centre and size, colour and rotation (sine, cosine) and four corners each of
-// position, colour and texture coordinates (TArrays sized only by setCapacity,
-// which resets every entry); buildQuads faces the draw context's observer (the
-// first two rows of its rotation) and, inside an instanced external scene
+// Per particle it holds centre and size, colour and rotation (sine, cosine) and
+// four corners each of position, colour and texture coordinates (TArrays;
+// setCapacity resets every entry); buildQuads faces the draw context's observer
+// (the first two rows of its rotation) and, inside an instanced external scene
 // (xrefInstanceWorld), moves centres by the instance's matrix and scales sizes
 // by its first column; innerDraw draws them in one glDrawArrays(GL_QUADS) under
 // the view matrix alone (unlit inside an environment, wire under the wireframe

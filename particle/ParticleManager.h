@@ -1,24 +1,24 @@
 #pragma once
-// A script gadget that reuses a fixed round-robin pool of copies of one
-// effect: each "attachTo" moves the next copy to a target node and restarts
-// it, cutting short whatever that copy still played. Copies hang under the
-// target and follow it, or, with "attachToSceneRoot", under a placement
-// transform of their own under the scene root, at the target's pose of that
-// moment. One pool is shared by every clone of the actor. Main thread only.
+// A script gadget (eParticleManager) that reuses a fixed round-robin pool of
+// copies of one effect: each "attachTo" moves the next copy to a target node
+// and restarts it, cutting short whatever that copy still played. Copies hang
+// under the target and follow it, or, with "attachToSceneRoot", under a
+// placement transform of their own under the scene root, at the target's pose
+// of that moment. One pool is shared by every clone of the actor. Main thread
+// only.
 //
-// eParticleManager (a shared gadget, clone returns itself): at its first begin
-// reads "maxNumParticles" (3; above 256 the gadget error "maxNumParticles %d: a
-// pool holds at most 256 copies of an effect"; below 1 one copy),
-// "particleName" (through the scene cache with loadEmiterArchive: the emitter
-// of a scene file below the build path, detached; missing: "cannot load
-// particle effect : %s"), "attachToSceneRoot", "offset.x/y/z", "scale" from the
-// state; the copies are begun, prepared and kept out of commits, the cached one
-// last; with scene-root placement one "$pmt" transform per copy under the
-// scene's one "ParticleManagerTransforms" group. "attachTo" (an eRefMsg of a
-// node) moves the next copy under the target (or its placement transform at the
-// target's world pose + turned offset) and restarts it (a target inside that
-// copy is refused with a warning); "traverse" walks every copy; restart
-// disables the placement transforms.
+// Being shared, its clone returns itself. At its first begin it reads
+// "maxNumParticles" (3; above 256 the gadget error "maxNumParticles %d: a pool
+// holds at most 256 copies of an effect"; below 1 one copy), "particleName"
+// (through the scene cache with loadEmiterArchive: the emitter of a scene file
+// below the build path, detached; missing: "cannot load particle effect : %s"),
+// "attachToSceneRoot", "offset.x/y/z", "scale" from the state; the copies are
+// begun, prepared and kept out of commits, the cached one last; with scene-root
+// placement one "$pmt" transform per copy under the scene's one
+// "ParticleManagerTransforms" group. "attachTo" takes an eRefMsg of a node; a
+// placement transform stands at the target's world pose + turned offset; a
+// target inside that copy is refused with a warning; "traverse" walks every
+// copy; restart disables the placement transforms.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -12,8 +12,8 @@
 // controllers index with integer arithmetic. Sets that are not drawn are not
 // updated at all.
 //
-// eParticleSet (NoVFC), a pool of at most kMaxParticles records sized to
-// _maxCount; it hangs under an emitter group that implements
+// eParticleSet (NoVFC) holds at most kMaxParticles records (the pool is sized
+// to _maxCount); it hangs under an emitter group that implements
 // particle/ParticleSource (eParticleSource: clock, advanced flag, distance
 // fade, birth shape, prewarm start, world scale), found by dynamic_cast of the
 // parent. spawn wants trunc(rate x T - expired) capped at the maximum (one-shot

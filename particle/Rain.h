@@ -21,11 +21,10 @@
 // and attaches an eEnvironment "Rain group" to the scene. update (none without
 // the application's observer or the game flow's hero) plays the sound once
 // after each reset, recentres the box between hero and observer, sets the
-// callback's target to the system alpha, traces one random column of the box
-// down with eVerticalTrace over its overlap list (the highest crossing), lands
-// a ring (alpha above 0.95) and then a splash where it hits (rainRingRotation:
-// a downward normal counts as the opposite one), and ages the pools (rings 16
-// ticks, splashes 15; expired ones go back to the free lists). A splash copy
+// callback's target to the system alpha, traces the tick's column down with
+// eVerticalTrace (the highest crossing), lands a ring (alpha above 0.95) and
+// then a splash where it hits (rainRingRotation: a downward normal counts as
+// the opposite one), and ages the pools (splashes live 15 ticks). A splash copy
 // whose first child is no eParticleEmiter starts no splash (one warning). The
 // callback eases current volume 0.9 / 0.1 toward the target and sets the
 // sound's volume to (0.79 + 0.2 sin 2t) x current, nothing once equal. The

@@ -1,20 +1,15 @@
 #pragma once
-// The sky actor's gadget: the sky must be a direct child of the scene; it
-// becomes the scene's first child, optionally inside a depthless group with
-// a far distance of its own ("altDepthFar" > 0: its children re-ordered to
-// draw back to front, drawn in the opaque pass, never culled), and after
-// every scene update it is put at the observer ("inheritObserverPos"),
-// pushed "offset" along the view direction, and only then animated, so its
-// own animation runs at its final place. Main thread only.
-//
-// eSkyManager, the sky actor's gadget (a post-update callback): the actor must
-// be the current scene's child (gadget error "Parent transform must be scene."
-// with the three addresses and paths); it becomes child 0, with "altDepthFar" >
-// 0 inside a new eDepthless (children re-attached in descending byte order,
-// "sun / sun" renamed, pass 2 nodes moved to pass 1, meshes boxed ±1e9 with
-// fixed box and static bound); with "inheritObserverPos" it leaves the scene's
-// update and is placed at the application observer ("offset" along the view,
-// "allowZMovement") and then updated after every scene update.
+// The sky actor's gadget (eSkyManager, a post-update callback): the sky actor
+// must be a direct child of the current scene (else the gadget error "Parent
+// transform must be scene." with the three addresses and paths). It becomes the
+// scene's first child (child 0), with "altDepthFar" > 0 inside a new eDepthless
+// with a far distance of its own: its children re-attached in descending byte
+// order to draw back to front, "sun / sun" renamed, pass 2 nodes moved to pass
+// 1 (the opaque pass), meshes boxed ±1e9 with fixed box and static bound (never
+// culled). With "inheritObserverPos" it leaves the scene's update and, after
+// every scene update, is put at the application observer, pushed "offset" along
+// the view direction ("allowZMovement"), and only then updated, so its own
+// animation runs at its final place. Main thread only.
 #include <cstdint>
 
 #include "jix/Gadget.h"

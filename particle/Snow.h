@@ -1,13 +1,12 @@
 #pragma once
 // Ambient flakes: snow, lava sparks, forest motes, bubbles and plankton that
-// fill a box following the observer. Every drawn frame the flakes are laid
-// out afresh from their fixed states and the time alone: the box pattern is
-// shifted with the observer and wrapped horizontally, so it never runs
-// empty; each flake falls (or rises) through its cycle, fades at the edges
-// of the box and of the cycle, and is drawn as a cluster of four quads
-// around its group's drift. Flakes whose base lies behind the view plane
-// are packed out of the output. The classes differ only in constants,
-// drift, initial colours and sizes, and texture.
+// fill a box following the observer. Every drawn frame the flakes are laid out
+// afresh from their fixed states and the time alone: the box pattern is shifted
+// with the observer and wrapped horizontally, so it never runs empty; each
+// flake falls (or rises) through its cycle, fades at the edges of the box and
+// of the cycle, and is drawn as a cluster of four quads around its group's
+// drift. The classes differ only in constants, drift, initial colours and
+// sizes, and texture.
 //
 // Costs: per frame linear in the flake count (two remainders, a fall, an
 // alpha polynomial and a plane test per flake) with no allocation; the node
@@ -20,19 +19,18 @@
 // ePlanktonFlakes (all NoVFC, one dispatcher: "showSystem", "hideSystem", and
 // the class-level option "-lqae", which sets setLowQualityParticles). Class
 // constants only (flake count, group size, cycle T, fall g, box S, vertical
-// offset, follow divisor k, speed spread v); the record is the geometry's, and
-// every read or write runs initFlakes: under "-lqae" the count halves again
-// each time (kept as written), three draws per flake, then the subclasses' slot
-// colours and sizes; the bound sphere has radius 1000000 and the name becomes
-// "Snow". innerDraw fades the system alpha toward the target (out 0.1 x dt, in
-// 0.02 x dt, dt eScene::currentStep(); disabled below 0.0001 with a target
-// below 0.01), then buildFlakes lays out whole groups of group size / 4 flakes
-// (so the group sizes 10 and 5 handle 80 of 100) around the draw context's
-// observer and _animTime: the box pattern shifts by C / (S k), flakes whose
-// base is not in front of the view plane are packed out, the others take four
-// slots. Drift angles go through binaryAngleOfDegrees and sinCos16, finite for
-// any game time. createMaterial (nothing calls it) reads the class's texture
-// with eBitmap::load. Clones are plain particle geometry.
+// offset, follow divisor k, speed spread v); every read or write of the record
+// runs initFlakes: under "-lqae" the count halves again each time (kept as
+// written), then the subclasses' slot colours and sizes; the bound sphere has
+// radius 1000000. innerDraw fades the system alpha toward the target (out 0.1 x
+// dt, in 0.02 x dt, dt eScene::currentStep(); disabled below 0.0001 with a
+// target below 0.01), then buildFlakes lays out whole groups of group size / 4
+// flakes (so the group sizes 10 and 5 handle 80 of 100) around the draw
+// context's observer and _animTime: the box pattern shifts by C / (S k), flakes
+// whose base is not in front of the view plane are packed out, the others take
+// four slots. Drift angles go through binaryAngleOfDegrees and sinCos16, finite
+// for any game time. createMaterial (nothing calls it) reads the class's
+// texture with eBitmap::load. Clones are plain particle geometry.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

@@ -1,21 +1,19 @@
 #pragma once
-// The torpedo sight: a full-screen operation in the post-draw list that,
-// while scripts have it active ("activateTM" .. "passivateTM"), lays a mask
-// over the finished frame in four quadrants mirrored about the screen's
-// centre. The mask's height is "yScale" of the screen, and "oscilation" of
-// the rest swings open and shut on a sine of period 10 ticks; bars of the
-// mask's border colour close the space above and below. Clones of an actor
-// share the one view: begins and ends are counted, so the first begin loads
-// the mask and registers the view and the last end unregisters it. Main
-// thread: scripts, game flow and the frame's draw step.
+// The torpedo sight (eTorpedoMode): a full-screen operation (an eFSOp) in the
+// post-draw list that, while scripts have it active ("activateTM" ..
+// "passivateTM"), lays a mask over the finished frame in four quadrants
+// mirrored about the screen's centre. The mask's height is "yScale" of the
+// screen, and "oscilation" of the rest swings open and shut on a sine of period
+// 10 ticks; bars of the mask's border colour close the space above and below.
+// Clones of an actor share the one view: begins and ends are counted, so the
+// first begin loads the mask and registers the view and the last end
+// unregisters it. Main thread: scripts, game flow and the frame's draw step.
 //
-// eTorpedoMode, the torpedo sight (an eFSOp in the post-draw list;
-// "bitmapName", the FloatValues "yScale" (1 when made) and "oscilation",
-// "activateTM"/"passivateTM", "-notm" sets noTorpedoMode for the run): begins
-// and ends are counted, the first begin registers it and adds the mask
-// (PAL8_RGBA8, clamped) as a further map of its blended, two-sided material,
-// the last end unregisters it; clone returns itself; while active each drawn
-// frame moves _phase by the scene's step and draws map 0 in four mirrored
+// Its properties: "bitmapName", the FloatValues "yScale" (1 when made) and
+// "oscilation", "activateTM"/"passivateTM", "-notm" sets noTorpedoMode for the
+// run. The first begin adds the mask (PAL8_RGBA8, clamped) as a further map of
+// its blended, two-sided material; clone returns itself; while active each
+// drawn frame moves _phase by the scene's step and draws map 0 in four mirrored
 // quarters of height Y = y + (1 - y) o (s + 0.5), s = 0.5 sin(phase pi / 5),
 // with bars of the mask texel (0.1, 0.1) while "yScale" is not 1; page 12 of
 // the debug graph plots s and the heights.

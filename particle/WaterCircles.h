@@ -1,23 +1,20 @@
 #pragma once
-// Actors disturbing water. "splash" borrows one of five splash slots of the
-// scene, plays the slot's splash emitter and animated splash mesh at the
-// actor, throws ripple rings around the splash and a few slow wide waves at
-// its centre, and plays the splash sound; while "on", a trail of rings
-// follows a bone of the actor. Rings are flat meshes that grow, spin slowly
-// and fade out; the slot goes back when all its rings have died.
+// Actors disturbing water (eWaterCircles; its ring sets are eWaterCircle).
+// "splash" borrows one of five splash slots of the scene, plays the slot's
+// splash emitter and animated splash mesh at the actor, throws ripple rings
+// around the splash and a few slow wide waves at its centre, and plays the
+// splash sound; while "on", a trail of rings follows a bone of the actor. Rings
+// are flat meshes that grow, spin slowly and fade out; the slot goes back when
+// all its rings have died. Main thread only.
 //
-// The slots live in the scene group "waterCirclesGroup", built by the first
-// gadget to begin in a scene and torn down by the end of the last gadget
-// that uses them; a new scene gets its own. Main thread only.
-//
-// eWaterCircles and its ring sets eWaterCircle. The five splash slots belong to
-// the scene: eWaterCirclesPools (an eEnvironment named "waterCirclesGroup",
-// found by name and C++ type, not registered) holds them, the free-slot list,
-// the ambient emitter and the splash sample, and counts the gadgets that began
-// with it; the last one to end tears it down, and a gadget that ends or
-// restarts returns its slot. A new scene builds its own (no program-wide
-// state). "numCircles" at most 256. Seeds
-// fuzz/corpus/archive/particle-depthless, particle-sky-lisajoux-ripples.
+// The five splash slots belong to the scene, built by the first gadget to begin
+// in it: eWaterCirclesPools (an eEnvironment named "waterCirclesGroup", found
+// by name and C++ type, not registered) holds them, the free-slot list, the
+// ambient emitter and the splash sample, and counts the gadgets that began with
+// it; the last one to end tears it down, and a gadget that ends or restarts
+// returns its slot. A new scene builds its own (no program-wide state).
+// "numCircles" at most 256. Seeds fuzz/corpus/archive/particle-depthless,
+// particle-sky-lisajoux-ripples.
 #include <cstdint>
 
 #include "audio/Sample.h"

@@ -1,14 +1,11 @@
 #pragma once
 // The overlay the follow camera shows while the player looks through the
-// subjective view (a binocular mask, say): an animated pivot loaded from
-// "<name>.ar" and hung last under the scene's 2D layer. The follow camera
-// plays it forward when the view opens (show), backward when it starts to
-// close (retract) and hides it at the end; update holds the animation at
-// whichever end it reaches.
-//
-// eBinoculars, the subjective view's overlay ("<name>.ar", a private copy, last
-// child of the first eOrtho2D, named after the gadget; show/retract/hide for
-// the follow camera, update pauses it at either end).
+// subjective view (a binocular mask, say): an animated pivot, a private copy of
+// "<name>.ar" named after the gadget, hung as the last child of the scene's
+// first eOrtho2D (its 2D layer). The follow camera plays it forward when the
+// view opens (show), backward when it starts to close (retract) and hides it at
+// the end (hide); update holds (pauses) the animation at whichever end it
+// reaches.
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "jix/Gadget.h"

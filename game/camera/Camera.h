@@ -1,16 +1,13 @@
 #pragma once
-// A camera placed in a level: an observer that level designers animate or
-// give a camera controller, never drawn through directly. Scripts send it cut
-// and blend messages, which it passes on to the master camera (the game
-// application's observer) with itself as the argument; while it is one of
-// the master camera's sources, its controller moves the master camera.
-//
-// eCamera, the level camera (record after the observer's: look-at node,
+// A camera placed in a level (eCamera): an observer that level designers
+// animate or give a camera controller, never drawn through directly
+// (updateCamera does nothing). Its record follows the observer's: look-at node,
 // field-of-view controller, look distance 600, the path value 200, 80, 0, the
-// look-at-target flag; a controller answers every message first, then the
-// switch messages go to the application's observer when it is an eGameCamera;
-// updateCamera does nothing; controllerHook runs the controller's
-// secondUpdate).
+// look-at-target flag. A controller answers every message first; then the cut
+// and blend (switch) messages scripts send go on to the master camera, the game
+// application's observer when it is an eGameCamera, with the camera itself as
+// the argument. While it is one of the master camera's sources, its controller
+// moves the master camera; controllerHook runs the controller's secondUpdate.
 #include <cstdint>
 
 #include "anim/Ctrl.h"

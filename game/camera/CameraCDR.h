@@ -1,28 +1,26 @@
 #pragma once
-// Keeps the camera eye, a sphere of radius 29, out of the level. The follow
-// camera proposes an eye and a look point each frame; computeResponse walks
-// the triangles near the line between them, clips them to a wedge running
-// from a 58 x 58 square just behind the eye to a 58-long edge at the look
-// point, sorts out which faces of the wedge they cut and answers with one
-// move: yaw about the look point, pitch up or down, pull closer, or two of
-// these. Collision spheres and cylinders near the line of sight push the eye
-// softly, and the caller's CameraResponse carries a sideways dodge into the
-// next frames.
-//
-// Costs: one query a call over the overlap list of the caller's box, the
-// meshes walked through their box trees inside the eye-look box grown by 58.
-// Storage is fixed (one global action, 68 polygons of 13 vertex slots, lists
-// of 68 references); nothing is allocated per call. Main thread only.
-//
+// Keeps the camera eye, a sphere of radius 29 (cameraRadius), out of the level:
 // namespace ecameraCDR, the eye's collision response for the follow camera
-// (unregistered C++ classes): computeResponse (the follow camera's one entry;
-// its CameraResponse carries the auto-yaw velocity between frames), the one
-// global CameraIsectAction (cameraIsectAction(); find-all, skip mask 40, the
-// wedge's six clip planes, 68 fixed CameraPolygons of 13 slots, lists A/B),
-// cameraRadius 29 and SphericalApproach. Debug: 'l' keeps the desired eye (the
-// answer is still recorded), ']' drops sphere pushes, ')' prints the counts and
-// cut planes, graph page 5, and the top view as an application post-draw
-// callback (registered once 'l' is used) while the 'Z' count is 1 modulo 3.
+// (unregistered C++ classes). The follow camera proposes an eye and a look
+// point each frame; computeResponse, its one entry, walks the triangles near
+// the line between them, clips them to a wedge (six clip planes) running from a
+// 58 x 58 square just behind the eye to a 58-long edge at the look point, sorts
+// out which faces of the wedge they cut and answers with one move: yaw about
+// the look point, pitch up or down, pull closer, or two of these. Collision
+// spheres and cylinders near the line of sight push the eye softly
+// (SphericalApproach), and the caller's CameraResponse carries a sideways
+// dodge, the auto-yaw velocity, into the next frames.
+//
+// Costs: one query a call, the one global CameraIsectAction
+// (cameraIsectAction(); find-all, skip mask 40), over the overlap list of the
+// caller's box, the meshes walked through their box trees inside the eye-look
+// box grown by 58. Storage is fixed (68 CameraPolygons of 13 vertex slots,
+// lists A/B of 68 references); nothing is allocated per call. Main thread only.
+//
+// Debug: 'l' keeps the desired eye (the answer is still recorded), ']' drops
+// sphere pushes, ')' prints the counts and cut planes, graph page 5, and the
+// top view as an application post-draw callback (registered once 'l' is used)
+// while the 'Z' count is 1 modulo 3.
 #include <cstdint>
 
 #include "app/Application.h"

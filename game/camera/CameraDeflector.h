@@ -1,19 +1,16 @@
 #pragma once
-// Marks an actor around which the follow camera keeps its eye low and to
-// one side: within r1 of the owner the eye may rise h1 above it, toward r2
-// that allowance changes by h12. An eye that enters too high comes down in
-// an eased descent of 15 to 45 units, during which the actor's invisible
-// camera-blocking faces are let through by the camera's collision query.
-// The deflector joins the master camera's list when it begins; the follow
-// camera applies the zone of each one every frame (applyZone) and, with the
-// debug key 'w' on, has it drawn after the scene (showZone).
-//
-// eCameraDeflector (joins the application's master camera at begin; applyZone
-// is the follow camera's per-deflector eye step; a descent sets no-collide bit
-// 8 on the owner's "!invisibleface / !invisibleface" and "... _wood" nodes,
-// which the response's skip mask 40 passes over; with the debug key 'w' on, the
-// follow camera has each deflector join the application's post-draw list, where
-// it draws its zone while 'w' stays on, and a dying deflector leaves it).
+// Marks an actor around which the follow camera keeps its eye low and to one
+// side: within r1 of the owner the eye may rise h1 above it, toward r2 that
+// allowance changes by h12. An eye that enters too high comes down in an eased
+// descent of 15 to 45 units, during which the actor's invisible camera-blocking
+// faces are let through by the camera's collision query: a descent sets
+// no-collide bit 8 on the owner's "!invisibleface / !invisibleface" and
+// "... _wood" nodes, which the response's skip mask 40 passes over. The
+// deflector joins the application's master camera's list when it begins; the
+// follow camera applies the zone of each one every frame (applyZone, its
+// per-deflector eye step). With the debug key 'w' on, the follow camera has
+// each deflector join the application's post-draw list, where it draws its zone
+// (showZone) while 'w' stays on; a dying deflector leaves it.
 #include "app/Application.h"
 #include "core/lang/String.h"
 #include "core/lang/WeakLink.h"

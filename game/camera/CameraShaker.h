@@ -1,13 +1,10 @@
 #pragma once
-// Script gadgets that reach the master camera without naming it: the shaker
-// passes a "shake" (with an optional float amplitude) on to it, the field of
-// view control drives its field of view from a blendable "fov". Both find it
-// as the application's observer.
-//
-// eCameraShaker ("shake" goes as it came to the application's observer, whose
-// answer it returns) and eCameraFOVCtrl (the FloatValue "fov", default 75,
-// written as the observer's perspective field of view at every update and at
-// restart, unclamped).
+// Script gadgets that reach the master camera without naming it: both find it
+// as the application's observer. The shaker (eCameraShaker) passes a "shake"
+// (with an optional float amplitude) on to it as it came and returns its
+// answer. The field of view control (eCameraFOVCtrl) drives its field of view
+// from a blendable FloatValue "fov" (default 75), written as the observer's
+// perspective field of view at every update and at restart, unclamped.
 #include "jix/FloatValue.h"
 #include "jix/Gadget.h"
 

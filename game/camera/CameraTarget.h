@@ -1,41 +1,40 @@
 #pragma once
-// Where a camera looks on an actor (in practice the hero). The target does
-// not follow the actor directly: it keeps a point on the floor under the
-// actor, found by a vertical trace, so that jumps do not make the camera bob;
-// sudden height changes are hidden by an eased offset, the look point falls
-// with gravity when the actor drops off a ledge, slopes are corrected, and
+// Where a camera looks on an actor (in practice the hero): eCameraTarget, the
+// gadget on an actor that gives cameras their target point. The target does not
+// follow the actor directly: it keeps a point on the floor under the actor,
+// found by a vertical trace, so that jumps do not make the camera bob; sudden
+// height changes are hidden by an eased offset, the look point falls with
+// gravity when the actor drops off a ledge, slopes are corrected, and
 // orientCamera keeps a bounding sphere around the actor within the vertical
-// field of view while averaging the camera over recent samples. The master
-// camera drives it each frame: beginFrame, update per blend sub-step,
-// orientCamera, endFrame. With the debug key ')' on, the trace, the smoothing
-// and the aim are written on screen. Times are frames of 1/30 s, z is up.
-// Main thread only.
+// field of view while averaging the camera over recent samples. Times are
+// frames of 1/30 s, z is up. Main thread only.
 //
-// eCameraTarget, the gadget on an actor that gives cameras their target point.
 // Restart takes the collision box of the actor's eExtraAlbox, else its own
 // (none: the warning "no ALBox. use /prop misc.sphere.radius = 1/ to create
 // it...", counted by the script-warning check, and traces that find nothing).
 // traceGround: an eVerticalTrace from 5000 below to 600 above the actor, both
 // limits 50 above it, over the box's overlap list; a water (PP_WATER) ceiling
-// puts the trace point on the surface, water ground is not valid ground. The
-// frame as the master camera will run it: beginFrame (world refreshed, trace),
+// puts the trace point on the surface, water ground is not valid ground.
+//
+// The master camera drives it each frame: beginFrame (world refreshed, trace);
 // update(dt, fraction) per blend sub-step (carrier lift spread by fraction,
 // trace point and actor position interpolated, the eased offset blend with
 // easeInOut(t, offsetEaseFrom, offsetEaseTo) of duration offsetInterpMult x
 // min(2|x|, 5 ln(|x| + 1)), slope correction, rises and standing taken at once
 // or behind a blend, the fall of 0.5 x gravityAccel x (t1^2 - t0^2) once more
 // than gravityZDist above the actor, never below the floor, the cap 400 above
-// the actor on ground flatter than 70 degrees except lava), endFrame.
-// orientCamera keeps the bounding sphere inside the vertical field of view and
-// averages pitch, distance, eye height and direction over up to 8 samples only
-// when filterEnabled and wantsSubSteps both answer true (a plain target: the
-// newest sample); a degenerate direction prints its warning and looks along +x.
-// Debug pages 1, 4, 7 ('\' count modulo 13) write profilerProbes 0 to 4. The
-// hero's eHistory keeps the actor's eCameraTarget (_cameraTarget, found at
-// begin) and the frame's carrier step tells it the carrier's share of the move
-// (addLift). With the debug key ')' on, the trace, the smoothing and the aim
-// write their lines through overlayText (x 10; rows from 560, 480 and 400 down
-// by 20).
+// the actor on ground flatter than 70 degrees except lava); orientCamera;
+// endFrame. orientCamera keeps the bounding sphere inside the vertical field of
+// view and averages pitch, distance, eye height and direction over up to 8
+// samples only when filterEnabled and wantsSubSteps both answer true (a plain
+// target: the newest sample); a degenerate direction prints its warning and
+// looks along +x. The hero's eHistory keeps the actor's eCameraTarget
+// (_cameraTarget, found at begin) and the frame's carrier step tells it the
+// carrier's share of the move (addLift).
+//
+// Debug pages 1, 4, 7 ('\' count modulo 13) write profilerProbes 0 to 4. With
+// the debug key ')' on, the trace, the smoothing and the aim are written on
+// screen through overlayText (x 10; rows from 560, 480 and 400 down by 20).
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,16 +1,12 @@
 #pragma once
-// Camera targets that stand in for another: a proxy forwards the camera
-// target's operations to its target, and a double target, once activated,
-// slides itself in front of the master camera's follow target and blends
-// the look point from that target toward its own actor by "ratio", so that
-// a script can pull the camera's attention toward an object and release it.
-// The target is held weakly: without one (or once it died) a proxy answers
-// as a plain camera target. Main thread only.
-//
-// eCameraTargetProxy (forwards to a weakly held target, a plain target without
-// one) and eDoubleCameraTarget ("activate" stands in front of the master
-// camera's follow target, setFollowTarget; "passivate" gives it back unless
-// another stands in front).
+// Camera targets that stand in for another. A proxy (eCameraTargetProxy)
+// forwards the camera target's operations to its target, held weakly: without
+// one (or once it died) it answers as a plain camera target. A double target
+// (eDoubleCameraTarget), once activated ("activate"), slides itself in front of
+// the master camera's follow target (setFollowTarget) and blends the look point
+// from that target toward its own actor by "ratio", so that a script can pull
+// the camera's attention toward an object and release it: "passivate" gives the
+// follow target back unless another stands in front. Main thread only.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

@@ -1,11 +1,9 @@
 #pragma once
-// The hint a camera zone hands to the master camera's hint stack: the
-// optimal height and distance and, by kind, a point or a view direction in
-// the zone transform's frame. The master camera passes the top hint on to
+// The hint a camera zone hands to the master camera's hint stack: the optimal
+// height and distance (h, r) and, by kind, a point or a view direction in the
+// zone transform's frame. Its archive holds h, r and, from version 128, the
+// kind and, unless 0, the point. The master camera passes the top hint on to
 // the follow controller and prints it when a zone is entered.
-//
-// The hint's archive (h, r; from version 128 the kind and, unless 0, the
-// point).
 #include <cstdint>
 
 #include "core/lang/Object.h"

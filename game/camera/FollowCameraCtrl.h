@@ -1,43 +1,42 @@
 #pragma once
-// The hero's third-person camera: a camera target on the hero's actor that
-// the master camera drives as its follow controller. The eye sits around the
-// target position T at a horizontal distance _currentR and a height
-// _currentH; both approach their optimal values (a camera-zone hint, a
-// script override or the defaults 280 and 180) at rStep and hStep a unit.
-// Holding pad button 5 blends into the subjective (first-person) view, with
-// binoculars once it has lasted svToggleTime. Times are frames of 1/30 s,
-// z is up. Main thread only.
+// The hero's third-person camera (eFollowCameraCtrl): an eCameraTarget on the
+// hero's actor that implements eCameraCtrl2, the one follow controller the
+// master camera drives. "makeCurrent"/"scheduleCurrent" hand it to the
+// application's master camera ("eGameCamera not found." through Gadget::warning
+// without one). The eye sits around the target position T at a horizontal
+// distance _currentR and a height _currentH; both approach their optimal values
+// (the script override, -19770210 meaning none; else the camera-zone packet's
+// hint; else the defaults 280 and 180) at rStep and hStep a unit; zone hints
+// fade over 30. Holding pad button 5 blends into the subjective (first-person)
+// view, with eBinoculars once it has lasted svToggleTime. It also handles cuts,
+// resets (three computeResponse passes), take-overs and the orientation step.
+// Times are frames of 1/30 s, z is up. Main thread only.
 //
-// eFollowCameraCtrl, the hero's third-person camera, an eCameraTarget that
-// implements eCameraCtrl2 (the one follow controller):
-// "makeCurrent"/"scheduleCurrent" hand it to the application's master camera
-// ("eGameCamera not found." through Gadget::warning without one); optimal R/H
-// from the override (-19770210: none), the zone packet or the defaults 280/180;
-// zone hints fade over 30; cuts, resets (three computeResponse passes),
-// take-overs, the subjective view on pad button 5 with eBinoculars, and the
-// orientation step. followUpdate is the whole frame step: held high (eye 800
-// above the actor over missing or wall-steep ground), the R/H approach, stick
-// pitch/yaw from the master camera's manual input, recentring on the steer
-// button, automatic side turns from two computeResponse probes (a request of
-// the previous call's shortening count), zone and second-target direction
-// hints, the near-camera lift, the deflectors and the collision response, whose
-// eye gives R and H back (never farther than before); rotateTowards/limitTurn/
-// startYawTurn serve derived follow cameras. ecameraCDR::CameraIsectAction
-// counts its calls and the triangles they visit (responseCount,
-// trianglesVisited) for bench/camera_bench: the follow camera with a walking
-// hero over the benchmarks' level (the walking path of bench/bench_path.h,
-// shared with bench/hero_bench), and the target's ground trace with one
-// response (for the wanted eye, and for it sunk into the ground) beside
-// Bullet's ray keeping ground and ceiling and its sphere sweep on the walk's
-// frames, and the camera frame beside the peer doing its queries (a ray and a
-// sweep for each response): the frame timed by the benchmark's clock around
-// the master camera's update (the observer's own timer left out), the peer's
-// queries asked live right after each scene update, once a frame between the
-// hero's updates as the camera's are (the figure back to back, the peer's tree
-// in the cache, printed beside it). Where the heights differ, the peer's ray is asked
-// again without the crossings Bullet's triangle test takes past a triangle's
-// edges; a hash of the camera's place and eye over the walk, and one of each
-// replay row's response eyes and types, show that speed work kept the answers.
+// followUpdate is the whole frame step: held high (eye 800 above the actor over
+// missing or wall-steep ground), the R/H approach, stick pitch/yaw from the
+// master camera's manual input, recentring on the steer button, automatic side
+// turns from two computeResponse probes (a request of the previous call's
+// shortening count), zone and second-target direction hints, the near-camera
+// lift, the deflectors and the collision response, whose eye gives R and H back
+// (never farther than before); rotateTowards/limitTurn/startYawTurn serve
+// derived follow cameras.
+//
+// ecameraCDR::CameraIsectAction counts its calls and the triangles they visit
+// (responseCount, trianglesVisited) for bench/camera_bench: the follow camera
+// with a walking hero over the benchmarks' level (the walking path of
+// bench/bench_path.h, shared with bench/hero_bench), and the target's ground
+// trace with one response (for the wanted eye, and for it sunk into the ground)
+// beside Bullet's ray keeping ground and ceiling and its sphere sweep on the
+// walk's frames, and the camera frame beside the peer doing its queries (a ray
+// and a sweep for each response): the frame timed by the benchmark's clock
+// around the master camera's update (the observer's own timer left out), the
+// peer's queries asked live right after each scene update, once a frame between
+// the hero's updates as the camera's are (the figure back to back, the peer's
+// tree in the cache, printed beside it). Where the heights differ, the peer's
+// ray is asked again without the crossings Bullet's triangle test takes past a
+// triangle's edges; a hash of the camera's place and eye over the walk, and one
+// of each replay row's response eyes and types, show that speed work kept the
+// answers.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,29 +1,25 @@
 #pragma once
-// The master camera: the one observer the game is drawn through. It owns no
-// camera logic beyond mixing its sources, the current follow controller and
-// the level cameras that scripts cut or blend to, in a ring of eight entries
-// with eased blends of 45 units, in one to three sub-steps a frame. Beside
-// that it keeps the camera-zone hint stack, shakes from the dummy of
-// "shaking_camera_offset.ar", samples the sticks for manual control, fades in
-// the steering-impossible icon and keeps the debug camera's poses apart from
-// the game's. Times are the scene's update units (frames of 1/30 s). Main
-// thread only.
+// The master camera (eGameCamera, "Observer"): the one observer the game is
+// drawn through. It owns no camera logic beyond mixing its sources, the current
+// follow controller and the level cameras that scripts cut or blend to, in a
+// ring of eight Source entries (follow-controller or slave-camera entries, held
+// without counts; an append to a full ring drops the oldest entry), with cuts
+// and blends of 45 units eased with easeInOut(p, 0.5, 0.5), in one to three
+// sub-steps a frame: subStepCount (single precision ceil(dt x 5), 1..3) when
+// the follow target wants sub-steps. Dying level cameras, follow controllers
+// (eCameraCtrl2, game/camera/CameraCtrl2.h, an interface with no class row) and
+// camera targets withdraw themselves from every live master camera. Times are
+// the scene's update units (frames of 1/30 s). Main thread only.
 //
-// eGameCamera, the master camera ("Observer"): a ring of 8 Source entries
-// (follow-controller or slave-camera entries, held without counts; dying level
-// cameras, follow controllers (eCameraCtrl2, game/camera/CameraCtrl2.h, an
-// interface with no class row) and camera targets withdraw themselves from
-// every live master camera), blends of 45 eased with easeInOut(p, 0.5, 0.5),
-// cuts, an append to a full ring dropping the oldest entry, subStepCount
-// (single precision ceil(dt x 5), 1..3) when the follow target wants sub-steps,
-// the hint stack of eCameraZonePackets, the shake from
-// "shaking_camera_offset.ar" ("+Dummy01"'s eSRPCombineCtrl position track), the
-// sticks' weighted four-sample history, the steering-impossible icon in
-// "OrthoNode" (made in begin), the near plane, and the process-wide debug
-// camera (resetDebugCamera for fixtures; key '*' XOR the inversion that
-// clearController/setController set and clear). A slave camera whose controller
-// is an ePathCamCtrl gets the follow target when it is cut or blended to
-// (prepareSearch, after activating a pending follow controller, then
+// Beside that it keeps the hint stack of eCameraZonePackets, shakes from the
+// dummy of "shaking_camera_offset.ar" ("+Dummy01"'s eSRPCombineCtrl position
+// track), samples the sticks for manual control (a weighted four-sample
+// history), fades in the steering-impossible icon in "OrthoNode" (made in
+// begin), holds the near plane, and keeps the poses of the process-wide debug
+// camera apart from the game's (resetDebugCamera for fixtures; key '*' XOR the
+// inversion that clearController/setController set and clear). A slave camera
+// whose controller is an ePathCamCtrl gets the follow target when it is cut or
+// blended to (prepareSearch, after activating a pending follow controller, then
 // startSearch with the message's search mode) and when a follow controller is
 // activated under it; its entry's eye step answers isAtEnd, and a finished
 // newest entry starts the blend back.

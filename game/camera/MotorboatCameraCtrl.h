@@ -1,22 +1,18 @@
 #pragma once
-// The motor-boat course's follow camera. Up to three course splines
-// ("trackers") are attached by script after each restart; every frame each
-// tracker projects the boat onto its spline and finds the point of the same
-// spline at least 150 behind the boat, and the weighted directions from the
-// boat's projections to those points give the heading the camera looks from.
-// The camera turns toward it at 2 degrees a time unit and writes it as the
-// current zone packet's direction hint, which the follow step then follows.
-// Trackers are weighted by how near the boat runs to them and how well they
-// agree with the chosen direction. Headings here are atan2(y, x). Main
-// thread only.
-//
-// eMotorboatCameraCtrl (up to three trackers by "attachSpline", fatal "Too many
-// trackers."; each frame the boat and the eye are projected onto each tracker
-// with anim/SplineProjection, the heading turns at 2 degrees a unit and
-// overwrites the current zone packet as a kind 3 hint, the eye offset is held
-// within "range" of it from the 100th update; "no trackers." once a run) and
-// markSplineNode (debug colour by number, static million-radius spheres up to
-// the environment or scene).
+// The motor-boat course's follow camera (eMotorboatCameraCtrl). Up to three
+// course splines ("trackers") are attached by script with "attachSpline" after
+// each restart (more: fatal "Too many trackers."). Every frame the boat and the
+// eye are projected onto each tracker with anim/SplineProjection, each tracker
+// finds the point of its spline at least 150 behind the boat, and the weighted
+// directions from the boat's projections to those points give the heading the
+// camera looks from. Trackers are weighted by how near the boat runs to them
+// and how well they agree with the chosen direction. The camera turns toward
+// that heading at 2 degrees a time unit and overwrites the current zone packet
+// with it as a kind 3 direction hint, which the follow step then follows; the
+// eye offset is held within "range" of it from the 100th update. Without
+// trackers, "no trackers." once a run. markSplineNode marks spline nodes for
+// debugging (colour by number, static million-radius spheres up to the
+// environment or scene). Headings here are atan2(y, x). Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

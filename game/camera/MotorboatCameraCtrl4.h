@@ -1,23 +1,17 @@
 #pragma once
-// The motor-boat corridor camera: the eye stands on a circle of radius r
-// around the target, r behind along a heading that turns toward the hero's
-// facing at 1 degree a time unit. The heading is held inside a window given
-// by two direction splines (widened by tolerance degrees on each side), and
-// the eye never swings past the boundary of its side: a side path, or while
-// the hero passes one, the nearest obstacle of that side. Splines are
-// attached by script in role order after each restart (see attachSpline),
-// then "compile" works out which stretch of the course each obstacle
-// covers. With fewer than five splines it is the plain follow camera.
-// Headings are atan2(y, x) of the direction from the eye to the target.
-// Main thread only.
-//
-// eMotorboatCameraCtrl4, the corridor camera (splines in role order, "compile"
-// for the obstacles' stretches, at most 16 obstacles; with fewer than five
-// splines a warning once a run and the plain follow step; otherwise the eye r
-// behind on a circle, 600/400 without a zone, its heading turned 1 degree a
-// unit inside the direction splines' window and never past either side's
-// boundary point). Headings in both boat cameras are atan2(y, x); the
-// once-a-run flags are public statics for fixtures.
+// The motor-boat corridor camera (eMotorboatCameraCtrl4): the eye stands on a
+// circle of radius r around the target (600/400 without a zone), r behind along
+// a heading that turns toward the hero's facing at 1 degree a time unit. The
+// heading is held inside a window given by two direction splines (widened by
+// tolerance degrees on each side), and the eye never swings past the boundary
+// point of its side: a side path, or while the hero passes one, the nearest
+// obstacle of that side. Splines are attached by script in role order after
+// each restart (see attachSpline), then "compile" works out which stretch of
+// the course each obstacle covers (at most 16 obstacles). With fewer than five
+// splines it warns once a run and is the plain follow camera. Headings in both
+// boat cameras are atan2(y, x), here of the direction from the eye to the
+// target; the once-a-run flags are public statics for fixtures. Main thread
+// only.
 #include <cstdint>
 
 #include "app/Application.h"

@@ -1,29 +1,26 @@
 #pragma once
-// The level camera's path controller: slides the master camera along the
-// level camera's spline so that it keeps the camera's look distance (the
-// optimal distance) to the camera target the master camera hands it, and
+// The level camera's path controller (ePathCamCtrl): slides the master camera
+// along the level camera's spline so that it keeps the camera's look distance
+// (the optimal distance) to the camera target the master camera hands it, and
 // optionally shifts it sideways toward the target and holds it at a height
-// above it. When the camera becomes a source the first point is the path's
-// start or the result of a search over the whole path; each frame the
-// position walks at most the camera's path value x dt of path length, in
-// steps of 0.001 of the parameter, and is refined by bisection. Without a
-// path the master camera stands at the level camera and turns to its look-at
-// node. Path points are world points. Main thread only.
+// above it. The path is the spline node of the camera's path constraint (the
+// transform controller's eSRPCombineCtrl position controller, an
+// ePathConstrainCtrl); path points are world points. The distance is measured
+// straight for _distMode 1, else along the tangent, and horizontally unless
+// _useHeight; _placeMode places the eye (side shift within "setSideMoveLimits",
+// height above the target). Without a path the master camera stands at the
+// level camera and turns to its look-at node. Main thread only.
 //
-// ePathCamCtrl, the level camera's controller: the path is the spline node of
-// the camera's path constraint (the transform controller's eSRPCombineCtrl
-// position controller, an ePathConstrainCtrl), world points; the eye keeps the
-// camera's look distance to the target (_distMode 1 straight, else along the
-// tangent; horizontal unless _useHeight), placed by _placeMode (side shift
-// within "setSideMoveLimits", height above the target); each update walks both
-// ways at most the camera's path value x dt of path length in steps of 0.001
-// (at most 2000 steps) and bisects (at most 100 probes; a probe nearer than
-// 1e-5 logs "STALL" once and stops there); startSearch samples 7k - 6 points (k
-// keys; fewer than 2 keys: 0) and refines turning points three levels deep; its
-// archive (camera pointer, a dropped reference, then from version 124 height
-// and extension flags); stateSerialize writes 0 for the target and drops it on
-// reading; secondUpdate (the second update form that eCameraCtrl gained with
-// restart) is fatal.
+// When the camera becomes a source the first point is the path's start or the
+// result of a search over the whole path: startSearch samples 7k - 6 points (k
+// keys; fewer than 2 keys: 0) and refines turning points three levels deep.
+// Each update the position walks both ways at most the camera's path value x dt
+// of path length, in steps of 0.001 of the parameter (at most 2000 steps), and
+// is refined by bisection (at most 100 probes; a probe nearer than 1e-5 logs
+// "STALL" once and stops there). Its archive holds the camera pointer, a
+// dropped reference, then from version 124 height and extension flags;
+// stateSerialize writes 0 for the target and drops it on reading; secondUpdate
+// (the second update form that eCameraCtrl gained with restart) is fatal.
 #include <cstdint>
 
 #include "anim/BezierSplineNode.h"

@@ -1,16 +1,16 @@
 #pragma once
 // Second points of interest: an actor the follow camera keeps in view beside
 // the hero while the hero is between deadZone and maxRange away from it. A
-// second target registers with the master camera at every restart and
-// starts inactive; scripts activate and passivate it. Two variants aim
-// beside the actor: the side of a circle around it, or the actor turned a
-// quarter turn about the hero. Main thread only.
+// second target (eSecondCameraTarget) registers with the master camera
+// ("set2ndTarget" to the application's observer) at every restart and starts
+// inactive; scripts activate and passivate it; a dying one leaves the master
+// cameras' second-target lists. Two variants, eOctopussy2ndTarget and
+// eGT2ndTarget, aim beside the actor: the side of a circle around it, or the
+// actor turned a quarter turn about the hero. Main thread only.
 //
-// eSecondCameraTarget, eOctopussy2ndTarget, eGT2ndTarget ("set2ndTarget" to the
-// application's observer at every restart; a dying one leaves the master
-// cameras' second-target lists). The demo levels' hero (tools/GameMedia)
-// carries the follow camera, looking level from behind it at its middle; the
-// game media hold "shaking_camera_offset.ar" and "misc/camera.tga".
+// The demo levels' hero (tools/GameMedia) carries the follow camera, looking
+// level from behind it at its middle; the game media hold
+// "shaking_camera_offset.ar" and "misc/camera.tga".
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,23 +1,19 @@
 #pragma once
-// The follow camera while the hero rides the snowboard. Its target finds the
-// floor with a longer trace that passes through camera-only surfaces, places
-// the trace point on the curved point-normal patch of the hit triangle (the
-// camera glides over faceted slopes), follows a hero-transparent roof for a
-// while, and keeps a held floor point that rises only through an eased
-// offset: the target lies between that point and the hero. With relative
-// steering the view is pulled toward the direction of the current path
-// camera's spline. Times are frames of 1/30 s, z is up. Main thread only.
-//
-// eSnowCameraCtrl, the snowboard's follow camera: its own ground trace (±10000
-// over the actor's own box, skipping NO_CAMERA; a hero-transparent roof holds
-// the height and counts the see-through time; the hit point moved onto the
-// triangle's curved point-normal patch unless disableNPatchTess, meshes without
-// normals warn once each until clearNoNormalsWarnings), the held floor point
-// (raised only through the offset blend, held after a drop of more than 50),
-// one sub-step a frame, and relative steering turning the master camera toward
-// the current path camera's spline. The deflector list holds eCameraDeflectors
-// without counts: a dying deflector withdraws itself from every live master
-// camera.
+// The follow camera while the hero rides the snowboard (eSnowCameraCtrl). Its
+// target finds the floor with its own, longer ground trace (±10000 over the
+// actor's own box, skipping NO_CAMERA) that passes through camera-only
+// surfaces, and places the trace point on the curved point-normal patch of the
+// hit triangle unless disableNPatchTess (the camera glides over faceted slopes;
+// meshes without normals warn once each until clearNoNormalsWarnings). It
+// follows a hero-transparent roof for a while (the roof holds the height and
+// counts the see-through time) and keeps a held floor point that rises only
+// through the eased offset blend and is held after a drop of more than 50: the
+// target lies between that point and the hero. One sub-step a frame. With
+// relative steering the view is turned (the master camera) toward the direction
+// of the current path camera's spline. The deflector list holds
+// eCameraDeflectors without counts: a dying deflector withdraws itself from
+// every live master camera. Times are frames of 1/30 s, z is up. Main thread
+// only.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,12 +1,9 @@
 #pragma once
-// A follow camera whose target is a point moving along a spline instead of
-// its actor: a script hands it a spline follower with "setSplineBase", and
-// the follower's current point becomes the target position until the next
-// restart. Main thread only.
-//
-// eSplineHintFollowCameraCtrl, whose getTargetPos is the point of the
-// eSplineBase (game/npc, hence the library's npc dependency) handed over by
-// "setSplineBase", held counted until the next restart.
+// A follow camera whose target is a point moving along a spline instead of its
+// actor: a script hands it a spline follower, an eSplineBase (game/npc, hence
+// the library's npc dependency), with "setSplineBase", held counted until the
+// next restart, and getTargetPos answers the follower's current point. Main
+// thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,16 +1,14 @@
 #pragma once
-// Passes messages on to related actors: "activate" to the actors that the
-// ".target" naming convention of "type" picks out of the current scene's
-// actor list, and a named message to the nearest ancestor actor, to the child
-// actors or to every actor below the children. Every message is answered -1,
-// also after acting on it, so the actor's other gadgets and when-clauses
-// hear it too. Main thread only.
-//
-// eActivate answers every message -1; "activate" goes, as the same message with
-// its sender, to the actors of the scene's list that match ".type" (0 parent
-// named "<parent>.target", 1 named "<actor>.target"), collected before any is
-// told; "sendToParent"/"sendToChildren"/"traverseToChildren" send plain
-// messages from the gadget, holding it and the receivers.
+// Passes messages on to related actors. Every message is answered -1, also
+// after acting on it, so the actor's other gadgets and when-clauses hear it
+// too. "activate" goes, as the same message with its sender, to the actors of
+// the current scene's actor list that the ".target" naming convention of
+// ".type" picks out (0 those named "<parent>.target" after the owner's parent,
+// 1 those named "<actor>.target" after the owner), all collected before any is
+// told. "sendToParent", "sendToChildren" and "traverseToChildren" send a plain
+// named message from the gadget to the nearest ancestor actor, to the child
+// actors or to every actor below the children, holding the gadget and the
+// receivers. Main thread only.
 #include <cstdint>
 
 #include "core/lang/String.h"

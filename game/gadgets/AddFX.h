@@ -1,20 +1,14 @@
 #pragma once
-// An effect scene file played on demand. At begin the gadget takes the file
-// from the scene cache (read once, every further gadget naming it gets a
-// copy), hangs the effect's pivot under a root group of the level, without
-// collision, disabled and paused; "attachAndPlay" and playAt enable it and
-// play its first track from the start, and a restart disables it again.
-// The jump mode plays its landing effect through playAt. Gadgets without a
-// rootName share one root, the environment "eAddFX_ROOT_GROUP_NAME" of the
-// current scene. Main thread only.
-//
-// eAddFX, an effect file played on demand: at begin a private copy from the
-// scene cache (loadSceneArchive; the file is read once), whose top node must be
-// a pivot, hung under the rootName group or the scene's shared eEnvironment
-// "eAddFX_ROOT_GROUP_NAME", proxies loaded, collision boxes removed, disabled
-// (also at restart) and paused; "attachAndPlay" and playAt (moved there under
-// applyPlaySRP) enable it and play track 0 from 0, "restartTarget" and restart
-// rewind, disable and pause it, end takes it out of the level.
+// An effect scene file played on demand. At begin the gadget takes a private
+// copy from the scene cache (loadSceneArchive: the file is read once, every
+// further gadget naming it gets a copy), whose top node must be a pivot, and
+// hangs it under the rootName group or, for gadgets without a rootName, under
+// one shared root, the current scene's eEnvironment "eAddFX_ROOT_GROUP_NAME":
+// proxies loaded, collision boxes removed, disabled and paused. "attachAndPlay"
+// and playAt (moved there under applyPlaySRP) enable it and play track 0 from
+// 0; the jump mode plays its landing effect through playAt. "restartTarget" and
+// restart rewind, disable and pause it; end takes it out of the level. Main
+// thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

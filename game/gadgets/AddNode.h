@@ -1,17 +1,13 @@
 #pragma once
-// A node under the actor (or under a named node of it) for as long as the
-// gadget's state is active: a private copy of a particle effect, an empty
-// transform, a model file wrapped in a transform without collision, or an
-// existing scene node moved under the actor. Entering the state adds it,
-// leaving removes it (a moved scene node leaves the scene tree too). The
-// texts are read per state: "<gadget>.nodeName", ".arName",
-// ".sceneNodeName". Main thread only.
-//
-// eAddNode, a node under the actor (or its group ".nodeName") from begin to
-// end: a private "particle/" copy, an empty transform, a model in a transform
-// of scale 2.5 without collision, or a scene node moved in (scale 1 / the
-// actor's, 1 for an actor of scale 0; an unresolved path adds nothing, nor,
-// after a Gadget::warning, a node that is or holds the one it would go under).
+// A node under the actor (or under its group ".nodeName") for as long as the
+// gadget's state is active: a private copy of a "particle/" effect, an empty
+// transform, a model file wrapped in a transform of scale 2.5 without
+// collision, or an existing scene node moved under the actor (scale 1 / the
+// actor's, 1 for an actor of scale 0). Entering the state (begin) adds it,
+// leaving (end) removes it; a moved scene node leaves the scene tree too. An
+// unresolved path adds nothing, nor, after a Gadget::warning, a node that is or
+// holds the one it would go under. The texts are read per state:
+// "<gadget>.nodeName", ".arName", ".sceneNodeName". Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,27 +1,23 @@
 #pragma once
-// Puts a pickup (any actor loaded by name, a private copy from the scene
-// cache) onto its actor while the gadget's state lasts: under a named node
-// of the actor (the default, at its own size), in place of a named
-// transform of the actor whose animation it then follows
-// ("reattachToParentSpace"), or in the scene's shared group "eAddPowerUp
-// group" ("attachToSceneRoot"). It can turn the pickup to the camera, pass
-// messages on to it, leave it in world space and move it to a transform.
-// The texts are read per state: "<gadget>.nodeName", ".powerUpName". Main
-// thread only.
+// Puts a pickup onto its actor while the gadget's state lasts: any actor loaded
+// by name with Actor::load, a private copy from Cache::getPrivate. It goes
+// under the named node ".nodeName" of the actor (the default) at its own size,
+// scale 1 / the node's world scale (restart puts it back there); in the scene's
+// shared group "eAddPowerUp group" ("attachToSceneRoot"; the group is made
+// before the child ahead of "$XRefEnv", else appended); or in place of a named
+// animated transform of the actor ("reattachToParentSpace": the pickup follows
+// the transform's eSRPCombineCtrl position and rotation, the first track of a
+// multi-track one; an actor without a box of its own and no actor above it is
+// wrapped in "#albox of <name>" with one box around its subtree's boxes and the
+// pickup's, getSumAndRemoveALBox; replacing the actor itself, with no
+// ".nodeName", is the gadget error).
 //
-// eAddPowerUp, a pickup from Cache::getPrivate with Actor::load under
-// ".nodeName" at scale 1 / the node's world scale (restart puts it back there),
-// in the scene's "eAddPowerUp group" (made before the child ahead of
-// "$XRefEnv", else appended), or in place of an animated transform
-// ("reattachToParentSpace": the pickup follows the transform's eSRPCombineCtrl
-// position and rotation, first track of a multi-track one; an actor without a
-// box of its own and no actor above it is wrapped in "#albox of <name>" with
-// one box around its subtree's boxes and the pickup's, getSumAndRemoveALBox;
-// replacing the actor itself, with no ".nodeName", is the gadget error).
-// "forward" sends through the sender of "forward"; without a pickup the
-// messages are not heard and "isTargetVisible" is false. Billboarding
-// (replacing pickups only) reads theApplication's observer; without a source
-// controller the scale stays.
+// It can turn the pickup to the camera (billboarding, replacing pickups only:
+// it reads theApplication's observer, and without a source controller the scale
+// stays), pass messages on to it ("forward" sends through the sender of
+// "forward"), leave it in world space and move it to a transform. Without a
+// pickup the messages are not heard and "isTargetVisible" is false. The texts
+// are read per state: "<gadget>.nodeName", ".powerUpName". Main thread only.
 #include <cstdint>
 
 #include "anim/Ctrl.h"

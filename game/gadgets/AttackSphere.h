@@ -1,27 +1,23 @@
 #pragma once
-// The hit volume of one of the hero's attacks: a sphere on a bone (a fist,
-// the tail, a foot). While the hero's eEnemyKiller has an attack running
-// inside its hit window, the sphere is swept along the bone's motion of the
-// last frame in up to four samples. Enemies it meets hear
-// "attacked_by_tovik", destroyable scenery "destroy", collision gadgets get
-// their attack mark, and the hero's script hears "enemyContact" (once per
-// entered state) and "breakAttack" (every frame a wall is met head on).
+// The hit volume of one of the hero's attacks: a sphere on a bone (a fist, the
+// tail, a foot), set by "bone", "sphere.R", "scale" and "allowBreakMsg" (fatal
+// "Gadget eAttackSphere without bone in state : %s" without a bone, the gadget
+// error "no bone named : '%s'." for a missing one). While the hero's
+// eEnemyKiller has an attack running inside its hit window, the sphere is swept
+// along the bone's motion of the last frame: eZibAttackIsectAction (find-all,
+// NO_HERO, the hero as owner) tests the hero's overlap list at sweepSteps + 1
+// samples from the bone back to its last-frame place (sweepSteps the ceil of
+// the distance in radii, 1..3; a radius of 0 or less, or no finite count: 1),
+// so at most four, stopping at the first sample that hits.
 //
-// eAttackSphere ("bone", fatal "Gadget eAttackSphere without bone in state :
-// %s" without one, the gadget error "no bone named : '%s'." for a missing one;
-// "sphere.R", "scale", "allowBreakMsg"): while the hero's killer runs an attack
-// in its window, sweep tests eZibAttackIsectAction (find-all, NO_HERO, the hero
-// as owner) over the hero's overlap list at sweepSteps + 1 samples from the
-// bone back to its last-frame place (ceil of the distance in radii, 1..3; a
-// radius of 0 or less, or no finite count: 1), stopping at the first sample
-// that hits. Level geometry is examined only while "allowBreakMsg" holds (and
-// then makes no touch report); collision gadgets get the attack mark
+// Level geometry is examined only while "allowBreakMsg" holds (and then makes
+// no touch report). Collision gadgets get their attack mark
 // (eCollision::ATTACK_HIT) and count as primitive hits when they answer the
-// hero; a hit actor with the flag hears "attacked_by_tovik" and cancels the
-// sample's wall break; destroyable geometry hears "destroy". "enemyContact"
-// once per entered state (an accepted primitive hit or something destroyed),
-// "breakAttack" every frame a level wall's normal meets the hero's forward
-// below -0.6 (strictly).
+// hero; a hit enemy actor with the flag hears "attacked_by_tovik" and cancels
+// the sample's wall break; destroyable scenery hears "destroy". The hero's
+// script hears "enemyContact" once per entered state (an accepted primitive hit
+// or something destroyed) and "breakAttack" every frame a level wall is met
+// head on: its normal meets the hero's forward below -0.6 (strictly).
 #include <cstdint>
 
 #include "collision/VolumeQueries.h"

@@ -1,17 +1,13 @@
 #pragma once
-// The score of a shooting bonus game: a framed panel in the upper right of
-// the overlay "OrthoNode" with two labelled lines, the best score and the
-// current one. The level script raises the score with "incScore" and closes
-// a game with "setBestScore"; the best score lives in one of the game's
-// persistent floats (floatID, 0 to 31), so it outlives the level and goes
-// into the save game. The panel hangs under the overlay from begin to end;
-// a scene without the overlay keeps the scores and shows nothing. Main
-// thread only.
-//
-// eBonusShooting, the panel under "OrthoNode" from begin to end (none without
-// the overlay), the best score in persistent float floatID (outside 0..31 the
-// gadget error at begin); the label width eBonusShooting::labelWidth is shared
-// by every instance (resetLabelWidth for fixtures).
+// The score of a shooting bonus game: a framed panel in the upper right of the
+// overlay "OrthoNode" with two labelled lines, the best score and the current
+// one. The level script raises the score with "incScore" and closes a game with
+// "setBestScore"; the best score lives in the game's persistent float floatID
+// (0 to 31; outside that, the gadget error at begin), so it outlives the level
+// and goes into the save game. The panel hangs under the overlay from begin to
+// end; a scene without the overlay keeps the scores and shows nothing. The
+// label width eBonusShooting::labelWidth is shared by every instance
+// (resetLabelWidth for fixtures). Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

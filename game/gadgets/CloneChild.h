@@ -1,13 +1,10 @@
 #pragma once
-// Multiplies the child actors of its actor once, at its first begin: each
-// child actor gets "<gadget>.numClones" deep copies named
-// "<child>_clone_<j>", appended to the actor after every copy is made. The
-// copies stay when the state is left; later begins and restarts make none.
-// Main thread only.
-//
-// eCloneChild copies each child actor ".numClones" times once per gadget (more
-// than 256: the gadget error before any copy), names "%s_clone_%i", appended
-// after the walk.
+// Multiplies the child actors of its actor once per gadget, at its first begin:
+// each child actor gets "<gadget>.numClones" deep copies named "%s_clone_%i"
+// ("<child>_clone_<j>"), appended to the actor after the walk, once every copy
+// is made. More than 256 copies is the gadget error before any copy. The copies
+// stay when the state is left; later begins and restarts make none. Main thread
+// only.
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -1,21 +1,17 @@
 #pragma once
-// A cylinder placed in the level (an eCylNode below the owner, or one a
-// script hands over) tested on a script's "isectAll" against everything that
-// overlaps the owner's collision box: what it touches gets its touch state
-// reported to the owner's box, and destroyable geometry inside is told to
-// "destroy" itself. Each "isectAll" is one query; nothing is kept between.
-// Main thread only.
-//
-// game/gadgets/CylinderIsectGadget, SphereIsectGadget: sensors that run one
-// find-all volume query per "isectAll" over their owner's collision box's
-// overlap list (eDestroyingQuery in DestroyingQuery.h): the shape (found by
-// name prefix below the owner at begin, or "setCylinder"/"setSphere"; weak) is
-// sized by the magnitude of its parent transform's scale; only meshes whose
-// material is PP_DESTROYABLE are tested, every cylinder node is, and a
-// destroyable node hit in its own visit is sent "destroy" by the owner; touch
-// reports go through the query's owner as usual. Without a shape "isectAll"
-// warns (Gadget::warning); a missing named shape or collision box at begin is
-// fatal.
+// A cylinder placed in the level tested on a script's "isectAll" against
+// everything that overlaps the owner's collision box; the sphere sensor
+// (SphereIsectGadget) works alike. Each sensor runs one find-all volume query
+// per "isectAll" over that overlap list (eDestroyingQuery in
+// DestroyingQuery.h); nothing is kept between. The shape is found by name
+// prefix below the owner at begin (an eCylNode here) or handed over by a script
+// with "setCylinder"/"setSphere" (weak), and is sized by the magnitude of its
+// parent transform's scale. Only meshes whose material is PP_DESTROYABLE are
+// tested, every cylinder node is; what it touches gets its touch state reported
+// to the owner's box, through the query's owner as usual, and a destroyable
+// node hit in its own visit is told to "destroy" itself by the owner. Without a
+// shape "isectAll" warns (Gadget::warning); a missing named shape or collision
+// box at begin is fatal. Main thread only.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,13 +1,11 @@
 #pragma once
-// Gadgets for finding faults while a level is built: a watch on one
-// transform's local placement, a check for transforms whose animation jumps
-// in rotation between frames, and a checkerboard painted on every surface of
-// one physics property. The watches write after every scene update to the
-// console (and the log), from begin to end. Main thread only.
-//
-// eBugFinder and eXformsContinuityChecker (post-update callbacks from begin to
-// end, console and std::clog), eMtlConverter (names through
-// physicsPropertyByName of collision/SurfaceInfo).
+// Gadgets for finding faults while a level is built: a watch on one transform's
+// local placement (eBugFinder), a check for transforms whose animation jumps in
+// rotation between frames (eXformsContinuityChecker), and a checkerboard
+// painted on every surface of one physics property (eMtlConverter, names
+// through physicsPropertyByName of collision/SurfaceInfo). The two watches are
+// post-update callbacks from begin to end and write after every scene update to
+// the console and std::clog (the log). Main thread only.
 #include <cstdint>
 #include <iosfwd>
 #include <vector>

@@ -1,16 +1,11 @@
 #pragma once
-// The energy of actors other than the hero: a power bar whose picture stays
-// hidden, which takes damage ("decreaseEnergy") and reports "die" whenever a
-// decrease leaves it at 0. Links of an object chain share one bar: while the
-// chain copies its links the bar is not copied, and a bar begun then tells
-// the sender of the last decrease that it died, not its own actor.
-// Main thread only.
-//
-// eEnergy, an ePowerBar whose fill stays hidden: "decreaseEnergy" (ignored
-// under debug key 'y') and "restartEnergy" set its own value and the bar's
-// target, "die" at every decrease that leaves 0 (to the last sender for a bar
-// begun while objectChainBuilding is set, else the owner); while that global is
-// set its clone is itself (the object chains set it).
+// The energy of actors other than the hero: an ePowerBar whose fill picture
+// stays hidden. "decreaseEnergy" (damage, ignored under debug key 'y') and
+// "restartEnergy" set its own value and the bar's target; every decrease that
+// leaves it at 0 reports "die" to the owner. Links of an object chain share one
+// bar: while the global objectChainBuilding is set (the chain sets it while it
+// copies its links) the bar's clone is itself, and a bar begun then tells "die"
+// to the sender of the last decrease, not to its own actor. Main thread only.
 #include <cstdint>
 
 #include "game/gadgets/PowerUpLink.h"

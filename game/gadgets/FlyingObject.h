@@ -1,38 +1,31 @@
 #pragma once
 // A thing the hero can pick up, carry and throw (a stone, a pot). It lies in
-// the level until the hero touches it and offers itself to the hero's
-// eObjectThrower, follows the hand while carried (the thrower moves it),
-// flies a ballistic path once thrown, bounces or stops on contact with the
-// world, and comes back above its initial place when the flight runs too
-// long or falls out of the level. A script may also let it fall back to its
-// place ("beginFallingDown" ... "ground").
+// the level with SRP inheritance (its initial transform is relative to its
+// parent) until the hero touches it: a touch by an actor whose script is or
+// extends "Hero" offers it to the hero's eObjectThrower ("catch_me",
+// "forceTakeObjectNow"). "start_carrying" takes it out (world placement) and
+// "caught"; while carried it follows the hand (the thrower moves it; the
+// thrower actor is held weakly). "start_fly" launches it on a ballistic path:
+// without "target_pos" along the thrower's (0, -1, 0.5) times the cap _speed x
+// "power"; with one on a continuous arc from the thrower plus 60, straight up
+// or down at sqrt(2 g |dz|) below 0.001 sideways; a cap of 0 or less drops it
+// (no launch speed and no cap). It bounces or stops on contact with the world,
+// and comes back (reincarnate) 500 above its initial place when the flight runs
+// more than "respawnTime" frames or falls 5000 below its start. A script may
+// also let it fall back to its place: "beginFallingDown" drops it by 2 t dt +
+// dt² a frame to its initial height, then "ground" (every frame until
+// "endFallingDown") with an offer to a hero within 60.
 //
-// Cost: a flight frame runs one to five contact tests (one per 30 units of
-// the frame's step), each a sphere query over the actor's overlap list up to
-// the first contact. Positions are world units, speeds units per frame of
-// 1/30 s. Main thread only.
-//
-// eFlyingObjectCtrl, a thing the hero picks up and throws. It lies with SRP
-// inheritance (its initial transform is relative to its parent);
-// "start_carrying" takes it out (world placement) and "caught"; "start_fly"
-// launches it (launch: without "target_pos" along the thrower's (0, -1, 0.5)
-// times the cap _speed x "power"; with one a continuous arc from the thrower
-// plus 60, straight up or down at sqrt(2 g |dz|) below 0.001 sideways, and a
-// cap of 0 or less drops it: no launch speed and no cap). A flight frame:
-// gravity, the cap and the damping once per frame (not scaled by dt), then the
-// step tested every 30 units (1 to 5 samples) by eContactIsectAction
-// (game/gadgets/ContactIsect: a sphere of 32 over the owner's overlap list up
-// to the first contact; water meshes only note water, cylinder nodes never stop
-// it and a destroyable one is told "destroy"); a new contact (the test before
-// had none) bounces ("bouncing": reflected, "bounceDump", pushed out to 32;
-// under 0.5 x dt sideways it ends) or ends the flight where it struck
-// (reincarnate, whose raise the update overwrites). More than "respawnTime"
-// frames or 5000 below its start: reincarnate, 500 above its initial place.
-// "beginFallingDown" drops it by 2 t dt + dt² a frame to its initial height,
-// then "ground" (every frame until "endFallingDown") with an offer to a hero
-// within 60. A touch by an actor whose script is or extends "Hero" offers it
-// ("catch_me", "forceTakeObjectNow"). The thrower actor is held weakly.
-// nodeWorld: the world transform a node stands in.
+// Cost: a flight frame applies gravity, the cap and the damping once per frame
+// (not scaled by dt), then tests the step every 30 units, one to five contact
+// tests, with eContactIsectAction (game/gadgets/ContactIsect): each a sphere of
+// 32 over the actor's overlap list up to the first contact. Water meshes only
+// note water, cylinder nodes never stop it and a destroyable one is told
+// "destroy". A new contact (the test before had none) bounces ("bouncing":
+// reflected, "bounceDump", pushed out to 32; under 0.5 x dt sideways it ends)
+// or ends the flight where it struck (reincarnate, whose raise the update
+// overwrites). Positions are world units, speeds units per frame of 1/30 s.
+// nodeWorld: the world transform a node stands in. Main thread only.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

@@ -1,12 +1,9 @@
 #pragma once
-// Spins its actor about the vertical axis, speeding up evenly to a top speed,
-// and on "stopAtZero" comes to rest at exactly the zero heading (a full
-// turn), slowing over the last 40 degrees, then reports "reachedZero". Main
-// thread only.
-//
-// eFreeRotate spins its actor up to maxYawStep over toMaxSpeedTime;
-// "stopAtZero" slows over the last 40 degrees (at least 0.3 a frame) to exactly
-// 360 and sends "reachedZero" once.
+// Spins its actor about the vertical axis, speeding up evenly over
+// toMaxSpeedTime to a top speed of maxYawStep, and on "stopAtZero" comes to
+// rest at exactly the zero heading (a full turn, 360), slowing over the last 40
+// degrees (at least 0.3 a frame), then sends "reachedZero" once. Main thread
+// only.
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -1,18 +1,14 @@
 #pragma once
-// The hero's navigation order: a script sends the hero's eGotoNavi a
-// transform with "goto" or "run", the walking mode steers the hero there
-// while the order stands and calls notifyReached on arrival, which reports
-// "heroNaviReached" to whoever gave the order. A new order replaces the
-// running one without a word to its issuer; "breakGoto" drops it silently.
-// Main thread only.
-//
-// eGotoNavi, the hero's navigation order ("goto"/"run" with a transform, from
-// the sending node; "breakGoto"): the walking mode reads getTarget/isRun and
-// calls notifyReached through the eHeroNavigator it implements
+// The hero's navigation order: a script sends the hero's eGotoNavi a transform
+// with "goto" or "run" (from the sending node). The walking mode reads
+// getTarget/isRun, steers the hero there while the order stands and on arrival
+// calls notifyReached through the eHeroNavigator the gadget implements
 // (findHeroNavigator, installed in theHeroNaviHooks), which ends the order and
-// then reports "heroNaviReached" to the issuer (an order given while it is
-// handled stands); issuer and target are weak links, so a dead one drops out;
-// its end changes nothing (the owner stays).
+// then reports "heroNaviReached" to whoever gave it (an order given while that
+// is handled stands). A new order replaces the running one without a word to
+// its issuer; "breakGoto" drops it silently. Issuer and target are weak links,
+// so a dead one drops out; the gadget's end changes nothing (the owner stays).
+// Main thread only.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

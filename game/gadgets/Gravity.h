@@ -1,20 +1,16 @@
 #pragma once
 // The vertical integrator of the airborne movement modes. A mode steps it
-// once a frame and adds getActDelta to the actor's height (positive is up);
-// the hero's script gives it a gravity and an initial velocity per state,
-// and entering a state starts a new arc or carries on the running one.
-// Times are frames of 1/30 s. Main thread only.
-//
-// eGravity, the vertical integrator the airborne modes step (step once a frame,
-// then getActDelta added to the height, up positive): the parabola -(v0 + g t)
-// t, or the limit's straight rise L t while -g >= (L + v0) / t (0 at t = 0, no
-// division); a paused step changes nothing, the last delta included. State
-// entry (applyProperties): a non-zero gravity restarts the arc when the gravity
-// was off at the last entry, with an initial velocity or with continueZMovement
-// (v0 = minus the history's vertical speed, 0 without an eHistory); the same
-// gravity alone goes on with the running arc. "discard" and "reset_gravity"
-// restart the same arc. Page 2 of the profiler probes, channel 0: the delta per
-// frame.
+// (step) once a frame and adds getActDelta to the actor's height (positive is
+// up): the parabola -(v0 + g t) t, or the limit's straight rise L t while -g >=
+// (L + v0) / t (0 at t = 0, no division); a paused step changes nothing, the
+// last delta included. The hero's script gives it a gravity and an initial
+// velocity per state, and entering a state (applyProperties) starts a new arc
+// or carries on the running one: a non-zero gravity restarts the arc when the
+// gravity was off at the last entry, with an initial velocity or with
+// continueZMovement (v0 = minus the history's vertical speed, 0 without an
+// eHistory); the same gravity alone goes on with the running arc. "discard" and
+// "reset_gravity" restart the same arc. Page 2 of the profiler probes, channel
+// 0: the delta per frame. Times are frames of 1/30 s. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,15 +1,12 @@
 #pragma once
-// Passes one named message on to every actor of one script below its owner:
-// at begin it collects the actors of the owner's subtree (the owner
-// included) whose script is actorType or extends it, and "forward" sends
-// each of them, in tree order, a plain message of the given name. Actors
-// made later join only when the gadget begins again. Main thread only.
-//
-// eGroupMsgForward collects at begin, held weakly, the actors of the owner's
-// subtree (owner first, tree order) whose script is actorType or extends it;
-// "forward" (an eString2) sends each live one a plain message through the
-// sender of "forward" (the gadget itself when there is none), holding the
-// gadget and the sender, so receivers may end the owner; end empties the list.
+// Passes one named message on to every actor of one script below its owner: at
+// begin it collects, held weakly, the actors of the owner's subtree (the owner
+// first, in tree order) whose script is actorType or extends it, and "forward"
+// (an eString2) sends each live one, in tree order, a plain message of the
+// given name through the sender of "forward" (the gadget itself when there is
+// none), holding the gadget and the sender, so receivers may end the owner.
+// Actors made later join only when the gadget begins again; end empties the
+// list. Main thread only.
 #include <cstdint>
 #include <vector>
 

@@ -1,15 +1,11 @@
 #pragma once
-// The hero's parameter block and the gadget through which other actors'
-// scripts switch it. The block holds the no-up-going override, a value and
-// a switch, which the ice mode reads while the switch is on; any actor with
-// an eHeroParams can send "beginNoUpGoing" (a float) and "endNoUpGoing" to
-// the hero's block without knowing the hero. Main thread only.
-//
-// ePhysicsParamBlock, the hero's no-up-going override (value, switch; a restart
-// switches it off), and eHeroParams, which any actor holds to send
-// "beginNoUpGoing"/"endNoUpGoing" on to the block of the hero
-// theGameFlowHooks.getHero answers at its begin (answered 1 with no hero or
-// block).
+// The hero's parameter block (ePhysicsParamBlock) and the gadget (eHeroParams)
+// through which other actors' scripts switch it. The block holds the
+// no-up-going override, a value and a switch, which the ice mode reads while
+// the switch is on; a restart switches it off. Any actor holding an eHeroParams
+// can send "beginNoUpGoing" (a float) and "endNoUpGoing" on to the block of the
+// hero that theGameFlowHooks.getHero answers at the gadget's begin, without
+// knowing the hero (answered 1 with no hero or block). Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

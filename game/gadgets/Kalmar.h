@@ -1,16 +1,13 @@
 #pragma once
-// A swimmer on a spline: moves its actor along the spline bound at begin at
-// a fixed speed or at the pace of its animation's root motion, looping at
-// the end, bobs it between two heights on an eased triangle wave and turns
-// it smoothly along its way. Neighbouring instances (in the order they
-// begin) bob in counter-phase. Still until "setEnabled", and only while the
+// A swimmer on a spline, a C++ eSplineBase registered under Gadget (so the
+// library links npc): moves its actor along the spline bound at begin at a
+// fixed speed or at the pace of its animation's root motion (more than 1 a
+// frame), looping at the end, bobs it between two heights on an eased triangle
+// wave and turns it smoothly along its way. Neighbouring instances (in the
+// order they begin) bob in counter-phase: odd instance numbers of the run-wide
+// eKalmar::instanceCount (resetInstanceCount for fixtures); the frequency
+// spread is drawn with nextRandom. Still until "setEnabled", and only while the
 // game has a hero. Main thread only.
-//
-// eKalmar, a C++ eSplineBase registered under Gadget (so the library links
-// npc): along the bound spline at speed or by the root motion (more than 1 a
-// frame), looping, bobbing on an eased triangle wave in counter-phase for odd
-// instance numbers (the run-wide eKalmar::instanceCount, resetInstanceCount for
-// fixtures; the frequency spread drawn with nextRandom); still without a hero.
 #include <cstdint>
 
 #include "game/npc/SplineBase.h"

@@ -1,16 +1,14 @@
 #pragma once
-// Gadgets written for one level's setup: a hero start point placed by a
-// script, the camera zone of the first island widened and wired to the
-// hero's camera height, the mill's corner the hero is kept out of, and a
-// name scripts may declare that does nothing. Main thread only.
-//
-// ePlayerStart (a hero-category eProxy named like the gadget, yaw by
-// binaryAngleOfDegrees, appended to the current scene until end: the game
-// application's start search takes it); eZib3L01BoxZoneCameraInstaller (widens
-// its box zone and wires "offsetZ.blend" to the hero; anything but a box zone
-// whose first enter action is for an eCamera with an ePathCamCtrl is warned
-// about and left alone, hence the library links camera); eFocMill471Deflector;
-// eShowCMeshes.
+// Gadgets written for one level's setup. ePlayerStart is a hero start point
+// placed by a script: a hero-category eProxy named like the gadget, yaw by
+// binaryAngleOfDegrees, appended to the current scene until end, where the game
+// application's start search takes it. eZib3L01BoxZoneCameraInstaller widens
+// the camera box zone of the first island and wires its "offsetZ.blend" to the
+// hero's camera height; anything but a box zone whose first enter action is for
+// an eCamera with an ePathCamCtrl is warned about and left alone (hence the
+// library links camera). eFocMill471Deflector keeps the hero out of the mill's
+// corner; eShowCMeshes is a name scripts may declare that does nothing. Main
+// thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,17 +1,14 @@
 #pragma once
-// One link of an object chain (eObjectChain): moves its actor after its
-// target every frame. The head's target is the hero: the link is drawn
-// toward it at minVel per frame, grows from followScale to full size as it
-// comes within 300 to 150 units, and on contact reports "targetContact" and
-// hands the hero's swimming over to the link's own water mode. Any other
-// link stands 300 units behind the link before it, facing it. A link
-// without a target drifts along its own -y at its speed. Times are in
-// frames of 1/30 s. Main thread only.
-//
-// eLookAtAndFollow, one link; its target (the hero or the link before) and its
-// chain's actor are weak links, so a link never keeps its chain alive. Contact
-// with the hero hands the swimming over through the hero's
-// "set_prevParentDynamics" / "get_Dynamics" messages (eWaterPhysics).
+// One link of an object chain (eObjectChain): moves its actor after its target
+// every frame. The target (the hero or the link before) and the chain's actor
+// are weak links, so a link never keeps its chain alive. The head's target is
+// the hero: the link is drawn toward it at minVel per frame, grows from
+// followScale to full size as it comes within 300 to 150 units, and on contact
+// reports "targetContact" and hands the hero's swimming over to the link's own
+// water mode (eWaterPhysics) through the hero's "set_prevParentDynamics" /
+// "get_Dynamics" messages. Any other link stands 300 units behind the link
+// before it, facing it. A link without a target drifts along its own -y at its
+// speed. Times are in frames of 1/30 s. Main thread only.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

@@ -1,19 +1,16 @@
 #pragma once
-// Two movers that place their actor without physics. The target mover flies
-// the actor to a point above the hero on a linear velocity ramp, turning it
-// to face its flight and shrinking it on the way, and reports
-// "targetReached" however the flight ends. The bounce mover throws the actor
-// straight up and lets it fall under constant gravity for a fixed time, then
-// reports "stopped". Times are frames of 1/30 s. Main thread only.
-//
-// eMoveTo flies its actor to moveToZOffset above the hero along the hero's up
-// (velocity ramp initialVelocity to endVelocity over maxTime; "targetReached"
-// when the time is out, within notifyDistance or when a step would pass the
-// target, which then does not move; "timeOut" is declared only), facing the
-// flight (rounded 3.14 and 1.57 constants, kept when flying straight up) and
-// shrinking by the time share or by distance (compounding); "restart" is the
-// pivot's reset only, so the flight goes on. eGoUpAndDown: the throw z = g t^2
-// / 2 + v t over the start place up to maxTime, "stopped" the frame after.
+// Two movers that place their actor without physics. The target mover, eMoveTo,
+// flies the actor to moveToZOffset above the hero along the hero's up on a
+// linear velocity ramp (initialVelocity to endVelocity over maxTime), facing
+// its flight (rounded 3.14 and 1.57 constants, kept when flying straight up)
+// and shrinking on the way by the time share or by distance (compounding). It
+// reports "targetReached" however the flight ends: when the time is out, within
+// notifyDistance, or when a step would pass the target, which then does not
+// move. "timeOut" is declared only; "restart" is the pivot's reset only, so the
+// flight goes on. The bounce mover, eGoUpAndDown, throws the actor straight up
+// and lets it fall under constant gravity, z = g t^2 / 2 + v t over the start
+// place, up to maxTime, then reports "stopped" the frame after. Times are
+// frames of 1/30 s. Main thread only.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,29 +1,28 @@
 #pragma once
 // An actor (a turret, a head) that turns about the vertical axis toward
-// whichever of several registered points lies closest in direction to the
-// hero, at a limited rate, and reports "targetReached" when it faces it.
-// Each point is an eMultiLookAtTarget on another actor that registers with
-// the turning actor's eMultiLookAt by script message. Directions are yaws in
-// degrees around the turning actor: atan2(dx, -dy) plus yawOffset, in
-// [0, 360) for offsets that keep the sum above -360. Times are in frames of
-// 1/30 s. Main thread only.
+// whichever of several registered points lies closest in direction to the hero,
+// at a limited rate, and reports "targetReached" when it faces it. Each point
+// is an eMultiLookAtTarget on another actor: its owner's position plus the
+// offset turned with it. Its "register"/"unregister" send
+// "register_target"/"unregister_target" with itself to the turning actor named
+// masterName (found at begin, fatal when missing, held weakly), whose
+// eMultiLookAt keeps the list; its end unregisters. Directions are yaws in
+// degrees around the turning actor: atan2(dx, -dy) plus yawOffset, +360 when
+// negative, so in [0, 360) for offsets that keep the sum above -360; a target's
+// yaw is taken once at registration.
 //
-// eMultiLookAtTarget (a point: its owner's position plus the offset turned with
-// it; "register"/"unregister" send "register_target"/"unregister_target" with
-// itself to the actor named masterName, found at begin, fatal when missing,
-// held weakly; end unregisters) and eMultiLookAt (the turning actor: yaws in
-// degrees, atan2(dx, -dy) + yawOffset, +360 when negative; a target's yaw is
-// taken once at registration; each update picks the target nearest the hero's
-// yaw, the first of equal ones, turns by the wrapped difference clamped to
-// maxYawStep times dt (exactly 180 is not wrapped) and writes the owner's local
-// rotation about +z by -yaw; "targetReached" (with the console line) once per
+// Each update the eMultiLookAt picks the target nearest the hero's yaw (the
+// first of equal ones), turns by the wrapped difference clamped to maxYawStep
+// times dt (exactly 180 is not wrapped) and writes the owner's local rotation
+// about +z by -yaw. "targetReached" (with the console line) comes once per
 // chosen target, when the yaw held as a 16-bit angle is within 10; registering,
-// unregistering and a change of target clear that note; page 2 of the profiler
-// probes, channel 4: the yaw). The hero is "$hero" of the current scene at
+// unregistering and a change of target clear that note. Page 2 of the profiler
+// probes, channel 4: the yaw. The hero is "$hero" of the current scene at
 // begin, held weakly: without it nothing turns. Targets are counted references,
 // so one whose unregister never arrived (the master's gadget not in its active
 // state) is a valid gadget without an owner, dropped at the next update;
-// "notifyCurrentTarget" checks the position against the list.
+// "notifyCurrentTarget" checks the position against the list. Times are in
+// frames of 1/30 s. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,16 +1,14 @@
 #pragma once
 // Carries another object on one of the actor's bones. The object asks with
-// "attachAndHide" (it is the sender); on the next update it hangs under the
+// "attachAndHide" (it is the sender); from the next update it hangs under the
 // bone at the bone's origin, at its own size, without collision, and the
 // actor's "env" node is hidden. "unlinkObject" tells the object
-// "detachFromActor" and, on the next update, gives it back to its former
-// parent at the actor's position with its own rotation. A restart while it
-// hangs gives it back without placing it. Main thread only.
-//
-// eObjectLinker carries the sender of "attachAndHide" on its bone from the next
-// update; bone and former parent are weak (the bone is often the actor itself),
-// and without its bone or "env" node it warns at begin and carries nothing; an
-// object that is or holds the bone is refused with a warning.
+// "detachFromActor" and, on the next update, gives it back to its former parent
+// at the actor's position with its own rotation. A restart while it hangs gives
+// it back without placing it. Bone and former parent are weak links (the bone
+// is often the actor itself); without its bone or "env" node the gadget warns
+// at begin and carries nothing, and an object that is or holds the bone is
+// refused with a warning. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

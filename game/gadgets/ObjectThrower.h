@@ -1,24 +1,20 @@
 #pragma once
-// The hero's hand for thrown objects. An object (eFlyingObjectCtrl) offers
-// itself with "catch_me"; on the script's commands the thrower puts it in
-// the hand node, keeps it there after every scene update, times the aim
-// (from the entry of the current state, shown on a power bar) and, once a
-// throw is requested and the aim time has reached startFrame, launches it
-// with a power of aim time / setMaxTime + 0.5 toward the nearest registered
-// eFlyingTarget within 15 degrees of the hero's heading, or straight ahead.
+// The hero's hand for thrown objects, a post-update callback of the scene it
+// began in. The hand node "thrower.handName" (default "reka") is found below
+// the owner, or fatal "%s: no hand node named: '%s'". An object
+// (eFlyingObjectCtrl) offers itself with "catch_me"; the thrower holds one
+// offered object (counted; forgotten 150 away unless carried), and
+// "takeObjectNow" and "startAim" do nothing without one. On the script's
+// commands it puts the object in the hand, and after every scene update the
+// post-update puts a carried object at the hand. The aim time counts from the
+// entry of the current state: while aiming the power bar (weak) gets aim time /
+// setMaxTime x 100, and "timeOut" goes out every frame once the aim time
+// reaches setMaxTime. Once a throw is requested and the aim time has reached
+// startFrame, it throws: "hero_pos_rot", "power" (throw time / setMaxTime +
+// 0.5, 1.5 for a setMaxTime of 0 or less), "target_pos" of pickTarget (the
+// nearest registered eFlyingTarget within 15 degrees of the hero's heading,
+// both atan2(y, x), height ignored; without one, straight ahead), "start_fly".
 // Main thread only.
-//
-// eObjectThrower (the hero's, a post-update callback of the scene it began in;
-// the hand "thrower.handName", default "reka", found below the owner or fatal
-// "%s: no hand node named: '%s'"): holds one offered object (counted; forgotten
-// 150 away unless carried), "takeObjectNow" and "startAim" do nothing without
-// one, the aim time counts from each state entry (the power bar, weak, gets aim
-// / setMaxTime x 100 while aiming; "timeOut" every frame once it reaches
-// setMaxTime), and the post-update puts a carried object at the hand and, once
-// the aim time reaches startFrame, throws it: "hero_pos_rot", "power" (throw
-// time / setMaxTime + 0.5, 1.5 for a setMaxTime of 0 or less), "target_pos" of
-// pickTarget (the nearest registered target within 15 degrees of the heading,
-// both atan2(y, x), height ignored), "start_fly".
 #include <cstdint>
 
 #include "core/lang/Ref.h"

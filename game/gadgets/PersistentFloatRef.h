@@ -1,21 +1,16 @@
 #pragma once
-// A script float bound to one of the game's 32 persistent floats: it reads
-// its slot of theGame before it answers a message or a status and writes the
-// slot back after every message Float handled, so two refs with one ID share
-// one value and scripts always see the saved one. The class also takes the
-// option "-setpf<slot>=<value>", the default a slot gets at the next new
-// game. Main thread only.
-//
-// ePersistentFloatRef, a Float bound to slot ID of theGame's persistent floats:
-// loaded before every message and status, stored after every message Float
-// handled; a slot outside 0..31 is fatal at the first use. Its dispatcher takes
+// A script float (a Float) bound to slot ID of the game's 32 persistent floats:
+// it loads its slot of theGame before it answers a message or a status and
+// stores the slot back after every message Float handled, so two refs with one
+// ID share one value and scripts always see the saved one. A slot outside 0..31
+// is fatal at the first use. The class's dispatcher also takes the option
 // "-setpf<slot>=<value>" in the class-level option walk (slot decimal, the
 // value through the locale-free textToDouble; fatal "unable to parse" and
-// out-of-range texts), sets the slot's default for the next reset and prints
-// "setpf #N = V". Fuzz target option_fuzz (arguments, one a line, through
-// broadcastToClasses; a "-setpf" argument that returns was taken), seeds in
-// fuzz/corpus/option/, replayed by OptionCorpusReplay. The library links
-// collision and zib2game (for theGame).
+// out-of-range texts): it sets the slot's default for the next reset (the next
+// new game) and prints "setpf #N = V". Fuzz target option_fuzz (arguments, one
+// a line, through broadcastToClasses; a "-setpf" argument that returns was
+// taken), seeds in fuzz/corpus/option/, replayed by OptionCorpusReplay. The
+// library links collision and zib2game (for theGame). Main thread only.
 #include <cstdint>
 
 #include "jix/Float.h"

@@ -1,19 +1,15 @@
 #pragma once
-// Pickups: every medal, crystal, star, heart, speed-up, glove, boomerang,
-// fly helmet, checkpoint and eagle egg of a level carries an ePowerUp. When
-// the hero touches it, it asks the hero's ePowerUpManager to collect it and,
-// when the manager takes it, tells its own actor "eaten" (the script hides
-// or removes it); a checkpoint pickup becomes the game's checkpoint. Only
-// the hero's query sees a pickup. Main thread only.
-//
-// ePowerUp, the pickup ("powerUp.type" by exact name, fatal "%s: unknown
-// powerUp type : %s" otherwise, the default "bronze_medal" included; no-collide
-// 208 at begin, 144 at restart): the hero's "touch" (theGameFlowHooks.getHero)
-// and "forceEat" ask the hero's manager (found at begin, a warning when the
-// hero has none) to collect it; eaten, it tells its actor "eaten", and a
-// checkpoint pickup becomes theGameApplication's checkpoint with a snapshot
-// requested. "touch" is answered only when eaten; "getItemToCollectTypeTo" for
-// medals, crystals and stars.
+// Pickups: every medal, crystal, star, heart, speed-up, glove, boomerang, fly
+// helmet, checkpoint and eagle egg of a level carries an ePowerUp. Its
+// "powerUp.type" is matched by exact name (fatal "%s: unknown powerUp type :
+// %s" otherwise, the default "bronze_medal" included). No-collide 208 at begin,
+// 144 at restart: only the hero's query sees a pickup. The hero's "touch" (the
+// hero from theGameFlowHooks.getHero) and "forceEat" ask the hero's
+// ePowerUpManager (found at begin, a warning when the hero has none) to collect
+// it; when the manager takes it, it tells its own actor "eaten" (the script
+// hides or removes it), and a checkpoint pickup becomes theGameApplication's
+// checkpoint with a snapshot requested. "touch" is answered only when eaten;
+// "getItemToCollectTypeTo" for medals, crystals and stars. Main thread only.
 #include <cstdint>
 
 #include "game/gadgets/PowerUpLink.h"

@@ -1,15 +1,12 @@
 #pragma once
-// A link to a node, or to a gadget of an actor, that keeps nothing alive:
-// the pickups, the hero's vital values and the energy bars remember hero
-// gadgets, pads, bars and senders of other actors, any of which may go with
-// their actor while the holder lives. A gadget is reached through its actor:
-// the link reads null once that actor has died or no longer holds the
-// gadget. A gadget without an actor (not begun) cannot be linked and reads
-// null. Main thread only.
-//
-// ePowerUpLink, a weak link to a node or to a gadget through its actor (null
-// once the actor dies or no longer holds it): the pickup's manager, the
-// manager's spring pad and speed bar, the energy bar's last sender.
+// A weak link to a node, or to a gadget through its actor, that keeps nothing
+// alive: the pickups, the hero's vital values and the energy bars remember hero
+// gadgets, pads, bars and senders of other actors (the pickup's manager, the
+// manager's spring pad and speed bar, the energy bar's last sender), any of
+// which may go with their actor while the holder lives. A link to a gadget
+// reads null once that actor has died or no longer holds the gadget. A gadget
+// without an actor (not begun) cannot be linked and reads null. Main thread
+// only.
 #include "core/lang/Object.h"
 #include "core/lang/WeakLink.h"
 

@@ -1,35 +1,29 @@
 #pragma once
 // The hero's vital values: energy, speed-up, fly-helmet time, gloves and
-// boomerangs, immortality with its blinking, how the hero last died and
-// from which side it was hit. One sits in the hero actor; other gadgets
-// change it only through its messages (enemies hurt the hero with
-// "death_type", "decrease_energy_position" and "decrease_energy", in that
-// order) and read its flags. The medal, crystal and star counts live in
-// the game's progress (theGame's counters 0, 1 and 2), never here; every
-// value shown goes to the HUD node "UserInterfaceGadget" as a float
-// message. Persistent float 10 records the star notifications: 50 per
-// 50-star threshold reached plus the notifications acknowledged (below 50).
-// Times are frames of 1/30 s; immortality and the star notification count
-// the scene's own step. Main thread only.
+// boomerangs, immortality with the blinking of the hero's own meshes, how the
+// hero last died (death type) and from which side it was hit. One sits in the
+// hero actor; other gadgets change it only through its messages and read its
+// flags. The medal, crystal and star counts live in the game's progress
+// (theGame's counters 0, 1 and 2), never here. Persistent float 10 records the
+// star notifications: 50 per 50-star threshold reached plus the notifications
+// acknowledged (below 50). Every value shown goes as a float message to the HUD
+// node "UserInterfaceGadget" (weakly held, found at begin or, as a level begins
+// the hero before the HUD's gadget names its actor, at restart).
 //
-// game/gadgets/PowerUpManager (+ PowerUpManagerFrame.cpp): ePowerUpManager, the
-// hero's vital values (energy, speed-up, fly helmet, gloves, boomerangs,
-// immortality with the blinking of the hero's own meshes, death type, hit
-// side). The counters stay in theGame (0 medals, 1 crystals, 2 stars) and
-// persistent float 10 records the star notifications; every value goes as a
-// float message to the node "UserInterfaceGadget" (weakly held, found at begin
-// or, as a level begins the hero before the HUD's gadget names its actor, at
-// restart). Hurt protocol: "death_type", "decrease_energy_position" (an
+// Hurt protocol: enemies send "death_type", "decrease_energy_position" (an
 // eFloatTriple; a point in front of the hero, dot product >= 0 with its (0, -1,
-// 0), counts as a back hit), "decrease_energy"; ground, lava, water and
-// precipice damage ignore immortality. The frame (update): fly helmet and
-// speed-up on the frame's step, immortality and the star notification on the
-// scene's, the cheat flags of theGame._cheats, debug key 'y' (gloves 10, energy
+// 0), counts as a back hit) and "decrease_energy", in that order. Ground, lava,
+// water and precipice damage ignore immortality.
+//
+// The frame (update, in PowerUpManagerFrame.cpp): fly helmet and speed-up on
+// the frame's step, immortality and the star notification on the scene's own
+// step, the cheat flags of theGame._cheats, debug key 'y' (gloves 10, energy
 // 100) and the 'z'/'X' overlay through overlayText. Restart: a new life with
 // the HUD block between "beginUpdateMode" and "endUpdateMode". The status
 // "pushDirection" is the hero's push mode's isStickForward(0.9) (fatal
 // "pushDirection needs an ePushPhysics in the hero." without one); the spring
-// pad of "on_spring_trunk_2" is kept for the spring mode (springTrunk()).
+// pad of "on_spring_trunk_2" is kept for the spring mode (springTrunk()). Times
+// are frames of 1/30 s. Main thread only.
 #include <cstdint>
 #include <vector>
 

@@ -1,12 +1,9 @@
 #pragma once
-// Turns one bone of its actor about the look axis (".axis": 0 x, 1 y, 2 z)
-// to the angle a script asks for, evenly over a fixed time, through the
-// bone's extra rotation. Asking for the angle the bone already has makes one
-// full turn. Turns only while enabled; afterwards it holds the angle.
-//
-// eSetRotation, an eLookAtCtrl that turns its bone about ".axis" (refused at
-// begin outside 0..2) to the angle of "setRotation" over maxTime; the same
-// angle is a full turn.
+// An eLookAtCtrl that turns one bone of its actor about the look axis (".axis":
+// 0 x, 1 y, 2 z; refused at begin outside 0..2) to the angle a script asks for
+// with "setRotation", evenly over maxTime, through the bone's extra rotation.
+// Asking for the angle the bone already has makes one full turn. Turns only
+// while enabled; afterwards it holds the angle.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"

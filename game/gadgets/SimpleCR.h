@@ -1,30 +1,26 @@
 #pragma once
 // A loose object (a barrel, a crate, a ball) that whoever touches it pushes
-// around. Each frame it takes the push of the actor that touched it since
-// the last frame, integrates a damped velocity with gravity along the
-// ground's slope, follows the ground found by one vertical trace, tilts
-// onto the ground's normal, spins about the vertical when pushed
-// off-centre, tumbles when it leaves the ground and stops dead when its box
-// query meets anything; the result is written into the actor's local
-// transform. Speeds are units per frame of 1/30 s, angles degrees. Cost per
-// moving frame: one vertical trace and one box query over the actor's
-// collision box's overlap list; an object at rest runs neither.
+// around ("touch", answered -1; the toucher is a weak link). Each frame it
+// takes the push of the actor that touched it since the last frame: the
+// toucher's last step / mass / the previous frame's dt (no push while that dt
+// is 0 or less: the first frame). It integrates a damped velocity (damping by
+// velocityDump x dt) with gravity along the ground's slope (5 x mass falling,
+// the slope's pull on ground) only above 0.5, and drops a step under
+// maxVelocity / 10. Pushed off-centre it spins about the vertical and scatters
+// sideways (neither straight along the line). It follows the ground found by
+// one vertical trace, tilts onto the ground's normal, tumbles across its motion
+// when it leaves the ground and stops dead when its box query meets anything;
+// the result is written into the actor's local transform. With no ground known
+// the body is upright, so from rest on a steep slope its first box query meets
+// the slope. Mass, tension or maxVelocity of 0 or less: the gadget error at
+// begin and state entry. Speeds are units per frame of 1/30 s, angles degrees.
 //
-// eSimpleCR, a loose body pushed by whoever touched it ("touch", answered -1;
-// the toucher is a weak link): the toucher's last step / mass / the previous
-// frame's dt (no push while that dt is 0 or less: the first frame), spin and
-// sideways scatter for an off-centre push (none straight along the line),
-// damping by velocityDump x dt, gravity (5 x mass falling, the slope's pull on
-// ground) only above 0.5, a step under maxVelocity / 10 dropped. A moving frame
-// runs one eVerticalTrace (reach 400 up and down, both limits 70 above the new
-// place, water and hurting ground skipped; normal z below 0.5 is no ground)
-// and, on ground, one eCRBoxIsectAction (the box query's size 190 x 230 x 140
-// centred 100 above the ground point in the body's rotation: its min/max are
-// only a size to eBoxIsectAction) that stops it dead; a body that leaves the
-// ground tumbles across its motion. With no ground known the body is upright,
-// so from rest on a steep slope its first box query meets the slope. Mass,
-// tension or maxVelocity of 0 or less: the gadget error at begin and state
-// entry.
+// Cost per moving frame: one eVerticalTrace (reach 400 up and down, both limits
+// 70 above the new place, water and hurting ground skipped; normal z below 0.5
+// is no ground) and, on ground, one eCRBoxIsectAction over the actor's
+// collision box's overlap list (the box query's size 190 x 230 x 140 centred
+// 100 above the ground point in the body's rotation: its min/max are only a
+// size to eBoxIsectAction); an object at rest runs neither.
 #include <cstdint>
 
 #include "collision/VolumeQueries.h"

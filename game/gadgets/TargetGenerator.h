@@ -1,14 +1,11 @@
 #pragma once
-// Picks a walkable point ahead of the running hero on an NPC map, read
-// through theNpcMapHooks, and can move its actor there (an enemy that lands
-// in front of the hero). "generateTarget" carries the map; the answer is the
-// event "generated" or "cantGenerate" to the actor. Main thread only.
-//
-// eTargetGenerator reads the map of "generateTarget" only through
-// theNpcMapHooks (no hooks, no map node or no hero from
-// theGameFlowHooks.getHero: "cantGenerate"): 32 (under 5 a frame) or 300 ahead
-// along the hero's last 3D step, else the hero's own cell; walkable is cost at
-// most 14 and no mark.
+// Picks a walkable point ahead of the running hero on an NPC map and can move
+// its actor there (an enemy that lands in front of the hero). "generateTarget"
+// carries the map, read only through theNpcMapHooks. The point is 32 (under 5 a
+// frame) or 300 ahead along the hero's last 3D step, else the hero's own cell;
+// walkable is cost at most 14 and no mark. The answer is the event "generated"
+// or "cantGenerate" to the actor; no hooks, no map node or no hero from
+// theGameFlowHooks.getHero answer "cantGenerate". Main thread only.
 #include <cstdint>
 
 #include "core/math/Point.h"

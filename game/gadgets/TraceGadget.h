@@ -1,29 +1,27 @@
 #pragma once
-// A segment probe on script request: "trace" with a length runs a
-// free-direction trace from the actor, or a bone of it named by the state
-// property "<name>.startPoint", along the world's up axis or one of the
-// start node's axes, optionally aimed at the hero and stopped at the hero's
-// distance. Only nodes whose boxes overlap the actor's box are traced. The
-// statuses read the last trace's ground and ceiling records.
-//
-// eTraceGadget, an eFreeDirTrace from the actor or the bone of
+// A segment probe on script request: "trace" with a length runs an
+// eFreeDirTrace from the actor, or from the bone named by the state property
 // "<name>.startPoint" (found at the first state entry; the gadget error "Cannot
-// find bone %s in actor %s") on "trace" (a length): "traceAxsis" -1 straight up
-// by the length, else the start node's axis of the truncated code (0, 1 +X, 2
-// +Y, 3 -Y, 4 +Z, 5 -Z, any other none), aimed at the hero
-// ("interpolationFactorAtStart" above 0; without a hero nothing is traced), its
-// height only ("autotargetingZ") or raised by "targetZOffset", clamped to the
-// hero's distance ("clampTraceToTargetDistant"); both limits at the end's
-// height, over the actor's overlap list; "excludeHero" leaves the hero out from
-// then on. Statuses: "isAnyPoint"/"isWaterPoint" the ground record (hits below
-// the end's height), "isCollision" either record. Object chains:
-// game/gadgets/ObjectChain: eObjectChain (an eCommitable of the scene it began
-// in) builds its pool once (1..256 links, else the gadget error before any
-// copy; "actorName" through Cache::getPrivate with Actor::load, fatal "cannot
-// load actor : %s"), copies named "%s%2d" with objectChainBuilding set, hung in
-// "chain_object_group" below "global_env" (or the scene) and begun there (the
-// level's begin pass may already have passed that place); its end ends them and
-// takes them out. Head, tail and the shown links wrap over the pool.
+// find bone %s in actor %s"). "traceAxsis" -1 traces straight up by the length,
+// else along the start node's axis of the truncated code (0, 1 +X, 2 +Y, 3 -Y,
+// 4 +Z, 5 -Z, any other none). The trace can be aimed at the hero
+// ("interpolationFactorAtStart" above 0; without a hero nothing is traced), at
+// its height only ("autotargetingZ") or raised by "targetZOffset", and clamped
+// to the hero's distance ("clampTraceToTargetDistant"); both limits lie at the
+// end's height. Only nodes whose boxes overlap the actor's box are traced (the
+// actor's overlap list); "excludeHero" leaves the hero out from then on. The
+// statuses read the last trace's records: "isAnyPoint"/"isWaterPoint" the
+// ground record (hits below the end's height), "isCollision" either the ground
+// or the ceiling record.
+//
+// Object chains: game/gadgets/ObjectChain: eObjectChain (an eCommitable of the
+// scene it began in) builds its pool once (1..256 links, else the gadget error
+// before any copy; "actorName" through Cache::getPrivate with Actor::load,
+// fatal "cannot load actor : %s"), copies named "%s%2d" with
+// objectChainBuilding set, hung in "chain_object_group" below "global_env" (or
+// the scene) and begun there (the level's begin pass may already have passed
+// that place); its end ends them and takes them out. Head, tail and the shown
+// links wrap over the pool.
 #include <cstdint>
 
 #include "collision/FreeDirTrace.h"

@@ -1,21 +1,18 @@
 #pragma once
-// The enemy's side of combat: touching the hero hurts it unless the hero
-// attacks or blocks; the hero's attacks become events of the enemy's actor
-// (a punch, leg or roll only from the hero's front); the enemy's script asks
-// the hero's state through it and can break the hero's attack. Its actor
-// carries kActiveKillerFlag from begin to end. Main thread only.
-//
-// eZibKiller, the enemy's side (names under "hero"): begin takes the hero's
-// killer (theGameFlowHooks.getHero; fatal "no eEnemyKiller in hero. Referenced
-// from eZibKiller in actor '%s'"; without a hero none, and every forwarded
-// status answers false) and sets the flag on its actor, end clears it. A
-// "touch" by an actor of script "Hero" hurts it ("death_type" 1,
-// "decrease_energy_position", "decrease_energy" truncated, then "hit") unless
-// it attacks or blocks or "canHurt" is off; "touch" is never answered.
-// "attacked_by_tovik" counts from the hero's front (d.f > 0 strictly) and for
-// TAIL, JUMP or "skipSideCheck" from any side: "anyAttack", the typed event,
-// the hero's _attackLanded. "hero_starts_attack": "startingAnyAttack" and the
-// typed starting event. "breakZibAttack" sends "break_attack" to the hero.
+// The enemy's side of combat (names under "hero"). Begin takes the hero's
+// eEnemyKiller (theGameFlowHooks.getHero; fatal "no eEnemyKiller in hero.
+// Referenced from eZibKiller in actor '%s'"; without a hero none, and every
+// forwarded status answers false) and sets kActiveKillerFlag on its actor; end
+// clears it. A "touch" by an actor of script "Hero" hurts the hero
+// ("death_type" 1, "decrease_energy_position", "decrease_energy" truncated,
+// then "hit") unless the hero attacks or blocks or "canHurt" is off; "touch" is
+// never answered. The hero's attacks become events of the enemy's actor:
+// "attacked_by_tovik" counts from the hero's front (d.f > 0 strictly; a punch,
+// leg or roll) and for TAIL, JUMP or "skipSideCheck" from any side:
+// "anyAttack", the typed event, the hero's _attackLanded. "hero_starts_attack":
+// "startingAnyAttack" and the typed starting event. The enemy's script asks the
+// hero's state through it (the forwarded statuses), and "breakZibAttack" breaks
+// the hero's attack by sending "break_attack" to the hero. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

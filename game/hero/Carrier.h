@@ -1,20 +1,17 @@
 #pragma once
-// The carrier's side of riding: a creature, cart or swing whose script holds
-// an eHeroParent links the hero (or another actor with an eParentListener)
-// to one of its bones, hands it the animation matching its own state, and
-// passes damage, death, throws, targets and navigation jumps on to it. When
-// the scene commits a checkpoint while the hero rides, a restart puts the
-// carrier where the hero restarts and raises "startRide" so that the script
-// links it again. Main thread only.
-//
-// eHeroParent (an eCommitable), the carrier's side: the bone ("linkBone",
-// "+zib"), the child ("childName", the game flow's hero for "hero"), the track
-// map built at begin (MarkRequiredTracks marks the states' bound tracks; only
-// those warn), the mirror on state entry (a state track outside the map hands
-// nothing), forwarded damage, kills, throws, targets and navigation jumps (the
-// exit point is the carrier's first eNaviPoint), the waiting zone held weakly,
-// and the ride kept over a checkpoint: commit notes it, restart puts the
-// carrier at the hero's initial place and "startRide" follows next frame.
+// The carrier's side of riding (eHeroParent, an eCommitable): a creature, cart
+// or swing whose script holds an eHeroParent links the hero (or another actor
+// with an eParentListener) to one of its bones ("linkBone", "+zib"; the child
+// is "childName", the game flow's hero for "hero"), hands it the animation
+// matching its own state and passes damage, kills, throws, targets and
+// navigation jumps on to it (the exit point is the carrier's first eNaviPoint).
+// The track map is built at begin (MarkRequiredTracks marks the states' bound
+// tracks; only those warn); the child mirrors the carrier on state entry (a
+// state track outside the map hands nothing). The waiting zone is held weakly.
+// The ride is kept over a checkpoint: when the scene commits one while the hero
+// rides, commit notes it, and a restart puts the carrier at the hero's initial
+// place (where the hero restarts) and raises "startRide" the next frame so that
+// the script links it again. Main thread only.
 #include <cstdint>
 
 #include "core/lang/String.h"

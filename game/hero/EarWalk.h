@@ -1,26 +1,20 @@
 #pragma once
-// The ear-walking mode: the hero hangs "hangHeight" below a ceiling of the
-// EARWALK surface, turned slowly by the stick and moved by the animation's
-// root motion. It never leaves the surface: where the surface ends under it
-// the hero slides along the nearest edge of the last ceiling triangle when
-// EARWALK goes on beyond that edge, and otherwise stays under the anchor
-// (the last EARWALK contact); a push-back against the motion returns it to
-// the anchor too. While the state the mode began in is active the camera
-// target's fixed point follows the hero. Up to ten hull queries a frame, and
-// two vertical traces where the surface ends. Main thread only.
-//
-// eEarWalkPhysics, hanging under EARWALK (3) ceilings: root motion, a tenth of
-// the turn to the stick; ceil(|m| / 5) sub-steps (1..10) of the hull query with
-// EARWALK probed but not in the hull pass; a ceiling within hangHeight + 30
-// sets the height hangHeight below it (the place after the push-out) and the
-// anchor; a push-out more than 120 degrees against the motion puts the hero
-// under the anchor and ends the frame; no ceiling: the slide along the nearest
-// edge of the anchor's ceiling triangle by the frame's motion along it where
-// EARWALK goes on, else under the anchor. The anchor starts at the hero's place
-// on entering the begin state. hitTriangleCorners reads a hit triangle's
-// corners, false past the set's entries or vertices. Inside the begin state the
-// camera target's fixed point follows the hero; outside it each frame prints
-// "update outside .enter/.leave pair.".
+// The ear-walking mode (eEarWalkPhysics): the hero hangs "hangHeight" below a
+// ceiling of the EARWALK (3) surface, turned slowly by the stick (a tenth of
+// the turn to the stick) and moved by the animation's root motion. A frame runs
+// ceil(|m| / 5) sub-steps (1..10) of the hull query, EARWALK probed but not in
+// the hull pass; a ceiling within hangHeight + 30 sets the height hangHeight
+// below it (the place after the push-out) and the anchor, the last EARWALK
+// contact. It never leaves the surface: with no ceiling found the hero slides
+// by the frame's motion along the nearest edge of the anchor's ceiling triangle
+// when EARWALK goes on beyond that edge, and otherwise stays under the anchor;
+// a push-out more than 120 degrees against the motion puts it under the anchor
+// too and ends the frame. The anchor starts at the hero's place on entering the
+// begin state. hitTriangleCorners reads a hit triangle's corners, false past
+// the set's entries or vertices. While the state the mode began in is active
+// the camera target's fixed point follows the hero; outside it each frame
+// prints "update outside .enter/.leave pair.". Cost: up to ten hull queries a
+// frame, and two vertical traces where the surface ends. Main thread only.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,26 +1,21 @@
 #pragma once
-// The ledge-hanging mode. The jump finds a ledge and leaves its record in
-// the history (the edge node, the grab point in the space of the node's
-// parent transform, the direction toward the hero); while "hanging" is set
-// the hero is put each frame at a fixed offset (d out, H down) from the grab
-// point as that transform now places it, facing the ledge, and collision
-// pushes never move it; the camera target looks at the grab point. Without
-// "hanging" the hero moves as a simplified jump. The jump reaches the mode
-// through eEdgeHang to test the pose before it flags the ledge. Main thread
-// only.
-//
-// eEdgePhysics, hanging on a ledge: built on eJumpPhysics, registered below
-// ePhysics; the jump's eEdgeHang. Hang placement (mode 0 the camera target's
-// fixed point at the grab point, 1 the pose, 2 both): the grab point through
-// the edge node's parent transform as it is now, the hero's back toward the
-// record's direction, d out and H below; a ledge that died places nothing. The
-// path test probes the hull at ceil(len2D / 10) points (1..10, never the
-// start): a push-out over 0.005, a contact or a refusal blocks. Hanging
-// ("hanging"), each frame the pose, the ePhysics response run with no motion
-// for the history and its push-out thrown away, the ledge as the ground stood
-// on; otherwise a simplified jump (root motion, turning with "allowRotation",
-// drift) and the ledge forgotten. Leaving the state it began in clears the
-// fixed point.
+// The ledge-hanging mode (eEdgePhysics, built on eJumpPhysics, registered below
+// ePhysics; it is the jump's eEdgeHang). The jump finds a ledge and leaves its
+// record in the history (the edge node, the grab point in the space of the
+// node's parent transform, the direction toward the hero); it reaches the mode
+// through eEdgeHang to test the pose before it flags the ledge. The path test
+// probes the hull at ceil(len2D / 10) points (1..10, never the start): a
+// push-out over 0.005, a contact or a refusal blocks. Hang placement (mode 0
+// the camera target's fixed point at the grab point, so the camera looks at it;
+// 1 the pose; 2 both) puts the hero at a fixed offset, d out and H below, from
+// the grab point as the edge node's parent transform now places it, facing the
+// ledge (its back toward the record's direction); a ledge that died places
+// nothing. While "hanging" is set, each frame places the pose, runs the
+// ePhysics response with no motion for the history and throws its push-out away
+// (collision pushes never move it), and takes the ledge as the ground stood on.
+// Without "hanging" the hero moves as a simplified jump (root motion, turning
+// with "allowRotation", drift) and the ledge is forgotten. Leaving the state it
+// began in clears the fixed point. Main thread only.
 #include <cstdint>
 
 #include "core/math/Point.h"

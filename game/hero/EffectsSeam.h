@@ -1,15 +1,13 @@
 #pragma once
-// The visual effects that movement gadgets drive without depending on the
-// effects subsystem: particle emitters (dimmed, shrunk, started and let run
-// out) and trail ribbons (given two world end points in place of their
-// bones). The effects subsystem installs the hooks when it registers
-// eParticleEmiter and eMarks; until then no emitter or ribbon exists for a
-// script to hand over, and callers skip an empty hook. The hero's
-// registration records the table, so a hook left empty once its owner is
-// registered is reported. Main thread only.
-//
-// theEffectsHooks, the visual-effects seam (docs/ARCHITECTURE.md, Seams), recorded by
-// registerHeroClasses.
+// The visual-effects seam, theEffectsHooks (docs/ARCHITECTURE.md, Seams): the
+// effects that movement gadgets drive without depending on the effects
+// subsystem, particle emitters (dimmed, shrunk, started and let run out) and
+// trail ribbons (given two world end points in place of their bones). The
+// effects subsystem installs the hooks when it registers eParticleEmiter and
+// eMarks; until then no emitter or ribbon exists for a script to hand over, and
+// callers skip an empty hook. The hero's registration (registerHeroClasses)
+// records the table, so a hook left empty once its owner is registered is
+// reported. Main thread only.
 #include "core/math/Point.h"
 
 class Gadget;

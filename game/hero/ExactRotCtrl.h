@@ -1,10 +1,8 @@
 #pragma once
-// A bone rotation held at a set value: installed in place of a bone's
+// A bone rotation held at a set value: eExactRotCtrl, a registered rotation
+// controller that returns its set rotation, installed in place of a bone's
 // animated rotation while a movement mode turns the bone itself (the spring
-// flight's alignment, the rider's lean on the snowboard).
-//
-// eExactRotCtrl, a registered rotation controller that returns its set rotation
-// (the spring's align bone, the snowboard rider's lean).
+// flight's align bone, the snowboard rider's lean).
 #include "anim/Ctrl.h"
 #include "core/math/Quat.h"
 

@@ -1,14 +1,11 @@
 #pragma once
-// The jump's precipice sensor: a tall invisible box that follows the hero
-// (an actor node under it, colliding with nothing), whose overlap list gives
-// the level around the hero; a shrinking cylinder under the hero over that
-// list tells a fall into a void from a fall onto ground. Main thread only.
-//
-// eExtraAlbox, the precipice sensor: the actor node "+zib extra actor" under
-// the hero (no collision; fatal "more than one extraAlbox...") with a box of
-// 700 x 700 x 40000 that follows the hero; its cylinder of 350 r (r from 1 down
-// to 1/70 over 60/|g| frames) and 20000 under the hero, over the box's overlap
-// list, finds a void.
+// The jump's precipice sensor (eExtraAlbox): a tall invisible box of 700 x 700
+// x 40000 that follows the hero, on the actor node "+zib extra actor" under the
+// hero, colliding with nothing (fatal "more than one extraAlbox..."); its
+// overlap list gives the level around the hero. A shrinking cylinder under the
+// hero over that list, of 350 r (r from 1 down to 1/70 over 60/|g| frames) and
+// 20000 under the hero, finds a void: it tells a fall into a void from a fall
+// onto ground. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

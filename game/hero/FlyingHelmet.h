@@ -1,11 +1,9 @@
 #pragma once
-// The flying helmet's airborne mode: the jump, with a ceiling the script
-// watches. "acquireZ" takes the hero's height; "canFlyUp" holds while the
-// hero is at most maxHeight above it. Main thread only.
-//
-// eFlyingHelmetPhysics, the jump with the status "canFlyUp" (the acquired
-// height + maxHeight at least the hero's new z) and "acquireZ"; the script
-// keeps the hero under the ceiling.
+// The flying helmet's airborne mode (eFlyingHelmetPhysics): the jump, with a
+// ceiling the script watches to keep the hero under it. "acquireZ" takes the
+// hero's height; the status "canFlyUp" holds while the hero is at most
+// maxHeight above it (the acquired height + maxHeight at least the hero's new
+// z). Main thread only.
 #include "game/hero/Jump.h"
 
 class eFlyingHelmetPhysics : public eJumpPhysics {

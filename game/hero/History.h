@@ -1,29 +1,27 @@
 #pragma once
-// The hero's memory across movement modes: what it stands on and what is
-// above it, its water and hazard flags, its velocity, the slope timer, the
-// trace point and the hull's dimensions. Every movement mode of the hero
-// shares the actor's one eHistory. Once per frame the mode that ran ends by
-// calling notifyEvents, which turns changes of that memory into events for
-// the hero's script and plays the landing sounds; between frames the history
-// answers the script's statuses. It also gives the hero query its hull
-// settings. Main thread only.
+// The hero's memory across movement modes (eHistory): what it stands on and
+// what is above it, its water and hazard flags, its velocity, the slope timer,
+// the trace point and the hull's dimensions (script properties). Every movement
+// mode of the hero shares the actor's one eHistory. Once per frame the mode
+// that ran ends by calling notifyEvents, which turns changes of that memory
+// into events for the hero's script (ground_, ceil_ and flag events in a fixed
+// order) and plays the landing sound; between frames the history answers the
+// script's statuses. It also gives the hero query its hull settings. Main
+// thread only.
 //
-// eHistory, the hero's memory shared by its movement modes: ground and ceiling
-// types (a physics property, -1 none, -5 too steep) of this and the last
-// notified frame, the flags gathered in a frame (HF_*) and those of the last
-// completed one (what statuses read), the ground node and the actor stood on
-// (weak links: a node that dies is forgotten), its motion per frame, velocity,
-// slope timer, trace point and the hull's dimensions as script properties. Its
-// update re-arms the wall hazards (bits 0xF00), makes hurting ground raise its
-// event every frame and counts killing water as normal ground while water is
-// skipped; the modes end their frame with notifyEvents (the landing sound,
-// ground_, ceil_ and flag events in a fixed order). setPosition is the modes'
-// way to hand the history the hero's new place: it becomes the trace point.
-// traceVertical is an eHeroVerticalTrace from 2500 below to 600 above a point,
-// split at ceilingHeight, over the hero's box; putMeOnTracePoint puts the hero
-// on the ground it finds. At begin the history asks the collision manager for
-// the hero's ENTRY box (AxisListEntryRequest). Not yet there: the attack
-// question of the trace (gameplay; until then no attack is in progress).
+// It keeps the ground and ceiling types (a physics property, -1 none, -5 too
+// steep) of this and the last notified frame, the flags gathered in a frame
+// (HF_*) and those of the last completed one (what statuses read), the ground
+// node and the actor stood on (weak links: a node that dies is forgotten) and
+// its motion per frame. Its update re-arms the wall hazards (bits 0xF00), makes
+// hurting ground raise its event every frame and counts killing water as normal
+// ground while water is skipped. setPosition is the modes' way to hand the
+// history the hero's new place: it becomes the trace point. traceVertical is an
+// eHeroVerticalTrace from 2500 below to 600 above a point, split at
+// ceilingHeight, over the hero's box; putMeOnTracePoint puts the hero on the
+// ground it finds. At begin the history asks the collision manager for the
+// hero's ENTRY box (AxisListEntryRequest). Not yet there: the attack question
+// of the trace (gameplay; until then no attack is in progress).
 #include <cstdint>
 
 #include "collision/FreeDirTrace.h"

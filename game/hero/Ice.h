@@ -1,19 +1,19 @@
 #pragma once
-// The hero sliding on slippery ground (ice sheets and slopes, or a water
-// surface given as the base ground): pushed along its heading with an
-// inertia, downhill by the slope, optionally along a guide spline and off
-// walls; its horizontal speed is held below a limit that grows downhill and
-// shrinks uphill (and grows on ICE_JUMP ground up to its own cap). The frame,
-// hull and touched-surface flags are the base mode's. Main thread only.
+// The hero sliding (eIcePhysics, an ePhysics mode) on slippery ground (ice
+// sheets and slopes, or a water surface given as the base ground): pushed along
+// its heading with an inertia, downhill by the slope, optionally along a guide
+// spline and off walls; its horizontal speed is held below a limit that grows
+// downhill and shrinks uphill (and grows on ICE_JUMP ground up to its own cap).
+// The frame, hull and touched-surface flags are the base mode's. Main thread
+// only.
 //
-// eIcePhysics, sliding (an ePhysics mode; query slope limit 70 and ICE_JUMP out
-// of its second pass, set at begin for this mode's query only). The push along
-// the heading (the pad's target rotation, or with wall bouncing the stick's
-// heading) is inertia x (stick + 1); on the base ground ("iceBaseGround") the
-// slope's horizontal normal pushes by "slopeForce" (replaced by the actor's
-// ePhysicsParamBlock no-up-going value each frame) and the speed limit grows
-// downhill, shrinks uphill, drifts to "mediumVelocity" and is held to
-// "minVelocity" .. "maxVelocity"; on ICE_JUMP (11) it grows up to
+// Its query has the slope limit 70 and ICE_JUMP out of its second pass, set at
+// begin for this mode's query only. The push along the heading (the pad's
+// target rotation, or with wall bouncing the stick's heading) is inertia x
+// (stick + 1); on the base ground ("iceBaseGround") the slope's horizontal
+// normal pushes by "slopeForce" (replaced by the actor's ePhysicsParamBlock
+// no-up-going value each frame) and the speed limit drifts to "mediumVelocity"
+// and is held to "minVelocity" .. "maxVelocity"; the ICE_JUMP (11) cap is
 // "maxSpeedIceJump". The optional guide spline is the first eBezierSplineNode
 // under the nearest ancestor below the scene; none is a Gadget::warning and the
 // slide goes on. "bounceNow": the next response takes the average contact

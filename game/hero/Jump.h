@@ -1,29 +1,26 @@
 #pragma once
-// The airborne movement mode: jumping, falling and landing. The height comes
-// from the state's eGravity (or, with the gravity off, from the animation's
-// root motion); the horizontal motion is an inertial velocity steered by the
-// stick and damped when it is released; a flight carries the hero along a
-// parabola onto a navigation point. The collision response snaps the
-// landing, reports the height over the ground, finds ledges, climbable walls
-// and precipices (the latter through the state's eExtraAlbox) and plays a
-// landing effect. The other airborne modes derive from it. Main thread only.
+// The airborne movement mode (eJumpPhysics, "ctrl"): jumping, falling and
+// landing. The height comes from the state's eGravity, stepped by the mode
+// (fatal "no gravity. Referenced from eJumpPhysics in actor : '%s'" through
+// E_FATAL), or, with the gravity off, from the root motion's z; the horizontal
+// motion is an inertial velocity steered by the stick (inertia a frame at full
+// stick, capped at setMaxVelocity) and damped when it is released (by
+// exp(-velocityDumping h) below a 0.3 stick); a flight carries the hero along a
+// parabola onto a navigation point (leaving upward at 400 per unit of its time,
+// "naviReached" once a flight). The collision response snaps the landing,
+// reports the height over the ground, finds ledges, climbable walls and
+// precipices (the latter through the state's eExtraAlbox) and plays a landing
+// effect. The other airborne modes derive from it. Main thread only.
 //
-// eJumpPhysics, the airborne mode ("ctrl"): the state's eGravity (fatal "no
-// gravity. Referenced from eJumpPhysics in actor : '%s'" through E_FATAL)
-// stepped by the mode, or with the gravity off the root motion's z; the
-// inertial horizontal velocity (inertia a frame at full stick, capped at
-// setMaxVelocity, damped by exp(-velocityDumping h) below a 0.3 stick); the
-// rate 2 - s while scaling, with the state time held between scaleTime/2 and
-// scaleTime (so it never reaches 0) and h = dt / rate; the flight onto a
-// navigation point (a parabola leaving upward at 400 per unit of its time,
-// "naviReached" once a flight); carrier momentum added to the returned
-// displacement; a ring of ten vertical speeds (kept through a scene frame of no
-// time); a step of 0 or less moves nothing. "acquireNavi" only warns until the
-// carriers' listener brings the point. An arc entered resumes a gravity a
-// refused step paused. eEdgeHang is the seam to the ledge-hanging mode: its
-// hang placement and edge path test, found among the hero's gadgets when the
-// jump begins; without one a ledge is recorded in the history
-// (eHistory::setEdge) and never flagged.
+// The rate is 2 - s while scaling, with the state time held between scaleTime/2
+// and scaleTime (so it never reaches 0) and h = dt / rate; carrier momentum is
+// added to the returned displacement; a ring of ten vertical speeds is kept
+// (also through a scene frame of no time); a step of 0 or less moves nothing.
+// "acquireNavi" only warns until the carriers' listener brings the point. An
+// arc entered resumes a gravity a refused step paused. eEdgeHang is the seam to
+// the ledge-hanging mode: its hang placement and edge path test, found among
+// the hero's gadgets when the jump begins; without one a ledge is recorded in
+// the history (eHistory::setEdge) and never flagged.
 //
 // game/hero/JumpResponse: the jump family's response: the vertical trace where
 // the frame ends (a fall traced from its starting height, so a fall faster than

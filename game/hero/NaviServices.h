@@ -1,9 +1,8 @@
 #pragma once
-// What the walking mode reads of the hero's navigation order. Gameplay's
-// order gadget implements the interface and installs theHeroNaviHooks when it
-// registers; until then a hero has no order and walks only by the stick.
-//
-// The navigation seam (docs/ARCHITECTURE.md, Seams).
+// The navigation seam (docs/ARCHITECTURE.md, Seams): what the walking mode
+// reads of the hero's navigation order. Gameplay's order gadget implements the
+// interface and installs theHeroNaviHooks when it registers; until then a hero
+// has no order and walks only by the stick.
 class Actor;
 class eTransform;
 

@@ -1,19 +1,15 @@
 #pragma once
-// The hero's side of riding a carrier: while linked, the hero sits on one of
-// the carrier's bones (optionally blending onto it over 15 frames), its
-// history follows, and it plays the animation its carrier hands it. The
-// carrier's gadget links and unlinks it and gives it a navigation point to
-// jump to; the hero's script hears all this as events. Main thread only.
-//
-// eParentListener, the hero's side of riding a carrier: link (the blend starts
-// one frame ahead: the hero's position plus the history's velocity times the
-// step), unlink, the navigation jump it hands to the jump mode ("acquireNavi"
-// reads _naviPoint and _naviNode), and the linked frame: the handed track, the
-// hero on the bone (eased over 15 frames when blending), the history following,
-// and the pickup queries (eTovikIA, actors only, blind to the carrier; one per
-// 10 units of the way, 1 to 5). Carrier and bone are held weakly.
-// "enableSteering"/"disableSteering" are noted and left unhandled for the pad
-// gadget.
+// The hero's side of riding a carrier (eParentListener): while linked, the hero
+// sits on one of the carrier's bones, its history follows, and it plays the
+// track its carrier hands it. The carrier's gadget links it (optionally
+// blending onto the bone, eased over 15 frames; the blend starts one frame
+// ahead: the hero's position plus the history's velocity times the step) and
+// unlinks it, and gives it a navigation point to jump to, which it hands to the
+// jump mode ("acquireNavi" reads _naviPoint and _naviNode); the hero's script
+// hears all this as events. The linked frame also runs the pickup queries
+// (eTovikIA, actors only, blind to the carrier; one per 10 units of the way, 1
+// to 5). Carrier and bone are held weakly. "enableSteering"/"disableSteering"
+// are noted and left unhandled for the pad gadget. Main thread only.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

@@ -1,21 +1,18 @@
 #pragma once
 // The movement modes of the hero. Every mode is a gadget on the hero actor
-// derived from ePhysics; the mode of the active state runs the frame: carrier
-// riding, the turn toward the stick and the animation's root motion
-// (computeMotion), the hull query with its collision response in sub-steps,
-// then the transform written back and the history's events. All modes of a
-// hero share its eHistory, its ePadGadget and one hull node; what carries
-// over between modes lives there and in the actor. Main thread only.
+// derived from eBasePhysics and ePhysics (both abstract; ePhysics holds the
+// dispatcher); the mode of the active state runs the frame. All modes of a hero
+// share its eHistory, its ePadGadget and one hull node, the eHShape attach
+// builds; what carries over between modes lives there and in the actor. Main
+// thread only.
 //
-// eBasePhysics (abstract) and ePhysics (abstract, its dispatcher), the bases of
-// every movement mode. Attach finds the history and the pad gadget in the state
-// chain (fatal "Need ALBox in actor...", "Need eHistory...", "Need
-// ePadGadget..."; the eGiraffeNeck is optional), clears NF_CTRL_APPLIED (the
-// frame applies the root motion, read as the change the pivot would have
-// applied), builds the one eHShape all modes share and binds the mode's
-// eTovikIA. The frame (update, in every scene sub-step, with the player's
-// _lastStep as _deltaTime): teleport ('1'), root motion, position display
-// ('X'), trackStandOn (carrier position and yaw only,
+// Attach finds the history and the pad gadget in the state chain (fatal
+// "Need ALBox in actor...", "Need eHistory...", "Need ePadGadget..."; the
+// eGiraffeNeck is optional), clears NF_CTRL_APPLIED (the frame applies the root
+// motion, read as the change the pivot would have applied), builds that eHShape
+// and binds the mode's eTovikIA. The frame (update, in every scene sub-step,
+// with the player's _lastStep as _deltaTime): teleport ('1'), root motion,
+// position display ('X'), trackStandOn (carrier position and yaw only,
 // "tovik_stepped_out"/"tovik_stepped_onto" one frame late, 'L' log), the
 // animation rate, computeMotion (70 % of the turn to the stick heading a frame,
 // then the root motion; a step of 0 or less moves nothing and keeps the

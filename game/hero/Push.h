@@ -1,40 +1,31 @@
 #pragma once
-// Pushing crates and the like. The object carries an ePushableObject: while
-// the hero (an actor named "Hero", or the game's hero the game services
-// report) touches it, it checks every frame that the hero
-// stands squarely before one of its faces (two rays from the hero's
-// shoulders meet the same face) and that the place just ahead is free, then
-// hands itself to the hero's push mode and sends the hero "push_me"; the
-// hero's script answers by entering its push state and sending "link". The
-// push mode, ePushPhysics, is the walking mode with the hero's facing held
-// to the face: the animation moves the hero, the object follows rigidly at
-// an offset that grows to "ctrl.offset" in front of the hero, and the push
-// ends ("unlink" to the object, "pushableObjectDetached" to the hero) when
-// the stick stops pushing forward or the object is blocked. Both sides hold
-// each other weakly: either actor may go while the other lives. Main thread
-// only.
+// Pushing crates and the like. The object carries an ePushableObject (state
+// values "cylinder.r"/"cylinder.h", events "startPush"/"endPush"), which asks
+// for its own ENTRY box at begin and takes "touch" only from an actor named
+// "Hero" or from the game's hero (theGameFlowHooks.getHero, whatever its name).
+// Each frame while the hero touches it and it is not pushed, it checks that the
+// hero stands squarely before one of its faces (two rays from the hero's
+// shoulders meet the object twice: checkFaceAlignment with ePushObjectChecker,
+// the second time along the facing of the face the right ray met) and that the
+// place 10 ahead is free (isBlockedAt: an ePushableIsectAction cylinder over
+// the object's box that skips the hero and the object); then it hands itself,
+// the facing and the offset to the hero's push mode (found when first needed)
+// and sends the hero "push_me". The hero's script answers by entering its push
+// state and sending "link".
 //
-// Pushing objects. ePushableObject (on the object; state values
-// "cylinder.r"/"cylinder.h", events "startPush"/"endPush") asks for its own
-// ENTRY box at begin, takes "touch" only from an actor named "Hero" or from the
-// game's hero (theGameFlowHooks.getHero, whatever its name) (weakly held, as is
-// the hero's push mode, found when first needed) and, each frame while touched
-// and not pushing, grants the push when the place 10 ahead is free
-// (isBlockedAt: an ePushableIsectAction cylinder over the object's box that
-// skips the hero and the object) and two rays from the hero's shoulders meet
-// the object twice (checkFaceAlignment with ePushObjectChecker, the second time
-// along the facing of the face the right ray met): the push mode gets the
-// object, the facing and the offset, the hero "push_me". ePushPhysics (an
-// eWalkingPhysics; "ctrl.offset", "link", "detachFromObject", event
-// "pushableObjectDetached") holds the object through its actor (ePowerUpLink):
-// the animation's step along the facing, the object placed rigidly at the
-// grant's offset plus one growing to "ctrl.offset" in 10 frames; the stick
-// below 0.1 or 90 degrees or more off, or the object blocked ahead while free
-// where it stands, ends the push in the frame ("unlink" to the object, then the
-// event); an object that went ends it too; a step of 0 or less moves nothing.
-// Its response: up to five sub-steps of at most 10 of the hull query that
-// ignores the object, push-out, ground snap. isStickForward answers the
-// manager's "pushDirection" (threshold 0.9).
+// The push mode, ePushPhysics, is the walking mode (an eWalkingPhysics;
+// "ctrl.offset", "link", "detachFromObject") with the hero's facing held to the
+// face: the animation's step along the facing moves the hero, and the object
+// follows rigidly in front of it at the grant's offset plus one growing to
+// "ctrl.offset" in 10 frames. The push ends in the frame ("unlink" to the
+// object, then the event "pushableObjectDetached" to the hero) when the stick
+// stops pushing forward (below 0.1, or 90 degrees or more off) or the object is
+// blocked ahead while free where it stands; an object that went ends it too. A
+// step of 0 or less moves nothing. Both sides hold each other weakly (the push
+// mode holds the object through its actor, an ePowerUpLink): either actor may
+// go while the other lives. Its response: up to five sub-steps of at most 10 of
+// the hull query that ignores the object, push-out, ground snap. isStickForward
+// answers the manager's "pushDirection" (threshold 0.9). Main thread only.
 #include <cstdint>
 
 #include "collision/Tracer.h"

@@ -1,14 +1,11 @@
 #pragma once
-// Free flight for debugging: moves its actor straight by the pad, the left
-// stick across the ground and the right stick's vertical axis up and down,
-// with messages that turn it about its own axes. No collision stops it.
-// Main thread only.
-//
-// SimpleWalk, free flight by the pad (left stick in x and y, the right stick's
-// vertical axis in z) with turns about the actor's own axes ("xRot" ...
-// "setZero"); fatal "no pad", "no albox", and "no valid nodes..." each frame
-// without the actor's "CCylinder01" and the scene's "+Msh01" (the collision
-// query between them, whose result nothing read, is left out).
+// Free flight for debugging (SimpleWalk): moves its actor straight by the pad,
+// the left stick across the ground (x and y) and the right stick's vertical
+// axis up and down (z), with messages that turn it about its own axes ("xRot"
+// ... "setZero"). No collision stops it: the collision query between the
+// actor's "CCylinder01" and the scene's "+Msh01", whose result nothing read, is
+// left out. Fatal "no pad", "no albox", and "no valid nodes..." each frame
+// without those two nodes. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

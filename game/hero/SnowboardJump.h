@@ -1,20 +1,15 @@
 #pragma once
-// The snowboard in the air: the hero's jump with a height scaled by how
-// long the rider crouched, a straight flight onto the "+navi" point a
-// trigger zone set, the camera-relative pull, the direction spline's
-// one-way clamp, and its own landing: anything but a ramp touched in the
-// air throws the board back, ramps are found by a box under the board, and
-// snow counts as landed only when it lies within 20 of the board's bottom
-// along its up axis. The board state is the actor's eSnowboardOrientation.
-// Main thread only.
-//
-// eSnowboardJumpPhysics (an eJumpPhysics): the straight flight to the
-// orientation's navi point, the camera pull, the jump scale with the gravity
-// off, the direction spline's one-way clamp; any contact but only SWAMP_RAMP in
-// the air prints four console lines, halves and reverses the velocity and ends
-// the frame's sub-steps; falling, a ramp box (eSwampBoxIsectAction, SWAMP_RAMP
-// meshes only) 20 below the board, else the board's probe, landed within 20
-// along its up axis.
+// The snowboard in the air (eSnowboardJumpPhysics, an eJumpPhysics): the hero's
+// jump with a height scaled by how long the rider crouched (the jump scale,
+// with the gravity off), a straight flight onto the "+navi" point a trigger
+// zone set (the orientation's navi point), the camera-relative pull, the
+// direction spline's one-way clamp, and its own landing. Any contact but only
+// SWAMP_RAMP in the air throws the board back: it prints four console lines,
+// halves and reverses the velocity and ends the frame's sub-steps. Falling,
+// ramps are found by a box under the board (eSwampBoxIsectAction, SWAMP_RAMP
+// meshes only, 20 below the board), else by the board's probe, and snow counts
+// as landed only when it lies within 20 of the board's bottom along its up
+// axis. The board state is the actor's eSnowboardOrientation. Main thread only.
 #include <cstdint>
 
 #include "collision/VolumeQueries.h"

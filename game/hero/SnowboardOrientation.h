@@ -1,27 +1,26 @@
 #pragma once
 // The board state that outlives the snowboard modes' switches: one gadget of
-// the hero actor keeps the board's heading and its tilt to the ground, the
-// rider's lean (a rotation controller on the hero's "+zib" node), a downward
-// ground probe, the crouch timer that scales jumps, the navigation point of
-// a scripted jump, the camera-relative steering switch, an optional direction
-// spline, and drives the snow trail and the spray through the effects seam.
-// The modes find it at begin and call its operations every frame. Main
-// thread only.
+// the hero actor, eSnowboardOrientation, keeps the board's heading and its tilt
+// to the ground, the rider's lean (a rotation controller on the hero's "+zib"
+// node), a downward ground probe, the crouch timer that scales jumps, the
+// navigation point of a scripted jump, the camera-relative steering switch, an
+// optional direction spline, and drives the snow trail and the spray through
+// the effects seam. The modes find it at begin and call its operations every
+// frame. Main thread only.
 //
-// eSnowboardOrientation (a plain Gadget and eCommitable, registered under
-// eBasePhysics as the class table says: nothing searches gadgets by that
-// class), the board state the snowboard modes share: heading (at most 5 degrees
-// a call, the short way; a horizontal speed up to 0.001 keeps it) times the
-// tilt refined toward the ground normal; the rider's lean on "+zib"
-// (attachExtraRotCtrl when the node has a controller, else an eSRPCombineCtrl
-// holding an eExactRotCtrl); the downward probe (eSwampTracer: the hit nearest
-// the start, HURT_OBJECT and KILL_WATER meshes skipped); crouch time and jump
-// scale; the "+navi" point beside the sending zone (missing: a Gadget::warning,
-// the status stays false); the direction spline (a weak link;
+// It is a plain Gadget and eCommitable, registered under eBasePhysics as the
+// class table says (nothing searches gadgets by that class). Its parts: the
+// heading (at most 5 degrees a call, the short way; a horizontal speed up to
+// 0.001 keeps it) times the tilt refined toward the ground normal; the rider's
+// lean on "+zib" (attachExtraRotCtrl when the node has a controller, else an
+// eSRPCombineCtrl holding an eExactRotCtrl); the downward probe (eSwampTracer:
+// the hit nearest the start, HURT_OBJECT and KILL_WATER meshes skipped); crouch
+// time and jump scale; the "+navi" point beside the sending zone (missing: a
+// Gadget::warning, the status stays false); the direction spline (a weak link;
 // projectOntoSpline, the parameter committed at checkpoints); the trail and
-// spray through the effects seam (the actor's eMarks gadget and first
-// eParticleEmiter, found only once those classes exist). Restart re-seats the
-// board on the ground below the hero's start transform.
+// spray (the actor's eMarks gadget and first eParticleEmiter, found only once
+// those classes exist). Restart re-seats the board on the ground below the
+// hero's start transform.
 #include <cstdint>
 
 #include "collision/Tracer.h"

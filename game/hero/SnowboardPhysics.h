@@ -1,24 +1,22 @@
 #pragma once
-// The hero riding the snowboard down snow slopes. Gravity acts only along
-// the slope of the snow under the board, the stick pushes the board
-// sideways (carving, built up while held to one side), pulled back it
-// brakes and pushed forward it raises the speed limit, speed strips
-// (SWAMP_WALL) boost the limit, walls deflect the board along them, and the
-// board's orientation and the rider's lean come from the actor's
-// eSnowboardOrientation, whose downward probe is the only ground: the hull
-// never touches snow. Main thread only.
+// The hero riding the snowboard down snow slopes (eSnowboardPhysics, an
+// ePhysics mode registered under eBasePhysics). Gravity acts only along the
+// slope of the snow under the board, the stick pushes the board sideways
+// (carving, built up while held to one side), pulled back it brakes and pushed
+// forward it raises the speed limit, speed strips (SWAMP_WALL) boost the limit,
+// walls deflect the board along them, and the board's orientation and the
+// rider's lean come from the actor's eSnowboardOrientation, whose downward
+// probe is the only ground: the hull never touches snow. Main thread only.
 //
-// eSnowboardPhysics (an ePhysics mode registered under eBasePhysics; fatal
-// without the orientation gadget): gravity only along the slope of the probe's
-// snow, the stick's side push built up over "leftStickMaxTime", the limit
-// pulled toward the stick or boosted by 20 a frame on SWAMP_WALL and falling
-// back over "maxSpeedTime", drag r squared (none below 5 % of the limit;
-// carving adds 2 |push| / limit on either side), camera-relative steering
-// toward the observer, walls deflecting the board along them with "wallHitLeft"
-// / "wallHitRight" (a standing board deflects nothing); the hero query leaves
-// snow out, the ground is the probe's hit within 40 below (any depth for
-// SWAMP_RAMP). The rider's lean is process-wide (eSnowboardPhysics::lean,
-// resetLean for fixtures).
+// It is fatal without the orientation gadget. The side push builds up over
+// "leftStickMaxTime"; the limit is pulled toward the stick, or boosted by 20 a
+// frame on SWAMP_WALL, and falls back over "maxSpeedTime"; there is drag r
+// squared (none below 5 % of the limit; carving adds 2 |push| / limit on either
+// side) and camera-relative steering toward the observer; a wall deflection
+// raises "wallHitLeft" / "wallHitRight" (a standing board deflects nothing);
+// the hero query leaves snow out, and the ground is the probe's hit within 40
+// below (any depth for SWAMP_RAMP). The rider's lean is process-wide
+// (eSnowboardPhysics::lean, resetLean for fixtures).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

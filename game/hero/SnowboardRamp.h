@@ -1,16 +1,13 @@
 #pragma once
-// The snowboard on a ramp or rail: "getSpline" binds the guide spline under
-// the ramp mesh the board stands on, and the board slides along it at its
-// top speed, beside it by a side offset that first fades from where the
-// board came on (the entry blend, during which the ground counts as ramp)
-// and then follows the stick within a limit. Near the spline's end the
-// board leaves on its last velocity. Main thread only.
-//
-// eSnowboardRampPhysics (under eSnowboardPhysics): "getSpline" binds the first
-// spline below the ramp mesh's "+" name (fatal otherwise) and "#" groups (none
-// above: a Gadget::warning), the board slides at "maxVelocity" with a side
-// offset fading over "maxOffsetDumpTime" then steered within "maxPathOffset";
-// at 0.99 it leaves on its velocity; a step of no time moves nothing.
+// The snowboard on a ramp or rail (eSnowboardRampPhysics, under
+// eSnowboardPhysics): "getSpline" binds the guide spline under the ramp mesh
+// the board stands on, the first spline below the mesh's "+" name (fatal
+// otherwise) and "#" groups (none above: a Gadget::warning). The board slides
+// along it at its top speed "maxVelocity", beside it by a side offset that
+// first fades over "maxOffsetDumpTime" from where the board came on (the entry
+// blend, during which the ground counts as ramp) and then follows the stick
+// within "maxPathOffset". Near the spline's end (at 0.99) the board leaves on
+// its last velocity. A step of no time moves nothing. Main thread only.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

@@ -9,23 +9,21 @@
 // mode moves the hero; "startFlyDown" gives it the pad's gravity. Main
 // thread only.
 //
-// eSpringTrunk2, the pad (parameters from the state's "<gadget
-// name>.<parameter>" values; "touch" and "tovik_stepped_onto" send
-// "on_spring_trunk_2" to the other node, which the power-up manager keeps, and
-// "tovikOnMe" to the pad's actor when that node is the hero; never answered),
-// and eSpringPhysics2, a jump mode: "startFlyUp" launches with the manager's
-// pad (none: a warning, no launch; initial + end velocity <= 0: gadget error),
-// the point advances along the start-destination line at a speed falling
-// linearly over 2L / (vi + ve) and the hero follows two eased lines (start and
-// pad to the destination) blended by the same ease; past the length (or L <
-// 0.001) it stands on the destination with the end speed along the pad's
-// direction, "reachedEnd" each frame until "startFlyDown" starts the jump
-// gravity from the pad. During the flight the hull query only reports touches.
-// The align bone ("ctrl.alignBoneName", default "root-move"; its
-// eSRPCombineCtrl under the bone's eMultiCtrl, also inside an
-// eExtraRotMultiCtrl) gets an eExactRotCtrl rotation along the flight until
-// "endAligning" or restart. The flight's pad is an ePowerUpLink: a pad whose
-// actor goes ends the flight into the jump.
+// The pad takes its parameters from the state's "<gadget name>.<parameter>"
+// values; "touch" and "tovik_stepped_onto" send "on_spring_trunk_2" to the
+// other node and "tovikOnMe" to the pad's actor when that node is the hero
+// (never answered). The spring mode is a jump mode: "startFlyUp" without a kept
+// pad is a warning and no launch, and initial + end velocity <= 0 is the gadget
+// error; the point advances along the start-destination line over 2L / (vi +
+// ve) and the hero follows two eased lines (start and pad to the destination)
+// blended by the same ease; past the length (or L < 0.001) it stands on the
+// destination with the end speed along the pad's direction, "reachedEnd" each
+// frame until "startFlyDown" starts the jump gravity from the pad. During the
+// flight the hull query only reports touches. The align bone
+// ("ctrl.alignBoneName", default "root-move"; its eSRPCombineCtrl under the
+// bone's eMultiCtrl, also inside an eExtraRotMultiCtrl) gets an eExactRotCtrl
+// rotation along the flight until "endAligning" or restart. The flight's pad is
+// an ePowerUpLink: a pad whose actor goes ends the flight into the jump.
 #include <cstdint>
 
 #include "anim/Ctrl.h"

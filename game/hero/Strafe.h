@@ -1,16 +1,13 @@
 #pragma once
 // Strafing: the hero keeps one facing (or turns toward a centre object at a
-// limited rate) while the stick moves it forward, back and sideways
-// relative to that facing. eStrafeTarget, a gadget of the hero actor, holds
-// the facing and the centre that the egg thrower names with "strafe_center";
-// eStrafePhysics is the walking-like mode and eStrafeJumpPhysics the jump
-// that keeps the strafe facing. Main thread only.
-//
-// eStrafeTarget (the facing: initial while "constrain", else turned toward the
-// "strafe_center" target by "actorYawStep" x dt at most), eStrafePhysics (flags
+// limited rate) while the stick moves it forward, back and sideways relative to
+// that facing. eStrafeTarget, a gadget of the hero actor, holds the facing and
+// the centre that the egg thrower names with "strafe_center": the initial
+// facing while "constrain", else turned toward the "strafe_center" target by
+// "actorYawStep" x dt at most. eStrafePhysics is the walking-like mode (flags
 // and drift from the stick, root motion or "velocity" capped on diagonals) and
-// eStrafeJumpPhysics; without a target, a Gadget::warning and the saved
-// rotation.
+// eStrafeJumpPhysics the jump that keeps the strafe facing; without a target, a
+// Gadget::warning and the saved rotation. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

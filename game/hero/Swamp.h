@@ -1,27 +1,24 @@
 #pragma once
-// The hero sliding through a swamp channel: a trough whose floor is
-// SWAMP_FLOOR and whose sides are other surfaces. The hero never stops: a
-// steering force along its heading, a push along its motion and the
-// trough's slope pulling it back toward the floor; its speed grows on level
-// and downhill ground and drops while it climbs a side, and a climb is bent
-// back along the channel more every frame. The stick steers only once the
-// state's delay ("ctrl.noSteeringTime") has run out, which the script hears
-// as "steeringOK". The parameters are the active state's string values,
-// read at every state entry. Main thread only.
+// The hero sliding through a swamp channel: a trough whose floor is SWAMP_FLOOR
+// and whose sides are other surfaces. The hero never stops: a steering force
+// along its heading, a push along its motion and the trough's slope pulling it
+// back toward the floor; The stick steers only once the state's delay
+// ("ctrl.noSteeringTime") has run out, which the script hears as "steeringOK".
+// The parameters are the active state's string values, read at every state
+// entry. Main thread only.
 //
-// eSwampRidePhysics, the swamp ride (an ePhysics mode with its own hull, radius
-// 50, when the actor has none; state values "ctrl.turningInertia" ...
-// "ctrl.noSteeringTime", read at state entry; status and event "steeringOK"
-// once the delay, counted on the raw step, has run out). The motion: steering
-// and forward forces, the ground query at the start (floor mode on SWAMP_FLOOR,
-// else wall mode), the smoothed slope normal (straight up on ground at least
-// 0.9 upright), the speed limit (+2 / n.z on level or downhill ground, -1 / n.z
-// climbing a side in wall mode, held to "ctrl.minimumV".."ctrl.maximumV" at
-// once), the climb bent back along the channel by 0.01 a frame, the yaw along
-// the velocity tilted with the ground, a tenth of the way a frame; the step
-// held to 0..3 and a step of 0 or less moves nothing. Its response: up to six
-// sub-steps of at most 5, each set on the ground the probe met below it, then
-// pushed out.
+// eSwampRidePhysics is an ePhysics mode with its own hull, radius 50, when the
+// actor has none; its state values run "ctrl.turningInertia" ...
+// "ctrl.noSteeringTime"; "steeringOK" is both status and event, and the delay
+// is counted on the raw step. The motion: steering and forward forces, the
+// ground query at the start (floor mode on SWAMP_FLOOR, else wall mode), the
+// smoothed slope normal (straight up on ground at least 0.9 upright), the speed
+// limit (+2 / n.z on level or downhill ground, -1 / n.z climbing a side in wall
+// mode, held to "ctrl.minimumV".."ctrl.maximumV" at once), the climb bent back
+// along the channel by 0.01 a frame, the yaw along the velocity tilted with the
+// ground, a tenth of the way a frame; the step held to 0..3 and a step of 0 or
+// less moves nothing. Its response: up to six sub-steps of at most 5, each set
+// on the ground the probe met below it, then pushed out.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -4,35 +4,34 @@
 // animation rate matched to the chosen speed; the alternative stick response
 // with its own speeds and the turn-around mode; walking or running to a
 // navigation target; speed from button pressure. eSpeedUpPhysics is the
-// speed-up power's variant that faces the stick at once. Both keep the frame
-// and the collision response of ePhysics. Main thread only.
+// speed-up power's variant. Both keep the frame and the collision response of
+// ePhysics. Main thread only.
 //
-// eWalkingPhysics, the ground mode ("ctrl" properties, MOTION_SLOW/MOTION_FAST;
-// computeMotion only, the frame and response of ePhysics). The standard
-// response: pressure drain, navigation to the eGotoNavi target (slerp 0.4 a
-// frame toward it; beyond 450 or with "run" S = 1, else S = clamp(sqrt(d/450),
-// 0.4, 1); within 10 dt notifyReached once and no motion), the speed ramp (from
-// the dead zone to S by toFullSpeedTime dt / rate) or the pressure, the motion
-// state (S <= 0.2 stand, <= 0.65 very slow, else fast: "motionSlow" is never
-// produced) with the rate matching, the displacement from root motion,
-// moveInStandby or the fixed velocity (useDummy false), scaled by the slope
-// timer and |ground normal z|, along the pad's target rotation; _prevVelocity
-// keeps its value in a scene frame of no time. The alternative response
-// (trialResponse, no target): its own five-sample stick filter (a reversal
-// clears the older samples, which would otherwise cancel the new direction a
-// frame later and leave no heading), slow and fast speed ranges with
-// hysteresis, and the turn-around mode (the model faces the stick at once,
-// travel turns at up to 25 degrees a frame, speed eased); it counts the scene's
-// frame time, since the ease it sets as the animation rate scales the actor's
-// own step. Yaws are the angle of the rotation about +z, the heading of the
-// back (0, 1, 0). A step of 0 or less moves nothing and keeps the velocity. A
-// stick turned by the pad's staticDeltaAngle or more from the hero's heading
-// turns the standard response's hero 70 % of the rest of the way a frame (as
-// ePhysics) until within a degree, in place of the pad's target rotation, whose
-// accelerating turn would walk it on the old way for some 40 frames.
-// eSpeedUpPhysics faces the stick heading at once (not the pad's tracked
-// rotation) and moves by the root motion, a fifth of it while pushed back by a
-// wall.
+// eWalkingPhysics reads the "ctrl" properties (MOTION_SLOW/MOTION_FAST) and
+// overrides computeMotion only. The standard response: pressure drain,
+// navigation to the eGotoNavi target (slerp 0.4 a frame toward it; beyond 450
+// or with "run" S = 1, else S = clamp(sqrt(d/450), 0.4, 1); within 10 dt
+// notifyReached once and no motion), the speed ramp (from the dead zone to S by
+// toFullSpeedTime dt / rate) or the pressure, the motion state (S <= 0.2 stand,
+// <= 0.65 very slow, else fast: "motionSlow" is never produced) with the rate
+// matching, the displacement from root motion, moveInStandby or the fixed
+// velocity (useDummy false), scaled by the slope timer and |ground normal z|,
+// along the pad's target rotation; _prevVelocity keeps its value in a scene
+// frame of no time. The alternative response (trialResponse, no target): its
+// own five-sample stick filter (a reversal clears the older samples, which
+// would otherwise cancel the new direction a frame later and leave no heading),
+// slow and fast speed ranges with hysteresis, and the turn-around mode (the
+// model faces the stick at once, travel turns at up to 25 degrees a frame,
+// speed eased); it counts the scene's frame time, since the ease it sets as the
+// animation rate scales the actor's own step. Yaws are the angle of the
+// rotation about +z, the heading of the back (0, 1, 0). A step of 0 or less
+// moves nothing and keeps the velocity. A stick turned by the pad's
+// staticDeltaAngle or more from the hero's heading turns the standard
+// response's hero 70 % of the rest of the way a frame (as ePhysics) until
+// within a degree, in place of the pad's target rotation, whose accelerating
+// turn would walk it on the old way for some 40 frames. eSpeedUpPhysics faces
+// the stick heading at once (not the pad's tracked rotation) and moves by the
+// root motion, a fifth of it while pushed back by a wall.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,41 +1,37 @@
 #pragma once
-// The hero swimming: a movement mode in three dimensions. How long the
-// stick has been held turns the hero (yaw and pitch), a pressure that the
-// script raises with strokes sets the speed, and the travel direction is a
-// direction node inside the model, so the swim animation steers the motion.
-// A body bone leans with the stick. One sphere keeps the hero out of the
-// level; a contact turns it away from the wall. Optional limit surfaces
-// above and below (found by material) damp upward motion and the pitch near
-// them. Variants: spline mode (along a guide spline; the stick picks the
-// direction of travel), strafe mode (the stick moves the hero in a plane
-// without turning it) and continuous swimming, where a path spline draws
-// the hero along. A second swim gadget can take over the orientation.
+// The hero swimming: a movement mode in three dimensions. How long the stick
+// has been held turns the hero (yaw and pitch), a pressure that the script
+// raises with strokes sets the speed, and the travel direction is a direction
+// node inside the model, so the swim animation steers the motion. A body bone
+// leans with the stick. One sphere keeps the hero out of the level; a contact
+// turns it away from the wall. Optional limit surfaces above and below (found
+// by material) damp upward motion and the pitch near them. Variants: spline
+// mode (along a guide spline; the stick picks the direction of travel), strafe
+// mode (the stick moves the hero in a plane without turning it) and continuous
+// swimming, where a path spline draws the hero along. Main thread only.
 //
-// Cost per frame: up to five sphere queries over the hero box's overlap
-// list and one vertical trace (over the two limit meshes only, when they
-// are named). Main thread only.
+// eWaterPhysics is an ePhysics mode (fatal "no bone : '%s'", "node : '%s' is
+// not a transform.", "_splineMode is turned on. No spline named '%s' found in
+// scene. ", "none or both of limit planes must be initialized."): signed
+// stick-hold times (dead band 0.2) turn _actorYaw/_actorPitch (degrees; pitch
+// clamped, then wrapped to 0..360, the contact turn added after), the rotation
+// is pitch about x times yaw about z; the speed is the cruise speed times the
+// pressure, along the direction node's forward (inertia long); the body bone is
+// "yawName", leaning through attachExtraRotCtrl. Spline mode walks the guide
+// spline with advanceByDistance and wraps its parameter at both ends; strafe
+// mode moves in a plane from the hold times and drifts on after it; continuous
+// swimming adds a pull along a path spline beside the sender. A step of 0 moves
+// nothing. "get_Dynamics"/"set_prevParentDynamics" hand the orientation over to
+// the next motion step of another swim gadget; serializeOrientation writes
+// pitch, yaw as raw floats.
 //
-// eWaterPhysics, swimming (an ePhysics mode; fatal "no bone : '%s'", "node :
-// '%s' is not a transform.", "_splineMode is turned on. No spline named '%s'
-// found in scene. ", "none or both of limit planes must be initialized."):
-// signed stick-hold times (dead band 0.2) turn _actorYaw/_actorPitch (degrees;
-// pitch clamped, then wrapped to 0..360, the contact turn added after), the
-// rotation is pitch about x times yaw about z; the speed is the cruise speed
-// times the pressure, along the direction node's forward (inertia long); the
-// bone ("yawName") leans through attachExtraRotCtrl. Spline mode walks the
-// guide spline with advanceByDistance and wraps its parameter at both ends;
-// strafe mode moves in a plane from the hold times and drifts on after it;
-// continuous swimming adds a pull along a path spline beside the sender. A step
-// of 0 moves nothing. "get_Dynamics"/"set_prevParentDynamics" hand the
-// orientation over to the next motion step of another swim gadget;
-// serializeOrientation writes pitch, yaw as raw floats.
-//
-// game/hero/WaterResponse: up to five sub-steps of an eSphereResponseIA
-// ("radius", KILL_WATER and "skipMaterial" left out), contact bits 1/2 (push
-// along the hero's -x or not), 4/8 (up or not), 16 (head-on), then an
-// eVerticalTrace 1000 up and down (over the two named limit meshes only, else
-// the box's colliders) for the limit surfaces of "waterLimitMtlType". The hull
-// node is still built, as for the boat.
+// Cost per frame (game/hero/WaterResponse): up to five sub-steps of an
+// eSphereResponseIA over the hero box's overlap list ("radius", KILL_WATER and
+// "skipMaterial" left out), contact bits 1/2 (push along the hero's -x or not),
+// 4/8 (up or not), 16 (head-on), then one eVerticalTrace 1000 up and down (over
+// the two named limit meshes only, else the box's colliders) for the limit
+// surfaces of "waterLimitMtlType". The hull node is still built, as for the
+// boat.
 #include <cstdint>
 
 #include "collision/SphereResponse.h"

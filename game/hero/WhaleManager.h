@@ -1,17 +1,13 @@
 #pragma once
-// The motor boat's companion gadget on the hero actor: it leans a bone of
-// the boat model with the stick, holds the boat's collision radius, its two
-// splash emitters and its propeller, and remembers the ramp being jumped.
-// The boat's movement mode (eWhalePhysics) reads and drives it every frame.
-// Main thread only.
-//
-// eWhaleManager, the boat's companion (fatal "'eWhaleManager' needs
-// ePadGadget!", "no bone : '%s'"): the bone lean through attachExtraRotCtrl,
-// the collision radius, the ramp being jumped, the propeller (setRate 5 x
-// throttle) and the two splash emitters, which it drives through the effects
-// seam (taken only of particleEmitterClass(): eParticleEmiter once registered,
-// a plain group until then). Restart puts the boat at the hero's initial
-// transform (world included).
+// The motor boat's companion gadget on the hero actor (eWhaleManager; fatal
+// "'eWhaleManager' needs ePadGadget!", "no bone : '%s'"): it leans a bone of
+// the boat model with the stick through attachExtraRotCtrl, holds the boat's
+// collision radius, its two splash emitters and its propeller (setRate 5 x
+// throttle), and remembers the ramp being jumped. It drives the emitters
+// through the effects seam (taken only of particleEmitterClass():
+// eParticleEmiter once registered, a plain group until then). The boat's
+// movement mode (eWhalePhysics) reads and drives it every frame. Restart puts
+// the boat at the hero's initial transform (world included). Main thread only.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"

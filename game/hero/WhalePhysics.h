@@ -1,28 +1,26 @@
 #pragma once
-// The motor boat: the hero's movement mode in the boat levels. The stick
-// turns the boat model at once while the direction of travel follows at a
-// limited rate, so the boat slides through turns; a throttle (the script's
-// pressure, or full) sets a cruise speed between a minimum and a maximum,
-// so the boat never stops. The actor's gravity drops it after ramps. A
-// sphere ahead of the prow (around the hull when not moving forward) keeps
-// it off walls, side contacts become script events, and ramps marked in the
-// level switch their own collision off while jumped. An engine sound follows
-// the speed and a splash plays on landing. The companion eWhaleManager on
-// the same actor holds the radius, the emitters and the ramp being jumped.
-// Main thread only.
+// The motor boat: the hero's movement mode in the boat levels. The stick turns
+// the boat model at once while the direction of travel follows at a limited
+// rate, so the boat slides through turns; a throttle (the script's pressure, or
+// full) sets a cruise speed between minSpeed and maxSpeed, so the boat never
+// stops. The actor's gravity drops it after ramps. A sphere ahead of the prow
+// (around the hull when not moving forward) keeps it off walls, side contacts
+// become script events, and ramps marked in the level switch their own
+// collision off while jumped. An engine sound follows the speed and a splash
+// plays on landing. The companion eWhaleManager on the same actor holds the
+// radius, the emitters and the ramp being jumped. Main thread only.
 //
-// eWhalePhysics, the motor boat (an ePhysics mode; needs the wake node
-// "+killwasser", the actor's eWhaleManager and its eGravity, fatal "no
-// +killwasser", "no eWhaleManager.", "no gravity."): it sets NF_CTRL_APPLIED
-// again, so the boat's own controller moves it and computeMotion takes that
-// move as a delta and undoes it. Cruise speed between minSpeed and maxSpeed
-// from the pressure (or full throttle), the model's heading (_steeringYaw, kept
-// in 0..360) turned by the stick at a yaw velocity, the travel heading
-// following it by at most a speed-dependent step, or 45 at once when 45 or more
-// apart; a step of 0 or less changes nothing. Gravity is stepped by the mode;
-// "on the ground" of a jumped ramp is ICE_JUMP or SWAMP_FLOOR ground. Page 2 of
-// the profiler probes, channels 0 to 2. eMotorBoatVerticalTrace notes ramp
-// markers (EARWALK triangles) under the boat.
+// eWhalePhysics is an ePhysics mode (it needs the wake node "+killwasser", the
+// actor's eWhaleManager and its eGravity, fatal "no +killwasser",
+// "no eWhaleManager.", "no gravity."): it sets NF_CTRL_APPLIED again, so the
+// boat's own controller moves it and computeMotion takes that move as a delta
+// and undoes it. The model's heading (_steeringYaw, kept in 0..360) turns with
+// the stick at a yaw velocity, the travel heading following it by at most a
+// speed-dependent step, or 45 at once when 45 or more apart; a step of 0 or
+// less changes nothing. Gravity is stepped by the mode; "on the ground" of a
+// jumped ramp is ICE_JUMP or SWAMP_FLOOR ground. Page 2 of the profiler probes,
+// channels 0 to 2. eMotorBoatVerticalTrace notes ramp markers (EARWALK
+// triangles) under the boat.
 //
 // game/hero/WhaleResponse: the boat's response (the history's probe for
 // vertical limits, up to five sub-steps of an eSphereResponseIA 300 ahead of
@@ -30,8 +28,8 @@
 // trace with the ramp markers: "deactivateCollision" to the ramp's box owner
 // when one is crossed, fatal "PP_ICE_JUMP without albox" without one,
 // "activateCollision" after it; take-off keeps the climb; the wake's alpha).
-// The contact events go out at the next update. The engine (looped) and the
-// splash play on the scene's ambient emitter ("objects//motorowka//engine.wav",
+// The contact events go out at the next update. Both sounds play on the scene's
+// ambient emitter (the engine looped; "objects//motorowka//engine.wav",
 // "...splash.wav"). The hull node is still built: the hero query that attach
 // binds needs it.
 #include <cstdint>

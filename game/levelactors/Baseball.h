@@ -1,19 +1,15 @@
 #pragma once
-// The ball-throwing game: a power bar whose fill sweeps by itself. After
-// "startBaseball" a sweep value runs up by 5 a tick and the bar shows its
-// distance from 100, emptying and filling again; at 100 the actor hears
-// "enableBallThrow", past 200 "finishBar", and at a positive debugFrame
-// "fire". "getResult" grades where the sweep stopped (1..5 for 150..200 in
-// steps of 10, else 0). It also shows the match score, the hero's points
-// against the gnome's, in a frame at the top of the overlay. The archive
-// record is the gadget's. Main thread only.
-//
-// eBaseball (an ePowerBar), the ball-throwing game: "startBaseball" sweeps 5 x
-// dt a tick (fill rate 1000), the bar shows |100 - s|, "enableBallThrow" once
-// at s >= 100, "fire" at a positive debugFrame, "finishBar" past 200;
-// "getResult" grades (150, 200] in steps of 10 as 1..5, else 0. The frame
-// "RamkaSrodkowa" (180 x 72 at (213, 6)) and the 10-glyph score fields ("%.2i",
-// ":" and "%.2i" at scale 0.45) hang on the bar's parent and go at end.
+// The ball-throwing game (eBaseball, an ePowerBar): a power bar whose fill
+// sweeps by itself. After "startBaseball" a sweep value s runs up by 5 x dt a
+// tick (fill rate 1000) and the bar shows its distance from 100, |100 - s|,
+// emptying and filling again; the actor hears "enableBallThrow" once at s >=
+// 100, "finishBar" past 200, and "fire" at a positive debugFrame. "getResult"
+// grades where the sweep stopped: (150, 200] in steps of 10 as 1..5, else 0. It
+// also shows the match score, the hero's points against the gnome's, in the
+// frame "RamkaSrodkowa" (180 x 72 at (213, 6)) at the top of the overlay, with
+// 10-glyph score fields ("%.2i", ":" and "%.2i" at scale 0.45); frame and
+// fields hang on the bar's parent and go at end. The archive record is the
+// gadget's. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

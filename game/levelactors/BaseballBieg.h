@@ -1,16 +1,13 @@
 #pragma once
-// The pumped runner: a spline walker whose running speed the script raises
-// and lowers within [0, maxSpeed] ("incSpeed", "decSpeed"), optionally shown
-// on the actor's power bar as speed x 100 / maxSpeed (not clamped: a speed
-// set above the maximum through "speed" shows more than 100). The archive
-// record is the walker's. Main thread only.
-//
-// eBaseballBieg (an eSplineWalk), the pumped runner: "incSpeed"/"decSpeed" set
-// the speed at once within [0, maxSpeed]; with displaySpeedOnBar the ePowerBar
-// found through the state (fatal "Cannot find powerbar gadgget in actor %s"
-// without one) gets speed x 100 / maxSpeed as its target, unclamped. A maxSpeed
-// that is not a finite speed above 0 (it divides) and a pump that is not finite
-// are the gadget's fatal error naming them.
+// The pumped runner (eBaseballBieg, an eSplineWalk): a spline walker whose
+// running speed the script raises and lowers at once within [0, maxSpeed]
+// ("incSpeed", "decSpeed"). With displaySpeedOnBar the ePowerBar found through
+// the state (fatal "Cannot find powerbar gadgget in actor %s" without one) gets
+// speed x 100 / maxSpeed as its target, not clamped: a speed set above the
+// maximum through "speed" shows more than 100. A maxSpeed that is not a finite
+// speed above 0 (it divides) and a pump that is not finite are the gadget's
+// fatal error naming them. The archive record is the walker's. Main thread
+// only.
 #include <cstdint>
 
 #include "game/npc/SplineWalk.h"

@@ -1,33 +1,29 @@
 #pragma once
-// A balloon bomb sent at the hero: on the script's command it flies its
-// actor on one sine arc to a target (a node, the navigation point of the
-// thrower's NPC map nearest the hero's predicted place that the camera sees,
-// a point named by the script, or a walkable map cell near the hero), spins
-// once on the way, and tells its actor "targetReached" on arrival; the
+// A balloon bomb sent at the hero (eBombaExplodujaca): on the script's command
+// it flies its actor on one sine arc to a target (one of four kinds, below),
+// spins once on the way, and tells its actor "targetReached" on arrival; the
 // explosion is the script's business. An aim marker shrinks and fades on the
 // target meanwhile; the markers of all bombs live in the scene group
-// "celownikGroup". The thrower ("eagle") and the map are only named here:
-// a node destroyed meanwhile reads as none. Ticks of 1/30 s. Main thread
-// only.
+// "celownikGroup". The thrower ("eagle") and the map are only named here: a
+// node destroyed meanwhile reads as none. Ticks of 1/30 s. Main thread only.
 //
-// eBombaExplodujaca, a balloon bomb flying its actor on one sine arc (height
-// maxHeight, else D/4 in [128, 512]) to a node ("flyTo"), the navigation point
-// of the thrower's (eagle's parent) eNPCMap nearest the hero's predicted place
-// that the application's observer sees (more than 128 in front of the plane
-// through its position along _forward; point 0 bounds the distance even unseen;
-// the nearest when none is seen), a named point, or a walkable cell ahead of or
-// under the hero ("flyToMap", else "cantFly"); the hero stands when his world
-// and previous world lie under 5 apart (prediction -32). Pace: D/20 in [60,
-// 150] a tick, D/flyTime, or D; a flight arrives within 1e-4 of progress 1
-// (float rounding of T/D would add a tick), one shorter than 1 arrives at once;
-// "targetReached" is told after the bomb is placed on the target. Every fly
-// message needs a thrower (a warning, no flight and, for "flyToMap", "cantFly"
-// without one); thrower and map are weak links; "isNearBomb" (within 512 of the
-// target) is false before any flight. The aim marker "celownik" (the cached
-// "bomba_celownik.ar", cloned, without its mesh's alpha track) sits under the
-// scene's eEnvironment "celownikGroup", run-time (NF_NO_COMMIT) and hidden
-// between flights and by a restart; a begin again and the destructor take the
-// old marker out of the group.
+// The arc is maxHeight high, else D/4 in [128, 512]; the target is a node
+// ("flyTo"), the navigation point of the thrower's (eagle's parent) eNPCMap
+// nearest the hero's predicted place that the application's observer sees (more
+// than 128 in front of the plane through its position along _forward; point 0
+// bounds the distance even unseen; the nearest when none is seen), a named
+// point, or a walkable cell ahead of or under the hero ("flyToMap", else
+// "cantFly"); the hero stands when his world and previous world lie under 5
+// apart (prediction -32). Pace: D/20 in [60, 150] a tick, D/flyTime, or D; a
+// flight arrives within 1e-4 of progress 1 (float rounding of T/D would add a
+// tick), one shorter than 1 arrives at once; "targetReached" is told after the
+// bomb is placed on the target. Every fly message needs a thrower (a warning,
+// no flight and, for "flyToMap", "cantFly" without one); "isNearBomb" (within
+// 512 of the target) is false before any flight. The aim marker "celownik" (the
+// cached "bomba_celownik.ar", cloned, without its mesh's alpha track) sits
+// under the scene's eEnvironment "celownikGroup", run-time (NF_NO_COMMIT) and
+// hidden between flights and by a restart; a begin again and the destructor
+// take the old marker out of the group.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,27 +1,24 @@
 #pragma once
-// The bonus running race: the pumped runner against the three computer
-// runners "+rybak", "+gnom" and "+bosman", each walking its own spline with
-// its own walker. It keeps the race clock ("start", "stop"), the best time in
-// the level list's persistent float floatID (179999 ticks: no record), the
+// The bonus running race (eBonusBieg): the pumped runner against the three
+// computer runners "+rybak", "+gnom" and "+bosman", each walking its own spline
+// with its own walker. It keeps the race clock ("start", "stop"), the best time
+// in the level list's persistent float floatID (179999 ticks: no record), the
 // player's place among the runners (frozen once the player's progress passes
 // 2.99), sets the animation rate from the speed, shows lap, place, time and
 // best time on the overlay under the scene's "OrthoNode", and tells its actor
-// "runFinished" in every tick from the last lap on. The archive record is
-// the walker's. Main thread only.
+// "runFinished" in every tick from the last lap on. The archive record is the
+// walker's. Main thread only.
 //
-// eBonusBieg, the bonus running race against "+rybak", "+gnom" and "+bosman"
-// (each with its own eSplineWalk; a missing one is a console line on standard
-// output and is left out of the place). Best time in theGame's persistent float
-// floatID (179999 = none; a slot outside 0..31 is the gadget's fatal error
-// naming it, so the save is never written past its table), written at once by
-// "setBestRecord"; place = 1 + rivals whose trunc(parameter + laps) +
-// projection is ahead, frozen past progress 2.99. A rival's projection runs
-// forward on the player's spline in steps of 3 x dt of the current scene, at
-// most ceil(length / step) + 1 of them (one lap), then keeps its parameter.
-// Eight 30-glyph "BiegTextField"s and three frame quads under "OrthoNode" (end
-// takes the fields off; a begin again or the destructor the frames too);
-// "runFinished" every tick from the last lap on; the animation rate follows the
-// speed.
+// A missing rival is a console line on standard output and is left out of the
+// place. The best time's slot is one of theGame's persistent floats (a slot
+// outside 0..31 is the gadget's fatal error naming it, so the save is never
+// written past its table), written at once by "setBestRecord"; place = 1 +
+// rivals whose trunc(parameter + laps) + projection is ahead. A rival's
+// projection runs forward on the player's spline in steps of 3 x dt of the
+// current scene, at most ceil(length / step) + 1 of them (one lap), then keeps
+// its parameter. Eight 30-glyph "BiegTextField"s and three frame quads under
+// "OrthoNode" (end takes the fields off; a begin again or the destructor the
+// frames too).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

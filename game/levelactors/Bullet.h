@@ -1,29 +1,28 @@
 #pragma once
-// A projectile actor that another actor throws or shoots at the hero. Its
-// thrower names the node to ignore ("eagle") and the launch node
-// ("orientation"), then "enableThrow" launches it: on a falling arc aimed at
-// the hero, or as a homing shot that keeps turning toward him. Each tick it
-// moves its actor, sphere-tests the way travelled against the level and,
-// while that way is blocked, stays and tells its actor "worldCollision"; the
-// script decides what follows. Flying never ends by itself. Speeds are units
-// per tick of 1/30 s. The archive record is the gadget's alone. Main thread
-// only.
+// A projectile actor that another actor throws or shoots at the hero (eBullet,
+// family "eHunterBullet", rate 30). Its thrower names the node to ignore
+// ("eagle") and the launch node ("orientation"), then "enableThrow" launches
+// it: on a falling arc aimed at the hero, or as a homing shot that keeps
+// turning toward him. Each tick it moves its actor, sphere-tests the way
+// travelled against the level and, while that way is blocked, stays and tells
+// its actor "worldCollision"; the script decides what follows. Flying never
+// ends by itself. Speeds are units per tick of 1/30 s. The archive record is
+// the gadget's alone. Main thread only.
 //
-// eBullet (family "eHunterBullet", rate 30), a projectile's gadget: "eagle" and
-// "orientation" name the ignored and the launch node (weak links: a node
-// destroyed in flight leaves the shot flying, and "enableThrow" with no launch
-// node does not launch), begin sets the actor's no-collide to NO_OTHERS. The
-// thrown arc: gravity 2|C| / T from the launch height and distance (T = s /
-// initSpeed without acceleration, or when even 3000 cannot be covered; 1 with
-// no speed or no way), the vertical step is the direction's z, bent harder by
-// (launch distance / distance now)^2 in [0.5, 3] (3 when the hero stands right
-// above the launch point, 1 if he did at launch too). The homing shot: the
-// axsis vector in the launch node's rotation, bent at the start toward the aim
-// point. Each tick a sphere of sphereSize (none when it is 0 or less) samples
-// the way every 1.9 radii over the actor box's overlap list (skip 192, the
-// ignored node): a hit sends "worldCollision" and the shot stays. "hitHero"
-// sends the hero "death_type" 9, "decrease_energy_position" (an eFloatTriple of
-// the shot's place, from the gadget) and "decrease_energy" 20.
+// "eagle" and "orientation" are weak links: a node destroyed in flight leaves
+// the shot flying, and "enableThrow" with no launch node does not launch),
+// begin sets the actor's no-collide to NO_OTHERS. The thrown arc: gravity 2|C|
+// / T from the launch height and distance (T = s / initSpeed without
+// acceleration, or when even 3000 cannot be covered; 1 with no speed or no
+// way), the vertical step is the direction's z, bent harder by (launch distance
+// / distance now)^2 in [0.5, 3] (3 when the hero stands right above the launch
+// point, 1 if he did at launch too). The homing shot: the axsis vector in the
+// launch node's rotation, bent at the start toward the aim point. Each tick a
+// sphere of sphereSize (none when it is 0 or less) samples the way every 1.9
+// radii over the actor box's overlap list (skip 192, the ignored node): a hit
+// is the blocked way above. "hitHero" sends the hero "death_type" 9,
+// "decrease_energy_position" (an eFloatTriple of the shot's place, from the
+// gadget) and "decrease_energy" 20.
 #include <cstdint>
 
 #include "core/lang/WeakLink.h"

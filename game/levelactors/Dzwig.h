@@ -1,25 +1,24 @@
 #pragma once
-// The crane mini-game: the player steers the claw over a field with the pad
-// stick. The arm moves with inertia, in fixed steps of half a tick, inside a
-// rectangle centred on the rest position, through extra positions laid on
-// the animation of two nodes of the crane; two looping arm sounds follow the
-// speeds of the two axes. The script reports each treasure the claw brings
-// in ("addCoins"); the count is shown on the HUD actor "UserInterfaceGadget"
-// and raises "perfect" from the twentieth on. "countMoney" counts the
-// treasures back down on the HUD and hides it at none. The archive record
-// is the gadget's alone. Main thread only.
+// The crane mini-game (eDzwig, family "eDzwig", rate 30): the player steers the
+// claw over a field with the pad stick. The arm moves with inertia, in fixed
+// steps of half a tick, inside a rectangle centred on the rest position,
+// through extra positions laid on the animation of two nodes of the crane; two
+// looping arm sounds follow the speeds of the two axes. The script reports each
+// treasure the claw brings in ("addCoins"); the count is shown on the HUD actor
+// "UserInterfaceGadget" and raises "perfect" from the twentieth on.
+// "countMoney" counts the treasures back down on the HUD and hides it at none.
+// The archive record is the gadget's alone. Main thread only.
 //
-// eDzwig (family "eDzwig", rate 30), the crane game: fixed 0.5-tick arm steps
-// (carried time capped at 8) with inertia 0.92 inside +-range/2, as world
-// offsets of extra-position controllers on dirXTransform/dirYTransform
-// (defaults "dirX", "dirY"); two looping "objects//dzwig//ramie.wav" voices on
-// the scene's ambient emitter eased by eDzwigSoundCallback (a tenth of the gap
-// per update; volume 0.35 x, pitch x 0.8 / 0.7; an axis of speed 0 is silent; a
-// second "start" and the end stop the old ones, held counted past an emitter
-// reset); treasures on "UserInterfaceGadget" ("setSkarbs", "perfect" from 20,
-// the countdown of "countMoney" taking one only when its steps of 10 hit a
-// multiple of 50 exactly, "hideUI" at none); it answers the item question with
-// 0x03E80600.
+// The arm takes fixed 0.5-tick steps (carried time capped at 8) with inertia
+// 0.92 inside +-range/2, as world offsets of extra-position controllers on
+// dirXTransform/dirYTransform (defaults "dirX", "dirY"); two looping
+// "objects//dzwig//ramie.wav" voices on the scene's ambient emitter eased by
+// eDzwigSoundCallback (a tenth of the gap per update; volume 0.35 x, pitch x
+// 0.8 / 0.7; an axis of speed 0 is silent; a second "start" and the end stop
+// the old ones, held counted past an emitter reset); the treasure count goes to
+// the HUD as "setSkarbs", the countdown of "countMoney" taking one only when
+// its steps of 10 hit a multiple of 50 exactly, "hideUI" at none); it answers
+// the item question with 0x03E80600.
 #include <cstdint>
 
 #include "audio/Emitter.h"

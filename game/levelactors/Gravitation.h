@@ -1,29 +1,26 @@
 #pragma once
-// A scripted prop that falls onto the ground below it and stays there: each
-// tick it finds the ground under its actor (with a ground probe of its own,
-// or from the NPC map of the actor's path finder), moves the actor down with
-// a speed that grows by the gravity factor and lands it, which the script
-// reads as "isOnTheFloor" (ground up to 0.01 below still counts as reached,
-// so a resting prop stays on the floor). A negative factor makes the prop rise and never
-// land. Optionally a blob shadow is laid on the ground under the actor when
-// it begins; it stays there, fading and growing while the gadget runs. The
-// archive record is the gadget's alone. Main thread only.
+// A scripted prop that falls onto the ground below it and stays there
+// (eGravitation): each tick it finds the ground under its actor (with a ground
+// probe of its own, or from the NPC map of the actor's path finder), moves the
+// actor down with a speed that grows by the gravity factor (factor x t^2,
+// gravityFactor) and lands it, which the script reads as "isOnTheFloor". A
+// negative factor makes the prop rise and never land. Optionally (castShadow) a
+// blob shadow is laid on the ground under the actor when it begins. The archive
+// record is the gadget's alone. Main thread only.
 //
-// eGravitation, a prop falling onto the ground (fall speed += factor x t^2,
-// landing when the ground is reached unless the gravityFactor property is
-// negative): the ground from its own eGroundTest ("gravity ground test", radius
-// and height 1, found or made as the actor's last child) or, with useGT false,
-// from the NPC map of the path finder of its state (0.9 z + 0.1 cell height;
-// walls and marked cells have none; outside the map the prop stays); without a
-// path finder it probes itself. Ground up to 0.01 below the prop still holds it
-// (the probe's trace wobbles by millionths), so a resting prop stays on the
-// floor. castShadow: the first eTriMesh of the scene archive shadowMesh (a
-// private cached copy, cloned) on a pivot "shadowPivot" under the actor, laid 5
-// above the ground a vertical trace finds over the actor box's overlap list at
-// begin (scale 0 without ground; no shadow without a mesh); while running it
-// stays in the world, its alpha falls 0.05 x t and its scale grows to 1.3 x
-// shadowScale; a restart puts it back under the actor, unfaded; a begin again
-// lays a new one in its place.
+// The ground comes from its own eGroundTest ("gravity ground test", radius and
+// height 1, found or made as the actor's last child) or, with useGT false, from
+// the NPC map of the path finder of its state (0.9 z + 0.1 cell height; walls
+// and marked cells have none; outside the map the prop stays); without a path
+// finder it probes itself. Ground up to 0.01 below the prop still holds it (the
+// probe's trace wobbles by millionths), so a resting prop stays on the floor.
+// The shadow is the first eTriMesh of the scene archive shadowMesh (a private
+// cached copy, cloned) on a pivot "shadowPivot" under the actor, laid 5 above
+// the ground a vertical trace finds over the actor box's overlap list at begin
+// (scale 0 without ground; no shadow without a mesh); while running it stays in
+// the world, its alpha falls 0.05 x t and its scale grows to 1.3 x shadowScale;
+// a restart puts it back under the actor, unfaded; a begin again lays a new one
+// in its place.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,13 +1,11 @@
 #pragma once
-// A spiked prop with a "Root" bone: "setRandomRate" plays its animation at a
-// random rate between animRateMin and animRateMax, and "enableRot T" rocks
-// the Root bone about the vertical axis, out over T ticks and back over the
-// next T, until "disableRot". The archive record is the gadget's alone.
-// Main thread only.
-//
-// eKolec, spikes rocking their "Root" bone (one draw per message; a rocking
-// time that is not positive is refused with a warning, its draw still taken;
-// the angle wraps through truncateAngle).
+// A spiked prop (eKolec) with a "Root" bone: "setRandomRate" plays its
+// animation at a random rate between animRateMin and animRateMax, and
+// "enableRot T" rocks the Root bone about the vertical axis, out over T ticks
+// and back over the next T, until "disableRot"; the angle wraps through
+// truncateAngle. Each message takes one draw; a rocking time that is not
+// positive is refused with a warning, its draw still taken. The archive record
+// is the gadget's alone. Main thread only.
 #include <cstdint>
 
 #include "jix/Gadget.h"

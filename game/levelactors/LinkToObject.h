@@ -1,15 +1,12 @@
 #pragma once
-// Glues its actor to another transform: "linkTo" takes the actor out of its
-// parent's transform and each update puts it at the target's world place
-// (plus a fixed offset in world axes), with the target's rotation, eased in
-// from the actor's own over rotationMaxInterpTime ticks when that is
-// positive, and the actor's own scale. With ignoreRotation only the place
-// follows. "unlink" lets go. The archive record is the gadget's alone.
+// Glues its actor to another transform (eLinkToObject): "linkTo" takes the
+// actor out of its parent's transform (SRP inheritance off while linked) and
+// each update puts it at the target's world place (plus a fixed offset in world
+// axes), with the target's rotation, eased in from the actor's own over
+// rotationMaxInterpTime ticks when that is positive, and the actor's own world
+// scale, read before the target's scale shows. With ignoreRotation only the
+// place follows. "unlink" lets go. The archive record is the gadget's alone.
 // Main thread only.
-//
-// eLinkToObject, an actor glued to a transform (SRP inheritance off while
-// linked; rotation eased over rotationMaxInterpTime ticks; its own world scale,
-// read before the target's scale shows).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

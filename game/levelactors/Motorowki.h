@@ -1,15 +1,15 @@
 #pragma once
-// The motor-boat race: every computer boat is a spline walker that also
-// measures its progress along a separate track spline and writes it, with
-// its laps, into its row of the program-wide race table. The one gadget with
-// processHero set measures the hero as well (laps, wrong way, race clock,
-// place), builds the race HUD under the scene's "OrthoNode" and tells its
-// actor "ZIBWin" or "ZIBLost" in every tick while the outcome holds. The
-// achievement watcher reads the race time of the boat "bosman1" through the
-// race hooks. The archive record is the walker's. Main thread only.
+// The motor-boat race (eMotorowki, an eSplineWalk, family "eMotorowki"): every
+// computer boat is a spline walker that also measures its progress along a
+// separate track spline and writes it, with its laps, into its row of the
+// program-wide race table. The one gadget with processHero set measures the
+// hero as well (laps, wrong way, race clock, place), builds the race HUD under
+// the scene's "OrthoNode" and tells its actor "ZIBWin" or "ZIBLost" in every
+// tick while the outcome holds. The achievement watcher reads the race time of
+// the boat "bosman1" through the race hooks. The archive record is the
+// walker's. Main thread only.
 //
-// eMotorowki (an eSplineWalk, family "eMotorowki"), the motor-boat race. Every
-// boat projects its actor onto the track spline of "setTrackSpline"
+// Every boat projects its actor onto the track spline of "setTrackSpline"
 // (projectOntoSpline, tolerance 1, from its last parameter; a jump above 0.5 is
 // a lap) into its row playerID of the program-wide four-row eMotorowki::race
 // table, which only "setTrackSpline" resets (a row outside 0..3 is the gadget's
@@ -22,8 +22,7 @@
 // and each tick counts the hero's laps (never below 0), the wrong way (shown
 // below -90, hidden above 30 of signed distance, held for the 30 ticks after a
 // restart), the clock ("%.2i:%.2i:%.2i" of minutes, seconds and hundredths) and
-// the place (placeAt: rows strictly ahead), and tells the actor
-// "ZIBWin"/"ZIBLost" in every tick while they hold. It answers the level list's
+// the place (placeAt: rows strictly ahead). It answers the level list's
 // "getItemToCollectTypeTo" with 0x03e80700.
 #include <cstddef>
 #include <cstdint>

@@ -1,20 +1,15 @@
 #pragma once
-// The start countdown of a race: on "start" three translated words (ready,
-// steady, go) appear 25 ticks apart in the middle of the overlay, each
-// growing and fading out over 30 ticks and spoken in the current language on
-// the scene's ambient emitter; the actor hears "go" once the third word has
-// faded below 0.8, and the countdown ends when it has faded out. The fields
-// hang first under the scene's first overlay; a scene without one shows
-// nothing, but the voices and "go" still run. No statuses. The archive
-// record is the gadget's. Main thread only.
-//
-// eReadySteadyGo, the race countdown: on "start" three translated words 25
-// ticks apart at the overlay's centre (scale 0.2 t, alpha 1.2 - t / 25), their
-// voices "voices_<language>/firefly/{ready,steady,go}.wav" on the scene's
-// ambient emitter (a weak link), "go" to the actor once the third word falls
-// below alpha 0.8, the end at alpha 0. Its three 15-glyph fields go first under
-// the scene's first eOrtho2D; without one it warns once at begin and runs the
-// voices and "go" alone.
+// The start countdown of a race (eReadySteadyGo): on "start" three translated
+// words (ready, steady, go) appear 25 ticks apart at the centre of the overlay,
+// each growing (scale 0.2 t) and fading out over 30 ticks (alpha 1.2 - t / 25),
+// and spoken in the current language
+// ("voices_<language>/firefly/{ready,steady,go}.wav") on the scene's ambient
+// emitter (a weak link). The actor hears "go" once the third word has faded
+// below alpha 0.8, and the countdown ends when it has faded out (alpha 0). Its
+// three 15-glyph fields hang first under the scene's first overlay (eOrtho2D);
+// a scene without one shows nothing and warns once at begin, but the voices and
+// "go" still run. No statuses. The archive record is the gadget's. Main thread
+// only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

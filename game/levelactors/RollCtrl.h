@@ -1,15 +1,12 @@
 #pragma once
-// Leans a transform sideways in proportion to how fast its actor turns (a
-// boat or a board banking into a curve): each update the turn since the
-// last one gives a roll, limited to maxRoll degrees, laid as an extra
-// rotation on the transform's animation about the axis "axsis" picks (0 x,
-// 1 y, 2 z, all negative). With a pad gadget the lean also follows how far
-// the stick is pushed sideways. The archive record is the gadget's alone.
-// Main thread only.
-//
-// eRollCtrl, a lean by the turn since the last update (d = previous x axis .
-// current -y axis, roll clamped to maxRoll x 0.017444445) about the axsis axis;
-// an axsis outside 0..2 leans nowhere and warns once.
+// Leans a transform sideways in proportion to how fast its actor turns
+// (eRollCtrl; a boat or a board banking into a curve): each update the turn
+// since the last one (d = previous x axis . current -y axis) gives a roll,
+// limited to maxRoll degrees (clamped to maxRoll x 0.017444445), laid as an
+// extra rotation on the transform's animation about the axis "axsis" picks (0
+// x, 1 y, 2 z, all negative); an axsis outside 0..2 leans nowhere and warns
+// once. With a pad gadget the lean also follows how far the stick is pushed
+// sideways. The archive record is the gadget's alone. Main thread only.
 #include <cstdint>
 
 #include "app/PadGadget.h"

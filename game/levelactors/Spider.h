@@ -1,24 +1,23 @@
 #pragma once
-// A spider hanging on its thread. The actor's animation moves a bone (the
-// body) down and up the thread; begin measures how high the actor hangs over
-// the floor and fits the animation to it: the bone's vertical travel is
-// stretched so the spider reaches the floor, and the animation runs faster
-// the lower it hangs. "attack" and "hitMe" swing it toward the hero with a
-// decaying wobble (only with enableRotation); "dropDown" sets it at a node.
-// The archive record is the gadget's alone. Main thread only.
+// A spider hanging on its thread (eSpider, family "eSpider", rate 30). The
+// actor's animation moves a bone (the body) down and up the thread; begin
+// measures how high the actor hangs over the floor and fits the animation to
+// it: the bone's vertical travel is stretched so the spider reaches the floor,
+// and the animation runs faster the lower it hangs. "attack" and "hitMe" swing
+// it toward the hero with a decaying wobble (only with enableRotation);
+// "dropDown" sets it at a node. The archive record is the gadget's alone. Main
+// thread only.
 //
-// eSpider (family "eSpider", rate 30), a spider on its thread: begin wraps the
-// bone ("<gadget>.boneName", default "Dummy01") in an extra-position controller
-// (attachExtraPosCtrl, any controller kind or none), traces the actor box's
-// overlap list 2500 down (skip NO_COLLIDE) and with the floor sets w = (height
-// - heightOverFloor) / minHeight: rate 2 - w below 1, 1 - 0.1 w below 10, else
-// 0.1 (0.9 at w = 1, kept), bone travel scaled (1, 1, w), the thread mesh
-// "Pajak-Nic / siec" box reaching -500 max(w, 1); "No floor <actor>" to the log
-// otherwise. The fitted rate is put back at restart (the actor's reset, run
-// first, returns it to 1); a minHeight that is not positive is refused at state
-// entry with a warning (350; begin divides by 350 meanwhile). "attack"/"hitMe"
-// swing it (50 degrees, decay 0.5 / 1 a tick) toward the hero, only with
-// enableRotation.
+// Begin wraps the bone ("<gadget>.boneName", default "Dummy01") in an
+// extra-position controller (attachExtraPosCtrl, any controller kind or none),
+// traces the actor box's overlap list 2500 down (skip NO_COLLIDE) and with the
+// floor sets w = (height - heightOverFloor) / minHeight: rate 2 - w below 1, 1
+// - 0.1 w below 10, else 0.1 (0.9 at w = 1, kept), bone travel scaled (1, 1,
+// w), the thread mesh "Pajak-Nic / siec" box reaching -500 max(w, 1);
+// "No floor <actor>" to the log otherwise. The fitted rate is put back at
+// restart (the actor's reset, run first, returns it to 1); a minHeight that is
+// not positive is refused at state entry with a warning (350; begin divides by
+// 350 meanwhile). The swing is 50 degrees, decaying 0.5 / 1 a tick.
 #include <cstdint>
 
 #include "core/math/Quat.h"

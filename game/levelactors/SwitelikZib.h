@@ -1,26 +1,23 @@
 #pragma once
-// A firefly companion. Ordinarily it flies to the hero's head (or to a node
-// the script names with "detachTo"), tells its actor "attached" once close,
-// then circles and bobs there, keeping up with the hero and drawing its
-// circle in under a low ceiling; its glow sprite grows with the distance to
-// the camera. A freed firefly (runAwayAfterFreeing) spirals up from where it
-// was let go and tells "finishFly" every tick once the spiral is tight; with
-// a ceiling over its release point it flies off toward the camera instead.
-// The scene's commit stores its flight and a restart puts it back. Every
-// node is only named here: one destroyed meanwhile reads as none. Ticks of
-// 1/30 s. Main thread only.
+// A firefly companion (eSwitelikZib: Gadget + eCommitable, family
+// "eSwitelikZib", rate 30). Ordinarily it flies to the hero's head (or to a
+// node the script names with "detachTo"), tells its actor "attached" once
+// close, then circles and bobs there, keeping up with the hero and drawing its
+// circle in under a low ceiling; its glow sprite grows with the distance to the
+// camera. A freed firefly (runAwayAfterFreeing) spirals up from where it was
+// let go and tells "finishFly" every tick once the spiral is tight; with a
+// ceiling over its release point it flies off toward the camera instead. The
+// scene's commit stores its flight and a restart puts it back. Every node is
+// only named here: one destroyed meanwhile reads as none. Ticks of 1/30 s. Main
+// thread only.
 //
-// eSwitelikZib (Gadget + eCommitable, family "eSwitelikZib", rate 30), the
-// firefly: it follows the hero's heroHeadName bone (else the hero 60 up, with a
-// warning) or a "detachTo" node, circles there and shrinks its circle when a
-// cylinder (radius 80, height 50, skipping NO_OTHERS, the hero and water
-// surfaces) about the head meets something over the hero box's overlap list;
-// freed (runAwayAfterFreeing) it spirals up from "orientation" and tells
-// "finishFly" every tick once the spiral is 10 wide, or, with a ceiling 21 to
-// 850 above the thrower, escapes toward the observer after 20 ticks. A tick
-// with no time moves nothing; every node it names is a weak link; a freed
-// firefly without a thrower stays disabled. Commit stores its flight state,
-// restart puts it back.
+// It follows the hero's heroHeadName bone (else the hero 60 up, with a warning)
+// or a "detachTo" node, circles there and shrinks its circle when a cylinder
+// (radius 80, height 50, skipping NO_OTHERS, the hero and water surfaces) about
+// the head meets something over the hero box's overlap list; freed, it spirals
+// up from "orientation" (tight at 10 wide) or, with a ceiling 21 to 850 above
+// the thrower, escapes toward the observer after 20 ticks. A tick with no time
+// moves nothing; a freed firefly without a thrower stays disabled.
 #include <cstdint>
 
 #include "core/lang/String.h"

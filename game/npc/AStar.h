@@ -1,33 +1,28 @@
 #pragma once
-// A* search over the four orthogonal neighbours of an NPC map's cells,
-// time-sliced: start once, then step a bounded number of node expansions a
-// tick until the goal is found or the open list runs dry, and read the cells
-// back from the goal to the start. The heuristic is twice the manhattan
+// A* search (eAStar) over the four orthogonal neighbours of an NPC map's cells,
+// time-sliced: start once, then step a bounded number of node expansions a tick
+// until the goal is found or the open list runs dry, and read the cells back
+// from the goal to the start (the read-back stops after columns x rows cells).
+// Neighbours go in the order (c-1, r), (c, r-1), (c, r+1), (c+1, r); a step
+// costs manhattan x (effective cost + 1). The heuristic is twice the manhattan
 // distance: it finds a route quickly, not necessarily the cheapest one.
+// step(budget) answers 1 found, 0 failed (start or goal blocked or off the
+// grid, tested every call; nothing open), 2 budget used; a budget below 1 is 1.
+// start makes new nodes when the map's grid changed. A map of more than 256
+// columns or rows is fatal ("Enemy map too large !") at construction and on
+// load.
 //
-// Nodes live in one array made with the node array's map (12 bytes a cell);
-// the search never allocates while it runs. The open list is kept in small
-// blocks of node indices, each with an upper bound of its nodes' f, and takes
-// nodes in exactly the order of a linked list sorted by f at insertion
-// (newest first among equals; a node whose g drops keeps its place), which
-// stays available as the reference the tests and the benchmark compare with.
-//
-// eAStar, the time-sliced grid search (four neighbours in the order (c-1, r),
-// (c, r-1), (c, r+1), (c+1, r); step cost manhattan x (effective cost + 1);
-// heuristic 2 x manhattan, so routes are found fast, not shortest; step(budget)
-// answers 1 found, 0 failed (start or goal blocked or off the grid, tested
-// every call; nothing open), 2 budget used; a budget below 1 is 1). Nodes are
-// 12 bytes a cell with g in 20 bits and h in 10 (no wrap on 256 x 256 maps of
-// cost 15) and a per-search stamp in place of zeroing every node; the read-back
-// stops after columns x rows cells. The open list is an unrolled list of
-// node-index blocks with an upper bound of f each (a decreased open node only
-// lowers its f, so a stale bound holds); it takes nodes in exactly the order of
-// the literal list sorted by f at insertion, newest first among equals, which
-// useLiteralList selects for the tests, the fuzz target and the benchmark
+// Nodes live in one array made with the node array's map, 12 bytes a cell with
+// g in 20 bits and h in 10 (no wrap on 256 x 256 maps of cost 15) and a
+// per-search stamp in place of zeroing every node; the search never allocates
+// while it runs. The open list is an unrolled list of node-index blocks, each
+// with an upper bound of its nodes' f (a decreased open node only lowers its f,
+// so a stale bound holds), and takes nodes in exactly the order of the literal
+// linked list sorted by f at insertion (newest first among equals; a node whose
+// g drops keeps its place). That literal list stays available as the reference:
+// useLiteralList selects it for the tests, the fuzz target and the benchmark
 // (traceExpansions records the order). The cost model's four virtual calls are
-// bound statically unless the object is of a subclass. start makes new nodes
-// when the map's grid changed. A map of more than 256 columns or rows is fatal
-// ("Enemy map too large !") at construction and on load.
+// bound statically unless the object is of a subclass.
 #include <cstdint>
 #include <vector>
 

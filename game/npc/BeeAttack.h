@@ -1,14 +1,11 @@
 #pragma once
-// The bee's dash: on entering its state it measures the flat distance to
-// the hero (at most "ctrl.maxAttackDistant") and covers it straight ahead
-// in exactly the length of the state's animation track, stopping for good
-// where the NPC map refuses the next step.
-//
-// eBeeAttack, the dash over the entered state's track length
-// (Anim::getTrackLength) of the flat distance to the hero capped at
-// "ctrl.maxAttackDistant"; a track of no length gives no dash and a
-// Gadget::warning; without a hero the state entry changes nothing; fatal
-// "cannot find anim gadget !" at begin.
+// The bee's dash (eBeeAttack): on entering its state it measures the flat
+// distance to the hero (at most "ctrl.maxAttackDistant") and covers it straight
+// ahead in exactly the length of the state's animation track
+// (Anim::getTrackLength), stopping for good where the NPC map refuses the next
+// step. A track of no length gives no dash and a Gadget::warning; without a
+// hero the state entry changes nothing; fatal "cannot find anim gadget !" at
+// begin.
 #include "core/math/Point.h"
 #include "game/npc/PathCtrl.h"
 

@@ -1,25 +1,24 @@
 #pragma once
-// A whole swarm in one gadget: at its first begin it fills its actor with
-// copies of a boid template (the actor's last child actor, or an actor made
-// around a named mesh, or a named scene file), and every begin scatters
-// them at random in the swarm's box. Each tick every boid steers by
-// separation from, cohesion toward and alignment with its (at most 8)
-// neighbours, a push back from the box's faces, a flight from the hero and
-// the drift of the swarm's actor; its speed drives its animation's rate and
-// its node faces its direction, pitched with it. Boids use no NPC map and
-// collide with nothing. The archive record is the gadget's alone; any status
-// query is fatal. Main thread only.
+// A whole swarm in one gadget (eBoids): at its first begin it fills its actor
+// with copies of a boid template (the actor's last child actor, or an actor
+// made around a named mesh, or a named scene file), and every begin scatters
+// them at random in the swarm's box. Each tick every boid steers by separation
+// from, cohesion toward and alignment with its (at most 8) neighbours, a push
+// back from the box's faces, a flight from the hero and the drift of the
+// swarm's actor; its speed drives its animation's rate and its node faces its
+// direction, pitched with it. Boids use no NPC map and collide with nothing.
+// The archive record is the gadget's alone; any status query is fatal. Main
+// thread only.
 //
-// eBoids, one gadget per swarm (the Gadget record): at its first begin up to
-// 256 copies (eCloner with shared controllers) of the last child actor (child
-// meshes give the box and leave) or of an actor made from the inline text
-// around "boidName" (held to file-name characters first), or a scene file; a
-// box thinner than 2 is refused; every begin scatters the child actors with the
-// shared random generator. Each tick (step capped at 1.1) each boid in turn,
-// seeing the earlier ones moved, steers by its 8 lowest-index neighbours
-// (findNeighbours, virtual: the benchmark's grid search overrides it), the box
-// faces, the hero (no flight within 1e-3) and the actor's drift, clamped to the
-// box shrunk by 1; its speed factor sets its animation rate + i/100.
+// The first begin makes up to 256 copies (eCloner with shared controllers); a
+// template child actor's child meshes give the box and leave, and a made actor
+// comes from the inline text around "boidName" (held to file-name characters
+// first). A box thinner than 2 is refused; the scatter draws from the shared
+// random generator. Each tick (step capped at 1.1) the boids steer in turn,
+// each seeing the earlier ones moved; the neighbours are the 8 lowest-index
+// ones (findNeighbours, virtual: the benchmark's grid search overrides it),
+// there is no flight within 1e-3 of the hero, each boid is clamped to the box
+// shrunk by 1, and its animation rate is its speed factor + i/100.
 #include <cstdint>
 #include <vector>
 

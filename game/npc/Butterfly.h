@@ -1,15 +1,12 @@
 #pragma once
-// One butterfly over its NPC map, in an endless cycle of flying, landing,
-// resting and taking off: it wanders at a random cruise height with a
-// fluttering bob, is pushed away from blocked cells and the map's borders,
-// flies faster and lands later while the hero is close, and takes off when
-// the hero comes near. Every random draw comes from the shared generator in
-// a fixed order, so equally seeded runs see the same butterflies.
-//
-// eButterfly, fly, land (16 above its cell at 7 x dt), rest, take off (10 x dt)
-// over the parent NPC map, hurried within 256 of the hero and scared up within
-// 512; draws from the shared generator in a fixed order (3 at begin, 5 at
-// entry, 3 at take-off, 1 at landing); stops off the map or without a hero.
+// One butterfly over its parent NPC map (eButterfly), in an endless cycle of
+// flying, landing (16 above its cell at 7 x dt), resting and taking off (10 x
+// dt): it wanders at a random cruise height with a fluttering bob, is pushed
+// away from blocked cells and the map's borders, flies faster and lands later
+// while the hero is close (within 256), and takes off when the hero comes near
+// (within 512). It stops off the map or without a hero. Every random draw comes
+// from the shared generator in a fixed order (3 at begin, 5 at entry, 3 at
+// take-off, 1 at landing), so equally seeded runs see the same butterflies.
 #include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "jix/Gadget.h"

@@ -1,11 +1,9 @@
 #pragma once
-// Script questions about where the hero, or the camera, lies relative to an
-// actor: left or right, front or back, top or bottom of the actor's three
-// planes, and how far from them. Moves nothing.
-//
-// eDirectionCtrl ("dirCtrl"), where the hero or the observer lies against the
-// actor's three planes (local or world per "useLocalSRP"); camera statuses
-// false without an observer.
+// Script questions (eDirectionCtrl, "dirCtrl") about where the hero, or the
+// camera (the observer), lies relative to an actor: left or right, front or
+// back, top or bottom of the actor's three planes (local or world per
+// "useLocalSRP"), and how far from them; camera statuses are false without an
+// observer. Moves nothing.
 #include "jix/Gadget.h"
 
 class eTransform;

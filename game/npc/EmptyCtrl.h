@@ -1,23 +1,22 @@
 #pragma once
-// An NPC moved by its animation's root motion turned into world space, or
-// straight ahead at a fixed speed, without path or navigation point. A step
-// that crosses a costly cell of the NPC map or ends in a sphere obstacle is
-// refused unless collisions are off; "isCollision" reports it either way.
+// The animation-driven controllers (game/npc/EmptyCtrl, KasztanCtrl,
+// Targeting). eEmptyCtrl moves an NPC by its animation's root motion turned
+// into world space, or straight ahead at a fixed speed, without path or
+// navigation point.
 //
-// game/npc/EmptyCtrl, KasztanCtrl, Targeting: the animation-driven controllers.
-// eEmptyCtrl ("speed" above 0 walks along the facing through anything;
-// otherwise one root-motion step turned into world space, refused when the map
-// ray to it (plus the "ctrl.collisionOffset" probe) fails or, with collisions
-// on, it ends in a sphere obstacle: goal state 3, or 4 over a class-4 cell;
-// "isCollision" also with collisions off; with "ctrl.ignoreDummy" the actor
-// keeps place and rotation; "ctrl.onlyAnimation" sets NF_CTRL_APPLIED).
-// eKasztanCtrl turns round by 32749 units (world rotation times the turn,
-// written as local) after a refused step when "ctrl.enableResponse", else
-// toward the hero at targetingMaxAngle per tick. eTargeting aims at the hero's
-// local position from its own world one (kept: equal spaces only under identity
-// transforms), heading plus angleOffset, an optional pitch slerp, half way per
-// tick (nlerp 0.5); "ctrl.ignoreDummy" (default true here) keeps it standing,
-// false also walks it.
+// A "speed" above 0 walks along the facing through anything; otherwise one
+// root-motion step is refused when the map ray to it (plus the
+// "ctrl.collisionOffset" probe) fails, as across a costly cell of the NPC map,
+// or, with collisions on, when it ends in a sphere obstacle: goal state 3, or 4
+// over a class-4 cell; "isCollision" reports it also with collisions off. With
+// "ctrl.ignoreDummy" the actor keeps place and rotation; "ctrl.onlyAnimation"
+// sets NF_CTRL_APPLIED. eKasztanCtrl turns round by 32749 units (world rotation
+// times the turn, written as local) after a refused step when
+// "ctrl.enableResponse", else toward the hero at targetingMaxAngle per tick.
+// eTargeting aims at the hero's local position from its own world one (kept:
+// equal spaces only under identity transforms), heading plus angleOffset, an
+// optional pitch slerp, half way per tick (nlerp 0.5); "ctrl.ignoreDummy"
+// (default true here) keeps it standing, false also walks it.
 #include "game/npc/PathCtrl.h"
 
 class eEmptyCtrl : public ePathCtrl {

@@ -1,25 +1,21 @@
 #pragma once
-// Rebuilds a small rectangle of NPC map cells around its actor while the
-// level runs, for level changes that open or close ground (a bridge that
-// falls, a door that shuts). "regenerateMap" starts a rebuild: a seed tick,
-// one flood step per tick from the seed through ground traces and a
-// free-space cylinder, a pause tick and one smoothing tick. The cells the
-// rectangle had at begin are written back at restart and end. All upgraders
-// share one list of the scene's maps, collected at the first begin.
-//
-// eEnemyMapUpgrader, the run-time rebuild of an areaWidth x areaHeight
-// rectangle (range -w/2 <= x < w/2) around its actor's cell ("regenerateMap":
-// seed tick, one flood step a tick with its own trace 128 down from 16 above
-// and an eIA cylinder (the generator's eCylinderIA that ignores collision
-// primitives), pause, one in-place smoothing tick, "isRegenerationFinished");
-// begin chooses the first map of the shared list (findEnemyMaps, collected at
-// the first begin, emptied at every end; forgetEnemyMaps for fixtures) that
-// holds the actor or a corner of its rectangle at 48 units per cell, and saves
-// the rectangle, written back at restart and end. The column range is held to
-// the grid per rebuild in locals and the visited index is checked; the
-// rectangle's size is the one of begin. Under an animated transform it warns
-// once and stays idle (never finished); the map pointer is not counted (NPC
-// actors live under their map). Its record is Gadget's.
+// Rebuilds a small rectangle of NPC map cells around its actor while the level
+// runs (eEnemyMapUpgrader), for level changes that open or close ground (a
+// bridge that falls, a door that shuts). The rectangle is areaWidth x
+// areaHeight (range -w/2 <= x < w/2) around its actor's cell, of the size it
+// had at begin. "regenerateMap" starts a rebuild: a seed tick, one flood step
+// per tick from the seed through ground traces (its own trace, 128 down from 16
+// above) and a free-space cylinder (an eIA cylinder: the generator's
+// eCylinderIA that ignores collision primitives), a pause tick and one in-place
+// smoothing tick; "isRegenerationFinished" tells the end. All upgraders share
+// one list of the scene's maps (findEnemyMaps, collected at the first begin,
+// emptied at every end; forgetEnemyMaps for fixtures); begin chooses the first
+// map that holds the actor or a corner of its rectangle at 48 units per cell
+// and saves the cells the rectangle has, written back at restart and end. The
+// column range is held to the grid per rebuild in locals and the visited index
+// is checked. Under an animated transform it warns once and stays idle (never
+// finished); the map pointer is not counted (NPC actors live under their map).
+// Its record is Gadget's.
 #include <cstdint>
 #include <vector>
 

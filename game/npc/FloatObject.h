@@ -1,26 +1,24 @@
 #pragma once
-// An object floating on water under the hero. A landing sinks it with a
-// damped wave whose depth grows with how hard the hero landed, it leans
-// toward where the hero stands and wobbles while the hero moves on it; some
-// time after the hero has left it rises to its rest height with a second
-// damped wave and turns back to its rest rotation. It writes its actor's
-// local transform itself (the actor's transform controller is released) and
-// never moves it in x or y. The archive record is the gadget's alone. Main
+// An object floating on water under the hero (eFloatObject, stepped by the
+// eFloatMsgs of the hero's movement). A landing sinks it with a damped wave
+// whose depth grows with how hard the hero landed, it leans toward where the
+// hero stands and wobbles while the hero moves on it; some time after the hero
+// has left it rises to its rest height with a second damped wave and turns back
+// to its rest rotation. It writes its actor's local transform itself (the
+// actor's transform controller is released) and never moves it in x or y. Main
 // thread only.
 //
-// eFloatObject, an object floating under the hero (the stepping eFloatMsgs of
-// the hero's movement; sinking and emerging damped waves, lean, wobble; it
-// releases its actor's transform controller and writes the local transform
-// through the nearest transform ancestor; no hero or no such ancestor: no
-// motion; numCycles, totalTime, objectLength or emergeTime <= 0 refused at
-// state entry with a warning and the default; reads the hero through
-// theGameFlowHooks.getHero, so npc links app), and eFloatCtrlObject, the raft
-// (an eCommitable on the current scene's commit list from begin to end; a weak
-// link to the first spline node under the actor's parent or grandparent; its
-// obstacle query eFloatIASph counts a hero-answering collision primitive as hit
-// without a shape test and skips water meshes; spline points in the node's own
-// coordinates are compared with world positions as they are, so rafts' splines
-// sit under identity transforms). Both records are Gadget's alone.
+// eFloatObject writes the local transform through the nearest transform
+// ancestor (no hero or no such ancestor: no motion; numCycles, totalTime,
+// objectLength or emergeTime <= 0 refused at state entry with a warning and the
+// default; reads the hero through theGameFlowHooks.getHero, so npc links app).
+// eFloatCtrlObject is the raft (an eCommitable on the current scene's commit
+// list from begin to end; a weak link to the first spline node under the
+// actor's parent or grandparent; its obstacle query eFloatIASph counts a
+// hero-answering collision primitive as hit without a shape test and skips
+// water meshes; spline points in the node's own coordinates are compared with
+// world positions as they are, so rafts' splines sit under identity
+// transforms). Both records are Gadget's alone.
 #include <cstdint>
 
 #include "anim/BezierSplineNode.h"

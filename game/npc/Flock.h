@@ -1,27 +1,24 @@
 #pragma once
-// Flock members: each moves one NPC by steering forces read from its map
-// (toward a leader or a navigation point, away from the other NPCs of the
-// map, from costly cells and from the map box's faces), blended into a
-// heading and stepped by the length of the actor's root motion. There is
-// no flock object: the group comes from every member following the same
-// rules. eFlockEx always follows its leader, with a weave, a pull toward a
-// forced navigation point and a flight for negative target weights;
-// eFlockAway flees its leader. Main thread only.
+// Flock members ("ctrl"; their records are ePathCtrl's plus the leader): each
+// moves one NPC by steering forces read from its map (toward a leader or a
+// navigation point, away from the other NPCs of the map, from costly cells and
+// from the map box's faces), blended into a heading and stepped by the length
+// of the actor's root motion. There is no flock object: the group comes from
+// every member following the same rules. Main thread only.
 //
-// The flock members ("ctrl"), records ePathCtrl's plus the leader. eFlock
-// blends target, separation (getSeparationForce over every visible actor of the
-// map), flow (3 cells) and box forces into a unit heading and steps it by 0.8
-// of the root motion's length (the world scale with "disableDummyScaling"); it
-// writes its node itself (begin clears NF_CTRL_APPLIED); the leader (a weak
-// link) becomes the hero at every state entry; with "useNaviPoints" the
-// selector's points, snapped to within 20, "goalReached" and the last chosen
-// point's rotation until the next entry (a script without a selector is fatal
-// at begin). eFlockEx always follows the leader (flow 4 cells, a weave, a
-// forced point's pull, an inverse-distance flight for negative "targetForce", a
-// slowdown factor, "forceSpeed", "isNearNavi" which moves the actor when it
-// answers true); eFlockAway flees (flow 2 cells, end point tested only, turned
-// at once, three arrows under "?"). flockYaw is the shared 16-bit yaw (a zero
-// heading gives 32767).
+// eFlock blends target, separation (getSeparationForce over every visible actor
+// of the map), flow (3 cells) and box forces into a unit heading and steps it
+// by 0.8 of the root motion's length (the world scale with
+// "disableDummyScaling"); it writes its node itself (begin clears
+// NF_CTRL_APPLIED); the leader (a weak link) becomes the hero at every state
+// entry; with "useNaviPoints" the selector's points, snapped to within 20,
+// "goalReached" and the last chosen point's rotation until the next entry (a
+// script without a selector is fatal at begin). eFlockEx always follows the
+// leader (flow 4 cells, a weave, a forced point's pull, an inverse-distance
+// flight for negative "targetForce", a slowdown factor, "forceSpeed",
+// "isNearNavi" which moves the actor when it answers true); eFlockAway flees
+// (flow 2 cells, end point tested only, turned at once, three arrows under
+// "?"). flockYaw is the shared 16-bit yaw (a zero heading gives 32767).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,15 +1,13 @@
 #pragma once
-// An NPC that follows a target node (the hero, or the node of a "setTarget")
-// by root motion: it steers at a smoothed goal pushed off costly cells by
-// the map's flow force, turns at a limited rate, slows down in sharp turns
-// and, with collisions on, refuses steps onto blocked cells ("collide").
-//
-// eFollowWPF, the follower (a weak link to its target, the hero at state entry
-// or a "setTarget" node; a smoothed goal, target minus 64 x getFF(p, 2, true),
-// weighted by "ctrl.inertia"; its own speed factor drops 0.05 a tick in turns
-// beyond a quarter of the limit, which grows by (2 - factor); "collide" on a
-// blocked step; the goal sphere under "?" is drawn with the application's draw
-// context).
+// An NPC that follows a target node by root motion (eFollowWPF): the target, a
+// weak link, is the hero at state entry or the node of a "setTarget". It steers
+// at a smoothed goal, the target minus 64 x getFF(p, 2, true) (pushed off
+// costly cells by the map's flow force), weighted by "ctrl.inertia"; it turns
+// at a limited rate, which grows by (2 - factor), and slows down in sharp turns
+// (its own speed factor drops 0.05 a tick in turns beyond a quarter of the
+// limit); with collisions on it refuses steps onto blocked cells ("collide" on
+// a blocked step). The goal sphere under "?" is drawn with the application's
+// draw context.
 #include "core/lang/WeakLink.h"
 #include "game/npc/PathCtrl.h"
 #include "scene/Transform.h"

@@ -1,14 +1,12 @@
 #pragma once
-// Makes an NPC actor a member of the group of NPCs that share its path
-// finder's map, and gives its script questions about the members' states, a
-// leader chosen by state and the map's named semaphores. The group data is
-// the map's registry; this gadget holds none of its own.
-//
-// eGroupCtrl ("group") joins its actor to the path finder's map's eGroupManager
-// at its first update (fatal without a path finder) and removes it at end;
+// Makes an NPC actor a member of the group of NPCs that share its path finder's
+// map (eGroupCtrl, "group"): it joins its actor to the map's eGroupManager at
+// its first update (fatal without a path finder) and removes it at end. It
+// gives its script questions about the members' states, a leader chosen by
+// state and the map's named semaphores (the semaphore messages answer -1).
 // "setLeaderByState" sends "setLeader" to its own actor and answers false, so
-// every evaluation of the condition sends one (a hazard for script authors);
-// the semaphore messages answer -1.
+// every evaluation of the condition sends one (a hazard for script authors).
+// The group data is the map's registry; this gadget holds none of its own.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

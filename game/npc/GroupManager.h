@@ -1,11 +1,9 @@
 #pragma once
-// The registry of the NPCs that live on one map: its member actors and the
-// named booleans (semaphores) that the group gadgets offer to scripts. Every
-// map embeds one and stores its members with it; semaphores are not stored,
-// so a loaded map has none until scripts set them again.
-//
-// eGroupManager, the members (weak links: a destroyed actor drops out) and the
-// semaphores (not stored).
+// The registry of the NPCs that live on one map (eGroupManager): its member
+// actors (weak links: a destroyed actor drops out) and the named booleans
+// (semaphores) that the group gadgets offer to scripts. Every map embeds one
+// and stores its members with it; semaphores are not stored, so a loaded map
+// has none until scripts set them again.
 #include <vector>
 
 #include "core/lang/Object.h"

@@ -1,14 +1,11 @@
 #pragma once
-// The knock-back: "enableForce" throws the actor away from the hero in a
-// short jump (32 units a tick for 7 ticks along an arc 128 high, then 175
-// away), kept off blocked map cells and on the ground, facing the hero;
-// "isFinished" holds once it has landed. With "useDummy" the animation's
-// root motion moves it along the push instead. Stores the Gadget record.
-//
-// eHitForceCtrl, the knock-back ("enableForce", "isFinished"): an arc 128 high
-// for 7 ticks at 32, then 175 away, kept off blocked cells, landed by the path
-// finder's ground probe; the path finder is a weak link
-// (ePathFinder::weakLinks), and a lost one ends the knock-back where it stands.
+// The knock-back (eHitForceCtrl): "enableForce" throws the actor away from the
+// hero in a short jump (32 units a tick for 7 ticks along an arc 128 high, then
+// 175 away), kept off blocked map cells and on the ground (landed by the path
+// finder's ground probe), facing the hero; "isFinished" holds once it has
+// landed. With "useDummy" the animation's root motion moves it along the push
+// instead. The path finder is a weak link (ePathFinder::weakLinks), and a lost
+// one ends the knock-back where it stands. Stores the Gadget record.
 #include "core/lang/WeakLink.h"
 #include "core/math/Point.h"
 #include "jix/Gadget.h"

@@ -1,15 +1,15 @@
 #pragma once
-// Builds the cells of an NPC map from the level geometry: a flood fill from
-// the map's start point that walks the ground cell by cell with vertical
-// traces and tests the free space an NPC needs with a cylinder, then cuts the
-// grid to the reached area and smooths the costs so that cells near walls
-// cost more. Raw levels get every map rebuilt while they are prepared.
+// Builds the cells of an NPC map from the level geometry (eNPCMapGenerator): a
+// flood fill from the map's start point that walks the ground cell by cell with
+// vertical traces and tests the free space an NPC needs with a cylinder, then
+// cuts the grid to the reached area and smooths the costs so that cells near
+// walls cost more. Raw levels get every map rebuilt while they are prepared.
 //
-// eNPCMapGenerator (the flood from the start point with eVerticalTrace and
-// eCylinderIA, the crop, the unreached cells, two blurs; every node under the
-// map's actors is NO_COLLISION meanwhile, since before begin their meshes have
-// boxes of their own; a map that reaches no cell is closed whole with one
-// warning on std::clog) and regenerateNPCMaps (progress on C stdio);
+// The flood uses eVerticalTrace and eCylinderIA, the crop closes the unreached
+// cells, and two blurs smooth the costs; every node under the map's actors is
+// NO_COLLISION meanwhile, since before begin their meshes have boxes of their
+// own; a map that reaches no cell is closed whole with one warning on
+// std::clog. regenerateNPCMaps (that rebuild) prints its progress on C stdio;
 // eNPCMap::refreshRowHeights samples one row again per call with a temporary
 // eGroundTest ("npc ground test"); traceMapGround is the ground trace of both
 // builders (none without a collision box).

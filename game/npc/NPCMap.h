@@ -1,17 +1,15 @@
 #pragma once
-// The NPC grid map: a group covering an axis-aligned box of the level with
-// square cells seen from above. Each cell holds a walking cost, a class and
-// the ground height under it; the NPCs read costs, heights, line tests and
-// steering forces from it. Its first children are the level's navigation
-// points (counted), the NPC actors that use it live under it too; it embeds
-// the group registry of those NPCs and keeps run-time sphere obstacles.
+// The NPC grid map (eNPCMap): a group covering an axis-aligned box of the level
+// with square cells seen from above. Each cell holds a walking cost, a class
+// and the ground height under it; the NPCs read costs, heights, line tests and
+// steering forces from it. Its first children are the level's navigation points
+// (counted), the NPC actors that use it live under it too; it embeds the group
+// registry of those NPCs and keeps run-time sphere obstacles.
 //
-// eNPCMap, the NPC grid map (a group; cells eMapCell in a grid of at most 256 x
-// 256 that covers its box by setBounds' rule; cell, height, line, flow,
-// separation and box-force queries, the forces' singular denominators floored
-// at 0.1; the navigation points first among its children and counted (detaching
-// uncounts only a counted one); run-time sphere obstacles; the embedded
-// registry; the cells' debug view under "?"). Its record is checked before the
+// The cells are eMapCell in a grid of at most 256 x 256 that covers the box by
+// setBounds' rule; the force queries (flow, separation, box force) floor their
+// singular denominators at 0.1; detaching uncounts only a counted navigation
+// point; "?" shows the cells' debug view. Its record is checked before the
 // cells are read (sizes, cell size, box, counts through checkCount, the
 // navigation points); node records begin at version 86, so only the generated
 // flag (93) depends on the version. The line tests clamp their sample cells to

@@ -1,11 +1,9 @@
 #pragma once
 // A developer's view of a map's costs, written only where the developer says
-// (tools/npcmapdump): the raw costs and a grey bitmap of them.
-//
-// The cost dump of tools/npcmapdump (with "-generate" the tool first prepares a
-// loaded level as the game does at load, rebuilding its maps; NpcDemoRun
-// compares the demo map's dump with a golden text, and a changed dump needs a
-// reviewer's note).
+// (tools/npcmapdump): the raw costs and a grey bitmap of them. With "-generate"
+// the tool first prepares a loaded level as the game does at load, rebuilding
+// its maps; NpcDemoRun compares the demo map's dump with a golden text, and a
+// changed dump needs a reviewer's note.
 #include <cstdint>
 #include <vector>
 

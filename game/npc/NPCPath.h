@@ -1,16 +1,15 @@
 #pragma once
-// The smooth path an NPC follows: circular arcs and straight lines in the
+// The smooth path an NPC follows (eNPCPath, of eNPCPathSegment pieces:
+// eNPCSegmentLine and eNPCSegmentArc): circular arcs and straight lines in the
 // horizontal plane, chained. The path finder builds an arc leaving along the
-// NPC's heading and a line tangent to it toward the next way-point; the
-// movement controllers ask for the point, direction and speed factor at the
-// distance travelled. Points carry z = 0: callers put them on the ground.
-//
-// eNPCPathSegment, eNPCSegmentLine, eNPCSegmentArc and eNPCPath, arcs and lines
-// with z = 0 queried by distance (point, end, speed factor, direction, length);
-// addArcAndLine (exact trigonometry: a binary-angle quarter turn would put a
-// target on the circle inside it; sweeps above 359 degrees dropped to 0; a
+// NPC's heading and a line tangent to it toward the next way-point
+// (addArcAndLine, in exact trigonometry: a binary-angle quarter turn would put
+// a target on the circle inside it; sweeps above 359 degrees dropped to 0; a
 // target within 1e-4 of the centre gives only a line; a reference radius <= 0
-// gives factor 0.9), isWalkable and the debug polyline draw.
+// gives factor 0.9). The movement controllers ask for the point, end,
+// direction, length and speed factor at the distance travelled; isWalkable and
+// the debug polyline draw complete it. Points carry z = 0: callers put them on
+// the ground.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -1,17 +1,14 @@
 #pragma once
-// Navigation-point selectors: the gadget an NPC's movement controller asks
-// which navigation point of the actor's map to go to next. Every call of
-// selectNaviPoint advances the choice, so callers ask once per leg. The
-// selectors store nothing but the Gadget record.
-//
-// The navigation-point selectors ("navi"; eNaviCtrl abstract, Gadget record
-// only): eEnumNavi (the "navi.name" prefix's points in byte-wise name order,
-// wrapping with "isOverflow"; at most 256), eRndNavi (at random from
-// nextRandom, never the last one twice), eRndMapNavi (its own unattached point
-// "RandomNavi" on a random free cell near the start, 20 tries, then a cross
-// search held to the grid), eNearestNavi (nearest to the hero beyond
-// "minDistant", optionally not near another "krab" actor; none on a map without
-// points). Every selectNaviPoint advances the choice.
+// Navigation-point selectors ("navi"; eNaviCtrl is abstract): the gadget an
+// NPC's movement controller asks which navigation point of the actor's map to
+// go to next. Every call of selectNaviPoint advances the choice, so callers ask
+// once per leg. The selectors store nothing but the Gadget record. eEnumNavi
+// takes the "navi.name" prefix's points in byte-wise name order, wrapping with
+// "isOverflow" (at most 256); eRndNavi picks at random from nextRandom, never
+// the last one twice; eRndMapNavi uses its own unattached point "RandomNavi" on
+// a random free cell near the start (20 tries, then a cross search held to the
+// grid); eNearestNavi takes the nearest to the hero beyond "minDistant",
+// optionally not near another "krab" actor (none on a map without points).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

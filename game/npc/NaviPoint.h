@@ -1,16 +1,12 @@
 #pragma once
-// A navigation point: a transform whose world position is a place to go to,
-// such as the spot where a carrier lets the hero off or an NPC's walking
-// target under a map. Its archive record is a plain transform's. It belongs to
-// the third (debug) pass only, where "?" shows its marker.
-//
-// eNaviPoint, a transform whose world position is a navigation point (a
-// carrier's exit point, an NPC's walking target); its archive record is a plain
-// transform's; it belongs to the third (debug) pass, where "?" shows a red line
-// 64 up and a magenta arrow along its facing. Its constructor with a parent
-// attaches it only once it is a navigation point, so that a map counts it (a
-// node made with a parent is attached from eNode's constructor, where its class
-// is not yet its own).
+// A navigation point (eNaviPoint): a transform whose world position is a place
+// to go to, such as the spot where a carrier lets the hero off (its exit point)
+// or an NPC's walking target under a map. Its archive record is a plain
+// transform's. It belongs to the third (debug) pass only, where "?" shows its
+// marker: a red line 64 up and a magenta arrow along its facing. Its
+// constructor with a parent attaches it only once it is a navigation point, so
+// that a map counts it (a node made with a parent is attached from eNode's
+// constructor, where its class is not yet its own).
 #include "scene/Transform.h"
 
 class eNaviPoint : public eTransform {

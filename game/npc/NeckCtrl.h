@@ -1,21 +1,20 @@
 #pragma once
-// Turns one bone of the actor (a neck or head) toward the hero or a chosen
-// node through the look controller's extra rotation, a horizontal and a
-// vertical angle each within its own limits, measured from a reference bone
-// or the actor, with an optional wobble. The script keeps its names: the
-// "pitch..." keys and properties govern the horizontal angle and the
-// "yaw..." ones the vertical angle.
+// Turns one bone of the actor (a neck or head; eNeckCtrl, an eLookAtCtrl)
+// toward the hero or a chosen node through the look controller's extra
+// rotation, a horizontal and a vertical angle each within its own limits,
+// measured from a reference bone or the actor, with an optional wobble. The
+// script keeps its names: the "pitch..." keys and properties govern the
+// horizontal angle and the "yaw..." ones the vertical angle.
 //
-// eNeckCtrl, an eLookAtCtrl that turns its bone toward the hero (plus
-// "localTargetOffset.*" in the hero's axes) or a "setTarget" node (a weak
-// link): a horizontal angle (the "pitch..." names, setRotationAngle) and a
-// vertical one (the "yaw..." names, composed onto the extra rotation each
-// tick), each times its multiplier truncated to a whole number and held to its
-// limits (±45 degrees, 8192 units), measured from "referenceBone" (else the
-// actor) 100 above the target, an optional wobble;
-// "activate"/"deactivate"/"enablePitch"/"disablePitch"; "heroInsight" (the
-// hero's local position against the bone's world one); the "boneName" key is
-// required.
+// The hero's point is offset by "localTargetOffset.*" in the hero's axes; a
+// "setTarget" node is a weak link. The angles: a horizontal angle (the
+// "pitch..." names, setRotationAngle) and a vertical one (the "yaw..." names,
+// composed onto the extra rotation each tick), each times its multiplier
+// truncated to a whole number and held to its limits (±45 degrees, 8192 units),
+// measured from "referenceBone" (else the actor) 100 above the target, an
+// optional wobble; "activate"/"deactivate"/"enablePitch"/"disablePitch";
+// "heroInsight" (the hero's local position against the bone's world one); the
+// "boneName" key is required.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"

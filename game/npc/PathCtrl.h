@@ -1,15 +1,14 @@
 #pragma once
-// The shared base of the NPC movement controllers: keeps the path finder,
-// the paths, goal and turn states, the speed factor and the fall, and gives
-// subclasses ground placement, clamped turning and the speed ramp. Scripts
-// ask it about the hero, the NPC map and the actor's heading. Abstract: only
-// subclasses are created.
+// The shared base of the NPC movement controllers (ePathCtrl, "ctrl"): keeps
+// the path finder, the paths, goal and turn states, the speed factor and the
+// fall, and gives subclasses ground placement, clamped turning and the speed
+// ramp. Scripts ask it about the hero, the NPC map and the actor's heading.
+// Abstract: only subclasses are created.
 //
-// ePathCtrl ("ctrl", abstract), the base of the NPC movement controllers:
-// placeOnGround (ground probe, else the map's heights smoothed 0.9/0.1; no move
-// off the map or without a map; falls by the fall velocity, which grows by
-// gravityFactor per tick), turnToward (16-bit heading clamped to maxTurnAngle
-// per tick), rampSpeedFactor, getOwnerCtrlSRP (root motion),
+// Its helpers: placeOnGround (ground probe, else the map's heights smoothed
+// 0.9/0.1; no move off the map or without a map; falls by the fall velocity,
+// which grows by gravityFactor per tick), turnToward (16-bit heading clamped to
+// maxTurnAngle per tick), rampSpeedFactor, getOwnerCtrlSRP (root motion),
 // "rotate"/"restartPosition" and the hero, map and turn statuses (every hero
 // status false without a hero; the hero comes from theGameFlowHooks.getHero, so
 // npc links app; under the debug key '<' "heroInside" draws white spheres of

@@ -1,22 +1,21 @@
 #pragma once
-// The gadget that gives an NPC actor its navigation: binds the actor to the
-// NPC map it lives under, owns the time-sliced search over that map and the
-// NPC's ground probe, keeps the way-points of the last found route, and turns
-// them into smoothed arc-and-line paths that respect the NPC's heading. The
-// movement controllers find it in the actor's state chain; scripts use it to
-// put sphere obstacles at navigation points.
+// The gadget that gives an NPC actor its navigation (ePathFinder, "pf"): binds
+// the actor to the NPC map it lives under, owns the time-sliced search over
+// that map and the NPC's ground probe, keeps the way-points of the last found
+// route, and turns them into smoothed arc-and-line paths that respect the NPC's
+// heading. The movement controllers find it in the actor's state chain; scripts
+// use it to put sphere obstacles at navigation points.
 //
-// ePathFinder ("pf"), the NPC's navigation gadget: begin makes or finds its
-// eGroundTest probe ("pf.useGT") and binds the eNPCMap parent of an actor that
-// inherits its parent's transform (fatal "no npc map !!!" otherwise), with an
-// eAStar unless "pf.useAStar" is false. The map is a weak link: a destroyed map
-// reads as none, and the finder then neither starts nor steps its search (the
-// search's own map pointer is never touched again). startSearch from the target
-// to the NPC, stepSearch reads the found cells back into way-points from the
-// NPC's cell (at least two); smoothPath pulls strings by a look-ahead bounded
-// binary search (fewer than two way-points and look-ahead < 1 handled);
-// buildPath makes arc-and-line legs whose radius shrinks by 0.75 per unwalkable
-// try.
+// Begin makes or finds its eGroundTest probe ("pf.useGT") and binds the eNPCMap
+// parent of an actor that inherits its parent's transform (fatal
+// "no npc map !!!" otherwise), with an eAStar unless "pf.useAStar" is false.
+// The map is a weak link: a destroyed map reads as none, and the finder then
+// neither starts nor steps its search (the search's own map pointer is never
+// touched again). startSearch from the target to the NPC, stepSearch reads the
+// found cells back into way-points from the NPC's cell (at least two);
+// smoothPath pulls strings by a look-ahead bounded binary search (fewer than
+// two way-points and look-ahead < 1 handled); buildPath makes arc-and-line legs
+// whose radius shrinks by 0.75 per unwalkable try.
 #include <cstdint>
 #include <vector>
 

@@ -1,13 +1,10 @@
 #pragma once
-// The swimmer: a walker that swims freely in three dimensions straight at
-// each navigation point, slowing down close to it, banking toward its way
-// and, near its point, turning to look at the hero. It sends its actor the
-// event "goalReached" in the tick it reaches a point. Its record is the
+// The swimmer (ePlaszczka, an eWalk): a walker that swims freely in three
+// dimensions straight at each navigation point at 30 x dt, slowing down inside
+// 256 of it, banking toward its way and, inside 512 of its point, turning to
+// look at the hero. It sends its actor the event "goalReached" in the tick it
+// reaches a point; a state entry only takes the heading. Its record is the
 // walkers' (the base controller's).
-//
-// ePlaszczka, the swimmer (an eWalk, its record): straight at each point, 30 x
-// dt slowing inside 256, banked, looking at the hero inside 512 of its point;
-// sends its actor "goalReached"; a state entry only takes the heading.
 #include "core/math/Point.h"
 #include "game/npc/Walk.h"
 

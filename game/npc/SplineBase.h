@@ -1,26 +1,26 @@
 #pragma once
-// The base of the gadgets that move an actor along a spline: it binds the
-// actor's spline node when the actor begins, holds the actor's parameter on
-// it (0 at the first knot, 1 at the last) with the parameter the tick started
-// at, and answers the script's "isAtEnd" and "isAtNavi". It moves nothing by
-// itself: subclasses advance the parameter after the base update. A plain one
-// placed in a script answers only its conditions and messages, and a camera
-// that follows a spline hint takes its getPosition as the target. The archive
-// record is the gadget's alone: the spline is found again at begin. Main
-// thread only.
+// The base of the gadgets that move an actor along a spline (eSplineBase): it
+// binds the actor's spline node when the actor begins, holds the actor's
+// parameter on it (0 at the first knot, 1 at the last) with the parameter the
+// tick started at, and answers the script's "isAtEnd" and "isAtNavi". It moves
+// nothing by itself: subclasses advance the parameter after the base update. A
+// plain one placed in a script answers only its conditions and messages, and a
+// camera that follows a spline hint takes its getPosition as the target. The
+// archive record is the gadget's alone: the spline is found again at begin.
+// Main thread only.
 //
-// eSplineBase, the spline follower gadget base (begin binds the first spline
-// node below the owner's nearest ancestor not named "#...", whose name begins
-// with that ancestor's, fatal "Cannot find spline attached to actor '%s'"
-// without one, unless "useDefaultSpline" is false; with the state's
-// "<name>.takeSplineFromCtrl" the spline of the owner's ePathConstrainCtrl
-// inside its eSRPCombineCtrl, fatal "Cannot find pathConstrainCtrl attached to
-// actor '%s'" without one; "setSpline" and "setAtEnd" set both parameters and
-// put the owner on the curve facing along it; "isAtEnd" exactly 1, "isAtNavi"
-// the tag of the knot passed in the tick, both false unbound; update starts the
-// tick, getPosition the curve point in the node's space, getOwnerCtrlSRP the
-// root offset of an owner whose controller acts as a change (its current value,
-// unlike ePathCtrl's change over the step); the gadget record alone).
+// Begin binds the first spline node below the owner's nearest ancestor not
+// named "#...", whose name begins with that ancestor's, fatal "Cannot find
+// spline attached to actor '%s'" without one, unless "useDefaultSpline" is
+// false; with the state's "<name>.takeSplineFromCtrl" the spline of the owner's
+// ePathConstrainCtrl inside its eSRPCombineCtrl, fatal "Cannot find
+// pathConstrainCtrl attached to actor '%s'" without one; "setSpline" and
+// "setAtEnd" set both parameters and put the owner on the curve facing along
+// it; "isAtEnd" exactly 1, "isAtNavi" the tag of the knot passed in the tick,
+// both false unbound; update starts the tick, getPosition the curve point in
+// the node's space, getOwnerCtrlSRP the root offset of an owner whose
+// controller acts as a change (its current value, unlike ePathCtrl's change
+// over the step).
 #include <cstdint>
 
 #include "anim/BezierSplineNode.h"

@@ -1,15 +1,13 @@
 #pragma once
-// A spline follower in the air: it flies its actor round the bound spline at
-// a fixed speed, always looping and without events, and drifts up, down and
-// sideways toward the hero within its bounds (more slowly when the hero is
-// far away). Scripts switch the aiming off, wholly or for one axis; the
-// flyer then glides back onto its spline along a cosine fade. The actor
-// pitches to its climb and turns smoothly toward its heading. The archive
-// record is the gadget's alone. Main thread only.
-//
-// eSplineFly ("fly"), always looping at the state's "<name>.speed" with height
-// and side offsets steered toward the hero (slower beyond 12000), the aim
-// messages passed on after acting, the cosine fade back.
+// A spline follower in the air (eSplineFly, "fly"): it flies its actor round
+// the bound spline at a fixed speed (the state's "<name>.speed"), always
+// looping and without events, and drifts up, down and sideways toward the hero
+// within its bounds (height and side offsets; more slowly when the hero is
+// beyond 12000). Scripts switch the aiming off, wholly or for one axis (the aim
+// messages are passed on after acting); the flyer then glides back onto its
+// spline along a cosine fade. The actor pitches to its climb and turns smoothly
+// toward its heading. The archive record is the gadget's alone. Main thread
+// only.
 #include <cstdint>
 
 #include "game/npc/SplineBase.h"

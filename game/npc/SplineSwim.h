@@ -1,15 +1,12 @@
 #pragma once
-// A spline follower in the water: it swims its actor along the bound spline
-// by a speed or by the root motion of the actor's animation, looping or
-// stopping at the end without events, follows the hero's height and side
-// within a radius, and turns the actor smoothly toward the way it moved.
-// Positions are relative to the actor's parent transform, which it needs.
-// The archive record is the gadget's alone. Main thread only.
-//
-// eSplineSwim ("swim"), by speed or root motion, following the hero's height
-// and side in its parent transform's space within "maxRadius". Flyer and
-// swimmer do nothing unbound (the swimmer also without a parent transform,
-// warning once). All three keep the gadget record alone.
+// A spline follower in the water (eSplineSwim, "swim"): it swims its actor
+// along the bound spline by a speed or by the root motion of the actor's
+// animation, looping or stopping at the end without events, follows the hero's
+// height and side within "maxRadius", and turns the actor smoothly toward the
+// way it moved. Positions are relative to the actor's parent transform, which
+// it needs. Flyer and swimmer do nothing unbound (the swimmer also without a
+// parent transform, warning once). All three spline followers keep the gadget
+// record alone. Main thread only.
 #include <cstdint>
 
 #include "core/math/Point.h"

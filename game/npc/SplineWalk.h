@@ -1,20 +1,20 @@
 #pragma once
-// A spline follower on foot (or on water): each tick it advances its actor
-// along the bound spline by a blendable speed or by the root motion of the
-// actor's animation, wraps (counting laps) or stops at the ends and says so
-// with "reachedEnd"/"reachedBegin", drifts sideways toward the hero, keeps
-// the actor on the ground under gravity with its own probe, and turns the
-// actor smoothly along its way. Race runners derive from it and read the lap
-// count. The archive record is the gadget's alone. Main thread only.
+// A spline follower on foot (or on water), eSplineWalk ("walk"): each tick it
+// advances its actor along the bound spline by a blendable speed or by the root
+// motion of the actor's animation, wraps (counting laps) or stops at the ends
+// and says so with "reachedEnd"/"reachedBegin", drifts sideways toward the
+// hero, keeps the actor on the ground under gravity with its own probe, and
+// turns the actor smoothly along its way. Race runners derive from it and read
+// the lap count. The archive record is the gadget's alone. Main thread only.
 //
-// eSplineWalk ("walk"), the walker on the ground: blendable "speed" (32) x dt x
-// speed factor (÷ the playback rate with "ignoreAnimRate") or the root motion,
-// looped with a lap count (getLoopCount, the race runners' laps) and
-// "reachedEnd" on the wrap (every tick walking backwards), or held at the ends
-// with "reachedEnd"/"reachedBegin" every tick; sideways drift toward the hero
-// within ±targetingRange; its own probe (the first eGroundTest below the actor,
-// else "npc ground test" hung under it; radius 64, height 100) with gravity;
-// slerped facing, strafed or pitched; fatal "Spline not set !!! " unbound.
+// It advances by the blendable "speed" (32) x dt x speed factor (÷ the playback
+// rate with "ignoreAnimRate") or the root motion, looped with a lap count
+// (getLoopCount, the race runners' laps) and "reachedEnd" on the wrap (every
+// tick walking backwards), or held at the ends with "reachedEnd"/"reachedBegin"
+// every tick; the sideways drift stays within ±targetingRange; its own probe
+// (the first eGroundTest below the actor, else "npc ground test" hung under it;
+// radius 64, height 100) with gravity; slerped facing, strafed or pitched;
+// fatal "Spline not set !!! " unbound.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,16 +1,13 @@
 #pragma once
-// Sideways steps: moves the actor along its strafe axis (the reference
+// Sideways steps (eStrafeCtrl): moves the actor along its strafe axis,
+// (reference rotation x (0, 1, 0)) x (0, 0, 1), that is the reference
 // rotation's +Y crossed with +Z: +X for the identity, the left of an actor
-// facing -Y), by the animation's root motion or spread evenly over a frame
-// window of the current track, as far as the NPC map allows: the quarters
-// of "maxDistant" that are free are measured once per state entry. Its record
-// is the base controller's.
-//
-// eStrafeCtrl, sideways along (reference rotation x (0, 1, 0)) x (0, 0, 1) by
-// root motion or over a frame window ("startFrame" < frame <= "endFrame", the
-// state's time modulo its track), limited to the quarters of "maxDistant" free
-// beyond 64 (map lines, cost 15, width 0.5) measured once per entry;
-// "canStrifeL/R".
+// facing -Y. It moves by the animation's root motion or spread evenly over a
+// frame window of the current track ("startFrame" < frame <= "endFrame", the
+// state's time modulo its track), as far as the NPC map allows: the quarters of
+// "maxDistant" that are free beyond 64 (map lines, cost 15, width 0.5) are
+// measured once per state entry ("canStrifeL/R"). Its record is the base
+// controller's.
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
 #include "game/npc/PathCtrl.h"

@@ -1,14 +1,11 @@
 #pragma once
-// The jaws of a catching plant or animal: on request they pick a creature
-// of a given script within reach, point the actor's neck at it, and later
-// send the caught one back to the map's navigation point "start". A script
-// builds the eating from these steps.
-//
-// eSzczeki, the jaws: "startAttack" catches the first visible actor of
-// "classToEatName" within "eatRange" and 300 vertically (eNPCMap::findActor)
-// and points the state's eNeckCtrl at it, "teleportTarget" puts the catch (a
-// weak link) on the map's navigation point "start", "setZibTarget" frees the
-// neck; both messages answer -1. All four keep the gadget record alone.
+// The jaws of a catching plant or animal (eSzczeki): "startAttack" catches the
+// first visible actor of the script "classToEatName" within "eatRange" and 300
+// vertically (eNPCMap::findActor) and points the state's eNeckCtrl at it;
+// "teleportTarget" later sends the catch (a weak link) back to the map's
+// navigation point "start"; "setZibTarget" frees the neck; both messages answer
+// -1. A script builds the eating from these steps. All four keep the gadget
+// record alone.
 #include "core/lang/String.h"
 #include "core/lang/WeakLink.h"
 #include "core/math/Point.h"

@@ -1,13 +1,10 @@
 #pragma once
-// Puts the actor on the navigation point its selector chooses whenever a
-// state that holds this gadget is entered: at once, or gliding straight there
-// over "teleport.teleportTime" and taking the point's rotation on arrival.
-// Its record is the selector reference alone, without the Gadget record.
-//
-// eTeleportCtrl ("teleport"), to the selector's point on each entry, at once or
-// gliding over "teleportTime" (rotation on arrival); the point is held counted
-// (a random-cell selector replaces its own); the record is the selector
-// reference alone, without the Gadget record (older files).
+// Puts the actor on the navigation point its selector chooses whenever a state
+// that holds this gadget is entered (eTeleportCtrl, "teleport"): at once, or
+// gliding straight there over "teleport.teleportTime" and taking the point's
+// rotation on arrival. The point is held counted (a random-cell selector
+// replaces its own). Its record is the selector reference alone, without the
+// Gadget record (older files).
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "jix/Gadget.h"

@@ -1,22 +1,21 @@
 #pragma once
 // The walkers: NPC movement controllers that go from one navigation point to
-// the next for ever, each point chosen by the actor's selector. eWalk
-// follows arc-and-line paths found by time-sliced searches, searching the
-// next leg while it walks the current one; eWalkWPF walks straight at the
-// point with a limited turn; eFlyWalkWPF flies straight at it in three
-// dimensions. Their record is the base controller's: nothing of a walk
+// the next for ever, each point chosen by the actor's selector. eWalk follows
+// arc-and-line paths found by time-sliced searches, searching the next leg
+// while it walks the current one; eWalkWPF and eFlyWalkWPF go straight at the
+// point. Their record is the base controller's (ePathCtrl's): nothing of a walk
 // survives a save.
 //
-// The walkers, records ePathCtrl's. eWalk searches (stepSearch budget (int)(25
-// x step)) from the selector's point to the actor, builds the leg and at once
-// searches the next one from its end, walks by root motion times the path's
-// ramped speed factor (the actor's animation rate follows it), "goalReached" in
-// the arrival tick only; a failed search goes on to the next point ("Path not
-// fuond " under '?'), an arrival before the next leg is ready drops that search
-// and its point. eWalkWPF walks straight at the point ("speed", else root
-// motion) with a turn held to maxTurnAngle; eFlyWalkWPF flies at it in 3-D by
-// root motion, its speed factor falling while it turns hard. Fatal "Cant find
-// navi point for WalkCtrl!!!!! %s" when the selector gives none.
+// eWalk searches (stepSearch budget (int)(25 x step)) from the selector's point
+// to the actor, builds the leg and at once searches the next one from its end,
+// walks by root motion times the path's ramped speed factor (the actor's
+// animation rate follows it), "goalReached" in the arrival tick only; a failed
+// search goes on to the next point ("Path not fuond " under '?'), an arrival
+// before the next leg is ready drops that search and its point. eWalkWPF walks
+// straight at the point ("speed", else root motion) with a turn held to
+// maxTurnAngle; eFlyWalkWPF flies at it in 3-D by root motion, its speed factor
+// falling while it turns hard. Fatal "Cant find navi point for WalkCtrl!!!!!
+// %s" when the selector gives none.
 #include <cstdint>
 
 #include "core/lang/Ref.h"
