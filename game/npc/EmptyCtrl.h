@@ -4,11 +4,12 @@
 // into world space, or straight ahead at a fixed speed, without path or
 // navigation point.
 //
-// A "speed" above 0 walks along the facing through anything; otherwise one
-// root-motion step is refused when the map ray to it (plus the
-// "ctrl.collisionOffset" probe) fails, as across a costly cell of the NPC map,
-// or, with collisions on, when it ends in a sphere obstacle: goal state 3, or 4
-// over a class-4 cell; "isCollision" reports it also with collisions off. With
+// A "speed" above 0 walks along the facing through anything; otherwise, with
+// collisions on, one root-motion step is refused when the map ray to it (plus
+// the "ctrl.collisionOffset" probe) fails, as across a costly cell of the NPC
+// map, or when it ends in a sphere obstacle: goal state 3, or 4 over a class-4
+// cell. With collisions off the step is taken, and "isCollision" still reports
+// a failed ray. With
 // "ctrl.ignoreDummy" the actor keeps place and rotation; "ctrl.onlyAnimation"
 // sets NF_CTRL_APPLIED. eKasztanCtrl turns round by 32749 units (world rotation
 // times the turn, written as local) after a refused step when
