@@ -3,12 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source cmake/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
 ensure_locale "$TEST_LOCALE"
 
+# The sanitized build compiles with clang: under the sanitizers g++ takes more
+# than twice its processor time for the same sources.
 build=build/test
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_SANITIZE=ON -DE_BENCH=OFF \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+configure "$build" clang clang++ -DE_SANITIZE=ON
 jobs="${JOBS:-$(nproc)}"   # JOBS: fewer compilers when several builds share the machine
 cmake --build "$build" -j "$jobs"
 # The leak checker reads the dynamic TLS blocks it recorded through
@@ -28,8 +29,9 @@ xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
 
 # The music stream's threads under ThreadSanitizer, which cannot share a build
 # with AddressSanitizer: its tests alone, in a build folder of their own.
+# It stays with g++: clang's ThreadSanitizer runtime defines the global
+# operator new, which core defines too.
 tsan=build/tsan
-cmake -S . -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_TSAN=ON -DE_BENCH=OFF \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
+configure "$tsan" gcc g++ -DE_TSAN=ON
 cmake --build "$tsan" -j "$jobs" --target audio_stream_tsan
 TSAN_OPTIONS=halt_on_error=1 LC_ALL=C.UTF-8 "$tsan/tests/audio/audio_stream_tsan" --gtest_brief=1

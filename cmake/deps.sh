@@ -39,11 +39,28 @@ BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 # A SoundFont bank of the system's, read whole by the bank reader's test.
 TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
 TEST_LOCALE=de_DE.UTF-8
-# The libFuzzer targets (-DE_FUZZ=ON) build with clang; its sanitizer runtimes
-# are a package of their own, which clang only recommends.
-FUZZ_PACKAGES=(clang libclang-rt-dev)
+# The sanitized test build and the libFuzzer targets (-DE_FUZZ=ON) compile with
+# clang; its sanitizer runtimes are a package of their own, which clang only
+# recommends.
+CLANG_PACKAGES=(clang libclang-rt-dev)
 
 # ccache hits across fresh clones: paths are hashed relative to the checkout.
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+
+# configure DIR CC CXX CMAKE-ARGS...: a Debug build folder for the given
+# compilers through ccache. A folder made with other compilers starts afresh
+# (CMake would refuse the change of compiler in its cache).
+configure() {
+  local dir=$1 cc cxx
+  cc=$(command -v "$2") cxx=$(command -v "$3")
+  shift 3
+  if [ -f "$dir/CMakeCache.txt" ] &&
+     ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$cxx" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir"
+  fi
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_BENCH=OFF \
+    -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+}

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source cmake/deps.sh
-ensure_packages "${BUILD_PACKAGES[@]}" "${FUZZ_PACKAGES[@]}"
+ensure_packages "${BUILD_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
 seconds=${1:-60}
 name=${2:-archive}
 build=build/fuzz
