@@ -10,8 +10,18 @@
 # the registration each binary generates for itself, or calls the core's
 # start-up): in an object of its own it is linked only into the binaries
 # that start the engine, not into tools that use its library's other parts.
+#
+# A test binary's sources make one batch: most of a test source's compile is
+# the assertions' templates and the engine's inline functions, made again in
+# every batch that uses them (a folder's tests in one batch compile in three
+# quarters of the time of batches of 16).
 function(engine_unity target)
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+  get_target_property(type ${target} TYPE)
+  set(batch 16)
+  if(type STREQUAL "EXECUTABLE")
+    set(batch 0)
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   foreach(src ${ARGN})
     if(NOT src MATCHES "\\.cpp$")
       continue()
@@ -96,7 +106,7 @@ function(engine_registration file)
     "// Generated: class registration in subsystem order.\n${decls}\nvoid registerLinkedClasses() {\n${calls}}\n")
 endfunction()
 
-# engine_tests(NAME DEPS... REGISTER libs... [OWN_DISPLAY] [FAST_DEATH_TESTS]
+# engine_tests(NAME DEPS... REGISTER libs... [OWN_DISPLAY]
 # [SHARDS n] [PROPERTIES ...]): one GoogleTest binary per tests/<folder>.
 # REGISTER names the libraries whose classes it registers (see
 # engine_registration); OWN_DISPLAY runs it on an X server of its own (tests
@@ -108,14 +118,10 @@ endfunction()
 # (a fresh build) then starts its shards before the short ones, after the
 # program runs, so that a parallel run never ends on one of them alone.
 #
-# A death test's child normally starts afresh ("threadsafe"): it starts the
-# sanitizers, registers every class and reruns the test up to the dying
-# statement, because a plain fork beside another thread (a GL driver's, a
-# dialog's) can hang on a lock that thread held. FAST_DEATH_TESTS is for
-# binaries that never start a thread: their children are plain forks, several
-# times cheaper.
+# Every source sees tests/support/death_style.h first, which picks each death
+# statement's child: a plain fork where that is safe, a fresh start otherwise.
 function(engine_tests name)
-  cmake_parse_arguments(E "OWN_DISPLAY;FAST_DEATH_TESTS" "SHARDS" "DEPS;REGISTER;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(E "OWN_DISPLAY" "SHARDS" "DEPS;REGISTER;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   set(reg ${CMAKE_CURRENT_BINARY_DIR}/${name}_registration.cpp)
   engine_registration(${reg} ${E_REGISTER})
@@ -125,18 +131,15 @@ function(engine_tests name)
     target_link_libraries(${name} PRIVATE ${ENGINE_CLASS_LIBRARIES})
   endif()
   engine_unity(${name} ${srcs})
+  target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/death_style.h)
 
   # SDL's audio plays into its dummy driver, the same on every machine (on one
   # without a sound card the ALSA driver fills the output with its errors).
   # Tests that need another driver set it themselves.
   set(environment "LC_ALL=C.UTF-8;SDL_AUDIODRIVER=dummy")
   # Mesa's shader disk cache keeps a thread ("disk$0") in every process that
-  # made a GL context; without it such a binary stays single-threaded and its
-  # ForkedDeathTests fork plainly (tests/support/forked_death.h).
+  # made a GL context; without it such a binary stays single-threaded.
   list(APPEND environment "MESA_SHADER_CACHE_DISABLE=true")
-  if(E_FAST_DEATH_TESTS)
-    list(APPEND environment "GTEST_DEATH_TEST_STYLE=fast")
-  endif()
   if(NOT E_SHARDS)
     set(E_SHARDS 3)
   endif()

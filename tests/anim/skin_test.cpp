@@ -36,7 +36,7 @@ ePhyVertex skinVertex(uint8_t b0, uint8_t b1, uint8_t b2, float w0, float w1 = 0
   return v;
 }
 
-void expectPoint(const ePoint4& p, const ePoint4& q) {
+void expectPoint4(const ePoint4& p, const ePoint4& q) {
   EXPECT_NEAR(p.x, q.x, 1e-5f);
   EXPECT_NEAR(p.y, q.y, 1e-5f);
   EXPECT_NEAR(p.z, q.z, 1e-5f);
@@ -96,18 +96,18 @@ TEST_F(SkinTest, EachVertexBlendsItsBonesFromThePalette) {
   s.skin->deform(palette);
   for (int32_t v = 0; v < 4; ++v) {
     SCOPED_TRACE(v);
-    expectPoint(s.set->positions()->data[v], cases[v].position);
-    expectPoint(s.set->normals()->data[v], cases[v].normal);
+    expectPoint4(s.set->positions()->data[v], cases[v].position);
+    expectPoint4(s.set->normals()->data[v], cases[v].normal);
   }
   // A normal turned by the blend keeps unit length over four components.
   s.skin->_skinVertices->data[0] = skinVertex(0, 2, 255, 0.5f, 0.5f);
   s.skin->deform(palette);
-  expectPoint(s.set->normals()->data[0], ePoint4(0, 0, 1, 0));
+  expectPoint4(s.set->normals()->data[0], ePoint4(0, 0, 1, 0));
   s.skin->_bindNormals->data[0] = ePoint4(1, 0, 0, 0);
   s.skin->deform(palette);
   const ePoint4 r = palette[2].transform(ePoint4(1, 0, 0, 0));  // a quarter turn
   const float h = std::sqrt(0.5f);
-  expectPoint(s.set->normals()->data[0], ePoint4(h, r.y * h, 0, 0));
+  expectPoint4(s.set->normals()->data[0], ePoint4(h, r.y * h, 0, 0));
 }
 
 // palette i = inverse(world of the mesh's transform) × world of bone i × bind i.
@@ -125,9 +125,9 @@ TEST_F(SkinTest, ThePaletteTakesBindPoseVerticesIntoTheMeshsSpace) {
   // (1, 2, 3) by the bind matrix is (-1, 2, 3); by the bone's world transform
   // (x to -y, y to x) plus (1, 0, 0) is (3, 1, 3); into the root's space
   // (scale 2, at (0, 0, 5)) it is (1.5, 0.5, -1).
-  expectPoint(s.set->positions()->data[0], ePoint4(1.5f, 0.5f, -1, 1));
-  expectPoint(s.set->normals()->data[0], ePoint4(0, 0, 1, 0));
-  expectPoint(s.set->positions()->data[0], ePhyTriMesh::matrixPalette[1].transform(ePoint4(1, 2, 3, 1)));
+  expectPoint4(s.set->positions()->data[0], ePoint4(1.5f, 0.5f, -1, 1));
+  expectPoint4(s.set->normals()->data[0], ePoint4(0, 0, 1, 0));
+  expectPoint4(s.set->positions()->data[0], ePhyTriMesh::matrixPalette[1].transform(ePoint4(1, 2, 3, 1)));
 }
 
 // A morph chained in front writes the current arrays first; the skin works
@@ -143,19 +143,19 @@ TEST_F(SkinTest, AChainedModifierIsDeformedInPlace) {
   morph->_targets.append(target(2, 6));
   s.skin->_chained = morph.get();
   s.set->applyModifier(*context);
-  expectPoint(s.set->positions()->data[0], ePoint4(5, 10, 15, 1));
-  expectPoint(s.set->positions()->data[1], ePoint4(16, 10, 15, 1));
+  expectPoint4(s.set->positions()->data[0], ePoint4(5, 10, 15, 1));
+  expectPoint4(s.set->positions()->data[1], ePoint4(16, 10, 15, 1));
   {
     DebugKeyScope bindPose('P', 1);
     s.set->applyModifier(*context);
-    expectPoint(s.set->positions()->data[1], ePoint4(6, 10, 15, 1));
+    expectPoint4(s.set->positions()->data[1], ePoint4(6, 10, 15, 1));
     s.skin->_chained = nullptr;
     s.set->applyModifier(*context);
-    expectPoint(s.set->positions()->data[1], ePoint4(2, 2, 3, 1));
-    expectPoint(s.set->normals()->data[1], ePoint4(0, 0, 1, 0));
+    expectPoint4(s.set->positions()->data[1], ePoint4(2, 2, 3, 1));
+    expectPoint4(s.set->normals()->data[1], ePoint4(0, 0, 1, 0));
   }
   s.set->applyModifier(*context);
-  expectPoint(s.set->positions()->data[1], ePoint4(12, 2, 3, 1));
+  expectPoint4(s.set->positions()->data[1], ePoint4(12, 2, 3, 1));
 }
 
 // Made in code, every skin vertex starts on bone 0 alone, at full weight.

@@ -5,7 +5,6 @@
 #include "audio/Sample.h"
 #include "tools/WavForms.h"
 #include "tests/support/death_output.h"
-#include "tests/support/forked_death.h"
 
 namespace {
 
@@ -104,7 +103,6 @@ TEST(WaveReader, ReadsTheChunkListBySizes) {
 }
 
 TEST(WaveReader, MalformedFilesAreFatal) {
-  const ForkedDeathTests forked;
   struct Case {
     const char* message;
     WavSpec spec;

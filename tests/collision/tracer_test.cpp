@@ -44,7 +44,7 @@ struct Crossing {
 
 // A tracer that records every crossing and answers as told.
 template <class Base>
-class Recording : public Base {
+class TraceRecording : public Base {
  public:
   int32_t onTriHit(const ePoint3& at, eNode* node, int32_t tri, const float* n) override {
     crossings.push_back({node->getName().c_str(), tri, at, ePoint3(n[0], n[1], n[2])});
@@ -53,7 +53,7 @@ class Recording : public Base {
   std::vector<Crossing> crossings;
   int32_t answer = 0;
 };
-using Recorder = Recording<eTracer>;
+using Recorder = TraceRecording<eTracer>;
 
 eMaterial* surface(uint32_t pp, uint16_t sound = 0) {
   eMaterial* material = new eMaterial(nullptr);
@@ -486,7 +486,7 @@ TEST(TracerTest, TightBoxesMeetWhatTheStoredTreeMeets) {
         plain.traceScene(root, s.from, s.to);
         all.push_back(plain.crossings);
         if (!s.vertical) continue;
-        Recording<eVerticalTrace> vertical;
+        TraceRecording<eVerticalTrace> vertical;
         vertical.traceScene(root, s.from, s.to);
         all.push_back(vertical.crossings);
       }
@@ -577,7 +577,7 @@ TEST(TracerTest, SegmentsThroughSharedEdgesAndCornersNeverFallThrough) {
     int fallsThrough = 0;
     for (const Aimed& s : aimed) {
       const bool vertical = s.from.x == s.to.x && s.from.y == s.to.y;
-      Recording<eVerticalTrace> probe;
+      TraceRecording<eVerticalTrace> probe;
       Recorder slanted;
       eTracer& tracer = vertical ? static_cast<eTracer&>(probe) : slanted;
       tracer.traceScene(mesh, s.from, s.to);
@@ -630,7 +630,7 @@ TEST(TracerTest, ABoxTopEndsExactlyAtItsEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Recording<eVerticalTrace> probe;
+    TraceRecording<eVerticalTrace> probe;
     probe.traceScene(mesh, {c.x, c.y, 100}, {c.x, c.y, -100});
     int tops = 0, grounds = 0;
     for (const Crossing& crossing : probe.crossings) {

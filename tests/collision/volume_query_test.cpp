@@ -28,7 +28,7 @@
 
 namespace {
 
-eTransform* placed(const char* name, const eSRP& world) {
+eTransform* placedNamed(const char* name, const eSRP& world) {
   eTransform* t = new eTransform(eString(name), nullptr);
   t->_world = world;
   return t;
@@ -94,9 +94,9 @@ TEST_F(CollisionTest, CylinderQueryStopsAtTheFirstTouchingTriangleUnlessFindAll)
 // Shape nodes in their transforms and collision gadgets at their positions,
 // against a vertical cylinder of radius 1 and height 2.
 TEST(VolumeQueryTest, CylinderQueryMeetsShapeNodesAndGadgets) {
-  eRef<eTransform> post = placed("post", {eQuat::identity(), ePoint3(10, 0, 0), 1});
+  eRef<eTransform> post = placedNamed("post", {eQuat::identity(), ePoint3(10, 0, 0), 1});
   eCylNode* cylinder = shapeNode<eCylNode>(post, 2, 6);  // z 0 to 6
-  eRef<eTransform> ball = placed("ball", {eQuat::identity(), ePoint3(0, 10, 0), 1});
+  eRef<eTransform> ball = placedNamed("ball", {eQuat::identity(), ePoint3(0, 10, 0), 1});
   eSphNode* sphere = shapeNode<eSphNode>(ball, 2);
   const struct {
     const char* what;
@@ -124,7 +124,7 @@ TEST(VolumeQueryTest, CylinderQueryMeetsShapeNodesAndGadgets) {
   }
   // A lying post: only its own axis against the query's reaches it.
   eRef<eTransform> lying =
-      placed("lying", {eAxisAngle{ePoint3(0, -1, 0), 16384}.toQuat(), ePoint3(-10, 0, 0), 1});
+      placedNamed("lying", {eAxisAngle{ePoint3(0, -1, 0), 16384}.toQuat(), ePoint3(-10, 0, 0), 1});
   shapeNode<eCylNode>(lying, 1, 20);  // x from -10 to 10 at z = 0
   // Crossed axes meet through the segment test, which reports without
   // stopping: the node has hit, the visit answers 0.
@@ -207,7 +207,7 @@ TEST_F(RealGadgetQueryTest, VolumeQueriesMeetTheGadgetsOfAnEnteredState) {
 // cylinders. Meshes under a turned and scaled transform are met in their
 // space.
 TEST(VolumeQueryTest, SphereQueryMeetsNodesAndMeshesInTheirSpaces) {
-  eRef<eTransform> small = placed("small", {eQuat::identity(), ePoint3(0, 0, 0), 0.5f});
+  eRef<eTransform> small = placedNamed("small", {eQuat::identity(), ePoint3(0, 0, 0), 0.5f});
   shapeNode<eSphNode>(small, 2);
   const int32_t before = collisionCounters.sphNodeTests;
   eSphereIsectAction near(1, 2.5f, 0, 0);
@@ -216,7 +216,7 @@ TEST(VolumeQueryTest, SphereQueryMeetsNodesAndMeshesInTheirSpaces) {
   eSphereIsectAction far(1, 3.5f, 0, 0);
   EXPECT_EQ(0, small->accept(&far));
 
-  eRef<eTransform> post = placed("post", {eQuat::identity(), ePoint3(0, 0, 10), 2});
+  eRef<eTransform> post = placedNamed("post", {eQuat::identity(), ePoint3(0, 0, 10), 2});
   shapeNode<eCylNode>(post, 1, 2);  // radius 2, z 10 to 14
   eSphereIsectAction top(2, 0, 0, 15.9f);
   EXPECT_EQ(1, post->accept(&top));
@@ -224,7 +224,7 @@ TEST(VolumeQueryTest, SphereQueryMeetsNodesAndMeshesInTheirSpaces) {
   EXPECT_EQ(0, post->accept(&over));
 
   const eQuat turn = eAxisAngle{ePoint3(1, 0, 0), 8192}.toQuat();
-  eRef<eTransform> slope = placed("slope", {turn, ePoint3(5, 5, 5), 2});
+  eRef<eTransform> slope = placedNamed("slope", {turn, ePoint3(5, 5, 5), 2});
   floorAt("ground", slope, 0);
   const ePoint3 up = turn.rotate(ePoint3(0, 0, 1));
   for (const float lift : {1.5f, 2.5f}) {
@@ -259,7 +259,7 @@ TEST(VolumeQueryTest, BoxQueryStopsUnlessFindAllIsOne) {
   EXPECT_TRUE(world.min.nearlyEquals({8, 9, -3}, 1e-5f));
   EXPECT_TRUE(world.max.nearlyEquals({12, 11, 3}, 1e-5f));
   // Shape nodes are not the box's business.
-  eRef<eTransform> post = placed("post", {eQuat::identity(), ePoint3(10, 10, -5), 1});
+  eRef<eTransform> post = placedNamed("post", {eQuat::identity(), ePoint3(10, 10, -5), 1});
   shapeNode<eCylNode>(post, 5, 10);
   EXPECT_EQ(0, post->accept(&box));
   EXPECT_FALSE(box._hitNow);
@@ -281,7 +281,7 @@ TEST(VolumeQueryTest, OrientedCylinderQueryWorksInItsFrame) {
     eOCylinderIsectAction q(1, 4, 0, 0, 2, lying.x, lying.y, lying.z, lying.w);
     EXPECT_EQ(x < 4 ? 1 : 0, wall->accept(&q));
   }
-  eRef<eTransform> ball = placed("ball", {eQuat::identity(), ePoint3(2, 0, 2.5f), 1});
+  eRef<eTransform> ball = placedNamed("ball", {eQuat::identity(), ePoint3(2, 0, 2.5f), 1});
   shapeNode<eSphNode>(ball, 1);
   EXPECT_EQ(0, ball->accept(&query));
   ball->_world.position.z = 1.9f;

@@ -14,7 +14,6 @@
 #include "scene/TriMesh.h"
 #include "tests/hud/hud_fixture.h"
 #include "tests/support/death_output.h"
-#include "tests/support/forked_death.h"
 
 namespace {
 
@@ -266,7 +265,6 @@ TEST_F(PowerBarTest, ABarOnTheEnergyItemBorrowsItsPlace) {
 }
 
 TEST_F(PowerBarTest, MissingPartsAreFatal) {
-  const ForkedDeathTests forked;
   const auto dies = [&](auto prepare, const std::string& text) {
     EXPECT_DEATH(
         {

@@ -40,7 +40,7 @@ struct Tally : CodeAction {
   }
 };
 
-std::string dumped(State* state) {
+std::string dumpedState(State* state) {
   std::ostringstream os;
   state->dump(nullptr, os, 0);
   return os.str();
@@ -84,7 +84,7 @@ TEST_F(ScriptScale, AConditionOf131072TermsCompilesRunsAndIsExtended) {
   const std::string text = condition->print(nullptr).c_str();
   EXPECT_EQ(text.size(), kTerms * term.size() + (kTerms - 1) * 3);
   EXPECT_EQ(text.compare(0, term.size() + 3, term + " & "), 0);
-  EXPECT_NE(dumped(derived).find("\n        if ( " + text + " ) <null>.inc()\n"), std::string::npos);
+  EXPECT_NE(dumpedState(derived).find("\n        if ( " + text + " ) <null>.inc()\n"), std::string::npos);
 
   // Run: every term holds while f is 0, none once the first fails.
   eRef<Actor> actor = new Actor(eString("a"), nullptr);
@@ -129,7 +129,7 @@ void compileDumpCopyAndFree(const Large& c) {
   eRef<Namespace> script = compileText(c.text);
   ASSERT_TRUE(script);
   c.check(script);
-  EXPECT_NE(dumped(script).find(c.dumpHas), std::string::npos);
+  EXPECT_NE(dumpedState(script).find(c.dumpHas), std::string::npos);
   eRef<Namespace> copy = copied(script);
   c.check(copy);
 }

@@ -51,7 +51,7 @@ NodeRef* reference(Actor* actor, const char* name, eNode* target) {
 }
 
 // The statement "send ref.message" with the argument, appended to code.
-void send(eRef<VoidInstruction>& code, NodeRef* ref, const char* message, eRefCounter* argument = nullptr) {
+void sendThrough(eRef<VoidInstruction>& code, NodeRef* ref, const char* message, eRefCounter* argument = nullptr) {
   if (!code) code = new BlockInstruction;
   static_cast<BlockInstruction*>(code.get())->append(new NodeRefSendInstruction(ref, eString(message), argument));
 }
@@ -147,7 +147,7 @@ struct FaultyDoor {
     open->_whens.append(bell);
   }
   // Sends "add" to the hero from the bell clause, with the argument.
-  void sendAdd(eRefCounter* argument) { send(bell->_code, reference(door, "hero", hero), "add", argument); }
+  void sendAdd(eRefCounter* argument) { sendThrough(bell->_code, reference(door, "hero", hero), "add", argument); }
 };
 
 const char kBlock[] =
@@ -195,9 +195,9 @@ TEST(Verifier, AnAcceptedSendPassesBothChecks) {
 // argument that names an empty node or gadget entry.
 TEST(Verifier, UnresolvedSendsAreNotChecked) {
   FaultyDoor level;
-  send(level.bell->_code, reference(level.door, "gone", nullptr), "add");
-  send(level.bell->_code, reference(level.door, "hero", level.hero), "add", reference(level.door, "nobody", nullptr));
-  send(level.bell->_code, reference(level.door, "hero", level.hero), "add", new GadgetRef(3));
+  sendThrough(level.bell->_code, reference(level.door, "gone", nullptr), "add");
+  sendThrough(level.bell->_code, reference(level.door, "hero", level.hero), "add", reference(level.door, "nobody", nullptr));
+  sendThrough(level.bell->_code, reference(level.door, "hero", level.hero), "add", new GadgetRef(3));
   StreamCapture out(std::cout), err(std::cerr);
   verifyScripts(level.root);
   EXPECT_EQ(out.text(), "");
@@ -217,13 +217,13 @@ TEST(Verifier, EachScriptReportsOnce) {
     guard->_nodes.append(wall);
   }
   NodeRef* toWall = new NodeRef(eString("wall"), nullptr, 0);
-  send(shared->_enter, toWall, "open");
-  send(watch->_update, toWall, "close");
-  send(watch->_leave, toWall, "lock");
-  send(watch->_whens[0]->_code, toWall, "ring");
-  send(watch->_whens[0]->_code, toWall, "show");  // eNode takes it
+  sendThrough(shared->_enter, toWall, "open");
+  sendThrough(watch->_update, toWall, "close");
+  sendThrough(watch->_leave, toWall, "lock");
+  sendThrough(watch->_whens[0]->_code, toWall, "ring");
+  sendThrough(watch->_whens[0]->_code, toWall, "show");  // eNode takes it
   Actor* other = scripted(root, "other", "other");
-  send(other->_script->_enter, reference(other, "wall", wall), "open");
+  sendThrough(other->_script->_enter, reference(other, "wall", wall), "open");
 
   verifier::Enumerator check;
   StreamCapture out(std::cout), err(std::cerr);

@@ -19,7 +19,7 @@
 namespace {
 
 // The whole window, texture coordinates (0, 0) at the bottom left.
-void drawTexturedQuad() {
+void drawBoundQuad() {
   glBegin(GL_QUADS);
   glTexCoord2f(0, 0);
   glVertex2f(-1, -1);
@@ -62,7 +62,7 @@ TEST(BitmapBindTest, SizesOpenGlCannotTakeShowRedAndKeepTheirPixels) {
     EXPECT_TRUE(r.bitmap->_uploaded);
     EXPECT_EQ(boundTextureSide(GL_TEXTURE_WIDTH), 32);
     EXPECT_EQ(boundTextureSide(GL_TEXTURE_HEIGHT), 32);
-    drawTexturedQuad();
+    drawBoundQuad();
     EXPECT_EQ(glwin::centre(), 0xFF0000u);
     EXPECT_EQ(glwin::pixel(3, 60), 0xFF0000u);
   }
@@ -134,7 +134,7 @@ TEST(BitmapBindTest, EvaluatorRunsOncePerAnimationTime) {
   EXPECT_EQ(evaluator->_lastTime, 1.0f);
   context->_animTime = 2;
   t->bind(*context);
-  drawTexturedQuad();
+  drawBoundQuad();
   EXPECT_EQ(glwin::centre(), 0x00FF00u);  // evaluated pixels are uploaded at once
 
   // An evaluator nobody attached (as archives bring them) never runs.
@@ -249,7 +249,7 @@ TEST_F(ImageFileTest, QuadTexturedFromATgaFileShowsItsColours) {
   eRef<eMaterial> m = new eMaterial(loaded.get());
   m->_maps[0]->_flags = eTexture::CLAMP_S | eTexture::CLAMP_T;
   context->setMaterial(m, 0);
-  drawTexturedQuad();
+  drawBoundQuad();
   // Bitmap row 0 lies at texture coordinate 0, the bottom of the window.
   EXPECT_EQ(glwin::pixel(16, 16), 0xFF0000u);
   EXPECT_EQ(glwin::pixel(48, 16), 0x00FF00u);

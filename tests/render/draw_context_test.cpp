@@ -158,7 +158,7 @@ class Slot {
   alignas(T) unsigned char _bytes[sizeof(T)];
 };
 
-eRef<eBitmap> filled(uint32_t colour) {
+eRef<eBitmap> filledWith(uint32_t colour) {
   eRef<eBitmap> b = new eBitmap(4, 4, eBitmap::RGBA8);
   b->clear(colour);
   return b;
@@ -174,7 +174,7 @@ GLint boundTexture() {
 // request reads nothing of it (AddressSanitizer watches) and a new object at
 // its address is sent in full.
 TEST_F(DrawContextTest, AnObjectThatDiesIsForgottenAndItsSuccessorIsSent) {
-  eRef<eBitmap> red = filled(0xFF0000FF), blue = filled(0xFFFF0000);
+  eRef<eBitmap> red = filledWith(0xFF0000FF), blue = filledWith(0xFFFF0000);
   {
     Slot<eTexture> slot;
     eRef<eMaterial> m = new eMaterial(nullptr);

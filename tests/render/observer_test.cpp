@@ -14,7 +14,7 @@
 
 namespace {
 
-void expectNear(const ePoint3& expected, const ePoint3& actual, const char* what, float tolerance = 1e-4f) {
+void expectNearPoint(const ePoint3& expected, const ePoint3& actual, const char* what, float tolerance = 1e-4f) {
   EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
   EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
   EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
@@ -32,10 +32,10 @@ TEST(ObserverTest, DefaultIsAPerspectiveViewAlongYWithZUp) {
   EXPECT_EQ(-200, o->_leftBound);
   EXPECT_EQ(-200, o->_bottomBound);
   EXPECT_EQ(200, o->_topBound);
-  expectNear({0, 1, 0}, o->_forward, "forward");
-  expectNear({0, 0, 1}, o->_up, "up");
-  expectNear({1, 0, 0}, o->_right, "right");
-  expectNear({1, 2, 3}, o->getLocal().position, "position");
+  expectNearPoint({0, 1, 0}, o->_forward, "forward");
+  expectNearPoint({0, 0, 1}, o->_up, "up");
+  expectNearPoint({1, 0, 0}, o->_right, "right");
+  expectNearPoint({1, 2, 3}, o->getLocal().position, "position");
   EXPECT_STREQ("Observer", o->getName().c_str());
   EXPECT_TRUE(o->hasFlag(0x40000040 | NF_VISIBLE));
   EXPECT_EQ(nullptr, o->getController());
@@ -58,20 +58,20 @@ TEST(ObserverTest, AnglesGiveAxesAndTheCameraRotation) {
   for (const Case& c : cases) {
     o->setFlag(eObserver::NF_BILLBOARD_VALID | eObserver::NF_FACING_VALID);
     o->setAngles(c.pitch, c.yaw);
-    expectNear(c.forward, o->_forward, "forward", tolerance);
-    expectNear(c.up, o->_up, "up", tolerance);
-    expectNear(c.right, o->_right, "right", tolerance);
+    expectNearPoint(c.forward, o->_forward, "forward", tolerance);
+    expectNearPoint(c.up, o->_up, "up", tolerance);
+    expectNearPoint(c.right, o->_right, "right", tolerance);
     // OpenGL's camera frame: x right, y up, looking along -z.
     const eQuat& q = o->getLocal().rotation;
-    expectNear(o->_right, q.rotate({1, 0, 0}), "camera x");
-    expectNear(o->_up, q.rotate({0, 1, 0}), "camera y");
-    expectNear(o->_forward, q.rotate({0, 0, -1}), "camera -z");
+    expectNearPoint(o->_right, q.rotate({1, 0, 0}), "camera x");
+    expectNearPoint(o->_up, q.rotate({0, 1, 0}), "camera y");
+    expectNearPoint(o->_forward, q.rotate({0, 0, -1}), "camera -z");
     EXPECT_FALSE(o->getFlags() & (eObserver::NF_BILLBOARD_VALID | eObserver::NF_FACING_VALID));
   }
   // The exact 16-bit sines of a yaw that is no whole unit.
   o->setAngles(0, 100);
   const double y = binaryAngleOfDegrees(100) * 2 * M_PI / 65536;
-  expectNear({float(std::sin(y)), float(std::cos(y)), 0}, o->_forward, "binary yaw", 2e-6f);
+  expectNearPoint({float(std::sin(y)), float(std::cos(y)), 0}, o->_forward, "binary yaw", 2e-6f);
 }
 
 TEST(ObserverTest, TurnClampsPitchAndWrapsYaw) {
@@ -96,13 +96,13 @@ TEST(ObserverTest, LookAtKeepsTheDirectionAsGiven) {
   o->lookAt({3, 3, 0});
   EXPECT_NEAR(0, o->_pitch, 1e-4f);
   EXPECT_NEAR(45, o->_yaw, 1e-4f);
-  expectNear({3, 3, 0}, o->_forward, "not normalised");
+  expectNearPoint({3, 3, 0}, o->_forward, "not normalised");
   o->setDirection({0, 0, -5});
   EXPECT_NEAR(90, o->_pitch, 1e-3f);  // straight down
-  expectNear({0, 0, -1}, o->_forward, "down", 1e-3f);
+  expectNearPoint({0, 0, -1}, o->_forward, "down", 1e-3f);
   // A zero direction gives no angle, and no undefined conversion.
   o->setDirection({0, 0, 0});
-  expectNear({0, 1, 0}, o->_forward, "zero direction");
+  expectNearPoint({0, 1, 0}, o->_forward, "zero direction");
 }
 
 TEST(ObserverTest, BillboardTurnsWithTheRightAxis) {
@@ -111,8 +111,8 @@ TEST(ObserverTest, BillboardTurnsWithTheRightAxis) {
   // along the observer's left, whatever the yaw and pitch.
   for (float yaw : {0.0f, 90.0f, 200.0f, -45.0f}) {
     o->setAngles(25, yaw);
-    expectNear(-1 * o->_right, o->getBillboardRotation().rotate({1, 0, 0}), "billboard", 1e-3f);
-    expectNear({0, 0, 1}, o->getBillboardRotation().rotate({0, 0, 1}), "upright", 1e-3f);
+    expectNearPoint(-1 * o->_right, o->getBillboardRotation().rotate({1, 0, 0}), "billboard", 1e-3f);
+    expectNearPoint({0, 0, 1}, o->getBillboardRotation().rotate({0, 0, 1}), "upright", 1e-3f);
   }
   // Cached until the angles change.
   const eQuat cached = o->getBillboardRotation();
@@ -197,8 +197,8 @@ TEST(ObserverTest, CloneCopiesViewAndController) {
   EXPECT_EQ(9, copy->_far);
   EXPECT_EQ(10, copy->_pitch);
   EXPECT_EQ(20, copy->_yaw);
-  expectNear(o->_forward, copy->_forward, "forward");
-  expectNear({5, 6, 7}, copy->getLocal().position, "position");
+  expectNearPoint(o->_forward, copy->_forward, "forward");
+  expectNearPoint({5, 6, 7}, copy->getLocal().position, "position");
   ASSERT_NE(nullptr, copy->getController());
   EXPECT_NE(o->getController(), copy->getController());
 }
@@ -307,15 +307,15 @@ TEST_F(ObserverApplyTest, ViewFromTheEyeOrFromBehind) {
   observer->setLocal(eSRP{eQuat::identity(), {10, 20, 30}, 1});
   observer->setAngles(20, 60);
   apply(64, 64);
-  expectNear({0, 0, 0}, context->_stack.topMatrix().transformPoint({10, 20, 30}), "eye");
-  expectNear({0, 0, -1}, context->_stack.topMatrix().transformPoint(ePoint3(10, 20, 30) + observer->_forward),
+  expectNearPoint({0, 0, 0}, context->_stack.topMatrix().transformPoint({10, 20, 30}), "eye");
+  expectNearPoint({0, 0, -1}, context->_stack.topMatrix().transformPoint(ePoint3(10, 20, 30) + observer->_forward),
              "centre");
   setDebugKeyCount('I', 1);
   apply(64, 64);
   setDebugKeyCount('I', 0);
   const ePoint3 eye =
       ePoint3(10, 20, 30) - 200 * observer->_forward + 100 * observer->_right + 100 * observer->_up;
-  expectNear({0, 0, 0}, context->_stack.topMatrix().transformPoint(eye), "eye behind", 1e-3f);
+  expectNearPoint({0, 0, 0}, context->_stack.topMatrix().transformPoint(eye), "eye behind", 1e-3f);
 }
 
 TEST_F(ObserverApplyTest, OrbitKeepsTheDistanceAndFacesTheOrigin) {
@@ -323,7 +323,7 @@ TEST_F(ObserverApplyTest, OrbitKeepsTheDistanceAndFacesTheOrigin) {
   observer->setAngles(0, 90);
   observer->_orbit = true;
   apply(64, 64);
-  expectNear({-500, 0, 0}, observer->getLocal().position, "orbit position", 1e-3f);
+  expectNearPoint({-500, 0, 0}, observer->getLocal().position, "orbit position", 1e-3f);
   EXPECT_EQ(VF_INSIDE, classify({0, 0, 0}, 10));
 }
 

@@ -30,7 +30,7 @@ eProxy* proxy(eGroup* parent, const char* file, float x, bool loaded = true) {
   return p;
 }
 
-std::vector<std::string> childNames(const eGroup* g) {
+std::vector<std::string> instanceChildNames(const eGroup* g) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < g->childCount(); ++i) out.push_back(g->childAt(i)->getName().c_str());
   return out;
@@ -67,16 +67,16 @@ TEST_F(ProxyInstancing, LoadedProxiesOfAGroupBecomeOneMultiTransform) {
 
   convertProxyToPX_OCC(scene, query, "barrel.ar");
 
-  EXPECT_EQ(childNames(yard), (std::vector<std::string>{"fence", "MX-barrel.ar/1", "well", "px9"}));
+  EXPECT_EQ(instanceChildNames(yard), (std::vector<std::string>{"fence", "MX-barrel.ar/1", "well", "px9"}));
   auto* mx = eKindCast<eMultiTransform>(yard->childAt(1));
   ASSERT_NE(mx, nullptr);
-  EXPECT_EQ(childNames(mx), std::vector<std::string>{"object of px1"});
+  EXPECT_EQ(instanceChildNames(mx), std::vector<std::string>{"object of px1"});
   ASSERT_EQ(mx->_instances.count, 3);
   for (int32_t i = 0; i < 3; ++i) {
     eMatrix4 m = mx->_instances[i];
     EXPECT_EQ(m.transformPoint({0, 0, 0}), ePoint3(float(i + 1), 0, 0)) << i;
   }
-  EXPECT_EQ(childNames(shed), std::vector<std::string>{"MX-barrel.ar/2"});
+  EXPECT_EQ(instanceChildNames(shed), std::vector<std::string>{"MX-barrel.ar/2"});
 }
 
 TEST_F(ProxyInstancing, AnUnloadedMatchKeepsItsGroupButNotItsSubgroups) {
@@ -88,8 +88,8 @@ TEST_F(ProxyInstancing, AnUnloadedMatchKeepsItsGroupButNotItsSubgroups) {
 
   convertProxyToPX_OCC(scene, query, "barrel.ar");
 
-  EXPECT_EQ(childNames(yard), (std::vector<std::string>{"px1", "px2", "corner"}));
-  EXPECT_EQ(childNames(corner), std::vector<std::string>{"MX-barrel.ar/1"});
+  EXPECT_EQ(instanceChildNames(yard), (std::vector<std::string>{"px1", "px2", "corner"}));
+  EXPECT_EQ(instanceChildNames(corner), std::vector<std::string>{"MX-barrel.ar/1"});
 }
 
 // A mesh of one triangle with the given vertex colour, at the origin.

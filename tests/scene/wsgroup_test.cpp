@@ -22,13 +22,13 @@ eMaterial* material(bool lit, int32_t maps = 0) {
   return m;
 }
 
-eTriMesh* mesh(const char* name, eGroup* parent, eMaterial* m, float alpha = 1) {
+eTriMesh* wsMesh(const char* name, eGroup* parent, eMaterial* m, float alpha = 1) {
   eTriMesh* t = new egeo::Plane(eString(name), parent, m, 0.5f, 0.5f, false, 1, 2);
   t->setAlpha(alpha);
   return t;
 }
 
-std::vector<std::string> names(eGroup* g) {
+std::vector<std::string> wsNames(eGroup* g) {
   std::vector<std::string> out;
   for (int32_t i = 0; i < g->childCount(); ++i) out.push_back(g->childAt(i)->getName().c_str());
   return out;
@@ -40,25 +40,25 @@ TEST_F(WSGroupTest, UnlitWorldSpaceMeshesMoveIntoOneGroup) {
   eRef<eScene> scene = new eScene;
   eGroup* g = new eGroup(eString("g"), scene);
   eRef<eMaterial> unlit = material(false), lit = material(true);
-  mesh("a", g, unlit);
-  mesh("lit", g, lit);
-  mesh("b", g, unlit, 0.999f);
-  mesh("faded", g, unlit, 0.99f);
-  mesh("c", g, unlit);
+  wsMesh("a", g, unlit);
+  wsMesh("lit", g, lit);
+  wsMesh("b", g, unlit, 0.999f);
+  wsMesh("faded", g, unlit, 0.99f);
+  wsMesh("c", g, unlit);
   eTransform* t = new eTransform(eString("t"), g);
-  mesh("placed", t, unlit);
+  wsMesh("placed", t, unlit);
   eGroup* half = new eGroup(eString("half"), scene);
   half->setAlpha(0.5f);
-  mesh("ghost", half, unlit);
+  wsMesh("ghost", half, unlit);
 
   eCreateWSGroups create;
   scene->traverse(&create);
   EXPECT_EQ(create.groupsMade, 1);
   EXPECT_EQ(create.meshesMoved, 3);
-  EXPECT_EQ(names(g), (std::vector<std::string>{"lit", "faded", "t", "#ws"}));
+  EXPECT_EQ(wsNames(g), (std::vector<std::string>{"lit", "faded", "t", "#ws"}));
   eWSGroup* ws = eKindCast<eWSGroup>(g->childAt(3));
   ASSERT_TRUE(ws);
-  EXPECT_EQ(names(ws), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(wsNames(ws), (std::vector<std::string>{"a", "b", "c"}));
   EXPECT_EQ(t->childCount(), 1);
   EXPECT_EQ(half->childCount(), 1);
 
@@ -81,7 +81,7 @@ TEST_F(WSGroupTest, ControllersGoBeforeTheShadowManagerAndFirst) {
   EXPECT_EQ(scene->childCount(), 7);
 
   eGroup* g = new eGroup(eString("g"), scene);
-  mesh("m", g, material(false));
+  wsMesh("m", g, material(false));
   createWSGroups(scene);
   ASSERT_EQ(wsGroupCount, 1);
   setupWSGroups();
@@ -119,8 +119,8 @@ TEST_F(WSDrawTest, GroupsRegisterAndControllersDrawTheirLists) {
   eGroup* g = new eGroup(eString("g"), scene);
   eRef<eMaterial> m = material(false, 1);
   m->_state->_emissive = m->_state->_diffuse = ePoint4(0, 1, 0, 1);
-  mesh("m", g, m);
-  mesh("hidden", g, m)->setHidden(true);
+  wsMesh("m", g, m);
+  wsMesh("hidden", g, m)->setHidden(true);
   createWSGroups(scene);
   eWSGroup* ws = eKindCast<eWSGroup>(g->childAt(0));
   ASSERT_TRUE(ws);
@@ -152,7 +152,7 @@ TEST_F(WSDrawTest, GroupsRegisterAndControllersDrawTheirLists) {
 
 TEST_F(WSDrawTest, OutOfViewMeshesAreNotCollected) {
   eGroup* g = new eGroup(eString("g"), scene);
-  eTriMesh* m = mesh("m", g, material(false));
+  eTriMesh* m = wsMesh("m", g, material(false));
   createWSGroups(scene);
   eWSGroup* ws = eKindCast<eWSGroup>(g->childAt(0));
   context->_frustumClass = VF_ISECT;
@@ -179,7 +179,7 @@ TEST_F(WSDrawTest, GroupsFromFilesMayHoldAnything) {
 }
 
 // A quarter-size plane moved along x, in the colour of its vertices.
-eTriMesh* quad(const char* name, eGroup* parent, eMaterial* m, float x, const ePoint4& colour) {
+eTriMesh* wsQuad(const char* name, eGroup* parent, eMaterial* m, float x, const ePoint4& colour) {
   return geotest::colouredQuad(name, parent, m, 0.25f, ePoint3(x, 0, 0), colour);
 }
 
@@ -203,8 +203,8 @@ TEST_F(WSDrawTest, PassesPastTheSetsOwnDrawNothingOfTheNextSet) {
     context = new eDrawContext;  // its cache names the materials of the last round
     context->_frustumClass = VF_INSIDE;
     eGroup* g = new eGroup(eString("g"), scene);
-    eTriMesh* left = quad("left", g, material(false, maps), -0.5f, kGreen);
-    eRef<eTriMesh> right = quad("right", nullptr, material(false, 1), 0.5f, kRed);
+    eTriMesh* left = wsQuad("left", g, material(false, maps), -0.5f, kGreen);
+    eRef<eTriMesh> right = wsQuad("right", nullptr, material(false, 1), 0.5f, kRed);
     createWSGroups(g);
     prepareForDrawing(g);
     prepareForDrawing(right);
@@ -220,8 +220,8 @@ TEST_F(WSDrawTest, PassesPastTheSetsOwnDrawNothingOfTheNextSet) {
 // test the first of two meshes in one place is the one seen.
 TEST_F(WSDrawTest, EqualKeysDrawInAddressOrder) {
   eRef<eMaterial> m = material(false, 1);
-  eRef<eTriMesh> a = quad("a", nullptr, m, 0, kGreen);
-  eRef<eTriMesh> b = quad("b", nullptr, m, 0, kRed);
+  eRef<eTriMesh> a = wsQuad("a", nullptr, m, 0, kGreen);
+  eRef<eTriMesh> b = wsQuad("b", nullptr, m, 0, kRed);
   eTriMesh* low = a.get() < b.get() ? a.get() : b.get();
   eTriMesh* high = low == a.get() ? b.get() : a.get();
   eGroup* g = new eGroup(eString("g"), scene);
@@ -238,8 +238,8 @@ TEST_F(WSDrawTest, EqualKeysDrawInAddressOrder) {
 TEST_F(WSDrawTest, HiddenMeshesAreBatchedOnlyWithTheDebugKey) {
   eGroup* g = new eGroup(eString("g"), scene);
   eRef<eMaterial> m = material(false, 1);
-  quad("shown", g, m, -0.5f, kGreen);
-  quad("hidden", g, m, 0.5f, kRed)->setHidden(true);
+  wsQuad("shown", g, m, -0.5f, kGreen);
+  wsQuad("hidden", g, m, 0.5f, kRed)->setHidden(true);
   createWSGroups(g);
   prepareForDrawing(g);
   drawFirstPass(*context, g);
@@ -274,8 +274,8 @@ TEST_F(WSDrawTest, RunsOfOneMultiMapMaterialBindEachPassOnce) {
     context = new eDrawContext;
     context->_frustumClass = VF_INSIDE;
     eGroup* g = new eGroup(eString("g"), scene);
-    quad("plain", g, shared, -0.5f, kGreen);
-    eTriMesh* modified = quad("modified", g, c.second, 0.5f, kBlue);
+    wsQuad("plain", g, shared, -0.5f, kGreen);
+    eTriMesh* modified = wsQuad("modified", g, c.second, 0.5f, kBlue);
     createWSGroups(g);
     prepareForDrawing(g);
     eRef<ApplyCounter> modifier = new ApplyCounter;
@@ -301,10 +301,10 @@ TEST_F(WSGroupDeathTest, FullBuffersAreFatal) {
         for (int i = 0; i <= WS_MAX_GROUPS; ++i) registerWSGroup(ws);
       },
       ::testing::ExitedWithCode(1), "Error\\[WSGroup\\(204\\)\\]: WSGroup buffer overrun.");
-  eRef<eTriMesh> one = mesh("one", nullptr, material(false));
+  eRef<eTriMesh> one = wsMesh("one", nullptr, material(false));
   eRef<eMaterial> blend = material(false);
   blend->_flags = eMaterial::TM_BLEND << 1;
-  eRef<eTriMesh> two = mesh("two", nullptr, blend);
+  eRef<eTriMesh> two = wsMesh("two", nullptr, blend);
   const struct {
     eTriMesh* mesh;
     const char* text;

@@ -42,8 +42,8 @@ void reportUnfinishedTest() {
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  // A fresh child for each death test unless the binary's entries ask for
-  // plain forks (FAST_DEATH_TESTS in cmake/engine.cmake).
+  // A fresh child for each death test unless its statement finds a fork safe
+  // (tests/support/death_style.h).
   if (!std::getenv("GTEST_DEATH_TEST_STYLE")) GTEST_FLAG_SET(death_test_style, "threadsafe");
   ::testing::UnitTest::GetInstance()->listeners().Append(new RunningTest);
   g_testProcess = getpid();

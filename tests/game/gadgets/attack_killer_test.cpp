@@ -16,7 +16,6 @@
 #include "scene/Transform.h"
 #include "tests/game/gadgets/attack_fixture.h"
 #include "tests/support/death_output.h"
-#include "tests/support/forked_death.h"
 
 namespace {
 
@@ -276,7 +275,6 @@ TEST_F(AttackKillerTest, TheLinkStatusesReadTheHerosCarrier) {
 using AttackKillerDeathTest = AttackTest;
 
 TEST_F(AttackKillerDeathTest, MissingPartsAreFatal) {
-  const ForkedDeathTests forked;
   EXPECT_DEATH(
       {
         prepareToDie();

@@ -12,7 +12,6 @@
 #include "game/gadgets/PersistentFloatRef.h"
 #include "tests/game/gadgets/gadgets_fixture.h"
 #include "tests/support/stream_capture.h"
-#include "tests/support/forked_death.h"
 #include "zib2/game/LevelList.h"
 
 namespace {
@@ -100,7 +99,6 @@ TEST_F(PersistentFloatTest, SetOptionSetsTheDefaultWhateverTheLocale) {
 }
 
 TEST_F(PersistentFloatTest, OptionsItCannotTakeStopTheProgram) {
-  const ForkedDeathTests forked;
   const struct {
     const char* option;
     const char* message;

@@ -13,7 +13,6 @@
 #include "jix/State.h"
 #include "tests/game/hero/carrier_fixture.h"
 #include "tests/support/death_output.h"
-#include "tests/support/forked_death.h"
 
 using CarrierParentTest = CarrierWorldTest;
 using CarrierParentDeathTest = CarrierWorldTest;
@@ -238,7 +237,6 @@ TEST_F(CarrierParentTest, StateTracksMirrorThroughTheMapOnly) {
 }
 
 TEST_F(CarrierParentDeathTest, MissingPartsAreFatal) {
-  const ForkedDeathTests forked;
   EXPECT_DEATH(
       {
         prepareToDie();
