@@ -1,9 +1,8 @@
 #pragma once
-// The animation player of a pivot (its second base) and of the scene root:
-// the pivot's named tracks and the short list of playing states, newest first.
-//
-// eAnimate keeps the tracks, the state list newest first, the rate glide and
-// isAwayFromStart; AnimateArchive.cpp holds the archive forms.
+// The animation player (eAnimate) of a pivot (its second base) and of the scene
+// root: the pivot's named tracks, the short list of playing states, newest
+// first, the rate glide and isAwayFromStart. AnimateArchive.cpp holds the
+// archive forms.
 #include <ostream>
 
 #include "core/lang/Ref.h"

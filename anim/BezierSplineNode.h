@@ -1,14 +1,11 @@
 #pragma once
-// A scene node holding Bezier splines: paths for cameras, walkers and
-// gadgets. Every query uses the first spline; the world forms go through the
-// node's nearest enclosing transform. A node in the debug pass.
-//
-// eBezierSplineNode (debug-pass node holding splines; every query uses the
-// first: points, tangents, the world forms through the nearest enclosing
-// transform, advanceByDistance, findParamAtPlane, getKnotTag, getSplineBox with
-// the once-per-run "has no splines." warning on the log stream; a clone shares
-// the splines). SplineDraw.cpp: the debug drawing (curve in the node's colour,
-// white tangent arrows, tags at their knots).
+// A scene node holding Bezier splines (eBezierSplineNode, a node in the debug
+// pass): paths for cameras, walkers and gadgets; a clone shares the splines.
+// Every query uses the first spline: points, tangents, the world forms (through
+// the node's nearest enclosing transform), advanceByDistance, findParamAtPlane,
+// getKnotTag, getSplineBox with the once-per-run "has no splines." warning on
+// the log stream. SplineDraw.cpp: the debug drawing (curve in the node's
+// colour, white tangent arrows, tags at their knots).
 #include <cstdint>
 #include <ostream>
 

@@ -1,10 +1,8 @@
 #pragma once
-// A product giving a binary angle (65536 to the full turn), truncated toward
-// zero. Products are formed in double: in single precision the quarter turn
-// of a float pi / 2 rounds up to 16384 instead of truncating to 16383.
-//
-// truncateAngle, products to binary angles formed in double, wrapping whole
-// turns beyond 32 bits instead of overflowing.
+// A product giving a binary angle (truncateAngle; 65536 to the full turn),
+// truncated toward zero and wrapping whole turns beyond 32 bits instead of
+// overflowing. Products are formed in double: in single precision the quarter
+// turn of a float pi / 2 rounds up to 16384 instead of truncating to 16383.
 #include <cmath>
 #include <cstdint>
 

@@ -1,11 +1,10 @@
 #pragma once
-// Tracks of target numbers instead of values: a morph modifier asks which two
-// of its targets to mix, and by what weight, at the playing state's time.
-//
-// eBlockIndexCtrl (blocks of a target number; gaps fade to the next block's
-// target) and eMultiBlockIndexCtrl (one track per animation track of its pivot,
+// Tracks of target numbers instead of values (eBlockIndexCtrl: blocks of a
+// target number; gaps fade to the next block's target): a morph modifier asks
+// which two of its targets to mix, and by what weight, at the playing state's
+// time. eMultiBlockIndexCtrl holds one track per animation track of its pivot,
 // held by a weak link; without a pivot the current scene's player drives it; a
-// track beyond the list is not found).
+// track beyond the list is not found.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -1,22 +1,19 @@
 #pragma once
-// Controllers that lay a change on top of a bone's animated transform: an
-// extra rotation that glides toward a target, a per-axis scale or world
-// offset of the position, and a fixed extra rotation of a rotation track.
-// Look gadgets, movement and gameplay code install them in place of a bone's
-// own controller, which they wrap.
-//
-// Controllers laid over a bone's controller (or, for a bone without one, its
-// fixed transform): eExtraRotMultiCtrl (an extra rotation gliding toward a
-// target by _blend, in free or fixed 0.1-frame steps; first in the bone's
-// frame, last in the parent's, or world mode), eExtraPosMultiCtrl (position
-// scaled per axis, or a world-axis offset brought into the parent frame by
-// _referenceNode), eExtraRotCtrl (archives only). evaluate(animate) of the
-// rotation wrapper advances its glide: its transform evaluates it once per
-// update and nothing else may. evaluate(time) and the deltas pass the wrapped
-// values through. None keeps data in archives; loaded ones (no wrapped
-// controller) change nothing. attachExtraRotCtrl/attachExtraPosCtrl give a
-// bone's wrapper: the one it has, or a new one over its controller (its local
-// transform without).
+// Controllers that lay a change on top of a bone's animated transform (or, for
+// a bone without a controller, its fixed transform): an extra rotation that
+// glides toward a target (eExtraRotMultiCtrl: by _blend, in free or fixed
+// 0.1-frame steps; first in the bone's frame, last in the parent's, or world
+// mode), a per-axis scale or world offset of the position (eExtraPosMultiCtrl:
+// position scaled per axis, or a world-axis offset brought into the parent
+// frame by _referenceNode), and a fixed extra rotation of a rotation track
+// (eExtraRotCtrl, archives only). Look gadgets, movement and gameplay code
+// install them in place of a bone's own controller, which they wrap:
+// attachExtraRotCtrl/attachExtraPosCtrl give a bone's wrapper, the one it has,
+// or a new one over its controller (its local transform without).
+// evaluate(animate) of the rotation wrapper advances its glide: its transform
+// evaluates it once per update and nothing else may. evaluate(time) and the
+// deltas pass the wrapped values through. None keeps data in archives; loaded
+// ones (no wrapped controller) change nothing.
 #include "anim/Ctrl.h"
 #include "core/lang/Ref.h"
 #include "core/math/SRP.h"

@@ -1,17 +1,15 @@
 #pragma once
-// The gadgets that install extra controllers on bones of their actor: the
-// look gadget turns a bone (the base of every look controller), the neck
-// gadget raises one.
-//
-// The gadgets eLookAtCtrl (installs or shares the bone's eExtraRotMultiCtrl;
-// its end puts the wrapped controller back or takes the wrapper out of an
-// eExtraPosMultiCtrl chain, fatal "problems" for any other such chain; the base
-// of the look controllers) and eGiraffeNeck (an eExtraPosMultiCtrl in offset
-// mode on the neck). eBoneLink holds a found bone counted, except the actor
-// itself (no cycle through its gadgets). Ending a wrapper on a bone without
-// controller gives it its pose back. axisTurn (an axis number outside 0..2 is a
-// gadget error naming the property) and twoAxisTurn (Q2 × Q1 about "axis" and
-// "secondAxis") serve the look controllers below.
+// The gadgets that install extra controllers on bones of their actor: the look
+// gadget (eLookAtCtrl, the base of every look controller) turns a bone: it
+// installs or shares the bone's eExtraRotMultiCtrl, and its end puts the
+// wrapped controller back or takes the wrapper out of an eExtraPosMultiCtrl
+// chain (fatal "problems" for any other such chain). The neck gadget
+// (eGiraffeNeck) raises one: an eExtraPosMultiCtrl in offset mode on the neck.
+// eBoneLink holds a found bone counted, except the actor itself (no cycle
+// through its gadgets). Ending a wrapper on a bone without controller gives it
+// its pose back. axisTurn (an axis number outside 0..2 is a gadget error naming
+// the property) and twoAxisTurn (Q2 × Q1 about "axis" and "secondAxis") serve
+// the look controllers below.
 #include <cstdint>
 
 #include "anim/ExtraCtrl.h"

@@ -1,15 +1,12 @@
 #pragma once
-// Morph targets: complete alternative shapes of a mesh, mixed two at a time
-// into the mesh before it is drawn, by a block-index track or, without one,
-// in short pulses at random intervals.
-//
-// eMorpherTarget, lerpArrays (over the elements all three arrays hold) and
-// eMorpherMod (the mix chosen by its controller, else the pulse on the shared
-// random seed, stepped once per drawn frame of the draw context with the
-// current scene's time; results naming targets the list lacks count as none;
-// fewer than two targets: no pulse). The controller is stored as a record
-// without class id (serializeInline). Loading refuses targets whose vertex
-// count differs from the mesh's set.
+// Morph targets (eMorpherTarget): complete alternative shapes of a mesh, mixed
+// two at a time into the mesh before it is drawn (eMorpherMod; lerpArrays over
+// the elements all three arrays hold), by a block-index track (its controller,
+// stored as a record without class id: serializeInline) or, without one, in
+// short pulses at random intervals on the shared random seed (fewer than two
+// targets: no pulse), stepped once per drawn frame of the draw context with the
+// current scene's time. Results naming targets the list lacks count as none.
+// Loading refuses targets whose vertex count differs from the mesh's set.
 #include <cstdint>
 
 #include "anim/BlockIndexCtrl.h"

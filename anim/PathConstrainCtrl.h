@@ -1,11 +1,8 @@
 #pragma once
-// A position controller that puts a node on a spline node's first curve, at
-// the parameter its own percent controller gives (keyframed percentages move
-// an object along a path).
-//
-// ePathConstrainCtrl, the position on a spline node's first curve at its
-// percent controller's value (a NaN percentage is 0, with the message at most
-// three times per run).
+// A position controller that puts a node on a spline node's first curve
+// (ePathConstrainCtrl), at the parameter its own percent controller gives
+// (keyframed percentages move an object along a path); a NaN percentage is 0,
+// with the message at most three times per run.
 #include <cstdint>
 #include <ostream>
 

@@ -1,14 +1,13 @@
 #pragma once
-// Skinned meshes: a geometry set whose vertices follow up to three weighted
-// bones each, from the bones' current world transforms, over the mesh's bind
-// pose or over the result of a modifier chained in front.
-//
-// ePhyBone, sortByBone, ePhyTriMesh (the skin: the shared 128-matrix palette,
-// deform, bones by node and name, unrefPhysiqueBones). Loading refuses (naming
-// the mesh) more than 40 bones, bone indices at or past the bone count, more
-// skin vertices than the set's or the bind arrays hold, and a skin chained to
-// itself; apply checks a skin made in code for the first two (its skin vertices
-// start on bone 0 alone).
+// Skinned meshes (ePhyTriMesh, the skin; ePhyBone, sortByBone): a geometry set
+// whose vertices follow up to three weighted bones each, from the bones'
+// current world transforms (the shared 128-matrix palette, deform), over the
+// mesh's bind pose or over the result of a modifier chained in front. Bones by
+// node and name, unrefPhysiqueBones. Loading refuses (naming the mesh) more
+// than 40 bones, bone indices at or past the bone count, more skin vertices
+// than the set's or the bind arrays hold, and a skin chained to itself; apply
+// checks a skin made in code for the first two (its skin vertices start on bone
+// 0 alone).
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"

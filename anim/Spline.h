@@ -1,15 +1,12 @@
 #pragma once
-// Piecewise cubic Bezier curves through tagged knots. The global parameter t
-// runs from 0 (first knot) to 1 (last knot), each segment taking an equal
-// share; outside [0, 1] the curve goes on as a straight line along its end
-// tangent, whose length is per unit of the segment parameter.
-//
-// eSplineKnot (position, out handle, in handle, tag), eSpline3D (piecewise
-// cubic Bezier over t in [0, 1], each segment an equal share; outside it the
-// end tangents continue per unit of the segment parameter; computeLength sums
-// 9999 chords; the record stores the in handle before the out handle). Fewer
-// than two knots: the knot (or the origin) and a zero tangent; a parameter that
-// is no number counts as 0.
+// Piecewise cubic Bezier curves (eSpline3D) through tagged knots (eSplineKnot:
+// position, out handle, in handle, tag; the record stores the in handle before
+// the out handle). The global parameter t runs from 0 (first knot) to 1 (last
+// knot), each segment taking an equal share; outside [0, 1] the curve goes on
+// as a straight line along its end tangent, whose length is per unit of the
+// segment parameter. computeLength sums 9999 chords. Fewer than two knots: the
+// knot (or the origin) and a zero tangent; a parameter that is no number counts
+// as 0.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -1,43 +1,41 @@
 #pragma once
-// The base of the one application object of the run. The window shell hands
-// it every GLUT callback and every frame; it owns the scene that is simulated
-// and drawn, the draw context and the observer, runs game time in sub-steps
-// of at most 1/25 s, draws the scene and the post-draw callbacks, offers the
-// command line to every class, loads scene archives and the observer file,
-// pauses, freezes and single-steps the game. The game application derives
-// from it. Main thread only.
+// The base of the one application object of the run (eApplication, an eObject
+// without a class record; theApplication, eApplication::IC). The window shell
+// hands it every GLUT callback and every frame; it owns the scene that is
+// simulated and drawn, the draw context and the observer, pauses, freezes and
+// single-steps the game, and offers the command line to every class. The game
+// application of the game flow (eGameApplication, eZib2Gamelet) derives from it
+// and overrides its virtual operations (createObserver, onKey, update, present,
+// openInput, tick, draw, loadObserver, saveObserver, parseOwnOption, init,
+// restart, endFrame, loadScene, ..). Beside it: ePostDrawCallback,
+// unloadMaterials and the frame times lastFrameTime, lastUpdateTime,
+// lastDrawTime. Main thread only.
 //
-// eApplication (an eObject without a class record), theApplication,
-// eApplication::IC, ePostDrawCallback, unloadMaterials, the frame times
-// lastFrameTime, lastUpdateTime, lastDrawTime. ApplicationFrame.cpp: update
-// (Steam, input, then n = ceil(scaled × 25) sub-steps of tick unless frozen or
-// the overlay is shown and no single step is due; the draw every frame), tick
-// (scene and draw-context animation time in 1/30 s), draw (the scene through
-// getObserver, then the post-draw callbacks), present (the voices with the
-// current scene's clock, the swap). ApplicationObserver.cpp: createObserver
-// ("$observer", last child of the scene), the presets, "observer.ar" through
+// ApplicationFrame.cpp: update (Steam, input, then game time in n = ceil(scaled
+// × 25) sub-steps of tick, each at most 1/25 s, unless frozen or the overlay is
+// shown and no single step is due; the draw every frame), tick (scene and
+// draw-context animation time in 1/30 s), draw (the scene through getObserver,
+// then the post-draw callbacks), present (the voices with the current scene's
+// clock, the swap). ApplicationObserver.cpp: createObserver ("$observer", last
+// child of the scene), the presets, the observer file "observer.ar" through
 // render/ObserverFile (writes land in the save folder), the mouse drag and
 // wheel. Options: parseOwnOption, then broadcastToClasses; the WARNING line for
-// options nobody took (not for "-fluffy"). loadScene refuses an archive whose
-// root is no scene (fatal "archive '...' holds no scene"). ApplicationKeys.cpp:
-// onKey counts codes below 4096 in the debug-key table and acts on the base's
-// keys (freeze, quit, single step, game speed up to kMaxTimeScale, digits play
-// track n while 'r' is on, the draw-context switches, the box-tree level, the
-// script and node dumps to the log, 'j' writes kSceneDumpFileName through
-// writeFile into the save folder, restart, the observer presets and views,
-// F2/F3 the observer file). ApplicationOverlay.cpp: profilerSample (each update
-// before the time-stands-still test: one sample unless frozen in the mode '\'
-// mod 13 picks — 0 times, 9 script counters, 10 collision counters, others the
-// probes — the pad trails, the frame-rate statistics always), drawOverlay at
-// the end of draw ('F' mod 4: graph, geometry block, graph with the time line,
-// draw statistics and the live-instance counters, nothing; the time-scale and
-// build lines; 'T' the texture sheet), drawProfiler (the 640 by 480 graph, 'M'
-// scale, 'E' labels, '#' pad trails, 'd' hides it).
-//
-// eApplication's virtual operations (createObserver, onKey, update, present,
-// openInput, tick, draw, loadObserver, saveObserver, parseOwnOption, init,
-// restart, endFrame, loadScene, ..) — the game application overrides them.
-// Filled by: game flow (eGameApplication, eZib2Gamelet).
+// options nobody took (not for "-fluffy"). loadScene refuses a scene archive
+// whose root is no scene (fatal "archive '...' holds no scene").
+// ApplicationKeys.cpp: onKey counts codes below 4096 in the debug-key table and
+// acts on the base's keys (freeze, quit, single step, game speed up to
+// kMaxTimeScale, digits play track n while 'r' is on, the draw-context
+// switches, the box-tree level, the script and node dumps to the log, 'j'
+// writes kSceneDumpFileName through writeFile into the save folder, restart,
+// the observer presets and views, F2/F3 the observer file).
+// ApplicationOverlay.cpp: profilerSample (each update before the
+// time-stands-still test: one sample unless frozen in the mode '\' mod 13 picks
+// — 0 times, 9 script counters, 10 collision counters, others the probes — the
+// pad trails, the frame-rate statistics always), drawOverlay at the end of draw
+// ('F' mod 4: graph, geometry block, graph with the time line, draw statistics
+// and the live-instance counters, nothing; the time-scale and build lines; 'T'
+// the texture sheet), drawProfiler (the 640 by 480 graph, 'M' scale, 'E'
+// labels, '#' pad trails, 'd' hides it).
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -6,8 +6,9 @@
 // cheat's flag in cheatOn (SHOW_HERO_POS toggles) and logs its name on
 // std::clog. One flag per cheat, read (and the one-shot ones cleared) by the
 // game flow and the power-ups. Its listener is eCheatCode::SoundServer. A plain
-// class; the game progress record owns the one instance and is to call begin on
-// pause, update each paused frame and clearCheats on reset.
+// class; the game progress record owns the one instance and calls clearCheats
+// on its reset; the game flow calls begin on pause and update each paused
+// frame.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,33 +1,33 @@
 #pragma once
 // The window shell: opens the game window (or the full-screen game mode) with
-// GLUT, forwards every GLUT callback to the application, runs frames until
-// quit in its own event loop, follows the window's activation (gamma ramp,
-// input, the full-screen display mode) and puts the desktop back on every
-// way out: shut-down, exit and the fatal-error routine. Main thread only.
+// GLUT, forwards every GLUT callback to the application, runs frames until quit
+// in its own event loop, follows the window's activation (gamma ramp, input,
+// the full-screen display mode) and puts the desktop back on every way out:
+// shut-down, exit and the fatal-error routine. Main thread only.
 //
-// The window shell. initGlutShell (the options, "-fluffy" for those it takes,
-// "-pal" left for the broadcast and ntscTiming cleared; the start-up dialog's
-// startupChoice for size, depth and full screen; the window centred; the
-// desktop mode, else 800 × 600, 32 bits, 85 Hz; the single-instance lock
-// "<$XDG_RUNTIME_DIR or save folder>/Zib - Quenby 2.lock", held elsewhere: exit
-// 1 before any window; full screen through GLUT's game mode (gameModeString),
-// else a window covering the screen with inGameMode kept; RGBA, double buffer,
-// depth and stencil; the callbacks; setDefaultGLState). runMainLoop: its own
-// loop of glutMainLoopEvent and onIdle (GLUT stays usable after it); each pass
-// first takes the window's close requests (quitFlag) and follows the X focus
-// (onActivate); an exception thrown inside a GLUT callback is held and thrown
-// again by the loop once GLUT has returned; GLUTBreakMainLoopException from
-// displayFrame ends it and destroys the window. displayFrame: the frame time
-// (measureFrameTime, 0.0001 to 0.1 s from the frame timer), the scene's
-// background, beginFrame, update, present, endFrame. onActivate: input
-// re-acquired, the game's ramp (makeGammaRamp) or the desktop's, the
-// full-screen switch between the game's mode and the desktop's, the focus
-// listener and the key hook. restoreDesktop puts back the ramp and the display
-// mode the shell changed: at shutdownGlutShell, at exit and from the
-// fatal-error box hook (which then calls the box shown before). SIGINT and
-// SIGTERM, from initGlutShell to the shut-down, only note the signal (a second
-// one ends the process at once): the loop ends at its next pass, and
-// shutdownGlutShell raises the signal again once the desktop is back.
+// initGlutShell: the options ("-fluffy" for those it takes, "-pal" left for the
+// broadcast and ntscTiming cleared); the start-up dialog's startupChoice for
+// size, depth and full screen; the window centred; the desktop mode, else 800 ×
+// 600, 32 bits, 85 Hz; the single-instance lock "<$XDG_RUNTIME_DIR or save
+// folder>/Zib - Quenby 2.lock", held elsewhere: exit 1 before any window; full
+// screen through GLUT's game mode (gameModeString), else a window covering the
+// screen with inGameMode kept; RGBA, double buffer, depth and stencil; the
+// callbacks; setDefaultGLState. runMainLoop: its own loop of glutMainLoopEvent
+// and onIdle (GLUT stays usable after it); each pass first takes the window's
+// close requests (quitFlag) and follows the X focus (onActivate); an exception
+// thrown inside a GLUT callback is held and thrown again by the loop once GLUT
+// has returned; GLUTBreakMainLoopException from displayFrame ends it and
+// destroys the window. displayFrame: the frame time (measureFrameTime, 0.0001
+// to 0.1 s from the frame timer), the scene's background, beginFrame, update,
+// present, endFrame. onActivate: input re-acquired, the game's ramp
+// (makeGammaRamp) or the desktop's, the full-screen switch between the game's
+// mode and the desktop's, the focus listener and the key hook. restoreDesktop
+// puts back the ramp and the display mode the shell changed: at
+// shutdownGlutShell, at exit and from the fatal-error box hook (which then
+// calls the box shown before). SIGINT and SIGTERM, from initGlutShell to the
+// shut-down, only note the signal (a second one ends the process at once): the
+// loop ends at its next pass, and shutdownGlutShell raises the signal again
+// once the desktop is back.
 #include <cstdint>
 #include <string>
 

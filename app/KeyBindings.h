@@ -1,15 +1,14 @@
 #pragma once
-// The bindings of the 26 game actions to a keyboard key, a pad button or
-// stick direction and a mouse button, with their built-in defaults, their
-// sections of the key bindings file and the keys' display names.
-//
-// keyBindings (the 26 eKeyBinding records {name, key scan code, pad code, mouse
-// button}, holding the defaults from start-up), setDefaultKeyBindings,
-// keyFunctionNames ("KF_JUMP" ...), padAxisNames and padAxisName(code) for the
-// axis pad codes 0x5080 to 0x508F; the file's sections "qwerty" and "mouse"
-// (loadKeyBindings from a parsed eIniFile, the INI reader's fatal messages as
-// they stand; writeKeyBindings to a stream), getKeyName (the keyboard object
-// list's name, "???" for a code it lacks), keyConfigOnPause.
+// The bindings of the 26 game actions (keyBindings: eKeyBinding records {name,
+// key scan code, pad code, mouse button}) to a keyboard key, a pad button or
+// stick direction and a mouse button, with their built-in defaults (held from
+// start-up; setDefaultKeyBindings puts them back). keyFunctionNames ("KF_JUMP"
+// ...) name the actions, padAxisNames and padAxisName(code) the axis pad codes
+// 0x5080 to 0x508F, getKeyName the keys' display names (the keyboard object
+// list's name, "???" for a code it lacks). Their sections of the key bindings
+// file are "qwerty" and "mouse" (loadKeyBindings from a parsed eIniFile, the
+// INI reader's fatal messages as they stand; writeKeyBindings to a stream).
+// keyConfigOnPause, the pause hook, does nothing.
 #include <cstdint>
 #include <iosfwd>
 

@@ -1,18 +1,17 @@
 #pragma once
 // The player's key bindings file ("key.ini"): the bindings, the mouse switch
 // and the master music and effect volumes. The game application reads it once
-// at start-up and writes it back when the player changed something.
-//
-// "key.ini" for the game application: readKeyIni (search path; no file: nothing
-// changes; "[music]" into the audio seam's master volumes) and saveKeyIni (logs
-// the real path, writes through writeFile; a volume whose "%g" form has an
-// exponent is written in plain decimal, one that is no number as 0, one outside
-// 0 to 1 as the nearer end, so the file always reads again). Volumes outside 0
-// to 1 and codes beyond 32 bits are refused, naming key.ini, the key and its
-// line. Fuzz target keyini_fuzz (read, save, read again: same table and
-// volumes, same bytes): fuzz/run.sh [seconds] keyini; its corpus, written by
-// tools/keyseeds DIR with saveKeyIni and the edge cases of tools/KeyIniForms.h
-// (which the tests read too), is replayed by KeyIniCorpusReplay.
+// at start-up (readKeyIni: search path; no file: nothing changes; "[music]"
+// into the audio seam's master volumes) and writes it back when the player
+// changed something (saveKeyIni: logs the real path, writes through writeFile;
+// a volume whose "%g" form has an exponent is written in plain decimal, one
+// that is no number as 0, one outside 0 to 1 as the nearer end, so the file
+// always reads again). Volumes outside 0 to 1 and codes beyond 32 bits are
+// refused, naming key.ini, the key and its line. Fuzz target keyini_fuzz (read,
+// save, read again: same table and volumes, same bytes): fuzz/run.sh [seconds]
+// keyini; its corpus, written by tools/keyseeds DIR with saveKeyIni and the
+// edge cases of tools/KeyIniForms.h (which the tests read too), is replayed by
+// KeyIniCorpusReplay.
 
 // Reads the file through the search path (save folder, then media folder):
 // the bindings, then the section "music" into the master volumes. No such

@@ -1,9 +1,8 @@
 #pragma once
-// The gadget of an actor that wants to be looked at: on a script message it
-// offers one of its bones, with an offset, to the hero's head.
-//
-// eLookAtMeZib, the offer sent on to the hero (theGameFlowHooks.getHero) with
-// the offering gadget as its object; getLookPoint.
+// The gadget of an actor that wants to be looked at (eLookAtMeZib): on a script
+// message it offers one of its bones, with an offset (getLookPoint), to the
+// hero's head, sent on to the hero (theGameFlowHooks.getHero) with the offering
+// gadget as its object.
 #include <cstdint>
 
 #include "core/math/Point.h"

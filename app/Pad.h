@@ -2,20 +2,19 @@
 // The player's input: the first game pad that opens and the keyboard, polled
 // once a frame into pad 0, the virtual pad the game reads: two sticks and one
 // button per game action (actions 0 to 17). Keys reach it through the key
-// bindings. Beside it the raw keyboard state, the raw pad buttons, the axis
-// history and the keyboard's keys with their names, which a key-configuration
-// menu reads. Main thread only.
+// bindings. The first pad that opens is re-chosen when pads come or go (a pad
+// failing its set-up then is left out). Main thread only.
 //
-// The input devices and the virtual pad: initInputDevices (fatal "%s(%i): 0x%X:
-// %s  Error: %s" on a failing step), pollInputDevices, acquireInputDevices (the
-// window shell calls it on activation), unacquireInputDevices,
-// shutdownInputDevices (also releases the devices); ePadDevice and pads 0 to 4
-// (getPad, isPadButtonDown, getPadLeftX, ...), normaliseStick, padAxisValue,
+// The input devices: initInputDevices (fatal "%s(%i): 0x%X: %s  Error: %s" on a
+// failing step), pollInputDevices, acquireInputDevices (the window shell calls
+// it on activation), unacquireInputDevices, shutdownInputDevices (also releases
+// the devices). The virtual pads: ePadDevice and pads 0 to 4 (getPad,
+// isPadButtonDown, getPadLeftX, ...), normaliseStick, padAxisValue,
 // isActionKeyDown; padMissing (no pad; never set by the input layer, read by
-// the no-pad page); the raw state a key-configuration menu reads
-// (getKeyboardState, getRawPadButtons, getAxisHistory, getKeyboardObjects with
-// the keys' names) and the left-stick copy. The first pad that opens is
-// re-chosen when pads come or go (a pad failing its set-up then is left out).
+// the no-pad page). Beside them the raw state, which a key-configuration menu
+// reads: the raw keyboard state (getKeyboardState), the raw pad buttons
+// (getRawPadButtons), the axis history (getAxisHistory), the keyboard's keys
+// with their names (getKeyboardObjects) and the left-stick copy.
 #include <cstdint>
 
 #include "platform/input.h"

@@ -1,26 +1,22 @@
 #pragma once
-// The script gadget through which an actor reads the game pad. Once per
-// update it turns pad 0's game actions into one word of button bits named
-// after a console pad's buttons, shapes both sticks with a dead zone (and the
-// left one with a saturation), and tracks a heading: the rotation about the
-// vertical axis, relative to the camera, that the actor should turn to, at an
-// accelerating, limited rate. It answers script statuses, sends its actor an
-// event for each pressed and released button the actor's scripts listen to,
-// and offers its values to movement code. Steering or a subjective view
-// silences stick, buttons and events. Main thread only.
+// The script gadget through which an actor reads the game pad (ePadGadget).
+// Once per update it turns pad 0's game actions into one word of button bits
+// named after a console pad's buttons (kPadCross ...; L1 and R1 never set),
+// shapes both sticks with a dead zone (and the left one with a 0.9 saturation),
+// and tracks a heading: the rotation about the vertical axis, relative to the
+// camera, that the actor should turn to, at an accelerating, limited rate. It
+// answers script statuses, sends its actor an event for each pressed and
+// released button the actor's scripts listen to (the bits of their pad
+// when-clauses, collected at begin by ePadButtonFinder, with the cross-only
+// mode of scripts that listen to cross alone in at most three states), and
+// offers its values to movement code. The release latches of the four face
+// buttons are process-wide (clearReleaseLatches). The hero's "disableSteering"
+// is passed on to the application and the "UserInterfaceGadget" node. Steering
+// or a subjective view silences stick, buttons and events. Main thread only.
 //
-// ePadGadget, the script gadget through which an actor reads pad 0: button bits
-// named after a console pad's buttons (kPadCross ...; L1 and R1 never set), the
-// process-wide release latches of the four face buttons (clearReleaseLatches),
-// the left stick shaped with the dead zone and a 0.9 saturation, the right
-// stick with the dead zone, statuses, events for the bits the scripts' pad
-// when-clauses listen to (collected at begin by ePadButtonFinder, with the
-// cross-only mode of scripts that listen to cross alone in at most three
-// states), "disableSteering" passed on to the application and the
-// "UserInterfaceGadget" node for the hero only, steering and subjective-view
-// blocking. app/PadHeading.cpp: getCameraYaw (the observer's forward or up axis
-// on the ground; no observer: a view along +y), getStickHeading (the product of
-// the two unit vectors held to -1..1 before its arc cosine), trackDirection
+// app/PadHeading.cpp: getCameraYaw (the observer's forward or up axis on the
+// ground; no observer: a view along +y), getStickHeading (the product of the
+// two unit vectors held to -1..1 before its arc cosine), trackDirection
 // (averaged history, accelerating turn, reversal). Its debug plots
 // padPlotStick, padPlotEyeDirection, padPlotHeading are entries 1 to 3 of
 // padTrailInput.

@@ -1,16 +1,13 @@
 #pragma once
-// A pad gadget whose pad is a script: a looping text sequence of timed
-// button elements (attract and test scenes), or a stick that swings forward
-// and back by itself. Statuses, the operations for movement code and the
-// steering messages are the pad gadget's; its events go out whatever the
-// scripts listen to, and nothing blocks them.
-//
-// ePadGadgetSim, a pad gadget whose pad is a looping text sequence of timed
-// elements (duration digits, then ' ', 'x', 'o', 'q' or 't'; an element of n
-// frames holds n + 1 updates; another character where a symbol belongs is
-// fatal; a gadget run before its first restart starts at the first element) or,
-// with "stickOnly", a stick ramping forward and back over "maxTime" frames. Its
-// events go out unblocked and ungated; it tracks no heading.
+// A pad gadget whose pad is a script (ePadGadgetSim): a looping text sequence
+// of timed button elements (attract and test scenes: duration digits, then ' ',
+// 'x', 'o', 'q' or 't'; an element of n frames holds n + 1 updates; another
+// character where a symbol belongs is fatal; a gadget run before its first
+// restart starts at the first element) or, with "stickOnly", a stick that
+// swings forward and back by itself over "maxTime" frames. Statuses, the
+// operations for movement code and the steering messages are the pad gadget's;
+// its events go out whatever the scripts listen to, and nothing blocks them. It
+// tracks no heading.
 #include <cstdint>
 
 #include "app/PadGadget.h"

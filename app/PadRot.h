@@ -1,14 +1,12 @@
 #pragma once
-// Aiming and first-person looking: turns a bone by yaw and pitch under pad
-// control within limits, and shows a crosshair in the 2D overlay on request.
-// The crosshair is one node of the scene that every such gadget shares.
-//
-// ePadRot, yaw and pitch from the pad's stick within limits, the profiler's
-// probes 4 and 1 while '\' mod 13 is 2, and the crosshair "ortho sight root"
-// (the bitmap "menu/interfejs3/celownik.tga" through the scene cache) in the
-// first 2D overlay group (thePresentationHooks.findFirstOrtho2D; none: no
-// crosshair), shared by the scene's aiming gadgets, which count its users: the
-// last to end takes it out of the overlay.
+// Aiming and first-person looking (ePadRot): turns a bone by yaw and pitch from
+// the pad's stick within limits, and shows a crosshair in the 2D overlay on
+// request. The crosshair "ortho sight root" (the bitmap
+// "menu/interfejs3/celownik.tga" through the scene cache), in the first 2D
+// overlay group (thePresentationHooks.findFirstOrtho2D; none: no crosshair), is
+// one node of the scene that every such aiming gadget shares; they count its
+// users, and the last to end takes it out of the overlay. It feeds the
+// profiler's probes 4 and 1 while '\' mod 13 is 2.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"

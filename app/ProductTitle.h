@@ -1,6 +1,4 @@
 #pragma once
-// The product's title: the game window's and the start-up dialog's caption,
-// and the name of the single-instance lock.
-//
-// kProductTitle.
+// The product's title (kProductTitle): the game window's and the start-up
+// dialog's caption, and the name of the single-instance lock.
 inline constexpr char kProductTitle[] = "Zib - Quenby 2";

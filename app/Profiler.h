@@ -1,13 +1,11 @@
 #pragma once
-// The profiler's module-wide state: seven graph series of 200 samples drawn
-// by the statistics overlay, the probes any code may add to for the generic
-// modes, the four pad trails, the times other code accumulates between two
-// samples, and the text sink of the overlay. Main thread only.
-//
-// The profiler's module-wide state (profilerSeries, profilerProbes,
-// padTrailInput, padTrails, the actorsTime and heroScriptTime accumulators,
-// resetProfiler for tests), percentOf, and overlayText, where the overlay's
-// screen texts go (drawScreenText; tests record them).
+// The profiler's module-wide state: seven graph series of 200 samples drawn by
+// the statistics overlay (profilerSeries), the probes any code may add to for
+// the generic modes (profilerProbes), the four pad trails (padTrailInput,
+// padTrails), the times other code accumulates between two samples (the
+// actorsTime and heroScriptTime accumulators), resetProfiler for tests,
+// percentOf, and the text sink of the overlay (overlayText, where the overlay's
+// screen texts go: drawScreenText; tests record them). Main thread only.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,20 +1,17 @@
 #pragma once
-// The program's entry: prepares the process (directories, the game service,
-// the language table, developer mode), shows the start-up dialog, then opens
-// the window, creates the application through the game flow's factory, runs
-// it and shuts everything down. Main thread only.
-//
-// program_main, the program's entry (directories, the game service and its
-// language, the language table, "-developer" and "-dialog=accept" taken, the
-// dialog, which "-frames=" and "-shot=" also confirm by itself; then core
-// start-up, loadDefaultFont, the first "-nopcf" in any case or the argument
-// file, the window shell, the application from
-// theGameFlowHooks.createApplication (none: fatal "cannot create new
-// application."), its options, init, the main loop, delete, freeTypeRegistry;
-// "the End."). Every eException up to the loop's end is fatal with its text
-// (source "glutAppMain") and the exception's cause as errno. defaultFont: the
-// object read once from thePresentationHooks.defaultFontImage (the image's own
-// length).
+// The program's entry (program_main): prepares the process (directories, the
+// game service and its language, the language table, developer mode; the
+// options "-developer" and "-dialog=accept" taken), shows the start-up dialog
+// (which "-frames=" and "-shot=" also confirm by itself), then runs core
+// start-up, loadDefaultFont and the first "-nopcf" in any case or the argument
+// file, opens the window (the window shell), creates the application through
+// the game flow's factory (theGameFlowHooks.createApplication; none: fatal
+// "cannot create new application."), hands it its options, runs init and the
+// main loop, and shuts everything down (delete, freeTypeRegistry; "the End.").
+// Every eException up to the loop's end is fatal with its text (source
+// "glutAppMain") and the exception's cause as errno. defaultFont: the object
+// read once from thePresentationHooks.defaultFontImage (the image's own
+// length). Main thread only.
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 

@@ -1,15 +1,13 @@
 #pragma once
-// The game's single save file, kept in the platform service's remote
-// storage: a test for a usable save, the read into the caller's buffer and
-// the write. What the record holds belongs to the game flow. Every outcome
-// is reported on the log stream; nothing here is fatal.
-//
-// The save file "Zib2.SG" in remote storage (fileExist, steamReadSaveGame,
-// steamWriteSaveGame; at most 2560 bytes, a larger record is refused). Fuzz
-// targets savegame_fuzz and achievements_fuzz (fuzz/steam_fuzz.h: a scratch
-// save folder): fuzz/run.sh [seconds] savegame|achievements; their corpora,
-// written by tools/steamseeds DIR with the service's writers, are replayed by
-// SaveGameCorpusReplay and AchievementsCorpusReplay.
+// The game's single save file "Zib2.SG", kept in the platform service's remote
+// storage: a test for a usable save (fileExist), the read into the caller's
+// buffer (steamReadSaveGame) and the write (steamWriteSaveGame); at most 2560
+// bytes, a larger record is refused. What the record holds belongs to the game
+// flow. Every outcome is reported on the log stream; nothing here is fatal.
+// Fuzz targets savegame_fuzz and achievements_fuzz (fuzz/steam_fuzz.h: a
+// scratch save folder): fuzz/run.sh [seconds] savegame|achievements; their
+// corpora, written by tools/steamseeds DIR with the service's writers, are
+// replayed by SaveGameCorpusReplay and AchievementsCorpusReplay.
 #include <cstdint>
 
 constexpr const char* kSaveGameName = "Zib2.SG";

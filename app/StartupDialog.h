@@ -1,20 +1,18 @@
 #pragma once
 // The start-up dialog: before the game window opens the player picks the
-// language and the screen mode. wxWidgets runs only while it is shown.
-//
-// The start-up dialog (the only wxWidgets code; its headers stay out of every
-// engine header): app/StartupDialog.h (runStartupDialog, showStartupDialog,
-// startupChoice), app/WxSession (eWxSession: wxWidgets started and stopped
-// around the dialog, once per process, and once more for the fatal-error box),
-// app/FatalBox (showFatalMessageBox: the fatal text in a modal message box when
-// DISPLAY names a display; the program installs it with setFatalBoxHook before
-// the window shell starts), app/ResolutionSelectorDialog
-// (eResolutionSelectorDialogBase: layout and event table;
-// eResolutionSelectorDialog: the language list, the mode list, the stored
-// choice in AppConfig "Zib2", getResult), app/DisplayModes (displayMode,
-// enumerateModes, chooseModeRow: plain functions over a mode list).
-// cmake/engine.cmake's engine_use_wx(target components...) gives one target the
-// wxWidgets flags (never its dependants).
+// language and the screen mode. It is the only wxWidgets code, and wxWidgets
+// runs only while it is shown; its headers stay out of every engine header.
+// app/StartupDialog.h: runStartupDialog, showStartupDialog, startupChoice.
+// app/WxSession: eWxSession, wxWidgets started and stopped around the dialog,
+// once per process, and once more for the fatal-error box. app/FatalBox:
+// showFatalMessageBox, the fatal text in a modal message box when DISPLAY names
+// a display; the program installs it with setFatalBoxHook before the window
+// shell starts. app/ResolutionSelectorDialog: eResolutionSelectorDialogBase
+// (layout and event table); eResolutionSelectorDialog (the language list, the
+// mode list, the stored choice in AppConfig "Zib2", getResult).
+// app/DisplayModes: displayMode, enumerateModes, chooseModeRow, plain functions
+// over a mode list. cmake/engine.cmake's engine_use_wx(target components...)
+// gives one target the wxWidgets flags (never its dependants).
 #include <cstdint>
 
 // What the player confirmed, handed to the window shell.

@@ -1,15 +1,14 @@
 #pragma once
-// The game's side of the platform service: start-up, the game language, and
-// the one object that receives statistics and overlay callbacks and sends
-// earned achievements. Without a running service everything is skipped: the
-// language is English and earned achievements are only remembered.
-//
-// initSteam (installs the offline service when none is, prints
-// "hasSteamClient=%i"), initSteamLanguage (the service's language mapped to the
-// game's, theLang, the statistics request), achievementApiName, eSteamAccess
-// and theSteamAccess (callbacks registered at first use; the per-frame
-// callbacks and store; a store the service refuses or reports failed is sent
-// again once another slot is earned, never every frame).
+// The game's side of the platform service: start-up (initSteam installs the
+// offline service when none is and prints "hasSteamClient=%i"), the game
+// language (initSteamLanguage: the service's language mapped to the game's,
+// theLang, the statistics request), achievementApiName, and the one object that
+// receives statistics and overlay callbacks and sends earned achievements
+// (eSteamAccess and theSteamAccess: callbacks registered at first use; the
+// per-frame callbacks and store; a store the service refuses or reports failed
+// is sent again once another slot is earned, never every frame). Without a
+// running service everything is skipped: the language is English and earned
+// achievements are only remembered.
 #include <cstdint>
 
 #include "core/lang/String.h"

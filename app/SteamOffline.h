@@ -1,19 +1,14 @@
 #pragma once
-// The program's own form of the game platform service, working without any
-// client: the language comes from the user's locale, achievements live in
-// "achievements.ini" of the save folder (getSaveDir: what each is called,
-// and whether it is earned), remote files in the folder "remote/" below it,
-// each written whole. Results arrive with the next run of callbacks, as from a
-// real service; the overlay never shows.
-//
-// eSteamOffline, the program's own service: language from the locale,
-// achievements (titles, descriptions, earned flags) in "achievements.ini" of
-// the save folder read with eIniFile under an eFatalTrap (a damaged file, or
-// one that includes a file that is not there, reads as nothing earned, is kept
-// beside as "achievements.ini.damaged[-N]" with a new file written, and
+// The program's own form of the game platform service (eSteamOffline), working
+// without any client: the language comes from the user's locale; achievements
+// (titles, descriptions, earned flags) live in "achievements.ini" of the save
+// folder (getSaveDir), read with eIniFile under an eFatalTrap (a damaged file,
+// or one that includes a file that is not there, reads as nothing earned, is
+// kept beside as "achievements.ini.damaged[-N]" with a new file written, and
 // standard error says why; one that cannot be kept aside is never written
-// over), remote files in <save>/remote/ written with replaceFile, results
-// queued for the next run of callbacks.
+// over); remote files live in the folder "remote/" below it (<save>/remote/),
+// each written whole with replaceFile. Results are queued for the next run of
+// callbacks, as from a real service; the overlay never shows.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,18 +1,15 @@
 #pragma once
-// The script gadget through which actors make the game pad vibrate: timed
-// pulses of the left (strong, variable power) and right (weak, on or off)
+// The script gadget through which actors make the game pad vibrate (eVibrate):
+// timed pulses of the left (strong, variable power) and right (weak, on or off)
 // motor, and packs, a stepped power curve of up to four phases played on the
-// left motor. The motors are pad 0's actuators: those of the game pad it
-// reads, where the pad has them. Times are in update units (1/30 s).
-//
-// eVibrate, the script gadget of the pad's motors (timed left and right pulses,
-// four-phase packs on the left motor, "-novbr" answered by its dispatcher)
-// through pad 0's setActuator, which turns motor 1 (0..255) and motor 0
-// (on/off) into the strong and weak strengths of the read controller's rumble
-// (SDL's, until changed); vibrationEnabled, the global switch (off: every motor
-// operation does nothing at all, and setActuator keeps both motors still). A
-// power from a script (message or pack property) is held to 0..1 before it
-// becomes the motor's 0 to 255.
+// left motor; "-novbr" is answered by its dispatcher. A power from a script
+// (message or pack property) is held to 0..1 before it becomes the motor's 0 to
+// 255. Times are in update units (1/30 s). The motors are pad 0's actuators
+// (setActuator): those of the game pad it reads, where the pad has them; motor
+// 1 (0..255) and motor 0 (on/off) become the strong and weak strengths of the
+// read controller's rumble (SDL's, until changed). vibrationEnabled is the
+// global switch (off: every motor operation does nothing at all, and
+// setActuator keeps both motors still).
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -1,15 +1,12 @@
 #pragma once
-// What the window shell shares with the rest of the program: the window's
-// handle and size (kept with the drawing, render/WindowSize.h), the quit
-// request, the buffer swap and frame clear, and the Alt+F4 notice to the
-// application. The shell fills the state; everything else reads it. Main
+// What the window shell shares with the rest of the program: the opaque
+// eWindowHandle, the window size (kept with the drawing, render/WindowSize.h;
+// onReshape stores at least 1 by 1 and sets the viewport; getWindowWidth,
+// getWindowHeight, getAspectRatio), the quit request (quitFlag/requestQuit),
+// the buffer swap and frame clear (swapBuffers, clearFrame), the application
+// object (setApplication) and the Alt+F4 notice to it (sendAltF4: "altF4" to
+// it, from itself). The shell fills the state; everything else reads it. Main
 // thread only.
-//
-// What the window shell shares: the opaque eWindowHandle, the window size
-// (onReshape stores at least 1 by 1 and sets the viewport; getWindowWidth,
-// getWindowHeight, getAspectRatio), quitFlag/requestQuit, swapBuffers,
-// clearFrame, the application object (setApplication) and sendAltF4 ("altF4" to
-// it, from itself).
 #include <cstdint>
 
 #include "render/WindowSize.h"

@@ -1,13 +1,10 @@
 #pragma once
-// The hero's head: it turns toward where the pad points before the body has
-// turned, looks for limited times at targets other actors offer (at once
-// when they ask), and otherwise glances around at random.
-//
-// ePadLookAtCtrl, the hero's head: offered targets ("lookAtMePlease" within ±70
-// degrees for timed looks, "lookAtMe" clamped and held; a disabled head drops
-// targets beyond 5000 units, any head one whose actor has ended), random
-// glances in three thirds of rndLookTime from the shared generator, the pad's
-// heading in between.
+// The hero's head (ePadLookAtCtrl): it looks for limited times at targets other
+// actors offer ("lookAtMePlease" within ±70 degrees for timed looks; "lookAtMe"
+// at once, clamped and held; a disabled head drops targets beyond 5000 units,
+// any head one whose actor has ended), otherwise glances around at random (in
+// three thirds of rndLookTime, from the shared generator), and in between turns
+// toward where the pad points (the pad's heading) before the body has turned.
 #include <cstdint>
 
 #include "anim/LookAtCtrl.h"

@@ -1,34 +1,34 @@
 #pragma once
-// Sounds in the world: emitters are transforms that own the sounds playing at
-// their position. Each update an emitter fires its sound keys, then its kind
+// Sounds in the world: emitters (eSndEmiter, abstract, heard from nowhere) are
+// transforms that own the sounds playing at their position. Each update an
+// emitter runs the transform update and fires its sound keys (the controller of
+// the playing track's id; an id outside the list fires nothing), then its kind
 // turns the listener's place into a pan and a volume for every sound, which
-// multiplies in its own factors and hands them to its voice. The listener is
-// a node under the hero whose world transform is the ear. One-shot sounds
-// belong to their emitter and go when they end; looped ones are handed back
-// to the caller to be stopped.
+// multiplies in its own factors and hands them to its voice;
+// listenerDirectionFrom(at) is the kinds' (and the sound gadget's) vector to
+// the ear in the camera's frame. Sounds start only in an update while audible.
+// One-shot sounds belong to their emitter and are dropped out of range or when
+// they end; looped ones are handed back to the caller to be stopped, stop out
+// of range and go on from their cursor on return. play, playWithCallback,
+// playKey with the key rules and the jitter from nextRandom; every play
+// operation passes its sample through the footstep table with the emitter's
+// material (after the sound-off check). Copies share the controllers and start
+// without sounds; record: the controllers and a legacy word that must be 0.
 //
-// eSound (not registered; its voice, its sample held by count, its own volume,
-// pitch and pan offset, a copy of the key that started it; eSound::inert(), the
-// one sound handed out while sound is off — no device — or for a sample that
-// cannot play: none, or read without data; record: the emitter as an uncounted
-// pointer, the sample's name — fetched again, one that cannot be read refused
-// —, the pan record, the own factors — non-finite ones refused —, the callback,
-// a key tag written as 1 — a stored key is read and dropped, taking a key entry
-// of the table as an old controller's key does — and a reserved word; a loaded
-// sound has a new voice, no key, is not started and moves into the list of the
-// emitter it names), eSoundCallback, eSndEmiter (abstract, heard from nowhere;
-// its update runs the transform update, fires the controller of the playing
-// track's id — an id outside the list fires nothing — and updates its sounds:
-// started only in an update while audible, one-shots dropped out of range or
-// when ended, loops stopped out of range and going on from their cursor on
-// return; play, playWithCallback, playKey with the key rules and the jitter
-// from nextRandom; copies share the controllers, start without sounds; record:
-// the controllers and a legacy word that must be 0) and eListener (its update
-// copies the world handed down into eListener::transform; a second live one
-// warns on std::cout and std::clog). Every play operation passes its sample
-// through the footstep table with the emitter's material (after the sound-off
-// check). listenerDirectionFrom(at): the kinds' (and the sound gadget's) vector
-// to the ear in the camera's frame.
+// The listener (eListener) is a node under the hero whose world transform is
+// the ear: its update copies the world handed down into eListener::transform; a
+// second live one warns on std::cout and std::clog.
+//
+// eSound (not registered): its voice, its sample held by count, its own volume,
+// pitch and pan offset, a copy of the key that started it, its callback
+// (eSoundCallback). eSound::inert() is the one sound handed out while sound is
+// off (no device) or for a sample that cannot play (none, or read without
+// data). Record: the emitter as an uncounted pointer, the sample's name
+// (fetched again; one that cannot be read refused), the pan record, the own
+// factors (non-finite ones refused), the callback, a key tag written as 1 (a
+// stored key is read and dropped, taking a key entry of the table as an old
+// controller's key does) and a reserved word; a loaded sound has a new voice,
+// no key, is not started and moves into the list of the emitter it names.
 #include <cstdint>
 #include <memory>
 

@@ -1,15 +1,14 @@
 #pragma once
 // The four kinds of emitter, which differ only in how the listener's place
-// becomes a pan, a volume and an audible flag: omni-directional ones fade
-// between two radii (directional ones alike), ambient ones are heard
-// everywhere, centred, and box ones fade between an inner and an outer box.
-//
-// eSndEmiterOmni (fades between r1 and r2 against twice the listener distance;
-// pan 0.3 x v.x^3 of the direction in the camera's frame —
-// getApplicationObserver, none: the world's — drawn in towards the centre
-// within 512; with '/' two faint spheres, depth writes off), eSndEmiterDir (the
-// same, its two parameters only kept), eSndEmiterAmb (full volume, centred),
-// eSndEmiterBox (an oriented inner and outer box). forceMonoOutput gives pan 0.
+// becomes a pan, a volume and an audible flag. Omni-directional ones
+// (eSndEmiterOmni) fade between two radii, r1 and r2, against twice the
+// listener distance; their pan is 0.3 x v.x^3 of the direction in the camera's
+// frame (getApplicationObserver; none: the world's), drawn in towards the
+// centre within 512; with '/' they draw two faint spheres, depth writes off.
+// Directional ones (eSndEmiterDir) are the same, their two parameters only
+// kept. Ambient ones (eSndEmiterAmb) are heard everywhere at full volume,
+// centred, and box ones (eSndEmiterBox) fade between an oriented inner and
+// outer box. forceMonoOutput gives pan 0.
 #include "audio/Emitter.h"
 #include "core/math/Point.h"
 

@@ -1,41 +1,36 @@
 #pragma once
-// A level's song: a format-0 Standard MIDI File read once into a flat table
-// of timed events, then played as a looping position. The MIDI player
-// advances its time and takes the events that have come due; the song's
-// length is the time of its second-to-last event (the last, normally End of
-// Track, never plays).
+// A level's song (eMidiFile): a format-0 Standard MIDI File read once into a
+// flat table of timed events (eMidiEvent: time, channel, type, data 1 and 2,
+// tempo), then played as a looping position. The MIDI player advances its time
+// and takes the events that have come due.
 //
-// The reader trusts nothing in the file: a number takes at most 4 bytes,
-// every read is checked against the track's length and the image, and a
-// track that ends inside an event ends the table there. A looping song
-// whose note ons on a key outnumber its note offs within one loop is
-// refused: every loop would hold more notes until the player's pool is gone.
+// Reading: load through the file layer, or loadImage from memory (the fuzz
+// target's entry); results 0 loaded, 1 not format 0, 2 no "MThd" of 6 bytes or
+// no "MTrk", 4 a looping song whose note ons on a key outnumber its note offs
+// within one loop (refused: every loop would hold more notes until the player's
+// pool is gone); 3, no data, cannot come back; failure names the file and the
+// reason. eMidiRiff walks the chunks from the start; a chunk's length is cut at
+// the image's end. The reader trusts nothing in the file: a number takes at
+// most 4 bytes, every read is checked against the track's length and the image,
+// and an event that does not fit (a track that ends inside an event) ends the
+// table there. One pass over the track fills the table: note off and on, key
+// and channel pressure (their data left over from the event before), CC7 and
+// CC10 as types 7 and 10, other controllers dropped (17 prints "Initial
+// attanuation change /n"), programs, pitch bend (the second data byte, the high
+// 7 bits, in data 1), Set Tempo as 81, everything else type 0; a data byte with
+// no status to repeat (after meta or sysex, before any status, after a system
+// status) makes a type-0 event that consumes nothing. "music\empty.mid" keeps
+// an empty table.
 //
-// The clock is kept in double precision: single precision lost a quarter
-// of a second in nine minutes of packet steps.
-//
-// A level's song. eMidiRiff (the chunk walk from the start; a chunk's length is
-// cut at the image's end), eMidiEvent (time, channel, type, data 1 and 2,
-// tempo), eMidiFile (load through the file layer, loadImage from memory — the
-// fuzz target's entry; results 0 loaded, 1 not format 0, 2 no "MThd" of 6 bytes
-// or no "MTrk", 4 a looping song whose note ons of a key outnumber its offs
-// within one loop, which would hold more notes every loop; 3, no data, cannot
-// come back; failure names the file and the reason). One pass over the track
-// fills the table: note off and on, key and channel pressure (their data left
-// over from the event before), CC7 and CC10 as types 7 and 10, other
-// controllers dropped (17 prints "Initial attanuation change /n"), programs,
-// pitch bend (the second data byte, the high 7 bits, in data 1), Set Tempo as
-// 81, everything else type 0; a data byte with no status to repeat (after meta
-// or sysex, before any status, after a system status) makes a type-0 event that
-// consumes nothing. A number takes at most 4 bytes; every read is checked
-// against the track and the image, and an event that does not fit ends the
-// table there. "music\empty.mid" keeps an empty table. Play position, in double
-// precision (single precision lost a quarter of a second in nine minutes):
-// rewind, advance (a step that would make the time non-finite — a tempo of 0 —
-// is not taken), retime (a tempo change rescales the ticks already run past
-// it), nextDueEvent: fewer than 3 events never play; the second-to-last event
-// wraps the time with fmod by its time and restarts from the first; when that
-// time is 0 the song plays once and then nothing until rewind.
+// Play position, with the clock kept in double precision (single precision lost
+// a quarter of a second in nine minutes of packet steps): rewind, advance (a
+// step that would make the time non-finite — a tempo of 0 — is not taken),
+// retime (a tempo change rescales the ticks already run past it), nextDueEvent.
+// The song's length is the time of its second-to-last event (the last, normally
+// End of Track, never plays): fewer than 3 events never play; the
+// second-to-last event wraps the time with fmod by its time and restarts from
+// the first; when that time is 0 the song plays once and then nothing until
+// rewind.
 #include <cstdint>
 #include <vector>
 

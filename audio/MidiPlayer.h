@@ -1,43 +1,39 @@
 #pragma once
-// The MIDI player: one song through the level's bank into the mixer, which
-// calls it once a packet of 800 samples. It keeps the song's clock, hands
-// the due events to 16 MIDI channels (channel 9 the drum kit, channel 15
-// silent) and plays each note from a fixed pool of 120, one voice for every
-// instrument zone the note meets, at most four: a note meeting more plays
-// its first four, and the player warns once for each preset that does
-// (common General MIDI banks layer five or six). There is no voice
-// stealing: a 121st note is fatal, naming the song and the bank (the
-// project's songs and banks are checked by tools/mkmidi and tools/mksf2; the
-// song reader refuses songs that hold more notes every loop).
+// The MIDI player (eMidiPlayer): one song through the level's bank into the
+// mixer, which calls it (render) once a packet of 800 samples; as an
+// eMixerPlayer it joins the mixer in its constructor and leaves it in its
+// destructor. It keeps the song's clock and hands the due events to 16 MIDI
+// channels (eMidiChannels: program 0 of bank 0; channel 9, the drum kit,
+// program 0 of bank 128, which program changes pass by; channel 15 silent,
+// ignoring every event). Each note plays from a fixed pool of 120 (eChannel
+// notes with four eChannelCtrl voices each, the last freed taken first): a note
+// on starts one voice for every matching instrument zone of every matching
+// preset zone, at most four; a note meeting more plays its first four and the
+// rest are dropped with one "Warning: Too many channelsCtrl alloacted in
+// channel" line a preset, naming the song and bank (common General MIDI banks
+// layer five or six). Without a preset a note prints "Instrument not found in
+// SoundFont !" and stays silent until its off. There is no voice stealing: a
+// 121st note is fatal ("Cannot allocate new channel in player! Song %s, bank
+// %s"; the project's songs and banks are checked by tools/mkmidi and
+// tools/mksf2; the song reader refuses songs that hold more notes every loop).
+// A note off releases the first held note of the key; CC7 and bends reach
+// sounding notes, CC10 only later ones. A note is freed once all its voices
+// have ended and its key is up (the last of the channel's list moves into its
+// place).
 //
-// A tempo change rescales the ticks the clock has already run past it, so
-// the song keeps the time of its tempo map although events are applied at
-// the start of the packet they fall in.
+// render: nothing while stopped; the song advances by the packet's 18.14 ms x
+// ticks per ms (1.0 until the first tempo event, then division / (tempo /
+// 1000)) x the tempo factor, every due event is applied at the start of the
+// packet it falls in, then the channels render every sounding note's voices; a
+// note's time advances by 18 whole ms a packet. A tempo change rescales the
+// ticks the clock has already run past it, so the song keeps the time of its
+// tempo map although events are applied at the start of their packet. setVolume
+// (0 after construction), setTempo, stop/resume (notes and clock kept), restart
+// (rewinds, frees every note; presets, volumes, pans, bends and the tick rate
+// stay).
 //
 // Costs: notes and voices are made once (120 x 4) and reused; a note on
-// allocates nothing. Events are applied at the start of the packet they
-// fall in; each packet renders every sounding note's voices.
-//
-// eMidiPlayer (an eMixerPlayer: joins the mixer in its constructor, leaves it
-// in its destructor), 16 eMidiChannels (program 0 of bank 0; channel 9 program
-// 0 of bank 128, which program changes pass by; channel 15 ignores every event)
-// and a pool of 120 eChannel notes with four eChannelCtrl voices each, made
-// once (the last freed is taken first). render: nothing while stopped; the song
-// advances by the packet's 18.14 ms x ticks per ms (1.0 until the first tempo
-// event, then division / (tempo / 1000)) x the tempo factor, every due event is
-// applied, then the channels render; a note's time advances by 18 whole ms a
-// packet. A note on starts a voice for every matching instrument zone of every
-// matching preset zone, the first four of them (common General MIDI banks layer
-// five or six): the rest are dropped with one "Warning: Too many channelsCtrl
-// alloacted in channel" line a preset, naming the song and bank; a 121st note
-// is fatal ("Cannot allocate new channel in player! Song %s, bank %s"); without
-// a preset it prints "Instrument not found in SoundFont !" and stays silent
-// until its off. A note off releases the first held note of the key; CC7 and
-// bends reach sounding notes, CC10 only later ones. A note is freed once all
-// its voices have ended and its key is up (the last of the channel's list moves
-// into its place). setVolume (0 after construction), setTempo, stop/resume
-// (notes and clock kept), restart (rewinds, frees every note; presets, volumes,
-// pans, bends and the tick rate stay).
+// allocates nothing.
 #include <cstdint>
 #include <memory>
 #include <vector>

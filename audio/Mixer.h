@@ -1,25 +1,22 @@
 #pragma once
-// The music mixer of a level: renders its players into packets of 800
+// The music mixer of a level (eMixer): one per level, made by the music manager
+// while the sound device is on. It renders its players into packets of 800
 // samples on the main thread, keeps the packet ring ahead of the stream, and
-// owns the stream, whose thread takes the packets out (fillHalf). One per
-// level, made by the music manager while the sound device is on.
+// owns the stream, whose thread takes the packets out (fillHalf). Its players
+// (eMixerPlayer, joined with eMixer::addPlayer: the MIDI player, audio's
+// eMidiPlayer, and the tests' own players) add one packet of music each into
+// the mixer's 32-bit accumulators (eMixerPlayer::render(eMixBlock&), an
+// eMixBlock of 800 samples), saturated to 16 bits into the ring. start (first
+// call only) makes and plays the stream, allows refills and only then publishes
+// the ring (an atomic pointer; fillHalf does nothing before); stopStream waits
+// while the stream's refilling is set before it clears the ring; restartStream;
+// removePlayer moves the last into the gap.
 //
 // Costs: one packet is 800 stereo samples, about 18 ms; a mix renders one
 // packet a call in the steady state (nine after a stall) and converts the
 // 32-bit accumulators with one saturating store per sample. The streaming
 // thread only copies: 2 x 6400 samples out of the ring, 2 x 12800 bytes into
 // the buffers, every 145 ms.
-//
-// eMixer, one per level: players (eMixerPlayer, the MIDI player) add into
-// 32-bit accumulators through an eMixBlock of 800 samples, saturated to 16 bits
-// into the ring; start (first call only) makes and plays the stream, allows
-// refills and only then publishes the ring (an atomic pointer; fillHalf does
-// nothing before); stopStream waits while the stream's refilling is set before
-// it clears the ring; restartStream; removePlayer moves the last into the gap.
-//
-// eMixerPlayer::render(eMixBlock&) — one packet of music added into the mixer's
-// accumulators (a player joins with eMixer::addPlayer). Filled by: audio
-// (eMidiPlayer); tests' own players.
 #include <atomic>
 #include <cstdint>
 #include <vector>

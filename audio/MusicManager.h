@@ -1,33 +1,30 @@
 #pragma once
-// The level's music: one static gadget ("musicManager", theMusicManager())
-// that builds a bank, up to six songs and one mixer with a player per song
-// from the level's "misc.ini" when the level begins, and tears them down when
-// it ends. Scripts pick the slot that plays; a switch silences the outgoing
-// song, counts down, then fades the new one in. It also keeps the two master
-// volumes of the options and the mono switch, and mutes the music while the
-// game is frozen or the window has lost the focus. Main thread only: the
-// streaming thread is reached solely through the mixer.
+// The level's music: one static gadget (eMusicManager, "musicManager",
+// theMusicManager(), pooled by linkMusicManager at the end of
+// registerAudioClasses, which also installs the four master-volume hooks of
+// theAudioHooks after taking over the values the seam kept) that builds a bank,
+// up to six songs and one mixer with a player per song from the level's
+// "misc.ini" when the level begins, and tears them down when it ends. begin
+// reads "soundFont" and "midi%i"/"midi%iVol"/"midi%iRestartable"/ "midi%iGCVol"
+// (i 1..6; a missing song is "music\empty.mid", slot 6 only when given), loads
+// the bank and songs, makes the mixer and one stopped player per slot and
+// registers as post-update callback, commitable and focus listener; under
+// noMusic ("-nomusic", "-nosound"; "-music" clears it; the sound device off
+// sets it) it only reads the same keys. Scripts pick the slot that plays.
+// postUpdate: whole-music fade-in after mute/restart (0.02 a unit), one mix
+// (two when dt > 0.75), the requested stream restart, the slot switch countdown
+// (the outgoing song silent, then the new one fades in), the steady fade to the
+// cap and the tempo glide (0.0025 a unit up, at once down). It also keeps the
+// two master volumes of the options and the mono switch, and mutes the music
+// while the game is frozen or the window has lost the focus: mute/turnOn
+// pause/resume the voices and stop/restart the stream; the game application
+// mutes on leaving a level and on the freeze code, turns on at the unfreeze
+// code and at the end of a level load, then applies the master volumes. restart
+// returns to the committed state. Main thread only: the streaming thread is
+// reached solely through the mixer.
 //
 // Costs: each scene update mixes once (twice after a long step) and touches
 // only the playing slot's player.
-//
-// eMusicManager (static gadget "musicManager", theMusicManager(), pooled by
-// linkMusicManager at the end of registerAudioClasses, which also installs the
-// four master-volume hooks of theAudioHooks after taking over the values the
-// seam kept). begin reads "soundFont" and
-// "midi%i"/"midi%iVol"/"midi%iRestartable"/ "midi%iGCVol" (i 1..6; a missing
-// song is "music\empty.mid", slot 6 only when given), loads the bank and songs,
-// makes the mixer and one stopped player per slot and registers as post-update
-// callback, commitable and focus listener; under noMusic ("-nomusic",
-// "-nosound"; "-music" clears it; the sound device off sets it) it only reads
-// the same keys. postUpdate: whole-music fade-in after mute/restart (0.02 a
-// unit), one mix (two when dt > 0.75), the requested stream restart, the slot
-// switch countdown (the outgoing slot silent, then the new one fades in), the
-// steady fade to the cap and the tempo glide (0.0025 a unit up, at once down).
-// mute/turnOn pause/resume the voices and stop/restart the stream; the game
-// application mutes on leaving a level and on the freeze code, turns on at the
-// unfreeze code and at the end of a level load, then applies the master
-// volumes. restart returns to the committed state.
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -1,15 +1,13 @@
 #pragma once
-// The music's packet ring: the main thread renders fixed packets into it and
-// the streaming thread takes them out eight at a time, one half of the stream
-// buffers. One producer and one consumer and no lock: the producer owns the
+// The music's packet ring (ePacketsBox, 30 packets of eSoundPacket): the main
+// thread renders fixed packets into it and the streaming thread takes them out
+// eight at a time (6400 samples in 8 packets, one half of the stream buffers),
+// or silence. One producer and one consumer and no lock: the producer owns the
 // write position and the packets it fills, the consumer the read position and
-// the output packet, and the fill count, changed by both, is atomic (a commit
-// publishes the packet it counts, a take hands its packets back).
-//
-// ePacketsBox, the 30-packet single-producer, single-consumer ring (_filled
-// atomic: commit release, take acquire), handing out 6400 samples (8 packets)
-// or silence; eSoundPacket. The stream's thread touches only the buffers, the
-// flags and the ring.
+// the output packet, and the fill count (_filled), changed by both, is atomic
+// (a commit publishes the packet it counts, with release order; a take reads it
+// with acquire order and hands its packets back). The stream's thread touches
+// only the buffers, the flags and the ring.
 #include <atomic>
 #include <cstdint>
 

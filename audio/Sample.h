@@ -1,17 +1,15 @@
 #pragma once
-// One sound held in memory, and the WAV reader that makes it. A sample keeps
-// its sound in one secondary buffer of the sound device, which every voice
-// duplicates; WAV files are converted on loading to 16-bit mono at no more
-// than 22050 Hz, so playback never converts.
-//
-// eSample (an eRefCounter with the type information of its base: a buffer
-// holding the whole sound, loop points, the optional peak envelope, one entry
-// per 367 samples); eWave, loadWave (through the file layer), readWave (bytes
-// in memory: the fuzz target's entry) and convertWave (16-bit mono at no more
-// than 22050 Hz, single-precision interpolation, 8-bit results rounded down,
-// 16-bit up). The reader scans for the first occurrence of each chunk code
-// anywhere and bounds every chunk it reads by the bytes held (a chunk running
-// past the end is "not found").
+// One sound held in memory (eSample, an eRefCounter with the type information
+// of its base), and the WAV reader that makes it (eWave). A sample keeps its
+// whole sound in one secondary buffer of the sound device, which every voice
+// duplicates, with loop points and the optional peak envelope (one entry per
+// 367 samples). WAV files are converted on loading (convertWave) to 16-bit mono
+// at no more than 22050 Hz (single-precision interpolation, 8-bit results
+// rounded down, 16-bit up), so playback never converts. loadWave reads through
+// the file layer, readWave bytes in memory (the fuzz target's entry). The
+// reader scans for the first occurrence of each chunk code anywhere and bounds
+// every chunk it reads by the bytes held (a chunk running past the end is "not
+// found").
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -1,17 +1,16 @@
 #pragma once
-// Sound keys on an animation's time line: an emitter holds one controller per
-// animation track id and, while a track plays, fires the keys its local time
-// passes. Outside its range a controller is silent, loops or ping-pongs.
-//
-// eSoundCtrl and eSoundKey: fire plays the keys in [previous, current) with
-// out-of-range types none, loop and ping-pong; a step past the last key of a
-// range without repetition plays nothing more; a long step walks only the last
-// two cycles it reaches; non-finite times fire nothing. prepare preloads the
-// samples and makes a lone key of a looped sample a 30-unit loop; a repeating
-// range of length <= 0 is refused by prepare and the reader with one warning
-// and fires nothing. Records before version 91 skip two words per key and give
-// each key a reference entry; from 96 on a key has its random byte. dump;
-// addKey and the deprecated form's two warning lines.
+// Sound keys on an animation's time line (eSoundCtrl and eSoundKey): an emitter
+// holds one controller per animation track id and, while a track plays, fires
+// the keys its local time passes (fire plays the keys in [previous, current)).
+// Outside its range a controller is silent, loops or ping-pongs (out-of-range
+// types none, loop and ping-pong); a step past the last key of a range without
+// repetition plays nothing more; a long step walks only the last two cycles it
+// reaches; non-finite times fire nothing. prepare preloads the samples and
+// makes a lone key of a looped sample a 30-unit loop; a repeating range of
+// length <= 0 is refused by prepare and the reader with one warning and fires
+// nothing. Records before version 91 skip two words per key and give each key a
+// reference entry; from 96 on a key has its random byte. dump; addKey and the
+// deprecated form's two warning lines.
 #include <cstdint>
 #include <ostream>
 

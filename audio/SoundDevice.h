@@ -1,20 +1,16 @@
 #pragma once
-// The one sound device of the process and the registry of loaded samples.
-// At start-up a probe decides whether the machine can play sound at all;
-// when no device is usable the audio layer runs in sound-off mode: samples
-// are still read and registered, and nothing touches the device. Main thread
-// only.
-//
-// namespace eAudio (its calls share their names with the application's seam):
-// initSoundDevice probes the listed devices (trial formats 11025/22050/44100 Hz
-// at 8 and then 16 bits) and opens the first usable one with the first of
-// 44100/16 ... 11025/8 that both widths and the rate allow, printing "Primary
-// buffer format set. ..."; no usable device is sound-off mode (samples load, no
-// device call). The registry (getSample: '/' read as \, any case, linear,
-// loaded from "sound/<name>" on a miss; createIndirectSample; registerSample;
-// releaseAllSamples), null while not initialised and after shutdownSoundDevice.
-// makeWaveFormat; E_SOUND_CALL/soundFailure, the fatal report of a failed
-// device call.
+// The one sound device of the process and the registry of loaded samples
+// (namespace eAudio; its calls share their names with the application's seam).
+// At start-up initSoundDevice probes the listed devices (trial formats
+// 11025/22050/44100 Hz at 8 and then 16 bits) and opens the first usable one
+// with the first of 44100/16 ... 11025/8 that both widths and the rate allow,
+// printing "Primary buffer format set. ..."; when no device is usable the audio
+// layer runs in sound-off mode: samples are still read and registered, and
+// nothing touches the device. The registry (getSample: '/' read as \, any case,
+// linear, loaded from "sound/<name>" on a miss; createIndirectSample;
+// registerSample; releaseAllSamples) is null while not initialised and after
+// shutdownSoundDevice. makeWaveFormat; E_SOUND_CALL/soundFailure, the fatal
+// report of a failed device call. Main thread only.
 #include <cstdint>
 
 #include "platform/dxerr.h"

@@ -1,26 +1,24 @@
 #pragma once
-// A SoundFont 2 bank as the music synthesiser plays it: samples, instruments
-// and presets, each instrument and preset a list of zones holding generator
-// values. Read once when a level's music starts; the file image is dropped
+// The music's SoundFont 2 bank (eSoundFont) as the music synthesiser plays it:
+// samples (SfSample), instruments (eSfInstrument) and presets (eSfPreset), each
+// instrument and preset a list of zones (eSfZone) holding generator values.
+// Read once when a level's music starts (load through the file layer, or
+// loadImage from memory, the fuzz target's entry); the file image is dropped
 // after the read. Modulators, the INFO list and sample links are not read.
+// findPreset, clear, failure. A sample's data is followed by 8 zero samples:
+// the second read of a pair may land 4.35 samples past a loop end at the
+// sample's end.
 //
-// The reader trusts nothing in the file: every chunk, terminal record, bag,
-// generator, sample and instrument index and every sample range is checked,
-// and a bank that fails a check is refused whole (kBankMalformed).
-//
-// The music's SoundFont 2 bank. eRiff (the chunk walk from the start,
+// The reader trusts nothing in the file. eRiff walks the chunks from the start,
 // descending into every "LIST"; a chunk whose data runs past the image is
-// absent), eSoundFont (load through the file layer, loadImage from memory — the
-// fuzz target's entry; findPreset, clear, failure), SfSample (data followed by
-// 8 zero samples: the second read of a pair may land 4.35 samples past a loop
-// end at the sample's end), eSfZone, eSfInstrument, eSfPreset. Results 0
-// loaded, 1 no "RIFF", 3 refused (2, no data, cannot come back: the file
-// layer's empty-file fatal is first): a missing chunk, a missing terminal
-// record, bag, generator, sample or instrument indices outside their chunks or
-// backwards, and sample ranges outside "smpl" (end before start included)
-// refuse the whole bank and keep nothing. Global zones are merged into the
-// others and removed (the last zone takes the first place); a loop end past the
-// data prints "Warning: Sample loop end > size. Truncated " with C stdio.
+// absent. Results 0 loaded, 1 no "RIFF", 3 refused (kBankMalformed; 2, no data,
+// cannot come back: the file layer's empty-file fatal is first): a missing
+// chunk, a missing terminal record, bag, generator, sample or instrument
+// indices outside their chunks or backwards, and sample ranges outside "smpl"
+// (end before start included) refuse the whole bank and keep nothing. Global
+// zones are merged into the others and removed (the last zone takes the first
+// place); a loop end past the data prints "Warning: Sample loop end > size.
+// Truncated " with C stdio.
 #include <cstdint>
 #include <vector>
 

@@ -1,22 +1,18 @@
 #pragma once
-// The script gadget that plays one sample: a state declares it with the
-// sample's name and options and sends it "play" and "stop". It plays on the
-// emitter it finds or makes at begin, jitters volume, pitch and pan from the
-// shared random generator, can attenuate and pan a sound on the scene's
-// ambient emitter by distance itself (once, when the sound starts), fades a
-// looped sound out and glides its pitch. A speech line (isSpeech) plays its
-// language's recording with a fading callback; its sample is loaded by the
-// level load from the level's pack (audio/Speech.h).
-//
-// eSnd (the script gadget: wave and emitter name from the state's
-// "<gadget>.wave"/".emiterName"; an omni emitter made last under the actor,
-// "OmniEmiterCreatedByGadget" when unnamed, a named emitter found in the
-// actor's subtree — missing or not an emitter is the gadget's fatal error — or
-// the scene's ambient emitter; "play" with r1, r2, r3 from nextRandom, ambient
-// attenuation and pan computed once at start; "stop", "setPitch", "setVolume",
-// "fadeOutSnd" answer -1; the update glides the pitch and fades; a speech line
-// plays with its callback and is not remembered, and plays nothing before its
-// load; record: the gadget's) and eStaticSnd (no update, clone returns itself).
+// The script gadget that plays one sample (eSnd): a state declares it with the
+// sample's name and options ("<gadget>.wave"/".emiterName") and sends it "play"
+// and "stop" ("stop", "setPitch", "setVolume", "fadeOutSnd" answer -1). It
+// plays on the emitter it finds or makes at begin: an omni emitter made last
+// under the actor, "OmniEmiterCreatedByGadget" when unnamed, a named emitter
+// found in the actor's subtree (missing or not an emitter is the gadget's fatal
+// error), or the scene's ambient emitter. "play" jitters volume, pitch and pan
+// from the shared random generator (r1, r2, r3 from nextRandom) and can
+// attenuate and pan a sound on the scene's ambient emitter by distance itself
+// (once, when the sound starts); the update fades a looped sound out and glides
+// its pitch. A speech line (isSpeech) plays its language's recording with a
+// fading callback and is not remembered; its sample is loaded by the level load
+// from the level's pack (audio/Speech.h), and it plays nothing before that
+// load. Record: the gadget's. eStaticSnd: no update, clone returns itself.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

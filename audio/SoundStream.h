@@ -1,32 +1,27 @@
 #pragma once
-// The music's way to the sound card: two looping mono 16-bit buffers, the
-// left panned fully left and the right fully right, and a thread of its own
-// that waits for the left buffer to pass a quarter or three quarters of its
-// length and then has the mixer refill the half not playing.
+// The music's way to the sound card (eSoundStream, an eRefCounter): two looping
+// mono 16-bit buffers of 25600 bytes, the left panned fully left and starting
+// at byte 4 (two samples ahead), the right fully right, and a thread of its own
+// (normal priority, 2 ms waits) that waits for the left buffer to pass a
+// quarter or three quarters of its length (notifications at 6400 and 19200,
+// which signal the stream's own semaphore) and then has the mixer refill the
+// half not playing (eMixer::fillHalf) while its refillsAllowed is set. play,
+// stop, setVolume (the -9999 law; at a gain of 0.0001 or less a draw from the
+// shared generator, -9998..-9989), write (channel 1 left, 0 right),
+// playPosition.
 //
 // The two threads share the two buffers (guarded inside platform/sound), the
 // stream's flags and the mixer's packet ring; the thread touches nothing else.
 // Each stream has its own flags and end handshake, so two streams play, stop
-// and end apart. While the sound device is off nothing is made and every
-// call returns at once.
-//
-// eSoundStream (an eRefCounter), the music's way to the card: two looping mono
-// 16-bit buffers of 25600 bytes, the left panned fully left and starting at
-// byte 4 (two samples ahead), the right fully right; the left one's
-// notifications at 6400 and 19200 signal the stream's own semaphore, and the
-// stream's thread (normal priority, 2 ms waits) refills through
-// eMixer::fillHalf while its refillsAllowed is set. play, stop, setVolume (the
-// -9999 law; at a gain of 0.0001 or less a draw from the shared generator,
-// -9998..-9989), write (channel 1 left, 0 right), playPosition. Each stream has
-// its own flags, so two streams play, stop and end apart: playing (main
-// thread), and the std::atomic<bool> refillsAllowed, threadQuit and refilling
-// (held around each refill). The thread sees the quit request at every wake;
-// ending it stops the left buffer, so the device signals no more, wakes the
-// thread through the notification, sleeps on a semaphore the thread signals as
-// its last step (at once when it has already ended) and joins, fatal after
-// threadEndLimitMs (10 s: only a refill that never finishes reaches it, not a
-// loaded machine's late scheduling). With sound off nothing is made and every
-// call returns at once.
+// and end apart: playing (main thread), and the std::atomic<bool>
+// refillsAllowed, threadQuit and refilling (held around each refill). The
+// thread sees the quit request at every wake; ending it stops the left buffer,
+// so the device signals no more, wakes the thread through the notification,
+// sleeps on a semaphore the thread signals as its last step (at once when it
+// has already ended) and joins, fatal after threadEndLimitMs (10 s: only a
+// refill that never finishes reaches it, not a loaded machine's late
+// scheduling). While the sound device is off nothing is made and every call
+// returns at once.
 #include <atomic>
 #include <cstdint>
 #include <thread>

@@ -1,17 +1,14 @@
 #pragma once
-// Speech lines: the sound gadgets marked as speech are listed when they
-// begin, and the level load renames each line to the current language's
-// recording ("voices_<lang>\...<id>pc.wav") and loads it from the level's
-// pack, with the peak envelope the talking heads follow. A line fades in and
-// out through its callback.
-//
-// eSpeechSoundCallback (0.85/0.15 easing, ends below 0.01), speechFileName (the
-// 31 platform line ids, "voices_<lang>"), the pending list of speech gadgets
-// (uncounted; a gadget is listed once, leaves it in end;
-// eSnd::clearPendingSpeech when a level is left) and eSnd::loadPendingSpeech,
-// the level load's step after the pack's alignment: rename, the
+// Speech lines: the sound gadgets marked as speech are listed when they begin
+// (the pending list of speech gadgets: uncounted; a gadget is listed once and
+// leaves it in end; eSnd::clearPendingSpeech when a level is left), and the
+// level load (eSnd::loadPendingSpeech, its step after the pack's alignment)
+// renames each line to the current language's recording (speechFileName:
+// "voices_<lang>\...<id>pc.wav", the 31 platform line ids), applies the
 // persistent-value gate (theGameFlowHooks getPersistentFloat, null: 0) and
-// getSample(name, true, skip).
+// loads it from the level's pack with getSample(name, true, skip), with the
+// peak envelope the talking heads follow. A line fades in and out through its
+// callback (eSpeechSoundCallback: 0.85/0.15 easing, ends below 0.01).
 #include <string>
 
 #include "audio/Emitter.h"

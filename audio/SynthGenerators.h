@@ -1,18 +1,14 @@
 #pragma once
-// The generator holders of a bank's zones and their evaluation by a voice.
-// Each value is 16 bits with an "unset" flag, true until a generator of the
-// zone stores it: a global zone fills only what a zone left unset, and a
-// preset zone's set values are added to the instrument zone's. A voice
-// combines its two zones once when it starts (combined()) and evaluates the
-// result per packet, at the packet's two ends: a few powers a packet, none
-// per sample.
-//
-// The generator holders (eEnvelope, eModEnvelope, ePitchMod, eLFO, eVibrato,
-// eModulation, eEffectMod, eLoopInfo), 16-bit values with an unset flag, their
-// global-zone merge, the preset-plus-instrument combined with its limits, and
-// the per-packet evaluations (envelope levels, pitch ratios, lfoTriangle,
-// volumeGain, panPosition, panGains — 0.5 each under forceMonoOutput). Loop
-// offsets add up in 64 bits.
+// The generator holders of a bank's zones (eEnvelope, eModEnvelope, ePitchMod,
+// eLFO, eVibrato, eModulation, eEffectMod, eLoopInfo) and their evaluation by a
+// voice. Each value is 16 bits with an "unset" flag, true until a generator of
+// the zone stores it: a global zone fills only what a zone left unset, and a
+// preset zone's set values are added to the instrument zone's. A voice combines
+// its two zones once when it starts (combined(), with its limits) and evaluates
+// the result per packet, at the packet's two ends (envelope levels, pitch
+// ratios, lfoTriangle, volumeGain, panPosition, panGains — 0.5 each under
+// forceMonoOutput): a few powers a packet, none per sample. Loop offsets add up
+// in 64 bits.
 #include <cstdint>
 
 struct eGenValue {

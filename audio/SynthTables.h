@@ -1,10 +1,9 @@
 #pragma once
-// The synthesiser's four look-up tables, built once on first use, so that a
-// voice evaluates its gains per packet without powers: decibels in 0.1 dB
-// steps, the soft attenuation curve of the initial attenuation, and the
-// velocity and volume curves. Every look-up limits its entry to the table.
-//
-// eSynthTables::get() gives them.
+// The synthesiser's four look-up tables (eSynthTables::get() gives them), built
+// once on first use, so that a voice evaluates its gains per packet without
+// powers: decibels in 0.1 dB steps, the soft attenuation curve of the initial
+// attenuation, and the velocity and volume curves. Every look-up limits its
+// entry to the table.
 #include <cstdint>
 
 class eSynthTables {

@@ -1,15 +1,7 @@
 #pragma once
-// One voice of the music synthesiser: a bank's instrument zone, with the
-// preset zone that led to it, rendered packet by packet into the mixer's
-// accumulators. Main thread (the mixer's render).
-//
-// Costs: per packet, the envelopes, LFOs and pitch at the packet's two ends
-// (about a dozen powers); per output sample, one linear interpolation in
-// fixed point (positions in 1/4096 samples, gains in 1/65536) and two
-// 32-bit multiply-adds. Gains reach 0.58 x 65536, beyond 16 bits, so the
-// products are 32-bit.
-//
-// eChannelCtrl, one voice: start combines the two zones once; render evaluates
+// One voice of the music synthesiser (eChannelCtrl): a bank's instrument zone,
+// with the preset zone that led to it, rendered packet by packet into the
+// mixer's accumulators. start combines the two zones once; render evaluates
 // envelopes, LFOs and pitch at the packet's two ends and has SfSample::mix add
 // the packet into the accumulators (positions in 1/4096 samples, 64-bit; gains
 // in 1/65536 with 32-bit products, kept below 1 so they cannot overflow;
@@ -17,7 +9,13 @@
 // ending inside the packet is mixed one output sample at a time with half
 // steps; step at most 17817). Loop points moved by the offsets are held inside
 // the sample, a loop shorter than two samples plays as none, and a pair that
-// steps over a short loop wraps by whole loop lengths.
+// steps over a short loop wraps by whole loop lengths. Main thread (the mixer's
+// render).
+//
+// Costs: per packet, the envelopes, LFOs and pitch (about a dozen powers); per
+// output sample, one linear interpolation in fixed point and two 32-bit
+// multiply-adds. Gains reach 0.58 x 65536, beyond 16 bits, so the products are
+// 32-bit.
 #include <cstdint>
 
 #include "audio/SynthGenerators.h"

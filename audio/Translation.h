@@ -1,20 +1,19 @@
 #pragma once
-// The footstep translation table: scripts and gameplay name the soft-ground
-// sample of a step or a landing; an emitter passes it through this table
-// with the surface material under its owner and plays the variant recorded
-// for that material. The registry preloads every variant with its base.
-// Materials are the ground's 16-bit sound tags: 0 soft ground, 0x1000 wood,
-// 0x2000 metal, 0x4000 stone, 0x8000 snow, 1 sand; higher bits are ignored.
-//
-// eTranslationTableItem (a base name and one name per material slot),
-// eTranslationTable (items in order; its constructor fills the 27 built-in
-// entries) and footstepTable(), the run's one table. translate: material 0 (low
-// 16 bits) or a null sample returns at once; the first item that matches the
-// sample's name (any case) and has a name for the material gives getSample of
-// it; a material outside the six tags is fatal ("Unrecognized material type !!!
-// %i ") only when an item matches. getSample registers a new sample, then asks
-// the table for materials 0x1000, 0x2000, 0x4000, 0x8000 and 1, so the variants
-// load with their base (a variant names no base: no recursion).
+// The footstep translation table (eTranslationTable, items in order;
+// footstepTable(), the run's one table): scripts and gameplay name the
+// soft-ground sample of a step or a landing; an emitter passes it through this
+// table with the surface material under its owner and plays the variant
+// recorded for that material. Each item (eTranslationTableItem) holds a base
+// name and one name per material slot; the table's constructor fills the 27
+// built-in entries. Materials are the ground's 16-bit sound tags: 0 soft
+// ground, 0x1000 wood, 0x2000 metal, 0x4000 stone, 0x8000 snow, 1 sand; higher
+// bits are ignored. translate: material 0 (low 16 bits) or a null sample
+// returns at once; the first item that matches the sample's name (any case) and
+// has a name for the material gives getSample of it; a material outside the six
+// tags is fatal ("Unrecognized material type !!! %i ") only when an item
+// matches. The registry preloads every variant with its base: getSample
+// registers a new sample, then asks the table for materials 0x1000, 0x2000,
+// 0x4000, 0x8000 and 1 (a variant names no base: no recursion).
 #include <cstdint>
 
 #include "core/lang/Object.h"

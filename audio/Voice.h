@@ -1,23 +1,21 @@
 #pragma once
-// One voice: the device buffer through which one sound is heard. Each voice
-// plays its own duplicate of the sample's buffer, so one sample can sound from
-// several positions at once, and turns the engine's volume, pan and pitch into
-// the device's units. Also the sound layer's shared switches: the master gain
-// of the effects and the mono flag. Main thread only.
-//
-// VirtualSound, one voice: a duplicate of its sample's buffer, at most five
-// playing per sample and 128 in all (a refused start is silent and leaves the
-// voice idle), started silent; apply sends volume (deviceVolume: -10000 at or
-// below 0.0001, else -10000 x -ln(v x 22170 / 22976) / 11.437 in single
-// precision, truncated, never above 0), pan (-10000 x engine pan: a positive
-// engine pan is the left) and frequency (22050 Hz x pitch, whatever the
-// sample's rate), the volume only on changes above 0.001; stop does not rewind;
-// isPlaying is true while paused, else only for device status exactly 1 (so
-// looped voices answer false). The playing list (unordered), pauseAll/resumeAll
-// ("Num played sounds N" on std::cout), beginSoundFrame and
-// updateUnappliedSounds (sounds whose voice the scene update did not apply this
-// frame, updated through their emitter, emitter and sound held for the walk).
-// The shared sfxMasterVolume (1) and forceMonoOutput (0).
+// One voice (VirtualSound): the device buffer through which one sound is heard.
+// Each voice plays its own duplicate of the sample's buffer, so one sample can
+// sound from several positions at once: at most five playing per sample and 128
+// in all (a refused start is silent and leaves the voice idle), started silent.
+// It turns the engine's volume, pan and pitch into the device's units: apply
+// sends volume (deviceVolume: -10000 at or below 0.0001, else -10000 x -ln(v x
+// 22170 / 22976) / 11.437 in single precision, truncated, never above 0), pan
+// (-10000 x engine pan: a positive engine pan is the left) and frequency (22050
+// Hz x pitch, whatever the sample's rate), the volume only on changes above
+// 0.001. stop does not rewind; isPlaying is true while paused, else only for
+// device status exactly 1 (so looped voices answer false). The playing list
+// (unordered), pauseAll/resumeAll ("Num played sounds N" on std::cout),
+// beginSoundFrame and updateUnappliedSounds (sounds whose voice the scene
+// update did not apply this frame, updated through their emitter, emitter and
+// sound held for the walk). Also the sound layer's shared switches: the master
+// gain of the effects (sfxMasterVolume, 1) and the mono flag (forceMonoOutput,
+// 0). Main thread only.
 #include <cstdint>
 
 class eSample;

@@ -1,13 +1,13 @@
 #pragma once
-// A node's axis-aligned collision box in world coordinates. Registered boxes
-// keep their intervals in the current scene's axis lists and a 4-bit record
-// for every pair with a box of lower index; boxes that are not STATIC list the
-// nodes they fully overlap.
+// A node's axis-aligned collision box in world coordinates (eALBox). Registered
+// boxes keep their intervals in the current scene's axis lists and a 4-bit
+// record for every pair with a box of lower index; boxes that are not STATIC
+// list the nodes they fully overlap.
 //
-// eALBox (registration, index, pair records, writePairBits by the index rule,
-// overlap lists, touch messages and the 'L' log line,
-// dumpPairs/describeOverlapBits, archive form; setBounds holds the box while
-// handlers run). ALBoxBullet.cpp: BULLET boxes enter around the manager's
+// Besides registration, index, pair records (writePairBits by the index rule)
+// and overlap lists: the touch messages and the 'L' log line,
+// dumpPairs/describeOverlapBits, the archive form; setBounds holds the box
+// while handlers run. ALBoxBullet.cpp: BULLET boxes enter around the manager's
 // bullet owner (addBullet, copyOwnerPairs: every pair record of the owner,
 // whatever the order of the indices) and leave keeping their index
 // (endBulletOverlaps); _indexOwner is the manager whose table holds the index

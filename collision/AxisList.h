@@ -1,46 +1,29 @@
 #pragma once
-// The sweep-and-prune lists of the collision boxes: per axis one array of
-// interval end points sorted by value between two guards. A moving end point
-// trades places with one neighbour at a time; whenever it steps past an end
-// point of the opposite kind of another box, that pair's overlap bit on this
-// axis flips.
+// The sweep-and-prune lists of the collision boxes (AxisList: insert, remove,
+// check, findBox, stored links; eAABBCoord, eAABBInterval: move, linkAround):
+// per axis one array of interval end points (Edge: value, owner * 2 + isMax)
+// sorted by value between two guards, with a place table by end-point code; an
+// end point knows only its list (eAABBCoord::list, null: in none). A moving end
+// point trades places with one array neighbour at a time; whenever it steps
+// past an end point of the opposite kind of another box, that pair's overlap
+// bit on this axis flips.
 //
-// A pair's overlap bit on an axis where both boxes are linked is the order of
-// their end points there (see ordersOverlap) combined with the stored record,
-// so a pass flips it without writing anything: the stored bits stay 0 while
-// the records follow the lists, as they do from insertion on.
-//
-// Costs: a step reads the next array entry and writes two (the entry and the
-// passed end point's place), all in the manager's arrays; a pass of the
-// opposite kind reads the other box's places on the other two axes (the
-// pair's record only when the higher box stores bits or either box is linked
-// on some axes only), and only a pass that begins or ends full overlap runs
-// handlers. The place tables, arrays and row table stay in the second-level
-// cache where the pair records (a quarter byte per pair) would not. Inserting
-// a box shifts the array behind its end points (linear in the box count, like
-// the insertion's walk); a removed box only leaves the place table, and the
-// array drops its end points when it is next walked (see settle), once for
-// any number of removals.
-//
-// eAABBCoord, eAABBInterval (move, linkAround), AxisList (insert, remove,
-// check, findBox, stored links): sweep and prune. Each list is one array per
-// axis of Edge (value, owner * 2 + isMax) between two guards, with a place
-// table by end-point code; an end point knows only its list (eAABBCoord::list,
-// null: in none). A pair's overlap bit on an axis whose list holds both boxes
-// is the order of their end points there (ordersOverlap: the parity the passes
-// of opposite kind since insertion give) combined with the stored record
-// (eALBox::_pairBits, reached through the manager's row table
-// eCollisionMgr::_rows: syncRow wherever a slot or that storage changes);
-// stored bits stay 0 while the records follow the lists.
-// getPairBits/setPairBits/pairRecords read and write the records' value
-// (archives hold it); linking a box around its owner, unlinking a BULLET box
-// and loading (relinkAxisLists) combine the records with the order
+// A pair's overlap bit on an axis whose list holds both boxes is the order of
+// their end points there (ordersOverlap: the parity the passes of opposite kind
+// since insertion give) combined with the stored record (eALBox::_pairBits,
+// reached through the manager's row table eCollisionMgr::_rows: syncRow
+// wherever a slot or that storage changes), so a pass flips it without writing
+// anything: the stored bits stay 0 while the records follow the lists, as they
+// do from insertion on. getPairBits/setPairBits/pairRecords read and write the
+// records' value (archives hold it); linking a box around its owner, unlinking
+// a BULLET box and loading (relinkAxisLists) combine the records with the order
 // (flipOrderBits), an insertion flips the stored bits of its passes while out
-// of the list. A moving end point trades places with one array neighbour at a
-// time; a pass of the opposite kind compares the other box's places on the
-// other two axes, or reads the pair's record when the higher box's row counts
-// stored bits (ePairRow::stored) or either box is partly linked (partial,
-// during its insertion), and only a pass that begins or ends full overlap calls
+// of the list.
+//
+// A pass of the opposite kind compares the other box's places on the other two
+// axes, or reads the pair's record when the higher box's row counts stored bits
+// (ePairRow::stored) or either box is partly linked (partial, during its
+// insertion), and only a pass that begins or ends full overlap calls
 // eALBox::overlapFlipped, with the array in order and the moving end point
 // between its neighbours, because it may run "untouch" handlers that move or
 // remove boxes (the moving one included): the walk then starts afresh from
@@ -61,6 +44,15 @@
 // another box, kind or axis ends the load, then builds the arrays in chain
 // order. A manager that reads a scene, or dies, first drops the boxes its table
 // still holds.
+//
+// Costs: a step reads the next array entry and writes two (the entry and the
+// passed end point's place), all in the manager's arrays; a pass of the
+// opposite kind reads the other box's places (the pair's record only in the
+// cases above), and only a pass that begins or ends full overlap runs handlers.
+// The place tables, arrays and row table stay in the second-level cache where
+// the pair records (a quarter byte per pair) would not. An insertion's shift of
+// the array is linear in the box count, like the insertion's walk; removals
+// cost one settle for any number of them.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,13 +1,13 @@
 #pragma once
 // The collision box tree of a geometry set (eGeoSet::_boxTree): n - 1 inner
-// nodes over n triangles in the set's local space, numbered in pre-order,
-// node 0 the root. Each triangle's box is its vertex box grown by 1 on every
-// side; each node's box is the union of its triangles' boxes grown by 1 more.
+// nodes over n triangles in the set's local space, numbered in pre-order, node
+// 0 the root. Each triangle's box is its vertex box grown by 1 on every side;
+// each node's box is the union of its triangles' boxes grown by 1 more.
 //
-// The mesh box tree over a geometry set's triangles (buildABBTree, installed as
-// eGeoSet::buildABBTreeHook; midpoint split of the longest axis by the triangle
-// box's centre, halving by list order when one side is empty and beyond depth
-// 1000, so every built tree fits the walk's eGeoSet::kMaxABBDepth stack),
+// buildABBTree, installed as eGeoSet::buildABBTreeHook, builds it over the
+// set's triangles (midpoint split of the longest axis by the triangle box's
+// centre, halving by list order when one side is empty and beyond depth 1000,
+// so every built tree fits the walk's eGeoSet::kMaxABBDepth stack);
 // fetchTriangle (the triangle fetch every query uses), getTriangleBox,
 // dumpABBTree, drawABBLevel at the level abbDrawLevel. The triangle list is
 // eGeoSet::getTriangleList; a stored tree of version 121 on is checked when its

@@ -1,9 +1,8 @@
 #pragma once
-// The highest ground a segment crosses, water left out; equal heights keep
-// the first crossing. The enemies' probe never sees its own actor and skips
-// what does not collide with others' movement.
-//
-// eCheckGround, eEnemyCheckGround (never its own actor nor a mesh under it).
+// The highest ground a segment crosses, water left out (eCheckGround); equal
+// heights keep the first crossing. The enemies' probe (eEnemyCheckGround) never
+// sees its own actor nor a mesh under it and skips what does not collide with
+// others' movement.
 #include "collision/Tracer.h"
 
 class eCheckGround : public eTracer {

@@ -1,10 +1,8 @@
 #pragma once
-// The collision manager of one scene: the box table with its index
-// allocation, the three axis lists and the pending box requests.
-//
-// eCollisionMgr (box table, index allocator with unique indices, axis lists,
-// requests, setBulletOwner, processRequests, createBulletBox, the empty dump);
-// AxisListEntryRequest.
+// The collision manager of one scene (eCollisionMgr): the box table with its
+// index allocation (unique indices), the three axis lists and the pending box
+// requests (AxisListEntryRequest; processRequests); setBulletOwner,
+// createBulletBox, the empty dump.
 #include <iosfwd>
 #include <utility>
 #include <vector>

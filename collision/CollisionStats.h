@@ -1,11 +1,9 @@
 #pragma once
-// Query counters of the collision code that the profiler's collision mode
-// plots and clears at every sample, beside iterateColliders' own count.
-//
-// collisionCounters, the query counters the profiler's collision mode reads
-// beside iterateCollidersCalls; resetCollisionCounters clears them with
-// iterateCollidersCalls and eAABBCoord::swapCount. The query code increments
-// them.
+// Query counters of the collision code (collisionCounters), which the query
+// code increments and the profiler's collision mode plots and clears at every
+// sample, beside iterateColliders' own count (iterateCollidersCalls):
+// resetCollisionCounters clears them with iterateCollidersCalls and
+// eAABBCoord::swapCount.
 #include <cstdint>
 
 struct eCollisionCounters {

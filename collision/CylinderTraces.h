@@ -1,12 +1,9 @@
 #pragma once
-// Segments traced through upright cylinders: the hero query's vertical
-// probe through a cylinder node, and the sweeps of its hull against one,
-// which keep the hit nearest to a reference point.
-//
-// eTIACyilinderTrace, the hero query's probe through a cylinder node (crossings
-// become probe points, or in destroy mode "destroy" for those under the feet),
-// and eTraceCylinderAndGetClosest, segments against one cylinder keeping the
-// hit nearest to a point in x and y.
+// Segments traced through upright cylinders: the hero query's vertical probe
+// through a cylinder node (eTIACyilinderTrace: crossings become probe points,
+// or in destroy mode "destroy" for those under the feet), and the sweeps of its
+// hull against one (eTraceCylinderAndGetClosest), which keep the hit nearest to
+// a reference point in x and y.
 #include <cstdint>
 
 #include "collision/Tracer.h"

@@ -1,13 +1,11 @@
 #pragma once
-// The ledge test of a jump: which edge of the edge nodes (eGeoEdge) crosses
-// the jump's grab zone. The query frame maps a world point W to
-// inverse(_rotation) applied to (W - _position), minus _offset; an edge grabs
-// when it runs across the frame's x = 0 plane from x <= -10 to x >= 10 and
-// crosses it within _radius of the frame's origin. Meshes and actors are
-// passed over; the first grabbing edge ends the query.
-//
-// eEdgeIsectAction, the ledge test over eGeoEdge segments, and its grab zone
-// under debug key 'w'.
+// The ledge test of a jump (eEdgeIsectAction): which edge of the edge nodes
+// (eGeoEdge segments) crosses the jump's grab zone (drawn under debug key 'w').
+// The query frame maps a world point W to inverse(_rotation) applied to (W -
+// _position), minus _offset; an edge grabs when it runs across the frame's x =
+// 0 plane from x <= -10 to x >= 10 and crosses it within _radius of the frame's
+// origin. Meshes and actors are passed over; the first grabbing edge ends the
+// query.
 #include "collision/IsectAction.h"
 
 class eDrawContext;

@@ -1,16 +1,13 @@
 #pragma once
-// The ceiling and ground around a point: every crossing of the segment is
-// weighed, the lowest one above _ceilingLimit is the ceiling and the highest
-// one below _groundLimit the ground (world heights; crossings between the
-// limits are ignored, equal heights keep the first). Water and hurting
-// surfaces may be left out of the ground. A free-direction trace always
-// collects every crossing and never ends a query early.
-//
-// eFreeDirTrace (the lowest ceiling above _ceilingLimit and the highest ground
-// below _groundLimit, water and hurting ground filters, colliders skipped by
-// their box heights), eVerticalTrace (the plain box test for meshes in world
-// space), eHeroVerticalTrace (the hero's probe, told by its physics whether the
-// hero attacks; no class record, as its siblings),
+// The ceiling and ground around a point (eFreeDirTrace): every crossing of the
+// segment is weighed, the lowest one above _ceilingLimit is the ceiling and the
+// highest one below _groundLimit the ground (world heights; crossings between
+// the limits are ignored, equal heights keep the first). Water and hurting
+// surfaces may be left out of the ground (the filters); colliders are skipped
+// by their box heights. A free-direction trace always collects every crossing
+// and never ends a query early. Its kinds: eVerticalTrace (the plain box test
+// for meshes in world space), eHeroVerticalTrace (the hero's probe, told by its
+// physics whether the hero attacks; no class record, as its siblings),
 // eVerticalTraceNoCollisionOnly (hidden meshes skipped, collision-off meshes
 // found) and traceVerticalNoCollision, the level preparation's probe.
 #include <cstdint>

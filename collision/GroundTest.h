@@ -1,14 +1,11 @@
 #pragma once
-// The enemies' ground probe: a node holding a vertical cylinder (its shape,
-// in world coordinates) and a collision box around it that reaches 100000
-// units below, so the broad phase lists everything under and around the
-// probe. It answers where the ground under the probe is and whether the
-// cylinder touches anything, never counting the node it hangs under (the
-// enemy). Queries pass over the probe itself.
-//
-// eGroundTest, the enemies' ground probe (a cylinder shape and a column box
-// 100000 deep; traceGround, testCollision; a loaded probe without a shape is
-// refused).
+// The enemies' ground probe (eGroundTest): a node holding a vertical cylinder
+// (its shape, in world coordinates) and a collision box around it that reaches
+// 100000 units below, so the broad phase lists everything under and around the
+// probe. It answers where the ground under the probe is (traceGround) and
+// whether the cylinder touches anything (testCollision), never counting the
+// node it hangs under (the enemy). Queries pass over the probe itself. A loaded
+// probe without a shape is refused.
 #include "collision/Shapes.h"
 #include "scene/Node.h"
 

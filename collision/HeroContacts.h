@@ -1,13 +1,11 @@
 #pragma once
-// The hero query's contact table: process-wide, because the hero's queries
-// never interleave. Entries 0-31, 32-63 and 64-95 are the slices of hull
-// sections 0, 1 and 2, entries 96-111 the slice of collision primitives.
-// After a query ends, entries 0 to N-1 hold its gathered, sorted contacts.
-//
-// eHeroContact (project, lineDistance) and the process-wide table heroContacts
-// (three hull slices of 32, primitives 96-111; after endQuery entries 0 to N-1
-// hold the contacts sorted by their line's distance from heroQueryPosition,
-// largest first, a stable sort with lineless edges last).
+// The hero query's contact table (heroContacts of eHeroContact: project,
+// lineDistance): process-wide, because the hero's queries never interleave.
+// Entries 0-31, 32-63 and 64-95 are the slices of hull sections 0, 1 and 2,
+// entries 96-111 the slice of collision primitives. After a query ends
+// (endQuery), entries 0 to N-1 hold its gathered contacts sorted by their
+// line's distance from heroQueryPosition, largest first, a stable sort with
+// lineless edges last.
 #include <cstdint>
 
 #include "core/math/Point.h"

@@ -1,19 +1,18 @@
 #pragma once
 // What the hero collision query reads of the hero's own gadgets: its hull
-// settings (hero movement) and its attack state (gameplay). Those gadgets
-// implement these interfaces; the query finds them in the hero actor through
-// theHeroQueryHooks, which their subsystems install. Until then a hero has
-// neither: nothing is skipped and nothing attacks.
+// settings (eHullSettings, hero movement) and its attack state (eAttackState,
+// gameplay). Those gadgets implement these interfaces; the query finds them in
+// the hero actor through theHeroQueryHooks, which their subsystems install.
+// Until then a hero has neither: nothing is skipped and nothing attacks.
 //
-// eHullSettings and eAttackState, what the query reads of the hero's own
-// gadgets. HeroSolver.cpp: the contact solver (solve: passes over the gathered
-// contacts pushing the hull off edge lines and edge ends, two opposed walls
-// giving the unit direction along them, a push against that direction blocking
-// or, in the first pass, starting over from that contact; the direction table
-// has one entry per table record, 112), computeGroundSnap (mode -1 falling:
-// flat ground within the snap distance, a slide on steep ground; 1 rising: flat
-// ground is no ground, so a rising hull is never pulled down, and steep ground
-// counts only over the position; 0 otherwise), computeCeilingPush,
+// HeroSolver.cpp: the contact solver (solve: passes over the gathered contacts
+// pushing the hull off edge lines and edge ends, two opposed walls giving the
+// unit direction along them, a push against that direction blocking or, in the
+// first pass, starting over from that contact; the direction table has one
+// entry per table record, 112), computeGroundSnap (mode -1 falling: flat ground
+// within the snap distance, a slide on steep ground; 1 rising: flat ground is
+// no ground, so a rising hull is never pulled down, and steep ground counts
+// only over the position; 0 otherwise), computeCeilingPush,
 // averageContactNormal. HeroPrimitives.cpp: the primitive visits: collision
 // cylinders and spheres against the straight section (walls only when they
 // answer the hero, probe points when they can be stood on too), cylinder nodes

@@ -1,20 +1,16 @@
 #pragma once
-// Collision volumes described in the node tree: an upright cylinder and the
-// hero's hull, a stack of three truncated cones standing on a bottom point.
-// They are leaves under the node whose volume they describe, drawn only as
-// wire frames, and hidden from every traversal and query (accept answers 0
-// without a visit), so the hero's own hull never collides with anything.
-// Neither adds to the archive form: dimensions exist only at run time.
-//
-// eHShape, the hero's hull (a bottom point and three stacked truncated cones,
-// filled by the edit sequence beginEdit, setBottom, setSection 0 to 2, endEdit;
-// the largest radius it ever had is kept and sizes its box, grown by 2 on every
-// side), and eSCylinder, an upright cylinder (setSize). Both answer every
-// visitor with 0 without a visit, so traversals and queries pass over them;
-// both archive as plain geometry (dimensions exist only at run time; a loaded
-// hull is unedited, section count -1). Wire drawing: the cylinder always, in
-// the current colour; the hull in red under debug key '[', at world size under
-// a scaled actor.
+// Collision volumes described in the node tree: an upright cylinder
+// (eSCylinder, setSize) and the hero's hull (eHShape), a stack of three
+// truncated cones standing on a bottom point, filled by the edit sequence
+// beginEdit, setBottom, setSection 0 to 2, endEdit; the largest radius the hull
+// ever had is kept and sizes its box, grown by 2 on every side. They are leaves
+// under the node whose volume they describe, drawn only as wire frames (the
+// cylinder always, in the current colour; the hull in red under debug key '[',
+// at world size under a scaled actor), and hidden from every traversal and
+// query (both answer every visitor with 0 without a visit), so the hero's own
+// hull never collides with anything. Neither adds to the archive form: both
+// archive as plain geometry, and dimensions exist only at run time (a loaded
+// hull is unedited, section count -1).
 #include <cstdint>
 
 #include "scene/Geometry.h"

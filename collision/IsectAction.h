@@ -1,20 +1,18 @@
 #pragma once
-// The base of every narrow-phase collision query. A query is a stack object:
-// the caller sets its shape and options, runs it over a collision box's
-// overlap list (iterateColliders), hands it to a subtree (accept) or uses it
-// as a traversal action, then reads the result. Nodes are filtered by their
-// enabled flag and no-collide word, the query's world box is brought into
-// each tested node's space, and mesh box trees are walked down to the
-// triangles, which the concrete query tests in processTri. Visits answer 0
-// go on, 1 this node hit (or was skipped), 2 stop the whole query.
-//
-// eIsectAction, the base of every narrow-phase query (an eTraverseAction and an
-// eNodeVisitor): iterateColliders over an overlap list, the node filters, group
-// visits that leave children with their own box to the overlap lists, actors
-// (their collision gadgets through acceptCollisionsHook, then their subtree;
-// touches reported for the actor alone), walkBoxTree in the mesh's space with a
-// fixed stack, the hit callbacks, reportTouch; clipSegmentToBox; eQueryGadget,
-// what the queries read of a collision gadget.
+// The base of every narrow-phase collision query (eIsectAction, an
+// eTraverseAction and an eNodeVisitor). A query is a stack object: the caller
+// sets its shape and options, runs it over a collision box's overlap list
+// (iterateColliders), hands it to a subtree (accept) or uses it as a traversal
+// action, then reads the result. Nodes are filtered by their enabled flag and
+// no-collide word; group visits leave children with their own box to the
+// overlap lists; actors are visited through their collision gadgets
+// (acceptCollisionsHook), then their subtree, touches reported for the actor
+// alone (reportTouch); the query's world box is brought into each tested node's
+// space, and mesh box trees are walked down to the triangles in the mesh's
+// space with a fixed stack (walkBoxTree), which the concrete query tests in
+// processTri; the hit callbacks. Visits answer 0 go on, 1 this node hit (or was
+// skipped), 2 stop the whole query. clipSegmentToBox; eQueryGadget, what the
+// queries read of a collision gadget.
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"

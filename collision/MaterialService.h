@@ -1,12 +1,9 @@
 #pragma once
-// The surface kinds one query met and the kinds it leaves out: one flag word
-// per physics property, indexed by PP & PP_INDEX_MASK (DESTROYABLE shares
-// NORMAL's word). A PP whose index lies outside the table has no word: it
-// reads as clear and writes nothing.
-//
-// eMaterialService, the 17 flag words of the surface kinds met (touched, left
-// out of the probe, of the hull test); an index outside the table reads clear
-// and writes nothing.
+// The surface kinds one query met and the kinds it leaves out
+// (eMaterialService): one flag word per physics property, 17 in all (touched,
+// left out of the probe, of the hull test), indexed by PP & PP_INDEX_MASK
+// (DESTROYABLE shares NORMAL's word). A PP whose index lies outside the table
+// has no word: it reads as clear and writes nothing.
 #include <cstdint>
 
 #include "render/SurfaceInfo.h"

@@ -4,27 +4,23 @@
 // contacts it finds through the query's callbacks: onHit with one point, or
 // onTriHit with the point, the node, the triangle reference (-1 when the
 // contact is not a triangle) and the plane (normal, then offset).
+// PrimitiveTests.cpp: spheres and vertical or local cylinders against each
+// other, a segment against a local cylinder (crossLocalCylinder hands its
+// crossings to any eCylinderCrossings). TriangleTests.cpp: vertical and local
+// cylinders, spheres and oriented boxes against one mesh triangle, in their own
+// working frames.
 //
 // A vertical cylinder has its axis along +z through its centre and reaches
 // height/2 above and below it. A local cylinder is given by a transform: its
 // axis runs along local +z from the local origin, local z from 0 to height,
-// radius and height in local units. Triangles are fetched in their mesh's
-// space and moved into each routine's working frame with the mesh's world
-// transform; a triangle with two corners equal within 1e-6, or with its
-// corners on a line, has no plane and touches nothing.
-//
-// The exact shape tests every volume query shares, reporting through the
-// query's callbacks (PrimitiveTests.cpp: spheres and vertical or local
-// cylinders against each other, a segment against a local cylinder
-// (crossLocalCylinder hands its crossings to any eCylinderCrossings);
-// TriangleTests.cpp: vertical and local cylinders, spheres and oriented boxes
-// against one mesh triangle, in their own working frames). A box edge's
-// crossing of a face is put on the face exactly; a box meets upright walls
-// (seen along their normal) and triangles wholly inside it (their first
-// corner); a sphere near an obtuse corner also tests the corner's edges, and
-// its contact point is moved onto the triangle (its nearest point) where the
-// centre or a sphere entry lies off it. Triangles with corners on a line touch
-// nothing.
+// radius and height in local units. Triangles are fetched in their mesh's space
+// and moved into each routine's working frame with the mesh's world transform;
+// a triangle with two corners equal within 1e-6, or with its corners on a line,
+// has no plane and touches nothing. A box edge's crossing of a face is put on
+// the face exactly; a box meets upright walls (seen along their normal) and
+// triangles wholly inside it (their first corner); a sphere near an obtuse
+// corner also tests the corner's edges, and its contact point is moved onto the
+// triangle (its nearest point) where the centre or a sphere entry lies off it.
 #include <cstdint>
 
 #include "core/math/Box3.h"

@@ -1,10 +1,8 @@
 #pragma once
-// The archived collision shapes. Each reports the axis-aligned box of its
-// unrotated form in its own space; the rotations are kept for the queries
-// that orient the shape themselves.
-//
-// eCylinderShape, eOBoxShape, eSphereShape (boxes of the unrotated shapes,
-// archive records). The debug draw's cylinder record is eWireCylinder.
+// The archived collision shapes (eCylinderShape, eOBoxShape, eSphereShape, with
+// their archive records). Each reports the axis-aligned box of its unrotated
+// form in its own space; the rotations are kept for the queries that orient the
+// shape themselves. The debug draw's cylinder record is eWireCylinder.
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
 #include "scene/Primitive.h"

@@ -1,21 +1,17 @@
 #pragma once
-// Pushes a sphere out of the level. A sphere query that builds one contact
-// record per triangle, cylinder or sphere it touches and resolves them into
-// a push-out that moves the centre clear of all of them. Per step: begin
-// with the sphere, set the owner (and an ignored node), exclude surface
+// Pushes a sphere out of the level (eSphereResponseIA): a sphere query that
+// builds one contact record per triangle (face, edge or corner), cylinder or
+// sphere it touches and resolves them, largest distance first (stable, NaN
+// last), into a push-out that moves the centre clear of all of them, a later
+// push that opposes the earlier ones losing its part along them. Per step:
+// begin with the sphere, set the owner (and an ignored node), exclude surface
 // kinds from the second pass as needed, iterateColliders over the mover's
-// collision box, resolve, then add getPushOut to the position. Up to 16
-// contacts are kept; a further one is examined and dropped.
-//
-// eSphereResponseIA, a sphere query that keeps up to 16 contact records
-// (triangle face, edge or corner, cylinder, sphere; a further one is examined
-// in a seventeenth slot and dropped) and resolves them, largest distance first
-// (stable, NaN last), into a push-out, a later push that opposes the earlier
-// ones losing its part along them; getPushOut is zero under debug key ']'. It
-// is an eMaterialService: kinds left out of the second pass are not met,
-// hurting ones are met but not listed. Mirroring transforms keep faces, their
-// insides and shape normals facing out; a centre on a cylinder's axis or at a
-// sphere's centre hits without a record.
+// collision box, resolve, then add getPushOut to the position (zero under debug
+// key ']'). Up to 16 contacts are kept; a further one is examined in a
+// seventeenth slot and dropped. It is an eMaterialService: kinds left out of
+// the second pass are not met, hurting ones are met but not listed. Mirroring
+// transforms keep faces, their insides and shape normals facing out; a centre
+// on a cylinder's axis or at a sphere's centre hits without a record.
 #include <cstdint>
 
 #include "collision/MaterialService.h"

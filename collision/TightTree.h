@@ -1,28 +1,24 @@
 #pragma once
-// Tight boxes of a geometry set's box tree for the tracers' walk. The stored
-// tree's boxes are padded (BoxTree.h) and a leaf's box has to be made from
-// its vertices; this copy keeps the boxes around the vertices as they were
-// when the tree was set or loaded. Each node stands for a stored node and
-// its inner children: it holds up to four children (the grandchildren, or a
-// child that is a triangle) with their boxes in 16-bit steps of a grid over
-// the whole tree, rounded outwards, in one cache line. The walk meets the
-// triangles in the stored tree's order.
-//
-// The tracers and the camera response walk the set's current tight tree
-// (TightWalk.h: the walk and its box test): eTightTree, derived when a tree is
-// set or loaded (eGeoSet::boxTreeSetHook = deriveTightTree, kept in
-// eGeoSet::_tightTree, never stored, shared by clones): the boxes around the
-// vertices rather than the stored padded ones, two stored levels per 64-byte
-// node (up to four children, boxes in 16-bit steps of a grid over the tree,
-// rounded outwards with room for rounding), tested four at once (the steps
-// widened to ints and converted together); the same triangles in the same order
-// as the stored tree's walk. The camera response's walk of a mesh in world
-// space also leaves out boxes clearly outside one of the wedge's clip planes
-// (while its polygon list has room), whose triangles its plane test would drop.
-// It serves only while the set holds the tree, positions and indices it was
-// made from and has no modifier (currentTightTree); otherwise, and for trees it
-// refuses (beyond the walk's depth, triangles outside the vertices, non-finite
-// vertices), the stored tree is walked.
+// Tight boxes of a geometry set's box tree for the tracers' walk (eTightTree):
+// the tracers and the camera response walk the set's current tight tree
+// (TightWalk.h: the walk and its box test). The stored tree's boxes are padded
+// (BoxTree.h) and a leaf's box has to be made from its vertices; this copy,
+// derived when a tree is set or loaded (eGeoSet::boxTreeSetHook =
+// deriveTightTree, kept in eGeoSet::_tightTree, never stored, shared by
+// clones), keeps the boxes around the vertices as they were then. Each node
+// stands for a stored node and its inner children, two stored levels per
+// 64-byte node (one cache line): it holds up to four children (the
+// grandchildren, or a child that is a triangle) with their boxes in 16-bit
+// steps of a grid over the whole tree, rounded outwards with room for rounding,
+// tested four at once (the steps widened to ints and converted together). The
+// walk meets the same triangles in the same order as the stored tree's walk.
+// The camera response's walk of a mesh in world space also leaves out boxes
+// clearly outside one of the wedge's clip planes (while its polygon list has
+// room), whose triangles its plane test would drop. It serves only while the
+// set holds the tree, positions and indices it was made from and has no
+// modifier (currentTightTree); otherwise, and for trees it refuses (beyond the
+// walk's depth, triangles outside the vertices, non-finite vertices), the
+// stored tree is walked.
 #include <cstdint>
 #include <vector>
 

@@ -1,10 +1,8 @@
 #pragma once
-// A group that turns the contact messages coming up from its subtree into
-// fired action tables: one table per message name.
-//
-// eTouchSensor, a group firing one of four tables ("touch", "untouch",
-// "tovik_stepped_onto", "tovik_stepped_out") for those messages arriving from
-// its subtree; a stored table count outside 0 to 4 is fatal.
+// A group that turns the contact messages coming up from its subtree into fired
+// action tables (eTouchSensor): one table per message name, four of them
+// ("touch", "untouch", "tovik_stepped_onto", "tovik_stepped_out"); a stored
+// table count outside 0 to 4 is fatal.
 #include <cstdint>
 
 #include "jix/Action.h"

@@ -1,31 +1,27 @@
 #pragma once
-// The hero's collision query: tests the hero's hull (eHShape) standing at a
-// position against everything the hero's collision box overlaps. A vertical
-// probe through the position sorts the surfaces above and below into
+// The hero's collision query (eTovikIA, an eIsectAction and an
+// eMaterialService): tests the hero's hull (eHShape) standing at a position
+// against everything the hero's collision box overlaps. attach takes the hero's
+// eHShape (fatal without one) and its gadgets through theHeroQueryHooks. A
+// vertical probe through the position sorts the surfaces above and below into
 // ground, step and ceiling; the hull's three sections gather contacts with
 // nearly horizontal triangle edges into the process-wide contact table
-// (HeroContacts.h); the surface kinds touched are recorded (eMaterialService).
-// Every use runs the whole sequence without interruption: setPosition,
-// beginQuery, iterateColliders with the hero's box, endQuery, then the
-// contact solver and the read operations. A query that begins while another
-// instance's is running is fatal.
+// (HeroContacts.h); the surface kinds touched are recorded. Every use runs the
+// whole sequence without interruption: setPosition, beginQuery,
+// iterateColliders with the hero's box (the caller sets find-all first),
+// endQuery, then the contact solver and the read operations. A query that
+// begins while another instance's is running is fatal. While the query runs,
+// the probe points are relative to _position; endQuery moves them to world
+// space.
 //
-// While the query runs, the probe points are relative to _position; endQuery
-// moves them to world space.
-//
-// eTovikIA, the hero's collision query (an eIsectAction and an
-// eMaterialService). attach takes the hero's eHShape (fatal without one) and
-// its gadgets through theHeroQueryHooks; every use runs setPosition,
-// beginQuery, iterateColliders (the caller sets find-all first), endQuery; a
-// query beginning while another instance's runs is fatal. TovikTriangle.cpp:
-// the triangle test: the vertical probe (classifyProbePoint: water band, ground
-// at or below 30, steps, ceilings at or above 60 relative to the position; the
-// highest ground and the lowest ceiling win) and the hull sections against the
-// nearly horizontal edges of triangles clipped to each section's band (the
-// long-edge filter drops edges rising 2.5 or more). acceptContact (water and
-// hurting surfaces, "decrease_energy_position" to the owner, non-solid meshes)
-// and appendPrimitiveContact ("overrun" beyond 16) serve the primitive visits
-// too.
+// TovikTriangle.cpp: the triangle test: the vertical probe (classifyProbePoint:
+// water band, ground at or below 30, steps, ceilings at or above 60 relative to
+// the position; the highest ground and the lowest ceiling win) and the hull
+// sections against the nearly horizontal edges of triangles clipped to each
+// section's band (the long-edge filter drops edges rising 2.5 or more).
+// acceptContact (water and hurting surfaces, "decrease_energy_position" to the
+// owner, non-solid meshes) and appendPrimitiveContact ("overrun" beyond 16)
+// serve the primitive visits too.
 #include <cstdint>
 
 #include "collision/HeroContacts.h"

@@ -1,18 +1,16 @@
 #pragma once
-// Queries whether a volume touches the world: a vertical cylinder (a
-// character's body), a sphere (projectiles, attack zones, floating things),
-// an oriented box (boards, pushable bodies), an oriented cylinder (the
-// walking physics) and the enemies' body query that lists what it touched.
+// Queries whether a volume touches the world: a vertical cylinder
+// (eCylinderIsectAction, a character's body), a sphere (eSphereIsectAction:
+// projectiles, attack zones, floating things; gadgets that do not answer the
+// hero only with _allGadgets), an oriented box (eBoxIsectAction: boards,
+// pushable bodies; its callback stops unless find-all is 1), an oriented
+// cylinder (eOCylinderIsectAction, the walking physics) and the enemies' body
+// query that lists what it touched (eEnemyIA: find-all, the touched list).
 // Build one on the stack, set find-all, skip mask, ignored node and owner as
 // needed, and run iterateColliders over a collision box. Node, gadget and
 // triangle visits answer 1 when they found a contact and find-all is off (so
-// the walk stops there), else 0; the contacts reach onHit and onTriHit,
-// which here only mark the node being visited as hit.
-//
-// eCylinderIsectAction, eSphereIsectAction (gadgets that do not answer the hero
-// only with _allGadgets), eBoxIsectAction (its callback stops unless find-all
-// is 1), eOCylinderIsectAction, eEnemyIA (find-all, the touched list); visits
-// answer 1 for a contact without find-all.
+// the walk stops there), else 0; the contacts reach onHit and onTriHit, which
+// here only mark the node being visited as hit.
 #include "collision/IsectAction.h"
 #include "core/lang/TArray.h"
 #include "core/math/Quat.h"

@@ -1,28 +1,26 @@
 #pragma once
-// Trigger zones: nodes with a shape (box, sphere or upright cylinder, in the
-// space of the parent transform) that fire one action table when an actor of
-// the collider script comes inside and another when it is no longer inside.
-// The zone's collision box is a sensor that lists only such actors, so each
-// update tests just the actors the broad phase found near it.
-//
-// Trigger zones. eALZoneSensor (a box listing only actors whose script is or
-// extends _colliderName, "Hero" by default, on any overlap; its removal takes
-// the node out whatever its class now, so a dying or re-scripted actor never
-// stays listed; listsOnRebuild is the same test), eZone (enter and leave
-// tables, the inside list of eZoneInsideEntry holding weak links: an actor that
-// dies inside leaves at the next update with no subject; "execEnterActions",
-// "execLeaveActions", "emptyInsideInfo"; update refits when the parent moved or
-// after a load, then tests each listed actor's point 50 above its origin in the
-// parent's space, walking both lists by index because delay-0 actions run
-// inside and the zone is held meanwhile; reset), and in ZoneShapes.cpp
-// eBoxZone, eSphereZone, eCylinderZone (inclusive tests; the sphere and
-// cylinder refit from the parent's position and scale only; the cylinder's
-// centre is stored and unused). A zone's sensor enters the scene's lists when
-// the zone is attached, never at construction: a zone the archive reader makes
-// must take no box index while the scene's table loads. ZoneDraw.cpp: the box
-// zone under debug key '&'. zoneIC (CollisionStats) counts live zones.
-// ZoneLevelHooks.cpp (installZoneHooks): theZoneHooks and the action-table
-// hooks of theLevelHooks.
+// Trigger zones (eZone): nodes with a shape (box, sphere or upright cylinder,
+// in the space of the parent transform) that fire one action table when an
+// actor of the collider script comes inside and another when it is no longer
+// inside (enter and leave tables; "execEnterActions", "execLeaveActions",
+// "emptyInsideInfo"). The zone's collision box is a sensor (eALZoneSensor) that
+// lists only such actors, those whose script is or extends _colliderName
+// ("Hero" by default), on any overlap, so each update tests just the actors the
+// broad phase found near it; the sensor's removal takes the node out whatever
+// its class now, so a dying or re-scripted actor never stays listed;
+// listsOnRebuild is the same test. The inside list of eZoneInsideEntry holds
+// weak links: an actor that dies inside leaves at the next update with no
+// subject. update refits when the parent moved or after a load, then tests each
+// listed actor's point 50 above its origin in the parent's space, walking both
+// lists by index because delay-0 actions run inside and the zone is held
+// meanwhile; reset. ZoneShapes.cpp: eBoxZone, eSphereZone, eCylinderZone
+// (inclusive tests; the sphere and cylinder refit from the parent's position
+// and scale only; the cylinder's centre is stored and unused). A zone's sensor
+// enters the scene's lists when the zone is attached, never at construction: a
+// zone the archive reader makes must take no box index while the scene's table
+// loads. ZoneDraw.cpp: the box zone under debug key '&'. zoneIC
+// (CollisionStats) counts live zones. ZoneLevelHooks.cpp (installZoneHooks):
+// theZoneHooks and the action-table hooks of theLevelHooks.
 #include <cstdint>
 #include <vector>
 

@@ -1,26 +1,20 @@
 #pragma once
-// The yes/no box of level scripts: a translated question and two answers
-// centred on the overlay over a dark translucent band, with a blue bar
-// behind the selected answer. "showQuestion" pops it up over 15 ticks; the
-// stick, the arrow keys or pad buttons 10 and 13 move the selection, and
-// once open (after 14 ticks) pad button 0 or Enter answers "yes" or "no" to
-// the actor, pad button 3 (when allowed) "no"; a button already held when the
-// box appears must be let go first. Moves and answers play the menu sounds
-// on the scene's ambient emitter. A scene without an overlay is the gadget's
-// fatal error. Times are in ticks of 1/30 s. Main thread only.
-//
-// eAskYesNo, the yes/no box under the scene's first overlay (none is fatal): a
-// root at (320, 224) whose scale pops it up over 15 ticks, an eEnvironment
-// whose alpha fades it, the band and the bar (makeColouredPlane on
-// makeWhitePlaneMaterial, both for the credits' backdrop too) and three
-// 60-glyph fields fitted to 550 units. Selection by stick, arrow keys or pad
-// buttons 10/13 with "mnu_move.wav"; after 14 ticks pad button 0 or Enter
-// answers "yes"/"no" with "mnu_entr.wav" and clears the cross latch, pad button
-// 3 (when enabled) "no" and clears the tri latch (clearReleaseLatches); only
-// pad buttons held at "showQuestion" must be let go first. Sounds go to the
-// scene's ambient emitter (getSceneAmbientSoundEmitter; none: silent). Lit by
-// its environment, band and bar take their colour from the vertices and their
-// alpha from the node alphas.
+// The yes/no box of level scripts (eAskYesNo): a translated question and two
+// answers centred on the overlay (under the scene's first overlay; a scene
+// without one is the gadget's fatal error) over a dark translucent band, with a
+// blue bar behind the selected answer. It is a root at (320, 224) whose scale
+// pops it up over 15 ticks on "showQuestion", an eEnvironment whose alpha fades
+// it, the band and the bar (makeColouredPlane on makeWhitePlaneMaterial, both
+// for the credits' backdrop too) and three 60-glyph fields fitted to 550 units;
+// lit by its environment, band and bar take their colour from the vertices and
+// their alpha from the node alphas. The stick, the arrow keys or pad buttons 10
+// and 13 move the selection ("mnu_move.wav"); once open (after 14 ticks) pad
+// button 0 or Enter answers "yes" or "no" to the actor with "mnu_entr.wav" and
+// clears the cross latch, pad button 3 (when allowed) "no" and clears the tri
+// latch (clearReleaseLatches); only pad buttons already held when the box
+// appears (at "showQuestion") must be let go first. The sounds play on the
+// scene's ambient emitter (getSceneAmbientSoundEmitter; none: silent). Times
+// are in ticks of 1/30 s. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,33 +1,31 @@
 #pragma once
-// The demo movie, played full screen and blocking: while aviPlay runs the
-// frame loop stands still and the player runs its own loop, which decodes
-// the frame the clock asks for, copies it into one texture, draws it as a
-// 640 x 480 quad with fades, keeps the window answering and polls the pads.
-// The sound track must be mono PCM; it is loaded whole into one sample and
-// started on the scene's ambient emitter at open. One movie is open at a
-// time. Call aviOpen, aviPlay, aviClose in that order on the main thread
-// with the OpenGL context current.
+// The demo movie, played full screen and blocking. One movie is open at a time;
+// call aviOpen, aviPlay, aviClose in that order on the main thread with the
+// OpenGL context current.
 //
-// The demo movie, blocking: aviOpen (media path, then local media path, opened
-// through eFS::openRaw and read with the raw file calls; not found or no AVI
-// file: "Cannot open avi file "), the frame buffer of 512 x 512 (lowered to the
-// largest texture) and its RGB texture, total time and frame time in whole ms
-// over the frames the file holds (the header's length, or the stream's chunks
-// counted when the header claims more; no frames, a frame time under 1 ms or a
-// length past 2^31 ms refused with a console line), the sound track: mono PCM
-// whole as one createIndirectSample of the bytes read on the scene's ambient
-// emitter, started at once (stereo PCM fatal, other formats silent,
-// sfxMasterVolume 1 until aviClose puts the old value back). aviPlay runs its
-// own loop on aviTimeMs (the counter getTime in ms; tests drive it with
-// setClockSource): the frame the clock asks for (aviShowFrame: decode, swap red
-// and blue, upload, only when the frame changed), aviDrawFrame (the quad over
-// black, y upward, alpha from aviFadeAlpha), serviceWindowEvents (never GLUT's
-// events: no frame starts inside the movie), the pad poll, the swap; pad
-// buttons 8 or 9 after 3000 ms fade out and end it. aviOpenSource opens a
-// source at hand (the fuzz target). platform/avi times each picture by its
-// chunk's place in the stream (heldFrames: the stream's chunks, empty ones
-// included, counted by a walk over the chunk headers): an empty chunk holds the
-// picture before it.
+// aviOpen: media path, then local media path, opened through eFS::openRaw and
+// read with the raw file calls (not found or no AVI file: "Cannot open avi file
+// "); the frame buffer of 512 x 512 (lowered to the largest texture) and its
+// RGB texture; total time and frame time in whole ms over the frames the file
+// holds (the header's length, or the stream's chunks counted when the header
+// claims more; no frames, a frame time under 1 ms or a length past 2^31 ms
+// refused with a console line); the sound track, which must be mono PCM: loaded
+// whole into one sample (createIndirectSample of the bytes read) and started at
+// once on the scene's ambient emitter (stereo PCM fatal, other formats silent;
+// sfxMasterVolume 1 until aviClose puts the old value back). aviOpenSource
+// opens a source at hand (the fuzz target).
+//
+// While aviPlay runs the frame loop stands still and the player runs its own
+// loop on aviTimeMs (the counter getTime in ms; tests drive it with
+// setClockSource): it decodes the frame the clock asks for and copies it into
+// the one texture (aviShowFrame: decode, swap red and blue, upload, only when
+// the frame changed), draws it as a 640 x 480 quad with fades (aviDrawFrame:
+// the quad over black, y upward, alpha from aviFadeAlpha), keeps the window
+// answering (serviceWindowEvents, never GLUT's events: no frame starts inside
+// the movie), polls the pads and swaps; pad buttons 8 or 9 after 3000 ms fade
+// out and end it. platform/avi times each picture by its chunk's place in the
+// stream (heldFrames: the stream's chunks, empty ones included, counted by a
+// walk over the chunk headers): an empty chunk holds the picture before it.
 #include <cstdint>
 
 class eAviSource;

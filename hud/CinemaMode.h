@@ -1,22 +1,19 @@
 #pragma once
-// Cut-scene framing: two black curtains slide in from the top and bottom of
-// the overlay, over a quarter sine, and the HUD is sent away while they are
-// in; "enableHint" slides in only the lower one, to make room for a hint
-// text, and leaves the HUD alone. The curtains are the overlay's first
-// children, so everything else on the overlay draws over them. A count of
-// the cinema modes that are on, shared by all, answers "isAnyActive". The
-// curtains move after each scene update (a post-update callback), by
-// degrees per tick of 1/30 s. A scene without an overlay is the gadget's
-// fatal error. Main thread only.
-//
-// eCinemaMode (also an ePostUpdateCallback of the scene current at begin): two
-// untextured black curtains (the lower one a copy sharing the vertices), moved
-// to pass 2 and put first on the overlay; they slide on sin(angle), the angle
-// moving by the speeds per tick of eScene::currentStep(). _ActiveCount counts
-// the gadgets between enable and disable, restart or end (below 0 is fatal
-// "Cinema mode _ActiveCount  < 0"); "enableCinemaMode" sends the HUD's actor
-// "hideUI" and "disableUI", "disableCinemaMode" "enableUI" (a weak link: a HUD
-// that goes is skipped).
+// Cut-scene framing (eCinemaMode): two untextured black curtains (the lower one
+// a copy sharing the vertices) slide in from the top and bottom of the overlay,
+// over a quarter sine (sin(angle), the angle moving by the speeds per tick of
+// eScene::currentStep()), and the HUD is sent away while they are in
+// ("enableCinemaMode" sends the HUD's actor "hideUI" and "disableUI",
+// "disableCinemaMode" "enableUI"; a weak link: a HUD that goes is skipped);
+// "enableHint" slides in only the lower one, to make room for a hint text, and
+// leaves the HUD alone. The curtains are moved to pass 2 and are the overlay's
+// first children, so everything else on the overlay draws over them. A count of
+// the cinema modes that are on, shared by all (_ActiveCount: the gadgets
+// between enable and disable, restart or end; below 0 is fatal
+// "Cinema mode _ActiveCount  < 0"), answers "isAnyActive". The curtains move
+// after each scene update (an ePostUpdateCallback of the scene current at
+// begin), by degrees per tick of 1/30 s. A scene without an overlay is the
+// gadget's fatal error. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

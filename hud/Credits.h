@@ -1,28 +1,24 @@
 #pragma once
-// The credits scene's gadget: on "start" a dark blue, half-transparent
-// backdrop fades in over the 2D overlay and a fixed list of translated rows
-// (captions, names and empty spacers) scrolls up the screen, one row every
-// 25 ticks or more, in a pool of 15 row slots. When the last row shown has
-// left the screen the actor hears "finished". While the credits run the
-// application offers the way back to the hub in its menu. Scripts cannot
-// change the list. Times are in ticks of 1/30 s; positions in the 640 x 480
-// overlay, y growing downward. Main thread only.
-//
-// eCredits, the credits scene's gadget, and its row slot eCreditsText
+// The credits scene's gadget (eCredits) and its row slot eCreditsText
 // (unregistered). Begin hangs an environment "UntitledEnvironment" at the front
 // of the scene's first overlay (fatal through the gadget's error without one)
-// with the backdrop (a plane "eAskYesNoBackground" of half size 640 x 480,
-// vertices (0, 0, 0.2, 0.5), no collision box, at (0, 100) scaled -1) and 15
-// slots ("CreditsTransform" holding the field "Credits", capacity 50), then
-// translates the 84 fixed rows (buildRows; a missing key is the language
-// table's fatal; an empty key is a spacer). "start" enables the environment and
-// sends "enableBackToHubInMenu" to theApplication; each update raises the
-// backdrop's node alpha 0.005 a tick up to 0.25 (under the environment the
-// lighting is on: the vertex colour is the emission, the node alpha the only
-// alpha), moves rows up 1.5 a tick until below y -50, and starts the next row
-// in the first free slot once more than 25 ticks have passed (the final spacer
-// never starts); "finished" goes to the owner once no slot is active after the
-// list. "addText"/"addBigText" are accepted and ignored.
+// with a dark blue, half-transparent backdrop (a plane "eAskYesNoBackground" of
+// half size 640 x 480, vertices (0, 0, 0.2, 0.5), no collision box, at (0, 100)
+// scaled -1) and a pool of 15 row slots ("CreditsTransform" holding the field
+// "Credits", capacity 50), then translates the fixed list of 84 rows
+// (buildRows: captions, names and empty spacers; a missing key is the language
+// table's fatal; an empty key is a spacer). Scripts cannot change the list:
+// "addText"/"addBigText" are accepted and ignored. "start" enables the
+// environment and sends "enableBackToHubInMenu" to theApplication, so while the
+// credits run the application offers the way back to the hub in its menu. Each
+// update fades the backdrop in, raising its node alpha 0.005 a tick up to 0.25
+// (under the environment the lighting is on: the vertex colour is the emission,
+// the node alpha the only alpha), scrolls rows up the screen 1.5 a tick until
+// below y -50, and starts the next row in the first free slot once more than 25
+// ticks have passed (the final spacer never starts). When the last row shown
+// has left the screen (no slot active after the list) the actor hears
+// "finished". Times are in ticks of 1/30 s; positions in the 640 x 480 overlay,
+// y growing downward. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,14 +1,11 @@
 #pragma once
-// The script gadget that plays the demo movie: on "play" it mutes the music,
-// plays "misc/movies/demo640x480Mpeg4.avi" blocking, turns the music on again
-// and sends "finished" to its actor. The game's full-screen fade is hidden
-// while the movie plays. A pad button 9 still held after the
-// movie must not open the menu as well.
-//
-// eDemoPlayer ("play": music muted and the full-screen fade hidden
-// (theFadeSpriteHooks.setHidden), the movie "misc/movies/demo640x480Mpeg4.avi"
-// with no fade, theGameFlowHooks.ignoreMenuKey while pad button 9 is held,
-// music on, "finished" to the actor; "isCapableToPlayDemo" false).
+// The script gadget that plays the demo movie (eDemoPlayer;
+// "isCapableToPlayDemo" false): on "play" it mutes the music, hides the game's
+// full-screen fade (theFadeSpriteHooks.setHidden) while the movie plays, plays
+// "misc/movies/demo640x480Mpeg4.avi" blocking with no fade, turns the music on
+// again and sends "finished" to its actor. A pad button 9 still held after the
+// movie must not open the menu as well: theGameFlowHooks.ignoreMenuKey while it
+// is held.
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -1,17 +1,15 @@
 #pragma once
-// The bitmap font of every text on screen: a material whose one texture map
-// is a 256 x 1024 atlas of 25-pixel glyph cells (10 columns, 40 rows), one
-// advance width per glyph and the ascending table of the character codes it
-// holds. It measures, wraps and draws 16-bit texts in the 640 x 480 overlay;
-// '&' escapes stand for pictures of pad buttons (codes 16 to 27).
-//
-// eFont (an eMaterial; the 256 x 1024 atlas of 400 glyph cells of 25 pixels,
-// widths and ascending codes; its record keeps the widths 2 less than in use:
-// every load adds 2, so a saved loaded font grows by 2), buildFromBitmap (fatal
+// The bitmap font of every text on screen (eFont, an eMaterial): a material
+// whose one texture map is a 256 x 1024 atlas of 400 glyph cells of 25 pixels
+// (10 columns, 40 rows), one advance width per glyph and the ascending table of
+// the character codes it holds. Its record keeps the widths 2 less than in use:
+// every load adds 2, so a saved loaded font grows by 2. buildFromBitmap (fatal
 // "Too many chracters in font " over 400; a record with a count outside 0..400
-// is fatal the same way), lookup (146 as the apostrophe, '_' and missing
-// characters as the space; a font without a space: nothing, advance 0), the '&'
-// button escapes (an '&' at the end shows X and reads nothing past the text).
+// is fatal the same way). It measures, wraps and draws 16-bit texts in the 640
+// x 480 overlay; lookup takes 146 as the apostrophe, '_' and missing characters
+// as the space (a font without a space: nothing, advance 0). '&' escapes stand
+// for pictures of pad buttons (codes 16 to 27); an '&' at the end shows X and
+// reads nothing past the text.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,16 +1,13 @@
 #pragma once
 // The one walk over a text that measuring, drawing and the field quads share:
 // each '&' escape gives one button glyph, every other character the glyph of
-// glyphIndex (the space for a missing one). The escape reader never reads
-// at or beyond end.
-//
-// The one walk over a text that measuring, drawing and field quads share.
-// hud/FontLayout: countGlyphs, getTextWidth, getLine (wraps between 48 and 592;
-// its eLineCut tells whether the text was shortened, and every caller that
-// loops until the text is empty stops when it was not), fitText, buildQuads,
-// checkText (prints through platform/text16). hud/FontDraw: drawText/drawString
-// in immediate mode (the caller made the font current inside the overlay
-// projection).
+// glyphIndex (the space for a missing one). The escape reader never reads at or
+// beyond end. hud/FontLayout: countGlyphs, getTextWidth, getLine (wraps between
+// 48 and 592; its eLineCut tells whether the text was shortened, and every
+// caller that loops until the text is empty stops when it was not), fitText,
+// buildQuads, checkText (prints through platform/text16). hud/FontDraw:
+// drawText/drawString in immediate mode (the caller made the font current
+// inside the overlay projection).
 #include "hud/Font.h"
 
 // f(glyph, character, escape): glyph -1 draws nothing and advances 0; the

@@ -1,24 +1,20 @@
 #pragma once
-// The letter-by-letter writer, the text box level scripts use: it translates
-// a list of tags once, breaks the text into lines of the default font and
-// types them on the first two shared writer lines, each letter fading in over
-// the letter time (ticks of 1/30 s). A longer text scrolls: once line 1 is
-// typed it moves up and the next line is typed below it. After the last
-// letter the writer waits, tells its owner "textFinished" and, unless told
-// to keep the last lines, fades them out. A talking head can fit the letter
-// time to the length of a speech. Main thread only; it runs after each scene
-// update.
-//
-// eTextWriterEx (also an ePostUpdateCallback of the scene current at begin),
-// the letter-by-letter box on lines 0 and 1: "setText" translates once into
-// _pending, getLine wraps with the default font and breaks a word wider than
-// the box at the box edge (at least one glyph a line), each line's _lineLength
-// is what it took from the text with its break, so a scroll cuts exactly that;
-// the letter index stops at the line's glyph count (lines longer than a field
-// holds still end). Typing, the wait after the last glyph (_endWait above 5),
-// the event "textFinished" to the owner, the fade-out over 4.5 ticks on the
-// same timer, "speakingFinish", "forceFinish", "setLetterTime",
-// setLetterTimeFor (a speech's length over the pending glyphs, 0.5..100).
+// The letter-by-letter writer (eTextWriterEx), the text box level scripts use:
+// "setText" translates a list of tags once (into _pending), getLine breaks the
+// text into lines of the default font (a word wider than the box breaks at the
+// box edge, at least one glyph a line) and it types them on the first two
+// shared writer lines (0 and 1), each letter fading in over the letter time
+// (ticks of 1/30 s; "setLetterTime"). A longer text scrolls: once line 1 is
+// typed it moves up and the next line is typed below it; each line's
+// _lineLength is what it took from the text with its break, so a scroll cuts
+// exactly that; the letter index stops at the line's glyph count (lines longer
+// than a field holds still end). After the last letter the writer waits
+// (_endWait above 5), tells its owner the event "textFinished" and, unless told
+// to keep the last lines, fades them out over 4.5 ticks on the same timer.
+// "speakingFinish", "forceFinish". A talking head can fit the letter time to
+// the length of a speech (setLetterTimeFor: the speech's length over the
+// pending glyphs, 0.5..100). Main thread only; it runs after each scene update
+// (an ePostUpdateCallback of the scene current at begin).
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,15 +1,13 @@
 #pragma once
-// The level scripts' way to the application: changing levels, opening
-// access to levels and the hub and statistics panels become messages to the
-// one application object, which carries them out later (a level load waits
-// for the end of the frame). Three conditions read the game's progress. The
-// gadget has no state of its own and draws nothing.
-//
-// eLevelChanger, script messages to theApplication as int messages
-// ("loadLevel", "getCurrentLevel" answered in place, ...), "restartScene" as
-// theGameApplication's requestRestart, and three conditions over theGame (no
-// level loaded or the last level: the next one is not accessible); its two log
-// lines go to the program's log (printf).
+// The level scripts' way to the application (eLevelChanger): changing levels,
+// opening access to levels and the hub and statistics panels become int
+// messages to the one application object, theApplication ("loadLevel",
+// "getCurrentLevel" answered in place, ...), which carries them out later (a
+// level load waits for the end of the frame); "restartScene" becomes
+// theGameApplication's requestRestart. Three conditions read the game's
+// progress, theGame (no level loaded or the last level: the next one is not
+// accessible). The gadget has no state of its own and draws nothing; its two
+// log lines go to the program's log (printf).
 #include <cstdint>
 
 #include "jix/Gadget.h"

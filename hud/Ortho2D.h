@@ -1,16 +1,14 @@
 #pragma once
-// The 2D overlay: a group whose children draw in a fixed screen space of
-// 640 x 480 units whatever the window size, x from the left edge, y growing
-// downward, on top of everything drawn before it (the depth test always
-// passes while it draws). The HUD, power bars, counters and the crosshair
-// hang under one ("OrthoNode", made by every level load). Never culled.
-//
-// eOrtho2D ("OrthoNode", an eGroup with the group's record: the 640 x 480 size
-// is never archived), the 2D overlay: its draw loads the current transform,
-// pushes the engine stack with the top replaced by the y-down projection
-// (0..640, 0..480, depth -1000..1000), loads it as the modelview under an
-// identity projection, draws the children with the depth function GL_ALWAYS and
-// leaves GL_LEQUAL; frustumTest is always VF_INSIDE. findFirstOrtho2D (the
+// The 2D overlay (eOrtho2D, "OrthoNode", an eGroup with the group's record: the
+// 640 x 480 size is never archived): a group whose children draw in a fixed
+// screen space of 640 x 480 units whatever the window size, x from the left
+// edge, y growing downward, on top of everything drawn before it. Its draw
+// loads the current transform, pushes the engine stack with the top replaced by
+// the y-down projection (0..640, 0..480, depth -1000..1000), loads it as the
+// modelview under an identity projection, draws the children with the depth
+// function GL_ALWAYS (the depth test always passes) and leaves GL_LEQUAL. Never
+// culled: frustumTest is always VF_INSIDE. The HUD, power bars, counters and
+// the crosshair hang under one, made by every level load. findFirstOrtho2D (the
 // first one in walk order) fills the 2D-overlay seam.
 #include "scene/Group.h"
 

@@ -1,34 +1,30 @@
 #pragma once
-// Power bars: a horizontal meter on the 2D overlay for the hero's energy,
-// the power of a throw and the meters of mini-games. Scripts set a value from
-// 0 to 100; the picture (a fill quad cut to the value, a frame, an icon at
-// one end) follows at a limited speed, and only while it is drawn. A bar
-// hangs on the HUD's energy item (isHeroEnergy) or on the overlay, there
-// optionally on a transform of its own that slides it 100 units down into
-// place and up again. The HUD's gadget must have begun before any bar.
-// The hero's energy and the baseball meter derive from ePowerBar: the
-// operations they build on are virtual and the fill target is theirs to
-// read and write. Times are in ticks of 1/30 s.
-//
-// ePowerBar (a gadget; the hero's energy and the baseball meter will derive:
-// showNodes, hideNodes, reset, setTarget are protected virtuals, the fill
-// modifier's _target is theirs), with the quads' modifiers ePowerBarModyfier
-// (fill and frame: the shown value moves at most _step per tick of
-// eScene::currentStep() at each draw, the quad cut to the value it had before
-// that move) and ePowerBarIconModyfier; both records are the modifier's
+// Power bars (ePowerBar, a gadget): a horizontal meter on the 2D overlay for
+// the hero's energy, the power of a throw and the meters of mini-games. Scripts
+// set a value from 0 to 100 (clamped; "decreasedToZero" goes to the owner
+// before the target is stored; the HUD's "setEnergy" writes it unclamped); the
+// picture (a fill quad cut to the value, a frame, an icon at one end) follows
+// at a limited speed, and only while it is drawn: the quads' modifiers
+// ePowerBarModyfier (fill and frame: the shown value moves at most _step per
+// tick of eScene::currentStep() at each draw, the quad cut to the value it had
+// before that move) and ePowerBarIconModyfier; both records are the modifier's
 // (empty); a set that cannot hold the four-vertex quad is refused at load
-// (checkLoaded) and left alone at draw. Begin finds "EnergyIconXForm"
-// (isHeroEnergy) or "OrthoNode" and the node "UserInterfaceGadget" (each fatal
-// when missing, the texts as the game has them; no eUI on it: the HUD messages
-// do nothing), builds the three meshes hidden from "misc//powerBars//" and
+// (checkLoaded) and left alone at draw. A bar hangs on the HUD's energy item
+// (isHeroEnergy: "EnergyIconXForm") or on the overlay ("OrthoNode"), there
+// optionally on a transform of its own that slides it 100 units down into place
+// and up again. The HUD's gadget must have begun before any bar: begin finds
+// that node and the node "UserInterfaceGadget" (each fatal when missing, the
+// texts as the game has them; no eUI on it: the HUD messages do nothing) and
+// builds the three meshes hidden from "misc//powerBars//" and
 // "misc//powerbars//" (names kept verbatim for the pack; a missing icon file is
-// fatal "cannot open bitmap misc//powerbars//%s"). Values are clamped to 0..100
-// ("decreasedToZero" goes to the owner before the target is stored); the HUD's
-// "setEnergy" writes it unclamped. "attachZibEnergy" makes it the HUD's and the
-// achievement watcher's energy bar; its end takes it out of both. powerBarValue
-// (the fill target) fills the energy-bar seam. overlayPictureMaterial makes the
-// bars' and the race frames' material (the cached picture, blended, two-sided,
-// clamped).
+// fatal "cannot open bitmap misc//powerbars//%s"). "attachZibEnergy" makes it
+// the HUD's and the achievement watcher's energy bar; its end takes it out of
+// both. powerBarValue (the fill target) fills the energy-bar seam. The hero's
+// energy and the baseball meter derive from ePowerBar: the operations they
+// build on (showNodes, hideNodes, reset, setTarget) are protected virtuals and
+// the fill modifier's _target is theirs to read and write.
+// overlayPictureMaterial makes the bars' and the race frames' material (the
+// cached picture, blended, two-sided, clamped). Times are in ticks of 1/30 s.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

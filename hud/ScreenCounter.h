@@ -1,13 +1,11 @@
 #pragma once
-// The hit counter of shooting and collecting challenges: counts "inc"s on
-// the overlay, with the record line beneath. The record lives in one of the
-// game's persistent values (floatID), which the level's end writes back, so
-// it outlives the level and goes into the save game.
-//
-// eScreenCounter, a count with its record in theGame's persistent float floatID
-// (read at begin, written at end, through the range-checked access: another
-// slot warns and keeps nothing); the record line ("strzelnica_rekord"
-// translated, ": %d") keeps the field's own size.
+// The hit counter of shooting and collecting challenges (eScreenCounter):
+// counts "inc"s on the overlay, with the record line beneath
+// ("strzelnica_rekord" translated, ": %d"; it keeps the field's own size). The
+// record lives in one of the game's persistent values, theGame's persistent
+// float floatID, read at begin and written back at the level's end, so it
+// outlives the level and goes into the save game; the access is range-checked:
+// another slot warns and keeps nothing.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,23 +1,20 @@
 #pragma once
-// The talking head: a gadget that makes its actor speak a line of a sound
-// gadget, opening the jaw with the loudness of the voice (read from the
-// speech sample's peak envelope, two entries per tick) and swinging the head
-// at random, through up to two bones turned by extra-rotation controllers.
-// It can fit a letter-by-letter writer's letter time to the voice and tells
-// the writer when the speech is stopped; the actor hears "finishSpeaking"
-// when the speech has ended. Times are in ticks of 1/30 s. Main thread only.
-//
-// eSpeaking, the talking head. "say"/"sayVoice" take an eSnd, send it "play"
-// (not with sound off) and follow its speech sample's peak envelope, two
-// entries per tick; a sample without an envelope (a line loaded without data)
-// counts as none: "NO SAMPLE " and "finishSpeaking" at the next update. The
-// loudness glides 0.09 a tick toward 0, 0.7 or 1 (peaks below 512, below 10000,
-// above; 0 over the last 10 entries); the head swings every tempo ticks from
-// three numbers of the shared generator; up to two bones turn through the
+// The talking head (eSpeaking): a gadget that makes its actor speak a line of a
+// sound gadget: "say"/"sayVoice" take an eSnd and send it "play" (not with
+// sound off). It opens the jaw with the loudness of the voice, read from the
+// speech sample's peak envelope, two entries per tick; a sample without an
+// envelope (a line loaded without data) counts as none: "NO SAMPLE " and
+// "finishSpeaking" at the next update. The loudness glides 0.09 a tick toward
+// 0, 0.7 or 1 (peaks below 512, below 10000, above; 0 over the last 10
+// entries); the head swings at random every tempo ticks from three numbers of
+// the shared generator. Up to two bones turn through the extra-rotation
 // controllers attachExtraRotCtrl (anim/ExtraCtrl, shared with eLookAtCtrl)
 // gives them, bone 1's binary angle truncated before its scale, bone 2's after.
-// "stop" rests the bones at once and announces "finishSpeaking" (and
-// "speakingFinish" to the writer of "setTextWriterEx") after 5 ticks.
+// It can fit a letter-by-letter writer's letter time to the voice. The actor
+// hears "finishSpeaking" when the speech has ended; "stop" rests the bones at
+// once and announces "finishSpeaking" (and "speakingFinish" to the writer of
+// "setTextWriterEx") after 5 ticks. Times are in ticks of 1/30 s. Main thread
+// only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

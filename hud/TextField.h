@@ -1,17 +1,14 @@
 #pragma once
-// One line of changing, coloured text in the bitmap font: a scene leaf under
-// the 2D overlay whose glyph quads live in two sets of vertex arrays (one
-// drawn, one rebuilt), allocated once for a fixed number of glyphs. Not a
-// registered class: it answers as its geometry and is only made in code.
-//
-// eTextField, an unregistered geometry leaf (it answers as eGeometry) holding
+// One line of changing, coloured text in the bitmap font (eTextField; its font
+// is defaultFont): a scene leaf under the 2D overlay whose glyph quads live in
 // two sets of vertex, texture-coordinate and colour arrays of 4 x capacity
-// entries, allocated at construction; setWideText flips to the buffer not drawn
-// and rebuilds it at the position and size set so far (more glyphs than the
-// capacity: capacity - 1; capacity 0 draws nothing); setColor/setGlyphColor
+// entries (one drawn, one rebuilt), allocated once at construction for a fixed
+// number of glyphs. Not a registered class: it answers as its geometry
+// (eGeometry) and is only made in code. setWideText flips to the buffer not
+// drawn and rebuilds it at the position and size set so far (more glyphs than
+// the capacity: capacity - 1; capacity 0 draws nothing); setColor/setGlyphColor
 // write both buffers, so colours stay with glyph positions; drawn as quads from
-// arrays in the blended pass, with a fixed bound covering the screen. Its font
-// is defaultFont.
+// arrays in the blended pass, with a fixed bound covering the screen.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,31 +1,26 @@
 #pragma once
-// Script text boxes: the base of the writers that put translated texts
-// (language tags joined by '#') on four text lines of the 2D overlay, with an
-// optional icon beside them. Every writer of the program draws into the same
-// four lines, a group "$TextWriterGroup" under the scene's overlay that the
-// first writer to begin builds and the last writer to die takes away. The
-// writer checks at begin that every tag its state assigns or sends it exists
-// in the language table, and draws its icon after each frame. Laying a text
-// out belongs to the letter-by-letter writer (eTextWriterEx). Main thread only.
-//
-// eTextWriter (a gadget and post-draw callback), the base of the script text
-// boxes, and textWriterLines/textWriterCount: the four shared lines (text
-// fields of capacity 51 in "$TextWriterGroup", the last child of the current
-// scene's first overlay, each line put at the group's front) made by the first
-// writer to begin (no overlay is the gadget's fatal error naming the actor) and
-// detached, group and all, when the last writer is destroyed (a count below 0
-// is fatal "eTextWriter instance counter < 0"); the lines' owner is a weak link
-// to the actor whose text is on them. Begin checks the state it is given and
-// every state below it (StateAction and CodeAction): each non-empty "text"
-// assignment to this writer and each non-empty string "setText" send to it
-// (enter, update, leave and when-clause code) must pass eLang::hasText, else
+// Script text boxes: the base of the writers (eTextWriter, a gadget and
+// post-draw callback) that put translated texts (language tags joined by '#';
+// popTag cuts tags at 49 characters) on four text lines of the 2D overlay, with
+// an optional icon beside them. Every writer of the program draws into the same
+// four lines (textWriterLines/textWriterCount: text fields of capacity 51, each
+// line put at the group's front), a group "$TextWriterGroup", the last child of
+// the current scene's first overlay, that the first writer to begin builds (no
+// overlay is the gadget's fatal error naming the actor) and the last writer to
+// die takes away, group and all (a count below 0 is fatal "eTextWriter instance
+// counter < 0"); the lines' owner is a weak link to the actor whose text is on
+// them. Begin checks the state it is given and every state below it
+// (StateAction and CodeAction): each non-empty "text" assignment to this writer
+// and each non-empty string "setText" send to it (enter, update, leave and
+// when-clause code) must exist in the language table (eLang::hasText), else
 // "Tag <%s> not found in state <%s>." through the gadget's error reporter.
 // Icons 1 to 3 ("icon1Name".."icon3Name", from the scene cache, blended,
-// two-sided, uploaded at begin) draw after the frame at icon 1's place and
+// two-sided, uploaded at begin) draw after each frame at icon 1's place and
 // scale, a 64 x scale square from the top, mirrored left to right; the writer
 // sits in the post-draw list of the application current at begin (none without
-// one). showText of the base is fatal "< NOT implemented!!! >"; popTag cuts
-// tags at 49 characters.
+// one). Laying a text out belongs to the letter-by-letter writer
+// (eTextWriterEx); showText of the base is fatal "< NOT implemented!!! >". Main
+// thread only.
 #include <cstdint>
 
 #include "app/Application.h"

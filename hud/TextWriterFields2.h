@@ -1,16 +1,13 @@
 #pragma once
 // Numbers on the 2D overlay: the base of the script gadgets that show one or
-// two short lines, the value and its record (the stop-watch, the hit
-// counter, the position read-out), with an optional icon beside them. The
-// lines and the icon hang under the scene's overlay "OrthoNode" from begin to
-// end; a scene without one is the gadget's fatal error. Main thread only.
-//
-// eTextWriterFields2, the base of the number read-outs: two text fields
-// ("<name>_textField0"/"1", 10 glyphs) put at the front of the scene's
-// "OrthoNode" at begin (none is the gadget's fatal error) and released at end,
-// and with "useIcon" a 64 x 64 blended icon ("<name>_iconRoot", the overlay's
-// last child, hidden) centred 35 left of the lines and 11 below line 0's top;
-// eShowPosition (40 glyphs, no icon, never written).
+// two short lines, the value and its record (the stop-watch, the hit counter,
+// the position read-out), with an optional icon beside them
+// (eTextWriterFields2). The two text fields ("<name>_textField0"/"1", 10
+// glyphs) are put at the front of the scene's overlay "OrthoNode" at begin and
+// released at end; a scene without one is the gadget's fatal error. With
+// "useIcon" a 64 x 64 blended icon ("<name>_iconRoot", the overlay's last
+// child, hidden) is centred 35 left of the lines and 11 below line 0's top.
+// eShowPosition: 40 glyphs, no icon, never written. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,15 +1,12 @@
 #pragma once
-// The stop-watch of timed challenges: counts the current scene's time up
-// from "startTiming", or down from initialTimeSec to 0 with "inverse", when
-// it tells its actor "limitHit" and stops. A paused scene clock freezes it.
-// "checkRecord" keeps the best time (lowest, or most time left counting
-// down) for as long as the gadget lives: begin forgets it. Times are in
-// ticks of 1/30 s.
-//
-// eTimerGadget, stop-watch or countdown on the current scene's clock (_time,
-// _paused): "limitHit" once when the countdown would pass 0;
-// "startTiming"/"stopTiming" answer -1 so that other gadgets hear them; the
-// best time ("best : mm:ss:hh", formatTime) lives only with the gadget's state.
+// The stop-watch of timed challenges (eTimerGadget: _time, _paused): counts the
+// current scene's time up from "startTiming", or down from initialTimeSec to 0
+// with "inverse", when it tells its actor "limitHit" once (when the countdown
+// would pass 0) and stops. A paused scene clock freezes it.
+// "startTiming"/"stopTiming" answer -1 so that other gadgets hear them.
+// "checkRecord" keeps the best time (lowest, or most time left counting down;
+// "best : mm:ss:hh", formatTime) for as long as the gadget lives, with the
+// gadget's state: begin forgets it. Times are in ticks of 1/30 s.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,31 +1,28 @@
 #pragma once
-// The in-game HUD: the gadget of the user-interface actor, which hangs under
-// the 2D overlay. It renames its actor "UserInterfaceGadget" (gadgets of
-// other actors find it by that name) and builds nine items, small
-// transforms with icons and counter texts that slide onto the screen when a
-// value changes and slide away after a time-out. Counters stack in four
-// slots in the order they ask; the medal counter counts towards a new value
-// in steps of ten; the energy item carries the hero's energy bar and can be
-// lent to another bar. Times are in ticks of 1/30 s. Main thread only.
-//
-// eUI, the HUD gadget of the interface actor (which it renames
-// "UserInterfaceGadget"; it fatally needs a parent group, the overlay), and
-// eUIItem, its nine unregistered items (energy, speed-up, glove, medals,
-// boomerangs, crystals, treasure, stars, clock; the treasure's transform is
-// named "Cristal" like the crystals'). Icons from "misc/<name>.ar" (no leading
+// The in-game HUD (eUI): the gadget of the user-interface actor, which hangs
+// under the 2D overlay (it fatally needs a parent group, the overlay). It
+// renames its actor "UserInterfaceGadget" (gadgets of other actors find it by
+// that name) and builds nine items (eUIItem, unregistered: energy, speed-up,
+// glove, medals, boomerangs, crystals, treasure, stars, clock; the treasure's
+// transform is named "Cristal" like the crystals'), small transforms with icons
+// and counter texts that slide onto the screen when a value changes and slide
+// away after a time-out. Icons come from "misc/<name>.ar" (no leading
 // separator: the file layer and mkpack refuse absolute names; a root that is no
 // bitmap is fatal); "-uiserialize" (uiSerialize) reads
 // "menu/interfejs3/<name>.tga" instead, quantises it (compileIcon) and writes
 // the archive through the media path, so into the save folder. Items slide by
 // their pivot along their direction with cosine easing (a slide time of 0 ends
 // a slide at once), stay their time-out unless pinned, park (disabled) the
-// update after they are out and free their counter slot (y 320, 260, 200, 140
-// in the order asked). Counter texts have no leading zeros and stop at 9999 (0
-// below 0); boomerangs from 99 show U+221E at size 1.0, y -22. The medal
-// counter counts 10 per step at 1.5 steps a tick and ends on the target. Update
-// mode is on from begin until the script's "endUpdateMode". Pad button 7 held
-// (and "enableUI") claims and shows six items every tick. Messages before begin
-// or after end find no items and change numbers only.
+// update after they are out and free their counter slot. Counters stack in four
+// slots in the order they ask (y 320, 260, 200, 140). Counter texts have no
+// leading zeros and stop at 9999 (0 below 0); boomerangs from 99 show U+221E at
+// size 1.0, y -22. The medal counter counts towards a new value in steps of
+// ten, 10 per step at 1.5 steps a tick, and ends on the target. The energy item
+// carries the hero's energy bar and can be lent to another bar. Update mode is
+// on from begin until the script's "endUpdateMode". Pad button 7 held (and
+// "enableUI") claims and shows six items every tick. Messages before begin or
+// after end find no items and change numbers only. Times are in ticks of 1/30
+// s. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,8 +1,7 @@
 #pragma once
-// Stored message sends: an action names a target, a message and an optional
-// argument and is fired now or after a delay; a table fires several together.
-//
-// eExecable, eAction, eActionTable.
+// Stored message sends: an action (eAction) names a target, a message and an
+// optional argument and is fired now or after a delay; a table (eActionTable)
+// fires several together.
 //
 // eExecable — anything the event system runs later (its owner cancels what is
 // queued as it dies: eEventSys::cancelExecutable, cancelSender). Filled by:

@@ -1,24 +1,22 @@
 #pragma once
-// The scene node that runs a script: a pivot that holds the compiled script,
-// its own instances of the gadgets the script declares, the nodes its node
-// references resolved to and its active state path. Level loading begins it,
-// the scene's restart resets it, and every tick the pivot's update runs its
-// script. Messages to it go through its script first.
-//
-// Actor (registered; an ePivot: _script (a Namespace), _scriptName, gadget
-// table with gadgetAt, node table with nodeAt, 16-entry _activePath,
-// _collision; findGadget, isInState, isScript, isInTerminalState, updateScript
-// (the pivot's onUpdate), freezeAndHandle; its dispatcher routes through the
-// script before "sleep", "awake", "test" and the pivot's messages, takes
-// "-noxrefs", and traces routed messages under debug key 'W'; begin (once, flag
-// NF_BEGUN 0x200: the box from "misc", the boxes below removed but zones',
-// Namespace::begin), end, reset (frozen scripted actors keep everything;
-// persistent or terminal ones freeze), checkAnimationEnd,
-// collectNoCollideFlags, accept (the actor visit only with its collision
-// gadget), dump with the switches dumpSubtree, dumpNamespace). ActorLoad.cpp:
-// load (scripts through Cache::getShared(name, compileScript); mesh-less
-// scripts play the track "default" added with ePivot::addTrack; xref, group and
-// archive meshes; other names read the archive below the build path),
+// The scene node that runs a script (Actor, registered): a pivot (ePivot) that
+// holds the compiled script (_script, a Namespace; _scriptName), its own
+// instances of the gadgets the script declares (the gadget table, gadgetAt),
+// the nodes its node references resolved to (the node table, nodeAt), its
+// active state path (16-entry _activePath) and _collision. findGadget,
+// isInState, isScript, isInTerminalState, freezeAndHandle. Every tick the
+// pivot's update runs its script (updateScript, the pivot's onUpdate). Messages
+// to it go through its script first: its dispatcher routes through the script
+// before "sleep", "awake", "test" and the pivot's messages, takes "-noxrefs",
+// and traces routed messages under debug key 'W'. Level loading begins it
+// (once, flag NF_BEGUN 0x200: the box from "misc", the boxes below removed but
+// zones', Namespace::begin); end; the scene's restart resets it (reset: frozen
+// scripted actors keep everything; persistent or terminal ones freeze);
+// checkAnimationEnd, collectNoCollideFlags, accept (the actor visit only with
+// its collision gadget), dump with the switches dumpSubtree, dumpNamespace.
+// ActorLoad.cpp: load (scripts through Cache::getShared(name, compileScript);
+// mesh-less scripts play the track "default" added with ePivot::addTrack; xref,
+// group and archive meshes; other names read the archive below the build path),
 // loadScript, bindScript. ActorArchive.cpp: the record (quick saves, versions
 // 43, 49, 53-73, 137; loaded tables must match the script's slot counts), the
 // copy (not begun, shared script, own gadget copies, unlinked nodes) and dump.

@@ -1,22 +1,18 @@
 #pragma once
-// The "anim" gadget every actor script declares in its root state: it binds
-// the script's states to the owner's animation tracks by name, starts a
-// state's track (blending from the playing one) when the actor enters it,
-// and reports the end of the newest track as the event "finished".
-//
-// Anim, "anim", the gadget of every actor script's root: begin binds each state
-// of the owner's script to a track (bindStateAnimation: name and prefix from
-// the nearest enclosing state that has one, "prefix_name"; a missing track
-// prints the "@" block and counts a script warning). The index is the state's
-// _animTrack, shared by every actor of the script (the last to begin binds it;
-// an index beyond the owner's own tracks starts nothing); entering a state
-// plays its track with blend values from the properties or the pending shift
+// The "anim" gadget (Anim) every actor script declares in its root state. Its
+// begin binds each state of the owner's script to the owner's animation track
+// by name (bindStateAnimation: name and prefix from the nearest enclosing state
+// that has one, "prefix_name"; a missing track prints the "@" block and counts
+// a script warning). The index is the state's _animTrack, shared by every actor
+// of the script (the last to begin binds it; an index beyond the owner's own
+// tracks starts nothing). Entering a state plays its track, blending from the
+// playing one, with blend values from the properties or the pending shift
 // parameter (eFloat, eFloatPair (ease-to from blendEaseTo), eFloatTriple; held
-// counted, dropped at end, restart and binding); update sets finished, latency
-// and the cycle count and sends "finished"; "pause", "resume", "setRate";
-// getTrackLength(state), end minus start of the state's track (0 when it plays
-// none of the owner's); record: latency, finished, the cycle count from version
-// 64.
+// counted, dropped at end, restart and binding). update sets finished, latency
+// and the cycle count and reports the end of the newest track as the event
+// "finished". "pause", "resume", "setRate"; getTrackLength(state), end minus
+// start of the state's track (0 when it plays none of the owner's); record:
+// latency, finished, the cycle count from version 64.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

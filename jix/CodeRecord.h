@@ -1,11 +1,9 @@
 #pragma once
-// Archive records of code and of what holds code (when-clauses). A part that
-// names a record still being read would hold one of its own holders: a tree
-// that could never be freed nor run to its end.
-//
-// The archive records' part reader for code and when-clauses (refuses parts
-// that hold their holders, required parts that are null, slots below -1; a
-// stored shift has a target).
+// Archive records of code and of what holds code (when-clauses): the records'
+// part reader refuses parts that hold their holders (a part that names a record
+// still being read would hold one of its own holders: a tree that could never
+// be freed nor run to its end), required parts that are null, and slots below
+// -1; a stored shift has a target.
 #include <cstdint>
 
 #include "core/io/Archive.h"

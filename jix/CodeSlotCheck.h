@@ -1,9 +1,7 @@
 #pragma once
-// The load check of a script's code: every gadget and node slot its
-// instructions and arguments name lies inside the actor's tables (or is -1,
-// none). Shared trees are looked at once.
-//
-// A loaded namespace's code names slots inside its tables.
+// The load check of a script's code: every gadget and node slot a loaded
+// namespace's instructions and arguments name lies inside the actor's tables
+// (or is -1, none). Shared trees are looked at once.
 #include <cstdint>
 #include <unordered_set>
 

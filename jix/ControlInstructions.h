@@ -1,13 +1,11 @@
 #pragma once
-// The instructions that shape code: blocks, if and if-else, "&" and "!",
-// super and owner.
-//
-// BlockInstruction, IfInstruction, IfElseInstruction, AndInstruction (a chain
-// of "&" as one list of terms, which every walk loops over; printed, visited
-// and archived as the left-nested pairs of the text), NotInstruction,
-// SuperInstruction, OwnerInstruction (a C++ child of super, registered under
-// VoidInstruction), OwnerUpdateInstruction (nesting deeper than a script tree
-// is fatal: a loaded one naming a state its code is not in).
+// The instructions that shape code: blocks (BlockInstruction), if and if-else
+// (IfInstruction, IfElseInstruction), "&" (AndInstruction: a chain of "&" as
+// one list of terms, which every walk loops over; printed, visited and archived
+// as the left-nested pairs of the text) and "!" (NotInstruction), super
+// (SuperInstruction) and owner (OwnerInstruction, a C++ child of super,
+// registered under VoidInstruction; OwnerUpdateInstruction). Nesting deeper
+// than a script tree is fatal: a loaded one naming a state its code is not in.
 #include "jix/Instruction.h"
 
 // Two or more statements in order; the first shift request ends the block.

@@ -1,12 +1,9 @@
 #pragma once
-// Debugging gadgets a script can declare: AnimDumper reports what its
-// owner's animation player does after every scene update; StateDumper and
-// MsgDumper have no behaviour of their own.
-//
-// AnimDumper (a post-update callback of the current scene from begin to end:
-// "[AD]: " lines when the owner's newest track changes, or per-frame records
-// for the debug trace; records made for tracks added after begin), StateDumper,
-// MsgDumper (no behaviour).
+// Debugging gadgets a script can declare: AnimDumper reports what its owner's
+// animation player does after every scene update (a post-update callback of the
+// current scene from begin to end: "[AD]: " lines when the owner's newest track
+// changes, or per-frame records for the debug trace; records made for tracks
+// added after begin); StateDumper and MsgDumper have no behaviour of their own.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

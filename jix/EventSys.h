@@ -1,12 +1,10 @@
 #pragma once
-// The queue of delayed executions of one scene, ordered by due time in a
-// binary min-heap; the scene advances it first in every update.
-//
-// eEventSys is the heap of delayed executions; an entry whose executable or
-// sender died is marked dead by cancelExecutable/cancelSender, which
-// AfterInstruction, eActionTable and Actor call as they die, and dropped unrun
-// in its place; a reset count tells an update whether the entry it ran is still
-// the top.
+// The queue of delayed executions of one scene (eEventSys), ordered by due time
+// in a binary min-heap; the scene advances it first in every update. An entry
+// whose executable or sender died is marked dead by
+// cancelExecutable/cancelSender, which AfterInstruction, eActionTable and Actor
+// call as they die, and dropped unrun in its place; a reset count tells an
+// update whether the entry it ran is still the top.
 #include "core/lang/Object.h"
 #include "core/lang/TArray.h"
 #include "jix/Action.h"

@@ -1,23 +1,18 @@
 #pragma once
-// A float that moves to a new target over time, easing out of the start
-// value and into the target, instead of jumping. Gadgets hold it by value
-// under a member name N (a camera's "fov") and pass their messages through
-// FloatValue::dispatch, which gives scripts the property N, the tuning
-// properties N.blendTime, N.easeFrom and N.easeTo, and the messages N.blend,
-// N.set, N.setDefault and N.blendDefault. Its time base is an animation
-// player's clock, normally the current scene's, in 1/30 s: blends follow
-// game time and stand still while the scene is not updated.
-//
-// The owner hands it the current scene's player at restart;
-// FloatValue::dispatch<&Owner::_member>(object, "N", message, default) composes
-// the field tokens of the tuning properties.
-//
-// FloatValue::dispatch<&Owner::_member> — the script interface of an embedded
-// blendable float: the owner's dispatcher asks it first and goes on with its
-// own messages when it answers -1; the owner calls setClock with the current
-// scene's player at every restart. Filled by: the gadgets that embed one
-// (cameras, full-screen overlays, light blinkers, spline walkers, the game
-// shell).
+// A float that moves to a new target over time, easing out of the start value
+// and into the target, instead of jumping: the script interface of an embedded
+// blendable float. Gadgets hold it by value under a member name N (a camera's
+// "fov") and pass their messages through
+// FloatValue::dispatch<&Owner::_member>(object, "N", message, default), which
+// gives scripts the property N, the tuning properties N.blendTime, N.easeFrom
+// and N.easeTo (it composes their field tokens), and the messages N.blend,
+// N.set, N.setDefault and N.blendDefault; the owner's dispatcher asks it first
+// and goes on with its own messages when it answers -1. Its time base is an
+// animation player's clock, normally the current scene's, in 1/30 s: the owner
+// calls setClock with the current scene's player at every restart, so blends
+// follow game time and stand still while the scene is not updated. Filled by:
+// the gadgets that embed one (cameras, full-screen overlays, light blinkers,
+// spline walkers, the game shell).
 #include <cstdint>
 
 #include "core/lang/Field.h"

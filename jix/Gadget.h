@@ -1,21 +1,20 @@
 #pragma once
-// The base of every behaviour component that a script declares in a state.
-// Each actor owns its own instances; a gadget learns its actor when it
-// begins and forgets it when it ends. A class's dispatcher answers 1 for the
-// messages it handles and passes the rest, and "enum" after declaring its
-// own items, to its parent class's dispatcher; the chain ends at Gadget's,
-// which answers -1 and declares nothing.
-//
-// Gadget (registered, abstract; owner and name, Gadget::IC, its own operator
-// new/delete, begin/end, status (fatal "Undefined status %s" at the end of the
-// chain), applyProperties, shiftParam, leaveState, update(eAnimate&) (the
-// player's _lastStep, already scaled by its rate, is the frame time), restart,
-// error, info and warning (framed on std::cout, then std::cerr; a warning is
-// counted in scriptWarningCount) with formatContext (a growing text; "<no
-// actor>" without owner), findGadgetInState, clone (a new instance of the class
-// with the same name; a class that shares one instance overrides it to return
-// itself), serialize (owner, name)). Subclass dispatchers end with return
-// noHandler(object, message) (Gadget's registered handler).
+// The base of every behaviour component that a script declares in a state
+// (Gadget, registered, abstract; owner and name, Gadget::IC, its own operator
+// new/delete). Each actor owns its own instances: clone makes a new instance of
+// the class with the same name (a class that shares one instance overrides it
+// to return itself); a gadget learns its actor when it begins and forgets it
+// when it ends (begin/end). applyProperties, shiftParam, leaveState,
+// update(eAnimate&) (the player's _lastStep, already scaled by its rate, is the
+// frame time), restart, status (fatal "Undefined status %s" at the end of the
+// chain), findGadgetInState, serialize (owner, name). error, info and warning
+// are framed on std::cout, then std::cerr (a warning is counted in
+// scriptWarningCount), with formatContext (a growing text; "<no actor>" without
+// owner). A class's dispatcher answers 1 for the messages it handles and passes
+// the rest, and "enum" after declaring its own items, to its parent class's
+// dispatcher; the chain ends at Gadget's registered handler, which answers -1
+// and declares nothing: subclass dispatchers end with return noHandler(object,
+// message).
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>

@@ -1,12 +1,10 @@
 #pragma once
-// Status queries and messages to gadgets: to the running actor's instance in
-// a slot, or to a gadget of the static pool. An argument goes with the call:
-// a value shared as it is, or a reference to one of the actor's nodes or
-// gadgets, looked up for each actor.
-//
-// GadgetRef, resolveArgument, the status and message instructions by slot
-// (gadgetAt: outside the table or empty is unlinked, "<null>" in prints) and of
-// the static pool; messages are built on the stack.
+// Status queries and messages to gadgets: to the running actor's instance in a
+// slot (gadgetAt: outside the table or empty is unlinked, "<null>" in prints),
+// or to a gadget of the static pool; messages are built on the stack. An
+// argument goes with the call (GadgetRef, resolveArgument): a value shared as
+// it is, or a reference to one of the actor's nodes or gadgets, looked up for
+// each actor.
 #include "jix/Instruction.h"
 
 class Gadget;

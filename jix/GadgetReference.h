@@ -1,11 +1,9 @@
 #pragma once
-// The gadget reference: one HTML page describing the script interface of
-// every gadget and scene-node class, built from their "enum" answers.
-//
-// dumpGadgetReference writes the HTML page of every gadget and node class from
-// their "enum" answers, through the local DumpEnumMsgHTML; writeGadgetReference
-// writes "dare.htm" in the save folder through writeFile and prints its real
-// path, for "-gd".
+// The gadget reference: one HTML page describing the script interface of every
+// gadget and scene-node class, built from their "enum" answers
+// (dumpGadgetReference, through the local DumpEnumMsgHTML);
+// writeGadgetReference writes it as "dare.htm" in the save folder through
+// writeFile and prints its real path, for "-gd".
 #include <iosfwd>
 #include <string>
 

@@ -1,20 +1,17 @@
 #pragma once
-// The compiled form of script code: a tree of small counted objects.
-// Statements run for the actor of an execution context and either finish
-// (null) or ask the state that ran them for a shift; the request lives inside
-// the statement that made it. Conditions answer true or false. One tree
-// serves every actor of the script: nothing per actor is kept here.
-//
-// BaseInstruction (no record of its own: print, accept), VoidInstruction (the
-// statement base: execute answers null or a ShiftRequest {target, scope,
-// ShiftParams}, dump; VoidInstruction::IC), BoolInstruction (evaluate;
-// BoolInstruction::IC), EmptyVoidInstruction, EmptyBoolInstruction.
-//
-// VoidInstruction::execute, print, dump, accept — the statement base the state
-// machine runs (a ShiftRequest asks the running state to shift);
-// BoolInstruction::evaluate, print, accept — conditions. Filled by: the
-// instruction classes (jix/ControlInstructions, GadgetInstructions,
-// ShiftInstruction, SendInstructions).
+// The compiled form of script code: a tree of small counted objects
+// (BaseInstruction, no record of its own: print, accept). Statements
+// (VoidInstruction, the statement base the state machine runs;
+// VoidInstruction::IC) run for the actor of an execution context
+// (VoidInstruction::execute, print, dump, accept): they either finish (null) or
+// ask the state that ran them for a shift with a ShiftRequest {target, scope,
+// ShiftParams}, which lives inside the statement that made it. Conditions
+// (BoolInstruction: BoolInstruction::evaluate, print, accept;
+// BoolInstruction::IC) answer true or false. EmptyVoidInstruction,
+// EmptyBoolInstruction. One tree serves every actor of the script: nothing per
+// actor is kept here. Filled by: the instruction classes
+// (jix/ControlInstructions, GadgetInstructions, ShiftInstruction,
+// SendInstructions).
 #include <cstdint>
 #include <iosfwd>
 

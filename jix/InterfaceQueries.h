@@ -1,20 +1,16 @@
 #pragma once
-// The script compiler's questions about the gadgets a state can see: which
-// one exports a prop entry, answers a status or message, raises an event,
-// takes shift parameters or goes by a name; which constants a class names
-// and which messages a node class takes. Each question walks the visible
-// gadgets that can answer it and asks their classes through "enum"
-// (jix/QueryMessages.h): the answers, and which answer wins, are those of
-// asking every visible gadget.
+// The script compiler's questions about the gadgets a state can see: which one
+// exports a prop entry, answers a status or message, raises an event, takes
+// shift parameters or goes by a name; which constants a class names and which
+// messages a node class takes. Each question walks the visible gadgets that can
+// answer it and asks their classes through "enum" (jix/QueryMessages.h): the
+// answers, and which answer wins, are those of asking every visible gadget.
 //
-// The compiler holds one and supplies what only it knows by overriding: the
-// abstract gadgets it noted per state, and how a compile error at a token
-// is reported.
-//
-// InterfaceQueries::abstractGadgetCount, abstractGadgetClass, error — the
-// abstract gadgets noted per state (the base: none) and a compile error at a
-// token (the base: fatal "ParserError: %s\n%s" without the tokenizer's
-// context). Filled by: the compiler (Parser) overrides them.
+// The compiler (Parser) holds one and supplies what only it knows by overriding
+// InterfaceQueries::abstractGadgetCount, abstractGadgetClass and error: the
+// abstract gadgets it noted per state (the base: none), and how a compile error
+// at a token is reported (the base: fatal "ParserError: %s\n%s" without the
+// tokenizer's context).
 #include <cstdint>
 #include <string>
 #include <unordered_map>

@@ -1,18 +1,16 @@
 #pragma once
-// The root state of one compiled actor script, with what belongs to the
-// script as a whole: the script it extends, its persistent flag, the sizes of
-// each actor's gadget and node tables and the path text of each node
-// reference. Shared, counted, by every actor bound to the script and by the
-// compiled-script cache.
-//
-// Namespace (registered; a root State with _super, _sourceName, _persistent,
-// _needsFixup, slot counts and the path texts _masks; begin, end, restart;
-// archive versions 137 and later, every slot its states name checked against
-// its counts), CreateGadgetsFromNamespace (a declaration's shared instance,
-// else a new one; a class whose clone is itself keeps one instance per
-// declaration), NotifyComponentsAction (begin, end, restart in tree order with
-// each state's properties applied; node references linked through NodeRef::link
-// at begin, cleared at end).
+// The root state of one compiled actor script (Namespace, registered; a root
+// State), with what belongs to the script as a whole: the script it extends
+// (_super), its source name (_sourceName), its persistent flag (_persistent),
+// _needsFixup, the sizes of each actor's gadget and node tables (slot counts)
+// and the path text of each node reference (_masks). Shared, counted, by every
+// actor bound to the script and by the compiled-script cache. begin, end,
+// restart; archive versions 137 and later, every slot its states name checked
+// against its counts. CreateGadgetsFromNamespace: a declaration's shared
+// instance, else a new one; a class whose clone is itself keeps one instance
+// per declaration. NotifyComponentsAction: begin, end, restart in tree order
+// with each state's properties applied; node references linked through
+// NodeRef::link at begin, cleared at end.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

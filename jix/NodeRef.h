@@ -1,9 +1,7 @@
 #pragma once
-// A node reference of a script: its name, the class the node must have and
-// its slot in each actor's node table (the path text lives with the script).
-//
-// NodeRef: name, class, slot; its record, copy and dump line with the script's
-// path text.
+// A node reference of a script (NodeRef): its name, the class the node must
+// have and its slot in each actor's node table; its record, copy and dump line
+// with the script's path text (the path text lives with the script).
 #include <cstdint>
 #include <iosfwd>
 

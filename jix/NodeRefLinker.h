@@ -1,12 +1,11 @@
 #pragma once
-// Resolves a node path written in a script, relative to an actor: ".", "/"
-// (the scene root), "..", "../", "..*" (the nearest ancestor of the required
-// class), "*/" (a depth-first search below), names with wildcards separated
-// by "/". Groups whose names begin with "#" are looked through. One linker
-// serves one request; a failure is reported by the report mode.
-//
-// The node-path grammar; "Failed to link: " reports by reportMode: fatal,
-// warning, silent; its dispatcher takes "-bonrl", "-lnrl", "-snrl".
+// Resolves a node path written in a script, relative to an actor. The node-path
+// grammar: ".", "/" (the scene root), "..", "../", "..*" (the nearest ancestor
+// of the required class), "*/" (a depth-first search below), names with
+// wildcards separated by "/". Groups whose names begin with "#" are looked
+// through. One linker serves one request; a failure ("Failed to link: ") is
+// reported by the report mode (reportMode: fatal, warning, silent); its
+// dispatcher takes "-bonrl", "-lnrl", "-snrl".
 #include <cstdint>
 
 #include "core/lang/Object.h"

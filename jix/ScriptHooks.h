@@ -1,6 +1,4 @@
 #pragma once
 // Installs the script system's answers to the scene graph's and the hazard
-// check's hooks (registerJixClasses calls it).
-//
-// installScriptHooks is called by registerJixClasses.
+// check's hooks (installScriptHooks; registerJixClasses calls it).
 void installScriptHooks();

@@ -1,8 +1,7 @@
 #pragma once
-// The count of script warnings of the whole run, never reset by the game,
-// and the limit that stops a level load when any was reported ("-wx").
-//
-// scriptWarningCount; countScriptWarning, which Gadget::warning calls;
+// The count of script warnings of the whole run (scriptWarningCount;
+// countScriptWarning, which Gadget::warning calls), never reset by the game,
+// and the limit that stops a level load when any was reported:
 // checkScriptWarnings, fatal "Too many warnings, %i." for the level loader
 // under "-wx".
 #include <cstdint>

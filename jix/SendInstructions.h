@@ -1,16 +1,15 @@
 #pragma once
-// Statements that send a named message from the running actor to other
-// nodes: to the actors of the current scene that a target test accepts
-// (every one, a name prefix, a script, one exact name), or to the node one of
-// the actor's node references resolved to.
-//
-// SendInstruction (to the current scene's actor list by index, the count read
-// again each step, the target held through its handler; the "not sended"
-// warning) with SendInstanceInstruction, McastInstanceInstruction,
-// McastClassInstruction, BcastInstruction; NodeRefSendInstruction (to the
-// actor's node at the reference's slot, with sendWithArgument of
-// jix/GadgetInstructions, shared with the gadget messages; "-nrlog" writes each
-// send). Copies share names, references and arguments.
+// Statements that send a named message from the running actor to other nodes:
+// to the actors of the current scene that a target test accepts (every one, a
+// name prefix, a script, one exact name), or to the node one of the actor's
+// node references resolved to. SendInstruction sends to the current scene's
+// actor list by index, the count read again each step, the target held through
+// its handler (the "not sended" warning), with SendInstanceInstruction,
+// McastInstanceInstruction, McastClassInstruction, BcastInstruction;
+// NodeRefSendInstruction sends to the actor's node at the reference's slot,
+// with sendWithArgument of jix/GadgetInstructions, shared with the gadget
+// messages ("-nrlog" writes each send). Copies share names, references and
+// arguments.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

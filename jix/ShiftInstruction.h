@@ -1,9 +1,7 @@
 #pragma once
-// "shift": asks the state that runs the code to shift, with the request it
-// holds; "after": runs a statement later through the scene's event system.
-//
-// ShiftInstruction, AfterInstruction (queues itself in the current scene's
-// event system).
+// "shift" (ShiftInstruction): asks the state that runs the code to shift, with
+// the request it holds; "after" (AfterInstruction): runs a statement later,
+// queued in the current scene's event system.
 #include "jix/Action.h"
 #include "jix/Instruction.h"
 

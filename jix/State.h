@@ -1,18 +1,16 @@
 #pragma once
-// A state of a compiled script: its child states, the state it extends, the
-// gadgets it declares, its "prop" sections of text key-value pairs and its
-// when-clauses. States are shared by every actor bound to the script: nothing
-// per actor lives here.
-//
-// State (registered; flags _default, _terminal, name, enclosing state,
-// children, _extends, prop sections, typed properties, the
-// _enter/_update/_leave code, when-clauses, node references, the animation
-// name, track and prefix, gadget declarations GadgetDecl, depth; accept,
-// getFullName, defaultChildIndex, isWithin, addProperty and findProperty (the
-// first of a slot and name, through an index of the list),
+// A state of a compiled script (State, registered): its name, flags _default
+// and _terminal, enclosing state and depth, its child states, the state it
+// extends (_extends), the gadgets it declares (gadget declarations GadgetDecl),
+// its "prop" sections of text key-value pairs and typed properties, the
+// _enter/_update/_leave code, its when-clauses, node references, and the
+// animation name, track and prefix. States are shared by every actor bound to
+// the script: nothing per actor lives here. accept, getFullName,
+// defaultChildIndex, isWithin, addProperty and findProperty (the first of a
+// slot and name, through an index of the list),
 // applyProperties/restoreProperties, the "section.key" lookups through the
 // enclosing states with per-line conversion caches and the counters
-// StateStats::*). StateMachine.cpp: enter, leave, enterFrom, leaveTo, runCode,
+// StateStats::*. StateMachine.cpp: enter, leave, enterFrom, leaveTo, runCode,
 // shift, update (gadgets down the active path, then one update block), route
 // (gadgets down the path, own declarations before inherited ones, then
 // when-clauses upward); the actor comes in an ExecContext (jix/ExecContext.h).

@@ -1,16 +1,13 @@
 #pragma once
-// When-clauses: a state's reaction to a message its actor receives. The
-// filter part decides which senders count; the base compares only the name.
-//
-// When (message name, code, sameAs, match, fire, dump, printFilter, the record:
-// name, code, filter; a code part that holds the clause is refused), WorldWhen
-// and MeWhen (any sender), GadgetClassWhen (sender of the class or a derived
-// one), GadgetInstanceWhen (the actor's own instance in a slot; "<null>" for an
-// empty one), ActorClassWhen (an actor whose script is or extends the name),
+// When-clauses (When): a state's reaction to a message its actor receives
+// (message name, code, sameAs, match, fire, dump, printFilter; the record:
+// name, code, filter; a code part that holds the clause is refused). The filter
+// part (When::printFilter, match) decides which senders count; the base
+// compares only the name. Filled by: WorldWhen and MeWhen (any sender),
+// GadgetClassWhen (sender of the class or a derived one), GadgetInstanceWhen
+// (the actor's own instance in a slot; "<null>" for an empty one),
+// ActorClassWhen (an actor whose script is or extends the name),
 // ActorInstanceWhen (the actor of the name).
-//
-// When::printFilter, match — a clause's filter. Filled by: WorldWhen, MeWhen,
-// GadgetClassWhen, GadgetInstanceWhen, ActorClassWhen, ActorInstanceWhen.
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>

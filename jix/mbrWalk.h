@@ -1,9 +1,7 @@
 #pragma once
-// What the hazard check needs of script code (installed by the script
-// system): the walk of an actor's start-up code and the statement visit.
-//
-// The hazard check's walk of start-up code and its statement visit (sends
-// through node references classified, shifts followed, after skipped).
+// What the hazard check needs of script code (installed by the script system):
+// the walk of an actor's start-up code and the statement visit (sends through
+// node references classified, shifts followed, after skipped).
 #include <cstdint>
 
 class eNode;

@@ -1,19 +1,15 @@
 #pragma once
-// The message-target verifier. After a level load it looks at every send
-// through a node reference in the code of every actor's script, and reports
-// each one whose target does not accept the message with the argument's
-// class: the target class's declarations, the gadgets and when-clauses of the
-// target's script, or the children of a proxy. Any report ends the program.
-//
-// verifyScripts is the level loader's check after the gadgets of every script
-// began: the verifier, then checkUpdateOrder. verifier::Enumerator visits every
-// send through a node reference in enter, update, leave and when code, each
-// script until it reported once; the block goes to std::cout and std::cerr, the
-// target's script to std::cerr; fatal "verifier: there are %i warning(s).".
+// The message-target verifier (verifyScripts), the level loader's check after
+// the gadgets of every script began: it looks at every send through a node
+// reference in the code of every actor's script (verifier::Enumerator: enter,
+// update, leave and when code, each script until it reported once), and reports
+// each one whose target does not accept the message with the argument's class:
 // verifier::CheckEnumMsg and verifier::accepts look at the target class's
 // declarations, then its script's gadget instances and, without argument, its
 // when-clauses, then a proxy's children. NodeRefSendInstruction::resolve is
-// what both checks take of a send.
+// what both checks take of a send. The report block goes to std::cout and
+// std::cerr, the target's script to std::cerr. Any report ends the program:
+// fatal "verifier: there are %i warning(s).". Then checkUpdateOrder.
 #include <cstdint>
 #include <iosfwd>
 

@@ -1,19 +1,14 @@
 #pragma once
-// The base of procedural pixel sources: an evaluator rewrites its bitmap's
-// pixels whenever the draw context's animation time has changed since its
-// last evaluation. Its archive record is empty.
-//
-// eBitmapEvaluator, the abstract base of procedural pixel sources (attach,
+// The abstract base of procedural pixel sources (eBitmapEvaluator): an
+// evaluator rewrites its bitmap's pixels (evaluate, which clears _uploaded)
+// whenever the draw context's animation time has changed since its last
+// evaluation; the bitmap bind evaluates attached evaluators only. attach,
 // evaluate, the unasked query; isAttached: every attach override records its
-// outcome with setAttached, and the bitmap bind evaluates attached evaluators
-// only; one read from an archive is attached to the bitmap that brought it at
-// the end of that bitmap's record; detachFrom, run by a dying bitmap, lets an
-// evaluator another bitmap still holds go of it).
-//
-// eBitmapEvaluator — procedural pixel sources: attach (records the outcome with
-// setAttached), evaluate (rewrites the pixels, clears _uploaded); the bitmap
-// bind runs attached ones when the animation time moved. Filled by: the image
-// evaluators (render/TexImageEvaluator); later the menu plasma effect.
+// outcome with setAttached. Its archive record is empty; one read from an
+// archive is attached to the bitmap that brought it at the end of that bitmap's
+// record; detachFrom, run by a dying bitmap, lets an evaluator another bitmap
+// still holds go of it. Filled by: the image evaluators
+// (render/TexImageEvaluator); later the menu plasma effect.
 #include "core/lang/Object.h"
 
 class eBitmap;

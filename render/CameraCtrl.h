@@ -1,9 +1,7 @@
 #pragma once
-// The camera controller an observer calls once per update to move itself;
-// the cameras derive their controllers from it.
-//
-// eCameraCtrl::updateObserver — moves an observer every update. Filled by: the
-// cameras (ePathCamCtrl and the game camera's controllers).
+// The camera controller an observer calls once per update to move itself
+// (eCameraCtrl::updateObserver). Filled by: the cameras, which derive their
+// controllers from it (ePathCamCtrl and the game camera's controllers).
 #include "core/lang/Object.h"
 
 class eObserver;

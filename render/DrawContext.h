@@ -1,27 +1,26 @@
 #pragma once
-// The one OpenGL state cache and per-frame draw state. Every request is
-// compared with what was last told to OpenGL and only differences are sent.
-//
-// eDrawContext, the OpenGL state cache (material, texture, flags, alpha
-// reference, material state, cull face) and per-frame draw state (pass mask,
-// frustum class, current/loaded transform, environment, observer, matrix stack,
-// statistics); the globals theDrawContext, opaqueDepthWrite, currentAlpha,
-// currentDiffuse, infiniteLightsInUse, the statistics textureBindCount,
-// multXforms, multiLoadXforms, environmentsTraversed, lightsSetUp, fogsApplied
-// (reset by resetStatistics), liveEnvironments, fogMaximumChecked (the "fogMax
-// = " line once per run), theFrameDump. The cache holds nothing alive: forget
-// (run by the destructors of eMaterial, eMaterialState and eTexture) drops the
-// one last sent, so nothing reads it later and a new object at its address is
-// sent in full; isLit is the lighting switch last sent. DrawContextFrame.cpp:
-// beginFrame/ endFrame, setFog (the fog colour follows additive drawing in
-// setMaterial), setTexTransform (eTexture::bind hands its transform over),
-// showTextures, printStatistics. DrawContextCull.cpp: loadTransform and the
-// frustum tests classifySphere/classifyBox (without an observer nothing is
-// culled) in the volumes' own space: the observer's planes carried through the
-// stack top once per matrix, kept per stack depth while the entry's serial and
-// the observer's _planeSerial (renewed by computePlanes and planesChanged)
-// stay; boxes as centre and extent, all planes at once. Needs a current GL
-// context; tests make one with testgl.
+// The one OpenGL state cache (eDrawContext: material, texture, flags, alpha
+// reference, material state, cull face), where every request is compared with
+// what was last told to OpenGL and only differences are sent, and the per-frame
+// draw state (pass mask, frustum class, current/loaded transform, environment,
+// observer, matrix stack, statistics); the globals theDrawContext,
+// opaqueDepthWrite, currentAlpha, currentDiffuse, infiniteLightsInUse, the
+// statistics textureBindCount, multXforms, multiLoadXforms,
+// environmentsTraversed, lightsSetUp, fogsApplied (reset by resetStatistics),
+// liveEnvironments, fogMaximumChecked (the "fogMax = " line once per run),
+// theFrameDump. The cache holds nothing alive: forget (run by the destructors
+// of eMaterial, eMaterialState and eTexture) drops the one last sent, so
+// nothing reads it later and a new object at its address is sent in full; isLit
+// is the lighting switch last sent. DrawContextFrame.cpp: beginFrame/ endFrame,
+// setFog (the fog colour follows additive drawing in setMaterial),
+// setTexTransform (eTexture::bind hands its transform over), showTextures,
+// printStatistics. DrawContextCull.cpp: loadTransform and the frustum tests
+// classifySphere/classifyBox (without an observer nothing is culled) in the
+// volumes' own space: the observer's planes carried through the stack top once
+// per matrix, kept per stack depth while the entry's serial and the observer's
+// _planeSerial (renewed by computePlanes and planesChanged) stay; boxes as
+// centre and extent, all planes at once. Needs a current GL context; tests make
+// one with testgl.
 #include <GL/gl.h>
 
 #include <cstdint>

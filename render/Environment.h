@@ -1,12 +1,11 @@
 #pragma once
-// A group that lights and fogs its subtree: its lights take OpenGL slots and
-// its fog is applied while the subtree draws, and both are given back after.
-// Nested environments add their lights to those of the enclosing ones.
-//
-// eEnvironment (light list, emissive colour and "setEmissiveColor", fog under
-// node flag 0x1000 embedded before version 120; outerDraw sets the lights and
-// fog up around its subtree, inside the node's alpha as any inner draw: at
-// alpha 0 nothing is drawn) and installEnvironmentHooks.
+// A group that lights and fogs its subtree (eEnvironment;
+// installEnvironmentHooks): its lights (its light list) take OpenGL slots and
+// its fog (under node flag 0x1000, embedded before version 120) is applied
+// while the subtree draws, and both are given back after; outerDraw sets them
+// up around its subtree, inside the node's alpha as any inner draw: at alpha 0
+// nothing is drawn. Nested environments add their lights to those of the
+// enclosing ones. An emissive colour and "setEmissiveColor".
 #include "core/lang/Ref.h"
 #include "core/lang/TArray.h"
 #include "core/math/Point.h"

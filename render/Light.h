@@ -1,11 +1,10 @@
 #pragma once
-// Lights are scene nodes: an environment lists the ones acting on its subtree
-// and sets each up in an OpenGL light slot while the subtree is drawn.
-//
-// eLight (a scene node: three colours, isInfinite, apply to an OpenGL light
-// slot, archive record with its pass conversions); LightKinds.cpp: eOmniLight
-// (position, attenuation; GL_LIGHT3-7) and eDirectionalLight (direction or
-// target; GL_LIGHT0-2), rangedLightsInUse and the two one-shot warnings.
+// Lights are scene nodes (eLight: three colours, isInfinite, archive record
+// with its pass conversions): an environment lists the ones acting on its
+// subtree and sets each up in an OpenGL light slot (apply) while the subtree is
+// drawn. LightKinds.cpp: eOmniLight (position, attenuation; GL_LIGHT3-7) and
+// eDirectionalLight (direction or target; GL_LIGHT0-2), rangedLightsInUse and
+// the two one-shot warnings.
 #include "core/math/Point.h"
 #include "scene/Node.h"
 

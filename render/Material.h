@@ -1,11 +1,9 @@
 #pragma once
-// The shared description of how a surface is drawn: texture maps in pass
-// order, the flag byte (culling, transparency, alpha test, texturing), a
-// material state and the alpha-test reference.
-//
-// eMaterial: maps, flag byte, state, surface, name, layer, alpha reference;
-// Material::IC; built from a texture or from a bitmap (a new texture as map 0);
-// the removed operation (fatal "removed"), unloadMaps, uploadMaps (binds every
+// The shared description of how a surface is drawn (eMaterial): texture maps in
+// pass order, the flag byte (culling, transparency, alpha test, texturing), a
+// material state and the alpha-test reference, with surface, name and layer;
+// Material::IC. Built from a texture or from a bitmap (a new texture as map 0).
+// The removed operation (fatal "removed"), unloadMaps, uploadMaps (binds every
 // map through theDrawContext, then invalidateTexture); archive record, dump,
 // describe.
 #include <cstddef>

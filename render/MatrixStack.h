@@ -1,11 +1,9 @@
 #pragma once
-// The engine's modelview stack: column-major 4x4 matrices ready for
-// glLoadMatrixf, each entry carrying the accumulated uniform scale so that
-// bounding-sphere radii can be scaled without decomposing the matrix.
-//
-// eMatrixStack, 64 entries of eMatrix4 plus the accumulated uniform scale and a
-// serial that every change of the entry renews (push and pop carry it); push
-// and pop check their bounds (fatal).
+// The engine's modelview stack (eMatrixStack, 64 entries of eMatrix4):
+// column-major 4x4 matrices ready for glLoadMatrixf, each entry carrying the
+// accumulated uniform scale, so that bounding-sphere radii can be scaled
+// without decomposing the matrix, and a serial that every change of the entry
+// renews (push and pop carry it); push and pop check their bounds (fatal).
 #include <cstdint>
 
 #include "core/math/Matrix4.h"

@@ -1,11 +1,9 @@
 #pragma once
-// Gradient noise over a lattice of four cells per axis, so every function
-// repeats with period 4 along each axis. The tables come from a generator of
-// their own, always seeded alike: the same values in every run, whatever the
+// Gradient noise (noise1/2/3, noise, turbulence, bias, gain) over a lattice of
+// four cells per axis, so every function repeats with period 4 along each axis.
+// noiseInit builds the tables once from a generator of their own, always seeded
+// with 0, never the shared seed: the same values in every run, whatever the
 // rest of the program drew before. Arithmetic is in single precision.
-//
-// noiseInit builds the tables once, seeded with 0, never the shared seed;
-// noise1/2/3, noise, turbulence, bias, gain.
 #include "core/math/Point.h"
 
 // Builds the tables the first time; later calls do nothing.

@@ -1,23 +1,20 @@
 #pragma once
-// The viewpoint a scene is drawn from: a transform node with a perspective or
-// orthographic projection, near and far planes, an orientation kept both as
-// two angles and as three axes, and an optional camera controller that moves
-// it every update. Each frame `apply` loads its projection, puts its view at
-// the bottom of the draw context's matrix stack and computes the eye-space
-// planes that bounding volumes are classified against.
-//
-// eObserver (an eTransform): perspective or orthographic projection, near and
-// far, angles and axes (setAngles, turn, lookAt, setDirection), orbit mode, the
-// camera controller (render/CameraCtrl: eCameraCtrl::updateObserver, called by
-// updateCamera from update unless the player is paused; cameraTime holds the
-// seconds it took), apply (projection into the current GL matrix, view onto
-// theDrawContext's matrix stack, planes) and computePlanes (eye-space frustum
-// and guard band), the cached billboard and facing rotations, the archive
-// record (only the node's own record: children are not stored; near and far are
-// written but never read back). ObserverDraw.cpp: the debug views of the
-// current observer (key 'I': frustum, guard band, planes '1'-'6', '7'-'9', '-';
-// key 'G': the orthographic grid, in world space). getApplicationObserver is
-// the application's observer for billboards.
+// The viewpoint a scene is drawn from (eObserver, an eTransform): a transform
+// node with a perspective or orthographic projection, near and far planes, an
+// orientation kept both as two angles and as three axes (setAngles, turn,
+// lookAt, setDirection), orbit mode, and an optional camera controller that
+// moves it every update (render/CameraCtrl: eCameraCtrl::updateObserver, called
+// by updateCamera from update unless the player is paused; cameraTime holds the
+// seconds it took). Each frame `apply` loads its projection into the current GL
+// matrix, puts its view at the bottom of the draw context's (theDrawContext's)
+// matrix stack and computes the eye-space planes that bounding volumes are
+// classified against (computePlanes: eye-space frustum and guard band). Also
+// the cached billboard and facing rotations, and the archive record (only the
+// node's own record: children are not stored; near and far are written but
+// never read back). ObserverDraw.cpp: the debug views of the current observer
+// (key 'I': frustum, guard band, planes '1'-'6', '7'-'9', '-'; key 'G': the
+// orthographic grid, in world space). getApplicationObserver is the
+// application's observer for billboards.
 //
 // eObserver::updateCamera (virtual) — the per-update move. Filled by: the
 // cameras (eCamera, eGameCamera override it).

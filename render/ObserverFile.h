@@ -1,16 +1,13 @@
 #pragma once
-// The observer file: the archive header, then the observer's own record
-// (flag set, so no node part). Written at version 20, read back from
-// versions 6 to 20; before 20 one more byte follows the record and becomes
-// the orbit flag. The application's observer keys call these.
-//
-// The observer file ("observer.ar", kObserverFileName): readObserver (versions
-// 6 to 20; before 20 the byte after the record is the orbit flag; refused,
-// naming the file and the field: a field of view outside 0 to 180 degrees (ends
-// excluded), a local or world rotation that is no number or all zero, a scale
-// of 0, any other value read that is no finite number, bytes after the record),
-// loadObserverFile, writeObserver, saveObserverFile; the application's observer
-// keys call them with its paths.
+// The observer file ("observer.ar", kObserverFileName): the archive header,
+// then the observer's own record (flag set, so no node part). writeObserver and
+// saveObserverFile write version 20; readObserver and loadObserverFile read
+// back versions 6 to 20 (before 20 one more byte follows the record and becomes
+// the orbit flag) and refuse, naming the file and the field: a field of view
+// outside 0 to 180 degrees (ends excluded), a local or world rotation that is
+// no number or all zero, a scale of 0, any other value read that is no finite
+// number, bytes after the record. The application's observer keys call these
+// with its paths.
 #include <cstdint>
 
 class eArchive;

@@ -1,16 +1,12 @@
 #pragma once
-// The scene dump: a node tree as readable text (".esd" files) for looking
-// into level data. A header, node statistics by flag mask, one line per node
-// with its notable attributes indented by depth, the lights of environments
-// and the environments of lights, fog, the action lists of trigger zones and
-// touch sensors, and a summary of the node classes met.
-//
-// dumpScene, eSceneDumper (an eIndentStream): the ".esd" text of a node tree
-// (options from 'v', 'A', 'g'; statistics by flag mask, node lines with their
-// attributes, lights and environments both ways, fog, the action lists of zones
-// and touch sensors through theLevelHooks, the class summary). The strict
-// failure of NodeRefLinker::link dumps the current scene to std::clog before
-// its fatal error.
+// The scene dump (dumpScene, eSceneDumper, an eIndentStream): a node tree as
+// readable text (".esd" files) for looking into level data, with options from
+// 'v', 'A', 'g'. A header, node statistics by flag mask, one line per node with
+// its notable attributes indented by depth, the lights of environments and the
+// environments of lights, fog, the action lists of trigger zones and touch
+// sensors (through theLevelHooks), and a summary of the node classes met. The
+// strict failure of NodeRefLinker::link dumps the current scene to std::clog
+// before its fatal error.
 #include <cstdint>
 #include <iosfwd>
 

@@ -1,20 +1,17 @@
 #pragma once
-// The script gadget that gives its actor a stencil shadow: at begin it
-// builds a shadow volume from one of the actor's meshes (or a hidden copy of
-// it) or from a small flat disc under the actor, and registers with the
-// level's shadow manager, which asks it every frame whether the shadow is
-// worth drawing.
-//
-// eShadowCaster, the script gadget (its properties stored in fields;
-// "enableShadowCaster"/"disableShadowCaster"; restart enables): begin registers
-// and builds an eShadowVolume from the "mesh" its NodeRefLinker finds (itself,
-// hidden, under "hideMesh", renamed "#zib / main" from "zib / main"; else a
-// hidden copy "#shadow caster" right after it whose skin keeps the actor's
-// bones) or from the hidden disc "$simpleShadow" (at least 3 rim points, one
+// The script gadget that gives its actor a stencil shadow (eShadowCaster; its
+// properties stored in fields; "enableShadowCaster"/"disableShadowCaster";
+// restart enables). At begin it registers with the level's shadow manager and
+// builds a shadow volume (an eShadowVolume) from one of the actor's meshes, the
+// "mesh" its NodeRefLinker finds (itself, hidden, under "hideMesh", renamed
+// "#zib / main" from "zib / main"; else a hidden copy "#shadow caster" right
+// after it whose skin keeps the actor's bones), or from a small flat disc under
+// the actor, the hidden disc "$simpleShadow" (at least 3 rim points, one
 // zig-zag strip) appended to the actor; end takes the copy or the disc off
-// again and shows a hidden mesh as it was before; drawShadow (enabled, actor
-// and visibility group shown and enabled, camera at least 2 x "sbRadius" from
-// the centre, not both test spheres outside one frustum plane).
+// again and shows a hidden mesh as it was before. The manager asks it every
+// frame whether the shadow is worth drawing (drawShadow: enabled, actor and
+// visibility group shown and enabled, camera at least 2 x "sbRadius" from the
+// centre, not both test spheres outside one frustum plane).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

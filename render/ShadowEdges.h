@@ -1,15 +1,13 @@
 #pragma once
-// The adjacency a mesh shadow volume finds its silhouette with: one record per
-// triangle naming its three vertices and the triangle across each edge. It is
-// built once from the mesh's geometry set, which it turns into a welded,
-// indexed triangle list for good.
-//
-// buildVolumeData (strips to an indexed triangle list for good, fatal "Only
-// indexed meshes are supported."; weldVertices on a private index array, by
-// position within 0.001 and on a skin by bone influences; the complexity
-// shadowComplexity = triangles + 2 x vertices + 2, fatal "qwc = %i (max %i),
-// reduce shadow complexity." over 650, checked before the quadratic neighbour
-// search), the records eShadowEdge.
+// The adjacency a mesh shadow volume finds its silhouette with: one record
+// (eShadowEdge) per triangle naming its three vertices and the triangle across
+// each edge. buildVolumeData builds it once from the mesh's geometry set, which
+// it turns into a welded, indexed triangle list for good (strips to an indexed
+// triangle list, fatal "Only indexed meshes are supported."; weldVertices on a
+// private index array, by position within 0.001 and on a skin by bone
+// influences). The complexity shadowComplexity = triangles + 2 x vertices + 2
+// is checked before the quadratic neighbour search: fatal "qwc = %i (max %i),
+// reduce shadow complexity." over 650.
 #include <cstdint>
 #include <vector>
 

@@ -1,17 +1,16 @@
 #pragma once
-// The level's one shadow manager: it lists the shadow casters and, once the
-// level is set up, stands among the root's children in draw pass 1 after
-// every shadow-receiving subtree and before the subtrees of the casting
-// actors, where it draws the stencil pass (the begin marker, the volumes of
-// the casters worth drawing, the end marker). Casters never receive their
-// own shadows that way.
+// The level's one shadow manager (eShadowManager, "$ShadowManager", pass 1,
+// never culled; currentShadowManager): it lists the shadow casters
+// (registerShadowCaster, unregisterShadowCaster) and, once the level is set up
+// (setupLevelShadows), stands among the root's children in draw pass 1 after
+// every shadow-receiving subtree and before the subtrees of the casting actors,
+// where its innerDraw draws the stencil pass (the begin marker, the volumes of
+// the casters worth drawing, the end marker). Casters never receive their own
+// shadows that way. "-nosv" sets shadowsDisabled. A manager made by
+// registration is held until the set-up places it in the scene or its last
+// caster leaves; one that dies clears the pointer only when it is the current
+// one. resetShadowManager (tests).
 //
-// eShadowManager ("$ShadowManager", pass 1, never culled; "-nosv" sets
-// shadowsDisabled; draws markers and casters in innerDraw),
-// currentShadowManager (a manager made by registration is held until the set-up
-// places it in the scene or its last caster leaves; one that dies clears the
-// pointer only when it is the current one), registerShadowCaster,
-// unregisterShadowCaster, setupLevelShadows, resetShadowManager (tests).
 // ShadowHierarchy.cpp: setupHierarchy (root: the scene's group child
 // "global_env", else the scene; groups on a casting actor's path split into a
 // sibling copy of the exact class, environment, group, transform or proxy, for

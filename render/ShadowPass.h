@@ -1,22 +1,19 @@
 #pragma once
-// The stencil shadow pass inside draw pass 1: a begin marker opens it, the
-// shadow volumes count into the stencil buffer (depth-pass: +1 where the eye
-// enters a volume in front of the scene, -1 where it leaves), and the end
-// marker darkens every counted pixel once with a half-transparent black
-// rectangle. The press count of debug key 'Q' (mod 4) switches from counting
-// to showing the volumes.
-//
-// Stencil shadows are drawn in pass 1 between two markers, by depth-pass
-// counting, the light fixed at world (0, 0, 160000). the pass state
-// shadowPassOpen, shadowVolumeDrawn, shadowLightEye, shadowEdgeCount
-// (resetShadowPass for tests), shadowDebugMode ('Q' mod 4), the GL state of
-// beginStencilPass, endStencilPass, setStencilPassOp, darkenShadowedPixels (one
-// black rectangle at alpha 0.5 where the stencil is not 0, inside a push and
-// pop of the attributes it changes, so what follows the end marker keeps its
-// lighting, culling and depth state; the end pass sets depth writes to
-// opaqueDepthWrite), and the marker eShadowCtrl ("bgnShadowPass" with an
-// additive untextured material, "endShadowPass"; fatal "no endShadowPass." /
-// "no beginShadowPass." out of turn; one read from a file is an end marker).
+// The stencil shadow pass inside draw pass 1, the light fixed at world (0, 0,
+// 160000): a begin marker opens it, the shadow volumes count into the stencil
+// buffer (depth-pass: +1 where the eye enters a volume in front of the scene,
+// -1 where it leaves), and the end marker darkens every counted pixel once with
+// a half-transparent black rectangle (darkenShadowedPixels: one black rectangle
+// at alpha 0.5 where the stencil is not 0, inside a push and pop of the
+// attributes it changes, so what follows the end marker keeps its lighting,
+// culling and depth state; the end pass sets depth writes to opaqueDepthWrite).
+// The press count of debug key 'Q' (mod 4, shadowDebugMode) switches from
+// counting to showing the volumes. The pass state shadowPassOpen,
+// shadowVolumeDrawn, shadowLightEye, shadowEdgeCount (resetShadowPass for
+// tests); the GL state of beginStencilPass, endStencilPass, setStencilPassOp.
+// The marker is eShadowCtrl ("bgnShadowPass" with an additive untextured
+// material, "endShadowPass"; fatal "no endShadowPass." / "no beginShadowPass."
+// out of turn; one read from a file is an end marker).
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
 #include "render/DrawContext.h"

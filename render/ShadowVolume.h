@@ -1,23 +1,21 @@
 #pragma once
-// Shadow volumes, drawn between the pass markers: each is drawn twice, first
-// counting the faces through which the eye enters it, then those through
-// which it leaves. Every polygon of a volume faces into it (counter-clockwise
-// seen from inside); volumes are closed by caps at both ends.
+// Shadow volumes, drawn between the pass markers (beginVolume, endVolume) in
+// pass 1 by the shadow manager (eShadowManager, eShadowCaster): each is drawn
+// twice per draw (drawVolume), bracketed once, first counting the faces through
+// which the eye enters it (front faces culled, GL_INCR), then those through
+// which it leaves (back faces, GL_DECR); innerDraw sets the cull face directly,
+// which the end marker puts back in the context's cache. Every polygon of a
+// volume faces into it (counter-clockwise seen from inside); volumes are closed
+// by caps at both ends.
 //
-// eSimpleShadow (a fixed cone in its own frame; innerDraw draws a volume twice,
-// front faces culled with GL_INCR, then back faces with GL_DECR, setting the
-// cull face directly, which the end marker puts back in the context's cache)
-// and eShadowVolume (the silhouette volume of a mesh, held by a weak link, in
-// eye space every draw: the set's modifier applied first, lit triangles as
-// caps, side quads on silhouette and open edges; 'n' a prism per lit triangle,
-// 't', 'b', 'l' leave caps or sides out, Q 2 and 3 draw open or silhouette
-// edges; without mesh it draws nothing), clipLightRay (near, far and guard-band
+// eSimpleShadow is a fixed cone in its own frame and the base of the volume
+// kinds: eSimpleShadow::drawVolume, beginVolume, endVolume are filled by
+// eShadowVolume, the silhouette volume of a mesh, held by a weak link, in eye
+// space every draw: the set's modifier applied first, lit triangles as caps,
+// side quads on silhouette and open edges; 'n' a prism per lit triangle, 't',
+// 'b', 'l' leave caps or sides out, Q 2 and 3 draw open or silhouette edges;
+// without mesh it draws nothing. clipLightRay (near, far and guard-band
 // planes).
-//
-// eSimpleShadow::drawVolume, beginVolume, endVolume — a shadow volume kind
-// (drawn twice per draw, bracketed once). Filled by: eShadowVolume; the markers
-// and volumes are drawn in pass 1 by the shadow manager (eShadowManager,
-// eShadowCaster).
 #include <vector>
 
 #include "core/lang/Ref.h"

@@ -1,10 +1,11 @@
 #pragma once
 // Images that move: evaluators that rewrite their bitmap from a copy of its
-// first pixels whenever the animation time changes (waves, scrolling colour
-// and alpha, an alpha ramp, elliptic rings, alpha cycling, a blend of past
-// frames). Their archive records are empty: loaded ones keep their defaults
-// and are attached to the bitmap that brought them. Debug keys: 'Q' (direct sines, alpha-only
-// rings, the cycling mode), 'R' (one blend layer), 'T' (grey cycling).
+// first pixels whenever the animation time changes (waves, scrolling colour and
+// alpha, an alpha ramp, elliptic rings, alpha cycling, a blend of past frames).
+// Their archive records are empty: loaded ones keep their defaults and are
+// attached to the bitmap that brought them. Debug keys: 'Q' (direct sines,
+// alpha-only rings, the cycling mode), 'R' (one blend layer), 'T' (grey
+// cycling).
 //
 // eTexImageDeformer (attach prepares the bitmap (RGB8 to RGBA8, padding
 // dropped), keeps a copy as _source and holds the bitmap uncounted as _target,
@@ -16,8 +17,7 @@
 // eHiperUnknownHybridTexEvaluator (the first RGBA8 target of a run writes its
 // two source pictures into the save folder, a failed write only logs;
 // sourceBuilt), eMotionBlurCombiner (the ring shared by all combiners, ring,
-// cut to a combiner's own layer count; without layers it copies), swapChannels;
-// debug keys 'Q', 'R', 'T'.
+// cut to a combiner's own layer count; without layers it copies), swapChannels.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

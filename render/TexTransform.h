@@ -1,9 +1,7 @@
 #pragma once
-// Texture-coordinate animation: four float controllers that scale and
-// scroll a texture over time (a missing one means scale 1 or offset 0).
-//
-// eTexTransform (four float controllers; archive record; hasMovingUOffset,
-// mirrorUOffset of its U-offset track).
+// Texture-coordinate animation (eTexTransform): four float controllers that
+// scale and scroll a texture over time (a missing one means scale 1 or offset
+// 0); archive record; hasMovingUOffset, mirrorUOffset of its U-offset track.
 #include "anim/Ctrl.h"
 #include "core/lang/Ref.h"
 

@@ -1,16 +1,14 @@
 #pragma once
-// Trash mode: the one list of one-frame debug shapes, drawn over the scene
-// after the draw passes. Debug key 'z' switches the mode; the press count of
-// 'Z' picks the one category of five that is drawn. In categories 0 to 2 the
-// list is emptied at every update, so a shape shows for one frame; in 3 and 4
-// shapes pile up while trash mode is on, until button 4 of pad 0 is held.
-// Main thread only.
+// Trash mode: the one list of one-frame debug shapes (trashManager, the
+// process-wide list; add), drawn over the scene after the draw passes. Debug
+// key 'z' switches the mode (beginFrame empties the list and takes trash mode
+// from 'z'); the press count of 'Z' picks the one category of five that is
+// drawn. In categories 0 to 2 the list is emptied at every update (the
+// application's, once a frame), so a shape shows for one frame; in 3 and 4
+// shapes pile up while trash mode is on, until button 4 of pad 0 is held. draw
+// draws the category that 'Z' picks and the "trash mode: %d" line, leaving
+// lighting off; isEnabled, getCategoryCount for other code. Main thread only.
 //
-// trashManager, the process-wide list (add, beginFrame empties it and takes
-// trash mode from 'z', update (the application's, once a frame) empties it
-// unless trash mode is on, 'Z' picks category 3 or 4 and button 4 of pad 0 is
-// up, draw draws the category that 'Z' picks and the "trash mode: %d" line,
-// leaving lighting off; isEnabled, getCategoryCount for other code).
 // bench/frame_bench draws a generated scene (2000 textured boxes under nested
 // transforms, 50 materials, every fifth blended) for 200 frames under Xvfb and
 // prints ms per frame with the material calls, material changes and transform

@@ -1,11 +1,10 @@
 #pragma once
-// One-frame debug shapes: what debugging code queues on the trash manager to
-// be drawn over the scene after the draw passes. Each draws in its colour in
-// the view's modelview; all but texts in space draw only in trash mode.
-//
-// The one-frame debug shapes eTrashShape (colour, category; abstract) and
-// eTrashBox, eTrashOBox, eTrashLine, eTrashSphere, eTrashCylinder, eTrashText3D
-// (texts draw whatever trash mode says, the rest only in it).
+// One-frame debug shapes (eTrashShape: colour, category; abstract; and
+// eTrashBox, eTrashOBox, eTrashLine, eTrashSphere, eTrashCylinder,
+// eTrashText3D): what debugging code queues on the trash manager to be drawn
+// over the scene after the draw passes. Each draws in its colour in the view's
+// modelview; all but texts in space (eTrashText3D, which draw whatever trash
+// mode says) draw only in trash mode.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -1,14 +1,11 @@
 #pragma once
-// Water surfaces: level meshes whose material is marked as water swell over a
-// loop of 16 noise moments, sampled once over their world positions. Every
-// draw blends the two moments around the animation time into the mesh's
-// positions, normals and vertex colours.
-//
-// eWaterTexGen (a modifier: 16 noise moments sampled over world positions at
-// construction, blended by animation time / 8 at every draw into the set's
-// positions, normals and colours; writes only the vertices every array holds;
-// one made by the factory does nothing), installWaterTexGens,
-// computeVertexNormals, alphaFromLuminance, buildRippleMap.
+// Water surfaces (eWaterTexGen, a modifier; installWaterTexGens): level meshes
+// whose material is marked as water swell over a loop of 16 noise moments,
+// sampled once over their world positions at construction. Every draw blends
+// the two moments around the animation time (animation time / 8) into the set's
+// positions, normals and vertex colours, writing only the vertices every array
+// holds; one made by the factory does nothing. computeVertexNormals,
+// alphaFromLuminance, buildRippleMap.
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"

@@ -1,22 +1,21 @@
 #pragma once
 // BMP and TGA files: uncompressed 8-bit and 24-bit BMP, 24-bit and 32-bit
-// true-colour and 8-bit colour-mapped TGA. Readers take the whole file
-// through the file layer (disk or the open pack); every malformed file is
-// fatal. Writers build the file in memory and replace the old one whole.
-//
-// bmp8B_Load, tgaLoad (through eFS::loadFile), bmpDecode, tgaDecode (the same
-// over memory), bmpSave, tgaSave (through writeFile) and bmpEncode, tgaEncode
-// (the file bytes). Every header field is checked before anything is allocated
-// or copied (eBitmap::kMaxPixels, shared with the archive record); BMP rows are
-// written padded to 4 bytes. Fuzz targets bmp_fuzz and tga_fuzz
-// (fuzz/image_fuzz.h: read, write back with the same format, read again, same
-// picture): fuzz/run.sh [seconds] bmp|tga; their corpora fuzz/corpus/bmp/ and
-// fuzz/corpus/tga/, written by tools/imgseeds DIR with the engine's writers,
-// are replayed by the CTests BmpCorpusReplay and TgaCorpusReplay.
-// bench/image_bench prints decode MB/s of each file kind to RGBA beside
-// stb_image (libstb-dev) on the same bytes, and compares the pixels. Three-byte
-// pixels become four-byte ones a word at a time (each row's last pixel byte by
-// byte, so no read passes the file).
+// true-colour and 8-bit colour-mapped TGA. Readers (bmp8B_Load, tgaLoad) take
+// the whole file through the file layer (eFS::loadFile: disk or the open pack);
+// bmpDecode, tgaDecode do the same over memory. Every malformed file is fatal:
+// every header field is checked before anything is allocated or copied
+// (eBitmap::kMaxPixels, shared with the archive record). Writers (bmpSave,
+// tgaSave; bmpEncode, tgaEncode give the file bytes) build the file in memory
+// and replace the old one whole (through writeFile); BMP rows are written
+// padded to 4 bytes. Fuzz targets bmp_fuzz and tga_fuzz (fuzz/image_fuzz.h:
+// read, write back with the same format, read again, same picture): fuzz/run.sh
+// [seconds] bmp|tga; their corpora fuzz/corpus/bmp/ and fuzz/corpus/tga/,
+// written by tools/imgseeds DIR with the engine's writers, are replayed by the
+// CTests BmpCorpusReplay and TgaCorpusReplay. bench/image_bench prints decode
+// MB/s of each file kind to RGBA beside stb_image (libstb-dev) on the same
+// bytes, and compares the pixels. Three-byte pixels become four-byte ones a
+// word at a time (each row's last pixel byte by byte, so no read passes the
+// file).
 #include <cstdint>
 #include <vector>
 

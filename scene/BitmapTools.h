@@ -1,8 +1,7 @@
 #pragma once
-// Debugging and authoring tools over the bitmaps of a subtree's materials.
-//
-// The authoring tools over a subtree's bitmaps (palette quantising, opaque,
-// white, total size, scaleTextures for "-lqt", smoothBitmap).
+// Debugging and authoring tools over the bitmaps of a subtree's materials:
+// palette quantising, opaque, white, total size, scaleTextures for "-lqt",
+// smoothBitmap.
 #include <cstdint>
 
 class eBitmap;

@@ -1,8 +1,7 @@
 #pragma once
-// The scene cache: objects loaded from files, keyed by file name and loader,
-// handed out shared or as private copies.
-//
-// Cache and loadSceneFile with the scene-file versions; loadXRefPivot.
+// The scene cache (Cache): objects loaded from files, keyed by file name and
+// loader, handed out shared or as private copies. loadSceneFile with the
+// scene-file versions; loadXRefPivot.
 //
 // Cache loaders — eRef<eRefCounter> (*)(const char*). Filled by: loadXRefPivot,
 // Actor::load, compileScript.

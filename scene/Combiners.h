@@ -1,13 +1,11 @@
 #pragma once
-// The resource combiners: after loading, equal bitmaps, textures, material
-// states and materials become single shared objects. They run in this order
-// because texture equality compares bitmaps by identity and material
-// equality compares textures and states by identity.
-//
-// eCombineAction and the four combiners (bitmaps by name ignoring case, else by
-// size, alpha, palette and pixels; textures; material states; materials), run
-// by runCombiners in that order; normalizeBitmapPath with its table of
-// authoring-machine folders.
+// The resource combiners (eCombineAction and four combiners, run by
+// runCombiners): after loading, equal bitmaps (by name ignoring case, else by
+// size, alpha, palette and pixels), textures, material states and materials
+// become single shared objects. They run in this order because texture equality
+// compares bitmaps by identity and material equality compares textures and
+// states by identity. normalizeBitmapPath with its table of authoring-machine
+// folders.
 #include <cstdint>
 
 #include "core/lang/String.h"

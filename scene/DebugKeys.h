@@ -1,10 +1,8 @@
 #pragma once
-// Press counters of the application's debug keys. The keyboard handler raises
-// a key's counter on every press; a key is on while its counter is odd. The
-// scene graph reads them to switch its debug drawing and dumps.
-//
-// getDebugKeyCount and isDebugKeyOn read them; setDebugKey keeps the low byte;
-// the keyboard handler calls pressDebugKey.
+// Press counters of the application's debug keys. The keyboard handler raises a
+// key's counter on every press (pressDebugKey); a key is on while its counter
+// is odd. The scene graph reads them (getDebugKeyCount, isDebugKeyOn) to switch
+// its debug drawing and dumps; setDebugKey keeps the low byte.
 #include <cstdint>
 
 uint8_t getDebugKeyCount(int key);

@@ -1,15 +1,14 @@
 #pragma once
-// The vertex data of a triangle mesh: shared arrays of positions, normals,
-// up to four texture-coordinate sets, colours, indices and strip lengths,
-// with the compiled display lists, an optional vertex modifier and the
-// collision box tree. Sets are shared between meshes and arrays between sets;
-// an edit copies an array only when another holder shares it.
+// The vertex data of a triangle mesh: shared arrays of positions, normals, up
+// to four texture-coordinate sets, colours, indices and strip lengths, with the
+// compiled display lists, an optional vertex modifier and the collision box
+// tree. Sets are shared between meshes and arrays between sets; an edit copies
+// an array (editable) only when another holder shares it.
 //
 // GeoSetDraw.cpp draws (client arrays, display lists, environment mapping); the
-// set also deindexes, flips, transforms, walks triangles and makes strips;
-// editable copies a shared array. Its archive form is in TriMesh.cpp (its fatal
-// messages name that source) and checks what drawing will read (array lengths,
-// indices, strip lengths).
+// set also deindexes, flips, transforms, walks triangles and makes strips. Its
+// archive form is in TriMesh.cpp (its fatal messages name that source) and
+// checks what drawing will read (array lengths, indices, strip lengths).
 #include <cstdint>
 #include <memory>
 #include <ostream>

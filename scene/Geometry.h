@@ -1,10 +1,8 @@
 #pragma once
-// The base of every drawable leaf: a node with a material and a box in its
-// own space. It keeps the collision box fitted to its world bounds and picks
-// its draw pass from the material.
-//
-// eGeometry also keeps the dirty and fixed flags of its box, refits the
-// collision box on update and reset, and draws a debug box.
+// The base of every drawable leaf (eGeometry): a node with a material and a box
+// in its own space, with the dirty and fixed flags of that box. It keeps the
+// collision box fitted to its world bounds (refitted on update and reset),
+// picks its draw pass from the material, and draws a debug box.
 #include "core/lang/Ref.h"
 #include "core/math/Box3.h"
 #include "render/Material.h"

@@ -1,11 +1,10 @@
 #pragma once
 // The data side of proxy instancing: the list of files whose proxies are
-// instanced, and the grey shade an instance takes from the ground under it.
-//
-// readNameList reads one name per line through the preprocessor;
-// loadInstancingNames reads "objects/px_simple_occ.TXT"; barycentricColour;
-// instanceShade is the luma of the ground colour plus a lift from nextRandom,
-// as a grey colour word.
+// instanced (loadInstancingNames reads "objects/px_simple_occ.TXT" with
+// readNameList, one name per line through the preprocessor), and the grey shade
+// an instance takes from the ground under it (barycentricColour; instanceShade
+// is the luma of the ground colour plus a lift from nextRandom, as a grey
+// colour word).
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,10 +1,9 @@
 #pragma once
-// Vertex modifiers and the triangle visitor of geometry sets.
-//
-// eModifier (vertex modifiers: apply before each draw, deindex,
+// Vertex modifiers (eModifier) and the triangle visitor of geometry sets
+// (eTriAction). A modifier's operations: apply before each draw, deindex,
 // beforeCompile/afterCompile, afterDraw, and checkLoaded, which a mesh calls
 // once it has read its set, so a modifier refuses data it could not apply,
-// naming the mesh) and the triangle visitor eTriAction.
+// naming the mesh.
 #include <cstdint>
 
 #include "core/lang/Object.h"

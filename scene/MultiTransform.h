@@ -1,10 +1,8 @@
 #pragma once
-// A group whose children are drawn many times, once per instance, each
-// instance placed by its own matrix and tinted by its own colour. Level
-// preparation turns many proxies of one shared object into one of these.
-//
-// eMultiTransform ("-nomx" through "parseOption"; instance colour in element 3
-// of each matrix).
+// A group whose children are drawn many times (eMultiTransform; "-nomx" through
+// "parseOption"), once per instance, each instance placed by its own matrix and
+// tinted by its own colour (in element 3 of each matrix). Level preparation
+// turns many proxies of one shared object into one of these.
 #include "core/lang/TArray.h"
 #include "core/math/Box3.h"
 #include "core/math/Matrix4.h"

@@ -1,15 +1,14 @@
 #pragma once
-// The base of everything in a level's node tree: name, parent group, flag
-// word, lazily recomputed bounding sphere, no-collide word, collision box and
-// alpha controller.
+// The base of everything in a level's node tree (eNode): name, parent group,
+// flag word (eNodeFlags), lazily recomputed bounding sphere, no-collide word,
+// collision box (its eALBox) and alpha controller. It answers the script
+// messages and the bubbled collision events.
 //
 // NodeDraw.cpp holds the drawing shared by all nodes: eNode::outerDraw (alpha),
 // eNode::innerDraw (bound-sphere debug shapes), eNode::frustumTest,
 // eGroup::innerDraw (pass mask and per-child culling), eTransform::outerDraw
-// and applyTransform, ePivot::applyTransform. eNode carries the flag word
-// eNodeFlags and its eALBox, and answers the script messages and the bubbled
-// collision events. NodeArchive.cpp holds the archive form and its version
-// conversions, NodeDebug.cpp describe and dump.
+// and applyTransform, ePivot::applyTransform. NodeArchive.cpp holds the archive
+// form and its version conversions, NodeDebug.cpp describe and dump.
 //
 // eNode::loadOldBox — the node box of archives before 130. Filled by: eGeometry
 // overrides it.

@@ -1,13 +1,10 @@
 #pragma once
-// What gadgets of earlier libraries read of an NPC grid map without knowing
-// its class: the cell under a world point, a cell's bytes and a cell's centre.
-// NPC navigation installs the hooks when it registers eNPCMap; until then
-// there is no map: the calls below answer false and null.
-//
-// theNpcMapHooks is the table and eMapCell the map cell (4 bytes as stored:
-// cost, class, mark, height), so that gadgets of libraries registered before
-// npc read maps without including game/npc; npcMapCellToWorld gives the origin
-// for a node that is no map.
+// What gadgets of earlier libraries read of an NPC grid map without knowing its
+// class or including game/npc (theNpcMapHooks): the cell under a world point, a
+// cell's bytes (eMapCell, 4 bytes as stored: cost, class, mark, height) and a
+// cell's centre (npcMapCellToWorld gives the origin for a node that is no map).
+// NPC navigation installs the hooks when it registers eNPCMap; until then there
+// is no map: the calls below answer false and null.
 #include <cstdint>
 
 #include "core/math/Point.h"

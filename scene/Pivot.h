@@ -1,10 +1,8 @@
 #pragma once
-// The transform that plays animations: its own player (second base) drives its
-// controller and those below it; it keeps a restart transform and the switches
-// that decide what it inherits from its parent.
-//
-// ePivot is an eTransform and an eAnimate: modes, restart transform, frozen
-// bit, owned objects, the script messages.
+// The transform that plays animations (ePivot, an eTransform and an eAnimate):
+// its own player (second base) drives its controller and those below it; it
+// keeps a restart transform, the modes that decide what it inherits from its
+// parent, a frozen bit and owned objects, and answers the script messages.
 #include "anim/Animate.h"
 #include "scene/Transform.h"
 

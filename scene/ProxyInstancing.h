@@ -1,11 +1,9 @@
 #pragma once
-// Proxy instancing: in a raw level, the proxies of each file listed in
-// "objects/px_simple_occ.TXT" are merged, group by group, into one
-// multi-transform that draws a single copy of the object once per instance,
-// each instance shaded grey by the ground it stands on.
-//
-// convertProxiesToMX, ConvertProxyToPX_OCC (loaded proxies of a listed file,
-// per group, into one eMultiTransform "MX-<file>/<n>"), triangleColour.
+// Proxy instancing (convertProxiesToMX, ConvertProxyToPX_OCC): in a raw level,
+// the loaded proxies of each file listed in "objects/px_simple_occ.TXT" are
+// merged, group by group, into one eMultiTransform "MX-<file>/<n>" that draws a
+// single copy of the object once per instance, each instance shaded grey by the
+// ground it stands on (triangleColour).
 #include <cstdint>
 
 #include "core/math/Point.h"

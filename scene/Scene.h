@@ -1,15 +1,13 @@
 #pragma once
-// The root of a level: a pivot named "Scene Root" that owns the level's
-// collision manager and event system, its script actors, the background and
-// ambient colours and the lists of post-update callbacks and commitables.
-// Exactly one scene is current at a time; constructing one makes it current.
-//
-// eScene (the root: eCollisionMgr and eEventSys by value, colours, description,
-// actors (in the scene tree's order: removal keeps the rest in place), callback
-// lists; the tick; getCurrent, currentStep; detachAll takes the first child
-// while there is one, the child dying once the array is whole, and gathers the
-// children's flags once at the end), eKeepCurrentScene, ePostUpdateCallback,
-// eCommitable.
+// The root of a level (eScene): a pivot named "Scene Root" that owns the
+// level's collision manager and event system (eCollisionMgr and eEventSys by
+// value), its script actors (in the scene tree's order: removal keeps the rest
+// in place), the background and ambient colours, its description and the lists
+// of post-update callbacks (ePostUpdateCallback) and commitables (eCommitable);
+// the tick; currentStep. Exactly one scene is current at a time (getCurrent;
+// eKeepCurrentScene); constructing one makes it current. detachAll takes the
+// first child while there is one, the child dying once the array is whole, and
+// gathers the children's flags once at the end.
 //
 // scene/SceneDraw.cpp: the whole-scene frame, eScene::draw (ambient, frame
 // begin, one matrix push around drawPasses, the view reloaded for the one-frame

@@ -1,10 +1,8 @@
 #pragma once
 // What attaching a subtree into the current scene registers and detaching it
-// unregisters: collision boxes, cached parent transforms and script actors.
-//
-// What attaching into and detaching from the current scene registers (boxes,
-// cached parent transforms, actors); a subtree's boxes enter and leave as one
-// batch (addAllToManager, removeAllFromManager).
+// unregisters: collision boxes, cached parent transforms and script actors. A
+// subtree's boxes enter and leave as one batch (addAllToManager,
+// removeAllFromManager).
 class eNode;
 class eALBox;
 class eALBoxExit;

@@ -1,14 +1,12 @@
 #pragma once
-// Keeping texture coordinates within a bounded span of texels: constant
-// texture-transform scales are baked into the coordinates, each triangle or
-// strip is moved by whole repeats towards the origin, and a strip that still
-// spans too many texels is broken in two. Tools only; the game calls none.
-//
-// unscaleTexCoords bakes constant scales; normalizeTexCoords,
-// normalizeMeshTexCoords and normalizeTexCoordRange shift by whole repeats and
-// test the texel span; breakStrip splits a strip of more than 6 vertices in two
-// of the same triangles, shared arrays copied first; fitsTexelSpan,
-// MAX_TEXEL_SPAN.
+// Keeping texture coordinates within a bounded span of texels (fitsTexelSpan,
+// MAX_TEXEL_SPAN): constant texture-transform scales are baked into the
+// coordinates (unscaleTexCoords), each triangle or strip is moved by whole
+// repeats towards the origin (normalizeTexCoords, normalizeMeshTexCoords and
+// normalizeTexCoordRange, which also test the texel span), and a strip of more
+// than 6 vertices that still spans too many texels is broken in two of the same
+// triangles (breakStrip, shared arrays copied first). Tools only; the game
+// calls none.
 #include <cstdint>
 
 #include "core/lang/GeoArray.h"

@@ -1,10 +1,8 @@
 #pragma once
-// The group that places its subtree: a local transform relative to the nearest
-// ancestor transform, the world transform it gives, last tick's world
-// transform and an optional controller that animates the local transform.
-//
-// eTransform keeps the local, world and previous world transforms and an
-// eCtrl<eSRP>.
+// The group that places its subtree (eTransform): a local transform relative to
+// the nearest ancestor transform, the world transform it gives, last tick's
+// world transform and an optional controller that animates the local transform
+// (an eCtrl<eSRP>).
 #include "scene/Group.h"
 
 class eMatrixStack;

@@ -1,8 +1,7 @@
 #pragma once
-// The node that draws level geometry, characters and meshes built in code:
-// one geometry set, drawn once per pass of the material.
-//
-// eTriMesh is drawn once per material map.
+// The node that draws level geometry, characters and meshes built in code
+// (eTriMesh): one geometry set, drawn once per material map, a pass each (once
+// without a material or texture coordinates).
 #include "scene/GeoSet.h"
 #include "scene/Geometry.h"
 

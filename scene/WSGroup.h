@@ -1,13 +1,12 @@
 #pragma once
-// World-space batching: unlit static meshes that sit in world space under
-// plain groups are gathered into "#ws" groups after loading. While the tree
-// is drawn those groups only register; two controllers, one per draw pass,
-// cull, sort and draw the registered meshes in runs of equal textures.
-//
-// eWSGroupCtrl: the pass-1 controller collects, sorts and draws list 1, the
-// pass-2 controller draws list 2. createWSGroups (eCreateWSGroups),
-// setupWSGroups, wsSortKey; the frame lists are fixed arrays in WSGroup.cpp
-// (128 groups, 2048 meshes per list, fatal when full).
+// World-space batching: unlit static meshes that sit in world space under plain
+// groups are gathered into "#ws" groups after loading (createWSGroups,
+// eCreateWSGroups; setupWSGroups). While the tree is drawn those groups only
+// register; two controllers (eWSGroupCtrl), one per draw pass, cull, sort
+// (wsSortKey) and draw the registered meshes in runs of equal textures: the
+// pass-1 controller collects, sorts and draws list 1, the pass-2 controller
+// draws list 2. The frame lists are fixed arrays in WSGroup.cpp (128 groups,
+// 2048 meshes per list, fatal when full).
 #include <cstdint>
 
 #include "scene/Group.h"

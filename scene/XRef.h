@@ -1,16 +1,15 @@
 #pragma once
-// External references: one scene file shown at many places of a level while
-// it is loaded, prepared and animated once. Proxies in the level record
-// their matrices while the tree is drawn; the manager, drawn last inside its
-// own lighting environment, draws every target once per recorded place.
-//
-// eXRefTarget holds one loaded external scene and the instance matrices of the
-// frame; eXRefProxy holds its target unowned, and a dying target clears its
-// proxies; eXRefManager is "$XRefManager" in the environment "$XRefEnv": one
-// target per file, advanced at most once per frame. makeXRef, getXRefEnv,
-// createXRefEnv, xrefInstanceWorld. XRefScene.cpp: removeLighting,
-// removeMultiCtrls, findMaxBonesInSkinning. Until the rendering environment is
-// registered, "$XRefEnv" is a plain group.
+// External references: one scene file shown at many places of a level while it
+// is loaded, prepared and animated once. eXRefTarget holds one loaded external
+// scene and the instance matrices of the frame: proxies in the level
+// (eXRefProxy, which hold their target unowned; a dying target clears its
+// proxies) record their matrices while the tree is drawn. The manager,
+// eXRefManager, is "$XRefManager" in its own lighting environment "$XRefEnv"
+// and drawn last: one target per file, advanced at most once per frame, each
+// drawn once per recorded place. Until the rendering environment is registered,
+// "$XRefEnv" is a plain group. makeXRef, getXRefEnv, createXRefEnv,
+// xrefInstanceWorld. XRefScene.cpp: removeLighting, removeMultiCtrls,
+// findMaxBonesInSkinning.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

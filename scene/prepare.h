@@ -1,9 +1,8 @@
 #pragma once
-// Preparing subtrees for drawing and reworking their triangle meshes.
-//
-// prepareForDrawing (vertex colours, uploadTextures, dlistScene) and the mesh
-// conversions (stripify, destripify, deindexGeometry,
-// setupLightEnableOnGeoSets, vertex colours, removeCompositeMaterialMaps).
+// Preparing subtrees for drawing (prepareForDrawing: vertex colours,
+// uploadTextures, dlistScene) and reworking their triangle meshes (stripify,
+// destripify, deindexGeometry, setupLightEnableOnGeoSets, vertex colours,
+// removeCompositeMaterialMaps).
 #include <cstdint>
 
 class eGroup;

@@ -1,15 +1,13 @@
 #pragma once
-// Loading what the proxies of a scene name, the begin and end walks of a
-// scene, and the hand-down of proxies' collision flags.
-//
-// loadProxies (LoadProxyObjects over eRemapEventSysTargets: resolve by category
-// through Cache::getPrivate, then point trigger actions from the replaced
-// proxies to their replacements; with the full load a target known by name only
-// takes the node of that name, or its replacement), beginScene, endScene,
-// setupNoCollisionFlags, and the cache loaders loadSceneArchive and
-// loadGeoProxy (build path + name; the loaded root's children, grouped under
-// the name when there are several). A category outside 0..6 is fatal before it
-// picks a mask bit.
+// Loading what the proxies of a scene name (loadProxies: LoadProxyObjects over
+// eRemapEventSysTargets resolves by category through Cache::getPrivate, then
+// points trigger actions from the replaced proxies to their replacements; with
+// the full load a target known by name only takes the node of that name, or its
+// replacement; a category outside 0..6 is fatal before it picks a mask bit),
+// the begin and end walks of a scene (beginScene, endScene), the hand-down of
+// proxies' collision flags (setupNoCollisionFlags), and the cache loaders
+// loadSceneArchive and loadGeoProxy (build path + name; the loaded root's
+// children, grouped under the name when there are several).
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,13 +1,12 @@
 #pragma once
-// Visibility switching of raw levels. Nodes named "VS-..." are switchable
-// parts; box trigger zones named "SW:", "ZS:" or "MF:" followed by a list of
-// parts get enter and leave actions that send "enable" and "disable" to them.
-// List syntax: items separated by ";" (white space after a ";" skipped),
-// each "*" (every part), a name N (the part "VS-N") or "-N" (inverted).
-//
-// createVS and eZib2VS do it: "SW:" switches are split into two slabs, "ZS:"
-// zones are start zones; actors and non-geometry proxies are wrapped in
-// "#vs_dummy_group of ...".
+// Visibility switching of raw levels (createVS and eZib2VS). Nodes named
+// "VS-..." are switchable parts; box trigger zones named "SW:", "ZS:" or "MF:"
+// followed by a list of parts get enter and leave actions that send "enable"
+// and "disable" to them; "SW:" switches are split into two slabs, "ZS:" zones
+// are start zones. List syntax: items separated by ";" (white space after a ";"
+// skipped), each "*" (every part), a name N (the part "VS-N") or "-N"
+// (inverted). Actors and non-geometry proxies are wrapped in "#vs_dummy_group
+// of ...".
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,13 +1,11 @@
 #pragma once
-// The demo level's effects: the spark burst the enemy strikes with, the
-// ember fountain over the finish zone and the snow around the camera. The
-// media writer writes the two effect archives and their texture; the level
-// builder hangs the embers and the snow into the level.
-//
-// The effects are in tools/DemoEffects (gamemedia; the media writer and the
-// level builder make one call each): two effect archives whose root is the
-// emitter, their sets textured by the project's 16 x 16 "particle/demo_dot.tga"
-// (written by the TGA writer, read back into the archives): the sparks
+// The demo level's effects (tools/DemoEffects, in gamemedia): the spark burst
+// the enemy strikes with, the ember fountain over the finish zone and the snow
+// around the camera. The media writer writes the two effect archives and their
+// texture, the level builder hangs the embers and the snow into the level (one
+// call each). The two effect archives' root is the emitter, their sets textured
+// by the project's 16 x 16 "particle/demo_dot.tga" (written by the TGA writer,
+// read back into the archives): the sparks
 // "build/win32/particle/demo_sparks.ar" (one-shot ePointEmiter, cone 30, clock
 // of 60; one additive eParticleSet, max 64, rate 4, life 30, white to orange,
 // alpha 1 to 0, travel 3 to 0, size 8 to 2), owned by the enemy's
@@ -16,8 +14,8 @@
 // 50 up), to which "strike" sends "attachTo" with the node reference "self"
 // ("."); the embers "particle/demo_embers.ar" (looping ePlaneEmiter) under the
 // PARTICLE proxy "embers" (file "demo_embers.ar": particle proxies load below
-// "particle/") 120 over the middle of the "finish" zone; and an eSnow "snow",
-// the scene's last child, whose material (additive) carries
+// "particle/") 120 over the middle of the "finish" zone. The snow is an eSnow
+// "snow", the scene's last child, whose material (additive) carries
 // "particle/demo_flake.tga".
 #include <cstdint>
 #include <string>

@@ -1,22 +1,19 @@
 #pragma once
-// The demo's media, made by the project's own writers: the scene of the demo
-// levels, the language file of the start-up dialog, the credits and the
-// game, and an argument file. mkdemo writes them at build time; the
-// tests make the same files for runs of their own.
-//
-// The media are written at build time by tools/mkdemo: tools/DemoMedia (library
-// demomedia, which tests use too) gives the demo scene (background, an
-// environment with a directional light, a lit ground plane (left out for a
-// level of solid blocks) and a lit box, scaled, with a checkerboard made in
-// code on a pivot turned by a looping rotation track, both on a stage moved
-// ahead of the level's camera), solid blocks (solidBlock: lit box, box tree,
-// STATIC box) and unlit one-colour boxes (flatBox), the language file
-// "misc/localize/lang_pc.ini" (six languages: start-up may report any of them;
-// the dialog's texts, every "cr_"/"pr_" key of the credits, and from
-// tools/GameTexts the game's texts and each level's titles, all in six
-// languages: a demo::Text row per tag, a demo::LevelTitle row per level name,
-// numbered "level_N" by the level's place in the table) and the scrambled
-// argument file "dorvanex2.ini" (comments only).
+// The demo's media, made by the project's own writers (tools/DemoMedia, library
+// demomedia): mkdemo writes them at build time; the tests use the library to
+// make the same files for runs of their own. The demo scene of the demo levels:
+// background, an environment with a directional light, a lit ground plane (left
+// out for a level of solid blocks) and a lit box, scaled, with a checkerboard
+// made in code on a pivot turned by a looping rotation track, both on a stage
+// moved ahead of the level's camera; solid blocks (solidBlock: lit box, box
+// tree, STATIC box) and unlit one-colour boxes (flatBox). The language file
+// "misc/localize/lang_pc.ini" of the start-up dialog, the credits and the game
+// (six languages: start-up may report any of them): the dialog's texts, every
+// "cr_"/"pr_" key of the credits, and from tools/GameTexts the game's texts and
+// each level's titles, all in six languages (a demo::Text row per tag, a
+// demo::LevelTitle row per level name, numbered "level_N" by the level's place
+// in the table). And the scrambled argument file "dorvanex2.ini" (comments
+// only).
 #include <cstdint>
 #include <string>
 #include <vector>

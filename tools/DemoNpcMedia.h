@@ -1,38 +1,35 @@
 #pragma once
-// The living part of the demo level: the NPC grid map over the open floor
-// between the start and the platform, the navigation points and the enemy
-// that patrols them, chases and strikes the hero, and a crate that falls
-// from a ledge. The level builder calls it with the floor's height; the
-// media writer writes the enemy's and the crate's files. The enemy's walk and
-// the hero's push share one kind of stride.
-//
-// The living part of the course is in tools/DemoNpcMedia (in gamemedia; the
-// level builder makes one call): the eNPCMap "meadowMap" over the open floor
-// (cells of 60, probe radius 40 and height 100, start point on the floor),
-// written ungenerated, so that the level's preparation rebuilds it at every
-// load (the demo levels' description has no ".COMPILED."); its first children,
-// the eNaviPoints "post_1" to "post_4"; and under it the ENEMY proxy "enemy" of
-// "scripts/enemy.def", whose mesh names its own actor archive
-// "characters/enemy/enemy.ea": an actor with transform inheritance and
-// NF_CTRL_AS_CHANGE, a looping 30-tick track whose position controller
-// (ORT_RELATIVE_REPEAT) moves it 300 along -Y (the walker's root motion), and a
-// solid body whose meshes are only NO_CAMERA (the map's flood at load passes
-// over every node under the map's actors, the enemy's own ground probe over its
-// meshes). Its script: a box of its own ("misc.box" 120 x 120 x 200, which
-// moves with it, where its meshes' boxes would stay where they were made), the
-// path finder and a node reference "hero" ("/*/$hero"); state "patrol"
-// (eEnumNavi, prefix "post_", "navi.disableReEnter", so a return goes on to the
-// next post; eWalk), to "chase" when "heroInside 400" and "heroReachable";
-// "chase" (eFollowWPF, the hero as target, "ctrl.inertia" 0.5), to "strike" on
-// "heroInside 90", back to "patrol" when not "heroInside 700"; "strike"
-// (eDirAttack; on entry send hero.takeEnergy(10): a script's send carries a
-// float, which the power-up manager's "takeEnergy" takes and its int-only
-// "decrease_energy" does not), back to "chase" on the root timer's "elapsed
-// 30". Also there: the 200-high "ledge" in the floor's near left corner and
-// beside its top the OBJECT proxy "fallingCrate" of "scripts/fallingCrate.def"
-// (eGravitation, "gravityFactor" 5, "castShadow" with
-// "build/win32/objects/crateShadow.ar"; its body is solid, with a box of its
-// own, "misc.box" 60 x 60 x 100).
+// The living part of the demo level (tools/DemoNpcMedia, in gamemedia): the NPC
+// grid map over the open floor between the start and the platform, the
+// navigation points and the enemy that patrols them, chases and strikes the
+// hero, and a crate that falls from a ledge. The level builder calls it once,
+// with the floor's height; the media writer writes the enemy's and the crate's
+// files. The enemy's walk and the hero's push share one kind of stride. The map
+// is the eNPCMap "meadowMap" (cells of 60, probe radius 40 and height 100,
+// start point on the floor), written ungenerated, so that the level's
+// preparation rebuilds it at every load (the demo levels' description has no
+// ".COMPILED."); its first children, the eNaviPoints "post_1" to "post_4"; and
+// under it the ENEMY proxy "enemy" of "scripts/enemy.def", whose mesh names its
+// own actor archive "characters/enemy/enemy.ea": an actor with transform
+// inheritance and NF_CTRL_AS_CHANGE, a looping 30-tick track whose position
+// controller (ORT_RELATIVE_REPEAT) moves it 300 along -Y (the walker's root
+// motion), and a solid body whose meshes are only NO_CAMERA (the map's flood at
+// load passes over every node under the map's actors, the enemy's own ground
+// probe over its meshes). Its script: a box of its own ("misc.box" 120 x 120 x
+// 200, which moves with it, where its meshes' boxes would stay where they were
+// made), the path finder and a node reference "hero" ("/*/$hero"); state
+// "patrol" (eEnumNavi, prefix "post_", "navi.disableReEnter", so a return goes
+// on to the next post; eWalk), to "chase" when "heroInside 400" and
+// "heroReachable"; "chase" (eFollowWPF, the hero as target, "ctrl.inertia"
+// 0.5), to "strike" on "heroInside 90", back to "patrol" when not "heroInside
+// 700"; "strike" (eDirAttack; on entry send hero.takeEnergy(10): a script's
+// send carries a float, which the power-up manager's "takeEnergy" takes and its
+// int-only "decrease_energy" does not), back to "chase" on the root timer's
+// "elapsed 30". Also there: the 200-high "ledge" in the floor's near left
+// corner and beside its top the OBJECT proxy "fallingCrate" of
+// "scripts/fallingCrate.def" (eGravitation, "gravityFactor" 5, "castShadow"
+// with "build/win32/objects/crateShadow.ar"; its body is solid, with a box of
+// its own, "misc.box" 60 x 60 x 100).
 #include <string>
 
 #include "core/math/Point.h"

@@ -1,19 +1,17 @@
 #pragma once
-// The game's flow around the two courses: the hub, where a board opens the
-// level panel, and the frames of the later levels: a floor, the hero's
-// start, two medals, the finish with its level changer, a loading picture
-// naming the level in the six languages and a song of its own. A finish
-// opens the level after it and shows the statistics; the last level's
-// finish rolls the credits, which lead back to the hub.
+// The game's flow around the two courses (tools/FlowMedia, in gamemedia): the
+// hub, where a board whose zone sends "showLevelPanel" to its level changer
+// opens the level panel ("isHub"; the panel's level pictures, lock and overlay
+// compiled as the menu loads them), and the frames of the later levels, the
+// levels after the courses: a floor, the hero's start, two persistent medals,
+// the finish zone with its level changer, a loading picture naming the level in
+// the six languages and a song from a score of its own. A finish sends
+// "activateLevelByIdx" and "showLevelStatistic": it opens the level after it
+// and shows the statistics; the last level's finish, in the arena, sends
+// "start" to an eCredits actor, which rolls the credits, whose "finished" loads
+// the hub.
 //
-// tools/FlowMedia (in gamemedia) gives the hub (a board whose zone sends
-// "showLevelPanel" to its level changer, "isHub", the panel's level pictures,
-// lock and overlay compiled as the menu loads them) and the frames of the
-// levels after the courses (floor, start, two persistent medals, a finish zone
-// sending "activateLevelByIdx" and "showLevelStatistic", in the arena "start"
-// to an eCredits actor whose "finished" loads the hub; a loading picture naming
-// the level in six languages; a song from a score of its own; a level that
-// fills its frame names its writer in the frame table, which calls
+// A level that fills its frame names its writer in the frame table, which calls
 // demo::writeFrame with its nodes: tools/LakeMedia's lake west of the shore,
 // whose jetty zone makes the hero ("Boatman", extending "Hero") board its boat
 // state (eWhalePhysics, eWhaleManager, the corridor camera
@@ -28,13 +26,12 @@
 // and rings the "bell" whose mesh holds box and directional emitters, the
 // swimming hero's eBinoculars mask ("binoculars.ar", tools/LakeBinoculars) and
 // a SimpleWalk "flier" over its "+Msh01" (the frame log's lake part is
-// zib2/LakeLog); tools/ForestMedia's forest with its
-// creatures (ForestCreatures: the NPC map "forestMap", flock, group, boids,
-// butterflies, jaws, root-motion walkers), spline followers (ForestSplines),
-// level actors (ForestActors), gadget actors (ForestGadgets), the glue
-// between actors (ForestGlue) and the clearing's pushed barrel, motes and
-// sparks (ForestClearing), each actor's record in the frame log from
-// zib2/ForestLog).
+// zib2/LakeLog); tools/ForestMedia's forest with its creatures
+// (ForestCreatures: the NPC map "forestMap", flock, group, boids, butterflies,
+// jaws, root-motion walkers), spline followers (ForestSplines), level actors
+// (ForestActors), gadget actors (ForestGadgets), the glue between actors
+// (ForestGlue) and the clearing's pushed barrel, motes and sparks
+// (ForestClearing), each actor's record in the frame log from zib2/ForestLog.
 #include <cstdint>
 #include <functional>
 #include <string>

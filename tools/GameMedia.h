@@ -1,48 +1,45 @@
 #pragma once
-// The game's own media for its two courses, made by the project's
-// writers: the level table, the legal screens and loading pictures with the
-// built-in font's words, the loading bar and small logo, the menu's compiled
-// pictures and sounds, the HUD's icons, the music bank and songs, each
-// level's scene, settings and scripts. mkdemo writes them loose at build
-// time; the packs are then built from the order lists in content/.
-//
-// tools/GameMedia (library gamemedia) gives the two courses' loose files (level
-// table, legal screens and loading pictures as 8-bit BMP with words drawn from
-// the built-in font's atlas, a level's picture with no words of a language, the
-// first level's also as "loading_pl.bmp", loading bar, small logos, the menu's
-// compiled pictures (eMenu::makeMenuMaterial) and sounds, the HUD's icons as
-// eBitmap archives, bank, song and empty song from the mksf2/mkmidi writers,
-// each level's scene (level 2's course: floor, a wall behind the start, a
-// 20-degree ramp (solidRamp of tools/DemoMedia) up to a 60-high platform with
-// the crate "pushCrate" of "scripts/crate.def" (ePushableObject); level 1's
-// course: floor, platform, gaps over the void, upper floor, a pool whose water
-// is a thin GIRAFFE_WATER slab (in water without killing, never solid), the far
-// floor with a HURT_OBJECT thorn hedge (walked through; the hero script's
-// "wall_hurtObject" takes 25 energy and makes it immortal for 30 frames), a
-// "small_heart" pickup and a 20 step, the hero's start "zib01", the checkpoint
-// "zib02", ten medals, the ball and the target as OBJECT proxies of the scripts
-// "scripts/checkpoint.def", "scripts/medal.def" (pickups), "scripts/ball.def"
-// (eFlyingObjectCtrl) and "scripts/target.def" (eFlyingTarget, "aimToMe" on
-// entry), and the finish line "scripts/finish.def" (an eLevelChanger) beyond
-// the second gap, whose meshes are "objects/*.ar"; the box zone "highCamera"
-// over the far floor, whose enter and leave actions send "enterCameraZone" (a
-// height hint of 250) and "leaveCameraZone" to "$observer"; the box zone
-// "finish" over the stage floor, whose once-only enter action sends "nextLevel"
-// to the finish line), "misc.ini", the hero's actor "characters/zib/zib.ea"
-// (its body, the hand, and one track "push": an eSRPCombineCtrl whose root
-// motion, applied as a change, is 5 a frame forward, which only the push mode
-// uses) and scripts: "Hero.def", the general hero (history, pad gadget, level
-// changer (the first bonus key sends "nextLevel"), gravity, power-up manager,
-// precipice box, object thrower (hand "hand" in the body), follow camera;
-// states Walk (eWalkingPhysics at a fixed speed; the tri button takes an
-// offered object or throws the carried one), Jump and Fall (eJumpPhysics), Swim
-// (eWaterPhysics, level, a stroke of the circle button "increasePressure", the
-// jump button leaves), "intoWaterFall" from Walk and Fall enters Swim,
-// "intoPrecipiceFall" sends "reincarnateMe"; the power-up manager's
-// "pushObject" (a pushable's "push_me") enters Push (ePushPhysics, track
-// "push", "link" on entry, back to Walk on "pushableObjectDetached")), and the
-// level's "Tovik.def", which extends it, so that gadgets which serve a script
-// that is or extends "Hero" know the hero; and the user interface script).
+// The game's own media for its two courses (tools/GameMedia, library
+// gamemedia), made by the project's writers; mkdemo writes them loose at build
+// time, and the packs are then built from the order lists in content/. The
+// loose files: the level table, the legal screens and loading pictures as 8-bit
+// BMP with the built-in font's words drawn from its atlas (a level's picture
+// with no words of a language, the first level's also as "loading_pl.bmp"), the
+// loading bar and small logos, the menu's compiled pictures
+// (eMenu::makeMenuMaterial) and sounds, the HUD's icons as eBitmap archives,
+// the music bank, song and empty song from the mksf2/mkmidi writers, and each
+// level's scene, settings and scripts. The scenes: level 2's course: floor, a
+// wall behind the start, a 20-degree ramp (solidRamp of tools/DemoMedia) up to
+// a 60-high platform with the crate "pushCrate" of "scripts/crate.def"
+// (ePushableObject); level 1's course: floor, platform, gaps over the void,
+// upper floor, a pool whose water is a thin GIRAFFE_WATER slab (in water
+// without killing, never solid), the far floor with a HURT_OBJECT thorn hedge
+// (walked through; the hero script's "wall_hurtObject" takes 25 energy and
+// makes it immortal for 30 frames), a "small_heart" pickup and a 20 step, the
+// hero's start "zib01", the checkpoint "zib02", ten medals, the ball and the
+// target as OBJECT proxies of the scripts "scripts/checkpoint.def",
+// "scripts/medal.def" (pickups), "scripts/ball.def" (eFlyingObjectCtrl) and
+// "scripts/target.def" (eFlyingTarget, "aimToMe" on entry), and the finish line
+// "scripts/finish.def" (an eLevelChanger) beyond the second gap, whose meshes
+// are "objects/*.ar"; the box zone "highCamera" over the far floor, whose enter
+// and leave actions send "enterCameraZone" (a height hint of 250) and
+// "leaveCameraZone" to "$observer"; the box zone "finish" over the stage floor,
+// whose once-only enter action sends "nextLevel" to the finish line. Besides
+// the scenes: "misc.ini", the hero's actor "characters/zib/zib.ea" (its body,
+// the hand, and one track "push": an eSRPCombineCtrl whose root motion, applied
+// as a change, is 5 a frame forward, which only the push mode uses) and
+// scripts: "Hero.def", the general hero (history, pad gadget, level changer
+// (the first bonus key sends "nextLevel"), gravity, power-up manager, precipice
+// box, object thrower (hand "hand" in the body), follow camera; states Walk
+// (eWalkingPhysics at a fixed speed; the tri button takes an offered object or
+// throws the carried one), Jump and Fall (eJumpPhysics), Swim (eWaterPhysics,
+// level, a stroke of the circle button "increasePressure", the jump button
+// leaves), "intoWaterFall" from Walk and Fall enters Swim, "intoPrecipiceFall"
+// sends "reincarnateMe"; the power-up manager's "pushObject" (a pushable's
+// "push_me") enters Push (ePushPhysics, track "push", "link" on entry, back to
+// Walk on "pushableObjectDetached")), and the level's "Tovik.def", which
+// extends it, so that gadgets which serve a script that is or extends "Hero"
+// know the hero; and the user interface script.
 #include <cstdint>
 #include <string>
 #include <vector>

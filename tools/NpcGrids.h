@@ -1,12 +1,10 @@
 #pragma once
-// NPC maps made in code for the search's tests, benchmark and fuzz seeds:
-// open grids, seeded random walls (raw or smoothed as the generator smooths
-// costs), rooms with one door a wall and a serpentine corridor; and the check
-// that a read-back path is a 4-connected chain of passable cells.
-//
-// tools/NpcGrids.h makes the search's test, benchmark and seed maps;
-// bench/npc_path_bench (peer: Boost Graph's astar_search, Debian's
-// libboost-graph-dev, headers only, used by this benchmark only);
+// NPC maps made in code (tools/NpcGrids.h) for the search's tests, benchmark
+// and fuzz seeds: open grids, seeded random walls (raw or smoothed as the
+// generator smooths costs), rooms with one door a wall and a serpentine
+// corridor; and the check that a read-back path is a 4-connected chain of
+// passable cells. bench/npc_path_bench (peer: Boost Graph's astar_search,
+// Debian's libboost-graph-dev, headers only, used by this benchmark only);
 // fuzz/npc_search_fuzz (maps of at most 64 x 64 from the bytes, both open lists
 // compared, the read-back checked; seeds by tools/npcseeds DIR in
 // fuzz/corpus/npc_search/, replayed by NpcSearchCorpusReplay); searches and

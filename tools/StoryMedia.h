@@ -1,20 +1,17 @@
 #pragma once
-// The snow level's media: a snowfield with a few props, the snowman who
-// tells its story (his actor, his voice in the six languages, his script),
-// the ice crystals of his timed task, the level's loading picture, song and
-// settings. The demo movie the story plays is mkavi's, written beside them
-// at build time.
-//
-// The third level, "snow", is tools/StoryMedia (in gamemedia; its texts in six
-// languages are tools/StoryTexts, in demomedia, which adds them to the language
-// file): a snowfield with pines, heaps and an ice rock, five
-// "scripts/crystal.def" pickups ("bonus_cristal"; each sends "crystalFound" to
-// "/*/snowman"), the snowman "scripts/snowman.def" (bones "snowmanHead" and
+// The third level's media, the snow level "snow" (tools/StoryMedia, in
+// gamemedia; its texts in six languages are tools/StoryTexts, in demomedia,
+// which adds them to the language file): a snowfield with a few props (pines,
+// heaps and an ice rock); the snowman who tells its story,
+// "scripts/snowman.def" (his actor with the bones "snowmanHead" and
 // "snowmanJaw" for eSpeaking; eCinemaMode, eTextWriterEx, three speech eSnd
-// lines "voices/snow/firefly_NN.wav" whose recordings
-// "sound/voices_<lang>/snow/firefly_NNpc.wav" are written for each language,
-// eAskYesNo, the countdown eTimerGadget "clock", eScreenCounter, eDemoPlayer),
-// its finish line and zone, loading picture, song and settings.
+// lines "voices/snow/firefly_NN.wav", his voice, whose recordings
+// "sound/voices_<lang>/snow/firefly_NNpc.wav" are written for each of the six
+// languages, eAskYesNo, the countdown eTimerGadget "clock", eScreenCounter,
+// eDemoPlayer); the ice crystals of his timed task, five "scripts/crystal.def"
+// pickups ("bonus_cristal"; each sends "crystalFound" to "/*/snowman"); its
+// finish line and zone, the level's loading picture, song and settings. The
+// demo movie the story plays is mkavi's, written beside them at build time.
 #include <string>
 
 namespace demo {

@@ -1,55 +1,44 @@
 #pragma once
-// The product application with the program's test switches, which the
-// product itself does not know: "-frames=N" quits after N presented frames,
-// "-shot=FILE@FRAME" (as often as wanted) keeps that frame as a TGA picture,
-// "-shot=FILE" the last one, "-shot=FILE@load" the first loading screen of a
-// level, and "-gd" writes the gadget reference page. A relative picture name
-// is below the working folder.
-//
-// The setting ZIB2_INPUT_SCRIPT names a file of input that replaces the
-// keyboard, mouse and pads: each line "FRAME [SCANCODE ...]" holds the keys
-// listed (none: every key released) from the presented frame FRAME on, and
-// "FRAME pad X Y BUTTONS" sets the one pad's left stick (-1000..1000: right,
-// forward) and its held buttons (bit b: button b) from that frame on; '#'
-// starts a comment line. Under the setting every frame lasts exactly 1/30 s
-// of game time, so that positions are exact, and each presented frame logs
-// the hero's world position and the game's medal counter ("frame N hero X Y
-// Z medals M"), " credits" while the level's credits roll, the level's name
-// and what an open menu shows (" level NAME", then " hub I" for the hub
-// panel on its level I, " statistics" or " menu"), then what the level has
-// of the hero's energy and innermost state, the lake's boat and race and the
-// camera (see LakeLog.h), the ball, the pushable crate, the enemy, the
-// arena's creatures (ArenaLog.h), the falling crate, the story (StoryLog.h),
-// the snow course (SnowLog.h) and the forest's creatures and gadgets
-// (ForestLog.h), and last, while a menu page is open, the texts of its
-// shown items (" items" and each text in double quotes, UTF-8).
-//
 // The game program zib2 is built into build/<type>/zib2/, its media folder
 // beside it. main passes createProgramApplication to program_main (a factory
-// given there wins over the game flow's): zib2/ProgramSwitches
-// (eProgramGamelet, the product application eZib2Gamelet with the program's
-// test switches, which the product does not know: "-frames=N" quits after N
-// presented frames, "-shot=FILE@FRAME" (repeatable; without "@FRAME" the last
-// frame; "@load" the first level load's loading screen, through
-// loadingScreenDrawn) saves the back buffer with tgaSave before the product's
-// present swaps it, "-gd" writes the gadget reference with
-// writeGadgetReference; with ZIB2_INPUT_SCRIPT=FILE an eFakeInput is the input
-// system's maker and the script's rows "FRAME [SCANCODE ...]" set its held keys
-// and "FRAME pad X Y BUTTONS" its one pad's left stick and buttons at that
-// frame's present; under the script update gets a frame time of exactly 1/30 s,
-// and each present logs "frame N hero X Y Z medals M" (and " energy E" from the
-// hero's power-up manager, " state S" for the hero's innermost state, "ball X Y
-// Z" for a node named "ball" and "pushable X Y Z" for one named "pushCrate")
-// with printf, the engine's std::cout being silent).
+// given there wins over the game flow's): eProgramGamelet, the product
+// application eZib2Gamelet with the program's test switches, which the product
+// itself does not know. "-frames=N" quits after N presented frames.
+// "-shot=FILE@FRAME" (as often as wanted) keeps that frame as a TGA picture,
+// "-shot=FILE" (without "@FRAME") the last one, "-shot=FILE@load" the first
+// level load's loading screen (through loadingScreenDrawn): the back buffer is
+// saved with tgaSave before the product's present swaps it; a relative picture
+// name is below the working folder. "-gd" writes the gadget reference page with
+// writeGadgetReference.
 //
-// The program's frame log (under ZIB2_INPUT_SCRIPT) appends "enemy X Y Z STATE"
-// and " goal" in the frame the walker reports "goalReached", then "sparks N"
-// (the live particles of the manager's copies) and " at X Y Z" (where the last
-// started copy stands), "eye X Y Z look X Y Z up X Y Z fov F" (the observer the
-// frame was drawn with), and "crate X Y Z" with " floor" once the crate's
-// gravitation reports "isOnTheFloor"; tests/zib2/npc_demo_test.cpp (CTest
-// NpcDemoRun) reads it, sharing the program-run fixture of
-// tests/zib2/demo_run_fixture.h with demo_run_test.cpp.
+// The setting ZIB2_INPUT_SCRIPT=FILE names a file of input that replaces the
+// keyboard, mouse and pads: an eFakeInput is the input system's maker, and the
+// script's rows set its state at the presented frame's present. Each line
+// "FRAME [SCANCODE ...]" holds the keys listed (none: every key released) from
+// the presented frame FRAME on, and "FRAME pad X Y BUTTONS" sets the one pad's
+// left stick (-1000..1000: right, forward) and its held buttons (bit b: button
+// b) from that frame on; '#' starts a comment line. Under the setting update
+// gets a frame time of exactly 1/30 s of game time, so that positions are
+// exact, and each present logs, with printf (the engine's std::cout being
+// silent), the frame log: "frame N hero X Y Z medals M" (the hero's world
+// position and the game's medal counter), " credits" while the level's credits
+// roll, the level's name and what an open menu shows (" level NAME", then " hub
+// I" for the hub panel on its level I, " statistics" or " menu"), then what the
+// level has of: the hero's energy from its power-up manager (" energy E") and
+// innermost state (" state S"); the lake's boat and race and the camera (see
+// LakeLog.h); the ball (" ball X Y Z" for a node named "ball") and the pushable
+// crate (" pushable X Y Z" for one named "pushCrate"); the enemy (" enemy X Y Z
+// STATE", with " goal" in the frame its walker reports "goalReached", then "
+// sparks N", the live particles of the manager's copies, and " at X Y Z", where
+// the last started copy stands); the arena's creatures (ArenaLog.h) and the
+// orchard (OrchardLog.h); the observer the frame was drawn with (" eye X Y Z
+// look X Y Z up X Y Z fov F"); the falling crate (" crate X Y Z", with " floor"
+// once the crate's gravitation reports "isOnTheFloor"); the story (StoryLog.h),
+// the snow course (SnowLog.h) and the forest's creatures and gadgets
+// (ForestLog.h); and last, while a menu page is open, the texts of its shown
+// items (" items" and each text in double quotes, UTF-8).
+// tests/zib2/npc_demo_test.cpp (CTest NpcDemoRun) reads it, sharing the
+// program-run fixture of tests/zib2/demo_run_fixture.h with demo_run_test.cpp.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,9 +1,8 @@
 #pragma once
-// The two folders of the search path, set once at start-up: the per-user
-// save folder first, then the media folder beside the executable.
-//
-// getSaveDir and getMediaDir give them as eWString; initDirectories sets them
-// at start-up, setSearchDirectories in tests.
+// The two folders of the search path (getSaveDir and getMediaDir give them as
+// eWString), set once at start-up by initDirectories (setSearchDirectories in
+// tests): the per-user save folder first, then the media folder beside the
+// executable.
 #include "core/lang/String.h"
 
 // Called once by the program's entry before anything is read.

@@ -1,11 +1,9 @@
 #pragma once
-// The file layer: the search path, the pack group stream and the
-// group-aware file calls the rest of the engine opens files with.
-//
-// openRaw walks the search path and throws eFileNotFoundException; the pack
-// group stream is beginGroup, endGroup, alignGroup, isGroupOpen and the two
-// callback interfaces; the group-aware calls are openGroupFile, read,
-// getFileSize, closeFile, grabGroupData and loadFile.
+// The file layer: the search path (openRaw walks it and throws
+// eFileNotFoundException), the pack group stream (beginGroup, endGroup,
+// alignGroup, isGroupOpen and the two callback interfaces) and the group-aware
+// file calls the rest of the engine opens files with (openGroupFile, read,
+// getFileSize, closeFile, grabGroupData and loadFile).
 //
 // eFS::StreamProgressCallback — pack loading progress. Filled by: the loading
 // screen.

@@ -1,10 +1,8 @@
 #pragma once
 // Writing the files the engine makes (archives, key bindings, the observer
-// file), each in one piece.
-//
-// writeFile writes the whole file atomically, its failures fatal;
-// writeFileOrWarn does the same for key.ini and quick saves, where a failure is
-// a warning on standard error and the game goes on.
+// file), each in one piece: writeFile writes the whole file atomically, its
+// failures fatal; writeFileOrWarn does the same for key.ini and quick saves,
+// where a failure is a warning on standard error and the game goes on.
 #include <cstdint>
 
 // Replaces the file at `path` with `size` bytes; the previous file stays

@@ -1,10 +1,9 @@
 #pragma once
-// Save storage: stands in for a console memory card and keeps save entries
-// as files with a common name prefix under the media path.
-//
-// theMC is the one real eSaveStorage (the menus' storage check: status, free
-// space, the listed entries, their names and sizes; replaceEntries, the slot's
-// entry a save keeps, its write a warning when it fails).
+// Save storage (theMC, the one real eSaveStorage): stands in for a console
+// memory card and keeps save entries as files with a common name prefix under
+// the media path. It answers the menus' storage check (status, free space, the
+// listed entries, their names and sizes); replaceEntries keeps the slot's entry
+// a save writes, its write a warning when it fails.
 #include <cstddef>
 #include <cstdint>
 

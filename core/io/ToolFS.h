@@ -1,10 +1,8 @@
 #pragma once
-// The file layer of the tools: the same file calls over plain file handles,
-// reading from the media path (then the local media path) instead of the
-// search path and pack streams, and able to create and copy files.
-//
-// Namespace eToolFS: open (the media path, then the local media path), create,
-// write, makePath, copyFile, status. LoadTest.h's
+// The file layer of the tools (namespace eToolFS): the same file calls over
+// plain file handles, reading from the media path (then the local media path)
+// instead of the search path and pack streams (open), and able to create and
+// copy files (create, write, makePath, copyFile, status). LoadTest.h's
 // eFS_beginLoadTest/eFS_endLoadTest are fed by eToolFS::open only. The
 // level-order recorder (beginOrderRecording, recordOrder, endOrderRecording) is
 // fed verbatim and in order by the group file calls (eFS::openGroupFile,

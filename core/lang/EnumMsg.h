@@ -1,13 +1,12 @@
 #pragma once
-// The reflection message "enum": a class dispatcher that receives it declares
-// its script interface by calling these operations on it, then passes it to its
-// parent class's dispatcher. The base ignores every declaration; consumers
-// derive, override the kinds they need and collect. Names belong to the caller
-// (a dispatcher may reuse one buffer): consumers that keep a name copy it.
-//
-// eEnumMsg is the "enum" visitor with its twenty no-op declarations (stored
-// properties are declared with field tokens, Field.h). kEnumItemCategoryNames
-// are the reference pages' seven headings.
+// The reflection message "enum" (eEnumMsg): a class dispatcher that receives it
+// declares its script interface by calling its twenty declaration operations on
+// it, then passes it to its parent class's dispatcher; stored properties are
+// declared with field tokens (Field.h). The base ignores every declaration
+// (no-ops); consumers derive, override the kinds they need and collect. Names
+// belong to the caller (a dispatcher may reuse one buffer): consumers that keep
+// a name copy it. kEnumItemCategoryNames are the reference pages' seven
+// headings.
 #include <cstdint>
 
 #include "core/lang/Field.h"

@@ -1,19 +1,18 @@
 #pragma once
-// Field tokens: the storage of a stored script property, named by a
-// process-wide number (above 0) that stands for one member of one class. A
-// token is made from a pointer to member, so writing through it is an
-// ordinary member assignment on an object of that class (no byte offsets).
-// Token numbers depend on the order in which fields are first named; they are
-// never archived (a loaded script takes them again from the class's "enum").
-//
-// eField<&Class::_member>() names a stored script property (bool, float,
-// int32_t, eString or a plain pointer to an engine object), its number entered
-// at first use; eFieldWrite writes through it after checking that the object is
+// Field tokens: the storage of a stored script property (bool, float, int32_t,
+// eString or a plain pointer to an engine object), named by a process-wide
+// number (above 0) that stands for one member of one class. A token,
+// eField<&Class::_member>(), is made from a pointer to member, so writing
+// through it (eFieldWrite) is an ordinary member assignment on an object of
+// that class (no byte offsets); eFieldWrite first checks that the object is
 // built on the declaring class (a C++ test: a class may be registered below
 // another class than its C++ base, as eEdgePhysics is), the value's kind and,
 // for pointers, the value's class (fatal otherwise). A member of a record that
 // the class holds by value is named by both member pointers,
-// eField<&Owner::_fov, &FloatValue::_blendTime>() (a field of Owner).
+// eField<&Owner::_fov, &FloatValue::_blendTime>() (a field of Owner). Token
+// numbers are entered at first use, so they depend on the order in which fields
+// are first named; they are never archived (a loaded script takes them again
+// from the class's "enum").
 #include <cstdint>
 #include <type_traits>
 

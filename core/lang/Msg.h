@@ -1,10 +1,8 @@
 #pragma once
-// The named message that objects send each other; typed forms add one argument.
-//
-// eMsg carries a name, an uncounted sender and an archive-only int field. The
-// typed forms (TypedMsg) are eFloatMsg, eStringMsg, ePoint3Msg, eBoolMsg,
-// eIntMsg, eBoxMsg, eQuatMsg, eRefMsg, eObjectMsg and eRangeMsg, the argument
-// in _arg.
+// The named message that objects send each other (eMsg: a name, an uncounted
+// sender and an archive-only int field). The typed forms (TypedMsg) add one
+// argument, in _arg: eFloatMsg, eStringMsg, ePoint3Msg, eBoolMsg, eIntMsg,
+// eBoxMsg, eQuatMsg, eRefMsg, eObjectMsg and eRangeMsg.
 #include <cstdint>
 
 #include "core/lang/Object.h"

@@ -1,9 +1,8 @@
 #pragma once
-// Class records and the registry of all classes: the vocabulary that archives
-// (class ids) and scripts (class names) use to create and test objects.
-//
-// theTypeRegistry, Object::registerTypeInfo, TypeInfo::getTypeInfo, findByName,
-// isKindOf, noHandler, the factories and the class macros.
+// Class records and the registry of all classes (theTypeRegistry): the
+// vocabulary that archives (class ids) and scripts (class names) use to create
+// and test objects. Object::registerTypeInfo, TypeInfo::getTypeInfo,
+// findByName, isKindOf, noHandler, the factories and the class macros.
 #include <cstdint>
 #include <new>
 

@@ -1,11 +1,12 @@
 #pragma once
-// Something a flying thrower aims at: on its script's command ("setEnabled")
-// it registers with the hero's eMultiTargetThrower, supplies the aim point
-// (a bone's position, or the actor's plus an offset) and answers whether it
-// is the thrower's current target (for a while after being chosen) and
-// whether an egg homes on it. It withdraws on "setDisabled", at restart and
-// when it ends. eWaterTarget is the same under its own class id;
-// eGloveTarget also remembers the projectile aimed at it. Main thread only.
+// Something a flying thrower aims at (eEggTarget): on its script's command
+// ("setEnabled") it registers with the hero's eMultiTargetThrower, found on the
+// actor "$hero" and held through a weak link (none: a log line only), supplies
+// the aim point (a bone's position, or the actor's plus an offset) and answers
+// whether it is the thrower's current target (for a while after being chosen)
+// and whether an egg homes on it. It withdraws on "setDisabled", at restart and
+// when it ends. eWaterTarget is the same under its own class id; eGloveTarget
+// also remembers the projectile aimed at it. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,9 +1,13 @@
 #pragma once
 // A fixed pool of projectile actors, each a private deep copy of one actor
-// archive, handed out to the multi-target thrower and taken back once they
-// turn invisible while still attached somewhere, or at restart. An
-// eEggsFactory is one pool shared by every clone of its actor; an
-// eEggsNotStatic is copied with its actor. Main thread only.
+// archive, handed out to the multi-target thrower and taken back once they turn
+// invisible while still attached somewhere (at the factory's next update), or
+// at restart. An eEggsFactory is one pool shared by every clone of its actor;
+// an eEggsNotStatic is copied with its actor. Begin loads ".meshName" through
+// Cache::getPrivate with loadEggActor (scripts through Actor::load, archives
+// below the build path; missing: fatal "eEggsFactory::begin : cannot load actor
+// : %s"), refuses ".maxEggs" above 256 with the gadget error before any copy,
+// and makes that many deep copies named "%s%2d", begun. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

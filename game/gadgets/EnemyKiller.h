@@ -1,9 +1,22 @@
 #pragma once
-// The hero's side of combat: its current attack (type and hit window, set by
-// the states of its script), the actors its collision query touched, and
-// the answers that query, the attack spheres and the enemies' killers ask
-// of it. Entering an attack state arms a start report, which the next
-// update sends to every touched enemy. Main thread only.
+// The hero's side of combat (eEnemyKiller and its eAttackState, installed as
+// theHeroQueryHooks.findAttackState, findHeroAttackState): its current attack
+// (type and hit window, set by the states of its script), the actors its
+// collision query touched, and the answers that query, the attack spheres and
+// the enemies' killers ask of it. The properties "attackType" (constants
+// NONE..BLOCK; an attack is neither NONE nor BLOCK), "startFrame", "endFrame"
+// (negative: the whole state is the hit window, else both ends included) come
+// with the states; entering one restarts _attackTime, and entering an attack
+// state arms a start report, which the next update sends ("hero_starts_attack",
+// the type) to every touched enemy: an actor that has collision and
+// kActiveKillerFlag (0x01000000 in the node flags). The touched list holds the
+// hero query's actors weakly (one destroyed before the update is skipped) and
+// is freed at each query's start. Begin: the hero's ePowerUpManager (fatal "No
+// ePowerUpManager in actor '%s'. Referenced from eEnemyKiller."), its
+// eParentListener and ePadGadget (may be missing). "break_attack" comes back to
+// the hero as the event "breakAttack". The hero's eHistory keeps the attack
+// state (_enemyKiller, through the hook at begin) and its vertical traces carry
+// isAnyAttack in eHeroVerticalTrace::_attacking. Main thread only.
 #include <cstdint>
 #include <vector>
 

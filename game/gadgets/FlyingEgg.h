@@ -1,10 +1,11 @@
 #pragma once
-// An egg dropped by a flying thrower: carried (idle, riding the thrower's
-// group), released (it falls away with a downward push that decays over the
-// release time), then flying forward with acceleration and, optionally,
-// homing on its target. A sphere test against the world ends the homing and
-// tells every actor it meets "touch". Speeds are units per frame of 1/30 s.
-// Main thread only.
+// An egg dropped by a flying thrower (eFlyingEgg): carried (idle, riding the
+// thrower's group), released (it falls away with a downward push that decays
+// over the release time), then flying forward with acceleration and,
+// optionally, homing on its target. A sphere test against the world (SphereIA,
+// radius 200) ends the homing and tells every actor it meets "touch". Speeds
+// are units per frame of 1/30 s; a frame of step 0 or less moves nothing. Main
+// thread only.
 #include <cstdint>
 
 #include "collision/VolumeQueries.h"

@@ -1,10 +1,15 @@
 #pragma once
-// Gives scripts the lights of the lighting environments below the owner:
-// the red, green or blue part of every light's ambient and diffuse colours
-// blends to a new value, everything blends back to the colours the lights
-// had at begin, and "blink" pulses the red part with a frequency that rises
-// every frame (an alarm light). The colours are written every frame, so they
-// replace whatever other code put into those lights. Main thread only.
+// Gives scripts the lights of the lighting environments below the owner
+// (eLightBlinker): at begin it gathers one eLightRecord (six FloatValue
+// channels, the initial colours, a counted light) per light of every
+// eEnvironment below the owner (eEnviromentTraverse). The red, green or blue
+// part of every light's ambient and diffuse colours blends to a new value,
+// everything blends back to the colours the lights had at begin, and "blink"
+// pulses the red part with a frequency that rises every frame (an alarm light);
+// the blends run on the scene's clock (its own step and time) from restart on.
+// Every update writes every light's ambient and diffuse colours, with alpha 1
+// and the red parts times the blink factor, so they replace whatever other code
+// put into those lights. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

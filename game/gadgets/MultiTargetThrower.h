@@ -1,11 +1,16 @@
 #pragma once
-// A flying thrower (the hero on a bird, a turret): shows a pooled projectile
-// of its eEggsFactory at a bone, picks a target among the registered
-// eEggTargets inside its view cone, locks a "strafe" target on request and
-// shows a sight on it, and, a while after "throw", hands the projectile its
-// thrower, orientation and target and starts it. Targets register and
-// withdraw themselves; the list counts them, and one whose gadget has ended
-// without withdrawing is skipped. Main thread only.
+// A flying thrower (the hero on a bird, a turret; eMultiTargetThrower): shows a
+// pooled projectile of its eEggsFactory in the group "MultiTargetThrower group"
+// below the ".linkBoneName" bone, aims with the application's camera (-Z) or
+// the direction bone or owner (-Y) (yaw atan2(y, x) and pitch), picks a target
+// among the registered eEggTargets strictly inside its view cones, locks a
+// "strafe" target on request and shows a sight on it (the thrower is a
+// post-update callback of the scene only when it has a sight), and,
+// "waitToThrowTime" after "throw", hands the projectile its thrower,
+// orientation and target and starts it. Targets register and withdraw
+// themselves (also when they end); the list counts them, and one whose gadget
+// has ended without withdrawing is skipped; a removed locked target runs a new
+// search with "newTargetAcquired". Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

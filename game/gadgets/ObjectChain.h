@@ -1,13 +1,19 @@
 #pragma once
-// A chain of identical actors trailing the hero like the links of a snake.
-// The managing actor's eObjectChain builds a pool of copies of one actor
-// script once, hangs them in the group "chain_object_group" of the level and
-// tells each link (its eLookAtAndFollow) whom to follow: the head follows
-// the hero, every further link the one before it. A used-up link asks to
-// move to the end; the next link becomes the head and one more link is
-// shown. Links stand 300 units apart along +y of the base rotation. A scene
-// commit while the chain is active makes the next restart line it up behind
-// the hero from the committed head. Main thread only.
+// A chain of identical actors trailing the hero like the links of a snake. The
+// managing actor's eObjectChain (an eCommitable of the scene it began in)
+// builds its pool once (1..256 links, else the gadget error before any copy):
+// copies of the actor script "actorName" (through Cache::getPrivate with
+// Actor::load, fatal "cannot load actor : %s"), named "%s%2d" with
+// objectChainBuilding set, hung in the group "chain_object_group" below
+// "global_env" (or the scene) and begun there (the level's begin pass may
+// already have passed that place); its end ends them and takes them out. It
+// tells each link (its eLookAtAndFollow) whom to follow: the head follows the
+// hero, every further link the one before it. A used-up link asks to move to
+// the end; the next link becomes the head and one more link is shown; head,
+// tail and the shown links wrap over the pool. Links stand 300 units apart
+// along +y of the base rotation. A scene commit while the chain is active makes
+// the next restart line it up behind the hero from the committed head. Main
+// thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,8 +1,10 @@
 #pragma once
-// A sequence of pad buttons written as a string, one character a step: the
-// script asks with "eq" whether the button just pressed is the one at the
-// current step, moves on with "getNext" (the owner hears "sequenceComplete"
-// at the last step) and starts over with "tryAgain". Main thread only.
+// A sequence of pad buttons written as a string, one character a step
+// (ePadSeqeunce): the script asks with "eq" (an eFloat button 1..5, truncated)
+// whether the button just pressed is the string's character at the current step
+// (other numbers go to the gadget default: fatal), moves on with "getNext" (the
+// owner hears "sequenceComplete" at the last step) and starts over with
+// "tryAgain". Main thread only.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -13,15 +13,6 @@
 // statuses read the last trace's records: "isAnyPoint"/"isWaterPoint" the
 // ground record (hits below the end's height), "isCollision" either the ground
 // or the ceiling record.
-//
-// Object chains: game/gadgets/ObjectChain: eObjectChain (an eCommitable of the
-// scene it began in) builds its pool once (1..256 links, else the gadget error
-// before any copy; "actorName" through Cache::getPrivate with Actor::load,
-// fatal "cannot load actor : %s"), copies named "%s%2d" with
-// objectChainBuilding set, hung in "chain_object_group" below "global_env" (or
-// the scene) and begun there (the level's begin pass may already have passed
-// that place); its end ends them and takes them out. Head, tail and the shown
-// links wrap over the pool.
 #include <cstdint>
 
 #include "collision/FreeDirTrace.h"

@@ -1,12 +1,16 @@
 #pragma once
-// A shot of the multi-target thrower: it flies for a fixed life time at a
-// speed that changes linearly from initialVelocity to endVelocity, straight
-// along its orientation, homing on its target, or along a named spline, and
-// sweeps each frame's move with a sphere: a contact ends the flight
-// ("anyContact", then "actorContact" or "finished"). eGloveBullet is the same
-// under its own class id. Speeds are units per frame of 1/30 s; a frame's
-// sweep costs up to four sphere queries over the actor's overlap list.
-// Main thread only.
+// A shot of the multi-target thrower (eWaterBullet): it flies for a fixed life
+// time at a speed that changes linearly from initialVelocity to endVelocity,
+// straight along its orientation, homing on its target, or along a named
+// spline, and sweeps each frame's move with a sphere
+// (eBulletSphereIsectAction): a contact ends the flight ("anyContact", then
+// "actorContact" or "finished"). The sweep runs in bulletSubSteps (the ceiling
+// of the move over 1.8 radii, 1..3; a radius of 0 or less: 1) plus one samples,
+// so a frame costs up to four sphere queries over the actor's overlap list; it
+// passes through ear-walk meshes (PP 3) and tells destroyable geometry
+// "destroy". eGloveBullet is the same under its own class id. Speeds are units
+// per frame of 1/30 s; a frame of step 0 or less moves nothing. Main thread
+// only.
 #include <cstdint>
 
 #include "anim/BezierSplineNode.h"

@@ -1,10 +1,19 @@
 #pragma once
 // Leads the player through the numbered rings of a level (the whale rides
-// through them): one ring is active at a time, and "showNext", which the
-// script sends when the current ring is passed, deactivates it and activates
-// the next, or tells the owner "sequenceComplete" after the last one. An
-// arrow loaded from its own scene file floats in front of the camera after
-// every scene update and points at the current ring. Main thread only.
+// through them; eWhaleRingManager, a post-update callback of the scene it began
+// in). At begin it gathers coreName + "01" .. "09", "10" .. of the current
+// scene up to the first missing number (weakly held; none: fatal) and disables
+// all but the first, which is enabled at the next update. One ring is active at
+// a time: "showNext", which the script sends when the current ring is passed,
+// deactivates it and activates the next, or tells the owner "sequenceComplete"
+// after the last one (again at every further one). An arrow, the first
+// transform named "+strzalka..." of its own scene file arName (below the build
+// path, loaded under eKeepCurrentScene, controller dropped; none: the file
+// dumped to std::clog, fatal), hangs in the scene; after every scene update it
+// floats in front of the camera, at the observer of getApplicationObserver +
+// yOffset x _up - zOffset x _forward, tilted -3640 about x and turned by the
+// heading from the current ring (past the list: from its own position). Main
+// thread only.
 #include <cstdint>
 #include <vector>
 

@@ -18,10 +18,11 @@
 // ground while water is skipped. setPosition is the modes' way to hand the
 // history the hero's new place: it becomes the trace point. traceVertical is an
 // eHeroVerticalTrace from 2500 below to 600 above a point, split at
-// ceilingHeight, over the hero's box; putMeOnTracePoint puts the hero on the
-// ground it finds. At begin the history asks the collision manager for the
-// hero's ENTRY box (AxisListEntryRequest). Not yet there: the attack question
-// of the trace (gameplay; until then no attack is in progress).
+// ceilingHeight, over the hero's box, which tells the trace whether the hero
+// is attacking (the attack state's isAnyAttack; without one, never);
+// putMeOnTracePoint puts the hero on the ground it finds. At begin the history
+// asks the collision manager for the hero's ENTRY box (AxisListEntryRequest)
+// and the hero query hooks for its attack state (findAttackState).
 #include <cstdint>
 
 #include "collision/FreeDirTrace.h"

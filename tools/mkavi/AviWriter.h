@@ -1,20 +1,16 @@
 #pragma once
-// The project's test movies: AVI files made with FFmpeg's own encoders
-// (MPEG-4 video; a sound track of 16-bit or 8-bit mono PCM, 16-bit stereo
-// PCM or Microsoft ADPCM), in memory. The pictures are flat shapes that the
-// encoder keeps nearly exactly, so tests can read colours back.
-//
-// tools/mkavi (library aviwriter, tools/mkavi/AviWriter): movies from FFmpeg's
-// own encoders in memory (MPEG-4 video of flat shapes; 16-bit, 8-bit or stereo
-// PCM or MS ADPCM sound, trackBytes the PCM stored; hold: pictures held over
-// empty chunks), setVideoRate and setVideoLength rewrite the headers' rate and
-// length; mkavi OUT.avi [SECONDS] (640 x 480, 25 fps, 16-bit sound), mkavi
-// --seeds DIR. fuzz/avi_fuzz (aviOpenSource over the bytes, three frames; no GL
-// context and no sound device) with fuzz/dict/avi.dict, seeds in
-// fuzz/corpus/avi/, replayed by AviCorpusReplay. bench/avi_bench: the player's
-// path (decode, scale, swap, upload) in frames per second beside FFmpeg's own
-// decode loop over the same movie (a floor), agreed when the last frames match
-// byte for byte.
+// The project's test movies (tools/mkavi, library aviwriter): AVI files made
+// with FFmpeg's own encoders, in memory: MPEG-4 video of flat shapes, which the
+// encoder keeps nearly exactly, so tests can read colours back; a sound track
+// of 16-bit or 8-bit mono PCM, 16-bit stereo PCM or Microsoft (MS) ADPCM
+// (trackBytes the PCM stored); hold: pictures held over empty chunks.
+// setVideoRate and setVideoLength rewrite the headers' rate and length. mkavi
+// OUT.avi [SECONDS] (640 x 480, 25 fps, 16-bit sound), mkavi --seeds DIR.
+// fuzz/avi_fuzz (aviOpenSource over the bytes, three frames; no GL context and
+// no sound device) with fuzz/dict/avi.dict, seeds in fuzz/corpus/avi/, replayed
+// by AviCorpusReplay. bench/avi_bench: the player's path (decode, scale, swap,
+// upload) in frames per second beside FFmpeg's own decode loop over the same
+// movie (a floor), agreed when the last frames match byte for byte.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,20 +1,16 @@
 #pragma once
-// Format-0 Standard MIDI Files written by the project: the game's songs
-// (mkmidi, from a small text score), the tests' fixtures and the fuzz seeds.
-// A song is a list of events with absolute ticks; bytes() writes them with
-// delta times in the given order, so a test may also write what no
-// well-made file holds.
-//
-// tools/mkmidi (library midiwriter, tools/mkmidi/MidiWriter): songs from events
-// with absolute ticks (midi::Song; written in the order given, so tests can
-// write what no well-made file holds), a text score (parseScore: division,
-// tempo, program, volume, pan, bend, note, rest, at, end; keys by number or
-// name) and the game's song (projectScore); finish closes a loop with a marker
-// and End of Track. checkSong plays a song against a bank as the player does
-// for two loops and 5 s more under an eFatalTrap: the most notes at once, the
-// most voices a note, the player's fatal text, and held notes that grow from
-// one loop to the next. mkmidi OUT.mid [SCORE] (checked against the game's
-// bank), mkmidi --check SONG BANK, mkmidi --seeds DIR.
+// Format-0 Standard MIDI Files written by the project (tools/mkmidi, library
+// midiwriter): the game's songs (mkmidi, from a small text score), the tests'
+// fixtures and the fuzz seeds. A song (midi::Song) is a list of events with
+// absolute ticks; bytes() writes them with delta times in the given order, so a
+// test may also write what no well-made file holds. The text score (parseScore:
+// division, tempo, program, volume, pan, bend, note, rest, at, end; keys by
+// number or name) and the game's song (projectScore); finish closes a loop with
+// a marker and End of Track. checkSong plays a song against a bank as the
+// player does for two loops and 5 s more under an eFatalTrap: the most notes at
+// once, the most voices a note, the player's fatal text, and held notes that
+// grow from one loop to the next. mkmidi OUT.mid [SCORE] (checked against the
+// game's bank), mkmidi --check SONG BANK, mkmidi --seeds DIR.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,15 +1,13 @@
 #pragma once
-// SoundFont 2 banks written by the project: the tests' fixtures, the fuzz
-// seeds and the game's own banks (mksf2). A bank is described by its
-// samples, instruments and presets; records() lays it out as the file's
-// records, which a test may damage before bytes() writes them.
-//
-// tools/mksf2 (library sf2writer, tools/mksf2/SfWriter): banks from a
-// description (sf2::Bank) through their records (sf2::Records, which tests
-// damage before writing), generated waveforms, the game's bank (projectBank:
-// sine, saw and square looping one cycle, a layered preset, a bank-128 drum
-// kit; at most two zones a note) and mostZonesPerNote, checked against the
-// player's 4. mksf2 OUT.sf2, mksf2 --check BANK.sf2, mksf2 --seeds DIR.
+// SoundFont 2 banks written by the project (tools/mksf2, library sf2writer):
+// the tests' fixtures, the fuzz seeds and the game's own banks (mksf2). A bank
+// is described (sf2::Bank) by its samples (generated waveforms), instruments
+// and presets; records() lays it out as the file's records (sf2::Records),
+// which a test may damage before bytes() writes them. The game's bank
+// (projectBank): sine, saw and square looping one cycle, a layered preset, a
+// bank-128 drum kit; at most two zones a note (mostZonesPerNote, checked
+// against the player's 4). mksf2 OUT.sf2, mksf2 --check BANK.sf2, mksf2 --seeds
+// DIR.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,15 +1,14 @@
 #pragma once
 // What the game application needs of the game camera, which the cameras
-// subsystem brings later. Each hook stays null until its owner installs it;
-// the application then keeps a plain observer, skips the camera calls and
+// subsystem brings later: theCameraHooks, the camera seam
+// (docs/ARCHITECTURE.md, Seams). Each hook stays null until its owner installs
+// it; the application then keeps a plain observer, skips the camera calls and
 // reads the camera-debug flag as off. The operations take the application's
 // observer and leave an observer that is no game camera alone. The master
 // camera (eGameCamera) brings them, but installs them only with the follow
 // controller (eFollowCameraCtrl, their recorded owner): before it exists
 // nothing could give the master camera a source, and its first frame would be
 // fatal.
-//
-// theCameraHooks, the camera seam (docs/ARCHITECTURE.md, Seams).
 #include <cstdint>
 
 class eObserver;

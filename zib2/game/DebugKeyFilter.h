@@ -1,7 +1,8 @@
 #pragma once
-// The product's keyboard filter in front of the game application's debug
-// keys: the game itself is steered through the input bindings, so the
-// keyboard callback only serves developers.
+// The product's keyboard filter in front of the game application's debug keys
+// (passesDebugKeyFilter): the game itself is steered through the input
+// bindings, so the keyboard callback only serves developers: developer mode
+// only, and then "!" and "@", and Enter and space while isCameraDebugOn.
 #include <cstdint>
 
 // True when the key may reach eGameApplication::onKey: only in developer

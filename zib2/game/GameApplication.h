@@ -1,30 +1,29 @@
 #pragma once
-// The game's application: the engine's application base plus the hero (an
-// actor made from a script), the game camera as observer, the player start of
-// a freshly loaded level, the current checkpoint, restarts at the checkpoint
-// or the start, quick saves of observer and hero next to the level, and a
-// one-slot mailbox through which gameplay asks for a restart or a checkpoint
-// snapshot without re-entering the frame. The product's application derives
-// from it. Main thread only.
+// The game's application (eGameApplication, no class record): the layer between
+// the engine's application base (eApplication) and the product's application,
+// which derives from it. It adds the hero (an actor made from a script), the
+// game camera as observer, the player start of a freshly loaded level, the
+// current checkpoint, restarts at the checkpoint or the start, quick saves of
+// observer and hero next to the level, and a one-slot mailbox through which
+// gameplay asks for a restart or a checkpoint snapshot without re-entering the
+// frame. Main thread only.
 //
-// eGameApplication (no class record), the layer between eApplication and the
-// product's application. createHero loads the hero with Actor::load, names it
-// "$hero", makes it the scene's first child, with the flag the game camera,
-// gives it the listener "$listener" (eListener) as its last child, and keeps
-// its local transform as its restart transform; deleteHero prints its count and
-// lets it go; setHero makes the camera. createObserver with a hero: the camera
-// "$observer" (through the camera seam, or a plain observer "camera" renamed),
-// the scene's last child, a collision box of its position ±50, no-collide 255.
-// loadLevelArchive: "<level>.ar" below the build folder through
-// loadLevelScene(-1, true) (whose loadScene the product overrides to make the
-// hero), the hero back as first child, optionally quickLoad, then
-// putHeroAtHeroProxy: the lowest-named "zib…" start below "zibXXXXXXXXXX"
-// (C-string order) among actors whose script is or extends "Checkpoint" and
-// proxies of category 1; placeHeroAt prints "PlayerStart <name> found at (x, y,
-// z)", sends "reset_gravity" and sets the start's world rotation and position
-// with the hero's own scale as the hero's restart and world transforms.
-// Checkpoints: setCheckpoint tells the old one "activate", the new one
-// "deactivate". The one-slot mailbox: requestRestart (2) and
+// createHero loads the hero with Actor::load, names it "$hero", makes it the
+// scene's first child, with the flag the game camera, gives it the listener
+// "$listener" (eListener) as its last child, and keeps its local transform as
+// its restart transform; deleteHero prints its count and lets it go; setHero
+// makes the camera. createObserver with a hero: the camera "$observer" (through
+// the camera seam, or a plain observer "camera" renamed), the scene's last
+// child, a collision box of its position ±50, no-collide 255. loadLevelArchive:
+// "<level>.ar" below the build folder through loadLevelScene(-1, true) (whose
+// loadScene the product overrides to make the hero), the hero back as first
+// child, optionally quickLoad, then putHeroAtHeroProxy: the lowest-named "zib…"
+// start below "zibXXXXXXXXXX" (C-string order) among actors whose script is or
+// extends "Checkpoint" and proxies of category 1; placeHeroAt prints
+// "PlayerStart <name> found at (x, y, z)", sends "reset_gravity" and sets the
+// start's world rotation and position with the hero's own scale as the hero's
+// restart and world transforms. Checkpoints: setCheckpoint tells the old one
+// "activate", the new one "deactivate". The mailbox: requestRestart (2) and
 // requestCheckpointSnapshot (1), the first pending one wins; update carries it
 // out (restart, or commit of the scene's enabled flags) before the frame's
 // sub-steps. restart prints the ".restart." line on std::cout and std::clog,

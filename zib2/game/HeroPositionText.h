@@ -1,5 +1,6 @@
 #pragma once
-// The hero's position as text over the game, for the cheat that asks for it.
+// The hero's position as text over the game ("Zib at x, y, z" with the default
+// eFont, so zib2game links hud), for the cheat that asks for it.
 #include "core/math/Point.h"
 
 class eDrawContext;

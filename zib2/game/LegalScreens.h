@@ -1,8 +1,12 @@
 #pragma once
 // The three legal pictures shown once before the first level: each fades in,
-// holds and fades out on its own frame loop, outside the shell's frames, and
-// none can be skipped. The picture itself is drawn by whoever shows the
-// screens (the loading screen); this side owns the order, names and timing.
+// holds and fades out (0.5 / 3.0 / 0.5 s at legalScreenRate() = 60 frames a
+// second, 50 with "-pal", the fade per frame) on its own frame loop over an
+// eLegalScreenDisplay, outside the shell's frames: begin, then per frame draw,
+// poll, 16 ms sleep, then end. None can be skipped; ZIB2_NO_LEGAL_SCREENS, read
+// once, makes them 0 s. The picture itself is drawn by whoever shows the
+// screens (the loading screen); this side owns the order, the three pictures'
+// names and the timing.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,25 +1,20 @@
 #pragma once
-// The game's model of progress, theGame: the level table read at start-up
-// from "levels.ini" and "items.ini", one record per level of what the player
-// did there, 32 persistent floats shared by scripts across levels, three
-// counters (0 medals, 1 crystals, 2 stars) and the play time. A session ties
-// the loaded level's actors to its record: on entry the record is applied
-// (finished persistent actors are sent "finalize"), on leaving the actors'
-// state is stored back. The save record's body is its serialisation.
-//
-// theGame (eLevelList, levels eLevelDesc), the game's progress: the level table
-// from "levels.ini" and "items.ini" (read through PPTokenizer, so the file
-// layer unscrambles them), per-level records applied to and stored from the
-// loaded level's actors by sessions ("finalize" to finished persistent actors
-// while their count is unchanged; items counted from "getItemToCollectTypeTo"),
-// three counters, 32 persistent floats (slots outside 0..31 warn, read 0, write
-// nothing), the play time, the new-game reset, and the options "-esg", "-dsg",
-// "-ssg", "-ci", "-$=", "-c=", "-s=" through parseOption. Its serialize is the
-// save record's body; a load reads into copies and applies them only when the
-// body read whole (a play time beyond int32 minutes or a float that is not
-// finite refuses it; a last level outside the table loads as -1), and a table
-// of more than 29 levels does not save. Item lines and findLevel find a level
-// through indices beside the table (the first level of a name).
+// The game's model of progress, theGame (eLevelList, levels eLevelDesc): the
+// level table read at start-up from "levels.ini" and "items.ini" (through
+// PPTokenizer, so the file layer unscrambles them), one record per level of
+// what the player did there, 32 persistent floats shared by scripts across
+// levels (slots outside 0..31 warn, read 0, write nothing), three counters (0
+// medals, 1 crystals, 2 stars), the play time, the new-game reset, and the
+// options "-esg", "-dsg", "-ssg", "-ci", "-$=", "-c=", "-s=" through
+// parseOption. A session ties the loaded level's actors to its record: on entry
+// the record is applied (finished persistent actors are sent "finalize" while
+// their count is unchanged; items counted from "getItemToCollectTypeTo"), on
+// leaving the actors' state is stored back. Its serialize is the save record's
+// body; a load reads into copies and applies them only when the body read whole
+// (a play time beyond int32 minutes or a float that is not finite refuses it; a
+// last level outside the table loads as -1), and a table of more than 29 levels
+// does not save. Item lines and findLevel find a level through indices beside
+// the table (the first level of a name).
 #include <cstdint>
 #include <string>
 #include <unordered_map>

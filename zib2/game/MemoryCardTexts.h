@@ -1,7 +1,7 @@
 #pragma once
-// The memory-card texts of the load and save pages, read once at start-up.
-// The card's sizes are fixed on this platform: one save of 4 kb on a card
-// with 135 kb free.
+// The memory-card texts of the load and save pages, read once at start-up: the
+// two fixed size lines and the seven texts. The card's sizes are fixed on this
+// platform: one save of 4 kb on a card with 135 kb free.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,13 +1,11 @@
 #pragma once
-// The quick save's form: the observer's and the hero's records, read back
-// into the live objects. Both sides enter the observer, the hero and their
-// parents into the reference table in that order, so the records name the
-// live objects (and the live scene) instead of bringing a second scene along.
-// The file lies in a folder the user can write: a damaged one is fatal in
-// the archive reader's checks.
-//
-// writeQuickSave/readQuickSave, the quick save's form on its own (the fuzz
-// target and arseeds' "quicksave" seed use it).
+// The quick save's form on its own (writeQuickSave/readQuickSave; the fuzz
+// target and arseeds' "quicksave" seed use it): the observer's and the hero's
+// records, read back into the live objects. Both sides enter the observer, the
+// hero and their parents into the reference table in that order, so the records
+// name the live objects (and the live scene) instead of bringing a second scene
+// along. The file lies in a folder the user can write: a damaged one is fatal
+// in the archive reader's checks.
 #include <cstdint>
 
 class eArchive;

@@ -1,8 +1,11 @@
 #pragma once
-// The developer harness the product application holds: it reports the
-// OpenGL renderer at start and keeps depth writes on after every scene draw;
-// its switches (which the product's option parser never offers it) pause or
-// dump chosen frames. Main thread only.
+// The developer harness the product application holds (eAR, no class record):
+// it reports the OpenGL renderer and version to std::clog at start and keeps
+// depth writes on after every scene draw (glDepthMask(GL_TRUE)); its switches,
+// parsed here (the product's option parser never offers them), pause or dump
+// chosen frames (the frame-44 dump and the frame-88 pause).
+// RenderHarnessSwitches.cpp: the switches' work in the level load,
+// postLoadLevel and preCompileScene. Main thread only.
 #include <cstdint>
 
 #include "core/lang/String.h"

@@ -1,19 +1,16 @@
 #pragma once
-// The save record of the game progress: a 16-byte header (magic, total size,
-// checksum) and the level list's body, padded with zero bytes to a multiple
-// of 4, built and checked in one fixed buffer. Every value moves as its raw
-// little-endian bytes, one byte at a time, so level records may sit at any
-// offset. Moves are bounded: one past the record fails the whole operation
-// and touches nothing beyond it.
-//
-// theSaveGame (eSaveGame), the "zib2.v4" record (magic, size, checksum, body,
-// zero padding; at most 2560 bytes) built and checked in one buffer with
-// byte-wise little-endian moves bounded by the buffer when saving and by the
-// bytes read when loading. The save and load code moves it through
-// steamWriteSaveGame/steamReadSaveGame. The product application's
-// initialisation calls loadIniFiles, setFirstLevels, loadLevelTitles, reset,
-// enableSessions, and adds the play time while not frozen. Fuzz targets
-// saverecord_fuzz and levellist_fuzz (seeds from progseeds).
+// The save record of the game progress (theSaveGame, eSaveGame): the "zib2.v4"
+// record, a 16-byte header (magic, total size, checksum) and the level list's
+// body, padded with zero bytes to a multiple of 4, at most 2560 bytes, built
+// and checked in one fixed buffer. Every value moves as its raw little-endian
+// bytes, one byte at a time, so level records may sit at any offset. Moves are
+// bounded, by the buffer when saving and by the bytes read when loading: one
+// past the record fails the whole operation and touches nothing beyond it. The
+// save and load code moves it through steamWriteSaveGame/steamReadSaveGame. The
+// product application's initialisation calls loadIniFiles, setFirstLevels,
+// loadLevelTitles, reset, enableSessions, and adds the play time while not
+// frozen. Fuzz targets saverecord_fuzz and levellist_fuzz (seeds from
+// progseeds).
 #include <cstdint>
 
 class eSaveGame {

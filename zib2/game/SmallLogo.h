@@ -1,5 +1,6 @@
 #pragma once
-// The small game logo in the top right corner over the menus.
+// The small game logo in the top right corner over the menus: the logo material
+// by language, drawn at (500, 20) through any depth, GL_LEQUAL afterwards.
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 

@@ -1,23 +1,23 @@
 #pragma once
-// The product's application, the one application object of the game: it
-// takes the product's options, initialises the level table and progress,
-// holds and builds every menu page and item, shows the legal screens before the first level, runs the frame (the cheat
-// detector while frozen, the play time otherwise, the hero's position and the
-// small logo over the scene), keeps the developers' keyboard filter, answers
-// the scripts' messages and carries out the commands that menus and scripts
-// leave for the end of the frame. Main thread only.
+// The product's application, the one application object of the game
+// (eZib2Gamelet, class record under eObject, its own messageHandler);
+// createApplication is the game flow's factory (registerZib2Classes installs
+// it). It takes the product's options, initialises the level table and
+// progress, holds and builds every menu page and item, shows the legal screens
+// before the first level, runs the frame, keeps the developers' keyboard
+// filter, answers the scripts' messages and carries out the commands that menus
+// and scripts leave for the end of the frame. Main thread only.
 //
-// eZib2Gamelet (class record under eObject, its own messageHandler), the
-// product application; createApplication is the game flow's factory
-// (registerZib2Classes installs it). It takes "-loadtest" (load-test flag,
-// theGame.setCountItems), "-lqt" and the level loader's "-novs", "-norem" and
-// "-ms" (its eLevelPrepOptions) after the game application's "-pp=PATH"
-// (dumpPreprocessedFile on the program's log) and the level table's options;
-// init reads the level table, chooses the first levels and the return level,
-// hides the developers' menu entries, prints the memory-card sizes and
-// translates the card texts (MemoryCardTexts), fills the titles, resets the
-// progress, enables sessions, sets start level 1, builds the menus (buildMenus;
-// the no-pad page gets the boot menu) and reads "key.ini" (readKeyIni).
+// Options: "-loadtest" (load-test flag, theGame.setCountItems), "-lqt" and the
+// level loader's "-novs", "-norem" and "-ms" (its eLevelPrepOptions), after the
+// game application's "-pp=PATH" (dumpPreprocessedFile on the program's log) and
+// the level table's options. init reads the level table, chooses the first
+// levels and the return level, hides the developers' menu entries, prints the
+// memory-card sizes and translates the card texts (MemoryCardTexts), fills the
+// titles, resets the progress, enables sessions, sets start level 1, builds the
+// menus (buildMenus; the no-pad page gets the boot menu) and reads "key.ini"
+// (readKeyIni).
+//
 // GameletMenus.cpp: every menu page and item is a member, filled once by
 // buildMenus (fatal "Too many levels. Increase MAX_LEVELS." above kMaxLevels =
 // 31; every text through eLang::convert): the main page (new race, then with
@@ -41,43 +41,49 @@
 // everywhere but in the hub; the main page's storage check runs only in the
 // hub. Loading level 1 resets the progress unless level 1 is the hub the levels
 // return to, where only abandoning (776) does. newGame then shows abandon in
-// place of new game and load game. The frame (GameletFrame.cpp): the first
-// update shows the legal screens (GameletLegalScreens.cpp: the pictures on the
-// loading screen under the fade seam, timing _legalTiming), activates the
-// window and acquires the input; every update then runs
-// eGameApplication::update, the menu's node update (theMenu, frame and game
-// time in ticks, also while frozen), the cheat detector while frozen or the
-// play time otherwise, and the cheat flags; a sub-step commits the session of a
-// statistics request; the scene draw is, while the menu is open, only the
-// menu's overlay group (its parent) with pass mask 0x20000000, else the
-// harness's pre-draw, the scene, its post-draw and the screen overlay; then
-// "Zib at" while the hero-position cheat is on and the small logo over an
-// active menu (and over the hub, level 1 of a table that starts there, while it
-// offers a new game); endFrame keeps menuIsActive/menuWasActive.
+// place of new game and load game.
+//
+// The frame (GameletFrame.cpp): the first update shows the legal screens
+// (GameletLegalScreens.cpp: the pictures on the loading screen under the fade
+// seam, timing _legalTiming), activates the window and acquires the input;
+// every update then runs eGameApplication::update, the menu's node update
+// (theMenu, frame and game time in ticks, also while frozen), the cheat
+// detector while frozen or the play time otherwise, and the cheat flags; a
+// sub-step commits the session of a statistics request; the scene draw is,
+// while the menu is open, only the menu's overlay group (its parent) with pass
+// mask 0x20000000, else the harness's pre-draw, the scene, its post-draw and
+// the screen overlay; then the hero's position, "Zib at", while the
+// hero-position cheat is on, and the small logo over an active menu (and over
+// the hub, level 1 of a table that starts there, while it offers a new game);
+// endFrame keeps menuIsActive/menuWasActive. The developers' keyboard filter is
+// zib2/game/DebugKeyFilter.
+//
 // GameletMessages.cpp: the script messages ("enableBackToHubInMenu" and
 // "setBackToHubItem" on the pause menu's _backToHubItem, "altF4" (the next
 // update opens the menu on _exitQuestion in context 1), "showLevelStatistic",
 // "enableSteering"/"disableSteering", "getCurrentLevel", "loadLevel",
 // "activateNextLevel", "activateLevelByIdx"), menuCallback (the freeze codes, a
 // new game at 775, any other number kept to 16 bits as the one pending
-// command), activateNextLevel and checkCheatFlags. GameletLevels.cpp: present
-// (then the load test's step and the pending command), dispatchCommand (the
-// rewrites of 773, 774 and 772, then the command table), loadLevel (leave, the
-// pack stream "<level>.PAK", the loading picture and bar, "misc.ini", the logo,
-// the level archive and hero, the interface's overlay "OrthoNode" (_uiRoot, the
-// scene's last child) and its actor from "scripts\userInterface.def" (_uiActor,
-// named "userInterface", enabled at restart; its eUI renames it as it begins),
-// the combiners, the harness's postLoadLevel, createWSGroups, prepareRawLevel,
-// near and far planes, water generators, ".begin." with the static gadgets and
-// beginLevel, the hero under "global_env", shadows, world-space groups, the
-// overlay moved to the scene's end (drawn last), ".verify." with verifyScripts,
-// the collision requests, the combiners and the harness's preCompileScene,
-// "-lqt", prepareForDrawing, the pack's alignment, the speech lines, the pack's
-// end, restart, the main menu's storage check (checkStorage(1)) and the menu's
-// contexts (0: the no-pad page, pausing; 1: the main menu), the session, the
-// achievement watcher, the loading screen's end, the fade sprite shown again,
-// finishLevelLoad, the frame timer and the cull face), leaveLevel (the
-// interface's overlay and actor go with the level) and loadTestStep. loadScene
+// command), activateNextLevel and checkCheatFlags.
+//
+// GameletLevels.cpp: present (then the load test's step and the pending
+// command), dispatchCommand (the rewrites of 773, 774 and 772, then the command
+// table), loadLevel (leave, the pack stream "<level>.PAK", the loading picture
+// and bar, "misc.ini", the logo, the level archive and hero, the interface's
+// overlay "OrthoNode" (_uiRoot, the scene's last child) and its actor from
+// "scripts\userInterface.def" (_uiActor, named "userInterface", enabled at
+// restart; its eUI renames it as it begins), the combiners, the harness's
+// postLoadLevel, createWSGroups, prepareRawLevel, near and far planes, water
+// generators, ".begin." with the static gadgets and beginLevel, the hero under
+// "global_env", shadows, world-space groups, the overlay moved to the scene's
+// end (drawn last), ".verify." with verifyScripts, the collision requests, the
+// combiners and the harness's preCompileScene, "-lqt", prepareForDrawing, the
+// pack's alignment, the speech lines, the pack's end, restart, the main menu's
+// storage check (checkStorage(1)) and the menu's contexts (0: the no-pad page,
+// pausing; 1: the main menu), the session, the achievement watcher, the loading
+// screen's end, the fade sprite shown again, finishLevelLoad, the frame timer
+// and the cull face), leaveLevel (the interface's overlay and actor go with the
+// level; the pending speech list is emptied) and loadTestStep. loadScene
 // carries the overlay over to the new scene as its last child. Each load also
 // makes the menu's overlay group _menuRoot (outside the scene) with the menu
 // node _menu under it (theMenu while it lives); the menu's HUD source is not
@@ -88,7 +94,8 @@
 // reads the speech lines of the gadgets that began (eSnd::loadPendingSpeech);
 // while recording, those names go to "<level>.<lang>.order" (written only when
 // not empty), the list of the pack's language section (mkpack ...
-// <lang>=FOLDER@LIST). leaveLevel also empties the pending speech list.
+// <lang>=FOLDER@LIST).
+//
 // GameletLoadingScreen.cpp (each drawn screen ends with the shell's
 // serviceWindowEvents: the window's events without a frame inside the frame):
 // the loading screen on a 640-wide screen of the window's aspect (picture by
@@ -96,20 +103,9 @@
 // redrawn by the pack's progress; a new one begins only after a drawn frame or
 // a legal screen (the last legal screen's end allows level 1's);
 // loadingScreenDrawn before the swap of a level's loading screen (the program's
-// "-shot=FILE@load"). The parts it combines: zib2/game/LegalScreens (the three
-// pictures' names, 0.5 / 3.0 / 0.5 s at legalScreenRate() = 60, 50 with "-pal",
-// the fade per frame, and the loop over an eLegalScreenDisplay: begin, then per
-// frame draw, poll, 16 ms sleep, then end; ZIB2_NO_LEGAL_SCREENS read once
-// makes them 0 s), zib2/game/DebugKeyFilter (passesDebugKeyFilter: developer
-// mode only, "!" and "@", Enter and space while isCameraDebugOn),
-// zib2/game/MemoryCardTexts (the two fixed size lines and the seven texts of
-// the load and save pages), zib2/game/HeroPositionText ("Zib at x, y, z" with
-// the default eFont, so zib2game links hud), zib2/game/SmallLogo (the logo
-// material by language, drawn at (500, 20) through any depth, GL_LEQUAL
-// afterwards) and zib2/game/RenderHarness (eAR, no class record: renderer and
-// version to std::clog, the switches parsed, glDepthMask(GL_TRUE) after every
-// scene draw, the frame-44 dump and frame-88 pause; RenderHarnessSwitches.cpp:
-// the switches' work in the level load, postLoadLevel and preCompileScene).
+// "-shot=FILE@load"). The application's parts, each described in its own
+// header: zib2/game/LegalScreens, DebugKeyFilter, MemoryCardTexts,
+// HeroPositionText, SmallLogo and RenderHarness.
 #include <cstdint>
 
 #include "core/io/FS.h"

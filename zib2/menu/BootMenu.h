@@ -1,19 +1,17 @@
 #pragma once
-// The save-storage check as a menu page: asks the save storage whether a
-// game can be saved, keeps the outcome in _state and _result, and offers
-// question pages when the storage cannot be used. Base of the main menu and
-// of the load and save pages. The application also holds one plain boot menu
-// that is never filled or shown: the no-pad page runs its check.
+// The save-storage check as a menu page (eBootMenu): asks the save storage
+// (_storage, an eSaveStorage, &theMC unless a test puts its own) whether a game
+// can be saved (checkStorage, runCheck), keeps the outcome in _state (states
+// 0-6) and _result (0x1234/0x1235), and offers question pages A-G
+// (buildQuestions, empty texts) when the storage cannot be used; its answers in
+// preUpdate: retry, skip closes. It shows the application's eMemoryCardTexts.
+// Base of the main menu and of the load and save pages. The application also
+// holds one plain boot menu that is never filled or shown: the no-pad page runs
+// its check.
 //
 // On this system the storage is always usable (status 2, the largest free
-// space), so every check ends in state 0 with kStorageUsable; the other
-// states and their questions are reached only with a storage of a test's.
-//
-// eBootMenu, the storage check (checkStorage, states 0-6 and _result
-// 0x1234/0x1235, runCheck), its answers (preUpdate: retry, skip closes) and
-// question pages A-G (buildQuestions, empty texts); it asks _storage
-// (eSaveStorage, &theMC unless a test puts its own) and shows eMemoryCardTexts
-// of the application.
+// space), so every check ends in state 0 with kStorageUsable; the other states
+// and their questions are reached only with a storage of a test's.
 #include <cstdint>
 
 #include "core/io/MemoryCard.h"

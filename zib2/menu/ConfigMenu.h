@@ -1,19 +1,17 @@
 #pragma once
-// The controls page: one key control per configurable game action, showing
-// the action's keyboard key and pad binding, and the capture of a new key,
-// pad button or stick direction for one action at a time. The controls hold
+// The controls page (eConfigMenuGroup): one key control (eKeyConfigMenuGroup,
+// carried by its first _keyCount items, appended with addKeyItem) per
+// configurable game action, showing the action's keyboard key and pad binding,
+// and the capture of a new key, pad button or stick direction for one action at
+// a time. The capture reads getKeyboardState, getRawPadButtons and
+// getAxisHistory (a reading whose wasBeyond is set counts as 0, so only a new
+// push is taken) and sets theMenu->_stickState for a Y push. The controls hold
 // copies of the bindings; the application copies the binding table into them
 // before the page shows and back after accept. A value one action takes is
 // taken away from every other action, never refused.
 //
 // The page refuses back: it is left only through its accept, defaults and
 // cancel items, so that a capture is never cut off by the menu key.
-//
-// The controls page eConfigMenuGroup (refuses back; its first _keyCount items
-// carry eKeyConfigMenuGroup key controls, appended with addKeyItem) and the
-// capture, which reads getKeyboardState, getRawPadButtons and getAxisHistory (a
-// reading whose wasBeyond is set counts as 0, so only a new push is taken) and
-// sets theMenu->_stickState for a Y push.
 #include <cstdint>
 
 #include "core/lang/String.h"

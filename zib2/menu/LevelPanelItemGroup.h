@@ -1,7 +1,6 @@
 #pragma once
-// A page of the menu node's level panels, which may refuse back.
-//
-// zib2/menu/LevelPanelItemGroup (_allowsBack).
+// A page of the menu node's level panels (eLevelPanelItemGroup), which may
+// refuse back (_allowsBack).
 #include "zib2/menu/MenuItemGroup.h"
 
 class eLevelPanelItemGroup : public eMenuItemGroup {

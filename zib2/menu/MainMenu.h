@@ -1,15 +1,12 @@
 #pragma once
-// The menu's main page, root of the context the menu key opens in every
-// level. Its new-game item sends no command of its own: it puts the page in
-// check mode, lets the storage check run, and only then tells the listener
-// the check's result and, a frame later, the new-game command, and closes
-// the menu. While it waits the item column is hidden and the page cannot be
-// left or moved through; with no room for a save it asks the no-room question.
-//
-// eMainMenu, the main page: its _newGameItem enters check mode, then update
-// tells the listener the result and a frame later _mcNewGameCommand and closes;
-// the no-room page H, the formatting steps 2-5 ("formatting"), back, stick and
-// changeItem off in check mode.
+// The menu's main page (eMainMenu), root of the context the menu key opens in
+// every level. Its new-game item (_newGameItem) sends no command of its own: it
+// puts the page in check mode, lets the storage check run, and only then update
+// tells the listener the check's result and, a frame later, the new-game
+// command (_mcNewGameCommand), and closes the menu. While it waits the item
+// column is hidden and the page cannot be left or moved through (back, stick
+// and changeItem off in check mode); with no room for a save it asks the
+// no-room question (page H); the formatting steps 2-5 ("formatting").
 #include <cstdint>
 
 #include "zib2/menu/BootMenu.h"

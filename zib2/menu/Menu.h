@@ -1,51 +1,50 @@
 #pragma once
-// The menu node: the one scene node that runs every menu of the game. It
-// lives in the application's 640 x 480 overlay group, reads pad 0 in its node
-// update (every frame, also while the game is frozen), shows the current page
-// of one of four contexts and the questions pages ask, loads the menu
-// pictures and talks to the application only through its listener. There is
-// one menu node at a time, reachable as theMenu.
+// The menu node (eMenu, class record under eGroup, its own dispatcher taking
+// "-menuserialize"): the one scene node that runs every menu of the game,
+// published as theMenu once built and cleared by its destructor; there is one
+// menu node at a time. It lives in the application's 640 x 480 overlay group,
+// reads pad 0 in its node update (every frame, also while the game is frozen),
+// shows the current page of one of four contexts and the questions pages ask,
+// loads the menu pictures and talks to the application only through its
+// listener. It is the cheat detector's sound server (theGame._cheats) while it
+// lives.
 //
-// The update is the whole menu logic and runs once a frame: a handful of
-// virtual calls on the current page and its items; nothing is allocated.
-// Pictures go through the shared scene cache, so a menu made at the next
-// level load reuses what the cache still holds.
+// Four eMenuContext slots (root, current page, pauses the game, open state kept
+// while another is current, asking page). The node update (MenuUpdate.cpp) is
+// the whole menu logic and runs once a frame: a handful of virtual calls on the
+// current page and its items; nothing is allocated. It takes the first context
+// whose root is available (none: only the children update), switches contexts
+// (a pausing one opens without the appear sound or a page reset; leaving
+// restores the open state) and otherwise runs, in order: the asking page's
+// preUpdate/update (1 forces a close, "forceBreak") and its question (attached
+// with "ATTACHING question", answered by a newly pressed bound button,
+// dismissed when no longer asked), the pulse and menu clocks, the menu key (pad
+// buttons 8 or 9; _ignoreMenuKey until both are up; only where allowsBack),
+// select (the page's isSelectPressed) and back (button 2), both off while the
+// cheat entry button is held, the menu key as back on a sub-page, a back item
+// as back with its command, back (the enter sound; to the parent at the item
+// that led there, or on a question: 1689, then the text item's flags; on a root
+// page: close), opening (-0xf0000 to the listener, whose false keeps it closed)
+// and closing (-0xe0000), the children, the stick (left Y plus buttons 10 and
+// 13, once per push beyond 0.7 up and at -0.7 down) and select (a question's
+// answer, a sub-page, the enter sound, or a final item that closes in the same
+// frame). A button that answered a question is neither select nor back while it
+// stays held. innerDraw draws the open context's page with the default font at
+// the menu clock, pulsing once in 81 ticks; frustumTest answers inside; the
+// menu keeps only the blended-pass bit.
 //
-// eMenu (class record under eGroup, its own dispatcher taking
-// "-menuserialize"), the one menu node, published as theMenu once built and
-// cleared by its destructor; it is the cheat detector's sound server
-// (theGame._cheats) while it lives. Four eMenuContext slots (root, current
-// page, pauses the game, open state kept while another is current, asking
-// page); the node update (MenuUpdate.cpp) takes the first context whose root is
-// available (none: only the children update), switches contexts (a pausing one
-// opens without the appear sound or a page reset; leaving restores the open
-// state) and otherwise runs, in order: the asking page's preUpdate/update (1
-// forces a close, "forceBreak") and its question (attached with "ATTACHING
-// question", answered by a newly pressed bound button, dismissed when no longer
-// asked), the pulse and menu clocks, the menu key (pad buttons 8 or 9;
-// _ignoreMenuKey until both are up; only where allowsBack), select (the page's
-// isSelectPressed) and back (button 2), both off while the cheat entry button
-// is held, the menu key as back on a sub-page, a back item as back with its
-// command, back (the enter sound; to the parent at the item that led there, or
-// on a question: 1689, then the text item's flags; on a root page: close),
-// opening (-0xf0000 to the listener, whose false keeps it closed) and closing
-// (-0xe0000), the children, the stick (left Y plus buttons 10 and 13, once per
-// push beyond 0.7 up and at -0.7 down) and select (a question's answer, a
-// sub-page, the enter sound, or a final item that closes in the same frame). A
-// button that answered a question is neither select nor back while it stays
-// held. innerDraw draws the open context's page with the default font at the
-// menu clock, pulsing once in 81 ticks; frustumTest answers inside; the menu
-// keeps only the blended-pass bit. Pictures (loadMenuMaterial): the compiled
-// cache "menu/compiled/<name with '\', '/', '.' as '_'>.em" through the scene
-// cache (a root that is no material is fatal; a missing file throws the file
-// layer's exception), or under "-menuserialize" the TGA "menu/<name>"
-// palettised (makeMenuMaterial: alpha kept when the bitmap has it, two-sided,
-// blended, clamped, white diffuse) and saved with "saving <path>" on standard
-// error through the media path, so into the save folder, which reads search
-// first; the plasma's slot (5) holds the black checkerboard material for now.
-// The four sounds come from the sample registry and play (playSound, also the
-// cheats' sound) on the menu's own ambient emitter, its child, which the
-// current page is given each frame for its controls.
+// Pictures (loadMenuMaterial) go through the shared scene cache, so a menu made
+// at the next level load reuses what the cache still holds: the compiled cache
+// "menu/compiled/<name with '\', '/', '.' as '_'>.em" (a root that is no
+// material is fatal; a missing file throws the file layer's exception), or
+// under "-menuserialize" the TGA "menu/<name>" palettised (makeMenuMaterial:
+// alpha kept when the bitmap has it, two-sided, blended, clamped, white
+// diffuse) and saved with "saving <path>" on standard error through the media
+// path, so into the save folder, which reads search first; the plasma's slot
+// (5) holds the black checkerboard material for now. The four sounds come from
+// the sample registry and play (playSound, also the cheats' sound) on the
+// menu's own ambient emitter, its child, which the current page is given each
+// frame for its controls.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

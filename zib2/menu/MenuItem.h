@@ -1,9 +1,8 @@
 #pragma once
-// One entry of a menu page: a plain record that whoever builds the menu
-// creates and keeps; pages hold pointers to it and never own it.
-//
-// eMenuItem, a plain record that the menu's builder owns (text, scale, command,
-// attached group, enabled, visible, colour, gap, word wrap, slide x, default).
+// One entry of a menu page (eMenuItem): a plain record that whoever builds the
+// menu creates, owns and keeps (text, scale, command, attached group, enabled,
+// visible, colour, gap, word wrap, slide x, default); pages hold pointers to it
+// and never own it.
 #include <cstdint>
 
 #include "core/lang/String.h"

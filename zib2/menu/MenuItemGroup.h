@@ -1,37 +1,30 @@
 #pragma once
-// A menu page, or an interactive control attached to an item: an ordered list
-// of items with one current item, the parent page that back returns to, and
-// the operations through which the menu node drives it once a frame. The
-// node owns input, sounds, questions and the open state; a page answers the
-// node's questions and draws itself. The default page draws its visible
-// items as a vertically centred column in the 640 x 480 overlay, each item
-// sliding in from the right two ticks after the one above, with a pulsing
-// bar behind the current item.
+// A menu page, or an interactive control attached to an item (eMenuItemGroup):
+// an ordered list of items (not owned) with one current item, the parent page
+// that back returns to, its back command, and the 26 operations through which
+// the menu node drives it once a frame, with their defaults. The node owns
+// input, sounds, questions and the open state; a page answers the node's
+// questions and draws itself. setDefaultItem, selectNext/selectPrevious
+// (wrapping, tell interactive controls through changeItem), enterItem (the
+// command to the eMenuListener, then kGoToPage with the sub-page, else 0),
+// isBackItem, isSelectPressed (pad button 0 or Enter's scan code 0x1C, unless
+// the current item's control is interactive). A page must hold an item whenever
+// it can be current: the node checks the count first, and getCurrentItem
+// asserts the page has items.
 //
-// Pages are embedded in the objects that build them and never deleted
-// through this class (the compiler's warning on such a delete stands in for
-// a virtual destructor). Items are not owned. A page must hold an item
-// whenever it can be current: the node checks the count first.
+// Pages are embedded in the objects that build them and never deleted through
+// this class (non-virtual destructor: -Wall's delete-non-virtual-dtor warning
+// on such a delete stands guard).
 //
-// Wrapped items are cut into lines again on every frame, twice (centring and
-// drawing); pages are short and nothing is cached.
-//
-// eMenuItemGroup, a page or an item's interactive control, embedded in its
-// owner and never deleted through the base (non-virtual destructor; -Wall's
-// delete-non-virtual-dtor warning stands guard): its items (not owned), the
-// current item, parent, back command, the 26 operations the menu node drives
-// with their defaults; setDefaultItem, selectNext/selectPrevious (wrapping,
-// tell interactive controls through changeItem), enterItem (the command to the
-// eMenuListener, then kGoToPage with the sub-page, else 0), isBackItem,
-// isSelectPressed (pad button 0 or Enter's scan code 0x1C, unless the current
-// item's control is interactive); getCurrentItem asserts the page has items.
-//
-// zib2/menu/MenuColumn: the default draw, the centred column of visible items
-// in the 640 x 480 overlay at the menu clock it is given: each slides in two
-// ticks after the one above and fades in, the select bar (a white quad through
-// the node's select-bar picture, pulsing) behind a selectable current item,
-// wrapped lines cut by eFont::getLine, where a cut that takes nothing draws the
-// rest as one line (so a word wider than the line cannot stall the frame).
+// zib2/menu/MenuColumn: the default draw, the visible items as a vertically
+// centred column in the 640 x 480 overlay at the menu clock it is given: each
+// item slides in from the right two ticks after the one above and fades in,
+// with the select bar (a white quad through the node's select-bar picture,
+// pulsing) behind a selectable current item. Wrapped lines are cut by
+// eFont::getLine, where a cut that takes nothing draws the rest as one line (so
+// a word wider than the line cannot stall the frame); they are cut again on
+// every frame, twice (centring and drawing): pages are short and nothing is
+// cached.
 #include <cstdint>
 
 #include "core/lang/TArray.h"

@@ -1,14 +1,8 @@
 #pragma once
-// The menu node's pictures as a page drawing in the overlay reaches them:
-// the node implements it, so a page binds the select bar and the font
-// without knowing where they come from.
-//
-// eMenuMedia::useMedia, how a page binds the menu node's pictures (select bar
-// 0, font 8); the node implements it, tests pass their own.
-//
-// eMenuMedia::useMedia — a page drawing binds the menu's select-bar picture (0)
-// and font (8) through it, passed to draw with the menu clock. Filled by: menus
-// (eMenu; tests pass their own).
+// The menu node's pictures as a page drawing in the overlay reaches them
+// (eMenuMedia::useMedia): a page binds the select-bar picture (0) and the font
+// (8) through it, passed to draw with the menu clock, without knowing where
+// they come from. The menu node (eMenu) implements it; tests pass their own.
 #include <cstdint>
 
 class eDrawContext;

@@ -1,13 +1,11 @@
 #pragma once
-// The page that takes the menu over while the input layer reports a missing
-// pad: the root of a context that is available only then. It draws nothing,
-// has no items and cannot be left; while it is current its update runs the
-// boot menu's storage check. This system never reports a missing pad, so the
-// page never runs in the game.
-//
-// eNoPadMenu, available while padMissing (kept until its update sees the pad
-// back), draws nothing, cannot be left, runs _bootMenu's check. The application
-// holds the three pages (_bootMenu, _mainMenu, _noPadMenu).
+// The page that takes the menu over while the input layer reports a missing pad
+// (eNoPadMenu): the root of a context that is available only while padMissing
+// is set (kept until its update sees the pad back). It draws nothing, has no
+// items and cannot be left; while it is current its update runs the boot menu's
+// storage check (_bootMenu's). This system never reports a missing pad, so the
+// page never runs in the game. The application holds the three pages
+// (_bootMenu, _mainMenu, _noPadMenu).
 #include <cstdint>
 
 #include "zib2/menu/TextMenu.h"

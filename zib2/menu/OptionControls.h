@@ -1,21 +1,19 @@
 #pragma once
-// Controls edited in place on an option page: on/off switches (vibration,
-// sound mode) and counters (sound and music volume). While its item is
-// current a control takes the stick's X (or pad buttons 11 and 12) and steps
-// its value once per push; it draws its item itself, caption and value. A
-// control is never entered as a page.
+// Controls edited in place on an option page (eInteractiveMIG, fatal "xx" when
+// entered: a control is never entered as a page): on/off switches
+// (eVibrationOnOff for vibrationEnabled, eSoundModeMenuItem for the sound mode,
+// forceMonoOutput) and counters (eSoundVolumeCounter, eMusicVolumeCounter for
+// the sound and music master volumes through app/AudioServices), and the sound
+// page eMenuSoundOptionsItemGroup. While its item is current a control takes
+// the stick's X (or pad buttons 11 and 12) and steps its value once per push;
+// it draws its item itself, caption and value.
 //
-// The application owns the controls; on entering an option page it backs
-// their values up, on cancel it restores them. Volumes and the sound mode
-// take effect at every step. Controls play on the menu's emitter, which the
-// application hands them at every level load.
-//
-// The controls edited in place, eInteractiveMIG (fatal "xx" when entered) with
-// the switches eVibrationOnOff (vibrationEnabled), eSoundModeMenuItem
-// (forceMonoOutput) and the counters eSoundVolumeCounter, eMusicVolumeCounter
-// (master volumes through app/AudioServices; the music counter holds its
-// preview "mnu_music.wav" past the emitter and stops it when a new level hands
-// the next one), and the sound page eMenuSoundOptionsItemGroup.
+// The application owns the controls; on entering an option page it backs their
+// values up, on cancel it restores them. Volumes and the sound mode take effect
+// at every step. Controls play on the menu's emitter, which the application
+// hands them at every level load; the music counter holds its preview
+// "mnu_music.wav" past the emitter and stops it when a new level hands the next
+// one.
 #include <cstdint>
 
 #include "audio/Emitter.h"

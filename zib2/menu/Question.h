@@ -1,27 +1,26 @@
 #pragma once
-// Questions: small pages the menu node shows over the page that asks them,
-// a wrapped message and its answers. Each answer is a mask: bits 0-7 the pad
-// button that chooses it (255 none), bits 8-19 its flags (all set, 0xfff00,
-// for no answer), bit 20 set while its button is held. Yes and no are
-// ordinary selectable items; every other answer is hidden and chosen only by
-// its button. The node attaches a question when the asking page's
-// getQuestion returns it and hands the chosen flags to the page's answer.
+// Questions: small pages the menu node shows over the page that asks them, a
+// wrapped message and its answers (buildQuestion, addAnswers, addAnswer). Each
+// answer is a mask: bits 0-7 the pad button that chooses it (255 none), bits
+// 8-19 its flags (the nine flags in their fixed order; all set, 0xfff00, for no
+// answer), bit 20 set while its button is held. Yes and no are ordinary
+// selectable items; every other answer is hidden and chosen only by its button.
+// The node attaches a question when the asking page's getQuestion returns it
+// and hands the chosen flags to the page's answer. The pages'
+// updateButtonStates/findPressedButtonItem track the buttons (buttons beyond
+// the pad's 32 are never held).
 //
-// Question items come from one pool of kMaxTempItems records, handed out in
-// order and never returned: the 128th request is fatal, so 127 items serve a
-// whole run.
+// Question items come from one pool of kMaxTempItems (128) records
+// (newTempItem), handed out in order and never returned: the 128th request is
+// fatal (for "question", line 41), so 127 items serve a whole run; the
+// application's menus take 82 of them at initialisation; releaseTempItems lets
+// tests put the pool back.
 //
-// buildQuestion, addAnswers, addAnswer (answer masks: button, flags, held bit;
-// the nine flags in their fixed order), the pool of 128 items (newTempItem, the
-// 128th request fatal for "question", line 41; the application's menus take 82
-// of them at initialisation; releaseTempItems lets tests put the pool back) and
-// the pages' updateButtonStates/findPressedButtonItem (buttons beyond the pad's
-// 32 are never held). Seeds of the compiled pictures
-// (fuzz/corpus/archive/menu-*, written by arseeds with makeMenuMaterial) join
-// the archive fuzz target; its seed menu-node-record is a menu node's record,
-// which reads the pictures as the node is made: where they are missing the
-// target ends the input on the file layer's exception, as the program would
-// stop.
+// Seeds of the compiled pictures (fuzz/corpus/archive/menu-*, written by
+// arseeds with makeMenuMaterial) join the archive fuzz target; its seed
+// menu-node-record is a menu node's record, which reads the pictures as the
+// node is made: where they are missing the target ends the input on the file
+// layer's exception, as the program would stop.
 #include <cstdint>
 
 #include "core/lang/String.h"

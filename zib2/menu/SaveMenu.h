@@ -1,25 +1,21 @@
 #pragma once
-// The load and save pages. The progress is one record in one save file; the
-// pages present the save storage as six slots whose entry names carry a
-// summary of the save (the slot title); a save keeps its slot's entry in the
-// storage, so the slot lists show the saves the game wrote. The application
-// calls saveGame(0) whenever a level other than level 1 is left, and
-// loadGame(0) for the main page's load-game item; the save page is reached
-// from the pause menu outside the hub.
-//
-// eSaveMenuGroup, the load and save pages (states IDLE to FAILED, the shared
+// The load and save pages (eSaveMenuGroup: states IDLE to FAILED, the shared
 // slot tables slotNames/slotSizes, the overwrite and load questions, answers
-// 0x1236-0x1238), saveGame (progress percentage, slot title limited to its
-// fields, options into persistent floats 20-25: vibration, stereo, the two
-// master volumes, the screen offsets, the record through theSaveGame to the
-// save file) and loadGame (record checked, body read, options applied, last
-// level + 1 to the listener: a last level outside the table has loaded as none,
-// so no command); a save that was written keeps its slot's entry, named by its
+// 0x1236-0x1238). The progress is one record in one save file; the pages
+// present the save storage as six slots whose entry names carry a summary of
+// the save (the slot title). saveGame: progress percentage, slot title limited
+// to its fields, options into persistent floats 20-25 (vibration, stereo, the
+// two master volumes, the screen offsets), the record through theSaveGame to
+// the save file; a save that was written keeps its slot's entry, named by its
 // title, in the storage (replaceEntries), so the slot lists of a later run show
-// it. The application holds _loadMenu and _saveMenu: leaving a level other than
-// 1 runs _saveMenu.saveGame(0), the pause menu's save game opens the save page,
-// command 784 runs _loadMenu.loadGame(0), commands 785, 4662, 4663 go to
-// setAnswer. The panel of a slot's counters is not drawn yet.
+// the saves the game wrote. loadGame: record checked, body read, options
+// applied, last level + 1 to the listener (a last level outside the table has
+// loaded as none, so no command). The application holds _loadMenu and
+// _saveMenu: leaving a level other than level 1 runs _saveMenu.saveGame(0), the
+// pause menu's save game opens the save page (reached outside the hub), the
+// main page's load-game item (command 784) runs _loadMenu.loadGame(0), commands
+// 785, 4662, 4663 go to setAnswer. The panel of a slot's counters is not drawn
+// yet.
 #include <cstdint>
 
 #include "zib2/menu/BootMenu.h"

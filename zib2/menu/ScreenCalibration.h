@@ -1,13 +1,12 @@
 #pragma once
-// The screen-position page: the stick moves a pair of screen offsets within
-// +-25 and +-20 steps, shown as a white frame near the overlay's edges under
-// a request to centre the picture. The offsets are stored (twice the steps,
-// y upward) and travel in the save; nothing draws with them.
-//
-// eSCMenu and the globals screenOffsetX/screenOffsetY (stored only). The
-// application holds them all; the vibration switch, the sound mode and the
-// screen page sit on no page but answer commands 1440, 1442, 1473, 1474; load
-// step 13 hands the four controls the menu's emitter.
+// The screen-position page (eSCMenu): the stick moves a pair of screen offsets
+// within +-25 and +-20 steps, shown as a white frame near the overlay's edges
+// under a request to centre the picture. The offsets (the globals
+// screenOffsetX/screenOffsetY) are stored only (twice the steps, y upward) and
+// travel in the save; nothing draws with them. The application holds them all;
+// the vibration switch, the sound mode and the screen page sit on no page but
+// answer commands 1440, 1442, 1473, 1474; load step 13 hands the four controls
+// the menu's emitter.
 #include <cstdint>
 
 #include "zib2/menu/TextMenu.h"

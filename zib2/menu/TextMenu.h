@@ -1,9 +1,8 @@
 #pragma once
-// Pages that can show a wrapped message in place of their item column: the
-// boot, main, no-pad and load and save pages derive from eTextMenu.
-//
-// eBaseTextMenu (drawMessage, slot 27: at most 20 white lines at size 0.4,
-// centred, the block centred on y 224) and eTextMenu.
+// Pages that can show a wrapped message in place of their item column
+// (eBaseTextMenu and eTextMenu; drawMessage, slot 27: at most 20 white lines at
+// size 0.4, centred, the block centred on y 224): the boot, main, no-pad and
+// load and save pages derive from eTextMenu.
 #include <cstdint>
 
 #include "core/lang/String.h"

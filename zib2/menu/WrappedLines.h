@@ -1,10 +1,8 @@
 #pragma once
-// The one loop that cuts a text into lines with eFont::getLine, shared by the
-// page column's wrapped items and the text pages' messages.
-//
-// forEachWrappedLine, the one loop over eFont::getLine (the column's wrapped
-// items and the messages), which stops on a cut that takes nothing and sends
-// the rest as one line.
+// The one loop that cuts a text into lines with eFont::getLine
+// (forEachWrappedLine), shared by the page column's wrapped items and the text
+// pages' messages; it stops on a cut that takes nothing and sends the rest as
+// one line.
 #include <cstdint>
 
 #include "core/lang/String.h"
