@@ -36,8 +36,10 @@ BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev l
 BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
 # The demo movie is decoded through FFmpeg's libraries; tools/mkavi encodes the test movies with them.
 BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
-# A SoundFont bank of the system's, read whole by the bank reader's test.
+# The X server the tests draw on, its key presses (XTest) and the locales.
 TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
+# The check that a test binary's sources define no name twice.
+TEST_PACKAGES+=(python3 universal-ctags)
 TEST_LOCALE=de_DE.UTF-8
 # The sanitized test build and the libFuzzer targets (-DE_FUZZ=ON) compile with
 # clang; its sanitizer runtimes are a package of their own, which clang only

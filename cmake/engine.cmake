@@ -131,6 +131,7 @@ function(engine_tests name)
     target_link_libraries(${name} PRIVATE ${ENGINE_CLASS_LIBRARIES})
   endif()
   engine_unity(${name} ${srcs})
+  set_property(GLOBAL APPEND PROPERTY E_TEST_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/death_style.h)
 
   # SDL's audio plays into its dummy driver, the same on every machine (on one

@@ -48,7 +48,7 @@ class PassGroup : public eGroup {
   std::string* log;
 };
 
-class SceneDrawTest : public SceneTest {
+class SceneDrawPassTest : public SceneTest {
  protected:
   void SetUp() override {
     glwin::begin();
@@ -65,7 +65,7 @@ class SceneDrawTest : public SceneTest {
   std::string log;
 };
 
-TEST_F(SceneDrawTest, PassesDrawEachNodeUnderTheMasksOfItsPasses) {
+TEST_F(SceneDrawPassTest, PassesDrawEachNodeUnderTheMasksOfItsPasses) {
   // The group holds pass-1 nodes only, so pass 2 never enters it.
   PassGroup* opaque = new PassGroup("g", scene, &log);
   new PassProbe("a", opaque, NF_PASS1, &log);
@@ -99,7 +99,7 @@ TEST_F(SceneDrawTest, PassesDrawEachNodeUnderTheMasksOfItsPasses) {
   }
 }
 
-TEST_F(SceneDrawTest, TheCullFaceIsBackAfterAFrameEndingInAMirroredNode) {
+TEST_F(SceneDrawPassTest, TheCullFaceIsBackAfterAFrameEndingInAMirroredNode) {
   eTransform* mirror = new eTransform(eString("mirror"), scene);
   mirror->_local.scale = -1;
   mirror->_flags |= NF_NO_VFC;
@@ -117,7 +117,7 @@ TEST_F(SceneDrawTest, TheCullFaceIsBackAfterAFrameEndingInAMirroredNode) {
   }
 }
 
-TEST_F(SceneDrawTest, TheDumpKeyWritesOneFrameOfTheTraversal) {
+TEST_F(SceneDrawPassTest, TheDumpKeyWritesOneFrameOfTheTraversal) {
   eEnvironment* env = new eEnvironment(eString("env"), scene);
   eTransform* t = new eTransform(eString("t"), env);
   env->_flags |= NF_NO_VFC;
@@ -154,7 +154,7 @@ eTriMesh* quad(eGroup* parent, const ePoint4& colour, float z) {
   return mesh;
 }
 
-TEST_F(SceneDrawTest, TransparentNodesBlendOverOpaqueOnesWhateverTheirOrder) {
+TEST_F(SceneDrawPassTest, TransparentNodesBlendOverOpaqueOnesWhateverTheirOrder) {
   for (const bool blueFirst : {false, true}) {
     SCOPED_TRACE(blueFirst ? "blue first" : "red first");
     glwin::begin();
@@ -181,7 +181,7 @@ class LightingProbe : public eNode {
   void innerDraw(eDrawContext&) override { glEnable(GL_LIGHTING); }
 };
 
-TEST_F(SceneDrawTest, DebugShapesDrawInTheViewAfterThePassesUnlit) {
+TEST_F(SceneDrawPassTest, DebugShapesDrawInTheViewAfterThePassesUnlit) {
   DebugKeyScope trashMode('z', 1);
   eRef<eObserver> observer = new eObserver(ePoint3(0, -100, 0), 0);
   // A node moved off the origin leaves its matrix loaded.
