@@ -2,11 +2,7 @@
 
 #include <cstring>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/ffmpeg.h"
 
 // The reading position of one pass over the source (a field of the
 // movie's demuxer, so outside the anonymous namespace).
@@ -18,6 +14,9 @@ struct eAviCursor {
 namespace {
 
 constexpr int kIoBufferSize = 65536;
+
+// FFmpeg's entry points, once a demuxer has found them loaded.
+const eFfmpeg& lib() { return *ffmpeg(); }
 
 int readSource(void* opaque, uint8_t* buffer, int size) {
   eAviCursor& cursor = *static_cast<eAviCursor*>(opaque);
@@ -93,37 +92,41 @@ struct eAviMovie::Demuxer {
   eAviCursor cursor;
   AVIOContext* io = nullptr;
   AVFormatContext* format = nullptr;
-  AVPacket* packet = av_packet_alloc();
+  AVPacket* packet = nullptr;
 
+  // Without FFmpeg's libraries nothing opens.
   explicit Demuxer(eAviSource& source) : cursor{&source} {
+    if (!ffmpeg()) return;
+    packet = lib().av_packet_alloc();
     // Damaged data is the player's to report, in its own words; the
     // decoder's notes on it would flood the console.
-    static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+    static const bool quiet = (lib().av_log_set_level(AV_LOG_QUIET), true);
     (void)quiet;
-    uint8_t* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    uint8_t* buffer = static_cast<uint8_t*>(lib().av_malloc(kIoBufferSize));
     if (!buffer || !packet) {
-      av_free(buffer);
+      lib().av_free(buffer);
       return;
     }
-    io = avio_alloc_context(buffer, kIoBufferSize, 0, &cursor, readSource, nullptr, seekSource);
+    io = lib().avio_alloc_context(buffer, kIoBufferSize, 0, &cursor, readSource, nullptr, seekSource);
     if (!io) {
-      av_free(buffer);
+      lib().av_free(buffer);
       return;
     }
-    format = avformat_alloc_context();
+    format = lib().avformat_alloc_context();
     if (!format) return;
     format->pb = io;
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Only the AVI demuxer: other containers are no movie of ours.
-    if (avformat_open_input(&format, nullptr, av_find_input_format("avi"), nullptr) < 0) format = nullptr;
+    if (lib().avformat_open_input(&format, nullptr, lib().av_find_input_format("avi"), nullptr) < 0) format = nullptr;
   }
   ~Demuxer() {
-    avformat_close_input(&format);
+    if (!ffmpeg()) return;
+    lib().avformat_close_input(&format);
     if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+      lib().av_freep(&io->buffer);
+      lib().avio_context_free(&io);
     }
-    av_packet_free(&packet);
+    lib().av_packet_free(&packet);
   }
   Demuxer(const Demuxer&) = delete;
   Demuxer& operator=(const Demuxer&) = delete;
@@ -131,16 +134,16 @@ struct eAviMovie::Demuxer {
 
 struct eAviMovie::Decoder {
   AVCodecContext* codec = nullptr;
-  AVFrame* incoming = av_frame_alloc();
-  AVFrame* last = av_frame_alloc();  // the last decoded frame, kept
+  AVFrame* incoming = lib().av_frame_alloc();
+  AVFrame* last = lib().av_frame_alloc();  // the last decoded frame, kept
   SwsContext* scaler = nullptr;
   bool flushed = false;
 
   ~Decoder() {
-    sws_freeContext(scaler);
-    av_frame_free(&last);
-    av_frame_free(&incoming);
-    avcodec_free_context(&codec);
+    lib().sws_freeContext(scaler);
+    lib().av_frame_free(&last);
+    lib().av_frame_free(&incoming);
+    lib().avcodec_free_context(&codec);
   }
 };
 
@@ -178,17 +181,17 @@ bool eAviMovie::openDecoder() {
   if (_video.width < 1 || _video.height < 1 || _video.width > kAviMaxSide || _video.height > kAviMaxSide)
     return false;
   const AVCodecParameters* p = _demuxer->format->streams[_videoStream]->codecpar;
-  const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+  const AVCodec* codec = lib().avcodec_find_decoder(p->codec_id);
   if (!codec) return false;
   auto decoder = std::make_unique<Decoder>();
-  decoder->codec = avcodec_alloc_context3(codec);
+  decoder->codec = lib().avcodec_alloc_context3(codec);
   if (!decoder->codec || !decoder->incoming || !decoder->last) return false;
-  if (avcodec_parameters_to_context(decoder->codec, p) < 0) return false;
+  if (lib().avcodec_parameters_to_context(decoder->codec, p) < 0) return false;
   // One thread: frames come out as soon as their packet is in, and the
   // decoder's own frame size check covers the sides refused above.
   decoder->codec->thread_count = 1;
   decoder->codec->max_pixels = int64_t(kAviMaxSide) * kAviMaxSide;
-  if (avcodec_open2(decoder->codec, codec, nullptr) < 0) return false;
+  if (lib().avcodec_open2(decoder->codec, codec, nullptr) < 0) return false;
   _decoder = std::move(decoder);
   return true;
 }
@@ -198,10 +201,10 @@ bool eAviMovie::readAudio(std::vector<uint8_t>& bytes) {
   if (!hasAudio()) return true;
   Demuxer pass(_source);
   if (!pass.format) return false;
-  while (av_read_frame(pass.format, pass.packet) >= 0) {
+  while (lib().av_read_frame(pass.format, pass.packet) >= 0) {
     if (pass.packet->stream_index == _audioStream)
       bytes.insert(bytes.end(), pass.packet->data, pass.packet->data + pass.packet->size);
-    av_packet_unref(pass.packet);
+    lib().av_packet_unref(pass.packet);
   }
   return true;
 }
@@ -210,7 +213,7 @@ bool eAviMovie::decodeNext() {
   if (_ended) return false;
   Decoder& d = *_decoder;
   for (;;) {
-    const int received = avcodec_receive_frame(d.codec, d.incoming);
+    const int received = lib().avcodec_receive_frame(d.codec, d.incoming);
     if (received == 0) {
       // A picture's time is its chunk's place in the stream; one without a
       // time, or not past the last, follows the last.
@@ -223,19 +226,19 @@ bool eAviMovie::decodeNext() {
       _ended = true;
       return false;
     }
-    if (av_read_frame(_demuxer->format, _demuxer->packet) < 0) {
+    if (lib().av_read_frame(_demuxer->format, _demuxer->packet) < 0) {
       // The file ends: the frames the decoder still holds come out.
       if (d.flushed) {
         _ended = true;
         return false;
       }
       d.flushed = true;
-      avcodec_send_packet(d.codec, nullptr);
+      lib().avcodec_send_packet(d.codec, nullptr);
       continue;
     }
     // A damaged packet is skipped; the decoder goes on with the next.
-    if (_demuxer->packet->stream_index == _videoStream) avcodec_send_packet(d.codec, _demuxer->packet);
-    av_packet_unref(_demuxer->packet);
+    if (_demuxer->packet->stream_index == _videoStream) lib().avcodec_send_packet(d.codec, _demuxer->packet);
+    lib().av_packet_unref(_demuxer->packet);
   }
 }
 
@@ -245,20 +248,20 @@ bool eAviMovie::frame(int64_t index, uint8_t* out, int32_t width, int32_t height
   // A picture decoded ahead waits in incoming until its time comes.
   while (_decoded < index && (_pending >= 0 || decodeNext())) {
     if (_pending > index && _decoded >= 0) break;
-    av_frame_unref(d.last);
-    av_frame_move_ref(d.last, d.incoming);
+    lib().av_frame_unref(d.last);
+    lib().av_frame_move_ref(d.last, d.incoming);
     _decoded = _pending;
     _pending = -1;
   }
   if (_decoded < 0) return false;
   const AVFrame* f = d.last;
-  d.scaler = sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format), width, height,
+  d.scaler = lib().sws_getCachedContext(d.scaler, f->width, f->height, AVPixelFormat(f->format), width, height,
                                   AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr);
   if (!d.scaler) return false;
   // The frame's rows come top-down; the buffer's run bottom-up, as the
   // player's texture is drawn with y upward: written from the last row back.
   uint8_t* rows[4] = {out + size_t(height - 1) * size_t(width) * 4, nullptr, nullptr, nullptr};
   const int strides[4] = {-width * 4, 0, 0, 0};
-  sws_scale(d.scaler, f->data, f->linesize, 0, f->height, rows, strides);
+  lib().sws_scale(d.scaler, f->data, f->linesize, 0, f->height, rows, strides);
   return true;
 }

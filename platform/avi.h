@@ -8,15 +8,15 @@
 // player driven by a clock drops frames when it is late and never seeks.
 // Main thread only.
 //
-// Over FFmpeg: libavformat's AVI demuxer only, libavcodec and libswscale, its
-// log silenced. eAviMovie reads an eAviSource (readAt within size;
-// eAviMemorySource) through a custom I/O context; the frame count is the
-// stream's frame count and scale/rate its time base; the wave format record of
-// the audio stream comes from its header. frame(index, ...) decodes on one
-// thread up to the index, frames counted in display order, and only the frame
-// returned is scaled into BGRA with bottom-up rows; sides above kAviMaxSide
-// (4096) are refused. readAudio is a second pass of its own over the file
-// collecting the audio stream's bytes as stored.
+// Over FFmpeg (platform/ffmpeg.h, loaded with the first movie): libavformat's
+// AVI demuxer only, libavcodec and libswscale, its log silenced. eAviMovie
+// reads an eAviSource (readAt within size; eAviMemorySource) through a custom
+// I/O context; the frame count is the stream's frame count and scale/rate its
+// time base; the wave format record of the audio stream comes from its header.
+// frame(index, ...) decodes on one thread up to the index, frames counted in
+// display order, and only the frame returned is scaled into BGRA with bottom-up
+// rows; sides above kAviMaxSide (4096) are refused. readAudio is a second pass
+// of its own over the file collecting the audio stream's bytes as stored.
 #include <cstdint>
 #include <memory>
 #include <vector>
