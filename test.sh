@@ -5,6 +5,9 @@ cd "$(dirname "$0")"
 source cmake/deps.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${CLANG_PACKAGES[@]}"
 ensure_locale "$TEST_LOCALE"
+# The compilers, linkers and tools ask for huge pages for their heaps: every
+# fresh page is a fault, and faults are most of a compile's system time.
+export GLIBC_TUNABLES=glibc.malloc.hugetlb=1
 
 # The sanitized build compiles with clang: under the sanitizers g++ takes more
 # than twice its processor time for the same sources.
