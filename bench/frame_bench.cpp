@@ -6,8 +6,8 @@
 // lists), so the difference is the engine's traversal, culling and state
 // cache. No library draws this engine's scenes, and the plain loop skips the
 // traversal and culling, so it is a floor. The answer compared: the pictures
-// of one frame drawn each way, pixel by pixel (a few pixels of depth ties
-// may differ). Needs a display: run it under
+// of one frame drawn each way, pixel by pixel (up to 1 pixel in 200 of
+// depth ties may differ). Needs a display: run it under
 // Xvfb (xvfb-run -a build/.../frame_bench). Argument: frames (default 200).
 #include <GL/freeglut.h>
 

@@ -8,14 +8,6 @@
 // shapes pile up while trash mode is on, until button 4 of pad 0 is held. draw
 // draws the category that 'Z' picks and the "trash mode: %d" line, leaving
 // lighting off; isEnabled, getCategoryCount for other code. Main thread only.
-//
-// bench/frame_bench draws a generated scene (2000 textured boxes under nested
-// transforms, 50 materials, every fifth blended) for 200 frames under Xvfb and
-// prints ms per frame with the material calls, material changes and transform
-// loads of a frame, beside the same boxes drawn by one plain loop of direct GL
-// calls (opaque boxes, then blended ones); both draw client arrays, so the
-// difference is the traversal, culling and state cache. The two pictures are
-// compared (up to 1 pixel in 200 of depth ties may differ).
 #include <cstdint>
 
 #include "core/lang/Ref.h"
