@@ -17,16 +17,16 @@ namespace testsupport {
 bool pickDeathTestStyle();
 }  // namespace testsupport
 
+#define E_STYLED_DEATH_TEST(statement, predicate, matcher, fail) \
+  GTEST_AMBIGUOUS_ELSE_BLOCKER_                               \
+  if (!::testsupport::pickDeathTestStyle()) {                 \
+  } else                                                      \
+    GTEST_DEATH_TEST_(statement, predicate, matcher, fail)
+
 // ASSERT_DEATH and EXPECT_DEATH expand to these.
 #undef ASSERT_EXIT
 #define ASSERT_EXIT(statement, predicate, matcher) \
-  GTEST_AMBIGUOUS_ELSE_BLOCKER_                    \
-  if (!::testsupport::pickDeathTestStyle()) {      \
-  } else                                           \
-    GTEST_DEATH_TEST_(statement, predicate, matcher, GTEST_FATAL_FAILURE_)
+  E_STYLED_DEATH_TEST(statement, predicate, matcher, GTEST_FATAL_FAILURE_)
 #undef EXPECT_EXIT
 #define EXPECT_EXIT(statement, predicate, matcher) \
-  GTEST_AMBIGUOUS_ELSE_BLOCKER_                    \
-  if (!::testsupport::pickDeathTestStyle()) {      \
-  } else                                           \
-    GTEST_DEATH_TEST_(statement, predicate, matcher, GTEST_NONFATAL_FAILURE_)
+  E_STYLED_DEATH_TEST(statement, predicate, matcher, GTEST_NONFATAL_FAILURE_)
