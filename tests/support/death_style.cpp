@@ -17,11 +17,14 @@ bool onlyThread() {
 
 bool holdsSocket() {
   std::error_code error;
-  for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd", error)) {
-    const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
-    if (target.rfind("socket:", 0) == 0) return true;
+  std::filesystem::directory_iterator fd("/proc/self/fd", error);
+  // A descriptor closed while listed is skipped; a list that cannot be read
+  // counts as holding one.
+  for (; !error && fd != std::filesystem::directory_iterator(); fd.increment(error)) {
+    std::error_code gone;
+    if (std::filesystem::read_symlink(fd->path(), gone).string().rfind("socket:", 0) == 0) return true;
   }
-  return static_cast<bool>(error);  // unreadable: assume the worst
+  return static_cast<bool>(error);
 }
 
 }  // namespace
