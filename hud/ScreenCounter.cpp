@@ -4,6 +4,7 @@
 #include "core/Lang.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Hooks.h"
+#include "core/math/Helpers.h"
 #include "hud/TextField.h"
 #include "scene/Transform.h"
 
@@ -50,7 +51,8 @@ void eScreenCounter::begin(Actor* actor, State* state) {
   _count = _record = 0;
   const float stored = E_REQUIRED_HOOK(theGameFlowHooks.getPersistentFloat)(_floatID);
   if (stored > 0) {
-    _record = int32_t(stored);
+    // A persistent value is any finite float ("-setpf", a save): held to an int.
+    _record = truncateToInt(stored);
     _hasRecord = true;
     updateRecordText();
   }

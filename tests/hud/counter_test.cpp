@@ -39,6 +39,21 @@ TEST_F(CounterTest, AStoredRecordIsShownKeptAndBrokenAndTheEndWritesItBack) {
   EXPECT_EQ(theGame.getPersistentFloat(3), 13.0f);
 }
 
+// A record beyond the int range (a persistent value may be any finite float)
+// is held to the largest int, not converted out of range.
+TEST_F(CounterTest, ARecordBeyondTheIntRangeIsHeldToTheLargestInt) {
+  counter->_floatID = 3;
+  for (const float stored : {3e9f, 3e38f}) {
+    theGame.setPersistentFloat(3, stored);
+    counter->begin(owner, nullptr);
+    EXPECT_TRUE(counter->_hasRecord);
+    EXPECT_EQ(counter->_record, 2147483647) << stored;
+    tell(counter, "setVisible");
+    counter->update(player);
+    EXPECT_TRUE(hudFieldShows(counter->_fieldLines[1], "REC: 2147483647", 50, 330, 1)) << stored;
+  }
+}
+
 TEST_F(CounterTest, WithoutARecordTheFirstCheckBreaksOneAndAnEndWithoutOneWritesNothing) {
   counter->_floatID = 5;
   counter->begin(owner, nullptr);
