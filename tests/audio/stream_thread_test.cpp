@@ -235,8 +235,13 @@ TEST_F(StreamTest, EveryThreadAllocatesThroughOneCounter) {
   eSoundBuffer* tone = makeSoundBuffer(eAudio::getDirectSound(), 22050, std::vector<int16_t>(2205, 1000));
   ASSERT_EQ(DS_OK, tone->play(DSBPLAY_LOOPING));
   constexpr int32_t kEach = 20000;
+  // Each pointer goes through a volatile slot: the optimiser may remove a
+  // new-expression whose storage never escapes, and count nothing.
   auto churn = [] {
-    for (int32_t i = 0; i < kEach; ++i) delete new int32_t(i);
+    for (int32_t i = 0; i < kEach; ++i) {
+      int32_t* volatile kept = new int32_t(i);
+      delete kept;
+    }
   };
   const int32_t before = g_allocCount;
   std::thread other(churn);

@@ -248,11 +248,12 @@ TEST_F(Script, BeginMakesTheBoxTheMiscSectionAsksFor) {
     eRef<Actor> a = new Actor(eString("a"), nullptr);
     eNode* below = new eNode(eString("below"), a);
     new eALBox(below, eBox3{ePoint3(0, 0, 0), ePoint3(1, 1, 1)});
-    eALBox* before = new eALBox(a, eBox3{ePoint3(-1, -1, -1), ePoint3(1, 1, 1)});
+    // Held here so that a replacing box can never be handed the old one's address.
+    eRef<eALBox> before = new eALBox(a, eBox3{ePoint3(-1, -1, -1), ePoint3(1, 1, 1)});
     a->bindScript(s);
     a->begin();
     ASSERT_NE(a->_albox.get(), nullptr);
-    EXPECT_EQ(a->_albox.get() == before, !c.makes);
+    EXPECT_EQ(a->_albox.get() == before.get(), !c.makes);
     if (c.makes) {
       EXPECT_EQ(a->_albox->getMin(), -c.half);
       EXPECT_EQ(a->_albox->getMax(), c.half);

@@ -20,14 +20,18 @@ TEST_F(EmitSoundTest, RestartsPlayTheLinkedSampleOnce) {
   EXPECT_EQ(fx.get(), speaker->getParent());
   fx->restartThenPlay();
   ASSERT_EQ(1, speaker->soundCount());
-  eSound* heard = speaker->soundAt(0);
+  // Held so that the next restart's sound cannot take this one's address.
+  eRef<eSound> heard = speaker->soundAt(0);
   EXPECT_EQ(boom, heard->getSample());
   EXPECT_EQ(1, heard->getVolume());
   EXPECT_EQ(1, heard->getPitch());
   EXPECT_EQ(0, heard->getPanOffset());
   fx->restartThenPlay();
   ASSERT_EQ(1, speaker->soundCount()) << "the kill ends the sound of the last restart";
-  EXPECT_NE(heard, speaker->soundAt(0));
+  EXPECT_TRUE(heard->isFinished());
+  EXPECT_NE(heard.get(), speaker->soundAt(0));
+  EXPECT_FALSE(speaker->soundAt(0)->isFinished());
+  heard = nullptr;
 
   // No name, or no linked emitter: nothing is played.
   fx->_soundName = eString();

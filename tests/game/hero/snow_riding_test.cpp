@@ -352,7 +352,8 @@ TEST_F(SnowRidingTest, DownASnowSlopeTheBoardSpeedsUpStaysOnTheSnowAndSprays) {
     const ePoint3 p = hero->getLocal().position;
     EXPECT_NEAR(z(p.y), p.z, 0.05f) << "frame " << frame;
     const float speed = history()->getVelocity().length();
-    EXPECT_GE(speed, lastSpeed) << "frame " << frame;
+    // Held at the limit, the length of the velocity may come out a rounding below.
+    EXPECT_GE(speed, lastSpeed * (1 - 1e-6f)) << "frame " << frame;
     lastSpeed = speed;
   }
   EXPECT_NEAR(80, lastSpeed, 1e-3f) << "held at the limit, minVelocity with the stick centred";
