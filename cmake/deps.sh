@@ -38,6 +38,8 @@ BUILD_PACKAGES+=(libfreetype-dev fonts-dejavu-core)
 BUILD_PACKAGES+=(libavformat-dev libavcodec-dev libswscale-dev libavutil-dev)
 # The X server the tests draw on, its key presses (XTest) and the locales.
 TEST_PACKAGES=(xvfb xauth locales libxtst-dev)
+# CI's play of the optimised game looks for its fatal-error box (xwininfo).
+TEST_PACKAGES+=(x11-utils)
 # The check that a test binary's sources define no name twice.
 TEST_PACKAGES+=(python3 universal-ctags)
 TEST_LOCALE=de_DE.UTF-8
@@ -65,4 +67,13 @@ configure() {
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DE_BENCH=OFF \
     -DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx" \
     -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@" >/dev/null
+}
+
+# The optimised build players run: ./run.sh builds the game from it and .ci/run
+# builds it whole (benchmarks and tools too) and plays it. The system's own
+# compiler, Release, no unit tests.
+RELEASE_BUILD=build/release
+configure_release() {
+  cmake -S . -B "$RELEASE_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DE_BUILD_TESTS=OFF \
+    -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache >/dev/null
 }
