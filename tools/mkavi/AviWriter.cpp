@@ -162,7 +162,7 @@ std::vector<uint8_t> bytes(const Movie& movie) {
   video.context->time_base = AVRational{movie.scale, movie.rate};
   video.context->framerate = AVRational{movie.rate, movie.scale};
   video.context->gop_size = 12;
-  video.context->max_b_frames = 0;
+  video.context->max_b_frames = movie.bFrames;
   // A fine fixed quantiser: flat colours come back within a few steps.
   video.context->flags |= AV_CODEC_FLAG_QSCALE;
   video.context->global_quality = FF_QP2LAMBDA * 2;

@@ -36,6 +36,9 @@ struct Movie {
   // Seconds per frame as scale / rate.
   int32_t scale = 1;
   int32_t rate = 25;
+  // B-frames the encoder may put between two reference pictures, stored
+  // after the later one: the decoder then gives each picture a chunk late.
+  int32_t bFrames = 0;
   Picture picture = Picture::halves;
   Sound sound = Sound::none;
   int32_t soundRate = 22050;
