@@ -1,7 +1,7 @@
 // The movie decoder over bytes in memory: the streams' records, frames only
 // forward (an earlier or repeated index gives the last decoded frame), empty
-// chunks holding the picture before them, the end of the stream and a cut file keeping the last frame, and the audio
-// stream's bytes as stored.
+// chunks holding the picture before them, the end of the stream and a cut file keeping the last frame, each
+// picture at its own position whatever the decoder holds back, and the audio stream's bytes as stored.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,6 +147,7 @@ TEST(AviDecoderTest, EachPictureShowsAtItsOwnPosition) {
   struct Case {
     int32_t bFrames, hold;
     int32_t notCodedChunk, notCodedPicture;  // -1: all coded
+    avi::Codec codec = avi::Codec::mpeg4;
   };
   const Case cases[] = {
       {0, 1, -1, -1}, {1, 1, -1, -1}, {2, 1, -1, -1}, {1, 3, -1, -1},
@@ -155,12 +156,16 @@ TEST(AviDecoderTest, EachPictureShowsAtItsOwnPosition) {
       // Stored I0 P2 B1 P4 B3 ...: chunk 4 is B picture 3, which no picture
       // refers to.
       {1, 1, 4, 3},
+      // Codings whose decoders hold nothing back.
+      {0, 1, -1, -1, avi::Codec::msmpeg4v3}, {0, 3, -1, -1, avi::Codec::msmpeg4v3},
+      {0, 1, -1, -1, avi::Codec::cinepak}, {0, 3, -1, -1, avi::Codec::cinepak},
   };
   constexpr int32_t kFrames = 14;
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "B-frames " << c.bFrames << ", hold " << c.hold << ", not coded "
-                                    << c.notCodedChunk);
+    SCOPED_TRACE(testing::Message() << "coding " << int(c.codec) << ", B-frames " << c.bFrames << ", hold " << c.hold
+                                    << ", not coded " << c.notCodedChunk);
     avi::Movie movie = aviDecoderShades(kFrames);
+    movie.codec = c.codec;
     movie.bFrames = c.bFrames;
     movie.hold = c.hold;
     std::vector<uint8_t> bytes = avi::bytes(movie);
