@@ -119,7 +119,7 @@ bool eMidiFile::releasesItsNotes() {
 bool eMidiFile::fitsThePool() {
   const int32_t count = eventCount();
   if (count < 3) return true;
-  constexpr double kPacketMs = double(eMixer::kPacketSamples) * 1000 / 44100;
+  constexpr double kPacketMs = double(eMixer::kPacketSamples) * 1000 / 44100;  // the music's output rate
   const double tailMs = std::clamp(double(_releaseTail) * 1000, 0.0, 1e9);
   const int64_t tailPackets = int64_t(tailMs / 18) + 2;
   constexpr int64_t kLastPacket = int64_t(1) << 60;  // far past any song's end
@@ -133,7 +133,8 @@ bool eMidiFile::fitsThePool() {
   int64_t packet = 0;
   bool fits = true;
   rewind();
-  for (int64_t delivered = 0; fits && delivered < 2 * int64_t(count - 1) && _nextEvent + 1 < count && packet < kLastPacket;) {
+  const int64_t twoPasses = 2 * int64_t(count - 1);
+  for (int64_t delivered = 0; fits && delivered < twoPasses && _nextEvent + 1 < count && packet < kLastPacket;) {
     const double step = kPacketMs * ticksPerMs;
     if (!(step > 0) || !std::isfinite(step)) break;  // the song stands still
     // Packets with nothing due pass in one step.

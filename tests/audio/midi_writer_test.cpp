@@ -130,7 +130,8 @@ TEST(MidiSongCheck, TheGamesSongFitsTheGamesBankAndOverfullSongsAreFound) {
     const SongCheck c = checkSong(bytes(crowd), bank);
     EXPECT_EQ(count == 120, c.ok()) << count;
     EXPECT_EQ("", c.fatal) << count;
-    EXPECT_EQ(count == 120 ? "" : "music/check.mid: more than 120 notes sound at once at tick 0, held or in their release",
+    EXPECT_EQ(count == 120 ? ""
+                           : "music/check.mid: more than 120 notes sound at once at tick 0, held or in their release",
               c.refused)
         << count;
     if (count == 120) {

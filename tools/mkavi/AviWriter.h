@@ -25,7 +25,7 @@ enum class Picture {
 
 enum class Sound { none, pcm16, pcm8, stereo16, adpcm };
 
-// The picture coding: MPEG-4 part 2, MS MPEG-4 v3 (as DivX 3 stores it) or
+// The picture coding: MPEG-4 video, MS MPEG-4 v3 (as DivX 3 stores it) or
 // Cinepak.
 enum class Codec { mpeg4, msmpeg4v3, cinepak };
 
