@@ -1,9 +1,12 @@
 #include "audio/MidiFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
+#include "audio/MidiPlayer.h"
 #include "core/io/FS.h"
 #include "core/platform/mem.h"
 
@@ -77,6 +80,7 @@ int32_t eMidiFile::loadImage(const uint8_t* image, uint32_t size, const char* na
   _cursor = _trackBegin = nullptr;
   _chunks.open(nullptr, 0);
   if (!releasesItsNotes()) return kNotesHeld;
+  if (!fitsThePool()) return kPoolFull;
   return kSongLoaded;
 }
 
@@ -103,6 +107,76 @@ bool eMidiFile::releasesItsNotes() {
       return false;
     }
   return true;
+}
+
+// The song played as the player plays it, packet by packet at tempo factor 1,
+// for two passes over its events (a loop and the notes hanging over into the
+// next). Every note on of a packet takes a place before the packet's notes
+// are rendered and freed, and a note is freed in the render after the one
+// where its voices fell silent. A note released in the packet it started
+// falls silent there; one released later sounds on until its note time (18 ms
+// a packet from the release) is past the release tail.
+bool eMidiFile::fitsThePool() {
+  const int32_t count = eventCount();
+  if (count < 3) return true;
+  constexpr double kPacketMs = double(eMixer::kPacketSamples) * 1000 / 44100;  // the music's output rate
+  const double tailMs = std::clamp(double(_releaseTail) * 1000, 0.0, 1e9);
+  const int64_t tailPackets = int64_t(tailMs / 18) + 2;
+  constexpr int64_t kLastPacket = int64_t(1) << 60;  // far past any song's end
+  struct Held {
+    uint8_t channel, key;
+    int64_t since;
+  };
+  std::vector<Held> held;
+  std::vector<int64_t> releasedUntil;  // the packet whose render frees each
+  double ticksPerMs = 1;
+  int64_t packet = 0;
+  bool fits = true;
+  rewind();
+  const int64_t twoPasses = 2 * int64_t(count - 1);
+  for (int64_t delivered = 0; fits && delivered < twoPasses && _nextEvent + 1 < count && packet < kLastPacket;) {
+    const double step = kPacketMs * ticksPerMs;
+    if (!(step > 0) || !std::isfinite(step)) break;  // the song stands still
+    // Packets with nothing due pass in one step.
+    const double idle = std::floor((double(_events[size_t(_nextEvent)].time) - _time) / step) - 1;
+    if (idle >= 1 && idle < 1e15) {
+      packet += int64_t(idle);
+      advance(idle * step);
+    }
+    const double before = _time;
+    advance(step);
+    if (_time == before) break;
+    ++packet;
+    std::erase_if(releasedUntil, [&](int64_t until) { return until < packet; });
+    while (const eMidiEvent* e = nextDueEvent()) {
+      ++delivered;
+      if (e->type == eMidiEvent::kTempo) {
+        const double was = ticksPerMs;
+        ticksPerMs = double(division()) / (double(e->tempo) / 1000);
+        retime(e->time, ticksPerMs / was);
+      }
+      if (e->channel == eMidiPlayer::kSilentChannel || (e->type != 0x80 && e->type != 0x90)) continue;
+      if (e->type == 0x90 && e->data2 > 0) {
+        if (int32_t(held.size() + releasedUntil.size()) == eMidiPlayer::kNotes) {
+          char why[128];
+          std::snprintf(why, sizeof why, "more than %d notes sound at once at tick %u, held or in their release",
+                        eMidiPlayer::kNotes, unsigned(e->time));
+          fits = false;
+          refuse(kPoolFull, why);
+          break;
+        }
+        held.push_back({e->channel, e->data1, packet});
+        continue;
+      }
+      const auto note = std::find_if(held.begin(), held.end(),
+                                     [&](const Held& h) { return h.channel == e->channel && h.key == e->data1; });
+      if (note == held.end()) continue;
+      releasedUntil.push_back(packet + (note->since == packet ? 1 : tailPackets));
+      held.erase(note);
+    }
+  }
+  rewind();
+  return fits;
 }
 
 bool eMidiFile::readByte(uint8_t& b) {

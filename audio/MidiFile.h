@@ -8,8 +8,11 @@
 // target's entry); results 0 loaded, 1 not format 0, 2 no "MThd" of 6 bytes or
 // no "MTrk", 4 a looping song whose note ons on a key outnumber its note offs
 // within one loop (refused: every loop would hold more notes until the player's
-// pool is gone); 3, no data, cannot come back; failure names the file and the
-// reason. eMidiRiff walks the chunks from the start; a chunk's length is cut at
+// pool is gone), 5 a song that would sound more notes at once than the player's
+// pool of 120 holds, held notes and released ones in their release tail (the
+// bank's longest, setReleaseTail) counted over two loops played as the player
+// plays them at the song's own tempo; 3, no data, cannot come back; failure
+// names the file and the reason. eMidiRiff walks the chunks from the start; a chunk's length is cut at
 // the image's end. The reader trusts nothing in the file: a number takes at
 // most 4 bytes, every read is checked against the track's length and the image,
 // and an event that does not fit (a track that ends inside an event) ends the
@@ -73,7 +76,13 @@ class eMidiFile {
     kChunkMissing = 2,  // no "MThd" (or one shorter than 6 bytes) or no "MTrk"
     // 3 (no data) never comes back: the file layer stops on a missing or empty file.
     kNotesHeld = 4,  // a note on a key is not released within one loop
+    kPoolFull = 5,   // more notes than the player's pool would sound at once
   };
+
+  // How long a released note keeps its place in the player's pool: the
+  // longest release of the bank the song plays through (0, the shortest,
+  // until set). Read by the next load.
+  void setReleaseTail(float seconds) { _releaseTail = seconds; }
 
   // Reads the song at path through the file layer into the table.
   int32_t load(const char* path);
@@ -113,6 +122,8 @@ class eMidiFile {
   int32_t refuse(int32_t result, const char* why);
   // Checks that every key's note ons are released within one loop.
   bool releasesItsNotes();
+  // Checks that the player's pool holds the song's notes at their worst.
+  bool fitsThePool();
   // False at the track's end or where an event runs past it.
   bool readEvent(eMidiEvent& e);
   bool readByte(uint8_t& b);
@@ -132,4 +143,5 @@ class eMidiFile {
   eString _name;
   eString _failure;
   double _time = 0;
+  float _releaseTail = 0;
 };

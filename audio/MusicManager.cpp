@@ -136,6 +136,7 @@ void eMusicManager::begin(Actor* actor, State* state) {
       }
       auto file = std::make_unique<eMidiFile>();
       const eString path = eString("music\\") + name + ".mid";
+      file->setReleaseTail(_soundFont->longestRelease());
       if (file->load(path.c_str()) != 0) MUSIC_FATAL("Cannot\tload midi ! %s", file->failure().c_str());
       _midiFiles.push_back(std::move(file));
       theMiscIni.get(key("midi%iGCVol", i), "-1.0");

@@ -1,6 +1,9 @@
 #include "audio/SoundFont.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -261,6 +264,16 @@ const eSfPreset* eSoundFont::findPreset(int32_t program, int32_t bank) const {
   for (const eSfPreset* preset : _presets)
     if (preset->_program == program && preset->_bank == bank) return preset;
   return nullptr;
+}
+
+float eSoundFont::longestRelease() const {
+  int32_t longest = INT32_MIN;
+  for (const eSfPreset* preset : _presets)
+    for (const eSfZone* presetZone : preset->_zones)
+      if (const eSfInstrument* instrument = presetZone->instrument())
+        for (const eSfZone* zone : instrument->_zones)
+          longest = std::max<int32_t>(longest, eEnvelope::combined(zone->_volEnv, presetZone->_volEnv).release.value);
+  return longest == INT32_MIN ? 0 : std::exp2(float(longest) / 1200);
 }
 
 void eSoundFont::clear() {

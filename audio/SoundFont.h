@@ -142,6 +142,9 @@ class eSoundFont {
   bool isLoaded() const { return _loaded; }
   // The first preset of the program in the bank, in file order; none when absent.
   const eSfPreset* findPreset(int32_t program, int32_t bank) const;
+  // The longest release any voice of the bank plays, in seconds (0 for an
+  // empty bank): how long a released note may keep sounding.
+  float longestRelease() const;
   void clear();
   // Why the last load failed (empty after a success).
   const char* failure() const { return _failure; }

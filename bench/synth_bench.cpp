@@ -216,7 +216,8 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> file = benchSong(c.programs, 16);
     const midi::SongCheck check = midi::checkSong(file, bank);
     if (!check.ok()) {
-      std::printf("%s: the song does not fit the player: %s\n", c.label, check.fatal.c_str());
+      std::printf("%s: the song does not fit the player: %s\n", c.label,
+                  (check.refused.empty() ? check.fatal : check.refused).c_str());
       return 1;
     }
     eMidiFile song;

@@ -4,8 +4,10 @@
 // to huge ones. Each step may deliver at most two passes over the table, so
 // a delivery loop that never ends is a finding, not a hang. Then the song
 // plays through a player over a small bank (the game's, from the writer)
-// for 200 packets, at the tempo factors the music manager sets; the
-// player's one fatal error, a 121st note, ends only the input.
+// for 200 packets, at the tempo factors the music manager sets. The song is
+// read with that bank's release tail, so a song that would fill the player's
+// pool at its own tempo is refused there; the player's one fatal error, a
+// 121st note, ends only the input (a faster tempo factor may still reach it).
 #include <algorithm>
 #include <cstdlib>
 
@@ -33,6 +35,7 @@ const eSoundFont& smallBank() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   return fuzzOneInput([&] {
     eMidiFile song;
+    song.setReleaseTail(smallBank().longestRelease());
     if (song.loadImage(data, uint32_t(size), "music/fuzz.mid") != eMidiFile::kSongLoaded) return;
     const int32_t passes = 2 * song.eventCount();
     double step = 18.14;

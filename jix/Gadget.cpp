@@ -1,11 +1,15 @@
 #include "jix/Gadget.h"
 
+#include <algorithm>
 #include <iostream>
+#include <vector>
 
 #include "core/io/Archive.h"
 #include "core/lang/Cloner.h"
 #include "core/platform/mem.h"
 #include "jix/Actor.h"
+#include "jix/Namespace.h"
+#include "jix/Property.h"
 #include "jix/ScriptError.h"
 #include "jix/ScriptWarnings.h"
 #include "jix/State.h"
@@ -31,11 +35,46 @@ bool Gadget::status(const eString& name, eObject*) {
   scriptFatal("Gadget", 129, "Undefined status %s", name.c_str());
 }
 
+namespace {
+
+// The script lines that wrote the values of the gadget in slot (its typed
+// properties) or named name (its prop section), in the state and below it,
+// each once: a derived script holds the values it inherits too.
+void collectValueSources(const State* state, int32_t slot, const eString& name, std::vector<eString>& sources) {
+  auto add = [&](const eString& source) {
+    if (!source.isEmpty() && std::find(sources.begin(), sources.end(), source) == sources.end())
+      sources.push_back(source);
+  };
+  for (const eRef<Property>& p : state->_properties)
+    if (slot >= 0 && p->_slot == slot) add(p->_source);
+  for (const eRef<StringSection>& section : state->_sections)
+    if (section->_name == name)
+      for (const eRef<StringProperty>& item : section->_items) add(item->_source);
+  for (const eRef<State>& child : state->_children) collectValueSources(child, slot, name, sources);
+}
+
+}  // namespace
+
 void Gadget::error(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  const eString text = formatContext(format, args);
+  eString text = formatContext(format, args);
   va_end(args);
+  // A value the script wrote may be the cause: where each was written.
+  if (_owner) {
+    int32_t slot = -1;
+    for (int32_t k = 0; k < _owner->_gadgets.count; ++k)
+      if (_owner->_gadgets[k] == this) slot = k;
+    std::vector<eString> sources;
+    // The chain of scripts extended is short; a loaded one is not trusted.
+    int32_t depth = 0;
+    for (const Namespace* script = _owner->_script; script && depth < 64; script = script->_super, ++depth)
+      collectValueSources(script, slot, _name, sources);
+    for (const eString& source : sources) {
+      text += "\nvalue:  ";
+      text += source;
+    }
+  }
   scriptFatal("Gadget", 190, "%s", text.c_str());
 }
 
@@ -90,6 +129,7 @@ void Gadget::serialize(eArchive& ar) {
   }
   ar.serializeString(_name);
 }
+
 
 eString Gadget::formatContext(const char* format, va_list args) {
   eString text = formatWhole(format, args);

@@ -64,7 +64,8 @@ class Gadget : public eRefCounter {
   virtual void update(eAnimate&) {}
   // Back to the initial state when the actor (or the program) restarts.
   virtual void restart() {}
-  // Fatal error whose text carries the actor, script and gadget.
+  // Fatal error whose text carries the actor, script and gadget, then each
+  // script line that wrote one of the gadget's values ("value:  file(line): ...").
   [[noreturn]] virtual void error(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // The text with its context, framed, on the standard output and then the
   // standard error stream.

@@ -237,7 +237,8 @@ class Parser final : public eObject, public InterfaceQueries {
   // Properties.
   void parseProp(State* state);
   void setProperty(const Token* section, const eString& key, const Token* value, bool misc, State* state);
-  void setTypedProperty(const PropertyDesc& desc, const eString& key, const Token* value, State* state);
+  // The property added to the state.
+  Property* setTypedProperty(const PropertyDesc& desc, const eString& key, const Token* value, State* state);
   void applyXRefRule(const eString& key, const eString& value);
 
   // Arguments: chooses the first match that takes what is written.

@@ -1,13 +1,39 @@
 // "prop" items: the actor's free "misc" entries, and gadget properties
 // checked against what the gadgets declare and typed by the declaration.
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+
 #include "core/TextNumber.h"
 #include "core/Token.h"
 #include "core/Tokenizer.h"
 #include "jix/Anim.h"
 #include "jix/Namespace.h"
 #include "jix/Parser.h"
+#include "jix/ScriptWarnings.h"
 
 namespace ejix_parser {
+
+namespace {
+
+// "file(line): section.key = value" of a script value, as written.
+eString sourceOf(const Token* section, const eString& key, const Token* value) {
+  return value->getFile() + "(" + eString(value->getLine()) + "): " + section->getText() + "." + key + " = " +
+         value->getText();
+}
+
+// A number beyond its property's type is held to the type's range, said on
+// both streams with the place it was written.
+void warnClamped(const Token* value, const char* type, const eString& key, const eString& used) {
+  const eString text = value->getFile() + "(" + eString(value->getLine()) + "): " + type + " property " + key +
+                       " = " + value->getText() + " is beyond the " + type + " range; " + used + " is used";
+  for (std::ostream* os : {&std::cout, &std::cerr}) *os << "WARNING: " << text << std::endl;
+  countScriptWarning();
+}
+
+}  // namespace
 
 void Parser::parseProp(State* state) {
   eRef<Token> section = next();
@@ -53,15 +79,18 @@ void Parser::setProperty(const Token* section, const eString& key, const Token* 
   PropertyDesc desc;
   if (!misc && !isPropEnumerated(desc, full.c_str(), section->getText().c_str(), key.c_str(), state))
     error(eString("property ") + '"' + key + " = " + value->getText() + '"' + " not exported by any gadget.", section);
-  if (misc || desc.isString)
-    state->setStringProperty(section->getText(), new StringProperty(key, value->getText()));
-  else
-    setTypedProperty(desc, key, value, state);
+  if (misc || desc.isString) {
+    StringProperty* item = new StringProperty(key, value->getText());
+    item->_source = sourceOf(section, key, value);
+    state->setStringProperty(section->getText(), item);
+  } else {
+    setTypedProperty(desc, key, value, state)->_source = sourceOf(section, key, value);
+  }
   StateInfo* info = getStateInfo(state);
   if (!info->_propNames.insert(full.c_str()).second) error("propery " + full + " already defined elsewhere: ", section);
 }
 
-void Parser::setTypedProperty(const PropertyDesc& desc, const eString& key, const Token* value, State* state) {
+Property* Parser::setTypedProperty(const PropertyDesc& desc, const eString& key, const Token* value, State* state) {
   eString text = value->getText();
   const PropertyTypeEnum constant = value->isIdent() ? findConst(text, desc.gadgetClass) : PT_NONE;
   eRef<Property> p = new Property(key);
@@ -82,13 +111,28 @@ void Parser::setTypedProperty(const PropertyDesc& desc, const eString& key, cons
     case PT_FLOAT:
       if (constant == PT_INT) error("float prop requires float const.", value);
       if (constant == PT_NONE && !value->isNumber()) error("invalid float property " + text, value);
-      p->setFloat(float(textToDouble(text.c_str())));
+    {
+      const double exact = textToDouble(text.c_str());
+      float f = float(exact);
+      if (!(std::fabs(exact) <= FLT_MAX)) {
+        f = std::copysign(FLT_MAX, float(exact));
+        char used[32];
+        std::snprintf(used, sizeof used, "%g", double(f));
+        warnClamped(value, "float", key, used);
+      }
+      p->setFloat(f);
       break;
+    }
     case PT_INT:
       if (constant == PT_FLOAT) error("int prop requires int const.", value);
       if (constant == PT_NONE && !value->isNumber()) error("invalid int property " + text, value);
-      p->setInt(textToInt(text.c_str()));
+    {
+      const double whole = std::trunc(textToDouble(text.c_str()));
+      const int32_t i = textToInt(text.c_str());  // held to the int range
+      if (whole > INT32_MAX || whole < INT32_MIN) warnClamped(value, "int", key, eString(i));
+      p->setInt(i);
       break;
+    }
     case PT_STRING:
       p->setString(text);
       break;
@@ -108,6 +152,7 @@ void Parser::setTypedProperty(const PropertyDesc& desc, const eString& key, cons
   p->_slot = int16_t(desc.slot);
   p->_offset = desc.offset;
   state->addProperty(p);
+  return p;
 }
 
 void Parser::applyXRefRule(const eString& key, const eString& value) {

@@ -19,7 +19,8 @@ Property::Property(const Property& source, eCloner& cloner)
       _restore(cloner.cloneAs(source._restore.get())),
       _type(source._type),
       _slot(source._slot),
-      _offset(source._offset) {}
+      _offset(source._offset),
+      _source(source._source) {}
 
 eObject* Property::clone(eCloner& cloner) { return new Property(*this, cloner); }
 
@@ -160,6 +161,7 @@ StringProperty::StringProperty(const StringProperty& source, eCloner& cloner)
     : eRefCounter(source, cloner),
       _name(source._name),
       _text(source._text),
+      _source(source._source),
       _cacheKind(source._cacheKind),
       _cache(source._cache) {}
 

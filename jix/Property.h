@@ -64,6 +64,9 @@ class Property : public eRefCounter {
   uint8_t _type = T_NONE;
   int16_t _slot = -1;
   int32_t _offset = -1;  // a field token above 0; otherwise "propChanged"
+  // Where the script wrote it: "file(line): gadget.name = value" as written;
+  // empty for a declared default and after a load (never archived).
+  eString _source;
 
  private:
   void setType(Type type);
@@ -87,6 +90,7 @@ class StringProperty : public eRefCounter {
 
   eString _name;
   eString _text;
+  eString _source;  // as Property::_source
   int32_t _cacheKind = CACHE_NONE;
   union {
     bool b;

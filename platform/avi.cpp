@@ -1,6 +1,8 @@
 #include "platform/avi.h"
 
+#include <algorithm>
 #include <cstring>
+#include <deque>
 
 #include "platform/ffmpeg.h"
 
@@ -14,6 +16,8 @@ struct eAviCursor {
 namespace {
 
 constexpr int kIoBufferSize = 65536;
+// The most pictures a decoder holds back (FFmpeg's own bound).
+constexpr int kMaxDelay = 16;
 
 // FFmpeg's entry points, once a demuxer has found them loaded.
 const eFfmpeg& lib() { return *ffmpeg(); }
@@ -138,6 +142,10 @@ struct eAviMovie::Decoder {
   AVFrame* last = lib().av_frame_alloc();  // the last decoded frame, kept
   SwsContext* scaler = nullptr;
   bool flushed = false;
+  // The times of the chunks sent and not yet given to a picture, in the
+  // order sent (the demuxer's times only grow).
+  std::deque<int64_t> times;
+  int64_t lastTime = -1;
 
   ~Decoder() {
     lib().sws_freeContext(scaler);
@@ -215,10 +223,22 @@ bool eAviMovie::decodeNext() {
   for (;;) {
     const int received = lib().avcodec_receive_frame(d.codec, d.incoming);
     if (received == 0) {
-      // A picture's time is its chunk's place in the stream; one without a
-      // time, or not past the last, follows the last.
-      const int64_t t = d.incoming->best_effort_timestamp;
-      _pending = t == AV_NOPTS_VALUE || t <= _decoded ? _decoded + 1 : t;
+      // Pictures come out in showing order, a decoder with a delay giving
+      // each one with a later chunk, and the last ones at the flush with no
+      // time: a picture takes the earliest time among the chunks the decoder
+      // took. The picture a chunk pushes out is from it or one of the delay
+      // chunks before it; an earlier chunk's time is one that gave no
+      // picture (one marked not coded), the picture before it held over it.
+      if (!d.flushed) {
+        const size_t delay = size_t(std::clamp(d.codec->has_b_frames, 0, kMaxDelay));
+        while (d.times.size() > delay + 1) d.times.pop_front();
+      }
+      int64_t t = _decoded + 1;
+      if (!d.times.empty()) {
+        t = std::max(t, d.times.front());
+        d.times.pop_front();
+      }
+      _pending = t;
       return true;
     }
     if (received != AVERROR(EAGAIN)) {
@@ -236,8 +256,15 @@ bool eAviMovie::decodeNext() {
       lib().avcodec_send_packet(d.codec, nullptr);
       continue;
     }
-    // A damaged packet is skipped; the decoder goes on with the next.
-    if (_demuxer->packet->stream_index == _videoStream) lib().avcodec_send_packet(d.codec, _demuxer->packet);
+    // A damaged packet is skipped; the decoder goes on with the next, and
+    // the picture before it is held over its time.
+    const AVPacket* packet = _demuxer->packet;
+    if (packet->stream_index == _videoStream && lib().avcodec_send_packet(d.codec, packet) == 0) {
+      d.lastTime = packet->dts != AV_NOPTS_VALUE ? packet->dts : d.lastTime + (d.lastTime < INT64_MAX);
+      d.times.push_back(d.lastTime);
+      // No decoder holds more: the earliest is a chunk that gave no picture.
+      if (d.times.size() > kMaxDelay + 1) d.times.pop_front();
+    }
     lib().av_packet_unref(_demuxer->packet);
   }
 }

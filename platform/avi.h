@@ -14,8 +14,11 @@
 // I/O context; the frame count is the stream's frame count and scale/rate its
 // time base; the wave format record of the audio stream comes from its header.
 // frame(index, ...) decodes on one thread up to the index, frames counted in
-// display order, and only the frame returned is scaled into BGRA with bottom-up
-// rows; sides above kAviMaxSide (4096) are refused. readAudio is a second pass
+// display order: the pictures, as the decoder gives them, take the times of
+// the chunks it took in turn, so one held back (B-frames) or given only at the
+// end of the stream still shows at its own time, and a chunk that gives no
+// picture holds the one before. Only the frame returned is scaled into BGRA
+// with bottom-up rows; sides above kAviMaxSide (4096) are refused. readAudio is a second pass
 // of its own over the file collecting the audio stream's bytes as stored.
 #include <cstdint>
 #include <memory>

@@ -94,6 +94,84 @@ TEST(MidiReader, RefusesALoopingSongWhoseNoteOnsAKeyReleasesFewerTimes) {
   }
 }
 
+// The player's pool of 120 notes holds the held notes and the released ones
+// still in their release tail; a song that would need more is refused.
+TEST(MidiReader, RefusesASongWhoseNotesWouldFillThePlayersPool) {
+  using namespace midi;
+  // 300 notes released at once, at 1 microsecond a quarter note: the whole
+  // song comes due in the first packet, before any note is rendered.
+  Song released;
+  released.events.push_back(tempo(0, 1));
+  for (uint32_t n = 0; n < 300; ++n) {
+    released.events.push_back(noteOn(2 * n, int32_t(n % 8), int32_t(n % 128), 100));
+    released.events.push_back(noteOff(2 * n + 1, int32_t(n % 8), int32_t(n % 128)));
+  }
+  released.events.push_back(endOfTrack(599));
+  // At 441 ticks a quarter and 8 ms a quarter, a packet of 800 samples at
+  // 44100 a second is 1000 ticks: tick t comes due in packet t / 1000 + 1.
+  auto inPackets = [](std::vector<Event> events) {
+    Song s;
+    s.division = 441;
+    s.events = {tempo(0, 8000)};
+    s.events.insert(s.events.end(), events.begin(), events.end());
+    finish(s, 200000);
+    return s;
+  };
+  // 120 notes started and released in the first packet fall silent there and
+  // are freed in the second, a tail or not; then one more note.
+  auto crowdThenOneMore = [&](uint32_t at) {
+    std::vector<Event> events;
+    for (int32_t n = 0; n < 120; ++n) events.push_back(noteOn(500, n % 8, n, 100));
+    for (int32_t n = 0; n < 120; ++n) events.push_back(noteOff(500, n % 8, n));
+    events.push_back(noteOn(at, 8, 60, 100));
+    events.push_back(noteOff(at + 100, 8, 60));
+    return inPackets(events);
+  };
+  // 120 notes held from the first packet to the sixth, then one more note: a
+  // note released after its first packet sounds until its note time (18 ms a
+  // packet) passes the tail, and is freed in the packet after.
+  auto heldThenOneMore = [&](uint32_t at) {
+    std::vector<Event> events;
+    for (int32_t n = 0; n < 120; ++n) events.push_back(noteOn(500, n % 8, n, 100));
+    for (int32_t n = 0; n < 120; ++n) events.push_back(noteOff(5500, n % 8, n));
+    events.push_back(noteOn(at, 8, 60, 100));
+    events.push_back(noteOff(at + 100, 8, 60));
+    return inPackets(events);
+  };
+  const struct {
+    const char* label;
+    Song song;
+    float tail;
+    const char* failure;
+  } rows[] = {
+      {"300 released at once", released, 0,
+       "music/test.mid: more than 120 notes sound at once at tick 240, held or in their release"},
+      {"released in their packet, next in packet 2", crowdThenOneMore(1500), 1,
+       "music/test.mid: more than 120 notes sound at once at tick 1500, held or in their release"},
+      {"released in their packet, next in packet 3", crowdThenOneMore(2500), 1, ""},
+      // Silent in the seventh packet with the shortest tail (1 ms), freed in
+      // the eighth; silent in the 62nd with a tail of 1 s, freed in the 63rd.
+      {"shortest tail, next in packet 8", heldThenOneMore(7500), 0,
+       "music/test.mid: more than 120 notes sound at once at tick 7500, held or in their release"},
+      {"shortest tail, next in packet 9", heldThenOneMore(8500), 0, ""},
+      {"1 s tail, next in packet 63", heldThenOneMore(62500), 1,
+       "music/test.mid: more than 120 notes sound at once at tick 62500, held or in their release"},
+      {"1 s tail, next in packet 64", heldThenOneMore(63500), 1, ""},
+  };
+  for (const auto& row : rows) {
+    eMidiFile file;
+    file.setReleaseTail(row.tail);
+    const bool refused = *row.failure != 0;
+    EXPECT_EQ(refused ? eMidiFile::kPoolFull : eMidiFile::kSongLoaded, midiLoadBytes(file, bytes(row.song)))
+        << row.label;
+    EXPECT_STREQ(row.failure, file.failure().c_str()) << row.label;
+    EXPECT_EQ(refused ? 0 : int32_t(row.song.events.size()), file.eventCount()) << row.label;
+    EXPECT_EQ(0, file.nextEvent()) << row.label;
+    EXPECT_EQ(0, file.time()) << row.label << ": the check leaves the song at its start";
+  }
+  EXPECT_EQ(602, int32_t(released.events.size()));
+}
+
 TEST(MidiReader, TableHoldsNotesControlsProgramsBendsAndTempoAndDropsOtherControllers) {
   using namespace midi;
   Song s = midiSongOf({

@@ -121,7 +121,7 @@ TEST(MidiSongCheck, TheGamesSongFitsTheGamesBankAndOverfullSongsAreFound) {
   EXPECT_TRUE(layered.ok());
   EXPECT_EQ(2, layered.mostVoices);
 
-  // 120 notes at once fit; a 121st ends the game.
+  // 120 notes at once fit; a 121st would end the game: the reader refuses it.
   for (int32_t count : {120, 121}) {
     Song crowd;
     for (int32_t n = 0; n < count; ++n) crowd.events.push_back(noteOn(0, n % 8, n % 120, 100));
@@ -129,8 +129,10 @@ TEST(MidiSongCheck, TheGamesSongFitsTheGamesBankAndOverfullSongsAreFound) {
     finish(crowd, 1000);
     const SongCheck c = checkSong(bytes(crowd), bank);
     EXPECT_EQ(count == 120, c.ok()) << count;
-    EXPECT_EQ(count == 120 ? "" : "Cannot allocate new channel in player! Song music/check.mid, bank music/test.sf2",
-              c.fatal)
+    EXPECT_EQ("", c.fatal) << count;
+    EXPECT_EQ(count == 120 ? ""
+                           : "music/check.mid: more than 120 notes sound at once at tick 0, held or in their release",
+              c.refused)
         << count;
     if (count == 120) {
       EXPECT_EQ(120, c.mostNotes);

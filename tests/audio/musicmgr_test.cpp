@@ -118,6 +118,20 @@ TEST_F(MusicMgrTest, FatalErrors) {
   held.events = {midi::noteOn(0, 0, 60, 100)};
   midi::finish(held, 480);
   ASSERT_TRUE(midi::writeFile(media() + "music/held.mid", midi::bytes(held)));
+  // 120 notes held from packet 1 to 6 (1000 ticks a packet), one more in
+  // packet 9: it fits a bank of the shortest release, not the game's (0.5 s).
+  midi::Song crowd;
+  crowd.division = 441;
+  crowd.events = {midi::tempo(0, 8000)};
+  for (int32_t n = 0; n < 120; ++n) crowd.events.push_back(midi::noteOn(500, n % 8, n, 100));
+  for (int32_t n = 0; n < 120; ++n) crowd.events.push_back(midi::noteOff(5500, n % 8, n));
+  crowd.events.push_back(midi::noteOn(8500, 8, 60, 100));
+  crowd.events.push_back(midi::noteOff(8600, 8, 60));
+  midi::finish(crowd, 200000);
+  ASSERT_TRUE(midi::writeFile(media() + "music/crowd.mid", midi::bytes(crowd)));
+  eMidiFile shortest;
+  const std::vector<uint8_t> crowdBytes = midi::bytes(crowd);
+  ASSERT_EQ(eMidiFile::kSongLoaded, shortest.loadImage(crowdBytes.data(), uint32_t(crowdBytes.size()), "crowd"));
   std::ofstream(media() + "music/bad.mid", std::ios::binary) << "MThd";
   const struct {
     const char* song;
@@ -125,6 +139,9 @@ TEST_F(MusicMgrTest, FatalErrors) {
   } songs[] = {
       {"bad", "Cannot\tload midi ! music\\bad.mid: no MThd chunk\n"},
       {"held", "Cannot\tload midi ! music\\held.mid: a note on channel 0 key 60 is not released within one loop\n"},
+      {"crowd",
+       "Cannot\tload midi ! music\\crowd.mid: more than 120 notes sound at once at tick 8500, held or in their "
+       "release\n"},
   };
   for (const auto& row : songs) {
     EXPECT_EXIT(

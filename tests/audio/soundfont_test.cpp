@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -164,6 +165,31 @@ TEST(BankReader, ZoneLimitCheckCountsLayersOfANote) {
   eSoundFont bank;
   bankLoad(bank, b);
   EXPECT_EQ(6, sf2::mostZonesPerNote(bank));
+}
+
+// How long a released note may sound: the longest release of any voice, the
+// instrument zone's with the preset zone's added and held to 8000 timecents.
+TEST(BankReader, LongestReleaseIsTheLongestAnyVoicePlays) {
+  const std::vector<int16_t> wave(100, 1000);
+  const struct {
+    std::vector<sf2::Gen> zone, presetZone;
+    float seconds;
+  } rows[] = {
+      {{}, {}, 1.0f / 1024},  // unset: -12000 timecents
+      {{sf2::gen(sf2::kReleaseVolEnv, 1200)}, {}, 2},
+      {{sf2::gen(sf2::kReleaseVolEnv, 1200)}, {sf2::gen(sf2::kReleaseVolEnv, 1200)}, 4},
+      {{sf2::gen(sf2::kReleaseVolEnv, 7000)}, {sf2::gen(sf2::kReleaseVolEnv, 7000)}, std::exp2(8000.0f / 1200)},
+  };
+  for (const auto& row : rows) {
+    eSoundFont bank;
+    bankLoad(bank, bankOfOneZone(wave, row.zone, row.presetZone));
+    EXPECT_FLOAT_EQ(row.seconds, bank.longestRelease()) << row.seconds;
+  }
+  // The longest of several presets.
+  eSoundFont game;
+  bankLoad(game, sf2::projectBank(20));
+  EXPECT_FLOAT_EQ(0.5f, game.longestRelease());
+  EXPECT_EQ(0, eSoundFont().longestRelease()) << "no voice";
 }
 
 TEST(BankReader, RefusesBanksThatBreakTheFormatAndKeepsNothing) {

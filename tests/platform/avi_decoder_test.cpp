@@ -1,9 +1,11 @@
 // The movie decoder over bytes in memory: the streams' records, frames only
 // forward (an earlier or repeated index gives the last decoded frame), empty
-// chunks holding the picture before them, the end of the stream and a cut file keeping the last frame, and the audio
-// stream's bytes as stored.
+// chunks holding the picture before them, the end of the stream and a cut file keeping the last frame, each
+// picture at its own position whatever the decoder holds back, and the audio stream's bytes as stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,65 @@ TEST(AviDecoderTest, ACutFileKeepsItsLastFrame) {
   EXPECT_LE(out.grey(), avi::shadeOf(int32_t(last)) + 4);
   ASSERT_TRUE(decoder.frame(25, out.pixels.data(), 16, 16));
   EXPECT_EQ(decoder.decodedIndex(), last) << "the end stays the end";
+}
+
+// Pictures stored out of showing order (B-frames) come out of the decoder one
+// chunk late, the last only at the end of the stream; a chunk marked not coded
+// gives no picture at all. Position i shows picture i all the same, the last
+// included; over a chunk not coded the picture before it is held.
+TEST(AviDecoderTest, EachPictureShowsAtItsOwnPosition) {
+  struct Case {
+    int32_t bFrames, hold;
+    int32_t notCodedChunk, notCodedPicture;  // -1: all coded
+    avi::Codec codec = avi::Codec::mpeg4;
+  };
+  const Case cases[] = {
+      {0, 1, -1, -1}, {1, 1, -1, -1}, {2, 1, -1, -1}, {1, 3, -1, -1},
+      // Chunk 11 is the P picture before the key picture at 12.
+      {0, 1, 11, 11},
+      // Stored I0 P2 B1 P4 B3 ...: chunk 4 is B picture 3, which no picture
+      // refers to.
+      {1, 1, 4, 3},
+      // Codings whose decoders hold nothing back.
+      {0, 1, -1, -1, avi::Codec::msmpeg4v3}, {0, 3, -1, -1, avi::Codec::msmpeg4v3},
+      {0, 1, -1, -1, avi::Codec::cinepak}, {0, 3, -1, -1, avi::Codec::cinepak},
+  };
+  constexpr int32_t kFrames = 14;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "coding " << int(c.codec) << ", B-frames " << c.bFrames << ", hold " << c.hold
+                                    << ", not coded " << c.notCodedChunk);
+    avi::Movie movie = aviDecoderShades(kFrames);
+    movie.codec = c.codec;
+    movie.bFrames = c.bFrames;
+    movie.hold = c.hold;
+    std::vector<uint8_t> bytes = avi::bytes(movie);
+    if (c.notCodedChunk >= 0) {
+      // The chunk's picture header says not coded: type P (1) or B (2), its
+      // time in frames (5 bits at 25 per second), markers, then stuffing.
+      size_t at = std::string(bytes.begin(), bytes.end()).find("movi") + 4;
+      for (int32_t k = 0;; ++k) {
+        ASSERT_EQ(std::memcmp(&bytes[at], "00dc", 4), 0) << "chunk " << k;
+        if (k == c.notCodedChunk) break;
+        const size_t length = bytes[at + 4] | size_t(bytes[at + 5]) << 8 | size_t(bytes[at + 6]) << 16;
+        at += 8 + length + (length & 1);
+      }
+      const int type = c.bFrames > 0 ? 2 : 1;
+      const unsigned bits = unsigned(type) << 14 | 1u << 12 | unsigned(c.notCodedPicture) << 7 | 1u << 6 | 0x1f;
+      const uint8_t vop[] = {0, 0, 1, 0xb6, uint8_t(bits >> 8), uint8_t(bits)};
+      std::memcpy(&bytes[at + 8], vop, sizeof vop);
+    }
+    eAviMemorySource source(bytes.data(), bytes.size());
+    eAviMovie decoder(source);
+    ASSERT_TRUE(decoder.openDecoder());
+    AviDecoderOutput out;
+    for (int32_t i = 0; i < kFrames + 2; ++i) {
+      int32_t shown = std::min(i, kFrames - 1) / c.hold * c.hold;
+      if (shown == c.notCodedPicture) --shown;
+      ASSERT_TRUE(decoder.frame(i, out.pixels.data(), 16, 16));
+      EXPECT_EQ(decoder.decodedIndex(), shown) << "position " << i;
+      EXPECT_NEAR(out.grey(), avi::shadeOf(shown), 4) << "position " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -155,14 +155,17 @@ std::vector<uint8_t> bytes(const Movie& movie) {
   file->pb = avio_alloc_context(ioBuffer, 65536, 1, &out, nullptr, writeBytes, seekBytes);
   if (!file->pb) fail("the output");
 
-  Encoder video("mpeg4", file);
+  const bool cinepak = movie.codec == Codec::cinepak;
+  Encoder video(cinepak ? "cinepak" : movie.codec == Codec::msmpeg4v3 ? "msmpeg4" : "mpeg4", file);
   video.context->width = movie.width;
   video.context->height = movie.height;
-  video.context->pix_fmt = AV_PIX_FMT_YUV420P;
+  // Cinepak takes RGB pictures; the others 4:2:0 colour.
+  const AVPixelFormat pictureFormat = cinepak ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
+  video.context->pix_fmt = pictureFormat;
   video.context->time_base = AVRational{movie.scale, movie.rate};
   video.context->framerate = AVRational{movie.rate, movie.scale};
   video.context->gop_size = 12;
-  video.context->max_b_frames = 0;
+  video.context->max_b_frames = movie.bFrames;
   // A fine fixed quantiser: flat colours come back within a few steps.
   video.context->flags |= AV_CODEC_FLAG_QSCALE;
   video.context->global_quality = FF_QP2LAMBDA * 2;
@@ -189,12 +192,12 @@ std::vector<uint8_t> bytes(const Movie& movie) {
   check(avformat_write_header(file, &options), "writing the header");
   av_dict_free(&options);
 
-  // Pictures through the scaler into the encoder's 4:2:0 colour.
+  // Pictures through the scaler into the encoder's colour.
   std::vector<uint8_t> rgb(size_t(movie.width) * size_t(movie.height) * 3);
   SwsContext* toYuv = sws_getContext(movie.width, movie.height, AV_PIX_FMT_RGB24, movie.width, movie.height,
-                                     AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+                                     pictureFormat, SWS_POINT, nullptr, nullptr, nullptr);
   AVFrame* picture = video.frame;
-  picture->format = AV_PIX_FMT_YUV420P;
+  picture->format = pictureFormat;
   picture->width = movie.width;
   picture->height = movie.height;
   check(av_frame_get_buffer(picture, 0), "a picture");

@@ -1,6 +1,6 @@
 #pragma once
 // The project's test movies (tools/mkavi, library aviwriter): AVI files made
-// with FFmpeg's own encoders, in memory: MPEG-4 video of flat shapes, which the
+// with FFmpeg's own encoders, in memory: video (MPEG-4 unless codec says) of flat shapes, which the
 // encoder keeps nearly exactly, so tests can read colours back; a sound track
 // of 16-bit or 8-bit mono PCM, 16-bit stereo PCM or Microsoft (MS) ADPCM
 // (trackBytes the PCM stored); hold: pictures held over empty chunks.
@@ -25,6 +25,10 @@ enum class Picture {
 
 enum class Sound { none, pcm16, pcm8, stereo16, adpcm };
 
+// The picture coding: MPEG-4 video, MS MPEG-4 v3 (as DivX 3 stores it) or
+// Cinepak.
+enum class Codec { mpeg4, msmpeg4v3, cinepak };
+
 struct Movie {
   int32_t width = 64;  // even sides: the encoder stores 4:2:0 colour
   int32_t height = 48;
@@ -36,6 +40,10 @@ struct Movie {
   // Seconds per frame as scale / rate.
   int32_t scale = 1;
   int32_t rate = 25;
+  // B-frames the encoder may put between two reference pictures, stored
+  // after the later one: the decoder then gives each picture a chunk late.
+  int32_t bFrames = 0;
+  Codec codec = Codec::mpeg4;
   Picture picture = Picture::halves;
   Sound sound = Sound::none;
   int32_t soundRate = 22050;

@@ -8,6 +8,7 @@
 
 #include "audio/MidiFile.h"
 #include "audio/MidiPlayer.h"
+#include "audio/SoundFont.h"
 #include "core/error.h"
 
 namespace midi {
@@ -311,6 +312,7 @@ end 15360
 SongCheck checkSong(const std::vector<uint8_t>& file, const eSoundFont& bank) {
   SongCheck check;
   eMidiFile song;
+  song.setReleaseTail(bank.longestRelease());
   if (song.loadImage(file.data(), uint32_t(file.size()), "music/check.mid") != eMidiFile::kSongLoaded) {
     check.refused = song.failure().c_str();
     return check;

@@ -77,7 +77,9 @@ const char* projectScore();
 // more), so notes that hang over the loop count: the most notes sounding at
 // once, the most voices any note started and the player's fatal text when
 // one was hit. A song the reader refuses (one whose notes are not all
-// released within a loop among them) is not played: its reason is kept.
+// released within a loop, or one that would sound more notes than the pool
+// holds with the bank's release tails, among them) is not played: its
+// reason is kept.
 struct SongCheck {
   bool loaded = false;
   std::string refused;

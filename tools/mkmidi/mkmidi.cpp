@@ -81,6 +81,15 @@ int seeds(const std::string& folder) {
   finish(running, 100);
   save("data-after-meta", bytes(running));
 
+  Song released;  // 300 notes released at once, at 1 us a quarter: one packet holds them all
+  released.events.push_back(tempo(0, 1));
+  for (uint32_t n = 0; n < 300; ++n) {
+    released.events.push_back(noteOn(2 * n, int32_t(n % 8), int32_t(n % 128), 100));
+    released.events.push_back(noteOff(2 * n + 1, int32_t(n % 8), int32_t(n % 128)));
+  }
+  released.events.push_back(endOfTrack(599));
+  save("released-crowd", bytes(released));
+
   Song format1 = two;
   format1.format = 1;
   save("format-1", bytes(format1));
