@@ -55,7 +55,8 @@ TEST_F(GameletTest, TakesTheLoadTestLowQualityLoaderAndDumpOptionsOnly) {
     bool eZib2Gamelet::*flag;
   } loader[] = {{"-novs", &eZib2Gamelet::_noVS},
                 {"-norem", &eZib2Gamelet::_noRem},
-                {"-ms", &eZib2Gamelet::_levelLoadedHook}};
+                {"-ms", &eZib2Gamelet::_levelLoadedHook},
+                {"-wx", &eZib2Gamelet::_scriptWarningsFatal}};
   for (const auto& l : loader) {
     EXPECT_FALSE(gamelet->*l.flag) << l.option;
     EXPECT_TRUE(gamelet->parseOwnOption(eString(l.option)));

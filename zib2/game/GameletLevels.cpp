@@ -30,6 +30,7 @@
 #include "hud/Ortho2D.h"
 #include "hud/UI.h"
 #include "jix/Actor.h"
+#include "jix/ScriptWarnings.h"
 #include "jix/StaticPool.h"
 #include "jix/verify.h"
 #include "platform/timer.h"
@@ -283,6 +284,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   banner("verify");
   verifyScripts(_scene);
+  if (_scriptWarningsFatal) checkScriptWarnings();
   theMiscIni.warnUnreferenced();
   _scene->getCollisionMgr().processRequests();
   runCombiners(_scene, false);

@@ -50,7 +50,8 @@ bool eZib2Gamelet::parseOwnOption(eString option) {
     const char* name;
     bool eZib2Gamelet::*flag;
   } loaderSwitches[] = {
-      {"-novs", &eZib2Gamelet::_noVS}, {"-norem", &eZib2Gamelet::_noRem}, {"-ms", &eZib2Gamelet::_levelLoadedHook}};
+      {"-novs", &eZib2Gamelet::_noVS}, {"-norem", &eZib2Gamelet::_noRem}, {"-ms", &eZib2Gamelet::_levelLoadedHook},
+      {"-wx", &eZib2Gamelet::_scriptWarningsFatal}};
   for (const auto& s : loaderSwitches)
     if (option.equalsText(s.name)) {
       this->*s.flag = true;
