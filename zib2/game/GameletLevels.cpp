@@ -226,6 +226,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   theMiscIni.load(name);
   _logo = loadSmallLogo(language);
+  _benchmark.onLevelName(name);
   loadLevelArchive(name.c_str(), false);
   pollInputDevices();
 
@@ -291,6 +292,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   _benchmark.preCompileScene();
   scaleLevelTextures(_scene, options);
   prepareForDrawing(_scene);
+  _benchmark.onScenePrepared();
   // The speech lines come from the pack's language section.
   if (_recordLevelOrder)
     beginOrderLanguageSection();
@@ -366,6 +368,7 @@ void eZib2Gamelet::loadTestStep() {
   if (_loadTestLevel >= theGame.levelCount()) {
     if (!_loadTestEnding) {
       _loadTestEnding = true;
+      _benchmark.onLoadTestEnd();
       std::printf("zib2main is going down. some artifacts may occur... ");
     }
     _pendingCommand = kLeaveAndQuit;

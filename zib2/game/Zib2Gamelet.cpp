@@ -57,7 +57,8 @@ bool eZib2Gamelet::parseOwnOption(eString option) {
       this->*s.flag = true;
       return true;
     }
-  return false;
+  // The developers' render harness takes its own switches.
+  return _benchmark.parseOption(option.c_str());
 }
 
 bool eZib2Gamelet::init() {
@@ -90,7 +91,9 @@ void eZib2Gamelet::loadScene(const char* name) {
   if (_uiRoot) _uiRoot->detachFromParent();
   eGameApplication::loadScene(name);
   if (_uiRoot) _scene->attachChild(_uiRoot, -1);
+  _benchmark.beforeHero();
   loadHeroScript();
+  _benchmark.afterHero();
 }
 
 void eZib2Gamelet::loadHeroScript() {

@@ -12,12 +12,12 @@
 // (any script warning stops a level load after the verification) and the
 // level loader's "-novs", "-norem" and "-ms" (its eLevelPrepOptions), after the
 // game application's "-pp=PATH" (dumpPreprocessedFile on the program's log) and
-// the level table's options. init reads the level table, chooses the first
-// levels and the return level, hides the developers' menu entries, prints the
-// memory-card sizes and translates the card texts (MemoryCardTexts), fills the
-// titles, resets the progress, enables sessions, sets start level 1, builds the
-// menus (buildMenus; the no-pad page gets the boot menu) and reads "key.ini"
-// (readKeyIni).
+// the level table's options; then the render harness's switches (eAR). init
+// reads the level table, chooses the first levels and the return level, hides
+// the developers' menu entries, prints the memory-card sizes and translates
+// the card texts (MemoryCardTexts), fills the titles, resets the progress,
+// enables sessions, sets start level 1, builds the menus (buildMenus; the
+// no-pad page gets the boot menu) and reads "key.ini" (readKeyIni).
 //
 // GameletMenus.cpp: every menu page and item is a member, filled once by
 // buildMenus (fatal "Too many levels. Increase MAX_LEVELS." above kMaxLevels =
@@ -163,8 +163,9 @@ class eZib2Gamelet : public eGameApplication,
   eZib2Gamelet();
   ~eZib2Gamelet() override;
 
-  // "-loadtest", "-lqt", "-wx" and the level loader's "-novs", "-norem" and "-ms",
-  // after the game application's and the level table's own options.
+  // "-loadtest", "-lqt", "-wx", the level loader's "-novs", "-norem" and "-ms"
+  // and the render harness's switches, after the game application's and the
+  // level table's own options.
   bool parseOwnOption(eString option) override;
   // The level table, its facts, the memory-card texts, the progress and "key.ini".
   bool init() override;
