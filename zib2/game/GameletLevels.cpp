@@ -26,6 +26,7 @@
 #include "core/io/FS.h"
 #include "core/io/FileUtil.h"
 #include "core/io/LoadTest.h"
+#include "core/platform/mem.h"
 #include "hud/FadeSpriteHooks.h"
 #include "hud/Ortho2D.h"
 #include "hud/UI.h"
@@ -322,6 +323,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(false);
   theMusicManager()->turnOn();
   finishLevelLoad(_scene, name, options);
+  memReport();
   resetFrameTimer();
   theMusicManager()->applyMasterVolumes();
   _drawContext->setCullFace(GL_FRONT);
