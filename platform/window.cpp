@@ -111,7 +111,8 @@ bool switchStickyKeysOff() {
   if (xkb) {
     const bool on = (xkb->ctrls->enabled_ctrls & XkbStickyKeysMask) != 0;
     done = !on || setStickyKeys(display, xkb, false);
-    stickyKeysWereOn = on && done;
+    // A second switch-off finds them off already: the user's setting stays saved.
+    if (on && done) stickyKeysWereOn = true;
     XkbFreeKeyboard(xkb, 0, True);
   }
   releaseSettings();

@@ -608,6 +608,20 @@ TEST_F(ShellWindowTest, WhileActiveStickyKeysAreOffAndTheScreenSaverIsRefused) {
               "running: sticky keys off\n(.|\n)*after shut-down: sticky keys off\n");
 }
 
+// A second switch-off (a second window in one run) keeps the user's setting.
+TEST_F(ShellWindowTest, StickyKeysSwitchedOffTwiceComeBackOnce) {
+  setUserStickyKeys(true);
+  EXPECT_TRUE(switchStickyKeysOff());
+  EXPECT_FALSE(stickyKeysOn());
+  EXPECT_TRUE(switchStickyKeysOff());
+  EXPECT_TRUE(restoreStickyKeys());
+  EXPECT_TRUE(stickyKeysOn());
+  // Nothing is held any more: a further restore changes nothing.
+  setUserStickyKeys(false);
+  EXPECT_TRUE(restoreStickyKeys());
+  EXPECT_FALSE(stickyKeysOn());
+}
+
 void runThenFail() {
   prepareChild();
   openShell(false, {});
