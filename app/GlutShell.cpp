@@ -370,6 +370,7 @@ void initGlutShell(int* argc, char** argv) {
   glutShell.focused = true;
 
   glutShell.stickyKeysChanged = switchStickyKeysOff();
+  refuseScreenSaver(true);
   installKeyboardHook();
   installDesktopRestore();
 
@@ -436,7 +437,6 @@ void shutdownGlutShell() {
     }
   }
   restoreDesktop();
-  if (glutShell.stickyKeysChanged) glutShell.stickyKeysChanged = !restoreStickyKeys();
   removeKeyboardHook();
   glutShell.loopRunning = false;
   if (fatalBoxHook() == shellFatalBox) setFatalBoxHook(previousFatalBox);
@@ -444,6 +444,8 @@ void shutdownGlutShell() {
 }
 
 void restoreDesktop() {
+  if (glutShell.stickyKeysChanged) glutShell.stickyKeysChanged = !restoreStickyKeys();
+  refuseScreenSaver(false);
   if (glutShell.rampChanged && glutShell.desktopRampKnown) setRamp(glutShell.desktopRamp, false);
   if (glutShell.modeChanged && glutShell.desktopKnown && changeDisplayMode(glutShell.desktop))
     glutShell.modeChanged = false;
@@ -501,6 +503,7 @@ void onActivate(int32_t state) {
   const bool active = state == 1;
   glutShell.windowActive = active;
   if (!glutShell.loopRunning) return;
+  refuseScreenSaver(active);
   if (active) {
     postRedisplay();
     acquireInputDevices();

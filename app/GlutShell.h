@@ -2,7 +2,8 @@
 // The window shell: opens the game window (or the full-screen game mode) with
 // GLUT, forwards every GLUT callback to the application, runs frames until quit
 // in its own event loop, follows the window's activation (gamma ramp, input,
-// the full-screen display mode) and puts the desktop back on every way out:
+// the full-screen display mode, the screen saver) and puts the desktop and the
+// user's sticky keys back on every way out:
 // shut-down, exit and the fatal-error routine. Main thread only.
 //
 // initGlutShell: the options ("-fluffy" for those it takes, "-pal" left for the
@@ -21,8 +22,9 @@
 // to 0.1 s from the frame timer), the scene's background, beginFrame, update,
 // present, endFrame. onActivate: input re-acquired, the game's ramp
 // (makeGammaRamp) or the desktop's, the full-screen switch between the game's
-// mode and the desktop's, the focus listener and the key hook. restoreDesktop
-// puts back the ramp and the display mode the shell changed: at
+// mode and the desktop's, the focus listener, the key hook and the screen
+// saver (refused while the window is active). restoreDesktop puts back the
+// ramp, the display mode, the sticky keys and the screen saver: at
 // shutdownGlutShell, at exit and from the fatal-error box hook (which then
 // calls the box shown before). SIGINT and SIGTERM, from initGlutShell to the
 // shut-down, only note the signal (a second one ends the process at once): the
@@ -137,7 +139,8 @@ void keepDriverLoaded();
 // Leaves the game mode, puts back what the shell changed, removes the key
 // hook; then ends the process by the SIGINT or SIGTERM taken meanwhile.
 void shutdownGlutShell();
-// Puts back the desktop's gamma ramp and display mode where the shell changed them.
+// Puts back the desktop's gamma ramp and display mode where the shell changed
+// them, the user's sticky keys and the screen saver.
 void restoreDesktop();
 
 // Destroys the window unless it is full screen.

@@ -6,8 +6,6 @@ eProfilerSeries profilerSeries[kProfilerSeriesCount];
 float profilerProbes[kProfilerSeriesCount];
 ePoint2 padTrailInput[kPadTrailCount];
 ePoint2 padTrails[kPadTrailCount][kPadTrailSamples];
-float actorsTime = 0;
-float heroScriptTime = 0;
 
 void (*overlayText)(int32_t x, int32_t y, const char* text) = drawScreenText;
 

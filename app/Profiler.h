@@ -3,12 +3,13 @@
 // the statistics overlay (profilerSeries), the probes any code may add to for
 // the generic modes (profilerProbes), the four pad trails (padTrailInput,
 // padTrails), the times other code accumulates between two samples (the
-// actorsTime and heroScriptTime accumulators), resetProfiler for tests,
+// script system's actorsTime and heroScriptTime), resetProfiler for tests,
 // percentOf, and the text sink of the overlay (overlayText, where the overlay's
 // screen texts go: drawScreenText; tests record them). Main thread only.
 #include <cstdint>
 
 #include "core/math/Point.h"
+#include "jix/ScriptTimes.h"
 
 inline constexpr int32_t kProfilerSeriesCount = 7;
 inline constexpr int32_t kProfilerSamples = 200;
@@ -29,10 +30,6 @@ extern float profilerProbes[kProfilerSeriesCount];
 extern ePoint2 padTrailInput[kPadTrailCount];
 extern ePoint2 padTrails[kPadTrailCount][kPadTrailSamples];
 
-// Seconds spent since the last sample in the actors' updates and, of those,
-// in the hero's script; the actor update adds to them.
-extern float actorsTime;
-extern float heroScriptTime;
 
 // Puts every series, probe, trail and accumulator back to the start.
 void resetProfiler();

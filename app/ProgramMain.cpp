@@ -19,6 +19,7 @@
 #include "core/lang/Exception.h"
 #include "core/lang/Startup.h"
 #include "core/lang/TypeInfo.h"
+#include "core/platform/mem.h"
 #include "platform/ascii.h"
 
 eRef<eRefCounter> defaultFont;
@@ -59,7 +60,9 @@ void runApplication(int argc, char** argv, eApplication* (*factory)()) {
   coreStartup();
   loadDefaultFont();
   if (!takeOption(argc, argv, "-nopcf", true)) parseConfigFile(argc, argv, "dorvanex2.ini");
+  memCheckpoint("B: glutInit()");
   initGlutShell(&argc, argv);
+  memCheckpoint("A: glutInit()");
   if (!factory) factory = theGameFlowHooks.createApplication;
   eApplication* application = factory ? factory() : nullptr;
   if (!application) errorAt(kSource, 181)("cannot create new application.");
@@ -113,6 +116,7 @@ int program_main(int argc, char** argv, eApplication* (*factory)()) {
     errorAt(kSource, 196)("%s", e.message().c_str());
   }
   shutdownGlutShell();
+  memCheckpoint("last");
   std::printf("the End.\n");
   std::fflush(stdout);
   return 0;

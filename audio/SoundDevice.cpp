@@ -161,6 +161,11 @@ void shutdownSoundDevice() {
   device = nullptr;
 }
 
+void resetCooperativeLevel(uintptr_t window) {
+  if (soundOff || !device) return;
+  E_SOUND_CALL(device->setCooperativeLevel(window, DSSCL_PRIORITY), "SetCooperativeLevel");
+}
+
 eSoundDevice* getDirectSound() { return device; }
 
 bool isSoundOff() { return soundOff; }

@@ -43,6 +43,9 @@ namespace eAudio {
 void initSoundDevice(uintptr_t window);
 // Not initialised afterwards; releases the device (sound-off stays).
 void shutdownSoundDevice();
+// The open device's priority level again, for this window; nothing while
+// sound is off or no device is open. A refusal is fatal.
+void resetCooperativeLevel(uintptr_t window);
 eSoundDevice* getDirectSound();
 bool isSoundOff();
 // The devices the last probe listed.

@@ -45,6 +45,9 @@ class eSnd : public Gadget {
   // The pitch glide and the fade of the looped sound.
   void update(eAnimate& player) override;
   void restart() override;
+  // The gadget family's ticks per second and name.
+  virtual float getUpdateRate() const { return 30.0f; }
+  virtual const char* getFamilyName() const { return "eSnd"; }
 
   void play();
   // The looped sound, if any: stopped and forgotten.

@@ -28,7 +28,7 @@ ensure_locale() {
 
 BUILD_PACKAGES=(build-essential cmake ninja-build ccache pkg-config mold
   libgtest-dev googletest freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri
-  libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libx11-dev libsdl2-dev)
+  libstb-dev libwxgtk3.2-dev libxrandr-dev libxxf86vm-dev libxss-dev libx11-dev libsdl2-dev)
 # The benchmarks' peer libraries: ray casts, frustum culling, preprocessing, mixing,
 # SoundFont loading and synthesis, grid search.
 BUILD_PACKAGES+=(libbullet-dev libopenscenegraph-dev libmcpp-dev libopenal-dev libfluidsynth-dev libirrlicht-dev libboost-graph-dev)

@@ -47,6 +47,9 @@ class eCinemaMode : public Gadget, public ePostUpdateCallback {
   // Out, disabled and not counted.
   void restart() override;
   void postUpdate() override;
+  // The gadget family's ticks per second and name.
+  virtual float getUpdateRate() const { return 30.0f; }
+  virtual const char* getFamilyName() const { return "eCinemaMode"; }
 
   eRef<eTransform> _topCurtain, _bottomCurtain;
   bool _closing = false;  // moving in

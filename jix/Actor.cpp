@@ -8,7 +8,9 @@
 #include "core/lang/Values.h"
 #include "jix/EventSys.h"
 #include "jix/OptionText.h"
+#include "jix/ScriptTimes.h"
 #include "jix/StateAction.h"
+#include "platform/timer.h"
 #include "scene/DebugKeys.h"
 #include "scene/NodeVisitor.h"
 #include "scene/actions.h"
@@ -143,8 +145,12 @@ bool Actor::isInTerminalState() const {
 
 void Actor::updateScript(eAnimate*) {
   if (!_script) return;
+  const int64_t start = getTime();
   ExecContext context{this};
   _script->update(*player(), context);
+  const float seconds = getElapsedSeconds(start);
+  actorsTime += seconds;
+  if (_profiledAsHero) heroScriptTime += seconds;
 }
 
 int32_t Actor::freezeAndHandle(eMsg* message) {

@@ -5,7 +5,8 @@
 // the nodes its node references resolved to (the node table, nodeAt), its
 // active state path (16-entry _activePath) and _collision. findGadget,
 // isInState, isScript, isInTerminalState, freezeAndHandle. Every tick the
-// pivot's update runs its script (updateScript, the pivot's onUpdate). Messages
+// pivot's update runs its script (updateScript, the pivot's onUpdate; its time
+// goes to actorsTime, and to heroScriptTime for _profiledAsHero). Messages
 // to it go through its script first: its dispatcher routes through the script
 // before "sleep", "awake", "test" and the pivot's messages, takes "-noxrefs",
 // and traces routed messages under debug key 'W'. Level loading begins it
@@ -110,6 +111,9 @@ class Actor : public ePivot {
     State* states[kMaxPathDepth] = {};  // entry d: the active state of depth d
   } _activePath;
   Gadget* _collision = nullptr;  // the collision gadget, set by its begin; not counted
+  // Its script time counts as the hero's in the profiler (set by the game
+  // application for the hero it loads).
+  bool _profiledAsHero = false;
 
  private:
   // The box the script's "misc" section gives, around the world position.

@@ -66,6 +66,20 @@ void eLinearCtrl::removeKey(float time) {
   rebuildSegments();
 }
 
+void eLinearCtrl::removeKeyAt(int32_t index) {
+  if (index < 0 || index >= _keys.count) return;
+  _keys.remove(index);
+  rebuildSegments();
+}
+
+void eLinearCtrl::makeEqual(const eLinearCtrl& other) {
+  if (&other == this) return;
+  _editRange = other._editRange;
+  _integrated = other._integrated;
+  clearKeys();
+  for (const Key& key : other._keys) addKey(key.time, key.value);
+}
+
 void eLinearCtrl::addKey(float time, float value) {
   for (const Key& key : _keys)
     if (key.value != value) _constant = false;

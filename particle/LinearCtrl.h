@@ -13,7 +13,8 @@
 // belongs to loading, never to a frame.
 //
 // Both are plain eObjects. New curves hold (0, 1), (1, 1) (white for colour).
-// addKey goes after equal times, removeKey takes the first exact time; segments
+// addKey goes after equal times, removeKey takes the first exact time,
+// removeKeyAt a place in time order, makeEqual copies a curve's edits; segments
 // are rebuilt on every key change, a zero-length one has slope 0. Segment
 // choice: two keys the only one, three by the middle key, five (colour only) by
 // the inner keys, else the segment ending at the first key from the second at
@@ -71,6 +72,11 @@ class eLinearCtrl : public eObject {
   void removeKey(float time);
   // After every key of an equal or earlier time.
   void addKey(float time, float value);
+  // The key at this place in time order; a place holding no key changes nothing.
+  void removeKeyAt(int32_t index);
+  // The other curve's edit range, integral flag and keys (added one by one,
+  // so _constant follows the additions); the table is left as it is.
+  void makeEqual(const eLinearCtrl& other);
   // Samples at i / N for i < N, N = size truncated (at least 1), then sample
   // N - 1 twice more, so a reader may take entries j and j + 1 for j <= N.
   void bake(float size, bool integrated);

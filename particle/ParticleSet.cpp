@@ -172,6 +172,7 @@ void eParticleSet::innerDraw(eDrawContext& context) {
       _lastUpdateFrame = context._frame;
       const eGlobalCtrlOutputs outputs = emitter->getGlobalCtrl()->getOutputs();
       updateParticles(*emitter, outputs, context);
+      ++context._particleUpdates;
     }
   }
   // Each instance of an external scene gets its own quads.

@@ -1,7 +1,9 @@
 #include "platform/window.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -10,6 +12,48 @@
 
 namespace {
 WindowCallRecorder recorder = nullptr;
+
+// The user's settings are changed and put back over a connection of their
+// own: the exit and fatal paths restore them when GLUT's may be gone. The
+// server ends a client's screen-saver suspension with its connection, so
+// even a killed game leaves the saver working.
+Display* settingsDisplay = nullptr;
+bool stickyKeysWereOn = false;  // switched off by us, to be switched on again
+bool saverSuspended = false;
+
+Display* settings() {
+  if (!settingsDisplay) settingsDisplay = XOpenDisplay(nullptr);
+  return settingsDisplay;
+}
+
+// Closed once nothing of the user's is held any more.
+void releaseSettings() {
+  if (!settingsDisplay || stickyKeysWereOn || saverSuspended) return;
+  XCloseDisplay(settingsDisplay);
+  settingsDisplay = nullptr;
+}
+
+// The XKB controls of the core keyboard; null when the server has no XKB.
+XkbDescPtr readControls(Display* display) {
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  if (!xkb) return nullptr;
+  xkb->device_spec = XkbUseCoreKbd;
+  if (XkbGetControls(display, XkbAllControlsMask, xkb) != Success || !xkb->ctrls) {
+    XkbFreeKeyboard(xkb, 0, True);
+    return nullptr;
+  }
+  return xkb;
+}
+
+bool setStickyKeys(Display* display, XkbDescPtr xkb, bool on) {
+  if (on)
+    xkb->ctrls->enabled_ctrls |= XkbStickyKeysMask;
+  else
+    xkb->ctrls->enabled_ctrls &= ~unsigned(XkbStickyKeysMask);
+  const bool done = XkbSetControls(display, XkbControlsEnabledMask, xkb);
+  XSync(display, False);
+  return done;
+}
 
 void record(eWindowCall call) {
   if (recorder) recorder(call);
@@ -60,12 +104,47 @@ void setWindowCallRecorder(WindowCallRecorder r) { recorder = r; }
 
 bool switchStickyKeysOff() {
   record(eWindowCall::stickyKeysOff);
-  return true;
+  Display* display = settings();
+  if (!display) return false;
+  XkbDescPtr xkb = readControls(display);
+  bool done = false;
+  if (xkb) {
+    const bool on = (xkb->ctrls->enabled_ctrls & XkbStickyKeysMask) != 0;
+    done = !on || setStickyKeys(display, xkb, false);
+    // A second switch-off finds them off already: the user's setting stays saved.
+    if (on && done) stickyKeysWereOn = true;
+    XkbFreeKeyboard(xkb, 0, True);
+  }
+  releaseSettings();
+  return done;
 }
 
 bool restoreStickyKeys() {
   record(eWindowCall::stickyKeysRestored);
-  return true;
+  if (!stickyKeysWereOn) return true;
+  bool done = false;
+  if (XkbDescPtr xkb = readControls(settingsDisplay)) {
+    done = setStickyKeys(settingsDisplay, xkb, true);
+    XkbFreeKeyboard(xkb, 0, True);
+  }
+  stickyKeysWereOn = !done;
+  releaseSettings();
+  return done;
+}
+
+void refuseScreenSaver(bool refuse) {
+  if (refuse == saverSuspended) return;
+  Display* display = settings();
+  if (!display) return;
+  int event = 0, error = 0;
+  if (XScreenSaverQueryExtension(display, &event, &error)) {
+    XScreenSaverSuspend(display, refuse);
+    // The time without input starts again from here.
+    if (!refuse) XResetScreenSaver(display);
+    XSync(display, False);
+    saverSuspended = refuse;
+  }
+  releaseSettings();
 }
 
 void installWindowsKeyHook() { record(eWindowCall::keyHookInstalled); }

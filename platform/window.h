@@ -1,13 +1,14 @@
 #pragma once
-// The game window's side of the system. The Windows build switches the
-// sticky-keys setting off and hooks the Windows keys for the whole desktop;
-// on this system nothing of the user's settings changes: those calls are only
-// reported to a recorder (tests). The X side of the window (focus, close
-// requests) and the single-instance lock live here too.
+// The game window's side of the system: the user's sticky keys are switched
+// off (XKB's enabled controls) and the screen saver is refused (the X screen
+// saver extension's suspension) while the game runs; the Windows-key hook of
+// the Windows build has nothing to hook here and is only reported to a
+// recorder (tests). The X side of the window (focus, close requests) and the
+// single-instance lock live here too.
 //
 // lockSingleInstance holds an exclusive flock until the process ends.
 // switchStickyKeysOff, restoreStickyKeys, installWindowsKeyHook and
-// removeWindowsKeyHook only reach the recorder of setWindowCallRecorder.
+// removeWindowsKeyHook also reach the recorder of setWindowCallRecorder.
 // windowHasFocus is also the input devices' foreground test; takeCloseRequests
 // takes the window manager's close requests out of the queue before GLUT, which
 // would destroy the window, sees them.
@@ -24,10 +25,15 @@ using WindowCallRecorder = void (*)(eWindowCall call);
 // Null: calls go unrecorded.
 void setWindowCallRecorder(WindowCallRecorder recorder);
 
-// True: the setting counts as switched off, to be restored at the end.
+// True: sticky keys are off now (switched off, or off already), to be
+// restored at the end; false without an X server or XKB.
 bool switchStickyKeysOff();
-// True: restored.
+// Switches sticky keys back on when switchStickyKeysOff found them on.
+// True: restored (or nothing to restore).
 bool restoreStickyKeys();
+// True: the screen saver (and the monitor's power saving) stays off until
+// this is called with false or the process ends. Repeated calls are free.
+void refuseScreenSaver(bool refuse);
 void installWindowsKeyHook();
 void removeWindowsKeyHook();
 

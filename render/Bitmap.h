@@ -16,7 +16,7 @@
 // bind, runs an attached evaluator when the context's _animTime moved, uploads
 // when not uploaded), upload (the whole mipmap chain; a bitmap that is not
 // valid uploads a separate opaque red 32 x 32 image, its own pixels untouched),
-// deleteTexture. Not built: the texture matrix of a transform at bind (the draw
+// deleteTexture. BitmapMipLayout.cpp: buildMipLayout. Not built: the texture matrix of a transform at bind (the draw
 // context's texture-matrix setting).
 #include <cstdint>
 
@@ -131,6 +131,13 @@ class eBitmap : public eRefCounter {
   // Palette formats only: in each group of 32 entries, 8-15 change places
   // with 16-23, and the format becomes the matching IDTEX8 one.
   void toIdTexPalette();
+  // RGBA8 and RGBX8: widens the image to a canvas cleared to opaque red
+  // (twice the width below 128 pixels, else one and a half times the height,
+  // at least room for a half-width column) and writes up to six successive
+  // 2 x 2 reductions in a column to its right, top-down. The bitmap named
+  // "C:\game\miptex.bmp" holds its layout already: it only loses half of
+  // its width (128 pixels or less) or else of its height.
+  void buildMipLayout();
 
   void deleteTexture();
   // On every texture bind: the first one makes the texture object, then it

@@ -59,7 +59,7 @@ void eDrawContext::resetStatistics() {
   _transformLoads = _materialCalls = _materialChanges = 0;
   _opaqueTriangles = _blendedTriangles = _vertices = _indices = 0;
   for (int32_t& counter : _cullCounters) counter = 0;
-  _visibleObjects = 0;
+  _visibleObjects = _particleUpdates = 0;
   textureBindCount = 0;
   loadXforms = multXforms = multiLoadXforms = 0;
   environmentsTraversed = lightsSetUp = fogsApplied = 0;

@@ -6,7 +6,8 @@
 // observer, matrix stack, statistics); the globals theDrawContext,
 // opaqueDepthWrite, currentAlpha, currentDiffuse, infiniteLightsInUse, the
 // statistics textureBindCount, multXforms, multiLoadXforms,
-// environmentsTraversed, lightsSetUp, fogsApplied (reset by resetStatistics),
+// environmentsTraversed, lightsSetUp, fogsApplied and the particle-set updates
+// _particleUpdates (reset by resetStatistics),
 // liveEnvironments, fogMaximumChecked (the "fogMax = " line once per run),
 // theFrameDump. The cache holds nothing alive: forget (run by the destructors
 // of eMaterial, eMaterialState and eTexture) drops the one last sent, so
@@ -114,6 +115,8 @@ class eDrawContext : public eRefCounter {
   bool _wireframe = false;
   bool _axes = false;
   int32_t _visibleObjects = 0;
+  // Particle sets that aged and moved their particles this frame.
+  int32_t _particleUpdates = 0;
 
   // Needs a current OpenGL context.
   eDrawContext();

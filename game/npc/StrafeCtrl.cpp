@@ -57,6 +57,11 @@ void eStrafeCtrl::begin(Actor* actor, State* state) {
   _referenceRotation = initial.rotation;
   _initialPosition = initial.position;
   setPathFinder(static_cast<ePathFinder*>(findGadgetInState(state, &ePathFinder::typeInfo)));
+  applyDummyMode(actor);
+}
+
+// The node's own animation moves it unless root motion does.
+void eStrafeCtrl::applyDummyMode(eNode* actor) const {
   if (_useDummy)
     actor->clearFlag(NF_CTRL_APPLIED);
   else
@@ -77,8 +82,10 @@ bool eStrafeCtrl::status(const eString& name, eObject* argument) {
 
 void eStrafeCtrl::applyProperties(State* state) {
   ePathCtrl::applyProperties(state);
-  const eTransform* node = getActorNode();
+  eTransform* node = getActorNode();
   if (!node) return;
+  // A state's "useDummy" is written only now, after begin.
+  applyDummyMode(node);
   if (_useRotAtEnter) _referenceRotation = node->getWorld().rotation;
   _available = 0;
   const eNPCMap* grid = map();

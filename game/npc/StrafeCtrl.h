@@ -27,7 +27,8 @@ class eStrafeCtrl : public ePathCtrl {
   // path finder; the actor's own animation moves it unless root motion does.
   void begin(Actor* actor, State* state) override;
   bool status(const eString& name, eObject* argument) override;
-  // The base's, then the free quarters of "maxDistant" beyond a margin of 64.
+  // The base's, the animation's or the root motion's move as "useDummy" now
+  // says, then the free quarters of "maxDistant" beyond a margin of 64.
   void applyProperties(State* state) override;
   void update(eAnimate& animate) override;
   const char* getCtrlName() const override { return "eStrafeCtrl"; }
@@ -40,6 +41,8 @@ class eStrafeCtrl : public ePathCtrl {
   float getAvailablePart() const { return _available; }
 
  private:
+  void applyDummyMode(eNode* actor) const;
+
   eQuat _referenceRotation = eQuat::identity();
   ePoint3 _initialPosition;
   float _maxDistant = 0;

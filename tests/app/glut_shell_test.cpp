@@ -26,6 +26,8 @@
 
 // Last: the X headers define words such as None and Bool.
 #include <GL/glx.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace {
 
@@ -220,6 +222,8 @@ class ShellFocusTest : public ::testing::Test {
     setFocusListener(&listener);
   }
   void TearDown() override {
+    // The activations took the screen saver away from the user.
+    refuseScreenSaver(false);
     glutShell = eGlutShellState();
     setWindowCallRecorder(nullptr);
     setDisplayService(nullptr);
@@ -520,6 +524,120 @@ TEST_F(ShellWindowTest, ASecondInstanceEndsBeforeItsWindowOpens) {
   EXPECT_EXIT(startSecondInstance(), testing::ExitedWithCode(1), "^window; 320 x 240  @\\(352, 264\\)\n$");
 }
 
+// The user's settings as another client of the X server sees them.
+bool stickyKeysOn() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return false;
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  xkb->device_spec = XkbUseCoreKbd;
+  const bool on =
+      XkbGetControls(display, XkbAllControlsMask, xkb) == Success && (xkb->ctrls->enabled_ctrls & XkbStickyKeysMask);
+  XkbFreeKeyboard(xkb, 0, True);
+  XCloseDisplay(display);
+  return on;
+}
+
+void setUserStickyKeys(bool on) {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XkbDescPtr xkb = XkbAllocKeyboard();
+  xkb->device_spec = XkbUseCoreKbd;
+  ASSERT_EQ(XkbGetControls(display, XkbAllControlsMask, xkb), Success);
+  if (on)
+    xkb->ctrls->enabled_ctrls |= XkbStickyKeysMask;
+  else
+    xkb->ctrls->enabled_ctrls &= ~unsigned(XkbStickyKeysMask);
+  XkbSetControls(display, XkbControlsEnabledMask, xkb);
+  XkbFreeKeyboard(xkb, 0, True);
+  XCloseDisplay(display);
+}
+
+// The user's screen saver starts after one second without input.
+void setOneSecondScreenSaver() {
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  XSetScreenSaver(display, 1, 0, DontPreferBlanking, AllowExposures);
+  XResetScreenSaver(display);
+  XCloseDisplay(display);
+}
+
+// After a second and a half without input: "saver on" or "saver off".
+const char* screenSaverAfterIdling() {
+  usleep(1500000);
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return "no display";
+  XScreenSaverInfo* info = XScreenSaverAllocInfo();
+  XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+  const int state = info->state;
+  XFree(info);
+  XResetScreenSaver(display);
+  XCloseDisplay(display);
+  return state == ScreenSaverOn ? "saver on" : "saver off";
+}
+
+void reportStickyKeys(const char* when) {
+  std::fprintf(stderr, "%s: sticky keys %s\n", when, stickyKeysOn() ? "on" : "off");
+}
+
+// Sticky keys off and no screen saver while the window is active; both the
+// user's again once it is left or the game shut down.
+void runActiveThenLeave() {
+  prepareChild();
+  openShell(false, {});
+  glutShell.loopRunning = true;
+  reportStickyKeys("running");
+  std::fprintf(stderr, "active: %s\n", screenSaverAfterIdling());
+  onActivate(0);
+  std::fprintf(stderr, "left: %s\n", screenSaverAfterIdling());
+  onActivate(1);
+  shutdownGlutShell();
+  reportStickyKeys("after shut-down");
+  std::fprintf(stderr, "after shut-down: %s\n", screenSaverAfterIdling());
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, WhileActiveStickyKeysAreOffAndTheScreenSaverIsRefused) {
+  setUserStickyKeys(true);
+  setOneSecondScreenSaver();
+  EXPECT_EXIT(runActiveThenLeave(), testing::ExitedWithCode(0),
+              "running: sticky keys off\n(.|\n)*active: saver off\n(.|\n)*left: saver on\n(.|\n)*"
+              "after shut-down: sticky keys on\nafter shut-down: saver on\n");
+  // A user without sticky keys keeps them off.
+  setUserStickyKeys(false);
+  EXPECT_EXIT(runActiveThenLeave(), testing::ExitedWithCode(0),
+              "running: sticky keys off\n(.|\n)*after shut-down: sticky keys off\n");
+}
+
+// A second switch-off (a second window in one run) keeps the user's setting.
+TEST_F(ShellWindowTest, StickyKeysSwitchedOffTwiceComeBackOnce) {
+  setUserStickyKeys(true);
+  EXPECT_TRUE(switchStickyKeysOff());
+  EXPECT_FALSE(stickyKeysOn());
+  EXPECT_TRUE(switchStickyKeysOff());
+  EXPECT_TRUE(restoreStickyKeys());
+  EXPECT_TRUE(stickyKeysOn());
+  // Nothing is held any more: a further restore changes nothing.
+  setUserStickyKeys(false);
+  EXPECT_TRUE(restoreStickyKeys());
+  EXPECT_FALSE(stickyKeysOn());
+}
+
+void runThenFail() {
+  prepareChild();
+  openShell(false, {});
+  reportStickyKeys("running");
+  E_FATAL("the game stopped here");
+}
+
+TEST_F(ShellWindowTest, AFatalErrorPutsTheUsersStickyKeysAndScreenSaverBack) {
+  setUserStickyKeys(true);
+  setOneSecondScreenSaver();
+  EXPECT_EXIT(runThenFail(), testing::ExitedWithCode(1), "running: sticky keys off\n(.|\n)*the game stopped here\n");
+  EXPECT_TRUE(stickyKeysOn());
+  EXPECT_STREQ(screenSaverAfterIdling(), "saver on");
+  setUserStickyKeys(false);
+}
+
 // Reports each ramp it is given by the ramp's top entry.
 class ReportingDisplay : public ScriptedDisplay {
  public:
@@ -586,10 +704,13 @@ void changeRampThenStop(int signal) {
 // desktop's ramp goes back, and then the signal ends the process.
 TEST_F(ShellWindowTest, AStopSignalEndsTheLoopAndPutsTheDesktopBackBeforeItEndsTheProcess) {
   for (int signal : {SIGINT, SIGTERM}) {
+    setUserStickyKeys(true);
     EXPECT_EXIT(changeRampThenStop(signal), testing::KilledBySignal(signal),
                 "ramp top 65535\n(.|\n)*onQuit after 2 frames\nramp top 25500\n$")
         << signal;
+    EXPECT_TRUE(stickyKeysOn()) << signal;
   }
+  setUserStickyKeys(false);
 }
 
 void openFullScreen() {

@@ -42,6 +42,8 @@ TEST_F(SndGadgetTest, BeginFindsOrMakesTheEmitter) {
   prop("onNamed", "emiterName", "mouth");
   onNamed->begin(actor, state);
   EXPECT_EQ(onNamed->getEmitter(), named);
+  EXPECT_EQ(onNamed->getUpdateRate(), 30.0f);
+  EXPECT_STREQ(onNamed->getFamilyName(), "eSnd");
 
   // Without a name: the scene's ambient emitter, made first in the scene once.
   eRef<eSnd> first = gadget("first"), second = gadget("second");

@@ -62,6 +62,7 @@ TEST_F(SoundRegistryTest, SoundOffStillRegistersAndTouchesNoDevice) {
   const int64_t calls = soundCallCount();
   eSample* sample = eAudio::getSample("zib/jump1.wav");
   ASSERT_NE(nullptr, sample);
+  eAudio::resetCooperativeLevel(7);
   EXPECT_EQ(calls, soundCallCount());
   EXPECT_STREQ("zib\\jump1.wav", sample->getName().c_str());
   EXPECT_EQ(nullptr, sample->getBuffer());
@@ -167,8 +168,15 @@ TEST_F(SoundRegistryTest, OpeningAgainStartsOverAndShutdownAlwaysLetsGo) {
   testing::internal::GetCapturedStdout();
   EXPECT_FALSE(eAudio::isSoundOff());
   EXPECT_NE(nullptr, eAudio::getDirectSound());
+  // The open device takes the window again; a closed one is not touched.
+  const int64_t before = soundCallCount();
+  eAudio::resetCooperativeLevel(7);
+  EXPECT_EQ(soundCallCount(), before + 1);
   eAudio::shutdownSoundDevice();
   EXPECT_EQ(nullptr, eAudio::getDirectSound());
+  const int64_t closed = soundCallCount();
+  eAudio::resetCooperativeLevel(7);
+  EXPECT_EQ(soundCallCount(), closed);
   // The back end is free again.
   eSoundDevice* device = nullptr;
   ASSERT_EQ(DS_OK, soundCreate(nullptr, &device));

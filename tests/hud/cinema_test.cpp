@@ -12,6 +12,8 @@
 namespace {
 
 TEST_F(CinemaTest, TheCurtainsAreTheOverlaysFirstChildrenOutOfSightAndDisabled) {
+  EXPECT_EQ(cinema->getUpdateRate(), 30.0f);
+  EXPECT_STREQ(cinema->getFamilyName(), "eCinemaMode");
   cinema->begin(owner, nullptr);
   ASSERT_EQ(overlay->childCount(), 3);
   EXPECT_EQ(overlay->childAt(0), cinema->_bottomCurtain.get()) << "the lower one in front";

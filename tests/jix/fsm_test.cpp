@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <iostream>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include "core/lang/Field.h"
 #include "core/lang/Values.h"
 #include "jix/Actor.h"
+#include "jix/ScriptTimes.h"
 #include "script_fixtures.h"
 
 namespace {
@@ -170,6 +172,31 @@ TEST_F(Machine, UpdateRunsGadgetsDownThePathThenOneUpdateBlock) {
   actor->_activePath.count = 1;
   EXPECT_FALSE(root->update(*actor, context));
   EXPECT_EQ(take(), "update:r ");
+}
+
+// The profiler's "actors" line takes every script update's time, its "tovik"
+// line the hero's only.
+TEST_F(Machine, ScriptUpdatesFeedTheProfilersActorAndHeroTimes) {
+  restart();
+  ga->onUpdate = [] { usleep(2000); };
+  actorsTime = heroScriptTime = 0;
+  actor->updateScript(nullptr);
+  const float first = actorsTime;
+  EXPECT_GE(first, 0.002f);
+  EXPECT_LT(first, 1.0f);
+  EXPECT_EQ(heroScriptTime, 0);
+  actor->_profiledAsHero = true;
+  actor->updateScript(nullptr);
+  EXPECT_GE(heroScriptTime, 0.002f);
+  EXPECT_EQ(actorsTime, first + heroScriptTime);
+  // An actor without a script spends nothing.
+  eRef<Actor> bare = new Actor(eString("bare"), nullptr);
+  bare->_profiledAsHero = true;
+  actorsTime = heroScriptTime = 0;
+  bare->updateScript(nullptr);
+  EXPECT_EQ(actorsTime, 0);
+  EXPECT_EQ(heroScriptTime, 0);
+  Spy::log.clear();
 }
 
 TEST_F(Machine, AGadgetUpdateThatShiftsStopsTheWalk) {

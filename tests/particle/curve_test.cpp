@@ -142,6 +142,48 @@ TEST(CurveKeysTest, EqualTimesOrderRemovalAndConstancy) {
   EXPECT_EQ(step.integrate(0.5f), 0.75f);
 }
 
+TEST(CurveKeysTest, RemovalByPlaceAndMakingEqual) {
+  eLinearCtrl curve = curveOf({{0, 0}, {0.5f, 4}, {1, 2}});
+  for (const int32_t outside : {-1, 3}) {
+    curve.removeKeyAt(outside);
+    EXPECT_EQ(curve._keys.count, 3) << outside;
+  }
+  curve.removeKeyAt(1);
+  ASSERT_EQ(curve._keys.count, 2);
+  EXPECT_EQ(curve._keys[1].value, 2);
+  EXPECT_EQ(curve._segments.count, 1);
+  EXPECT_EQ(curve.evaluate(0.5f), 1);
+  curve.removeKeyAt(1);
+  EXPECT_EQ(curve._segments.count, 0);
+
+  eLinearCtrl source = curveOf({{0, 2}, {0.5f, -1}, {1, 4}});
+  source._editRange = {0, 2, -8, 8, 0.5f, 2};
+  source.bake(3, true);
+  eLinearCtrl copy = curveOf({{0, 5}, {1, 5}});
+  copy.bake(2, false);
+  ASSERT_TRUE(copy._constant);
+  copy.makeEqual(source);
+  ASSERT_EQ(copy._keys.count, 3);
+  for (int32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(copy._keys[i].time, source._keys[i].time);
+    EXPECT_EQ(copy._keys[i].value, source._keys[i].value);
+  }
+  EXPECT_EQ(copy._segments.count, 2);
+  EXPECT_EQ(copy.evaluate(0.25f), 0.5f);
+  EXPECT_EQ(copy.integrate(1), source.integrate(1));
+  EXPECT_EQ(copy._editRange.timeMax, 2);
+  EXPECT_EQ(copy._editRange.valueMin, -8);
+  EXPECT_EQ(copy._editRange.valueGrid, 2);
+  EXPECT_TRUE(copy._integrated);
+  EXPECT_FALSE(copy._constant) << "the re-added keys differ";
+  // The table is the curve's own, as baked before.
+  ASSERT_EQ(copy._tableSize, 2);
+  EXPECT_EQ(copy._table[0], 5);
+  EXPECT_EQ(copy._table[3], 5);
+  copy.makeEqual(copy);
+  EXPECT_EQ(copy._keys.count, 3);
+}
+
 TEST(CurveArchiveTest, RecordsRoundTrip) {
   eLinearCtrl curve = curveOf({{0, 2}, {0.5f, -1}, {1, 4}});
   curve._editRange = {0, 2, -8, 8, 0.5f, 2};

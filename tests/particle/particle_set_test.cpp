@@ -319,12 +319,16 @@ TEST_F(ParticleSetTest, SeededFramesLightTheEmittersSquare) {
   emitter->_place = ePoint3(-10, 6, 0);
   configure(1, 16, 100, true);
   g_randomSeed = 18;
+  set->innerDraw(*context);
+  EXPECT_EQ(context->_particleUpdates, 0) << "nothing alive to update";
   for (int32_t frame = 1; frame <= 5; ++frame) {
     emitter->advance(*set, 1);
+    context->resetStatistics();
     context->_frame = frame;
     glClear(GL_COLOR_BUFFER_BIT);
     set->innerDraw(*context);
     set->innerDraw(*context);  // the same frame again: no second update
+    EXPECT_EQ(context->_particleUpdates, 1) << frame;
   }
   EXPECT_EQ(set->_numParticles, 5);
   EXPECT_EQ(set->_lastUpdateFrame, 5);

@@ -21,11 +21,11 @@ namespace {
 // lasts 1/30 s, so its pictures are the same in every run (under the wall
 // clock's frame times the snow's flakes fall anywhere, over the grey corner
 // too). The frame log shows the level from the first presented frame on:
-// frame 30 is the level's 30th.
+// frame 30 is the level's 30th. Any script warning would end it ("-wx").
 TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   ASSERT_EQ(runWithKeys("1\n",
                         {"-dialog=accept", "-frames=120", "-shot=" + root + "shot30.tga@30",
-                         "-shot=" + root + "shot120.tga", "-shot=" + root + "load.tga@load", "-gd"},
+                         "-shot=" + root + "shot120.tga", "-shot=" + root + "load.tga@load", "-gd", "-wx"},
                         "out"),
             0)
       << output("out");
@@ -55,6 +55,9 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   EXPECT_NE(begin, std::string::npos) << text;
   EXPECT_LT(begin, verify) << text;
   EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+  // "-wx" is the game's own switch, and the level's scripts warn of nothing.
+  EXPECT_EQ(text.find("not recognized"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Too many warnings"), std::string::npos) << text;
   // "-gd": the gadget reference page in the player's save folder.
   const std::string reference = root + "data/Zib - Quenby 2/dare.htm";
   EXPECT_NE(text.find("gadget reference: " + reference + "\n"), std::string::npos) << text << output("out.err");

@@ -1,5 +1,5 @@
-// The class tool run over the game's media: the form of its list, and rows
-// the levels are known to create and known not to create yet.
+// The class tool run over the game's media: the form of its list, every row
+// the levels create today, and rows known not to be created yet.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -12,6 +12,74 @@
 #include "core/lang/ClassTable.h"
 
 namespace {
+
+// Every row the game's levels create today, in the table's order: none of
+// them may stop being created.
+const char* const kCreatedToday[] = {
+    "eFloat", "eFloatMsg", "eGeoArray<eABB>", "eGeoArray<ePhyVertex>", "eGeoArray<ePoint2>", "eGeoArray<ePoint3>",
+    "eGeoArray<ePoint4>", "eGeoArray<uint>", "eGeoArray<ushort>", "eIntMsg", "eMsg", "eRefCounter", "eRefMsg",
+    "e3fXArray", "eAmbientLight", "eBillboard", "eCylNode", "eGeoEdge", "eGeometry", "eGeoSet", "eGroup", "eModifier",
+    "eMultiTransform", "eNode", "ePivot", "ePrimitive", "eProxy", "eScene", "eSphNode", "eTransform", "eTriMesh",
+    "eWSGroup", "eWSGroupCtrl", "eXRefManager", "eXRefProxy", "eXRefTarget", "eAnimState", "eBezierSplineNode",
+    "eBlockIndexCtrl", "eCtrl<ePoint3>", "eCtrl<eQuat>", "eCtrl<eSRP>", "eCtrl<float>", "eExtraPosMultiCtrl",
+    "eExtraRotCtrl", "eExtraRotMultiCtrl", "eGiraffeNeck", "eLeafCtrl<eFloatKey>", "eLeafCtrl<ePoint3Key>",
+    "eLeafCtrl<eRotationKey>", "eLookAtCtrl", "eMorpherMod", "eMorpherTarget", "eMultiBlockIndexCtrl",
+    "eMultiCtrl<eFloatCtrl>", "eMultiCtrl<ePoint3Ctrl>", "eMultiCtrl<eRotationCtrl>", "eMultiCtrl<eSRPCtrl>",
+    "ePathConstrainCtrl", "ePhyTriMesh", "eSpline3D", "eSRPCombineCtrl", "eTrack", "eXYZEulerRotation",
+    "eXYZPoint3Ctrl", "eBitmap", "eBitmapEvaluator", "eDirectionalLight", "eEnvironment", "eFogEnv", "eGLInfo",
+    "eHiperUnknownAlphaRotateTexEvaluator", "eHiperUnknownHybridTexEvaluator", "eHiperUnknownTexEvaluator",
+    "eImageMoverAlphaGradientEvaluator", "eImageMoverEvaluator", "eLight", "eMaterial", "eMaterialState",
+    "eMotionBlurCombiner", "eObserver", "eOmniLight", "eShadowCaster", "eShadowCtrl", "eShadowManager",
+    "eShadowVolume", "eSineImageEvaluator", "eTexImageDeformer", "eTexTransform", "eTexture", "eWaterTexGen",
+    "eLookAtMeZib", "ePadGadget", "ePadGadgetSim", "ePadLookAtCtrl", "ePadRot", "eVibrate", "AbstractGadget", "Actor",
+    "ActorClassWhen", "ActorInstanceWhen", "AfterInstruction", "AndInstruction", "Anim", "BaseMsgInstruction",
+    "BaseState", "BaseStatusInstruction", "BcastInstruction", "BlockInstruction", "BoolInstruction", "eActionTable",
+    "eEventSys", "eFloatPair", "eFloatTriple", "EmptyVoidInstruction", "eString2", "Float", "Gadget",
+    "GadgetClassWhen", "GadgetInstanceWhen", "GadgetRef", "IfElseInstruction", "IfInstruction", "Key", "Log",
+    "McastClassInstruction", "McastInstanceInstruction", "MeWhen", "MsgInstruction", "Namespace", "NodeRef",
+    "NodeRefSendInstruction", "NotInstruction", "OwnerUpdateInstruction", "Property", "Rnd", "SendInstruction",
+    "SessionFloat", "ShiftInstruction", "State", "StateInfo", "StaticMsgInstruction", "StaticStatusInstruction",
+    "StatusInstruction", "StringProperty", "StringSection", "SuperInstruction", "Timer", "VoidInstruction", "When",
+    "WorldWhen", "eActorCollision", "eALBox", "eALZoneSensor", "eBoxZone", "eCollision", "eCollisionCylinder",
+    "eCollisionMesh", "eCollisionMgr", "eCollisionPrimitive", "eCollisionSphere", "eCylinderShape", "eCylinderZone",
+    "eGroundTest", "eHShape", "eSCylinder", "eSetCollisionFlags", "eSphereZone", "eTouchSensor", "eTurnCollisionOff",
+    "eZone", "eListener", "eMusicManager", "eSnd", "eSndEmiter", "eSndEmiterAmb", "eSndEmiterBox", "eSndEmiterDir",
+    "eSndEmiterOmni", "eSoundCtrl", "eSpeechSoundCallback", "eStaticSnd", "eTranslationTable",
+    "eTranslationTableItem", "eAskYesNo", "eCinemaMode", "eCredits", "eDemoPlayer", "eFont", "eLevelChanger",
+    "eOrtho2D", "ePowerBar", "ePowerBarIconModyfier", "ePowerBarModyfier", "eScreenCounter", "eShowPosition",
+    "eSpeaking", "eTextWriter", "eTextWriterEx", "eTextWriterFields2", "eTimerGadget", "eUI", "eMenu", "eZib2Gamelet",
+    "AxisListEntryRequest", "eBasePhysics", "eEarWalkPhysics", "eEdgePhysics", "eExactRotCtrl", "eExtraAlbox",
+    "eFlyingHelmetPhysics", "eHistory", "eIcePhysics", "eJumpPhysics", "ePhysics", "ePushableObject", "ePushPhysics",
+    "eSnowboardJumpPhysics", "eSnowboardOrientation", "eSnowboardPhysics", "eSnowboardRampPhysics", "eSpeedUpPhysics",
+    "eSpringPhysics2", "eSpringTrunk2", "eStrafeJumpPhysics", "eStrafePhysics", "eStrafeTarget", "eSwampRidePhysics",
+    "eWalkingPhysics", "eWaterPhysics", "eWhaleManager", "eWhalePhysics", "SimpleWalk", "eBinoculars", "eCamera",
+    "eCameraCtrl", "eCameraDeflector", "eCameraFOVCtrl", "eCameraShaker", "eCameraZonePacket", "eDoubleCameraTarget",
+    "eFollowCameraCtrl", "eGameCamera", "eGT2ndTarget", "eMotorboatCameraCtrl", "eMotorboatCameraCtrl4",
+    "eOctopussy2ndTarget", "ePathCamCtrl", "eSecondCameraTarget", "eSnowCameraCtrl", "eSplineHintFollowCameraCtrl",
+    "eActivate", "eAddFX", "eAddNode", "eAddPowerUp", "eAttackSphere", "eBonusShooting", "eCloneChild",
+    "eCylinderIsectGadget", "eEggsFactory", "eEggsNotStatic", "eEggTarget", "eEnemyKiller", "eEnergy", "eFlyingEgg",
+    "eFlyingObjectCtrl", "eFlyingTarget", "eFocMill471Deflector", "eFreeRotate", "eGloveBullet", "eGloveTarget",
+    "eGotoNavi", "eGoUpAndDown", "eGravity", "eGroupMsgForward", "eHeroParams", "eHeroParent", "eKalmar",
+    "eLightBlinker", "eLookAtAndFollow", "eMoveTo", "eMultiLookAt", "eMultiLookAtTarget", "eMultiTargetThrower",
+    "eObjectChain", "eObjectLinker", "eObjectThrower", "ePadSeqeunce", "eParentListener", "ePersistentFloatRef",
+    "ePhysicsParamBlock", "ePlayerStart", "ePowerUp", "ePowerUpManager", "eSetRotation", "eSimpleCR",
+    "eSphereIsectGadget", "eTargetGenerator", "eTraceGadget", "eWaterBullet", "eWaterTarget", "eWhaleRingManager",
+    "eZib3L01BoxZoneCameraInstaller", "eZibKiller", "eAStar", "eBeeAttack", "eBoids", "eButterfly", "eDirAttack",
+    "eDirectionCtrl", "eEmptyCtrl", "eEnemyMapUpgrader", "eEnumNavi", "eFloatCtrlObject", "eFloatObject", "eFlock",
+    "eFlockAway", "eFlockEx", "eFlyWalkWPF", "eFollowWPF", "eGroupCtrl", "eGroupManager", "eHitForceCtrl",
+    "eKasztanCtrl", "eNaviCtrl", "eNaviPoint", "eNearestNavi", "eNeckCtrl", "eNPCMap", "eNPCPath", "eNPCSegmentArc",
+    "eNPCSegmentLine", "ePathCtrl", "ePathFinder", "ePlaszczka", "eRndMapNavi", "eRndNavi", "eSplineBase",
+    "eSplineFly", "eSplineSwim", "eSplineWalk", "eStrafeCtrl", "eSzczeki", "eTargeting", "eTeleportCtrl", "eWalk",
+    "eWalkWPF", "e3fCtrl", "eAnimNotyfier", "eAskXRefAboutFrame", "eBubbleFlakes", "eCaustic", "eCollisionCtrl",
+    "eColorCtrl", "eDepthless", "eDisableGeo", "eElectricity", "eElectricityModyfier", "eFootPrints",
+    "eForrestFlakes", "eFSMB", "eFSOp", "eFSSprite", "eGlobalCtrl", "eIceCubeMarks", "eLavaFlakes", "eLinearCtrl",
+    "eLineEmiter", "eLisajoux", "eMarks", "eOMB", "eOscilationCtrl", "eParticleCtrl", "eParticleEmiter",
+    "eParticleManager", "eParticleSet", "ePlaneEmiter", "ePlanktonFlakes", "ePointEmiter", "ePosCtrl", "eRain",
+    "eRainSoundCallback", "eRealTimeClock", "eRotCtrl", "eSkyManager", "eSnow", "eSphereEmiter", "eTorpedoMode",
+    "eVisibilityCtrl", "eWaterCircles", "eBaseball", "eBaseballBieg", "eBombaExplodujaca", "eBonusBieg", "eBullet",
+    "eDzwig", "eDzwigSoundCallback", "eGravitation", "eKolec", "eLinkToObject", "eMotorowki", "eReadySteadyGo",
+    "eRollCtrl", "eSpider", "eSwitelikZib",
+};
 
 struct ToolRun {
   int status = -1;
@@ -62,6 +130,11 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   const std::string total = "created in play: " + std::to_string(kClassTableSize - int32_t(notCreated.size())) +
                             " of " + std::to_string(kClassTableSize);
   EXPECT_EQ(run.lines.back(), total);
+  EXPECT_GE(kClassTableSize - int32_t(notCreated.size()), 405);
+  for (const char* made : kCreatedToday) {
+    EXPECT_NE(findClassRow(made), nullptr) << made << " has no row";
+    EXPECT_EQ(notCreated.count(made), 0u) << made << " is no longer created";
+  }
 
   // Made for every level: the application and its menu node, the user
   // interface's overlay, HUD and font, the hero's walking physics, messages;

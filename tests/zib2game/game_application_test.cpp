@@ -447,6 +447,9 @@ TEST_F(GameApplicationFileTest, ALevelArchivePutsTheScriptedHeroFirstAtItsStartA
   eRef<eNode> first = app->getHero();
   ASSERT_TRUE(first);
   EXPECT_STREQ(first->getName().c_str(), "$hero");
+  // Its script's time is the profiler's "tovik" line.
+  ASSERT_TRUE(eKindCast<Actor>(first.get()));
+  EXPECT_TRUE(eKindCast<Actor>(first.get())->_profiledAsHero);
   const eGroup* firstHero = eKindCast<eGroup>(first.get());
   ASSERT_TRUE(firstHero);
   const eNode* ear = firstHero->childAt(firstHero->childCount() - 1);

@@ -26,6 +26,7 @@
 #include "hud/UI.h"
 #include "jix/Actor.h"
 #include "jix/Namespace.h"
+#include "jix/ScriptWarnings.h"
 #include "render/Bitmap.h"
 #include "render/Material.h"
 #include "render/Observer.h"
@@ -33,6 +34,7 @@
 #include "scene/DebugKeys.h"
 #include "scene/LevelPrep.h"
 #include "scene/Proxy.h"
+#include "tests/support/death_output.h"
 #include "tests/support/stream_capture.h"
 #include "tests/support/test_folder.h"
 #include "tests/zib2game/gamelet_fixture.h"
@@ -418,6 +420,37 @@ TEST_F(GameletLevelTest, TheLoaderSwitchesLeaveOutVisibilitySwitchingAndNpcMaps)
   EXPECT_EQ(gamelet->_loadedLevel, 2);
   levelRegeneratedRoots.clear();
   theLevelPrepHooks = saved;
+}
+
+// "-wx": a script warning counted by the time the scripts are verified ends
+// the load there; without it, or without a warning, the level plays.
+TEST_F(GameletLevelTest, UnderWxAScriptWarningStopsTheLoadAfterVerification) {
+  // A surface the material converter does not know: one warning as the hero begins.
+  writeMedia("characters/zib/scripts/Tovik.def",
+             "actor Tovik {\n  gadget eMtlConverter paint\n  prop paint.type = \"mud\"\n"
+             "  default state Idle {\n  }\n}\n");
+  packLevel("t2", kLevelOrder);
+  scriptWarningCount = 0;
+  const std::string out = load(2);
+  EXPECT_NE(out.find("unknown surface 'mud'"), std::string::npos) << out;
+  EXPECT_EQ(scriptWarningCount, 1);
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
+
+  EXPECT_TRUE(gamelet->parseOwnOption(eString("-wx")));
+  EXPECT_DEATH(
+      {
+        prepareToDie();
+        scriptWarningCount = 0;
+        gamelet->loadLevel(2);
+      },
+      "\\.verify\\..*Too many warnings, 1\\.");
+
+  writeMedia("characters/zib/scripts/Tovik.def", "actor Tovik {\n  default state Idle {\n  }\n}\n");
+  packLevel("t2", kLevelOrder);
+  scriptWarningCount = 0;
+  load(2);
+  EXPECT_EQ(scriptWarningCount, 0);
+  EXPECT_EQ(gamelet->_loadedLevel, 2);
 }
 
 // What the fade seam was told during a load, with the loading screen's state.

@@ -55,7 +55,8 @@ TEST_F(GameletTest, TakesTheLoadTestLowQualityLoaderAndDumpOptionsOnly) {
     bool eZib2Gamelet::*flag;
   } loader[] = {{"-novs", &eZib2Gamelet::_noVS},
                 {"-norem", &eZib2Gamelet::_noRem},
-                {"-ms", &eZib2Gamelet::_levelLoadedHook}};
+                {"-ms", &eZib2Gamelet::_levelLoadedHook},
+                {"-wx", &eZib2Gamelet::_scriptWarningsFatal}};
   for (const auto& l : loader) {
     EXPECT_FALSE(gamelet->*l.flag) << l.option;
     EXPECT_TRUE(gamelet->parseOwnOption(eString(l.option)));
@@ -65,6 +66,12 @@ TEST_F(GameletTest, TakesTheLoadTestLowQualityLoaderAndDumpOptionsOnly) {
   const std::string rule = " // " + std::string(75, '-') + "\n";
   EXPECT_EQ(gameletStdout([&] { EXPECT_TRUE(gamelet->parseOwnOption(eString("-pp=?#define V 3\na = V"))); }),
             rule + "\na = 3" + rule + "4 tokens and 1 lines.\n");
+  // Then the render harness's switches.
+  EXPECT_FALSE(gamelet->_benchmark.greyBackground);
+  EXPECT_TRUE(gamelet->parseOwnOption(eString("-bgg")));
+  EXPECT_TRUE(gamelet->_benchmark.greyBackground);
+  EXPECT_TRUE(gamelet->parseOwnOption(eString("-benchmark=7")));
+  EXPECT_EQ(gamelet->_benchmark.benchmarkCount, 7);
   // The level table's own options come first.
   EXPECT_TRUE(gamelet->parseOwnOption(eString("+level:\"l1\"")));
   EXPECT_EQ(theGame.levelCount(), 1);

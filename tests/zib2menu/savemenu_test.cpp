@@ -373,6 +373,13 @@ TEST_F(SaveMenuTest, SlotListOverTheStorage) {
   EXPECT_STREQ(eSaveMenuGroup::slotNames[1], "ZIB2SG1_07_045_0120_030_004_00095");
   EXPECT_STREQ(eSaveMenuGroup::slotNames[3], "");  // did not parse: cleared
   EXPECT_EQ(eSaveMenuGroup::slotSizes[1], 4096);
+  testing::internal::CaptureStdout();
+  eSaveMenuGroup::dumpSlots();
+  const std::string blank = "<" + std::string(30, ' ') + "> 0 bytes\n";
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "BGN dumpSlots.\nslot#0: " + blank + "slot#1: <ZIB2SG1_07_045_0120_030_004_00095> 4096 bytes\nslot#2: " +
+                blank + "slot#3: <" + std::string(30, ' ') + "> 4096 bytes\nslot#4: <ZIB2SG4_42_010_0001_002_003_00004> 4096 bytes\nslot#5: " + blank +
+                "END dumpSlots.\n");
   for (int32_t i = 0; i < eSaveMenuGroup::kSlots; ++i) {
     const eWString expected = i == 1 ? eWString(u" 45%  'Forest'") : i == 4 ? eWString(u" 10%  'unknown'") : texts.emptySlot;
     EXPECT_TRUE(loadItems[i]._text == expected) << i;

@@ -135,6 +135,7 @@ void eGameApplication::createHero(const char* scriptPath, bool withObserver) {
   // An archive below the build folder may hold any object: only a node can be placed.
   if (!_hero) E_FATAL("hero '%s' is no node", scriptPath);
   _hero->setName(eString("$hero"));
+  if (Actor* actor = eKindCast<Actor>(_hero.get())) actor->_profiledAsHero = true;
   _scene->attachChild(_hero, 0);
   if (withObserver) createObserver();
   // The ear of every sound emitter rides on the hero.

@@ -81,6 +81,7 @@ void eZib2Gamelet::draw() {
 
 void eZib2Gamelet::restart() {
   eGameApplication::restart();
+  _benchmark.onRestart();
   theAchievementWatcher.clearHitFlag();
   updatePauseMenuEntries();
   menuIsActive = false;

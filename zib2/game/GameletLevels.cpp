@@ -26,10 +26,12 @@
 #include "core/io/FS.h"
 #include "core/io/FileUtil.h"
 #include "core/io/LoadTest.h"
+#include "core/platform/mem.h"
 #include "hud/FadeSpriteHooks.h"
 #include "hud/Ortho2D.h"
 #include "hud/UI.h"
 #include "jix/Actor.h"
+#include "jix/ScriptWarnings.h"
 #include "jix/StaticPool.h"
 #include "jix/verify.h"
 #include "platform/timer.h"
@@ -225,6 +227,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   theMiscIni.load(name);
   _logo = loadSmallLogo(language);
+  _benchmark.onLevelName(name);
   loadLevelArchive(name.c_str(), false);
   pollInputDevices();
 
@@ -283,12 +286,14 @@ void eZib2Gamelet::loadLevel(int32_t level) {
 
   banner("verify");
   verifyScripts(_scene);
+  if (_scriptWarningsFatal) checkScriptWarnings();
   theMiscIni.warnUnreferenced();
   _scene->getCollisionMgr().processRequests();
   runCombiners(_scene, false);
   _benchmark.preCompileScene();
   scaleLevelTextures(_scene, options);
   prepareForDrawing(_scene);
+  _benchmark.onScenePrepared();
   // The speech lines come from the pack's language section.
   if (_recordLevelOrder)
     beginOrderLanguageSection();
@@ -318,6 +323,7 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(false);
   theMusicManager()->turnOn();
   finishLevelLoad(_scene, name, options);
+  memReport();
   resetFrameTimer();
   theMusicManager()->applyMasterVolumes();
   _drawContext->setCullFace(GL_FRONT);
@@ -364,6 +370,7 @@ void eZib2Gamelet::loadTestStep() {
   if (_loadTestLevel >= theGame.levelCount()) {
     if (!_loadTestEnding) {
       _loadTestEnding = true;
+      _benchmark.onLoadTestEnd();
       std::printf("zib2main is going down. some artifacts may occur... ");
     }
     _pendingCommand = kLeaveAndQuit;

@@ -2,8 +2,9 @@
 // The developer harness the product application holds (eAR, no class record):
 // it reports the OpenGL renderer and version to std::clog at start and keeps
 // depth writes on after every scene draw (glDepthMask(GL_TRUE)); its switches,
-// parsed here (the product's option parser never offers them), pause or dump
-// chosen frames (the frame-44 dump and the frame-88 pause).
+// parsed here (the product application offers it every argument it does not
+// take itself), pause or dump chosen frames (the frame-44 dump and the
+// frame-88 pause).
 // RenderHarnessSwitches.cpp: the switches' work in the level load,
 // postLoadLevel and preCompileScene. Main thread only.
 #include <cstdint>
@@ -35,6 +36,16 @@ class eAR {
   // "-rmtl" takes every geometry's material away.
   void postLoadLevel(const eString& levelName);
   void preCompileScene();
+  // The rest of the application's calls, where a developer's switch may
+  // hook in: after the load screen's logo, once the scene is prepared for
+  // drawing, when the load test has visited every level, around the hero's
+  // load and at restart. None of the switches does anything there.
+  void onLevelName(const eString&) {}
+  void onScenePrepared() {}
+  void onLoadTestEnd() {}
+  void beforeHero() {}
+  void afterHero() {}
+  void onRestart() {}
 
   int32_t singleNode = 0;
   int32_t benchmarkCount = 0;

@@ -50,13 +50,15 @@ bool eZib2Gamelet::parseOwnOption(eString option) {
     const char* name;
     bool eZib2Gamelet::*flag;
   } loaderSwitches[] = {
-      {"-novs", &eZib2Gamelet::_noVS}, {"-norem", &eZib2Gamelet::_noRem}, {"-ms", &eZib2Gamelet::_levelLoadedHook}};
+      {"-novs", &eZib2Gamelet::_noVS}, {"-norem", &eZib2Gamelet::_noRem}, {"-ms", &eZib2Gamelet::_levelLoadedHook},
+      {"-wx", &eZib2Gamelet::_scriptWarningsFatal}};
   for (const auto& s : loaderSwitches)
     if (option.equalsText(s.name)) {
       this->*s.flag = true;
       return true;
     }
-  return false;
+  // The developers' render harness takes its own switches.
+  return _benchmark.parseOption(option.c_str());
 }
 
 bool eZib2Gamelet::init() {
@@ -89,7 +91,9 @@ void eZib2Gamelet::loadScene(const char* name) {
   if (_uiRoot) _uiRoot->detachFromParent();
   eGameApplication::loadScene(name);
   if (_uiRoot) _scene->attachChild(_uiRoot, -1);
+  _benchmark.beforeHero();
   loadHeroScript();
+  _benchmark.afterHero();
 }
 
 void eZib2Gamelet::loadHeroScript() {

@@ -8,15 +8,16 @@
 // filter, answers the scripts' messages and carries out the commands that menus
 // and scripts leave for the end of the frame. Main thread only.
 //
-// Options: "-loadtest" (load-test flag, theGame.setCountItems), "-lqt" and the
+// Options: "-loadtest" (load-test flag, theGame.setCountItems), "-lqt", "-wx"
+// (any script warning stops a level load after the verification) and the
 // level loader's "-novs", "-norem" and "-ms" (its eLevelPrepOptions), after the
 // game application's "-pp=PATH" (dumpPreprocessedFile on the program's log) and
-// the level table's options. init reads the level table, chooses the first
-// levels and the return level, hides the developers' menu entries, prints the
-// memory-card sizes and translates the card texts (MemoryCardTexts), fills the
-// titles, resets the progress, enables sessions, sets start level 1, builds the
-// menus (buildMenus; the no-pad page gets the boot menu) and reads "key.ini"
-// (readKeyIni).
+// the level table's options; then the render harness's switches (eAR). init
+// reads the level table, chooses the first levels and the return level, hides
+// the developers' menu entries, prints the memory-card sizes and translates
+// the card texts (MemoryCardTexts), fills the titles, resets the progress,
+// enables sessions, sets start level 1, builds the menus (buildMenus; the
+// no-pad page gets the boot menu) and reads "key.ini" (readKeyIni).
 //
 // GameletMenus.cpp: every menu page and item is a member, filled once by
 // buildMenus (fatal "Too many levels. Increase MAX_LEVELS." above kMaxLevels =
@@ -76,7 +77,8 @@
 // postLoadLevel, createWSGroups, prepareRawLevel, near and far planes, water
 // generators, ".begin." with the static gadgets and beginLevel, the hero under
 // "global_env", shadows, world-space groups, the overlay moved to the scene's
-// end (drawn last), ".verify." with verifyScripts, the collision requests, the
+// end (drawn last), ".verify." with verifyScripts (then checkScriptWarnings
+// under "-wx"), the collision requests, the
 // combiners and the harness's preCompileScene, "-lqt", prepareForDrawing, the
 // pack's alignment, the speech lines, the pack's end, restart, the main menu's
 // storage check (checkStorage(1)) and the menu's contexts (0: the no-pad page,
@@ -161,8 +163,9 @@ class eZib2Gamelet : public eGameApplication,
   eZib2Gamelet();
   ~eZib2Gamelet() override;
 
-  // "-loadtest", "-lqt" and the level loader's "-novs", "-norem" and "-ms",
-  // after the game application's and the level table's own options.
+  // "-loadtest", "-lqt", "-wx", the level loader's "-novs", "-norem" and "-ms"
+  // and the render harness's switches, after the game application's and the
+  // level table's own options.
   bool parseOwnOption(eString option) override;
   // The level table, its facts, the memory-card texts, the progress and "key.ini".
   bool init() override;
@@ -277,6 +280,8 @@ class eZib2Gamelet : public eGameApplication,
   bool _lowQualityTextures = false;
   // The level loader's "-novs", "-norem" and "-ms" (eLevelPrepOptions).
   bool _noVS = false, _noRem = false, _levelLoadedHook = false;
+  // "-wx": a script warning counted so far ends the level load.
+  bool _scriptWarningsFatal = false;
   // Levels read from loose files, the names asked for written to
   // "<level>.order" in the save folder (levelOrderRecording()).
   bool _recordLevelOrder = levelOrderRecording();

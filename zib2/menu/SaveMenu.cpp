@@ -141,6 +141,13 @@ void eSaveMenuGroup::readSlotList() {
   _wasReplaced = false;
 }
 
+void eSaveMenuGroup::dumpSlots() {
+  std::printf("BGN dumpSlots.\n");
+  for (int32_t i = 0; i < kSlots; ++i) std::printf("slot#%i: <%30s> %i bytes\n", i, slotNames[i], slotSizes[i]);
+  std::printf("END dumpSlots.\n");
+  std::fflush(stdout);
+}
+
 void eSaveMenuGroup::listSlots() {
   std::printf("theMC.getFreeSpace() = %d\n", _storage->getFreeSpace());
   for (int32_t i = 0; i < kSlots; ++i) {

@@ -91,6 +91,9 @@ class eSaveMenuGroup : public eBootMenu {
   eWString getNoRoomText() override { return {}; }
   // In FAILED only asks for a check once the message is left.
   void enterCheckMode() override;
+  // The slot table on standard output: "BGN dumpSlots.", a line
+  // "slot#N: <name> SIZE bytes" a slot, "END dumpSlots.".
+  static void dumpSlots();
 
   // The slot's line from its name when parse is set and the name parses,
   // otherwise the empty-slot text with the name cleared; the item's new

@@ -126,6 +126,36 @@ TEST_F(StrafeTest, RootMotionMovesTheFreePartOfItsLengthToTheChosenSide) {
   }
 }
 
+// Root motion or the node's own animation moves the actor, as "useDummy"
+// reads once the entered state's properties are written, a state below the
+// controller's included.
+TEST_F(StrafeTest, TheEnteredStatesUseDummyChoosesRootMotion) {
+  const struct {
+    const char* below;  // the properties of a default state below the controller's
+    const char* own;    // the controller state's own
+    bool animationMoves;
+  } cases[] = {
+      {"", "", true},
+      {"", "    prop ctrl.useDummy = true\n", false},
+      {"      prop ctrl.useDummy = true\n", "", false},
+      {"      prop ctrl.useDummy = false\n", "    prop ctrl.useDummy = true\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.own) + "|" + c.below);
+    const std::string script =
+        "?actor Npc {\n  gadget ePathFinder pf\n  prop pf.useGT = \"false\"\n  default state Side (\"dash\") {\n"
+        "    gadget eStrafeCtrl ctrl\n    prop ctrl.maxDistant = -200\n" +
+        std::string(c.own) + "    default state Step {\n" + c.below + "    }\n  }\n}\n";
+    npc = makeMover(script, {300, 330, 0});
+    eStrafeCtrl* ctrl = gadgetOf<eStrafeCtrl>(npc);
+    ASSERT_NE(ctrl, nullptr);
+    EXPECT_EQ(npc->hasFlag(NF_CTRL_APPLIED), c.animationMoves);
+    stride(npc, {5, -12, 0});
+    tick(npc, ctrl);
+    EXPECT_NEAR(npc->getLocal().position.x, c.animationMoves ? 300 : 300 - 13, 1e-4f);
+  }
+}
+
 TEST_F(StrafeTest, SideQuestionsFollowTheReferenceRotationNotMaxDistant) {
   wall();
   const struct {

@@ -1,0 +1,4 @@
+#include "jix/ScriptTimes.h"
+
+float actorsTime = 0;
+float heroScriptTime = 0;
