@@ -314,9 +314,10 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
 
 // The same approach, but once the chase is on the hero runs on, jumps onto
 // the platform and over the gap beyond, where the map does not reach: the
-// enemy follows as far as it can, gives up once the hero is more than 700
-// away, and patrols on to the post after the one it was walking to when the
-// chase began (its walker had already found that leg).
+// enemy follows as far as it can, to the platform's face, gives up when its
+// next step there is refused, the hero still within 700, and patrols on to
+// the post after the one it was walking to when the chase began (its walker
+// had already found that leg).
 TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n"
                         "63 pad 0 1000 0\n115 pad 0 0 0\n",
@@ -327,19 +328,53 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   ASSERT_EQ(frames.size(), 180u) << output("away");
   const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
   const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
-  for (int f = 10; f <= 88; ++f) EXPECT_EQ(at(f).state, "chase") << f;
-  EXPECT_LE(distance(87), 700);
-  EXPECT_GT(distance(88), 700);
+  for (int f = 10; f <= 72; ++f) EXPECT_EQ(at(f).state, "chase") << f;
+  EXPECT_NEAR(at(72).at.y, 759.91f, 0.011f);
+  EXPECT_EQ(at(73).at, at(72).at);
+  EXPECT_LT(distance(73), 700);
   std::vector<int> goals;
-  for (int f = 89; f <= 180; ++f) {
+  for (int f = 73; f <= 180; ++f) {
     EXPECT_EQ(at(f).state, "patrol") << f;
     if (at(f).goal) goals.push_back(f);
   }
-  EXPECT_EQ(goals, std::vector<int>{172});
-  EXPECT_EQ(at(172).at, ePoint3(450, 970, -70)) << "post_3";
+  EXPECT_EQ(goals, std::vector<int>{156});
+  EXPECT_EQ(at(156).at, ePoint3(450, 970, -70)) << "post_3";
   // Never struck.
   EXPECT_EQ(at(180).energy, 100);
   EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
+}
+
+// The hero walks up to the platform's near face and stands there, at
+// (0.12, 760), while the enemy's patrol passes the platform's left side. The
+// enemy chases a hero only along a straight way over walkable cells: from
+// beside the platform that way runs through its corner, where the chase once
+// stood still against the wall for good. It patrols on past that corner and
+// takes up the chase once below the hero, where the way is clear, and
+// strikes. It never holds one place longer than a strike and the tick after.
+TEST_F(NpcDemoRun, TheEnemyChasesOnlyAlongAWayItCanWalk) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n60 pad 0 1000 0\n100 pad 0 0 0\n", {"-dialog=accept", "-frames=300"}, "wall"), 0)
+      << output("wall");
+  const std::vector<EnemyFrame> frames = enemyFrames("wall");
+  ASSERT_EQ(frames.size(), 300u) << output("wall");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  for (int f = 100; f <= 175; ++f) EXPECT_EQ(at(f).hero, ePoint3(0.12f, 760, -70)) << f;
+  // Within 400 of the hero from frame 105, beside the platform.
+  EXPECT_LT((at(105).at - at(105).hero).length(), 400);
+  EXPECT_LT(at(105).at.x, -200);
+  EXPECT_GT(at(105).at.y, 800);
+  for (int f = 1; f <= 164; ++f) EXPECT_EQ(at(f).state, "patrol") << f;
+  EXPECT_NEAR(at(120).at.x, -306.45f, 0.011f);
+  EXPECT_NEAR(at(120).at.y, 746.83f, 0.011f);
+  EXPECT_EQ(at(165).state, "chase");
+  EXPECT_EQ(at(174).state, "chase");
+  EXPECT_EQ(at(175).state, "strike");
+  EXPECT_EQ(at(175).energy, 90);
+  int held = 0;
+  for (int f = 2; f <= 300; ++f) {
+    held = at(f).at == at(f - 1).at ? held + 1 : 0;
+    EXPECT_LE(held, 31) << f;
+  }
+  EXPECT_EQ(output("wall").find("Error"), std::string::npos) << output("wall");
 }
 
 // The hero stands at its start while the enemy's patrol comes by: the enemy
