@@ -377,6 +377,81 @@ TEST_F(NpcDemoRun, TheEnemyChasesOnlyAlongAWayItCanWalk) {
   EXPECT_EQ(output("wall").find("Error"), std::string::npos) << output("wall");
 }
 
+// The chase's approach, the hero standing once the enemy has taken it up:
+// every strike takes 10 of its energy, and the HUD's energy bar slides in
+// at the top left, its green fill 256 x 1.25 pixels at full energy, cut to
+// what is left (the bar's heart beside it). The tenth strike takes the last
+// 10: the hero restarts at the start, the level's checkpoint until another
+// is taken, with full energy, the enemy back at its own start on its patrol;
+// the bar has slid out with the restart.
+TEST_F(NpcDemoRun, TheEnemysStrikesEmptyTheEnergyBarAndTheHeroRestartsAtItsCheckpoint) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=340", "-shot=" + root + "ninety.tga@60",
+                         "-shot=" + root + "ten.tga@310", "-shot=" + root + "restarted.tga@330"},
+                        "energy"),
+            0)
+      << output("energy");
+  const std::vector<EnemyFrame> frames = enemyFrames("energy");
+  ASSERT_EQ(frames.size(), 340u) << output("energy");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  for (int strike = 0; strike < 9; ++strike) {
+    const int frame = 41 + 31 * strike;
+    EXPECT_EQ(at(frame - 1).energy, 100 - 10 * strike) << frame;
+    EXPECT_EQ(at(frame).energy, 90 - 10 * strike) << frame;
+  }
+  EXPECT_EQ(at(319).energy, 10);
+  EXPECT_EQ(at(319).state, "chase");
+  // The last strike: the restart is asked for with the energy full again,
+  // and done by the next frame.
+  EXPECT_EQ(at(320).state, "strike");
+  EXPECT_EQ(at(320).energy, 100);
+  EXPECT_GT(at(320).hero.y, 300);
+  for (int f = 321; f <= 340; ++f) {
+    EXPECT_EQ(at(f).hero, ePoint3(0, 160, -70)) << f;
+    EXPECT_EQ(at(f).energy, 100) << f;
+    EXPECT_EQ(at(f).state, "patrol") << f;
+  }
+  EXPECT_EQ(at(321).at, at(1).at);
+  // The bar's fill along three rows across it: its green pixels run from
+  // x 112, as long as the energy is a share of 100.
+  const auto fill = [](const eBitmap* picture) {
+    std::vector<int> lengths;
+    for (int32_t y : {50, 65, 78}) {
+      int n = 0, first = -1;
+      for (int32_t x = 0; x < 800; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        if (channel(c, 1) > 150 && channel(c, 0) < 150 && channel(c, 2) < 150) {
+          ++n;
+          if (first < 0) first = x;
+        }
+      }
+      EXPECT_TRUE(n == 0 || first == 112) << y << " " << first;
+      lengths.push_back(n);
+    }
+    return lengths;
+  };
+  const auto heart = [](const eBitmap* picture) {
+    int n = 0;
+    for (int32_t y = 30; y < 100; ++y)
+      for (int32_t x = 30; x < 110; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        n += channel(c, 0) > 180 && channel(c, 1) < 90 && channel(c, 2) < 110;
+      }
+    return n;
+  };
+  eRef<eBitmap> ninety = shot("ninety.tga"), ten = shot("ten.tga"), restarted = shot("restarted.tga");
+  ASSERT_EQ(ninety->_width, 800);
+  ASSERT_EQ(ten->_width, 800);
+  ASSERT_EQ(restarted->_width, 800);
+  for (int n : fill(ninety)) EXPECT_NEAR(n, 286, 2);
+  for (int n : fill(ten)) EXPECT_NEAR(n, 30, 2);
+  for (int n : fill(restarted)) EXPECT_EQ(n, 0);
+  EXPECT_GT(heart(ninety), 1200);
+  EXPECT_GT(heart(ten), 1200);
+  EXPECT_LT(heart(restarted), 100);
+  EXPECT_EQ(output("energy").find("Error"), std::string::npos) << output("energy");
+}
+
 // The hero stands at its start while the enemy's patrol comes by: the enemy
 // chases it and strikes from its right, and each time a strike ends it steps
 // a stride nearer. Its body is solid: once it meets the hero's, the hero is
