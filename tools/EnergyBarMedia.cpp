@@ -29,8 +29,8 @@ bool writeEnergyBarPictures(const std::string& folder) {
   for (int32_t y = 0; y < 64; ++y)
     for (int32_t x = 0; x < 64; ++x) {
       const float fx = float(x) + 0.5f, fy = float(y) + 0.5f;
-      const bool lobe = std::hypot(fx - 22, fy - 24) < 11 || std::hypot(fx - 42, fy - 24) < 11;
-      const bool point = fy >= 24 && fy < 54 && std::fabs(fx - 32) < (54 - fy) * 0.67f;
+      const bool lobe = std::hypot(fx - 23, fy - 18) < 10 || std::hypot(fx - 41, fy - 18) < 10;
+      const bool point = fy >= 18 && fy < 46 && std::fabs(fx - 32) < (46 - fy) * 0.65f;
       icon->setPixel(x, y, lobe || point ? rgb(220, 40, 60) : 0);
     }
   return writePicture(folder, "misc/powerBars/energy.tga", fill.get()) &&

@@ -678,7 +678,7 @@ bool writeLevels(const std::string& folder) {
                         textBytes("actor Tovik extends Hero {\n}\n")) &&
          writeMediaFile(folder, "scripts/userInterface.def",
                         textBytes("actor UserInterface {\n  gadget eUI hud\n  gadget ePowerBar energy\n"
-                                  "  prop energy.isHeroEnergy = true\n  default state Idle {\n    enter {\n"
+                                  "  prop energy.isHeroEnergy = true\n  prop energy.scale = 0.5\n  default state Idle {\n    enter {\n"
                                   "      energy.attachZibEnergy()\n    }\n    update {\n      shift Shown\n    }\n"
                                   "  }\n  state Shown {\n    enter {\n      energy.showBar()\n    }\n  }\n}\n")) &&
          writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));

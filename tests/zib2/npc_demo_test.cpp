@@ -379,14 +379,15 @@ TEST_F(NpcDemoRun, TheEnemyChasesOnlyAlongAWayItCanWalk) {
 
 // The chase's approach, the hero standing once the enemy has taken it up:
 // every strike takes 10 of its energy, and the HUD's energy bar slides in
-// at the top left, its green fill 256 x 1.25 pixels at full energy, cut to
-// what is left (the bar's heart beside it). The tenth strike takes the last
-// 10: the hero restarts at the start, the level's checkpoint until another
-// is taken, with full energy, the enemy back at its own start on its patrol;
-// the bar has slid out with the restart.
+// at the top left, at half scale: its green fill 128 x 1.25 pixels at full
+// energy, cut to what is left, the bar's heart left of it. Before the first
+// strike and after the restart the bar is out of sight above the picture.
+// The tenth strike takes the last 10: the hero restarts at the start, the
+// level's checkpoint until another is taken, with full energy, the enemy
+// back at its own start on its patrol.
 TEST_F(NpcDemoRun, TheEnemysStrikesEmptyTheEnergyBarAndTheHeroRestartsAtItsCheckpoint) {
   ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=340", "-shot=" + root + "ninety.tga@60",
+                        {"-dialog=accept", "-frames=340", "-shot=" + root + "full.tga@1", "-shot=" + root + "ninety.tga@60",
                          "-shot=" + root + "ten.tga@310", "-shot=" + root + "restarted.tga@330"},
                         "energy"),
             0)
@@ -413,10 +414,10 @@ TEST_F(NpcDemoRun, TheEnemysStrikesEmptyTheEnergyBarAndTheHeroRestartsAtItsCheck
   }
   EXPECT_EQ(at(321).at, at(1).at);
   // The bar's fill along three rows across it: its green pixels run from
-  // x 112, as long as the energy is a share of 100.
+  // x 81, as long as the energy is a share of 100.
   const auto fill = [](const eBitmap* picture) {
     std::vector<int> lengths;
-    for (int32_t y : {50, 65, 78}) {
+    for (int32_t y : {40, 45, 50}) {
       int n = 0, first = -1;
       for (int32_t x = 0; x < 800; ++x) {
         const uint32_t c = pixel(picture, x, y);
@@ -425,30 +426,34 @@ TEST_F(NpcDemoRun, TheEnemysStrikesEmptyTheEnergyBarAndTheHeroRestartsAtItsCheck
           if (first < 0) first = x;
         }
       }
-      EXPECT_TRUE(n == 0 || first == 112) << y << " " << first;
+      EXPECT_TRUE(n == 0 || first == 81) << y << " " << first;
       lengths.push_back(n);
     }
     return lengths;
   };
   const auto heart = [](const eBitmap* picture) {
     int n = 0;
-    for (int32_t y = 30; y < 100; ++y)
-      for (int32_t x = 30; x < 110; ++x) {
+    for (int32_t y = 0; y < 120; ++y)
+      for (int32_t x = 0; x < 140; ++x) {
         const uint32_t c = pixel(picture, x, y);
         n += channel(c, 0) > 180 && channel(c, 1) < 90 && channel(c, 2) < 110;
       }
     return n;
   };
-  eRef<eBitmap> ninety = shot("ninety.tga"), ten = shot("ten.tga"), restarted = shot("restarted.tga");
+  eRef<eBitmap> full = shot("full.tga"), ninety = shot("ninety.tga"), ten = shot("ten.tga"),
+                restarted = shot("restarted.tga");
+  ASSERT_EQ(full->_width, 800);
   ASSERT_EQ(ninety->_width, 800);
   ASSERT_EQ(ten->_width, 800);
   ASSERT_EQ(restarted->_width, 800);
-  for (int n : fill(ninety)) EXPECT_NEAR(n, 286, 2);
-  for (int n : fill(ten)) EXPECT_NEAR(n, 30, 2);
-  for (int n : fill(restarted)) EXPECT_EQ(n, 0);
-  EXPECT_GT(heart(ninety), 1200);
-  EXPECT_GT(heart(ten), 1200);
-  EXPECT_LT(heart(restarted), 100);
+  for (int n : fill(ninety)) EXPECT_NEAR(n, 143, 1);
+  for (int n : fill(ten)) EXPECT_NEAR(n, 15, 1);
+  for (const eBitmap* hidden : {full.get(), restarted.get()}) {
+    for (int n : fill(hidden)) EXPECT_EQ(n, 0);
+    EXPECT_EQ(heart(hidden), 0);
+  }
+  EXPECT_GT(heart(ninety), 250);
+  EXPECT_GT(heart(ten), 250);
   EXPECT_EQ(output("energy").find("Error"), std::string::npos) << output("energy");
 }
 
