@@ -40,10 +40,10 @@
 // Walk on "pushableObjectDetached")), and the level's "Tovik.def", which
 // extends it, so that gadgets which serve a script that is or extends "Hero"
 // know the hero; and the user interface script: the HUD (eUI) and the hero's
-// energy bar (an ePowerBar on the HUD's energy item, attached on entry and
-// shown a tick later, once the level's restart has reset the nodes: a bar
-// shown at once would be disabled again by that reset; its pictures:
-// tools/EnergyBarMedia).
+// energy bar (an ePowerBar at half scale on the HUD's energy item, attached
+// on entry and shown a tick later, once the level's restart has reset the
+// nodes: a bar shown at once would be disabled again by that reset; its
+// pictures: tools/EnergyBarMedia).
 #include <cstdint>
 #include <string>
 #include <vector>
