@@ -70,7 +70,9 @@ bool writeEnemy(const std::string& folder) {
   // lunge that costs it energy, every 30 ticks while it stays in reach,
   // with a burst of sparks in front of it, where it strikes: two bursts
   // take turns, so one may still glow when the next begins); one that gets
-  // far away is given up.
+  // far away is given up. The chase steers straight at the hero, so it is
+  // taken up only along a walkable straight way and given up at a refused
+  // step: else a wall between them would hold the enemy for good.
   const std::string script =
       "actor Enemy {\n"
       "  prop misc.mesh = \"characters/enemy/enemy\"\n"
@@ -94,7 +96,7 @@ bool writeEnemy(const std::string& folder) {
       "    prop navi.disableReEnter = true\n"
       "    gadget eWalk ctrl\n"
       "    update {\n"
-      "      if (ctrl.heroInside(400) && ctrl.heroReachable()) shift chase\n"
+      "      if (ctrl.heroInside(400) && ctrl.heroReachable() && ctrl.canTraceHero()) shift chase\n"
       "    }\n"
       "  }\n"
       "  state chase {\n"
@@ -103,6 +105,7 @@ bool writeEnemy(const std::string& folder) {
       "    update {\n"
       "      if (ctrl.heroInside(90)) shift strike\n"
       "      if (!ctrl.heroInside(700)) shift patrol\n"
+      "      if (ctrl.collide()) shift patrol\n"
       "    }\n"
       "  }\n"
       "  state strike {\n"

@@ -19,13 +19,15 @@
 // 200, which moves with it, where its meshes' boxes would stay where they were
 // made), the path finder and a node reference "hero" ("/*/$hero"); state
 // "patrol" (eEnumNavi, prefix "post_", "navi.disableReEnter", so a return goes
-// on to the next post; eWalk), to "chase" when "heroInside 400" and
-// "heroReachable"; "chase" (eFollowWPF, the hero as target, "ctrl.inertia"
-// 0.5), to "strike" on "heroInside 90", back to "patrol" when not "heroInside
-// 700"; "strike" (eDirAttack; on entry send hero.takeEnergy(10): a script's
-// send carries a float, which the power-up manager's "takeEnergy" takes and its
-// int-only "decrease_energy" does not), back to "chase" on the root timer's
-// "elapsed 30". Also there: the 200-high "ledge" in the floor's near left
+// on to the next post; eWalk), to "chase" when "heroInside 400",
+// "heroReachable" and "canTraceHero" (the chase steers straight at the hero:
+// a way through the platform would hold it against the wall); "chase"
+// (eFollowWPF, the hero as target, "ctrl.inertia" 0.5), to "strike" on
+// "heroInside 90", back to "patrol" when not "heroInside 700" or when its step
+// was refused ("collide"); "strike" (eDirAttack; on entry send
+// hero.takeEnergy(10): a script's send carries a float, which the power-up
+// manager's "takeEnergy" takes and its int-only "decrease_energy" does not),
+// back to "chase" on the root timer's "elapsed 30". Also there: the 200-high "ledge" in the floor's near left
 // corner and beside its top the OBJECT proxy "fallingCrate" of
 // "scripts/fallingCrate.def" (eGravitation, "gravityFactor" 5, "castShadow"
 // with "build/win32/objects/crateShadow.ar"; its body is solid, with a box of

@@ -33,6 +33,7 @@
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
+#include "tools/EnergyBarMedia.h"
 #include "tools/OrchardExtras.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -515,7 +516,8 @@ namespace {
 // it to the hero, the HUD showing the change), then hidden; a medal counts in
 // the game's medal counter, a heart gives back energy and stays while the
 // hero's energy is full. The checkpoint (a red post), touched, becomes the
-// game's checkpoint, where a fall into the void restarts the hero. The ball
+// game's checkpoint, where a fall into the void or the loss of all energy
+// restarts the hero. The ball
 // (an orange cube) is picked up when touched and thrown; a flight that runs
 // too long brings it back above its place. The target (a white post) offers
 // itself to the hero's throws. The finish line is a white stripe across the
@@ -578,7 +580,8 @@ bool writeLevels(const std::string& folder) {
   // go or turns away, or the object is blocked; in the
   // pool's water it swims, each stroke of the second face button pushing it
   // on along its heading, and jumps out with the jump button. A fall into
-  // the void restarts it at the checkpoint (the start until one is taken).
+  // the void, or its energy run out ("die" of its power-up manager), restarts
+  // it at the checkpoint (the start until one is taken) with full energy.
   // Its first bonus key (M) takes the player to the next level. Its follow
   // camera looks level from kCameraR behind it, without the sphere bound,
   // which would tilt the view down to the hero's feet. Gadgets that serve
@@ -612,6 +615,9 @@ bool writeLevels(const std::string& folder) {
                                   "    powerUps.setImmortal(30)\n"
                                   "  }\n"
                                   "  when env.intoPrecipiceFall() {\n"
+                                  "    powerUps.reincarnateMe()\n"
+                                  "  }\n"
+                                  "  when powerUps.die() {\n"
                                   "    powerUps.reincarnateMe()\n"
                                   "  }\n"
                                   "  default state Walk {\n"
@@ -671,7 +677,10 @@ bool writeLevels(const std::string& folder) {
          writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
                         textBytes("actor Tovik extends Hero {\n}\n")) &&
          writeMediaFile(folder, "scripts/userInterface.def",
-                        textBytes("actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n")) &&
+                        textBytes("actor UserInterface {\n  gadget eUI hud\n  gadget ePowerBar energy\n"
+                                  "  prop energy.isHeroEnergy = true\n  prop energy.scale = 0.5\n  default state Idle {\n    enter {\n"
+                                  "      energy.attachZibEnergy()\n    }\n    update {\n      shift Shown\n    }\n"
+                                  "  }\n  state Shown {\n    enter {\n      energy.showBar()\n    }\n  }\n}\n")) &&
          writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));
 }
 
@@ -715,7 +724,8 @@ eRef<eBitmap> titlePicture(int32_t width, int32_t height, const uint8_t paper[3]
 
 bool writeGameMedia(const std::string& folder) {
   const eRef<eFont> font = builtInFont();
-  return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeCameraShake(folder) &&
+  return font && writeScreens(folder, *font) && writeMenuAndHud(folder) && writeEnergyBarPictures(folder) &&
+         writeCameraShake(folder) &&
          writeSounds(folder) && writeMusic(folder) && writeHero(folder) && writeProps(folder) &&
          writeEnemy(folder) && writeFallingCrate(folder) && writeEffects(folder) &&
          writeOrchardExtras(folder) && writeLevels(folder);

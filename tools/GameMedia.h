@@ -35,11 +35,15 @@
 // throws the carried one), Jump and Fall (eJumpPhysics), Swim (eWaterPhysics,
 // level, a stroke of the circle button "increasePressure", the jump button
 // leaves), "intoWaterFall" from Walk and Fall enters Swim, "intoPrecipiceFall"
-// sends "reincarnateMe"; the power-up manager's "pushObject" (a pushable's
+// sends "reincarnateMe", as does the power-up manager's "die"; the power-up manager's "pushObject" (a pushable's
 // "push_me") enters Push (ePushPhysics, track "push", "link" on entry, back to
 // Walk on "pushableObjectDetached")), and the level's "Tovik.def", which
 // extends it, so that gadgets which serve a script that is or extends "Hero"
-// know the hero; and the user interface script.
+// know the hero; and the user interface script: the HUD (eUI) and the hero's
+// energy bar (an ePowerBar at half scale on the HUD's energy item, attached
+// on entry and shown a tick later, once the level's restart has reset the
+// nodes: a bar shown at once would be disabled again by that reset; its
+// pictures: tools/EnergyBarMedia).
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -314,9 +314,10 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
 
 // The same approach, but once the chase is on the hero runs on, jumps onto
 // the platform and over the gap beyond, where the map does not reach: the
-// enemy follows as far as it can, gives up once the hero is more than 700
-// away, and patrols on to the post after the one it was walking to when the
-// chase began (its walker had already found that leg).
+// enemy follows as far as it can, to the platform's face, gives up when its
+// next step there is refused, the hero still within 700, and patrols on to
+// the post after the one it was walking to when the chase began (its walker
+// had already found that leg).
 TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n"
                         "63 pad 0 1000 0\n115 pad 0 0 0\n",
@@ -327,19 +328,133 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   ASSERT_EQ(frames.size(), 180u) << output("away");
   const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
   const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
-  for (int f = 10; f <= 88; ++f) EXPECT_EQ(at(f).state, "chase") << f;
-  EXPECT_LE(distance(87), 700);
-  EXPECT_GT(distance(88), 700);
+  for (int f = 10; f <= 72; ++f) EXPECT_EQ(at(f).state, "chase") << f;
+  EXPECT_NEAR(at(72).at.y, 759.91f, 0.011f);
+  EXPECT_EQ(at(73).at, at(72).at);
+  EXPECT_LT(distance(73), 700);
   std::vector<int> goals;
-  for (int f = 89; f <= 180; ++f) {
+  for (int f = 73; f <= 180; ++f) {
     EXPECT_EQ(at(f).state, "patrol") << f;
     if (at(f).goal) goals.push_back(f);
   }
-  EXPECT_EQ(goals, std::vector<int>{172});
-  EXPECT_EQ(at(172).at, ePoint3(450, 970, -70)) << "post_3";
+  EXPECT_EQ(goals, std::vector<int>{156});
+  EXPECT_EQ(at(156).at, ePoint3(450, 970, -70)) << "post_3";
   // Never struck.
   EXPECT_EQ(at(180).energy, 100);
   EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
+}
+
+// The hero walks up to the platform's near face and stands there, at
+// (0.12, 760), while the enemy's patrol passes the platform's left side. The
+// enemy chases a hero only along a straight way over walkable cells: from
+// beside the platform that way runs through its corner, where the chase once
+// stood still against the wall for good. It patrols on past that corner and
+// takes up the chase once below the hero, where the way is clear, and
+// strikes. It never holds one place longer than a strike and the tick after.
+TEST_F(NpcDemoRun, TheEnemyChasesOnlyAlongAWayItCanWalk) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n60 pad 0 1000 0\n100 pad 0 0 0\n", {"-dialog=accept", "-frames=300"}, "wall"), 0)
+      << output("wall");
+  const std::vector<EnemyFrame> frames = enemyFrames("wall");
+  ASSERT_EQ(frames.size(), 300u) << output("wall");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  for (int f = 100; f <= 175; ++f) EXPECT_EQ(at(f).hero, ePoint3(0.12f, 760, -70)) << f;
+  // Within 400 of the hero from frame 105, beside the platform.
+  EXPECT_LT((at(105).at - at(105).hero).length(), 400);
+  EXPECT_LT(at(105).at.x, -200);
+  EXPECT_GT(at(105).at.y, 800);
+  for (int f = 1; f <= 164; ++f) EXPECT_EQ(at(f).state, "patrol") << f;
+  EXPECT_NEAR(at(120).at.x, -306.45f, 0.011f);
+  EXPECT_NEAR(at(120).at.y, 746.83f, 0.011f);
+  EXPECT_EQ(at(165).state, "chase");
+  EXPECT_EQ(at(174).state, "chase");
+  EXPECT_EQ(at(175).state, "strike");
+  EXPECT_EQ(at(175).energy, 90);
+  int held = 0;
+  for (int f = 2; f <= 300; ++f) {
+    held = at(f).at == at(f - 1).at ? held + 1 : 0;
+    EXPECT_LE(held, 31) << f;
+  }
+  EXPECT_EQ(output("wall").find("Error"), std::string::npos) << output("wall");
+}
+
+// The chase's approach, the hero standing once the enemy has taken it up:
+// every strike takes 10 of its energy, and the HUD's energy bar slides in
+// at the top left, at half scale: its green fill 128 x 1.25 pixels at full
+// energy, cut to what is left, the bar's heart left of it. Before the first
+// strike and after the restart the bar is out of sight above the picture.
+// The tenth strike takes the last 10: the hero restarts at the start, the
+// level's checkpoint until another is taken, with full energy, the enemy
+// back at its own start on its patrol.
+TEST_F(NpcDemoRun, TheEnemysStrikesEmptyTheEnergyBarAndTheHeroRestartsAtItsCheckpoint) {
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n",
+                        {"-dialog=accept", "-frames=340", "-shot=" + root + "full.tga@1", "-shot=" + root + "ninety.tga@60",
+                         "-shot=" + root + "ten.tga@310", "-shot=" + root + "restarted.tga@330"},
+                        "energy"),
+            0)
+      << output("energy");
+  const std::vector<EnemyFrame> frames = enemyFrames("energy");
+  ASSERT_EQ(frames.size(), 340u) << output("energy");
+  const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
+  for (int strike = 0; strike < 9; ++strike) {
+    const int frame = 41 + 31 * strike;
+    EXPECT_EQ(at(frame - 1).energy, 100 - 10 * strike) << frame;
+    EXPECT_EQ(at(frame).energy, 90 - 10 * strike) << frame;
+  }
+  EXPECT_EQ(at(319).energy, 10);
+  EXPECT_EQ(at(319).state, "chase");
+  // The last strike: the restart is asked for with the energy full again,
+  // and done by the next frame.
+  EXPECT_EQ(at(320).state, "strike");
+  EXPECT_EQ(at(320).energy, 100);
+  EXPECT_GT(at(320).hero.y, 300);
+  for (int f = 321; f <= 340; ++f) {
+    EXPECT_EQ(at(f).hero, ePoint3(0, 160, -70)) << f;
+    EXPECT_EQ(at(f).energy, 100) << f;
+    EXPECT_EQ(at(f).state, "patrol") << f;
+  }
+  EXPECT_EQ(at(321).at, at(1).at);
+  // The bar's fill along three rows across it: its green pixels run from
+  // x 81, as long as the energy is a share of 100.
+  const auto fill = [](const eBitmap* picture) {
+    std::vector<int> lengths;
+    for (int32_t y : {40, 45, 50}) {
+      int n = 0, first = -1;
+      for (int32_t x = 0; x < 800; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        if (channel(c, 1) > 150 && channel(c, 0) < 150 && channel(c, 2) < 150) {
+          ++n;
+          if (first < 0) first = x;
+        }
+      }
+      EXPECT_TRUE(n == 0 || first == 81) << y << " " << first;
+      lengths.push_back(n);
+    }
+    return lengths;
+  };
+  const auto heart = [](const eBitmap* picture) {
+    int n = 0;
+    for (int32_t y = 0; y < 120; ++y)
+      for (int32_t x = 0; x < 140; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        n += channel(c, 0) > 180 && channel(c, 1) < 90 && channel(c, 2) < 110;
+      }
+    return n;
+  };
+  eRef<eBitmap> full = shot("full.tga"), ninety = shot("ninety.tga"), ten = shot("ten.tga"),
+                restarted = shot("restarted.tga");
+  ASSERT_EQ(full->_width, 800);
+  ASSERT_EQ(ninety->_width, 800);
+  ASSERT_EQ(ten->_width, 800);
+  ASSERT_EQ(restarted->_width, 800);
+  for (int n : fill(ninety)) EXPECT_NEAR(n, 143, 1);
+  for (int n : fill(ten)) EXPECT_NEAR(n, 15, 1);
+  for (const eBitmap* hidden : {full.get(), restarted.get()}) {
+    for (int n : fill(hidden)) EXPECT_EQ(n, 0);
+    EXPECT_EQ(heart(hidden), 0);
+  }
+  EXPECT_GT(heart(ninety), 250);
+  EXPECT_GT(heart(ten), 250);
+  EXPECT_EQ(output("energy").find("Error"), std::string::npos) << output("energy");
 }
 
 // The hero stands at its start while the enemy's patrol comes by: the enemy
