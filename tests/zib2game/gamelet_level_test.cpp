@@ -18,6 +18,7 @@
 #include "audio/SoundGadget.h"
 #include "core/io/Archive.h"
 #include "core/io/FS.h"
+#include "core/io/MemoryCard.h"
 #include "core/io/Paths.h"
 #include "core/lang/Exception.h"
 #include "core/lang/TypedMsg.h"
@@ -536,6 +537,17 @@ TEST_F(GameletLevelTest, EveryLoadShowsTheMainPagesEntriesOfItsLevel) {
   EXPECT_FALSE(gamelet->_mainMenu._checkEnabled);
   load(1);
   EXPECT_TRUE(gamelet->_loadGameItem._visible) << "leaving level 3 saved";
+  // The load page lists the slots: a slot's entry alone offers it.
+  steam.files.erase(kSaveGameName);
+  load(1);
+  EXPECT_TRUE(gamelet->_loadGameItem._visible) << "slot 0's entry";
+  theMC.listEntries("ZIB2SG");
+  ASSERT_EQ(theMC.getEntryCount(), 1);
+  char entry[eMemoryCard::kNameSize];
+  theMC.getEntryName(0, entry, sizeof entry);
+  theMC.deleteEntry(entry);
+  load(1);
+  EXPECT_FALSE(gamelet->_loadGameItem._visible);
 }
 
 TEST_F(GameletLevelTest, TheHubLoadsItsPanelPicturesAndLoadsTheChosenLevel) {
