@@ -61,7 +61,7 @@ void readKeyIni(const char* name) {
   setMasterSFXVolume(music->getFloat("sfxVolume", kLowestVolume, kHighestVolume));
 }
 
-void saveKeyIni(const char* name) {
+bool saveKeyIni(const char* name) {
   std::printf("eZib2Gamelet::saveIniFile(): iniFileName: %s\n", writeTarget(getSaveDir().c_str(), name, false).c_str());
   std::ostringstream out;
   writeKeyBindings(out);
@@ -69,5 +69,5 @@ void saveKeyIni(const char* name) {
       << "musicVolume = " << volumeText(getMasterMusicVolume()) << '\n'
       << "sfxVolume = " << volumeText(getMasterSFXVolume()) << '\n';
   const std::string text = out.str();
-  writeFileOrWarn(name, text.data(), int32_t(text.size()), "the key bindings");
+  return writeFileOrWarn(name, text.data(), int32_t(text.size()), "the key bindings");
 }

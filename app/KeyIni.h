@@ -22,5 +22,5 @@ void readKeyIni(const char* name);
 // Writes the bindings, then "[music]" with both master volumes, to the file
 // below the save folder, replacing it whole once the new one is complete. A
 // volume outside 0 to 1 is written as the nearer end. A failed write is
-// reported on standard error and the game goes on.
-void saveKeyIni(const char* name);
+// reported on standard error, the older file kept, and false returned.
+bool saveKeyIni(const char* name);

@@ -512,6 +512,16 @@ TEST_F(GameletLevelTest, LeavingALevelButTheFirstSavesAndTheLoadGameCommandLoads
     EXPECT_EQ(loads, 1u);
   }
 
+  // A failed save on leaving a level is said on screen; the older save stays.
+  EXPECT_FALSE(gamelet->_saveNotice.isShown());
+  const std::string older = steam.files[kSaveGameName];
+  steam.failWrites = true;
+  load(3);
+  EXPECT_EQ(steam.files[kSaveGameName], older);
+  EXPECT_TRUE(gamelet->_saveNotice.isShown());
+  EXPECT_TRUE(gamelet->_saveNotice.text() == gamelet->_memoryCardTexts.saveFailed);
+  steam.failWrites = false;
+
   // A save that does not load: nothing pending, the progress kept.
   gamelet->_pendingCommand = 0;
   steam.files[kSaveGameName] = std::string(8, 'x');
@@ -668,10 +678,9 @@ TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
   EXPECT_FALSE(isDebugKeyOn('F'));
   EXPECT_FALSE(isDebugKeyOn('M'));
   setDebugKeyCount('\\', 0);
-  // 1457 marks key.ini for the exit.
+  // 1457 writes key.ini.
   dispatch(1457);
-  EXPECT_TRUE(gamelet->_keyIniDirty);
-  gamelet->_keyIniDirty = false;
+  EXPECT_FALSE(gamelet->_keyIniDirty);
 }
 
 // A table whose hub is level 1 (the return level): going back to it keeps

@@ -147,7 +147,7 @@ void eZib2Gamelet::dispatchCommand() {
     _musicVolumeCounter.restoreBackupValue();
     _soundVolumeCounter.restoreBackupValue();
   } else if (command == kSoundAccept) {
-    _keyIniDirty = true;
+    writeIniFile();
   } else if (command == kScreenAccept) {
     std::printf("MC_SC_ACCEPT");
   } else if (command == kScreenCancel) {
@@ -336,7 +336,7 @@ void eZib2Gamelet::leaveLevel() {
   if (wasLoaded) {
     theGame.endSession();
     // Level 1 is never saved.
-    if (_loadedLevel != 1) _saveMenu.saveGame(0);
+    if (_loadedLevel != 1 && !_saveMenu.saveGame(0)) saveFailed();
   }
   StaticPool::endAll();
   theAchievementWatcher.reset();

@@ -302,9 +302,9 @@ void eZib2Gamelet::keyConfigCommand(int32_t command) {
       binding.pad = control._padCode;
       binding.mouse = control._mouseButton;
     }
-    _keyIniDirty = true;
+    writeIniFile();
   } else if (command == kDefaultKeyBindings) {
     setDefaultKeyBindings();
-    _keyIniDirty = true;
+    writeIniFile();
   }
 }
