@@ -184,6 +184,12 @@ void onVisibility(int state) {
 void takeWindowEvents() {
   if (glutShell.window < 0 || !xDisplay) return;
   if (takeCloseRequests(xDisplay, xWindow)) quitFlag = true;
+  if (windowDestroyed(xDisplay, xWindow)) {
+    // Nothing is left to draw to or destroy: the quit frame runs without it.
+    glutShell.window = -1;
+    quitFlag = true;
+    return;
+  }
   const bool focused = windowHasFocus(xDisplay, xWindow);
   if (focused != glutShell.focused) {
     glutShell.focused = focused;
@@ -338,7 +344,12 @@ void initGlutShell(int* argc, char** argv) {
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
 
   const std::string lock = lockPath();
-  if (!lock.empty() && !lockSingleInstance(lock)) std::exit(1);
+  if (!lock.empty() && !lockSingleInstance(lock)) {
+    const std::string holder = lockHolder(lock);
+    std::fprintf(stderr, "%s is already running (process %s holds %s); this start ends.\n", kProductTitle,
+                 holder.empty() ? "unknown" : holder.c_str(), lock.c_str());
+    std::exit(1);
+  }
 
   {
     // The window's GL context and the driver's state live as long as the window.
@@ -367,6 +378,7 @@ void initGlutShell(int* argc, char** argv) {
   xDisplay = glXGetCurrentDisplay();
   xWindow = uintptr_t(glXGetCurrentDrawable());
   setWindowHandle(eWindowHandle(xWindow));
+  watchGameWindow(xWindow);
   glutShell.focused = true;
 
   glutShell.stickyKeysChanged = switchStickyKeysOff();
