@@ -196,6 +196,11 @@ TEST_F(SaveMenuTest, SlotTitlesFitAndParse) {
   EXPECT_EQ(std::vector<int32_t>(parsed, parsed + 7), (std::vector<int32_t>{2, 7, 45, 120, 30, 4, 95}));
   EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG2_07_045_0120_030_004", parsed));
   EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG2", parsed));
+  // A name from the save folder with a slot number beyond the int range: no
+  // field reads more digits than a title writes.
+  EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG99999999999_07_045_0120_030_004_00095", parsed));
+  EXPECT_TRUE(eSaveMenuGroup::parseSlotTitle("ZIB2SG999999999_07_045_0120_030_004_00095", parsed));
+  EXPECT_EQ(parsed[0], 999999999);
 }
 
 TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {

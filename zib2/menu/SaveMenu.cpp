@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kSlotPrefix = "ZIB2SG";
 constexpr const char* kTitleFormat = "ZIB2SG%d_%02d_%03d_%04d_%03d_%03d_%05d";
+// The same fields read back, each at most as wide as a title may write it
+// (nine digits for the slot), so that a name from the save folder never
+// reads a number beyond the int range.
+constexpr const char* kTitleScan = "ZIB2SG%9d_%2d_%3d_%4d_%3d_%3d_%5d";
 constexpr const char* kDashes = "-------------------------------";
 
 // Persistent floats of the options.
@@ -95,7 +99,7 @@ void eSaveMenuGroup::formatSlotTitle(char (&title)[kSlotNameSize], const int32_t
 
 bool eSaveMenuGroup::parseSlotTitle(const char* title, int32_t (&values)[kTitleValues]) {
   int32_t v[kTitleValues];
-  if (std::sscanf(title, kTitleFormat, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) != kTitleValues)
+  if (std::sscanf(title, kTitleScan, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) != kTitleValues)
     return false;
   std::copy(std::begin(v), std::end(v), values);
   return true;
