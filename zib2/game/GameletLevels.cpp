@@ -209,10 +209,12 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   }
   _abandoning = false;
   const eString& language = theLang.getLanguage();
-  if (_recordLevelOrder)
+  if (_recordLevelOrder) {
     beginOrderRecording();
-  else
+  } else {
+    eFS::checkGroup(name.c_str(), language.c_str());
     eFS::beginGroup(name.c_str(), language.c_str());
+  }
 
   const bool polish = level == 1 && language.equalsText("pl");
   const eString picturePath = eString("levels/") + name + "/" + (polish ? "loading_pl.bmp" : "loading.bmp");
