@@ -205,12 +205,10 @@ void runEvents() {
     quitFlag = true;
     displayFrame();
   }
-  if (glutShell.window >= 0 && xDisplay) {
-    takeWindowEvents();
-  } else if (quitFlag) {
-    // No window is left to ask for the frame that ends the loop.
-    displayFrame();
-  }
+  if (glutShell.window >= 0 && xDisplay) takeWindowEvents();
+  // The frame that ends the loop runs now: no window may be left to ask for
+  // it, and a window without the focus asks for no frame at all.
+  if (quitFlag) displayFrame();
   glutMainLoopEvent();
   if (pendingException) std::rethrow_exception(std::exchange(pendingException, nullptr));
 }

@@ -437,6 +437,39 @@ TEST_F(ShellWindowTest, AWindowRunsFramesUntilItIsAskedToClose) {
               "loop returned 0, window -1, glut initialised 1\n");
 }
 
+// A window without the focus draws no frames: a close request must still end
+// the loop, not leave it asleep (the alarm ends a child that sleeps on).
+class IdleWindowApplication : public eApplication, public ePostDrawCallback {
+ public:
+  IdleWindowApplication() { addPostDrawCallback(this); }
+  ~IdleWindowApplication() override { removePostDrawCallback(this); }
+  void postDraw(eDrawContext*) override {
+    if (++frames != 3) return;
+    glutShell.windowActive = false;
+    sendCloseRequest();
+    alarm(20);
+  }
+  void onQuit() override {
+    std::fprintf(stderr, "onQuit after %i frames\n", frames);
+    eApplication::onQuit();
+  }
+  int frames = 0;
+};
+
+void closeAnIdleWindow() {
+  prepareChild();
+  openShell(false, {});
+  auto* app = new IdleWindowApplication;
+  std::fprintf(stderr, "loop returned %i\n", runMainLoop(app));
+  delete app;
+  shutdownGlutShell();
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, AWindowWithoutTheFocusStillEndsWhenAskedToClose) {
+  EXPECT_EXIT(closeAnIdleWindow(), testing::ExitedWithCode(0), "onQuit after 3 frames\nloop returned 0\n$");
+}
+
 // Destroys the game's window from another X client, as a window manager or a
 // tool closing it does, on the third frame.
 class DestroyedWindowApplication : public eApplication, public ePostDrawCallback {
