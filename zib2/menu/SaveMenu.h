@@ -94,8 +94,9 @@ class eSaveMenuGroup : public eBootMenu {
   void enterCheckMode() override;
 
   // The slot's line from its name when parse is set and the name parses,
-  // otherwise the empty-slot text with the name cleared; the item's new
-  // enabled flag.
+  // otherwise the empty-slot text with the name cleared; slot 0's line
+  // behind the automatic-save mark, and never enabled on the save page. The
+  // item's new enabled flag.
   virtual bool updateSlot(int32_t slot, bool parse);
   // Reads and checks the slot's save into the progress (slot 0: the save
   // file; others: the slot's newest entry); on success the stored options
