@@ -184,6 +184,12 @@ void onVisibility(int state) {
 void takeWindowEvents() {
   if (glutShell.window < 0 || !xDisplay) return;
   if (takeCloseRequests(xDisplay, xWindow)) quitFlag = true;
+  if (windowDestroyed(xDisplay, xWindow)) {
+    // Nothing is left to draw to or destroy: the quit frame runs without it.
+    glutShell.window = -1;
+    quitFlag = true;
+    return;
+  }
   const bool focused = windowHasFocus(xDisplay, xWindow);
   if (focused != glutShell.focused) {
     glutShell.focused = focused;
@@ -199,12 +205,10 @@ void runEvents() {
     quitFlag = true;
     displayFrame();
   }
-  if (glutShell.window >= 0 && xDisplay) {
-    takeWindowEvents();
-  } else if (quitFlag) {
-    // No window is left to ask for the frame that ends the loop.
-    displayFrame();
-  }
+  if (glutShell.window >= 0 && xDisplay) takeWindowEvents();
+  // The frame that ends the loop runs now: no window may be left to ask for
+  // it, and a window without the focus asks for no frame at all.
+  if (quitFlag) displayFrame();
   glutMainLoopEvent();
   if (pendingException) std::rethrow_exception(std::exchange(pendingException, nullptr));
 }
@@ -338,7 +342,12 @@ void initGlutShell(int* argc, char** argv) {
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
 
   const std::string lock = lockPath();
-  if (!lock.empty() && !lockSingleInstance(lock)) std::exit(1);
+  if (!lock.empty() && !lockSingleInstance(lock)) {
+    const std::string holder = lockHolder(lock);
+    std::fprintf(stderr, "%s is already running (process %s holds %s); this start ends.\n", kProductTitle,
+                 holder.empty() ? "unknown" : holder.c_str(), lock.c_str());
+    std::exit(1);
+  }
 
   {
     // The window's GL context and the driver's state live as long as the window.
@@ -367,6 +376,7 @@ void initGlutShell(int* argc, char** argv) {
   xDisplay = glXGetCurrentDisplay();
   xWindow = uintptr_t(glXGetCurrentDrawable());
   setWindowHandle(eWindowHandle(xWindow));
+  watchGameWindow(xWindow);
   glutShell.focused = true;
 
   glutShell.stickyKeysChanged = switchStickyKeysOff();

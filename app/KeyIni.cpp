@@ -1,9 +1,11 @@
 #include "app/KeyIni.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,9 +13,11 @@
 #include "app/AudioServices.h"
 #include "app/KeyBindings.h"
 #include "core/IniFile.h"
+#include "core/error.h"
 #include "core/io/Directories.h"
 #include "core/io/FileUtil.h"
 #include "core/lang/Exception.h"
+#include "platform/files.h"
 #include "platform/writepaths.h"
 
 namespace {
@@ -45,23 +49,59 @@ std::string volumeText(float volume) {
   return fixed;
 }
 
+// A damaged file never stops a start: what it set is undone, the player's
+// copy goes aside so the next write starts afresh, and one message says why.
+void setAsideDamaged(const char* name, std::string reason, bool mouse, float musicVolume, float sfxVolume) {
+  setDefaultKeyBindings();
+  useMouse = mouse;
+  setMasterMusicVolume(musicVolume);
+  setMasterSFXVolume(sfxVolume);
+  while (!reason.empty() && reason.back() == '\n') reason.pop_back();
+  const std::string path = writeTarget(getSaveDir().c_str(), name, false);
+  FileStatus status;
+  if (path.empty() || !statusOf(path, status) || status.isFolder) {
+    std::fprintf(stderr, "%s is damaged; the game starts with the default keys and volumes.\n%s\n", name,
+                 reason.c_str());
+    return;
+  }
+  const std::string kept = keepAside(path, ".damaged");
+  if (kept.empty()) {
+    std::fprintf(stderr,
+                 "%s is damaged and cannot be kept aside (%s); the game starts with the default keys and volumes.\n"
+                 "%s\n",
+                 path.c_str(), std::strerror(errno), reason.c_str());
+    return;
+  }
+  std::fprintf(stderr, "%s is damaged; it is kept as %s, and the game starts with the default keys and volumes.\n%s\n",
+               path.c_str(), kept.c_str(), reason.c_str());
+}
+
 }  // namespace
 
 void readKeyIni(const char* name) {
-  std::optional<eIniFile> ini;
+  const bool mouse = useMouse;
+  const float musicVolume = getMasterMusicVolume(), sfxVolume = getMasterSFXVolume();
   try {
-    ini.emplace(eString(name));
-  } catch (const eFileNotFoundException&) {
-    return;
+    eFatalTrap trap;
+    std::optional<eIniFile> ini;
+    try {
+      ini.emplace(eString(name));
+    } catch (const eFileNotFoundException&) {
+      return;
+    }
+    loadKeyBindings(*ini);
+    if (!ini->hasSection("music")) return;
+    eIniSection* music = ini->getSection("music");
+    setMasterMusicVolume(music->getFloat("musicVolume", kLowestVolume, kHighestVolume));
+    setMasterSFXVolume(music->getFloat("sfxVolume", kLowestVolume, kHighestVolume));
+  } catch (const eTrappedFatal& damaged) {
+    setAsideDamaged(name, damaged.message, mouse, musicVolume, sfxVolume);
+  } catch (const eException& damaged) {
+    setAsideDamaged(name, damaged.message().c_str(), mouse, musicVolume, sfxVolume);
   }
-  loadKeyBindings(*ini);
-  if (!ini->hasSection("music")) return;
-  eIniSection* music = ini->getSection("music");
-  setMasterMusicVolume(music->getFloat("musicVolume", kLowestVolume, kHighestVolume));
-  setMasterSFXVolume(music->getFloat("sfxVolume", kLowestVolume, kHighestVolume));
 }
 
-void saveKeyIni(const char* name) {
+bool saveKeyIni(const char* name) {
   std::printf("eZib2Gamelet::saveIniFile(): iniFileName: %s\n", writeTarget(getSaveDir().c_str(), name, false).c_str());
   std::ostringstream out;
   writeKeyBindings(out);
@@ -69,5 +109,5 @@ void saveKeyIni(const char* name) {
       << "musicVolume = " << volumeText(getMasterMusicVolume()) << '\n'
       << "sfxVolume = " << volumeText(getMasterSFXVolume()) << '\n';
   const std::string text = out.str();
-  writeFileOrWarn(name, text.data(), int32_t(text.size()), "the key bindings");
+  return writeFileOrWarn(name, text.data(), int32_t(text.size()), "the key bindings");
 }

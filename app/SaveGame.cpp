@@ -1,5 +1,8 @@
 #include "app/SaveGame.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <iostream>
 
 #include "platform/steam.h"
@@ -56,10 +59,15 @@ bool steamWriteSaveGame(const void* data, int32_t size) {
     logSave(" too large");
     return false;
   }
+  errno = 0;
   const bool ok = storage->FileWrite(kSaveGameName, data, size);
-  if (ok)
+  if (ok) {
     logSave(" saved okay.");
-  else
-    std::clog << "Error writing " << kSaveGameName << " to the Steam userdata directory." << std::endl;
+  } else {
+    // The player's save is lost: said where it is seen, with the reason.
+    const int error = errno;
+    std::fprintf(stderr, "Error writing %s to the Steam userdata directory. (%s)\n", kSaveGameName,
+                 error ? std::strerror(error) : "refused");
+  }
   return ok;
 }

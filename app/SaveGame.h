@@ -3,7 +3,8 @@
 // storage: a test for a usable save (fileExist), the read into the caller's
 // buffer (steamReadSaveGame) and the write (steamWriteSaveGame); at most 2560
 // bytes, a larger record is refused. What the record holds belongs to the game
-// flow. Every outcome is reported on the log stream; nothing here is fatal.
+// flow. Every outcome is reported on the log stream, a failed write on standard
+// error with the system's reason; nothing here is fatal.
 // Fuzz targets savegame_fuzz and achievements_fuzz (fuzz/steam_fuzz.h: a
 // scratch save folder): fuzz/run.sh [seconds] savegame|achievements; their
 // corpora, written by tools/steamseeds DIR with the service's writers, are

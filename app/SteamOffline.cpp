@@ -235,6 +235,9 @@ bool eSteamOffline::FileWrite(const char* name, const void* data, int32_t size) 
   std::string rel;
   if (size <= 0 || !mapDataName(name, rel)) return false;
   const std::string path = writeTarget(getSaveDir().c_str(), "remote/" + rel, true);
+  if (path.empty()) return false;
   int error = 0;
-  return !path.empty() && replaceFile(path, data, size_t(size), &error) == WriteOutcome::written;
+  if (replaceFile(path, data, size_t(size), &error) == WriteOutcome::written) return true;
+  errno = error;  // the caller's message gives the reason
+  return false;
 }

@@ -1,12 +1,13 @@
 // libFuzzer target: the key bindings file as the game finds it in the user's
-// save folder, read into the bindings and the master volumes. Bad input must
-// end in the fatal routine (here an exception). A file that reads must be
+// save folder, read into the bindings and the master volumes. Bad input is
+// set aside as "key.ini.damaged" with the defaults in force. A file that reads must be
 // written back in a form that reads to the same table, mouse switch and
 // volumes, and writing those again must give the same bytes.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     setMasterMusicVolume(1);
     setMasterSFXVolume(1);
     readKeyIni("key.ini");
+    // Each damaged input is kept aside; the next must find the name free.
+    std::filesystem::remove(scratchSaveFolder() + "key.ini.damaged");
     eKeyBinding read[KF_COUNT];
     for (int32_t i = 0; i < KF_COUNT; ++i) read[i] = keyBindings[i];
     const bool mouse = useMouse;

@@ -201,6 +201,7 @@ bool listFolder(const std::string& folder, const char* prefix, std::vector<Folde
     if (stat((base + e->d_name).c_str(), &st) == 0) {
       entry.size = uint64_t(st.st_size);
       entry.isFolder = S_ISDIR(st.st_mode);
+      entry.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     }
     out.push_back(std::move(entry));
   }

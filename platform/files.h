@@ -59,6 +59,7 @@ struct FolderEntry {
   std::string name;
   uint64_t size = 0;
   bool isFolder = false;
+  int64_t modified = 0;  // nanoseconds since the epoch of the last change
 };
 
 // The entries of `folder` whose names begin with `prefix` (ASCII case

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 namespace {
 WindowCallRecorder recorder = nullptr;
@@ -94,10 +95,27 @@ bool lockSingleInstance(const std::string& path) {
   int result;
   do result = flock(fd, LOCK_EX | LOCK_NB);
   while (result != 0 && errno == EINTR);
-  if (result == 0) return true;
+  if (result == 0) {
+    // The holder's number, for the message of a second start.
+    const std::string pid = std::to_string(getpid()) + "\n";
+    const bool named = ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) == ssize_t(pid.size());
+    (void)named;  // unnamed, that message only lacks the number
+    return true;
+  }
   const bool held = errno == EWOULDBLOCK;
   close(fd);
   return !held;
+}
+
+std::string lockHolder(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {};
+  char text[24] = {};
+  const ssize_t n = pread(fd, text, sizeof text - 1, 0);
+  close(fd);
+  std::string pid;
+  for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) pid += text[i];
+  return pid;
 }
 
 void setWindowCallRecorder(WindowCallRecorder r) { recorder = r; }
@@ -165,6 +183,43 @@ bool windowHasFocus(void* x, uintptr_t target) {
   if (!XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &px, &py, &mask))
     return false;
   return child != None && isWithin(display, window, child);
+}
+
+namespace {
+
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+
+Window watchedWindow = None;
+XErrorHandler handlerBefore = nullptr;
+
+// A window destroyed under the game is no reason to end it at the next
+// drawing or swap: the errors naming it are dropped, all others go on.
+int dropErrorsOfWatchedWindow(Display* display, XErrorEvent* error) {
+  const bool gone = error->error_code == BadWindow || error->error_code == BadDrawable;
+  if (gone && watchedWindow != None && error->resourceid == watchedWindow) return 0;
+  return handlerBefore ? handlerBefore(display, error) : 0;
+}
+
+}  // namespace
+
+void watchGameWindow(uintptr_t window) {
+  watchedWindow = Window(window);
+  const XErrorHandler current = XSetErrorHandler(dropErrorsOfWatchedWindow);
+  if (current != dropErrorsOfWatchedWindow) handlerBefore = current;
+}
+
+bool windowDestroyed(void* x, uintptr_t window) {
+  auto* display = static_cast<Display*>(x);
+  XEvent event;
+  if (XCheckTypedWindowEvent(display, Window(window), DestroyNotify, &event)) return true;
+  // GLUT may have taken the notice already: the server knows.
+  XSync(display, False);
+  const XErrorHandler previous = XSetErrorHandler(ignoreError);
+  XWindowAttributes attributes;
+  const Status known = XGetWindowAttributes(display, Window(window), &attributes);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  return known == 0;
 }
 
 bool takeCloseRequests(void* x, uintptr_t window) {

@@ -15,10 +15,13 @@
 #include <cstdint>
 #include <string>
 
-// Takes an exclusive lock on the file at path, held until the process ends.
-// False only when another process holds it; a file that cannot be opened
-// (no such folder) locks nothing and answers true.
+// Takes an exclusive lock on the file at path, held until the process ends,
+// and writes this process's number into it. False only when another process
+// holds it; a lock file whose process is gone is simply taken over; a file
+// that cannot be opened (no such folder) locks nothing and answers true.
 bool lockSingleInstance(const std::string& path);
+// The number of the process a lock file names, "" when it names none.
+std::string lockHolder(const std::string& path);
 
 enum class eWindowCall { stickyKeysOff, stickyKeysRestored, keyHookInstalled, keyHookRemoved };
 using WindowCallRecorder = void (*)(eWindowCall call);
@@ -44,3 +47,10 @@ bool windowHasFocus(void* display, uintptr_t window);
 // queue before the GLUT event loop sees them (GLUT would destroy the window);
 // true when there was one.
 bool takeCloseRequests(void* display, uintptr_t window);
+// True once the window is gone: destroyed by another client (a tool or a
+// window manager closing it) without asking.
+bool windowDestroyed(void* display, uintptr_t window);
+// From now on the X errors naming this window as gone (BadWindow,
+// BadDrawable: drawing or swapping after another client destroyed it) are
+// dropped; every other error goes to the handler installed before.
+void watchGameWindow(uintptr_t window);

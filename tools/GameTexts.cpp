@@ -32,6 +32,9 @@ const Text kGameTexts[] = {
     {"save_succes",
      {"The game was saved.", "Gra została zapisana.", "La partie a été sauvegardée.",
       "Das Spiel wurde gespeichert.", "La partita è stata salvata.", "La partida se ha guardado."}},
+    {"auto_save_slot",
+     {"Automatic save", "Zapis automatyczny", "Sauvegarde automatique", "Automatische Speicherung",
+      "Salvataggio automatico", "Guardado automático"}},
     // The menus' pages and items.
     {"credits", {"Credits", "Twórcy", "Crédits", "Mitwirkende", "Riconoscimenti", "Créditos"}},
     {"new_game", {"New game", "Nowa gra", "Nouvelle partie", "Neues Spiel", "Nuova partita", "Nueva partida"}},

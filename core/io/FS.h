@@ -38,6 +38,12 @@ int openRaw(const char* name, bool overlapped);
 // Opens "<name>.PAK" as the group stream, delivering its common part and
 // the section of the language code (compared over at most 4 characters).
 void beginGroup(const char* name, const char* language);
+// Before a level's group: a copy of "<name>.PAK" in the save folder that the
+// stream would refuse, or that has no section for the language, is renamed
+// "<name>.PAK.damaged" with one message on standard error, so that the media
+// folder's pack is read. A media folder pack with sections but none for the
+// language is fatal, naming the pack, the language and its sections.
+void checkGroup(const char* name, const char* language);
 // Closes the stream; no item may be open.
 void endGroup();
 // Skips to the stream's next 64 KB boundary.

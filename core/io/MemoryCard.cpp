@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/io/FS.h"
 #include "core/io/FileUtil.h"
 #include "core/io/Paths.h"
 #include "core/io/WritePath.h"
@@ -23,6 +22,7 @@ void eMemoryCard::listEntries(const char* prefix) {
     Entry& e = _entries[_count++];
     std::snprintf(e.name, sizeof e.name, "%s", f.name.c_str());
     e.size = f.size > UINT32_MAX ? UINT32_MAX : uint32_t(f.size);
+    e.modified = f.modified;
   }
 }
 
@@ -30,6 +30,14 @@ int32_t eMemoryCard::findEntry(const char* text) const {
   for (int32_t i = 0; i < _count; ++i)
     if (startsWithNoCase(_entries[i].name, text)) return i;
   return -1;
+}
+
+int32_t eMemoryCard::findNewestEntry(const char* text) const {
+  int32_t newest = -1;
+  for (int32_t i = 0; i < _count; ++i)
+    if (startsWithNoCase(_entries[i].name, text) && (newest < 0 || _entries[i].modified > _entries[newest].modified))
+      newest = i;
+  return newest;
 }
 
 void eMemoryCard::getEntryName(int32_t index, char* destination, size_t capacity) const {
@@ -53,14 +61,26 @@ void eMemoryCard::writeEntry(const char* name, const void* data, int32_t size) {
   writeFile((getMediaPath() + name).c_str(), data, size);
 }
 
-void eMemoryCard::replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) {
+bool eMemoryCard::replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) {
+  if (!writeFileOrWarn((getMediaPath() + name).c_str(), data, size, "the save")) return false;
   listEntries(prefix);
   for (int32_t i = 0; i < _count; ++i)
-    if (std::strcmp(_entries[i].name, name) != 0) deleteEntry(_entries[i].name);
-  // A save the storage cannot keep is still the one file's: only the listing misses it.
-  writeFileOrWarn((getMediaPath() + name).c_str(), data, size, "save entry");
+    if (!equalsNoCase(_entries[i].name, name)) deleteEntry(_entries[i].name);
+  return true;
 }
 
-uint8_t* eMemoryCard::readEntry(const char* name, int32_t* size) {
-  return eFS::loadFile((getMediaPath() + name).c_str(), size, false);
+int32_t eMemoryCard::readEntry(const char* name, void* buffer, int32_t capacity) {
+  const std::string folder = realWritePath(getMediaPath().c_str(), false);
+  std::vector<FolderEntry> found;
+  if (folder.empty() || !listFolder(folder, name, found)) return 0;
+  for (const FolderEntry& f : found) {
+    if (f.isFolder || !equalsNoCase(f.name.c_str(), name)) continue;
+    if (f.size < 1 || f.size > uint64_t(capacity)) return 0;
+    const int fd = openForReading(folder + (folder.back() == '/' ? "" : "/") + f.name);
+    if (fd < 0) return 0;
+    const int64_t got = readAt(fd, buffer, size_t(f.size), 0);
+    closeFd(fd);
+    return got == int64_t(f.size) ? int32_t(got) : 0;
+  }
+  return 0;
 }

@@ -2,8 +2,9 @@
 // Save storage (theMC, the one real eSaveStorage): stands in for a console
 // memory card and keeps save entries as files with a common name prefix under
 // the media path. It answers the menus' storage check (status, free space, the
-// listed entries, their names and sizes); replaceEntries keeps the slot's entry
-// a save writes, its write a warning when it fails.
+// listed entries, their names and sizes). A slot's entry holds its save:
+// replaceEntries writes the new entry whole before the slot's older ones go, so
+// a failed or stopped save leaves the older entry, or both, never none.
 #include <cstddef>
 #include <cstdint>
 
@@ -18,15 +19,22 @@ class eSaveStorage {
   virtual void listEntries(const char* prefix) = 0;
   // Index of the first listed entry whose name begins with the text, or -1.
   virtual int32_t findEntry(const char* text) const = 0;
+  // Of the listed entries whose names begin with the text, the index of the
+  // one changed last (a save stopped before its older entry went leaves
+  // two), or -1.
+  virtual int32_t findNewestEntry(const char* text) const = 0;
   // The listed entry's name cut to `capacity` bytes and its size; an index
   // outside the list gives an empty name and 0.
   virtual void getEntryName(int32_t index, char* destination, size_t capacity) const = 0;
   virtual uint32_t getEntrySize(int32_t index) const = 0;
-  // A save keeps its slot's entry: the entries whose names begin with the
-  // slot's prefix give way to one of the name holding the bytes, so that a
-  // later listing (in this run or the next) finds the save. A failed write
-  // is a warning: the save itself is the one save file.
-  virtual void replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) = 0;
+  // A save keeps its slot's entry: the entry of the name is written whole
+  // with the bytes, then the other entries whose names begin with the slot's
+  // prefix are removed. False, with the older entries kept, when the new one
+  // cannot be written.
+  virtual bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) = 0;
+  // Reads the entry of the name (case ignored) into the buffer: its size, or
+  // 0 when it is missing, empty, larger than the capacity or unreadable.
+  virtual int32_t readEntry(const char* name, void* buffer, int32_t capacity) = 0;
 
  protected:
   ~eSaveStorage() = default;
@@ -47,6 +55,7 @@ class eMemoryCard final : public eSaveStorage {
   // Index of the first listed entry whose name begins with the text (case
   // ignored), or -1.
   int32_t findEntry(const char* text) const override;
+  int32_t findNewestEntry(const char* text) const override;
   // Copies the entry's name, cut to fit `capacity` bytes; an index outside
   // the list gives an empty name.
   void getEntryName(int32_t index, char* destination, size_t capacity) const override;
@@ -54,12 +63,13 @@ class eMemoryCard final : public eSaveStorage {
   uint32_t getEntrySize(int32_t index) const override;
   // Removes media path + name; a failure only prints a warning.
   void deleteEntry(const char* name);
-  void replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) override;
+  // The new entry goes through writeFileOrWarn (a temporary file renamed
+  // over the name); a failure is warned about on standard error.
+  bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) override;
 
   // Writes media path + name in one piece (fatal on failure).
   void writeEntry(const char* name, const void* data, int32_t size);
-  // Reads media path + name whole (eFS::loadFile; release with memFree).
-  uint8_t* readEntry(const char* name, int32_t* size);
+  int32_t readEntry(const char* name, void* buffer, int32_t capacity) override;
 
   int32_t getFreeSpace() const override { return 2147483647; }
   bool isCardOK() const { return true; }
@@ -73,6 +83,7 @@ class eMemoryCard final : public eSaveStorage {
   struct Entry {
     char name[kNameSize] = {};
     uint32_t size = 0;
+    int64_t modified = 0;
   };
   int32_t _count = 0;
   Entry _entries[kMaxEntries];

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -440,6 +441,84 @@ TEST_F(ShellWindowTest, AWindowRunsFramesUntilItIsAskedToClose) {
               "loop returned 0, window -1, glut initialised 1\n");
 }
 
+// A window without the focus draws no frames: a close request must still end
+// the loop, not leave it asleep (the alarm ends a child that sleeps on).
+class IdleWindowApplication : public eApplication, public ePostDrawCallback {
+ public:
+  IdleWindowApplication() { addPostDrawCallback(this); }
+  ~IdleWindowApplication() override { removePostDrawCallback(this); }
+  void postDraw(eDrawContext*) override {
+    if (++frames != 3) return;
+    glutShell.windowActive = false;
+    sendCloseRequest();
+    alarm(20);
+  }
+  void onQuit() override {
+    std::fprintf(stderr, "onQuit after %i frames\n", frames);
+    eApplication::onQuit();
+  }
+  int frames = 0;
+};
+
+void closeAnIdleWindow() {
+  prepareChild();
+  openShell(false, {});
+  auto* app = new IdleWindowApplication;
+  std::fprintf(stderr, "loop returned %i\n", runMainLoop(app));
+  delete app;
+  shutdownGlutShell();
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, AWindowWithoutTheFocusStillEndsWhenAskedToClose) {
+  EXPECT_EXIT(closeAnIdleWindow(), testing::ExitedWithCode(0), "onQuit after 3 frames\nloop returned 0\n$");
+}
+
+// Destroys the game's window from another X client, as a window manager or a
+// tool closing it does, on the third frame.
+class DestroyedWindowApplication : public eApplication, public ePostDrawCallback {
+ public:
+  DestroyedWindowApplication() { addPostDrawCallback(this); }
+  ~DestroyedWindowApplication() override { removePostDrawCallback(this); }
+  void postDraw(eDrawContext*) override {
+    if (++frames != 3) return;
+    Display* other = XOpenDisplay(nullptr);
+    XDestroyWindow(other, Window(getWindowHandle()));
+    XCloseDisplay(other);
+    destroyed = nowMicroseconds();
+  }
+  void onQuit() override {
+    std::fprintf(stderr, "onQuit after %i frames, window %s, within a second %i\n", frames,
+                 glutShell.window >= 0 ? "open" : "gone", int(nowMicroseconds() - destroyed < 1000000));
+    eApplication::onQuit();
+  }
+  static int64_t nowMicroseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
+  }
+  int frames = 0;
+  int64_t destroyed = 0;
+};
+
+void runDestroyedWindowGame() {
+  prepareChild();
+  openShell(false, {});
+  auto* app = new DestroyedWindowApplication;
+  const int32_t result = runMainLoop(app);
+  std::fprintf(stderr, "loop returned %i, window %i\n", result, glutShell.window);
+  delete app;
+  shutdownGlutShell();
+  std::exit(0);
+}
+
+// The window destroyed under the game: the loop ends at once through the
+// quit frame (the exit menu's saving), and the process ends normally.
+TEST_F(ShellWindowTest, AWindowDestroyedByAnotherClientEndsTheGame) {
+  EXPECT_EXIT(runDestroyedWindowGame(), testing::ExitedWithCode(0),
+              "onQuit after 3 frames, window gone, within a second 1\nloop returned 0, window -1\n$");
+}
+
 // A long job inside the first frame services the window: the close request
 // it meets ends the loop afterwards, and no frame starts inside the job.
 class BusyApplication : public eApplication, public ePostDrawCallback {
@@ -521,7 +600,10 @@ TEST_F(ShellWindowTest, ASecondInstanceEndsBeforeItsWindowOpens) {
   // This process holds the lock as a running game would (in the child, which
   // runs this line again, the parent already has it).
   lockSingleInstance(folder + kProductTitle + ".lock");
-  EXPECT_EXIT(startSecondInstance(), testing::ExitedWithCode(1), "^window; 320 x 240  @\\(352, 264\\)\n$");
+  EXPECT_EXIT(startSecondInstance(), testing::ExitedWithCode(1),
+              "^window; 320 x 240  @\\(352, 264\\)\n" + std::string(kProductTitle) +
+                  " is already running \\(process " + std::to_string(getpid()) + " holds " + folder +
+                  kProductTitle + "\\.lock\\); this start ends\\.\n$");
 }
 
 // The user's settings as another client of the X server sees them.

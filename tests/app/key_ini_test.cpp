@@ -9,6 +9,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -170,18 +171,36 @@ TEST_F(KeyIniTest, EveryVolumeIsWrittenInAFormThatReadsAgain) {
   }
 }
 
-TEST_F(KeyIniTest, EdgeCaseFilesReadOrStopWithTheReadersMessage) {
+TEST_F(KeyIniTest, EdgeCaseFilesReadOrGoAsideWithTheReadersMessage) {
   const Table defaults = table();
   const std::string written = save();
   for (const key_ini_forms::Form& form : key_ini_forms::edgeCases(written)) {
     SCOPED_TRACE(form.name);
     put("save/key.ini", form.text);
     if (!form.fatal.empty()) {
-      // The message names the file and the line of the key or section.
+      // One message names the file, the line of the key or section and the
+      // reason; the file is kept aside and the defaults stay, the volumes and
+      // mouse switch as they were.
       const size_t at = ("\n" + form.text).find(std::string("\n") + form.at);
       ASSERT_NE(at, std::string::npos);
       const auto line = std::count(form.text.begin(), form.text.begin() + ptrdiff_t(at), '\n') + 1;
-      EXPECT_FATAL(readKeyIni("key.ini"), form.fatal + "\nin key.ini(" + std::to_string(line) + ")\n");
+      setMasterMusicVolume(0.5f);
+      useMouse = false;
+      testing::internal::CaptureStderr();
+      read();
+      const std::string path = root + "save/key.ini";
+      EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                path + " is damaged; it is kept as " + path +
+                    ".damaged, and the game starts with the default keys and volumes.\n" + form.fatal +
+                    "\nin key.ini(" + std::to_string(line) + ")\n");
+      EXPECT_EQ(readTestFile(path + ".damaged"), form.text);
+      EXPECT_FALSE(std::filesystem::exists(path));
+      std::filesystem::remove(path + ".damaged");
+      expectTable(defaults, form.name);
+      EXPECT_EQ(getMasterMusicVolume(), 0.5f);
+      EXPECT_EQ(getMasterSFXVolume(), 1.0f);
+      EXPECT_FALSE(useMouse);
+      reset();
       continue;
     }
     reset();
@@ -225,20 +244,23 @@ double processorSecondsWithChildren() {
 }
 
 // A file of a million sections (16 MB) took 1.3 GB and ten seconds to read
-// at start-up; it is refused at once for its size.
+// at start-up; it is set aside at once for its size.
 TEST_F(KeyIniTest, AFileOfAMillionSectionsIsRefusedQuickly) {
   std::string text;
   text.reserve(17 << 20);
   char section[32];
   for (int i = 0; i < 1000000; ++i) text.append(section, size_t(std::snprintf(section, sizeof section, "[s%i]\nk = 1\n", i)));
   put("save/key.ini", text);
-  // Processor time of this process and the death test's child, which runs
-  // the refusal (after building the text again): a loaded machine stretches
-  // the wall time far beyond it.
+  // Processor time: a loaded machine stretches the wall time far beyond it.
   const double start = processorSecondsWithChildren();
-  EXPECT_FATAL(readKeyIni("key.ini"),
-               "key.ini: " + std::to_string(text.size()) + " bytes, more than the 2097152 an INI file may hold.\n");
+  testing::internal::CaptureStderr();
+  read();
+  const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_LT(processorSecondsWithChildren() - start, 5.0);
+  EXPECT_NE(said.find("key.ini.damaged, and the game starts with the default keys and volumes.\nkey.ini: " +
+                      std::to_string(text.size()) + " bytes, more than the 2097152 an INI file may hold.\n"),
+            std::string::npos)
+      << said;
 }
 
 TEST_F(KeyIniTest, TheSaveFolderWinsOverTheMediaFolder) {
@@ -253,6 +275,20 @@ TEST_F(KeyIniTest, TheSaveFolderWinsOverTheMediaFolder) {
   EXPECT_TRUE(useMouse) << "the media folder's file was read too";
   EXPECT_EQ(getMasterMusicVolume(), 0.6f);
   EXPECT_EQ(getMasterSFXVolume(), 0.4f);
+}
+
+// A damaged copy in the media folder is not the player's to move: the game
+// starts with the defaults and says so.
+TEST_F(KeyIniTest, ADamagedMediaCopyStaysAndTheDefaultsAreUsed) {
+  put("media/key.ini", "[qwerty]\nKF_JUMP_key = x1\n");
+  keyBindings[KF_JUMP].key = 7;
+  testing::internal::CaptureStderr();
+  read();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.rfind("key.ini is damaged; the game starts with the default keys and volumes.\n", 0), 0u) << said;
+  EXPECT_NE(said.find("in key.ini(2)\n"), std::string::npos) << said;
+  EXPECT_EQ(keyBindings[KF_JUMP].key, int32_t(kSpace));
+  EXPECT_TRUE(std::filesystem::exists(root + "media/key.ini"));
 }
 
 TEST_F(KeyIniTest, WithoutAFileNothingChangesAndNothingIsPrinted) {

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "app/SteamOffline.h"
 #include "platform/steamFake.h"
+#include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
 
 namespace {
@@ -83,10 +86,27 @@ TEST_F(SaveGameTest, RefusedAndFailedWritesReturnFalse) {
   }
   EXPECT_EQ(fake.countCalls("FileWrite"), 0);
   fake.failWrites = true;
-  StreamCapture log(std::clog);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(steamWriteSaveGame(record.data(), 100));
-  EXPECT_EQ(log.text(), "Error writing Zib2.SG to the Steam userdata directory.\n");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error writing Zib2.SG to the Steam userdata directory. (refused)\n");
   EXPECT_EQ(fake.files[kSaveGameName], std::string(10, 'x'));
+}
+
+// The save folder's store cannot hold the file (a plain file where its folder
+// belongs): standard error gives the system's reason.
+TEST(SaveGameFolderTest, AFailedWriteGivesTheSystemsReason) {
+  SearchFolders folders;
+  ASSERT_TRUE(folders.enter("savegame"));
+  std::ofstream(folders.root() + "remote") << "in the way";
+  eSteamOffline offline;
+  setSteamService(&offline);
+  ASSERT_TRUE(steamInit());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(steamWriteSaveGame("save", 4));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Error writing Zib2.SG to the Steam userdata directory. (Not a directory)\n");
+  setSteamService(nullptr);
+  folders.leave();
 }
 
 TEST_F(SaveGameTest, WithoutTheServiceEveryOperationFails) {

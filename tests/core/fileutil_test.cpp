@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -162,10 +163,11 @@ TEST_F(MemoryCardTest, EntriesRoundTripAndDelete) {
   theMC.listEntries("zib2sg");
   ASSERT_EQ(theMC.getEntryCount(), 1);
   EXPECT_EQ(theMC.findEntry("zib2sg"), 0);
-  int32_t size = 0;
-  uint8_t* data = theMC.readEntry("ZIB2SG3", &size);
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(data), size_t(size)), "save");
-  memFree(data);
+  char data[8] = {};
+  EXPECT_EQ(theMC.readEntry("zib2sg3", data, sizeof data), 4) << "case ignored";
+  EXPECT_EQ(std::string(data, 4), "save");
+  EXPECT_EQ(theMC.readEntry("ZIB2SG3", data, 3), 0) << "larger than the buffer";
+  EXPECT_EQ(theMC.readEntry("ZIB2SG", data, sizeof data), 0) << "a prefix names no entry";
 
   theMC.deleteEntry("ZIB2SG3");
   EXPECT_FALSE(std::filesystem::exists(root + "save/ZIB2SG3"));
@@ -192,6 +194,51 @@ TEST_F(MemoryCardTest, ReplacedEntriesLeaveOneEntryForTheSlot) {
   EXPECT_EQ(theMC.getEntrySize(0), 4u);
   theMC.getEntryName(1, name, sizeof name);
   EXPECT_STREQ(name, "ZIB2SG2_kept");
+}
+
+// The new entry cannot be written (a folder holds its name): the slot's older
+// entry stays, listed and whole, and the failure names the file and reason.
+TEST_F(MemoryCardTest, AFailedEntryWriteKeepsTheOlderEntry) {
+  theMC.writeEntry("ZIB2SG1_old", "older", 5);
+  std::filesystem::create_directories(root + "save/ZIB2SG1_new");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(theMC.replaceEntries("ZIB2SG1", "ZIB2SG1_new", "save", 4));
+  const std::string warning = testing::internal::GetCapturedStderr();
+  EXPECT_NE(warning.find("/save/ZIB2SG1_new' (Is a directory)"), std::string::npos) << warning;
+  theMC.listEntries("ZIB2SG");
+  ASSERT_EQ(theMC.findNewestEntry("ZIB2SG1"), 0);
+  char name[32];
+  theMC.getEntryName(0, name, sizeof name);
+  EXPECT_STREQ(name, "ZIB2SG1_old");
+  EXPECT_EQ(slurp("save/ZIB2SG1_old"), "older");
+}
+
+// A save stopped after writing its new entry and before removing the older
+// leaves two for one slot: the slot is the one written last, whichever name
+// sorts first.
+TEST_F(MemoryCardTest, TheNewestOfTwoEntriesForOneSlotIsTheSlots) {
+  const struct {
+    const char* older;
+    const char* newer;
+  } cases[] = {{"ZIB2SG1_03_010", "ZIB2SG1_04_020"}, {"ZIB2SG1_04_020", "ZIB2SG1_03_010"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.newer);
+    std::filesystem::remove_all(root + "save");
+    put(std::string("save/") + c.older, "o");
+    put(std::string("save/") + c.newer, "n");
+    put("save/ZIB2SG2_01_000", "2");
+    const auto now = std::filesystem::file_time_type::clock::now();
+    std::filesystem::last_write_time(root + "save/" + c.older, now - std::chrono::seconds(60));
+    std::filesystem::last_write_time(root + "save/" + c.newer, now);
+    theMC.listEntries("ZIB2SG");
+    ASSERT_EQ(theMC.getEntryCount(), 3);
+    const int32_t newest = theMC.findNewestEntry("ZIB2SG1");
+    char name[32];
+    theMC.getEntryName(newest, name, sizeof name);
+    EXPECT_STREQ(name, c.newer);
+    EXPECT_EQ(theMC.findNewestEntry("ZIB2SG2"), 2);
+    EXPECT_EQ(theMC.findNewestEntry("ZIB2SG3"), -1);
+  }
 }
 
 }  // namespace

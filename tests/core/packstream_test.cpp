@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -131,6 +132,62 @@ TEST_F(PackStreamTest, ASectionsSpeechFollowsTheAlignmentOfItsOwnStart) {
     eFS::endGroup();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
+}
+
+// A copy of a level's pack in the save folder shadows the game's own: one the
+// stream would refuse, or one without the player's language, goes aside with
+// one message and the media folder's is read; a good one stays and is read.
+TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
+  const std::vector<uint8_t> good = buildPack("lvl", {item("t", "media")}, {{"en", {item("s", "en")}}, {"de", {item("s", "de")}}});
+  std::vector<uint8_t> badMagic = buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de")}}});
+  badMagic[0] = 'X';
+  const struct {
+    const char* what;
+    std::vector<uint8_t> saved;
+    const char* why;  // "" when the saved pack is read
+  } cases[] = {
+      {"no German section", buildPack("lvl", {item("t", "saved")}, {{"en", {item("s", "en")}}}),
+       "it has no section for the language 'de'"},
+      {"bad magic", badMagic, "its stream magic is invalid"},
+      {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + 300), "it has 300 bytes"},
+      {"sizes beyond the file", std::vector<uint8_t>(good.begin(), good.end() - 128), "its sizes do not fit the file"},
+      {"good", buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de")}}}), ""},
+  };
+  writePack(good);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(root + "save");
+    putBytes("save/lvl.PAK", c.saved);
+    testing::internal::CaptureStderr();
+    eFS::checkGroup("lvl", "de");
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string saved = root + "save/lvl.PAK";
+    if (c.why[0]) {
+      EXPECT_EQ(said, saved + " is damaged (" + c.why + "); it is kept as " + saved +
+                          ".damaged, and the game's own pack is read.\n");
+      EXPECT_TRUE(std::filesystem::exists(saved + ".damaged"));
+    } else {
+      EXPECT_EQ(said, "");
+    }
+    testing::internal::CaptureStdout();
+    eFS::beginGroup("lvl", "de");
+    EXPECT_EQ(load("t"), c.why[0] ? "media" : "saved");
+    EXPECT_EQ(load("s"), "de");
+    eFS::endGroup();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  }
+}
+
+// The game's own pack without the player's language ends the load with one
+// message naming the pack and the language, not a missing item later.
+TEST_F(PackStreamTest, AGamePackWithoutTheLanguageEndsTheLoadNamingIt) {
+  writePack(buildPack("lvl", {item("t", "media")}, {{"en", {item("s", "en")}}, {"pl", {item("s", "pl")}}}));
+  EXPECT_FATAL(eFS::checkGroup("lvl", "de"), "lvl.PAK has no section for the language 'de' (its sections: en pl).");
+  // A pack of no sections has nothing of any language to miss.
+  writePack(buildPack("lvl", {item("t", "media")}, {}));
+  testing::internal::CaptureStderr();
+  eFS::checkGroup("lvl", "de");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 TEST_F(PackStreamTest, FilesOutOfOrder) {

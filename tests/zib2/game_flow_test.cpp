@@ -33,9 +33,10 @@ class GameFlowPlay : public GameFlowKeys {
     for (const auto& [frame, line] : frames(name)) log += line + "\n";
     return log;
   }
-  // The progress in the save file, read with the game's own table.
-  bool readSave(eLevelList& progress) {
-    const std::string saved = readTestFile(saveFolder() + "remote/Zib2.SG");
+  // The progress in a save (the save file or a slot's entry), read with the
+  // game's own table.
+  bool readSave(const std::string& path, eLevelList& progress) {
+    const std::string saved = readTestFile(path);
     if (saved.empty() || saved.size() > size_t(eSaveGame::kCapacity)) return false;
     eSaveGame record;
     std::memcpy(record.data(), saved.data(), saved.size());
@@ -69,15 +70,17 @@ class GameFlowPlay : public GameFlowKeys {
 // that it moves no selection on the opened page.
 constexpr int kPanelFrame = 29;
 constexpr int kStatisticsFrame = 159;
-// The second start: the forest loaded from the main page, its statistics,
-// the forest played again, its statistics, the arena, and its finish
-// starting the credits.
-constexpr int kForestFrame = 22;
-constexpr int kForestStatisticsFrame = 129;
-constexpr int kReplayFrame = 153;
-constexpr int kReplayStatisticsFrame = 234;
-constexpr int kArenaFrame = 252;
-constexpr int kCreditsFrame = 309;
+// The second start: the forest loaded from slot 2 of the main page's load
+// page, its statistics, the forest played again, its statistics, the arena,
+// and its finish starting the credits. The load page's slot, question and
+// answer take kLoadPage frames before the load.
+constexpr int kLoadPage = 22;
+constexpr int kForestFrame = 22 + kLoadPage;
+constexpr int kForestStatisticsFrame = 129 + kLoadPage;
+constexpr int kReplayFrame = 153 + kLoadPage;
+constexpr int kReplayStatisticsFrame = 234 + kLoadPage;
+constexpr int kArenaFrame = 252 + kLoadPage;
+constexpr int kCreditsFrame = 309 + kLoadPage;
 
 // A key held for a frame: the next level's hero must not see the level key
 // still down.
@@ -90,21 +93,27 @@ std::string stick(int frame, int forward) { return std::to_string(frame) + " pad
 // the meadow; accept starts it; the level key goes on to the orchard, the
 // snowfield and the lake, whose finish, after its two medals, shows the
 // statistics; "next level" starts the forest, where the pause menu's save
-// game opens the save page and slot 2 takes the save; exit and yes quit.
+// game opens the save page (slot 0, the game's own, is never offered) and
+// slot 2 takes the save; the level key plays on into the arena, saved as the
+// game's own save on the way; exit and yes quit.
 const std::string kFirstStart =
     stick(5, 1000) + stick(kPanelFrame - 1, 0) + press(kPanelFrame + 9, kEnter) + press(70, kLevelKey) +
     press(85, kLevelKey) + press(100, kLevelKey) + stick(115, 1000) + stick(kStatisticsFrame - 1, 0) +
-    press(kStatisticsFrame + 16, kEnter) + press(200, kEscape) + press(215, kEnter) + press(230, kDown) +
-    press(236, kDown) + press(242, kEnter) + press(300, kEscape) + press(310, kDown) + press(314, kDown) +
+    press(kStatisticsFrame + 16, kEnter) + press(200, kEscape) + press(215, kEnter) + press(236, kDown) +
+    press(242, kEnter) + press(280, kLevelKey) + press(300, kEscape) + press(310, kDown) + press(314, kDown) +
     press(318, kDown) + press(322, kDown) + press(326, kEnter) + press(336, kUp) + press(340, kEnter);
 
-// The second start: the main page's load game; the save page's list, left
-// with two escapes; the forest's finish, "play again" and the forest once
-// more over its taken medals, its finish, "next level", the arena's finish.
+// The second start: the main page's load game opens the load page, slot 2
+// (below the game's own in slot 0 and the empty slot 1) and the question's
+// first answer, yes, load it; the save page's list, left with two escapes; the
+// forest's finish, "play again" and the forest once more over its taken
+// medals, its finish, "next level", the arena's finish.
 const std::string kSecondStart =
-    press(10, kEscape) + press(20, kEnter) + press(40, kEscape) + press(50, kEnter) + press(65, kEscape) +
-    press(75, kEscape) + stick(85, 1000) + stick(kForestStatisticsFrame - 1, 0) +
-    press(kForestStatisticsFrame + 16, kDown) + press(kForestStatisticsFrame + 22, kEnter) + stick(190, 1000) +
+    press(10, kEscape) + press(20, kEnter) + press(26, kDown) + press(32, kEnter) + press(38, kEnter) +
+    press(40 + kLoadPage, kEscape) + press(50 + kLoadPage, kEnter) +
+    press(65 + kLoadPage, kEscape) + press(75 + kLoadPage, kEscape) + stick(85 + kLoadPage, 1000) +
+    stick(kForestStatisticsFrame - 1, 0) +
+    press(kForestStatisticsFrame + 16, kDown) + press(kForestStatisticsFrame + 22, kEnter) + stick(190 + kLoadPage, 1000) +
     stick(kReplayStatisticsFrame - 1, 0) + press(kReplayStatisticsFrame + 16, kEnter) + stick(kArenaFrame + 13, 1000) +
     stick(kCreditsFrame + 1, 0);
 
@@ -129,14 +138,15 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
     ASSERT_NE(at, std::string::npos) << level << "\n" << text;
   }
   EXPECT_EQ(text.find("loading hub.ar", text.find("loading hub.ar") + 1), std::string::npos);
-  EXPECT_EQ(text.find("loading arena.ar"), std::string::npos);
   // The lake's two medals, then its finish: the statistics over the level.
   EXPECT_EQ(firstFrame(lines, " statistics"), kStatisticsFrame) << text;
   EXPECT_NE(lines.at(kStatisticsFrame).find("medals 2 "), std::string::npos) << lines.at(kStatisticsFrame);
   EXPECT_NE(lines.at(kStatisticsFrame).find(" level lake statistics"), std::string::npos);
   EXPECT_NE(lines.at(kStatisticsFrame + 18).find(" level forest"), std::string::npos) << "next level";
-  // The save page's slot 2 took the forest's save; quitting saved it again in slot 0.
+  // The save page's slot 2 took the forest's save; the arena's start and
+  // quitting saved the game's own in slot 0.
   EXPECT_NE(text.find("BGN: saveGame( 2 / ZIB2SG2_05_"), std::string::npos) << text;
+  EXPECT_NE(text.find("loading arena.ar"), std::string::npos) << text;
   ASSERT_GE(text.size(), 9u);
   EXPECT_EQ(text.substr(text.size() - 9), "the End.\n") << text << output("first.err");
   std::vector<std::string> entries;
@@ -144,17 +154,23 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
     if (entry.path().filename().string().starts_with("ZIB2SG")) entries.push_back(entry.path().filename());
   std::sort(entries.begin(), entries.end());
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_TRUE(entries[0].starts_with("ZIB2SG0_05_")) << entries[0];
+  EXPECT_TRUE(entries[0].starts_with("ZIB2SG0_06_")) << entries[0];
   EXPECT_TRUE(entries[1].starts_with("ZIB2SG2_05_")) << entries[1];
-  // The saved progress: the forest last, the lake's medals collected and
-  // the forest opened by the lake's finish, the arena still closed.
+  // The game's own save, also the save file: the arena last.
   eLevelList progress;
-  ASSERT_TRUE(readSave(progress));
-  EXPECT_EQ(progress.getLastVisitedLevel(), 5);
+  ASSERT_TRUE(readSave(saveFolder() + "remote/Zib2.SG", progress));
+  EXPECT_EQ(progress.getLastVisitedLevel(), 6);
   EXPECT_EQ(progress.getCounter(0), 2);
-  EXPECT_EQ(progress.level(4)->_collected[0], 2);
-  EXPECT_TRUE(progress.level(5)->_accessible);
-  EXPECT_FALSE(progress.level(6)->_accessible);
+  // Slot 2 kept what was saved into it: the forest last, the lake's medals
+  // collected and the forest opened by the lake's finish, the arena still
+  // closed.
+  eLevelList slot;
+  ASSERT_TRUE(readSave(saveFolder() + entries[1], slot));
+  EXPECT_EQ(slot.getLastVisitedLevel(), 5);
+  EXPECT_EQ(slot.getCounter(0), 2);
+  EXPECT_EQ(slot.level(4)->_collected[0], 2);
+  EXPECT_TRUE(slot.level(5)->_accessible);
+  EXPECT_FALSE(slot.level(6)->_accessible);
 
   // The hub's panel: the meadow's picture in the middle slot of the column
   // (x 500 to 775, y 180 to 380), black above it.
@@ -179,11 +195,11 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   const std::string second = output("second");
   const std::map<int, std::string> played = frames("second");
   EXPECT_EQ(firstFrame(played, " level forest"), kForestFrame) << second;
-  EXPECT_LT(second.find("END: loadGame( 0 )"), second.find("loading forest.ar"));
+  EXPECT_LT(second.find("END: loadGame( 2 )"), second.find("loading forest.ar"));
   EXPECT_EQ(played.at(kForestFrame).find("frame " + std::to_string(kForestFrame) + " hero 0.00 160.00 -70.00 medals 2 "),
             0u)
       << played.at(kForestFrame);
-  EXPECT_NE(second.find("updateSlot( 0 ): ZIB2SG0_05_"), std::string::npos) << second;
+  EXPECT_NE(second.find("updateSlot( 0 ): ZIB2SG0_06_"), std::string::npos) << second;
   EXPECT_NE(second.find("updateSlot( 2 ): ZIB2SG2_05_"), std::string::npos) << second;
   EXPECT_EQ(firstFrame(played, " statistics"), kForestStatisticsFrame) << second;
   // Played again, the forest's medals taken before are gone: the hero walks

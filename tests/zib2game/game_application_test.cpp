@@ -72,7 +72,9 @@ class LoggingGameApplication : public eGameApplication {
     eGameApplication::loadScene(name);
     if (heroScript) createHero(heroScript, true);
   }
+  void saveFailed() override { ++failedSaves; }
   const char* heroScript = nullptr;
+  int32_t failedSaves = 0;
 };
 
 std::string text(const ePoint3& p) {
@@ -417,8 +419,10 @@ TEST_F(GameApplicationFileTest, AQuickSaveThatCannotBeWrittenIsReportedAndTheGam
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "WARNING: could not write the quick save: cannot save file '" +
                                                         path + "' (Is a directory); the game goes on.\n");
   EXPECT_EQ(log.text(), "");
+  EXPECT_EQ(app->failedSaves, 1) << "the product is told, to say so on screen";
   std::filesystem::remove_all(path);
   app->quickSave();
+  EXPECT_EQ(app->failedSaves, 1);
   EXPECT_EQ(log.text(), "archive '" + std::string(getMediaPath().c_str()) + "build/win32/.qs' saved.\n");
   EXPECT_FALSE(readTestFile(path).empty());
 }

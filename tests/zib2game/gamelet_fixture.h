@@ -132,7 +132,8 @@ class GameletTest : public ::testing::Test {
   static void loadGameletLanguage(const char* skip = "") {
     std::string text = "[lang/settings]\r\ncount = 1\r\nlang1 = en\r\n";
     std::vector<const char*> tags = {"empty_slot",   "pc_load_failed", "pc_save_failed", "card_checking",
-                                     "formatting",   "boot_no_room",   "save_succes",    "loading_in_progress"};
+                                     "formatting",   "boot_no_room",   "save_succes",    "loading_in_progress",
+                                     "auto_save_slot"};
     tags.insert(tags.end(), std::begin(kMenuKeys), std::end(kMenuKeys));
     for (const char* tag : tags)
       if (std::string(tag) != skip) text += std::string("[") + tag + "]\r\nen = \"" + tag + "\"\r\n";

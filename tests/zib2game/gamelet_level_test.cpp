@@ -18,6 +18,7 @@
 #include "audio/SoundGadget.h"
 #include "core/io/Archive.h"
 #include "core/io/FS.h"
+#include "core/io/MemoryCard.h"
 #include "core/io/Paths.h"
 #include "core/lang/Exception.h"
 #include "core/lang/TypedMsg.h"
@@ -544,6 +545,16 @@ TEST_F(GameletLevelTest, LeavingALevelButTheFirstSavesAndTheLoadGameCommandLoads
     EXPECT_EQ(loads, 1u);
   }
 
+  // A failed save on leaving a level is said on screen; the older save stays.
+  EXPECT_FALSE(gamelet->_saveNotice.isShown());
+  const std::string older = steam.files[kSaveGameName];
+  steam.failWrites = true;
+  load(3);
+  EXPECT_EQ(steam.files[kSaveGameName], older);
+  EXPECT_TRUE(gamelet->_saveNotice.isShown());
+  EXPECT_TRUE(gamelet->_saveNotice.text() == gamelet->_memoryCardTexts.saveFailed);
+  steam.failWrites = false;
+
   // A save that does not load: nothing pending, the progress kept.
   gamelet->_pendingCommand = 0;
   steam.files[kSaveGameName] = std::string(8, 'x');
@@ -569,6 +580,17 @@ TEST_F(GameletLevelTest, EveryLoadShowsTheMainPagesEntriesOfItsLevel) {
   EXPECT_FALSE(gamelet->_mainMenu._checkEnabled);
   load(1);
   EXPECT_TRUE(gamelet->_loadGameItem._visible) << "leaving level 3 saved";
+  // The load page lists the slots: a slot's entry alone offers it.
+  steam.files.erase(kSaveGameName);
+  load(1);
+  EXPECT_TRUE(gamelet->_loadGameItem._visible) << "slot 0's entry";
+  theMC.listEntries("ZIB2SG");
+  ASSERT_EQ(theMC.getEntryCount(), 1);
+  char entry[eMemoryCard::kNameSize];
+  theMC.getEntryName(0, entry, sizeof entry);
+  theMC.deleteEntry(entry);
+  load(1);
+  EXPECT_FALSE(gamelet->_loadGameItem._visible);
 }
 
 TEST_F(GameletLevelTest, TheHubLoadsItsPanelPicturesAndLoadsTheChosenLevel) {
@@ -689,10 +711,9 @@ TEST_F(GameletLevelTest, DeferredCommandsRewriteThenRun) {
   EXPECT_FALSE(isDebugKeyOn('F'));
   EXPECT_FALSE(isDebugKeyOn('M'));
   setDebugKeyCount('\\', 0);
-  // 1457 marks key.ini for the exit.
+  // 1457 writes key.ini.
   dispatch(1457);
-  EXPECT_TRUE(gamelet->_keyIniDirty);
-  gamelet->_keyIniDirty = false;
+  EXPECT_FALSE(gamelet->_keyIniDirty);
 }
 
 // A table whose hub is level 1 (the return level): going back to it keeps

@@ -72,7 +72,7 @@ TEST_F(MenuBuildTest, TheMainPageFollowsTheLevelCount) {
   } cases[] = {
       {5, {"new_race 768", "credits 0 > credits", "options 1440 > options", "exit 1689 > exit?"}, false},
       {6,
-       {"new_race 768", "load_game 784", "new_game 0", "save_game 785 > save", "back_to_hub 1689 > hub?",
+       {"new_race 768", "load_game 0 > load", "new_game 0", "save_game 785 > save", "back_to_hub 1689 > hub?",
         "abandon 1689 > abandon?", "credits 0 > credits", "options 1440 > options", "exit 1689 > exit?"},
        true},
   };

@@ -13,7 +13,7 @@ namespace {
 // tag skip left out.
 void loadCardLanguage(eLang& lang, const char* skip) {
   static const char* const tags[] = {"empty_slot", "pc_load_failed", "pc_save_failed", "card_checking",
-                                     "formatting", "boot_no_room",   "save_succes"};
+                                     "formatting", "boot_no_room",   "save_succes",    "auto_save_slot"};
   std::string text = "[lang/settings]\r\ncount = 2\r\nlang1 = en\r\nlang2 = pl\r\n";
   for (const char* tag : tags) {
     if (skip && std::string(tag) == skip) continue;
@@ -31,7 +31,7 @@ std::string narrow(const eWString& s) { return std::string(s.c_str(), s.c_str() 
 
 }  // namespace
 
-TEST(MemoryCardTexts, PrintsTheFixedSizesAndTranslatesTheSevenTexts) {
+TEST(MemoryCardTexts, PrintsTheFixedSizesAndTranslatesTheEightTexts) {
   eLang lang;
   loadCardLanguage(lang, nullptr);
   lang.setLanguage("pl");
@@ -46,6 +46,7 @@ TEST(MemoryCardTexts, PrintsTheFixedSizesAndTranslatesTheSevenTexts) {
   EXPECT_EQ(narrow(texts.formatting), "formatting pl");
   EXPECT_EQ(narrow(texts.noRoom), "boot_no_room pl");
   EXPECT_EQ(narrow(texts.saveSucceeded), "save_succes pl");
+  EXPECT_EQ(narrow(texts.autoSlot), "auto_save_slot pl");
 
   eLang partial;
   loadCardLanguage(partial, "boot_no_room");

@@ -1,6 +1,6 @@
 // The option commands through the product application: the key
 // configuration's copies between the binding table and the controls page,
-// the sound page's volumes with key.ini at exit, the options' backup and
+// the sound page's volumes with key.ini written on accept, the options' backup and
 // restore, and the screen-position page's.
 #include <gtest/gtest.h>
 
@@ -68,18 +68,22 @@ TEST_F(OptionsCommandTest, KeyCommandsCopyBetweenTheTableAndTheControls) {
   EXPECT_EQ(keyBindings[KF_LEFT].pad, 0x5088);
   EXPECT_FALSE(gamelet->_keyIniDirty);
 
+  // Accept and the defaults write key.ini at once, so a failure can be shown.
+  const std::string keyIni = writeTarget(getSaveDir().c_str(), "key.ini", false);
   dispatch(1534);
   EXPECT_EQ(keyBindings[KF_JUMP].key, 0x2D);
   EXPECT_EQ(keyBindings[KF_LEFT].pad, 0x5082);
   EXPECT_EQ(keyBindings[KF_LEFT].mouse, -1);
   EXPECT_EQ(keyBindings[KF_LEFT].key, 0x1E);
-  EXPECT_TRUE(gamelet->_keyIniDirty);
+  EXPECT_FALSE(gamelet->_keyIniDirty) << "written";
+  EXPECT_TRUE(std::filesystem::exists(keyIni));
 
-  gamelet->_keyIniDirty = false;
+  std::filesystem::remove(keyIni);
   dispatch(1522);
   EXPECT_EQ(keyBindings[KF_JUMP].key, 0x39);
   EXPECT_EQ(keyBindings[KF_LEFT].pad, 0x5088);
-  EXPECT_TRUE(gamelet->_keyIniDirty);
+  EXPECT_FALSE(gamelet->_keyIniDirty);
+  EXPECT_TRUE(std::filesystem::exists(keyIni));
   EXPECT_EQ(jump._keyCode, 0x2D) << "the controls take the defaults with the next 1521";
 }
 
@@ -111,22 +115,43 @@ TEST_F(OptionsCommandTest, TheSoundPageTakesTheVolumesInTenthsAndCancelRestoresT
   EXPECT_EQ(getMasterSFXVolume(), 0.3f);
   EXPECT_EQ(getMasterMusicVolume(), 0.7f);
 
-  // Accept keeps the values; key.ini holds them once the application goes.
+  // Accept keeps the values, and key.ini holds them at once.
   quietly(&eInteractiveMIG::inc, music);
-  dispatch(1457);
-  testing::internal::CaptureStdout();
-  {
-    StreamCapture out(std::cout), log(std::clog);
-    delete gamelet;
-  }
-  gamelet = nullptr;
-  const std::string printed = testing::internal::GetCapturedStdout();
+  const std::string printed = dispatch(1457);
   const std::string prefix = "eZib2Gamelet::saveIniFile(): iniFileName: ";
   ASSERT_EQ(printed.rfind(prefix, 0), 0u) << printed;
   std::ifstream file(printed.substr(prefix.size(), printed.find('\n') - prefix.size()));
   std::stringstream text;
   text << file.rdbuf();
   EXPECT_NE(text.str().find("[music]\nmusicVolume = 0.8\nsfxVolume = 0.3\n"), std::string::npos) << text.str();
+  EXPECT_FALSE(gamelet->_saveNotice.isShown());
+}
+
+// An accept whose key.ini cannot be written: the failure is on screen, the
+// older file stays, and the exit tries again.
+TEST_F(OptionsCommandTest, AKeyIniThatCannotBeWrittenIsShownAndTriedAgainAtExit) {
+  const std::string path = writeTarget(getSaveDir().c_str(), "key.ini", false);
+  std::filesystem::create_directories(path + "/x");
+  testing::internal::CaptureStderr();
+  dispatch(1457);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("(Is a directory)"), std::string::npos);
+  EXPECT_TRUE(gamelet->_saveNotice.isShown());
+  EXPECT_TRUE(gamelet->_saveNotice.text() == gamelet->_memoryCardTexts.saveFailed);
+  EXPECT_TRUE(gamelet->_keyIniDirty);
+  // The notice stays four seconds of play.
+  gamelet->_saveNotice.advance(3.9f);
+  EXPECT_TRUE(gamelet->_saveNotice.isShown());
+  gamelet->_saveNotice.advance(0.2f);
+  EXPECT_FALSE(gamelet->_saveNotice.isShown());
+  std::filesystem::remove_all(path);
+  testing::internal::CaptureStdout();
+  {
+    StreamCapture out(std::cout), log(std::clog);
+    delete gamelet;
+  }
+  gamelet = nullptr;
+  testing::internal::GetCapturedStdout();
+  EXPECT_TRUE(std::filesystem::is_regular_file(path));
 }
 
 // key.ini at exit on a save folder that cannot take it (a folder where the

@@ -4,6 +4,8 @@
 // words of the storage questions in a small language table.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,12 @@ class BootTestStorage : public eSaveStorage {
       if (entries[i].rfind(text, 0) == 0) return int32_t(i);
     return -1;
   }
+  // Entries are kept oldest first.
+  int32_t findNewestEntry(const char* text) const override {
+    for (size_t i = entries.size(); i-- > 0;)
+      if (entries[i].rfind(text, 0) == 0) return int32_t(i);
+    return -1;
+  }
   void getEntryName(int32_t index, char* destination, size_t capacity) const override {
     const std::string name = index >= 0 && index < int32_t(entries.size()) ? entries[size_t(index)] : "";
     std::snprintf(destination, capacity, "%s", name.c_str());
@@ -32,10 +40,20 @@ class BootTestStorage : public eSaveStorage {
   uint32_t getEntrySize(int32_t index) const override {
     return index >= 0 && index < int32_t(entries.size()) ? 4096 : 0;
   }
-  void replaceEntries(const char* prefix, const char* name, const void*, int32_t size) override {
-    std::erase_if(entries, [&](const std::string& e) { return e.rfind(prefix, 0) == 0; });
+  bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) override {
+    if (failWrites) return false;
+    std::erase_if(entries, [&](const std::string& e) { return e.rfind(prefix, 0) == 0 && e != name; });
+    std::erase(entries, name);
     entries.push_back(name);
+    bytes[name].assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
     kept.emplace_back(std::string(name) + ":" + std::to_string(size));
+    return true;
+  }
+  int32_t readEntry(const char* name, void* buffer, int32_t capacity) override {
+    const auto found = bytes.find(name);
+    if (found == bytes.end() || found->second.empty() || found->second.size() > size_t(capacity)) return 0;
+    std::memcpy(buffer, found->second.data(), found->second.size());
+    return int32_t(found->second.size());
   }
   // Save entries "ZIB2SG0" .. "ZIB2SG<n - 1>".
   void saves(int32_t n) {
@@ -48,6 +66,8 @@ class BootTestStorage : public eSaveStorage {
   std::vector<std::string> entries;
   std::vector<std::string> listed;
   std::vector<std::string> kept;  // "NAME:SIZE" of each entry a save kept
+  std::map<std::string, std::vector<uint8_t>> bytes;  // what each entry holds
+  bool failWrites = false;
   mutable std::vector<int32_t> statusArgs;
 };
 

@@ -79,6 +79,7 @@ class SaveMenuTest : public testing::Test {
     texts.loadFailed = u"LOAD FAILED";
     texts.saveFailed = u"SAVE FAILED";
     texts.saveSucceeded = u"SAVED";
+    texts.autoSlot = u"AUTO";
     loadPage._storage = &storage;
     savePage._storage = &storage;
   }
@@ -195,6 +196,11 @@ TEST_F(SaveMenuTest, SlotTitlesFitAndParse) {
   EXPECT_EQ(std::vector<int32_t>(parsed, parsed + 7), (std::vector<int32_t>{2, 7, 45, 120, 30, 4, 95}));
   EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG2_07_045_0120_030_004", parsed));
   EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG2", parsed));
+  // A name from the save folder with a slot number beyond the int range: no
+  // field reads more digits than a title writes.
+  EXPECT_FALSE(eSaveMenuGroup::parseSlotTitle("ZIB2SG99999999999_07_045_0120_030_004_00095", parsed));
+  EXPECT_TRUE(eSaveMenuGroup::parseSlotTitle("ZIB2SG999999999_07_045_0120_030_004_00095", parsed));
+  EXPECT_EQ(parsed[0], 999999999);
 }
 
 TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
@@ -217,9 +223,9 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   EXPECT_EQ(storage.entries, (std::vector<std::string>{"ZIB2SG1_03_010_0001_000_000_00001",
                                                        "ZIB2SG2_07_043_0480_120_004_00095"}));
   EXPECT_EQ(eSaveMenuGroup::slotSizes[2], theSaveGame.size());
-  EXPECT_EQ(std::filesystem::file_size(savePath()), uintmax_t(theSaveGame.size()));
+  EXPECT_FALSE(std::filesystem::exists(savePath())) << "only the game's own save, slot 0, is the save file";
   // The slot's entry in the storage, in place of the slot's older one: the
-  // slot lists find the save.
+  // slot lists find the save, and the load reads it.
   EXPECT_EQ(storage.kept, std::vector<std::string>{"ZIB2SG2_07_043_0480_120_004_00095:" +
                                                     std::to_string(theSaveGame.size())});
   EXPECT_EQ(theGame.getPersistentFloat(20), 0.0f);
@@ -238,7 +244,7 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   theGame.setCounter(0, 3);
   theGame.beginSession(nullptr, 1);
   testing::internal::CaptureStdout();
-  const bool loaded = loadPage.loadGame(0);
+  const bool loaded = loadPage.loadGame(2);
   testing::internal::GetCapturedStdout();
   ASSERT_TRUE(loaded);
   EXPECT_FALSE(vibrationEnabled);
@@ -258,6 +264,37 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   EXPECT_EQ(loadPage._state, eSaveMenuGroup::IDLE);
 }
 
+// Each slot keeps what was saved into it: a later save into another slot, or
+// the game's own save on leaving a level, changes nothing of it.
+TEST_F(SaveMenuTest, EachSlotLoadsItsOwnSave) {
+  theGame = saveMenuLevels(10, 2, 0, 100);
+  theGame.beginSession(nullptr, 3);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(savePage.saveGame(1));
+  theGame.setCounter(0, 200);
+  ASSERT_TRUE(savePage.saveGame(2));
+  EXPECT_FALSE(std::filesystem::exists(savePath()));
+  theGame.setCounter(0, 300);
+  ASSERT_TRUE(savePage.saveGame(0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(std::filesystem::file_size(savePath()), uintmax_t(theSaveGame.size())) << "slot 0 is also the save file";
+  EXPECT_EQ(storage.entries,
+            (std::vector<std::string>{"ZIB2SG1_03_000_0100_000_000_00001", "ZIB2SG2_03_000_0200_000_000_00001",
+                                      "ZIB2SG0_03_000_0300_000_000_00001"}));
+  const struct {
+    int32_t slot;
+    bool loads;
+    int32_t medals;
+  } cases[] = {{1, true, 100}, {2, true, 200}, {0, true, 300}, {1, true, 100}, {3, false, 7}, {6, false, 7}};
+  for (const auto& c : cases) {
+    theGame.setCounter(0, 7);
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(loadPage.loadGame(c.slot), c.loads) << c.slot;
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(theGame.getCounter(0), c.medals) << c.slot;
+  }
+}
+
 TEST_F(SaveMenuTest, SaveEdgesOfTitleValues) {
   // No level played yet, 100000 minutes, medals beyond the field.
   theGame = saveMenuLevels(25, 2, 0, 123456, 2000, 1000);
@@ -272,14 +309,15 @@ TEST_F(SaveMenuTest, SaveEdgesOfTitleValues) {
   EXPECT_EQ(parsed[6], 99999);
 }
 
-TEST_F(SaveMenuTest, SaveOfTooManyLevelsFailsButNamesTheSlot) {
+TEST_F(SaveMenuTest, SaveOfTooManyLevelsFailsAndKeepsTheSlot) {
   theGame = saveMenuLevels(eLevelList::kMaxSavedLevels + 1, 2, 0, 0);
+  std::strcpy(eSaveMenuGroup::slotNames[0], "ZIB2SG0_01_000_0000_000_000_00001");
   testing::internal::CaptureStdout();
   EXPECT_FALSE(savePage.saveGame(0));
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("The game could not be saved.\n"), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(savePath()));
-  EXPECT_STRNE(eSaveMenuGroup::slotNames[0], "");
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[0], "ZIB2SG0_01_000_0000_000_000_00001");
   EXPECT_TRUE(storage.kept.empty()) << "no entry for a save not written";
 }
 
@@ -381,11 +419,15 @@ TEST_F(SaveMenuTest, SlotListOverTheStorage) {
                 blank + "slot#3: <" + std::string(30, ' ') + "> 4096 bytes\nslot#4: <ZIB2SG4_42_010_0001_002_003_00004> 4096 bytes\nslot#5: " + blank +
                 "END dumpSlots.\n");
   for (int32_t i = 0; i < eSaveMenuGroup::kSlots; ++i) {
-    const eWString expected = i == 1 ? eWString(u" 45%  'Forest'") : i == 4 ? eWString(u" 10%  'unknown'") : texts.emptySlot;
+    const eWString expected = i == 0   ? eWString(u"AUTO  EMPTY")
+                              : i == 1 ? eWString(u" 45%  'Forest'")
+                              : i == 4 ? eWString(u" 10%  'unknown'")
+                                       : texts.emptySlot;
     EXPECT_TRUE(loadItems[i]._text == expected) << i;
     EXPECT_TRUE(saveItems[i]._text == expected) << i;
     EXPECT_EQ(loadItems[i]._enabled, i == 1 || i == 4) << i;
-    EXPECT_TRUE(saveItems[i]._enabled) << i;
+    // Slot 0 is the game's own save: never the player's choice.
+    EXPECT_EQ(saveItems[i]._enabled, i != 0) << i;
     EXPECT_EQ(loadItems[i]._scale, 0.69f);
   }
 
@@ -395,12 +437,12 @@ TEST_F(SaveMenuTest, SlotListOverTheStorage) {
   testing::internal::CaptureStdout();
   savePage.readSlotList();
   testing::internal::GetCapturedStdout();
-  EXPECT_FALSE(saveItems[0]._enabled);
+  EXPECT_FALSE(saveItems[2]._enabled);
   EXPECT_TRUE(saveItems[1]._enabled);
   EXPECT_EQ(savePage._state, eSaveMenuGroup::LOW_ROOM);
   storage.free = 4096;
   testing::internal::CaptureStdout();
-  EXPECT_TRUE(savePage.updateSlot(0, false));
+  EXPECT_TRUE(savePage.updateSlot(2, false));
   testing::internal::GetCapturedStdout();
 }
 
@@ -503,7 +545,7 @@ TEST_F(SaveMenuPageTest, SavingToAnEmptySlotThenTheMessageClosesTheMenu) {
     EXPECT_EQ(frame(savePage), 0);
     EXPECT_EQ(savePage._state, step);
   }
-  EXPECT_TRUE(std::filesystem::exists(savePath()));
+  EXPECT_EQ(storage.entries, std::vector<std::string>{"ZIB2SG2_04_000_0000_000_000_00001"});
   EXPECT_TRUE(savePage._message == texts.saveSucceeded);
   EXPECT_STREQ(eSaveMenuGroup::slotNames[2], "ZIB2SG2_04_000_0000_000_000_00001");
   EXPECT_TRUE(saveItems[2]._text == eWString(u"  0%  'Cave'"));
@@ -595,4 +637,42 @@ TEST_F(SaveMenuPageTest, AFailedLoadWaitsForSelect) {
   for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(frame(loadPage), 0);
   EXPECT_EQ(frame(loadPage), 1);
   EXPECT_EQ(listener.codes, std::vector<int32_t>{7});
+}
+
+// A save the storage cannot write: the page shows the failure until select,
+// and the slot still lists, and loads, the older save.
+TEST_F(SaveMenuPageTest, AFailedSaveKeepsTheOlderEntryAndSaysSo) {
+  const std::string older = "ZIB2SG2_04_000_0005_000_000_00001";
+  theGame.setCounter(0, 5);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(savePage.saveGame(2));
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(storage.entries, std::vector<std::string>{older});
+  enter(savePage);
+  frame(savePage);
+  ASSERT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);
+
+  storage.failWrites = true;
+  theGame.setCounter(0, 9);
+  select(savePage, 3);
+  testing::internal::CaptureStdout();
+  savePage.answer(question::kYes | question::kNoButton);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(savePage._state, eSaveMenuGroup::EXEC);
+  for (int32_t i = 0; i < 3; ++i) frame(savePage);
+  ASSERT_EQ(savePage._state, eSaveMenuGroup::EXEC_RUN);
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(savePage.update(1), 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("The game could not be saved.\n"), std::string::npos);
+  EXPECT_EQ(savePage._state, eSaveMenuGroup::FAILED);
+  EXPECT_TRUE(savePage._message == texts.saveFailed);
+  EXPECT_EQ(savePage._messageTimer, -1.0f);
+  EXPECT_STREQ(eSaveMenuGroup::slotNames[2], older.c_str());
+  EXPECT_TRUE(saveItems[2]._text == eWString(u"  0%  'Cave'"));
+  EXPECT_EQ(storage.entries, std::vector<std::string>{older});
+  testing::internal::CaptureStdout();
+  EXPECT_TRUE(loadPage.loadGame(2));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(theGame.getCounter(0), 5);
 }

@@ -249,7 +249,10 @@ void eGameApplication::quickSave() {
   writeQuickSave(ar, *_observer, *_hero);
   const eString path = getMediaPath() + getBuildPath() + _levelName + ".qs";
   // A full disk or a folder that cannot be written loses this save only.
-  if (!writeFileOrWarn(path.c_str(), ar.data(), ar.length(), "the quick save")) return;
+  if (!writeFileOrWarn(path.c_str(), ar.data(), ar.length(), "the quick save")) {
+    saveFailed();
+    return;
+  }
   std::clog << "archive '" << path.c_str() << "' saved." << std::endl;
 }
 

@@ -87,8 +87,10 @@ class eGameApplication : public eApplication {
   int32_t pendingRequest() const { return _request; }
   // Observer and hero into "<level>.qs" below the build folder (the user's
   // save folder), and back; with '*' on, the base's observer file. A quick save
-  // that cannot be written is reported and lost; the game goes on.
+  // that cannot be written is reported (saveFailed) and lost; the game goes on.
   void quickSave();
+  // A save the player relies on could not be written: the product says so.
+  virtual void saveFailed() {}
   void quickLoad();
   const eString& levelName() const { return _levelName; }
   // A level left: hero, observer (without its box), checkpoint and scene

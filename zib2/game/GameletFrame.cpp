@@ -30,6 +30,7 @@ void eZib2Gamelet::update(float dt) {
     acquireInputDevices();
   }
   eGameApplication::update(dt);
+  _saveNotice.advance(dt);
   if (_altF4Pending && theMenu) {
     _altF4Pending = false;
     theMenu->setActive(true);
@@ -77,6 +78,7 @@ void eZib2Gamelet::draw() {
   // Over the open menu, and over the start of a new game in the hub.
   const bool newGameInHub = _newGameItem._visible && _loadedLevel == 1 && _firstLevelIsHub;
   if (_logo && (newGameInHub || menuOpen())) drawSmallLogo(*_drawContext, _logo.get());
+  _saveNotice.draw(*_drawContext);
 }
 
 void eZib2Gamelet::restart() {

@@ -149,7 +149,7 @@ void eZib2Gamelet::dispatchCommand() {
     _musicVolumeCounter.restoreBackupValue();
     _soundVolumeCounter.restoreBackupValue();
   } else if (command == kSoundAccept) {
-    _keyIniDirty = true;
+    writeIniFile();
   } else if (command == kScreenAccept) {
     std::printf("MC_SC_ACCEPT");
   } else if (command == kScreenCancel) {
@@ -211,10 +211,12 @@ void eZib2Gamelet::loadLevel(int32_t level) {
   }
   _abandoning = false;
   const eString& language = theLang.getLanguage();
-  if (_recordLevelOrder)
+  if (_recordLevelOrder) {
     beginOrderRecording();
-  else
+  } else {
+    eFS::checkGroup(name.c_str(), language.c_str());
     eFS::beginGroup(name.c_str(), language.c_str());
+  }
 
   const bool polish = level == 1 && language.equalsText("pl");
   const eString picturePath = eString("levels/") + name + "/" + (polish ? "loading_pl.bmp" : "loading.bmp");
@@ -342,7 +344,7 @@ void eZib2Gamelet::leaveLevel() {
   if (wasLoaded) {
     theGame.endSession();
     // Level 1 is never saved.
-    if (_loadedLevel != 1) _saveMenu.saveGame(0);
+    if (_loadedLevel != 1 && !_saveMenu.saveGame(0)) saveFailed();
   }
   StaticPool::endAll();
   theAchievementWatcher.reset();

@@ -127,7 +127,8 @@ void eZib2Gamelet::buildMenus() {
 }
 
 void eZib2Gamelet::buildLoadSaveMenus() {
-  _loadGameItem.set(text("load_game"), kLoadGameCommand, nullptr);
+  // The load page lists the slots that hold saves; the player chooses one.
+  _loadGameItem.set(text("load_game"), kNoCommand, &_loadMenu);
   _saveGameItem.set(text("save_game"), kSaveGameCommand, &_saveMenu);
   _cancelLoadItem.set(text("cancel_load"), kNoCommand, &_mainMenu);
   _cancelSaveItem.set(text("cancel_save"), kNoCommand, &_mainMenu);
@@ -276,7 +277,7 @@ void eZib2Gamelet::updatePauseMenuEntries() {
   }
   _backToHubItem._visible = !(hub || _loadedLevel == _returnLevel || special);
   _newRaceItem._visible = race;
-  const bool saved = hub && fileExist();
+  const bool saved = hub && (fileExist() || _loadMenu.anySaved());
   // Saving to a slot is offered in the levels; the hub offers loading instead.
   _saveGameItem._visible = !hub;
   _loadGameItem._visible = saved;
@@ -301,9 +302,9 @@ void eZib2Gamelet::keyConfigCommand(int32_t command) {
       binding.pad = control._padCode;
       binding.mouse = control._mouseButton;
     }
-    _keyIniDirty = true;
+    writeIniFile();
   } else if (command == kDefaultKeyBindings) {
     setDefaultKeyBindings();
-    _keyIniDirty = true;
+    writeIniFile();
   }
 }

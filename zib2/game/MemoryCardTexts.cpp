@@ -14,4 +14,5 @@ void loadMemoryCardTexts(const eLang& lang, eMemoryCardTexts& texts) {
   texts.formatting = lang.convert("formatting");
   texts.noRoom = lang.convert("boot_no_room");
   texts.saveSucceeded = lang.convert("save_succes");
+  texts.autoSlot = lang.convert("auto_save_slot");
 }

@@ -82,6 +82,13 @@ bool eZib2Gamelet::init() {
 
 void eZib2Gamelet::readIniFile() { readKeyIni(kKeyIniName); }
 
+void eZib2Gamelet::writeIniFile() {
+  _keyIniDirty = !saveKeyIni(kKeyIniName);
+  if (_keyIniDirty) saveFailed();
+}
+
+void eZib2Gamelet::saveFailed() { _saveNotice.show(_memoryCardTexts.saveFailed); }
+
 void eZib2Gamelet::onKey(int32_t key) {
   if (passesDebugKeyFilter(key)) eGameApplication::onKey(key);
 }

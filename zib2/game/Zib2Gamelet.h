@@ -116,6 +116,7 @@
 #include "zib2/game/LegalScreens.h"
 #include "zib2/game/MemoryCardTexts.h"
 #include "zib2/game/RenderHarness.h"
+#include "zib2/game/SaveNotice.h"
 #include "zib2/menu/ConfigMenu.h"
 #include "zib2/menu/MainMenu.h"
 #include "zib2/menu/MenuItem.h"
@@ -192,6 +193,11 @@ class eZib2Gamelet : public eGameApplication,
 
   // "key.ini": bindings and master volumes; none: the defaults stay.
   void readIniFile();
+  // "key.ini" written at once after an accept, so a failure is seen; marked
+  // for the exit again when it fails.
+  void writeIniFile();
+  // The failed-save notice, in the language's words.
+  void saveFailed() override;
   // The hero from "characters/zib/scripts/<heroScript>.def", with its camera.
   void loadHeroScript();
   // The three legal pictures, once before the first level.
@@ -206,7 +212,7 @@ class eZib2Gamelet : public eGameApplication,
   // The pending command, after the present; cleared once it ran.
   void dispatchCommand();
   // Commands no other row knows: the key configuration's (1521 bindings into
-  // the key controls, 1534 back with key.ini marked, 1522 the defaults).
+  // the key controls, 1534 back with key.ini written, 1522 the defaults).
   void keyConfigCommand(int32_t command);
   // Level n (1-based) from its pack, after leaving the loaded one. Level 1
   // starts the progress afresh, unless it is the hub the levels return to:
@@ -286,6 +292,7 @@ class eZib2Gamelet : public eGameApplication,
   // "<level>.order" in the save folder (levelOrderRecording()).
   bool _recordLevelOrder = levelOrderRecording();
   bool _keyIniDirty = false;
+  eSaveNotice _saveNotice;
   bool _statisticsPending = false;
   // Alt+F4 asks, from a script message, that the next update opens the exit question.
   bool _altF4Pending = false;

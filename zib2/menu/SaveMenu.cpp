@@ -23,6 +23,10 @@ namespace {
 
 constexpr const char* kSlotPrefix = "ZIB2SG";
 constexpr const char* kTitleFormat = "ZIB2SG%d_%02d_%03d_%04d_%03d_%03d_%05d";
+// The same fields read back, each at most as wide as a title may write it
+// (nine digits for the slot), so that a name from the save folder never
+// reads a number beyond the int range.
+constexpr const char* kTitleScan = "ZIB2SG%9d_%2d_%3d_%4d_%3d_%3d_%5d";
 constexpr const char* kDashes = "-------------------------------";
 
 // Persistent floats of the options.
@@ -95,7 +99,7 @@ void eSaveMenuGroup::formatSlotTitle(char (&title)[kSlotNameSize], const int32_t
 
 bool eSaveMenuGroup::parseSlotTitle(const char* title, int32_t (&values)[kTitleValues]) {
   int32_t v[kTitleValues];
-  if (std::sscanf(title, kTitleFormat, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) != kTitleValues)
+  if (std::sscanf(title, kTitleScan, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6]) != kTitleValues)
     return false;
   std::copy(std::begin(v), std::end(v), values);
   return true;
@@ -127,6 +131,12 @@ bool eSaveMenuGroup::updateSlot(int32_t slot, bool parse) {
     slotNames[slot][0] = 0;
     if (!_isSave || _storage->getFreeSpace() < kMinFreeSpace) enabled = false;
   }
+  // The game writes slot 0 itself on leaving a level: marked so, and never
+  // offered on the save page, so a player's save never lands there.
+  if (slot == 0) {
+    if (!_texts.autoSlot.isEmpty()) item._text = _texts.autoSlot + u"  " + item._text;
+    if (_isSave) enabled = false;
+  }
   item._enabled = enabled;
   item._scale = kSlotScale;
   return enabled;
@@ -153,7 +163,7 @@ void eSaveMenuGroup::listSlots() {
   for (int32_t i = 0; i < kSlots; ++i) {
     char entry[kSlotNameSize];
     std::snprintf(entry, sizeof entry, "%s%d", kSlotPrefix, i);
-    const int32_t e = _storage->findEntry(entry);
+    const int32_t e = _storage->findNewestEntry(entry);
     if (e < 0) {
       updateSlot(i, false);
       continue;
@@ -196,9 +206,28 @@ void eSaveMenuGroup::finishLoad() {
   _state = IDLE;
 }
 
+int32_t eSaveMenuGroup::readSlot(int32_t slot) {
+  // The game's own save is the progress file; the other slots hold theirs in
+  // their entries.
+  if (slot == 0) return steamReadSaveGame(theSaveGame.data(), eSaveGame::kCapacity);
+  if (slot < 0 || slot >= kSlots) return 0;
+  char name[eMemoryCard::kNameSize];
+  std::snprintf(name, sizeof name, "%s%d", kSlotPrefix, slot);
+  _storage->listEntries(kSlotPrefix);
+  const int32_t e = _storage->findNewestEntry(name);
+  if (e < 0) return 0;
+  _storage->getEntryName(e, name, sizeof name);
+  return _storage->readEntry(name, theSaveGame.data(), eSaveGame::kCapacity);
+}
+
+bool eSaveMenuGroup::anySaved() {
+  _storage->listEntries(kSlotPrefix);
+  return _storage->findEntry(kSlotPrefix) >= 0;
+}
+
 bool eSaveMenuGroup::loadGame(int32_t slot) {
   std::printf("BGN: loadGame( %d )\n", slot);
-  const int32_t n = steamReadSaveGame(theSaveGame.data(), eSaveGame::kCapacity);
+  const int32_t n = readSlot(slot);
   bool ok = n > 0 && n <= eSaveGame::kCapacity;
   if (ok) {
     ok = theSaveGame.beginLoad(n);
@@ -207,7 +236,6 @@ bool eSaveMenuGroup::loadGame(int32_t slot) {
   theSaveGame.endLoad();
   std::printf("END: loadGame( %d )\n", slot);
   if (!ok) {
-    // The page that would show the message is never shown in the product.
     std::printf("The saved game could not be loaded.\n");
     showMessage(_texts.loadFailed, true);
     return false;
@@ -272,15 +300,20 @@ bool eSaveMenuGroup::saveGame(int32_t slot) {
   bool ok = theGame.serialize(theSaveGame);
   theSaveGame.finishSave();
   std::printf("END: saveGame( %d )\n", slot);
-  if (ok) ok = steamWriteSaveGame(theSaveGame.data(), theSaveGame.size());
-  if (!ok) std::printf("The game could not be saved.\n");
-  theGame.printReport("save");
-  std::copy(std::begin(title), std::end(title), slotNames[slot]);
-  slotSizes[slot] = theSaveGame.size();
+  // The game's own save is also the progress file; every slot's entry holds
+  // its save, written whole before the slot's older entry goes.
+  if (ok && slot == 0) ok = steamWriteSaveGame(theSaveGame.data(), theSaveGame.size());
   if (ok) {
     char prefix[kSlotNameSize];
     std::snprintf(prefix, sizeof prefix, "%s%d", kSlotPrefix, slot);
-    _storage->replaceEntries(prefix, title, theSaveGame.data(), theSaveGame.size());
+    ok = _storage->replaceEntries(prefix, title, theSaveGame.data(), theSaveGame.size());
+  }
+  if (!ok) std::printf("The game could not be saved.\n");
+  theGame.printReport("save");
+  // A failed save leaves the slot as it was listed.
+  if (ok) {
+    std::copy(std::begin(title), std::end(title), slotNames[slot]);
+    slotSizes[slot] = theSaveGame.size();
   }
   return ok;
 }

@@ -1,21 +1,22 @@
 #pragma once
 // The load and save pages (eSaveMenuGroup: states IDLE to FAILED, the shared
 // slot tables slotNames/slotSizes, the overwrite and load questions, answers
-// 0x1236-0x1238). The progress is one record in one save file; the pages
-// present the save storage as six slots whose entry names carry a summary of
-// the save (the slot title). saveGame: progress percentage, slot title limited
-// to its fields, options into persistent floats 20-25 (vibration, stereo, the
-// two master volumes, the screen offsets), the record through theSaveGame to
-// the save file; a save that was written keeps its slot's entry, named by its
-// title, in the storage (replaceEntries), so the slot lists of a later run show
-// the saves the game wrote. loadGame: record checked, body read, options
-// applied, last level + 1 to the listener (a last level outside the table has
-// loaded as none, so no command). The application holds _loadMenu and
-// _saveMenu: leaving a level other than level 1 runs _saveMenu.saveGame(0), the
-// pause menu's save game opens the save page (reached outside the hub), the
-// main page's load-game item (command 784) runs _loadMenu.loadGame(0), commands
-// 785, 4662, 4663 go to setAnswer. The panel of a slot's counters is not drawn
-// yet.
+// 0x1236-0x1238). The pages present the save storage as six slots whose
+// entry names carry a summary of the save (the slot title) and whose entries
+// hold the save record itself. saveGame: progress percentage, slot title
+// limited to its fields, options into persistent floats 20-25 (vibration,
+// stereo, the two master volumes, the screen offsets), the record through
+// theSaveGame into the slot's entry (replaceEntries: the new entry whole before
+// the older goes); slot 0 is the game's own save, written on leaving a level
+// other than level 1, and also goes to the one save file that marks a saved
+// game. loadGame: slot 0 reads the save file, another slot its newest entry;
+// record checked, body read, options applied, last level + 1 to the listener
+// (a last level outside the table has loaded as none, so no command). The
+// application holds _loadMenu and _saveMenu: the pause menu's save game opens
+// the save page (reached outside the hub), the main page's load game opens the
+// load page; commands 785, 4662, 4663 go to setAnswer. The save page shows
+// slot 0 as the automatic save, not to be chosen. The panel of a slot's
+// counters is not drawn yet.
 #include <cstdint>
 
 #include "zib2/menu/BootMenu.h"
@@ -96,16 +97,22 @@ class eSaveMenuGroup : public eBootMenu {
   static void dumpSlots();
 
   // The slot's line from its name when parse is set and the name parses,
-  // otherwise the empty-slot text with the name cleared; the item's new
-  // enabled flag.
+  // otherwise the empty-slot text with the name cleared; slot 0's line
+  // behind the automatic-save mark, and never enabled on the save page. The
+  // item's new enabled flag.
   virtual bool updateSlot(int32_t slot, bool parse);
-  // Reads and checks the save file into the progress; on success the stored
-  // options take effect and the listener receives the last level's number.
+  // Reads and checks the slot's save into the progress (slot 0: the save
+  // file; others: the slot's newest entry); on success the stored options
+  // take effect and the listener receives the last level's number.
   virtual bool loadGame(int32_t slot);
-  // Stores the options, commits the session and writes the progress as the
-  // save file; the slot's name becomes the title whether or not the write
-  // succeeded.
+  // Stores the options, commits the session and writes the progress (slot 0
+  // also as the save file) into the slot's entry; the slot's name becomes the
+  // title only when the save was written, a failed one keeps the older entry.
   virtual bool saveGame(int32_t slot);
+  // The slot's save into the record's buffer: its size, 0 when there is none.
+  int32_t readSlot(int32_t slot);
+  // True when the storage lists an entry of any slot.
+  bool anySaved();
 
   void setAnswer(int32_t code);
   // FAILED for the failure texts (and an empty one), else MESSAGE; a waiting
