@@ -17,6 +17,7 @@
 #include "tools/GameMedia.h"
 #include "tools/GameTexts.h"
 #include "tools/LakeMedia.h"
+#include "tools/LevelScripts.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
 
@@ -118,20 +119,12 @@ bool writeHubScene(const std::string& folder) {
   });
 }
 
-// The scripts of the board and the credits, and the board's mesh.
+// The hub's board: its mesh, and its script (content/hub/).
 bool writeFlowScripts(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> board = new eGroup(eString("levelBoard"), nullptr);
   flatBox("boardFace", board, 60 | 90 << 8 | 160 << 16, ePoint3(160, 8, 90));
-  return writeArchive(folder, "build/win32/objects/levelBoard.ar", board.get()) &&
-         writeMediaFile(folder, "scripts/levelBoard.def",
-                        textBytes("actor LevelBoard {\n  prop misc.mesh = \"objects/levelBoard\"\n"
-                                  "  prop misc.createActor = true\n  gadget eLevelChanger levels\n"
-                                  "  default state Waiting {\n  }\n}\n")) &&
-         writeMediaFile(folder, "scripts/credits.def",
-                        textBytes("actor Credits {\n  gadget eCredits roll\n  gadget eLevelChanger levels\n"
-                                  "  when roll.finished() levels.loadLevelByIdx(0)\n"
-                                  "  default state Rolling {\n  }\n}\n"));
+  return writeArchive(folder, "build/win32/objects/levelBoard.ar", board.get()) && writeLevelScripts(folder, "hub");
 }
 
 // A frame's song: a bass note a bar under a lead of quarter notes climbing

@@ -33,6 +33,7 @@
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
+#include "tools/LevelScripts.h"
 #include "tools/OrchardExtras.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -501,12 +502,7 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   eKeepCurrentScene keep;
   eRef<eGroup> root = new eGroup(eString(prop.group), nullptr);
   flatBox(prop.body, root, prop.colour, prop.half);
-  const std::string n = prop.file;
-  std::string script = std::string(prop.persistent ? "persistent " : "") + "actor " + prop.actor + " {\n";
-  if (prop.radius > 0) script += "  prop misc.sphere.radius = " + std::to_string(prop.radius) + "\n";
-  script += "  prop misc.mesh = \"objects/" + n + "\"\n  prop misc.createActor = true\n" + prop.lines + "}\n";
-  return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
-         writeMediaFile(folder, ("scripts/" + n + ".def").c_str(), textBytes(script));
+  return writeArchive(folder, "build/win32/objects/" + std::string(prop.file) + ".ar", root.get());
 }
 
 namespace {
@@ -523,32 +519,14 @@ namespace {
 // The crate (a brown cube) is pushed by a hero squarely before one of its
 // faces.
 bool writeProps(const std::string& folder) {
-  const auto pickup = [](const char* type) {
-    return std::string("  gadget ePowerUp powerUp\n  prop powerUp.type = \"") + type +
-           "\"\n  default state Waiting {\n    when powerUp.eaten() powerUp.setInvisible()\n  }\n";
-  };
   const BoxProp props[] = {
-      // A medal taken stays taken: the level's record counts it as collected,
-      // and on a later visit finalizes it, which takes it away at once.
-      {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12), "Medal", 20,
-       "  gadget ePowerUp powerUp\n  prop powerUp.type = \"silver_medal\"\n  default state Waiting {\n"
-       "    when powerUp.eaten() shift Taken\n    when world.finalize() shift Taken\n  }\n"
-       "  terminal state Taken {\n    enter {\n"
-       "      powerUp.setInvisible()\n    }\n  }\n",
-       true},
-      {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10), "Heart", 20, pickup("small_heart")},
-      {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50), "Checkpoint", 30,
-       pickup("checkpoint")},
-      {"ball", "ball", "ballBody", 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15), "Ball", 20,
-       "  gadget eFlyingObjectCtrl fly\n  prop fly.velocity = 30\n  default state Lying {\n  }\n"},
-      {"target", "target", "targetPost", 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60), "Target", 30,
-       "  gadget eFlyingTarget aim\n  prop aim.zOffset = 60\n  default state Waiting {\n    enter {\n"
-       "      aim.aimToMe()\n    }\n  }\n"},
-      {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1), "Finish", 0,
-       "  gadget eLevelChanger levels\n  default state Waiting {\n  }\n"},
-      {"crate", "crate", "crateBody", 170 | 110 << 8 | 50 << 16, ePoint3(40, 40, 40), "Crate", 0,
-       "  prop misc.box.x = 240\n  prop misc.box.y = 240\n  prop misc.box.z = 240\n  gadget ePushableObject push\n"
-       "  prop cylinder.r = 45\n  prop cylinder.h = 80\n  default state Standing {\n  }\n"},
+      {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)},
+      {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)},
+      {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50)},
+      {"ball", "ball", "ballBody", 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15)},
+      {"target", "target", "targetPost", 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60)},
+      {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1)},
+      {"crate", "crate", "crateBody", 170 | 110 << 8 | 50 << 16, ePoint3(40, 40, 40)},
   };
   for (const BoxProp& prop : props)
     if (!writeBoxProp(folder, prop)) return false;
@@ -571,107 +549,11 @@ bool writeLevels(const std::string& folder) {
         !writeLevelScene(folder, name))
       return false;
   }
-  // The hero walks and runs under the left stick at a fixed speed (no
-  // root motion), jumps with the jump button and falls off edges; walking
-  // into a pushable, once the pushable grants it ("pushObject" from its
-  // power-up manager), it pushes at its track's stride until the stick lets
-  // go or turns away, or the object is blocked; in the
-  // pool's water it swims, each stroke of the second face button pushing it
-  // on along its heading, and jumps out with the jump button. A fall into
-  // the void restarts it at the checkpoint (the start until one is taken).
-  // Its first bonus key (M) takes the player to the next level. Its follow
-  // camera looks level from kCameraR behind it, without the sphere bound,
-  // which would tilt the view down to the hero's feet. Gadgets that serve
-  // the hero (pushables, throwables, zones) know it by its script: the
-  // general hero is "Hero", and the level's hero script extends it.
-  const std::string r = std::to_string(int(kCameraR)), h = std::to_string(int(kEyeH));
-  return writeMediaFile(folder, "characters/zib/scripts/Hero.def",
-                        textBytes("actor Hero {\n"
-                                  "  prop misc.cylinder.radius = 30\n"
-                                  "  prop misc.cylinder.height = 115\n"
-                                  "  prop misc.mesh = \"characters/zib/zib\"\n"
-                                  "  gadget eHistory history\n"
-                                  "  prop history.detectWaterStart = 20\n"
-                                  "  gadget ePadGadget pad\n"
-                                  "  gadget eLevelChanger levels\n"
-                                  "  gadget eGravity gravity\n"
-                                  "  gadget ePowerUpManager powerUps\n"
-                                  "  gadget eExtraAlbox precipice\n"
-                                  "  gadget eObjectThrower thrower\n"
-                                  "  prop thrower.handName = \"hand\"\n"
-                                  "  gadget eFollowCameraCtrl camera\n"
-                                  "  prop camera.defaultOptimalR = " + r + "\n"
-                                  "  prop camera.defaultOptimalH = " + h + "\n"
-                                  "  prop camera.lookAtH = " + h + "\n"
-                                  "  prop camera.sphBoundRadius = -1\n"
-                                  "  when pad.sb1() {\n"
-                                  "    levels.nextLevel()\n"
-                                  "  }\n"
-                                  "  when env.wall_hurtObject() {\n"
-                                  "    powerUps.takeEnergy(25)\n"
-                                  "    powerUps.setImmortal(30)\n"
-                                  "  }\n"
-                                  "  when env.intoPrecipiceFall() {\n"
-                                  "    powerUps.reincarnateMe()\n"
-                                  "  }\n"
-                                  "  default state Walk {\n"
-                                  "    enter {\n"
-                                  "      camera.makeCurrent()\n"
-                                  "    }\n"
-                                  "    gadget eWalkingPhysics ctrl\n"
-                                  "    prop ctrl.useDummy = false\n"
-                                  "    prop ctrl.velocity = 15\n"
-                                  "    when pad.cross() shift Jump\n"
-                                  "    when env.ground_noGround() shift Fall\n"
-                                  "    when env.intoWaterFall() shift Swim\n"
-                                  "    when powerUps.pushObject() shift Push\n"
-                                  "    when pad.tri() {\n"
-                                  "      if (thrower.isCarryingThrowable()) {\n"
-                                  "        thrower.startAim()\n"
-                                  "        thrower.throw()\n"
-                                  "      } else if (thrower.objectInRange()) {\n"
-                                  "        thrower.takeObjectNow()\n"
-                                  "      }\n"
-                                  "    }\n"
-                                  "  }\n"
-                                  "  state Jump {\n"
-                                  "    gadget eJumpPhysics ctrl\n"
-                                  "    prop gravity.gravity = 1\n"
-                                  "    prop gravity.initialVelocity = -20\n"
-                                  "    when env.ground_normal() shift Walk\n"
-                                  "  }\n"
-                                  "  state Fall {\n"
-                                  "    gadget eJumpPhysics ctrl\n"
-                                  "    prop gravity.gravity = 1\n"
-                                  "    prop gravity.initialVelocity = 0\n"
-                                  "    when env.ground_normal() shift Walk\n"
-                                  "    when env.intoWaterFall() shift Swim\n"
-                                  "  }\n"
-                                  "  state Push (\"push\") {\n"
-                                  "    gadget ePushPhysics ctrl\n"
-                                  "    enter {\n"
-                                  "      ctrl.link()\n"
-                                  "    }\n"
-                                  "    when object.pushableObjectDetached() shift Walk\n"
-                                  "    when env.ground_noGround() shift Fall\n"
-                                  "  }\n"
-                                  "  state Swim {\n"
-                                  "    gadget eWaterPhysics ctrl\n"
-                                  "    prop ctrl.yawName = \"\"\n"
-                                  "    prop ctrl.radius = 80\n"
-                                  "    prop ctrl.skipMaterial = " + std::to_string(PP_GIRAFFE_WATER) + "\n"
-                                  "    prop ctrl.maxSpeed = 10\n"
-                                  "    prop ctrl.inertia = 1\n"
-                                  "    prop ctrl.pressureDecrease = 0.05\n"
-                                  "    prop ctrl.maxActorPitch = 0\n"
-                                  "    when pad.circle() ctrl.increasePressure(1)\n"
-                                  "    when pad.cross() shift Jump\n"
-                                  "  }\n"
-                                  "}\n")) &&
-         writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
-                        textBytes("actor Tovik extends Hero {\n}\n")) &&
-         writeMediaFile(folder, "scripts/userInterface.def",
-                        textBytes("actor UserInterface {\n  gadget eUI hud\n  default state Idle {\n  }\n}\n")) &&
+  // The hero's scripts (content/shared/): the general hero "Hero", which
+  // gadgets that serve the hero (pushables, throwables, zones) know it by,
+  // and the courses' "Tovik", which extends it.
+  return writeLevelScripts(folder, "shared") && writeLevelScripts(folder, "meadow") &&
+         writeLevelScripts(folder, "orchard") &&
          writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));
 }
 

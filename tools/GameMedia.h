@@ -67,20 +67,14 @@ Bytes textBytes(const std::string& text);
 bool writePicture(const std::string& folder, const std::string& name, const eBitmap* bitmap);
 bool writeArchive(const std::string& folder, const std::string& name, eObject* object);
 // A prop of the course: a flat-coloured box (node `body`) under a group of
-// its own in objects/<file>.ar, and its script scripts/<file>.def: the actor
-// with that mesh, a touch sphere of `radius` (none for 0) and the lines of
-// its gadgets and states.
+// its own in objects/<file>.ar; its script scripts/<file>.def is the level's
+// file below content/.
 struct BoxProp {
   const char* file;
   const char* group;
   const char* body;
   uint32_t colour;
   ePoint3 half;
-  const char* actor;
-  int radius;
-  std::string lines;
-  // Kept by the level's progress: finished once in a terminal state.
-  bool persistent = false;
 };
 
 bool writeBoxProp(const std::string& folder, const BoxProp& prop);
