@@ -61,8 +61,8 @@ bool writeFirefly(const std::string& folder) {
   return writeCharacter(folder, "firefly", firefly.get());
 }
 
-// The bomb hangs two seconds, flies 30 ticks to the crater (once it has
-// been launched) and bursts there in the enemy's sparks.
+// The bomb hangs two seconds, flies 30 ticks to the crater once it has
+// been launched and bursts there in the enemy's sparks.
 bool writeBomb(const std::string& folder) {
   eKeepCurrentScene keep;
   const eRef<Actor> bomb = plainActor("bomb", rgb(200, 30, 30), ePoint3(18, 18, 18));
@@ -95,11 +95,14 @@ void addLevelActors(eGroup* parent) {
   at.position = ePoint3(kCraterAt[0], kCraterAt[1], floor);
   crater->setLocal(at);
   // A bomb flies only once something has launched it: the hero's first
-  // steps give it the crater as its launcher ("eagle"), as a thrower would.
+  // steps give it the crater as its launcher ("eagle"), as a thrower would,
+  // and tell its script, which waits for that.
   eBoxZone* launch = new eBoxZone(eBox3{ePoint3(-600, kLaunchY, floor), ePoint3(600, kLaunchY + 60, floor + 300)});
   launch->setName(eString("bombLaunch"));
   parent->attachChild(launch, -1);
-  launch->addEnterAction(eAction(parent->findNodeByName(eString("bomb")), eString("eagle"), crater, 0, true));
+  eNode* bomb = parent->findNodeByName(eString("bomb"));
+  launch->addEnterAction(eAction(bomb, eString("eagle"), crater, 0, true));
+  launch->addEnterAction(eAction(bomb, eString("launch"), nullptr, 0, true));
 }
 
 }  // namespace demo
