@@ -158,9 +158,14 @@ bool writeCrane(const std::string& folder) {
     ePivot* y = new ePivot(eString("craneY"), x);
     flatBox("craneClaw", y, rgb(60, 60, 60), ePoint3(12, 12, 20));
   };
-  // The arm's hum, looped: a quarter second of a low saw.
+  // The arm's hum, looped: a quarter second of a soft low tone (26 whole
+  // cycles of about 104 Hz with a little of its octave), quiet under the
+  // arena's song while the stick moves the claw.
   std::vector<int16_t> hum(5512);
-  for (size_t i = 0; i < hum.size(); ++i) hum[i] = int16_t((int32_t(i % 200) - 100) * 60);
+  for (size_t i = 0; i < hum.size(); ++i) {
+    const double t = 2 * M_PI * double(i) / 212;
+    hum[i] = int16_t(std::lround(kArmHumPeak * (std::sin(t) + 0.3 * std::sin(2 * t)) / 1.3));
+  }
   WavSpec wav;
   wav.data = pcm16(hum);
   wav.sampler = true;

@@ -33,6 +33,7 @@
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
+#include "tools/FlowMedia.h"
 #include "tools/LevelScripts.h"
 #include "tools/OrchardExtras.h"
 #include "tools/WavForms.h"
@@ -282,19 +283,37 @@ bool writeSounds(const std::string& folder) {
   return true;
 }
 
+// The orchard's song: eight bars of 3/4 that loop, a bass note a bar under a
+// lead of quarter notes, as loud as the other levels' songs.
+std::string orchardScore() {
+  static const int32_t kBass[8] = {50, 55, 57, 50, 47, 52, 45, 50};
+  static const int32_t kLead[8][3] = {{74, 78, 81}, {79, 78, 76}, {73, 76, 81}, {78, 74, 69},
+                                      {71, 74, 79}, {76, 79, 83}, {81, 79, 76}, {74, 69, 74}};
+  std::string s = "division 480\ntempo 600000\nprogram 0 0\nprogram 1 2\nvolume 0 100\nvolume 1 85\n";
+  for (int32_t bar = 0; bar < 8; ++bar) {
+    s += "at " + std::to_string(bar * 1440) + "\nnote 1 " + std::to_string(kBass[bar]) + " 100 1400\n";
+    for (int32_t beat = 0; beat < 3; ++beat)
+      s += "at " + std::to_string(bar * 1440 + beat * 480) + "\nnote 0 " + std::to_string(kLead[bar][beat]) +
+           " 95 440\n";
+  }
+  return s + "end 11520\n";
+}
+
 bool writeMusic(const std::string& folder) {
   const std::vector<uint8_t> bank = sf2::bytes(sf2::projectBank(100));
   midi::Song empty;
   midi::finish(empty, 960);
-  midi::Song song;
+  midi::Song song, orchard;
   std::string error;
-  if (!midi::parseScore(midi::projectScore(), song, &error)) return false;
-  const std::vector<uint8_t> emptyBytes = midi::bytes(empty), songBytes = midi::bytes(song);
-  // Both songs within the player's limits on the bank they play with.
+  if (!midi::parseScore(midi::projectScore(), song, &error) || !midi::parseScore(orchardScore(), orchard, &error))
+    return false;
+  const std::vector<uint8_t> emptyBytes = midi::bytes(empty), songBytes = midi::bytes(song),
+                             orchardBytes = midi::bytes(orchard);
+  // Every song within the player's limits on the bank it plays with.
   eSoundFont loaded;
   if (loaded.loadImage(bank.data(), uint32_t(bank.size()), "music/levels.sf2", 44100) != eSoundFont::kBankLoaded)
     return false;
-  for (const std::vector<uint8_t>* file : {&emptyBytes, &songBytes}) {
+  for (const std::vector<uint8_t>* file : {&emptyBytes, &songBytes, &orchardBytes}) {
     const midi::SongCheck check = midi::checkSong(*file, loaded);
     if (!check.ok()) {
       std::fprintf(stderr, "a song fails the player's limits: %s\n", check.fatal.c_str());
@@ -303,7 +322,8 @@ bool writeMusic(const std::string& folder) {
   }
   return writeMediaFile(folder, "music/levels.sf2", Bytes(bank.begin(), bank.end())) &&
          writeMediaFile(folder, "music/empty.mid", Bytes(emptyBytes.begin(), emptyBytes.end())) &&
-         writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end()));
+         writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end())) &&
+         writeMediaFile(folder, "music/orchard.mid", Bytes(orchardBytes.begin(), orchardBytes.end()));
 }
 
 // The demo level. The hero's follow camera (see the hero script) stands
@@ -343,6 +363,11 @@ constexpr float kFirstMedalY = 1450;
 constexpr float kMedalStep = 40;
 
 constexpr float kBallY = 2600;
+// The wall's face behind the start, at the floor's back edge.
+constexpr float kMeadowBackY = -200;
+// The courses' places in the game's table.
+constexpr int32_t kMeadowIndex = 1, kOrchardIndex = 2;
+static_assert(kLevelNames[kMeadowIndex][0] == 'm' && kLevelNames[kOrchardIndex][0] == 'o');
 // The camera's height over the far floor, above the hero's feet.
 constexpr float kHintH = 250;
 constexpr float kTargetX = -70;
@@ -352,6 +377,11 @@ void addMeadowCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
   eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
   solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
+  // A wall closes the floor's back edge, behind the falling crate's ledge:
+  // a hero walking back from the start stops there instead of falling.
+  eRef<eMaterial> wall = checkerMaterial("wall", rgb(110, 110, 112), rgb(92, 92, 96), 4);
+  solidBlock("backWall", lit, wall, ePoint3(-600, kMeadowBackY - 20, kGround),
+             ePoint3(600, kMeadowBackY, kGround + 300));
   solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
   // The gap: y 1100 to 1250.
   solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kUpperTop - 20), ePoint3(600, kPoolNear, kUpperTop));
@@ -405,12 +435,8 @@ void addMeadowCourse(eGroup* lit) {
 
   // Beyond the second gap, the finish: a zone over the start of the stage
   // floor, whose entry by the hero (any actor of a script that is or extends
-  // "Hero") tells the finish line's level changer to go on to the next level.
-  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, kGapFar + 10, kUpperTop));
-  eBoxZone* finish = new eBoxZone(eBox3{ePoint3(-600, kGapFar, kUpperTop), ePoint3(600, kGapFar + 300, kUpperTop + 300)});
-  finish->setName(eString("finish"));
-  lit->attachChild(finish, -1);
-  finish->addEnterAction(eAction(lit->findNodeByName(eString("finishLine")), eString("nextLevel"), nullptr, 0, true));
+  // "Hero") opens the next level and shows the statistics, as every level's.
+  addFinish(lit, kMeadowIndex, kGapFar, kUpperTop);
 
   // The checkpoint on the way from the gap to the medals, named after the
   // start so that the level still begins at the start, which sorts first.
@@ -441,6 +467,7 @@ constexpr float kRampDegrees = 20;
 constexpr float kOrchardEnd = 1600;
 constexpr float kCrateY = 1000;
 constexpr float kBackWallY = -100;
+constexpr float kOrchardFinishY = 1450;
 
 void addOrchardCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
@@ -452,6 +479,8 @@ void addOrchardCourse(eGroup* lit) {
   solidRamp("ramp", lit, stone, ePoint3(-200, kRampFoot, kGround), ePoint3(200, rampTop, kUpperTop));
   solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
+  // The finish over the platform's far part, where the crate is pushed to.
+  addFinish(lit, kOrchardIndex, kOrchardFinishY, kUpperTop);
   addOrchardExtras(lit);
 }
 
@@ -542,9 +571,8 @@ bool writeLevels(const std::string& folder) {
                                 "+items:\"snow:2\"\n+items:\"lake:2\"\n+items:\"forest:2\"\n+items:\"arena:2\"\n")))
     return false;
   for (const char* name : {"meadow", "orchard"}) {
-    const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
     const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +
-                             song + "\n";
+                             std::string(name) + "\n";
     if (!writeMediaFile(folder, ("levels/" + std::string(name) + "/misc.ini").c_str(), textBytes(misc)) ||
         !writeLevelScene(folder, name))
       return false;

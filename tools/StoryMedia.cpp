@@ -76,7 +76,7 @@ void addSnowfield(eGroup* lit) {
   placeObject(lit, "medal0", "scripts/medal.def", ePoint3(-450, 420, kGround + 40));
   placeObject(lit, "medal1", "scripts/medal.def", ePoint3(450, 1650, kGround + 40));
 
-  addFinish(lit, kSnowIndex, kFinishY);
+  addFinish(lit, kSnowIndex, kFinishY, kGround);
 }
 
 bool writeScene(const std::string& folder) {
