@@ -38,6 +38,7 @@ constexpr float kShoreEdge = -600;
 constexpr float kWater = kShore - 8;
 constexpr float kBed = kShore - 330;
 constexpr float kLakeWest = -5200, kLakeSouth = -3200, kLakeNorth = 2800;
+constexpr float kRainMargin = 800;
 
 // The jetty's zone on the shore west of the hero's start (y 160): the hero
 // walking west into it boards the boat, which sets out heading as the hero
@@ -174,6 +175,16 @@ void addLakeNodes(eGroup* lit) {
   solidBlock("lakeWater", lit, water, ePoint3(kLakeWest, kLakeSouth, kWater - 2), ePoint3(kShoreEdge, kLakeNorth, kWater));
   addCourse(lit);
   addLakeWater(lit, kWater, kBed, kCourseSouth, kCourseNorth);
+  // It rains over the open water: the zone ends kRainMargin short of the
+  // shore, farther than the rain's drops land from the hero and its camera,
+  // so that every ring lies on the water.
+  eGroup* rain = eKindCast<eGroup>(lit->findNodeByName(eString("rain")));
+  eNode* drops = rain->_children[0];
+  eBoxZone* wet = zone(lit, "lakeRain", ePoint3(kLakeWest, kLakeSouth, kBed),
+                       ePoint3(kShoreEdge - kRainMargin, kLakeNorth, kShore + 1000));
+  wet->addEnterAction(eAction(rain, eString("enable"), nullptr, 0, false));
+  wet->addEnterAction(eAction(drops, eString("showSystem"), nullptr, 0, false));
+  wet->addLeaveAction(eAction(drops, eString("hideSystem"), nullptr, 0, false));
 
   // The flier hovers south of the shore, out of the hero's ways and views,
   // over the mesh its flight checks against.

@@ -149,9 +149,13 @@ eMaterial* blended(const char* name, const eBitmap* picture) {
 }
 
 void addLakeWater(eGroup* lit, float water, float bed, float south, float north) {
+  // The rain falls only over the lake's open water, its rings on the water:
+  // the platform's director turns its group off as the level begins, and
+  // the zone over the water turns it on and shows and hides the rain.
+  eGroup* wet = new eGroup(eString("rain"), lit);
   eRain* rain = new eRain;
   rain->setMaterial(blended(kStreakPicture, streakPicture().get()));
-  lit->attachChild(rain, -1);
+  wet->attachChild(rain, -1);
   // Under water: the group is enabled while the hero swims (the platform's
   // director disables it as the level begins).
   eGroup* underwater = new eGroup(eString("underwater"), lit);
