@@ -24,6 +24,7 @@
 #include "tools/DemoNpcMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/LevelScripts.h"
 #include "tools/SnowCourse.h"
 #include "tools/WavForms.h"
 
@@ -32,12 +33,6 @@ namespace {
 
 // The frame's floor top, where the hero's start stands.
 constexpr float kFloor = -70;
-
-std::string num(float v) { return std::to_string(int(v)); }
-
-bool writeText(const std::string& folder, const std::string& name, const std::string& text) {
-  return writeMediaFile(folder, name.c_str(), Bytes(text.begin(), text.end()));
-}
 
 // A creature's archive "characters/arena/<name>.ea": a block body of the
 // half extents in the colour with a nose toward its facing (-Y), on an
@@ -67,13 +62,6 @@ bool writeCreature(const std::string& folder, const char* name, uint32_t colour,
                         archiveBytes(actor.get()));
 }
 
-// The script head of a creature: its mesh and a box of its own that moves
-// with it (its meshes' boxes stay where they were made).
-std::string creatureHead(const char* actor, const char* name) {
-  return std::string("actor ") + actor + " {\n  prop misc.mesh = \"characters/arena/" + name +
-         "\"\n  prop misc.box.x = 120\n  prop misc.box.y = 120\n  prop misc.box.z = 200\n";
-}
-
 // The bee waits at its post; a hero within its wake is followed over the
 // map, and one within reach straight ahead dashed at over the dash track. Touching the
 // hero costs it energy unless the hero attacks; the hero's punch throws the
@@ -81,60 +69,8 @@ std::string creatureHead(const char* actor, const char* name) {
 // persistent float and scores on the shooting panel, whose best score is
 // kept in a persistent float too.
 bool writeBee(const std::string& folder) {
-  const std::string script =
-      creatureHead("Bee", kBeeName) +
-      "  gadget ePathFinder pf\n"
-      "  gadget eDirectionCtrl dirCtrl\n"
-      "  gadget eZibKiller hero\n"
-      "  prop hero.energyDecrease = " + std::to_string(kBeeSting) + "\n"
-      "  gadget eHitForceCtrl knock\n"
-      "  gadget ePersistentFloatRef knocks\n"
-      "  prop knocks.ID = " + std::to_string(kKnockSlot) + "\n"
-      "  gadget eBonusShooting score\n"
-      "  prop score.floatID = " + std::to_string(kBestSlot) + "\n"
-      "  prop score.bestScoreName = \"strzelnica_rekord\"\n"
-      "  prop score.scoreName = \"strzelnica_wynik\"\n"
-      "  gadget eEnergy life\n"
-      "  prop life.barName = \"arenaLife.tga\"\n"
-      "  prop life.iconName = \"arenaHeart.tga\"\n"
-      "  when hero.punchAttack() shift Knocked\n"
-      "  default state Wait (\"rest\") {\n"
-      "    update {\n"
-      "      if (dirCtrl.isInDistant(" + num(kBeeWake) + ")) shift Follow\n"
-      "    }\n"
-      "  }\n"
-      "  state Follow (\"walk\") {\n"
-      "    gadget eFollowWPF ctrl\n"
-      "    update {\n"
-      "      if (ctrl.heroInside(" + num(kBeeReach) + ") && ctrl.heroInsight(20)) shift Dash\n"
-      "    }\n"
-      "  }\n"
-      "  state Dash (\"dash\") {\n"
-      "    gadget eBeeAttack ctrl\n"
-      "    prop ctrl.maxAttackDistant = " + num(kBeeDashMax) + "\n"
-      "    when anim.finished() shift Rest\n"
-      "  }\n"
-      "  state Rest (\"rest\") {\n"
-      "    update {\n"
-      "      if (timer.elapsed(20)) shift Follow\n"
-      "    }\n"
-      "  }\n"
-      "  state Knocked (\"rest\") {\n"
-      "    enter {\n"
-      "      knock.enableForce()\n"
-      "      knocks.inc\n"
-      "      score.incScore(" + std::to_string(kKnockScore) + ")\n"
-      "      score.setBestScore()\n"
-      "      life.decreaseEnergy(" + std::to_string(kBeeHurt) + ")\n"
-      "    }\n"
-      "    update {\n"
-      "      if (knock.isFinished()) shift Rest\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
   return writeCreature(folder, kBeeName, rgb(235, 200, 40), ePoint3(25, 25, 40), 240,
-                       {{"dash", kBeeDashFrames, LT_SINGLE}}) &&
-         writeText(folder, "scripts/arena/bee.def", script);
+                       {{"dash", kBeeDashFrames, LT_SINGLE}});
 }
 
 // The hopper waits until the hero comes within kHopperWake, then jumps from
@@ -142,38 +78,7 @@ bool writeBee(const std::string& folder) {
 // frames), and between hops lunges at the hero: to its left or right side
 // by where the hero stands, a swing toward it and back.
 bool writeHopper(const std::string& folder) {
-  const std::string lunge = "    gadget eDirAttack attack\n"
-                            "    update {\n"
-                            "      if (timer.elapsed(" + num(kHopperPause) + ")) shift Hop\n"
-                            "    }\n"
-                            "  }\n";
-  const std::string script =
-      creatureHead("Hopper", kHopperName) +
-      "  gadget ePathFinder pf\n"
-      "  gadget eEnumNavi navi\n"
-      "  prop navi.name = \"" + std::string(kHopPrefix) + "\"\n"
-      "  prop navi.disableReEnter = true\n"
-      "  gadget eDirectionCtrl dirCtrl\n"
-      "  default state Wait (\"rest\") {\n"
-      "    update {\n"
-      "      if (dirCtrl.isInDistant(" + num(kHopperWake) + ")) shift Hop\n"
-      "    }\n"
-      "  }\n"
-      "  state Hop (\"rest\") {\n"
-      "    gadget eTeleportCtrl teleport\n"
-      "    prop teleport.teleportTime = " + num(kHopGlide) + "\n"
-      "    update {\n"
-      "      if (timer.elapsed(" + num(kHopperPause) + ")) {\n"
-      "        if (dirCtrl.isLeft()) shift LungeLeft\n"
-      "        else shift LungeRight\n"
-      "      }\n"
-      "    }\n"
-      "  }\n"
-      "  state LungeLeft (\"rest\") {\n" + lunge +
-      "  state LungeRight (\"rest\") {\n" + lunge +
-      "}\n";
-  return writeCreature(folder, kHopperName, rgb(120, 200, 90), ePoint3(22, 22, 35), 240, {}) &&
-         writeText(folder, "scripts/arena/hopper.def", script);
+  return writeCreature(folder, kHopperName, rgb(120, 200, 90), ePoint3(22, 22, 35), 240, {});
 }
 
 // The gunner turns its head toward the hero once it is within
@@ -181,76 +86,6 @@ bool writeHopper(const std::string& folder) {
 // through its thrower: a homing shot from its muzzle that costs the hero
 // energy where it reaches it and goes back to the pool.
 bool writeGunner(const std::string& folder) {
-  const std::string gunner =
-      creatureHead("Gunner", kGunnerName) +
-      "  gadget eNeckCtrl neck\n"
-      "  prop neck.boneName = \"gunNeck\"\n"
-      "  prop neck.pitchAxis = 2\n"
-      "  prop neck.pitchMaxAngle = 90\n"
-      "  prop neck.pitchMinAngle = -90\n"
-      "  gadget eEggsFactory eggs\n"
-      "  prop eggs.meshName = \"scripts/arena/bullet.def\"\n"
-      "  prop eggs.maxEggs = 2\n"
-      "  gadget eMultiTargetThrower thrower\n"
-      "  prop thrower.linkBoneName = \"gunMuzzle\"\n"
-      "  prop thrower.directionBoneName = \"gunMuzzle\"\n"
-      "  prop thrower.waitToThrowTime = 1\n"
-      "  prop thrower.sightEnabled = false\n"
-      "  gadget eDirectionCtrl dirCtrl\n"
-      "  default state Idle (\"rest\") {\n"
-      "    update {\n"
-      "      if (dirCtrl.isInDistant(" + num(kGunnerRange) + ")) shift Aim\n"
-      "    }\n"
-      "  }\n"
-      "  state Aim (\"rest\") {\n"
-      "    prop neck.enablePitch = true\n"
-      "    update {\n"
-      "      if (timer.elapsed(" + num(kGunnerPeriod) + ")) shift Fire\n"
-      "    }\n"
-      "  }\n"
-      "  state Fire (\"rest\") {\n"
-      "    prop neck.enablePitch = true\n"
-      "    enter {\n"
-      "      thrower.showAtBone()\n"
-      "      thrower.throw()\n"
-      "    }\n"
-      "    update {\n"
-      "      if (timer.elapsed(5)) shift Aim\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
-  const std::string bullet =
-      "actor Bullet {\n"
-      "  prop misc.mesh = \"objects/arena/" + std::string(kBulletName) + "\"\n"
-      "  prop misc.createActor = true\n"
-      "  gadget eBullet shot\n"
-      "  prop shot.autotargeting = true\n"
-      "  prop shot.initSpeed = " + num(kBulletSpeed) + "\n"
-      "  prop shot.acceleration = 0\n"
-      "  prop shot.targetingFactor = 0.2\n"
-      "  prop shot.zOffset = 60\n"
-      "  prop shot.sphereSize = 10\n"
-      "  when world.startFly() shift Flying\n"
-      "  default state Ready {\n"
-      "  }\n"
-      "  state Flying {\n"
-      "    enter {\n"
-      "      shot.setVisible()\n"
-      "      shot.enableThrow()\n"
-      "    }\n"
-      "    update {\n"
-      "      if (shot.isCollideWithHero(" + num(kBulletReach) + ")) {\n"
-      "        shot.hitHero()\n"
-      "        shift Hit\n"
-      "      }\n"
-      "    }\n"
-      "  }\n"
-      "  state Hit {\n"
-      "    enter {\n"
-      "      shot.setInvisible()\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
   eKeepCurrentScene keep;
   eRef<eGroup> shell = new eGroup(eString(kBulletName), nullptr);
   // The hero is not held off it: the shot's own test finds the hero.
@@ -268,10 +103,8 @@ bool writeGunner(const std::string& folder) {
     muzzle->setLocal(at);
   };
   return writeCreature(folder, kGunnerName, rgb(110, 110, 150), ePoint3(30, 30, 45), 0, {}, head) &&
-         writeText(folder, "scripts/arena/gunner.def", gunner) &&
          writeMediaFile(folder, ("build/win32/objects/arena/" + std::string(kBulletName) + ".ar").c_str(),
-                        archiveBytes(shell.get())) &&
-         writeText(folder, "scripts/arena/bullet.def", bullet);
+                        archiveBytes(shell.get()));
 }
 
 // The swimmer swims through the air over the ring's south from swim point
@@ -279,126 +112,23 @@ bool writeGunner(const std::string& folder) {
 // The strafer steps sideways away from the side the hero stands on, as far
 // as the map lets it, then watches again.
 bool writeSwimmers(const std::string& folder) {
-  const std::string swimmer = creatureHead("Swimmer", kSwimmerName) +
-                              "  gadget ePathFinder pf\n"
-                              "  prop pf.useGT = \"false\"\n"
-                              "  default state Swim (\"walk\") {\n"
-                              "    gadget eEnumNavi navi\n"
-                              "    prop navi.name = \"" + std::string(kSwimPrefix) + "\"\n"
-                              "    gadget ePlaszczka ctrl\n"
-                              "  }\n"
-                              "}\n";
-  const std::string step = "    gadget eStrafeCtrl ctrl\n"
-                           "    prop ctrl.useDummy = true\n"
-                           "";
-  const std::string strafer = creatureHead("Strafer", kStraferName) +
-                              "  gadget ePathFinder pf\n"
-                              "  gadget eDirectionCtrl dirCtrl\n"
-                              "  default state Watch (\"rest\") {\n"
-                              "    update {\n"
-                              "      if (timer.elapsed(20) && dirCtrl.isInDistant(" + num(kStraferWake) + ")) {\n"
-                              "        if (dirCtrl.isLeft()) shift StepRight\n"
-                              "        else shift StepLeft\n"
-                              "      }\n"
-                              "    }\n"
-                              "  }\n"
-                              "  state StepLeft (\"step\") {\n" + step +
-                              "    prop ctrl.maxDistant = " + num(kStrafeDistance) + "\n"
-                              "    when anim.finished() shift Watch\n"
-                              "  }\n"
-                              "  state StepRight (\"step\") {\n" + step +
-                              "    prop ctrl.maxDistant = -" + num(kStrafeDistance) + "\n"
-                              "    when anim.finished() shift Watch\n"
-                              "  }\n"
-                              "}\n";
   return writeCreature(folder, kSwimmerName, rgb(60, 140, 220), ePoint3(30, 18, 12), 240, {}) &&
-         writeText(folder, "scripts/arena/swimmer.def", swimmer) &&
          writeCreature(folder, kStraferName, rgb(200, 90, 200), ePoint3(22, 22, 40), 240,
-                       {{"step", kStrafeFrames, LT_SINGLE}}) &&
-         writeText(folder, "scripts/arena/strafer.def", strafer);
+                       {{"step", kStrafeFrames, LT_SINGLE}});
 }
 
 // The gate glides from its place by the edge onto the lane and has the
 // map rebuilt round it; the walker, once the rebuild is done, walks over
 // the map to its way point, round the gate.
 bool writeGate(const std::string& folder) {
-  const std::string gate = creatureHead("Gate", kGateName) +
-                           "  gadget ePathFinder pf\n"
-                           "  gadget eEnumNavi navi\n"
-                           "  prop navi.name = \"gate_\"\n"
-                           "  gadget eEnemyMapUpgrader upgrader\n"
-                           "  prop upgrader.areaWidth = " + std::to_string(kGateArea) + "\n"
-                           "  prop upgrader.areaHeight = " + std::to_string(kGateArea) + "\n"
-                           "  default state Stand (\"rest\") {\n"
-                           "    update {\n"
-                           "      if (timer.elapsed(10)) shift Slide\n"
-                           "    }\n"
-                           "  }\n"
-                           "  state Slide (\"rest\") {\n"
-                           "    gadget eTeleportCtrl teleport\n"
-                           "    prop teleport.teleportTime = " + num(kGateSlide) + "\n"
-                           "    update {\n"
-                           "      if (timer.elapsed(" + num(kGateSlide + 5) + ")) shift Rebuild\n"
-                           "    }\n"
-                           "  }\n"
-                           "  state Rebuild (\"rest\") {\n"
-                           "    enter {\n"
-                           "      upgrader.regenerateMap()\n"
-                           "    }\n"
-                           "    update {\n"
-                           "      if (upgrader.isRegenerationFinished()) shift Done\n"
-                           "    }\n"
-                           "  }\n"
-                           "  state Done (\"rest\") {\n"
-                           "  }\n"
-                           "}\n";
-  const std::string walker = creatureHead("Walker", kWalkerName) +
-                             "  gadget ePathFinder pf\n"
-                             "  default state Wait (\"rest\") {\n"
-                             "    update {\n"
-                             "      if (timer.elapsed(" + num(kWalkerWait) + ")) shift Walk\n"
-                             "    }\n"
-                             "  }\n"
-                             "  state Walk (\"walk\") {\n"
-                             "    gadget eEnumNavi navi\n"
-                             "    prop navi.name = \"way_\"\n"
-                             "    gadget eWalk ctrl\n"
-                             "    update {\n"
-                             "      if (ctrl.goalReached()) shift Arrived\n"
-                             "    }\n"
-                             "  }\n"
-                             "  state Arrived (\"rest\") {\n"
-                             "  }\n"
-                             "}\n";
   return writeCreature(folder, kGateName, rgb(140, 110, 70), ePoint3(kGateHalf[0], kGateHalf[1], kGateHalf[2]), 0,
                        {}) &&
-         writeText(folder, "scripts/arena/gate.def", gate) &&
-         writeCreature(folder, kWalkerName, rgb(240, 140, 40), ePoint3(16, 16, 30), 300, {}) &&
-         writeText(folder, "scripts/arena/walker.def", walker);
+         writeCreature(folder, kWalkerName, rgb(240, 140, 40), ePoint3(16, 16, 30), 300, {});
 }
 
 // The reed: a stalk on its "Root" bone that rocks to and fro about the
 // vertical at a rate drawn at random, wearing a crown on its tip.
 bool writeReed(const std::string& folder) {
-  const std::string reed = creatureHead("Reed", kReedName) +
-                           "  gadget eKolec sway\n"
-                           "  prop sway.animRateMin = 0.5\n"
-                           "  prop sway.animRateMax = 1.5\n"
-                           "  gadget eAddPowerUp crown\n"
-                           "  prop crown.nodeName = \"reedTip\"\n"
-                           "  prop crown.powerUpName = \"objects/arena/crown.ar\"\n"
-                           "  default state Still (\"rest\") {\n"
-                           "    update {\n"
-                           "      if (timer.elapsed(" + num(kReedStill) + ")) shift Rock\n"
-                           "    }\n"
-                           "  }\n"
-                           "  state Rock (\"rest\") {\n"
-                           "    enter {\n"
-                           "      sway.setRandomRate()\n"
-                           "      sway.enableRot(" + num(kReedRock) + ")\n"
-                           "    }\n"
-                           "  }\n"
-                           "}\n";
   const auto stalk = [](Actor* actor) {
     ePivot* root = new ePivot(eString("Root"), actor);
     // The sway sets the bone's turn outright, not as a change to add up.
@@ -414,7 +144,6 @@ bool writeReed(const std::string& folder) {
   flatBox("crownBody", crown.get(), rgb(250, 210, 30), ePoint3(10, 10, 6))
       ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
   return writeCreature(folder, kReedName, rgb(110, 90, 50), ePoint3(12, 12, 6), 0, {}, stalk) &&
-         writeText(folder, "scripts/arena/reed.def", reed) &&
          writeMediaFile(folder, "build/win32/objects/arena/crown.ar", archiveBytes(crown.get()));
 }
 
@@ -423,57 +152,26 @@ bool writeReed(const std::string& folder) {
 // script reports a catch after each spell of steering and, after the last,
 // has the catches counted down on the HUD.
 bool writeCrane(const std::string& folder) {
-  std::string crane = creatureHead("Crane", kCraneName) +
-                      "  gadget ePadGadget pad\n"
-                      "  gadget eDzwig crane\n"
-                      "  prop crane.xRange = " + num(kCraneField) + "\n"
-                      "  prop crane.yRange = " + num(kCraneField) + "\n"
-                      "  prop crane.dirXTransform = \"craneX\"\n"
-                      "  prop crane.dirYTransform = \"craneY\"\n"
-                      "  default state Start (\"rest\") {\n"
-                      "    enter {\n"
-                      "      crane.start()\n"
-                      "    }\n"
-                      "    update {\n"
-                      "      shift Steer1\n"
-                      "    }\n"
-                      "  }\n";
-  for (int i = 1; i <= kCatches; ++i)
-    crane += "  state Steer" + std::to_string(i) + " (\"rest\") {\n"
-             "    update {\n"
-             "      if (timer.elapsed(" + num(kCatchEvery) + ")) shift Catch" + std::to_string(i) + "\n"
-             "    }\n"
-             "  }\n"
-             "  state Catch" + std::to_string(i) + " (\"rest\") {\n"
-             "    enter {\n"
-             "      crane.addCoins(1)\n"
-             "    }\n"
-             "    update {\n"
-             "      shift " + (i < kCatches ? "Steer" + std::to_string(i + 1) : std::string("Count")) + "\n"
-             "    }\n"
-             "  }\n";
-  crane += "  state Count (\"rest\") {\n"
-           "    enter {\n"
-           "      crane.countMoney()\n"
-           "    }\n"
-           "  }\n"
-           "}\n";
   const auto gantry = [](Actor* actor) {
     ePivot* x = new ePivot(eString("craneX"), actor);
     flatBox("craneBeam", x, rgb(200, 160, 30), ePoint3(kCraneField / 2, 6, 6));
     ePivot* y = new ePivot(eString("craneY"), x);
     flatBox("craneClaw", y, rgb(60, 60, 60), ePoint3(12, 12, 20));
   };
-  // The arm's hum, looped: a quarter second of a low saw.
+  // The arm's hum, looped: a quarter second of a soft low tone (26 whole
+  // cycles of about 104 Hz with a little of its octave), quiet under the
+  // arena's song while the stick moves the claw.
   std::vector<int16_t> hum(5512);
-  for (size_t i = 0; i < hum.size(); ++i) hum[i] = int16_t((int32_t(i % 200) - 100) * 60);
+  for (size_t i = 0; i < hum.size(); ++i) {
+    const double t = 2 * M_PI * double(i) / 212;
+    hum[i] = int16_t(std::lround(kArmHumPeak * (std::sin(t) + 0.3 * std::sin(2 * t)) / 1.3));
+  }
   WavSpec wav;
   wav.data = pcm16(hum);
   wav.sampler = true;
   wav.loopEnd = uint32_t(hum.size());
   const std::vector<uint8_t> bytes = wavBytes(wav);
   return writeCreature(folder, kCraneName, rgb(150, 150, 160), ePoint3(20, 20, 10), 0, {}, gantry) &&
-         writeText(folder, "scripts/arena/crane.def", crane) &&
          writeMediaFile(folder, "sound/objects/dzwig/ramie.wav", Bytes(bytes.begin(), bytes.end()));
 }
 
@@ -481,57 +179,17 @@ bool writeCrane(const std::string& folder) {
 // release, then homes on its target at up to kEggTopSpeed a frame and
 // bursts (hidden, so back in the pool) where its sphere meets anything.
 bool writeEgg(const std::string& folder) {
-  const std::string egg =
-      "actor Egg {\n"
-      "  prop misc.mesh = \"objects/arena/egg\"\n"
-      "  prop misc.createActor = true\n"
-      "  prop misc.sphere.radius = 140\n"
-      "  gadget eFlyingEgg egg\n"
-      "  prop egg.releaseTime = " + num(kEggRelease) + "\n"
-      "  prop egg.startZVelocity = -" + num(kEggClimb[0]) + "\n"
-      "  prop egg.endZVelocity = -" + num(kEggClimb[1]) + "\n"
-      "  prop egg.extraVelocity = 0\n"
-      "  prop egg.acceleration = 2\n"
-      "  prop egg.maxVelocity = " + num(kEggTopSpeed) + "\n"
-      "  prop egg.autoTargeting = true\n"
-      "  when world.startFly() shift Released\n"
-      "  default state Ride {\n"
-      "  }\n"
-      "  state Released {\n"
-      "    enter {\n"
-      "      egg.setVisible()\n"
-      "      egg.release()\n"
-      "    }\n"
-      "    when egg.released() shift Flying\n"
-      "  }\n"
-      "  state Flying {\n"
-      "    enter {\n"
-      "      egg.fly(1)\n"
-      "    }\n"
-      "    update {\n"
-      "      if (egg.anyWorldCollision()) shift Burst\n"
-      "    }\n"
-      "  }\n"
-      "  state Burst {\n"
-      "    enter {\n"
-      "      egg.stop()\n"
-      "      egg.setInvisible()\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
   eKeepCurrentScene keep;
   eRef<eGroup> shell = new eGroup(eString("egg"), nullptr);
   flatBox("eggBody", shell.get(), rgb(250, 245, 225), ePoint3(10, 10, 14))
       ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
-  return writeMediaFile(folder, "build/win32/objects/arena/egg.ar", archiveBytes(shell.get())) &&
-         writeText(folder, "scripts/arena/egg.def", egg);
+  return writeMediaFile(folder, "build/win32/objects/arena/egg.ar", archiveBytes(shell.get()));
 }
 
 // A target on a post: its gadget (an egg, water or glove target) registers
 // with the hero's thrower and aims it at the disc on top; the egg's touch
 // withdraws it and takes it out of sight and out of the eggs' way.
 bool writeTargets(const std::string& folder) {
-  static constexpr const char* kGadgets[3] = {"eEggTarget", "eWaterTarget", "eGloveTarget"};
   const auto disc = [](Actor* actor) {
     flatBox("targetPost", actor, rgb(120, 80, 40), ePoint3(8, 8, kTargetHeight / 2));
     ePivot* top = new ePivot(eString("targetDisc"), actor);
@@ -541,27 +199,7 @@ bool writeTargets(const std::string& folder) {
     flatBox("targetFace", top, rgb(230, 40, 40), ePoint3(50, 8, 50));
   };
   for (int32_t i = 0; i < 3; ++i) {
-    const std::string script = std::string("actor Target {\n"
-                                           "  prop misc.mesh = \"characters/arena/") + kTargetNames[i] +
-                               "\"\n"
-                               "  prop misc.box.x = 120\n  prop misc.box.y = 120\n  prop misc.box.z = 700\n"
-                               "  gadget " + kGadgets[i] + " aim\n"
-                               "  prop aim.zOffset = " + num(kTargetHeight) + "\n"
-                               "  default state Up {\n"
-                               "    enter {\n"
-                               "      aim.setEnabled()\n"
-                               "    }\n"
-                               "    when world.touch() shift Down\n"
-                               "  }\n"
-                               "  state Down {\n"
-                               "    enter {\n"
-                               "      aim.setDisabled()\n"
-                               "      aim.setInvisible()\n"
-                               "    }\n"
-                               "  }\n"
-                               "}\n";
-    if (!writeCreature(folder, kTargetNames[i], rgb(200, 200, 200), ePoint3(20, 20, 4), 0, {}, disc) ||
-        !writeText(folder, std::string("scripts/arena/") + kTargetNames[i] + ".def", script))
+    if (!writeCreature(folder, kTargetNames[i], rgb(200, 200, 200), ePoint3(20, 20, 4), 0, {}, disc))
       return false;
   }
   return true;
@@ -571,67 +209,9 @@ bool writeTargets(const std::string& folder) {
 // turned toward the hero's stand; a shot flies its life or until it meets
 // something, then goes back to the pool.
 bool writeSquirters(const std::string& folder) {
-  static constexpr const char* kShots[2] = {"eWaterBullet", "eGloveBullet"};
   static constexpr uint32_t kColours[2] = {rgb(80, 160, 255), rgb(220, 40, 40)};
   for (int32_t i = 0; i < 2; ++i) {
-    const std::string name = kSquirterNames[i], shotName = name + "Shot";
-    const std::string squirter =
-        creatureHead("Squirter", kSquirterNames[i]) +
-        "  gadget eEggsFactory shots\n"
-        "  prop shots.meshName = \"scripts/arena/" + shotName + ".def\"\n"
-        "  prop shots.maxEggs = 2\n"
-        "  gadget eMultiTargetThrower thrower\n"
-        "  prop thrower.linkBoneName = \"nozzle\"\n"
-        "  prop thrower.directionBoneName = \"nozzle\"\n"
-        "  prop thrower.waitToThrowTime = 1\n"
-        "  prop thrower.sightEnabled = false\n"
-        "  gadget eDirectionCtrl dirCtrl\n"
-        "  default state Idle (\"rest\") {\n"
-        "    update {\n"
-        "      if (timer.elapsed(" + num(kSquirtPeriod) + ") && dirCtrl.isInDistant(" + num(kGunnerRange) + ")) shift Fire\n"
-        "    }\n"
-        "  }\n"
-        "  state Fire (\"rest\") {\n"
-        "    enter {\n"
-        "      thrower.showAtBone()\n"
-        "      thrower.throw()\n"
-        "    }\n"
-        "    update {\n"
-        "      if (timer.elapsed(5)) shift Idle\n"
-        "    }\n"
-        "  }\n"
-        "}\n";
-    const std::string shot =
-        "actor Squirt {\n"
-        "  prop misc.mesh = \"objects/arena/" + shotName + "\"\n"
-        "  prop misc.createActor = true\n"
-        "  prop misc.sphere.radius = 30\n"
-        "  gadget " + kShots[i] + " shot\n"
-        "  prop shot.initialVelocity = " + num(kSquirtSpeed) + "\n"
-        "  prop shot.endVelocity = " + num(kSquirtSpeed / 2) + "\n"
-        "  prop shot.liveTime = " + num(kSquirtLife) + "\n"
-        "  prop shot.radius = 30\n"
-        "  when world.startFly() shift Flying\n"
-        "  default state Ready {\n"
-        "  }\n"
-        "  state Flying {\n"
-        "    enter {\n"
-        "      shot.start()\n"
-        "    }\n"
-        "    when shot.actorContact() shift Splash\n"
-        "    when shot.finished() shift Spent\n"
-        "  }\n"
-        "  state Splash {\n"
-        "    enter {\n"
-        "      shot.die()\n"
-        "    }\n"
-        "  }\n"
-        "  state Spent {\n"
-        "    enter {\n"
-        "      shot.die()\n"
-        "    }\n"
-        "  }\n"
-        "}\n";
+    const std::string shotName = std::string(kSquirterNames[i]) + "Shot";
     // The nozzle's -Y toward the hero's stand.
     const float yaw = std::atan2(kHeroStand[0] - kSquirters[i][0], kSquirters[i][1] - kHeroStand[1]);
     const auto nozzle = [yaw, i](Actor* actor) {
@@ -647,9 +227,7 @@ bool writeSquirters(const std::string& folder) {
     flatBox((shotName + "Body").c_str(), shell.get(), kColours[i], ePoint3(12, 12, 12))
         ->setNoCollideFlags(eIsectAction::NO_CAMERA | eIsectAction::NO_HERO);
     if (!writeCreature(folder, kSquirterNames[i], rgb(90, 90, 90), ePoint3(30, 30, 40), 0, {}, nozzle) ||
-        !writeText(folder, "scripts/arena/" + name + ".def", squirter) ||
-        !writeMediaFile(folder, ("build/win32/objects/arena/" + shotName + ".ar").c_str(), archiveBytes(shell.get())) ||
-        !writeText(folder, "scripts/arena/" + shotName + ".def", shot))
+        !writeMediaFile(folder, ("build/win32/objects/arena/" + shotName + ".ar").c_str(), archiveBytes(shell.get())))
       return false;
   }
   return true;
@@ -662,104 +240,8 @@ bool writeSquirters(const std::string& folder) {
 // each later press pumping it faster, its speed on its bar. A ball that
 // leaves the floor scores the hero's point, a miss the gnome's.
 bool writeBallGame(const std::string& folder) {
-  std::string hit;
-  for (int grade = 1; grade <= 5; ++grade)
-    hit += "        if (game.getResult(" + std::to_string(grade) + ")) flight.incSpeed(" + num(kHitStep * float(grade)) +
-           ")\n";
-  const std::string ball = creatureHead("Ball", kBallName) +
-                           "  node Actor batter(\"/*/" + kBatterName + "\")\n"
-                           "  node eBezierSplineNode pitchLine(\"/*/pitchLine\")\n"
-                           "  node eBezierSplineNode hitLine(\"/*/hitLine\")\n"
-                           "  gadget ePadGadget pad\n"
-                           "  gadget eBaseball game\n"
-                           "  prop game.barName = \"arenaLife.tga\"\n"
-                           "  prop game.iconName = \"arenaHeart.tga\"\n"
-                           "  gadget eTraceGadget probe\n"
-                           "  prop probe.traceAxsis = 5\n"
-                           "  default state Wait (\"rest\") {\n"
-                           "    update {\n"
-                           "      if (timer.elapsed(" + num(kBallWait) + ")) shift Sweep\n"
-                           "    }\n"
-                           "  }\n"
-                           "  state Sweep (\"rest\") {\n"
-                           "    enter {\n"
-                           "      game.startBaseball()\n"
-                           "    }\n"
-                           "    when game.enableBallThrow() shift Play\n"
-                           "  }\n"
-                           "  state Play (\"rest\") {\n"
-                           "    gadget eBaseballBieg flight\n"
-                           "    prop flight.useDefaultSpline = false\n"
-                           "    prop flight.useDummy = false\n"
-                           "    prop flight.useGravity = false\n"
-                           "    prop flight.isLooped = false\n"
-                           "    prop flight.maxSpeed = " + num(kBallTop) + "\n"
-                           "    default state Pitch {\n"
-                           "      prop flight.speed = " + num(kPitchSpeed) + "\n"
-                           "      enter {\n"
-                           "        flight.setSpline(pitchLine)\n"
-                           "      }\n"
-                           "      when pad.tri() {\n"
-                           "        game.stopBaseball()\n"
-                           "        if (game.getResult(0)) shift Missed\n"
-                           "        else shift Hit\n"
-                           "      }\n"
-                           "      when game.finishBar() shift Missed\n"
-                           "    }\n"
-                           "    state Hit {\n"
-                           "      prop flight.speed = 0\n"
-                           "      enter {\n"
-                           "        flight.setSpline(hitLine)\n" + hit +
-                           "        send batter.run()\n"
-                           "      }\n"
-                           "      update {\n"
-                           "        probe.trace(" + num(kBallProbe) + ")\n"
-                           "        if (!probe.isCollision()) shift HomeRun\n"
-                           "      }\n"
-                           "    }\n"
-                           "  }\n"
-                           "  state Missed (\"rest\") {\n"
-                           "    enter {\n"
-                           "      game.incGnomScore()\n"
-                           "    }\n"
-                           "  }\n"
-                           "  state HomeRun (\"rest\") {\n"
-                           "    enter {\n"
-                           "      game.incZibScore()\n"
-                           "    }\n"
-                           "  }\n"
-                           "}\n";
-  const std::string batter = creatureHead("Batter", kBatterName) +
-                             "  node eBezierSplineNode baseLine(\"/*/baseLine\")\n"
-                             "  gadget ePadGadget pad\n"
-                             "  gadget ePowerBar bar\n"
-                             "  prop bar.barName = \"arenaLife.tga\"\n"
-                             "  prop bar.iconName = \"arenaHeart.tga\"\n"
-                             "  default state Wait (\"rest\") {\n"
-                             "    when Ball.run() shift Run\n"
-                             "  }\n"
-                             "  state Run (\"rest\") {\n"
-                             "    gadget eBaseballBieg run\n"
-                             "    prop run.useDefaultSpline = false\n"
-                             "    prop run.useDummy = false\n"
-                             "    prop run.useGravity = false\n"
-                             "    prop run.isLooped = false\n"
-                             "    prop run.speed = 0\n"
-                             "    prop run.maxSpeed = " + num(kRunTop) + "\n"
-                             "    prop run.displaySpeedOnBar = true\n"
-                             "    enter {\n"
-                             "      run.setSpline(baseLine)\n"
-                             "    }\n"
-                             "    when pad.tri() run.incSpeed(" + num(kRunStep) + ")\n"
-                             "    when run.reachedEnd() shift Safe\n"
-                             "  }\n"
-                             "  state Safe (\"rest\") {\n"
-                             "  }\n"
-                             "}\n";
   return writeCreature(folder, kBallName, rgb(250, 250, 250), ePoint3(8, 8, 8), 0, {}) &&
-         writeText(folder, "scripts/arena/baseball.def", ball) &&
-         writeCreature(folder, kBatterName, rgb(60, 200, 200), ePoint3(16, 16, 35), 0, {}) &&
-         writeText(folder, "scripts/arena/batter.def", batter);
+         writeCreature(folder, kBatterName, rgb(60, 200, 200), ePoint3(16, 16, 35), 0, {});
 }
 
 // The ball game's lines and players on the floor's east side.
@@ -856,47 +338,10 @@ void addRing(eGroup* lit) {
              kTargets[i][1]);
 }
 
-// The arena's hero: the general hero that also punches, for
-// 10 frames on the punch button, with a sphere at its hand that enemies
-// hear (the other levels' hero has that button for swimming).
-bool writeArenaHero(const std::string& folder) {
-  return writeText(folder, "characters/zib/scripts/ArenaTovik.def",
-                   "actor ArenaTovik extends Hero {\n"
-                   "  gadget eEnemyKiller killer\n"
-                   "  gadget eAttackSphere fist\n"
-                   "  prop fist.bone = \"hand\"\n"
-                   "  prop fist.sphere.R = 60\n"
-                   "  gadget eEggsNotStatic eggs\n"
-                   "  prop eggs.meshName = \"scripts/arena/egg.def\"\n"
-                   "  prop eggs.maxEggs = " + std::to_string(kEggPool) + "\n"
-                   "  gadget eMultiTargetThrower eggThrower\n"
-                   "  prop eggThrower.linkBoneName = \"hand\"\n"
-                   "  prop eggThrower.waitToThrowTime = 1\n"
-                   "  prop eggThrower.sightEnabled = false\n"
-                   "  when pad.circle() shift Punch\n"
-                   "  when pad.quad() shift ThrowEgg\n"
-                   "  state Punch {\n"
-                   "    prop killer.attackType = PUNCH\n"
-                   "    update {\n"
-                   "      if (timer.elapsed(10)) shift Walk\n"
-                   "    }\n"
-                   "  }\n"
-                   "  state ThrowEgg {\n"
-                   "    enter {\n"
-                   "      eggThrower.showAtBone()\n"
-                   "      eggThrower.throw()\n"
-                   "    }\n"
-                   "    update {\n"
-                   "      if (timer.elapsed(10)) shift Walk\n"
-                   "    }\n"
-                   "  }\n"
-                   "}\n");
-}
-
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeArenaHero(folder) && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) && writeBallGame(folder) &&
+  return writeLevelScripts(folder, "arena") && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) && writeBallGame(folder) &&
          writeFrame(folder, "arena", [](eGroup* lit) {
            addRing(lit);
            addBallGame(lit);

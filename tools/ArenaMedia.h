@@ -133,6 +133,9 @@ inline constexpr float kCraneAt[2] = {-1700, 100};
 inline constexpr float kCraneField = 300;
 inline constexpr float kCatchEvery = 40;
 inline constexpr int kCatches = 3;
+// The peak of the arm's looping hum ("sound/objects/dzwig/ramie.wav"), which
+// sounds whenever the stick moves the claw: well under the songs.
+inline constexpr double kArmHumPeak = 900;
 
 // The ball game on the floor's east side: kBallWait frames after the start
 // the ball's power bar sweeps; once it allows the throw the ball is pitched

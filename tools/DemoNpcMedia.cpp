@@ -64,63 +64,8 @@ bool writeEnemy(const std::string& folder) {
                          flatBox("enemyNose", enemy.get(), rgb(240, 220, 60), ePoint3(8, 30, 8))})
     part->setNoCollideFlags(eIsectAction::NO_CAMERA);
 
-  // The patrol: the posts one after the other, each leg found over the map,
-  // taken up again at the next post after a chase. A hero that comes near
-  // where the map leads to it is chased; one within reach is struck (a
-  // lunge that costs it energy, every 30 ticks while it stays in reach,
-  // with a burst of sparks in front of it, where it strikes: two bursts
-  // take turns, so one may still glow when the next begins); one that gets
-  // far away is given up. The chase steers straight at the hero, so it is
-  // taken up only along a walkable straight way and given up at a refused
-  // step: else a wall between them would hold the enemy for good.
-  const std::string script =
-      "actor Enemy {\n"
-      "  prop misc.mesh = \"characters/enemy/enemy\"\n"
-      // A box of its own that moves with it: its meshes' boxes stay where
-      // they were made.
-      "  prop misc.box.x = 120\n"
-      "  prop misc.box.y = 120\n"
-      "  prop misc.box.z = 200\n"
-      "  node Actor hero(\"/*/$hero\")\n"
-      "  node Actor self(\".\")\n"
-      "  gadget ePathFinder pf\n"
-      "  gadget eParticleManager sparks\n"
-      "  prop sparks.particleName = \"" + std::string(kSparksFile) + "\"\n"
-      "  prop sparks.maxNumParticles = 2\n"
-      "  prop sparks.attachToSceneRoot = \"true\"\n"
-      "  prop sparks.offset.y = " + std::to_string(int(-kSparkAhead)) + "\n"
-      "  prop sparks.offset.z = " + std::to_string(int(kSparkHeight)) + "\n"
-      "  default state patrol {\n"
-      "    gadget eEnumNavi navi\n"
-      "    prop navi.name = \"" + std::string(kPostPrefix) + "\"\n"
-      "    prop navi.disableReEnter = true\n"
-      "    gadget eWalk ctrl\n"
-      "    update {\n"
-      "      if (ctrl.heroInside(400) && ctrl.heroReachable() && ctrl.canTraceHero()) shift chase\n"
-      "    }\n"
-      "  }\n"
-      "  state chase {\n"
-      "    gadget eFollowWPF ctrl\n"
-      "    prop ctrl.inertia = 0.5\n"
-      "    update {\n"
-      "      if (ctrl.heroInside(90)) shift strike\n"
-      "      if (!ctrl.heroInside(700)) shift patrol\n"
-      "      if (ctrl.collide()) shift patrol\n"
-      "    }\n"
-      "  }\n"
-      "  state strike {\n"
-      "    gadget eDirAttack attack\n"
-      "    enter {\n"
-      "      send hero.takeEnergy(10)\n"
-      "      sparks.attachTo(self)\n"
-      "    }\n"
-      "    update {\n"
-      "      if (timer.elapsed(30)) shift chase\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
-  return writeMediaFile(folder, "build/win32/characters/enemy/enemy.ea", archiveBytes(enemy.get())) &&
-         writeMediaFile(folder, "scripts/enemy.def", Bytes(script.begin(), script.end()));
+  // Its patrol, chase and strike are content/meadow/scripts/enemy.def.
+  return writeMediaFile(folder, "build/win32/characters/enemy/enemy.ea", archiveBytes(enemy.get()));
 }
 
 void addEnemy(eNPCMap* map, float floorZ) {
@@ -142,27 +87,10 @@ bool writeFallingCrate(const std::string& folder) {
   flatBox("fallingCrateBody", crate.get(), rgb(200, 140, 60), ePoint3(20, 20, 20));
   eRef<eGroup> shadow = new eGroup(eString("crateShadow"), nullptr);
   flatBox("crateShadowBlob", shadow.get(), rgb(25, 25, 25), ePoint3(24, 24, 0.5f));
-  // It falls five times faster than the default as the ground's pull grows,
-  // and lays its shadow on the floor below it from the start.
-  const std::string script = std::string(
-                                 "actor FallingCrate {\n"
-                                 "  prop misc.mesh = \"objects/") + kCrateName + "\"\n"
-                             "  prop misc.createActor = true\n"
-                             "  prop misc.box.x = 60\n"
-                             "  prop misc.box.y = 60\n"
-                             "  prop misc.box.z = 100\n"
-                             "  gadget eGravitation gravity\n"
-                             "  prop gravity.gravityFactor = 5\n"
-                             "  prop gravity.castShadow = true\n"
-                             "  prop gravity.shadowMesh = \"build/win32/objects/crateShadow.ar\"\n"
-                             "  default state Falling {\n"
-                             "  }\n"
-                             "}\n";
+  // Its fall and shadow are its script's (content/meadow/).
   return writeMediaFile(folder, ("build/win32/objects/" + std::string(kCrateName) + ".ar").c_str(),
                         archiveBytes(crate.get())) &&
-         writeMediaFile(folder, "build/win32/objects/crateShadow.ar", archiveBytes(shadow.get())) &&
-         writeMediaFile(folder, ("scripts/" + std::string(kCrateName) + ".def").c_str(),
-                        Bytes(script.begin(), script.end()));
+         writeMediaFile(folder, "build/win32/objects/crateShadow.ar", archiveBytes(shadow.get()));
 }
 
 void addFallingCrate(eGroup* parent, float floorZ) {

@@ -17,6 +17,7 @@
 #include "tools/GameMedia.h"
 #include "tools/GameTexts.h"
 #include "tools/LakeMedia.h"
+#include "tools/LevelScripts.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
 
@@ -73,9 +74,10 @@ eAction numberAction(eNode* target, const char* message, float n, bool once) {
   return eAction(target, eString(message), new eFloat(n), 0, once);
 }
 
-// A zone over the floor's width from y0 to y1, its entry running actions.
-eBoxZone* floorZone(eGroup* parent, const char* name, float y0, float y1) {
-  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(-600, y0, kFloor), ePoint3(600, y1, kFloor + 300)});
+// A zone over the width of the floor at that height from y0 to y1, its entry
+// running actions.
+eBoxZone* floorZone(eGroup* parent, const char* name, float y0, float y1, float floor = kFloor) {
+  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(-600, y0, floor), ePoint3(600, y1, floor + 300)});
   zone->setName(eString(name));
   parent->attachChild(zone, -1);
   return zone;
@@ -104,7 +106,7 @@ bool writeFrameScene(const std::string& folder, const Frame& f, const std::funct
     for (int32_t i = 0; i < 2; ++i)
       placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
                   ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
-    addFinish(lit, f.index, kFinishY);
+    addFinish(lit, f.index, kFinishY, kFloor);
   });
 }
 
@@ -118,20 +120,12 @@ bool writeHubScene(const std::string& folder) {
   });
 }
 
-// The scripts of the board and the credits, and the board's mesh.
+// The hub's board: its mesh, and its script (content/hub/).
 bool writeFlowScripts(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> board = new eGroup(eString("levelBoard"), nullptr);
   flatBox("boardFace", board, 60 | 90 << 8 | 160 << 16, ePoint3(160, 8, 90));
-  return writeArchive(folder, "build/win32/objects/levelBoard.ar", board.get()) &&
-         writeMediaFile(folder, "scripts/levelBoard.def",
-                        textBytes("actor LevelBoard {\n  prop misc.mesh = \"objects/levelBoard\"\n"
-                                  "  prop misc.createActor = true\n  gadget eLevelChanger levels\n"
-                                  "  default state Waiting {\n  }\n}\n")) &&
-         writeMediaFile(folder, "scripts/credits.def",
-                        textBytes("actor Credits {\n  gadget eCredits roll\n  gadget eLevelChanger levels\n"
-                                  "  when roll.finished() levels.loadLevelByIdx(0)\n"
-                                  "  default state Rolling {\n  }\n}\n"));
+  return writeArchive(folder, "build/win32/objects/levelBoard.ar", board.get()) && writeLevelScripts(folder, "hub");
 }
 
 // A frame's song: a bass note a bar under a lead of quarter notes climbing
@@ -217,9 +211,9 @@ bool writeFrame(const std::string& folder, const char* name, const std::function
   return false;
 }
 
-void addFinish(eGroup* lit, int32_t index, float y) {
-  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, y + 10, kFloor));
-  eBoxZone* finish = floorZone(lit, "finish", y, y + 300);
+void addFinish(eGroup* lit, int32_t index, float y, float floor) {
+  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, y + 10, floor));
+  eBoxZone* finish = floorZone(lit, "finish", y, y + 300, floor);
   if (index == kLastIndex) {
     placeObject(lit, "credits", "scripts/credits.def", ePoint3(0, y + 200, kFloor));
     finish->addEnterAction(eAction(lit->findNodeByName(eString("credits")), eString("start"), nullptr, 0, true));

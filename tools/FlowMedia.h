@@ -40,10 +40,10 @@ class eGroup;
 
 namespace demo {
 
-// The finish line at y under lit and its zone: entered, it opens the level
-// after the one at index in the table and shows the statistics; in the
-// last level it rolls the credits instead.
-void addFinish(eGroup* lit, int32_t index, float y);
+// The finish line at y on the floor at that height under lit, and its zone:
+// entered, it opens the level after the one at index in the game's table
+// and shows the statistics; in the last level it rolls the credits instead.
+void addFinish(eGroup* lit, int32_t index, float y, float floor);
 // The frame of the level of that name (its floor, start, medals and
 // finish) with fill's objects under its lit group; false for a name that
 // has no frame.

@@ -18,9 +18,6 @@
 namespace demo {
 namespace {
 
-std::string number(float v) { return std::to_string(int(v)); }
-
-
 // The spider's animation: its body bone "Dummy01" goes down the thread
 // 350 (the gadget stretches that to the floor) and back up, 60 ticks each
 // way, looping.
@@ -54,83 +51,25 @@ bool writeSpider(const std::string& folder) {
   addSpiderDrop(spider.get(), bone);
   // Its box reaches the floor under the branch: the gadget measures the
   // drop against what the box overlaps.
-  return writeCharacter(folder, "spider", spider.get()) &&
-         writeScript(folder, "spider",
-                     "actor Spider {\n"
-                     "  prop misc.mesh = \"characters/spider/spider\"\n"
-                     "  prop misc.box.x = 60\n"
-                     "  prop misc.box.y = 60\n"
-                     "  prop misc.box.z = " + number(2 * kSpiderAt[2] + 100) + "\n"
-                     "  gadget eSpider spider\n"
-                     "  prop spider.enableRotation = true\n"
-                     "  default state Hang {\n"
-                     "  }\n"
-                     "}\n");
+  return writeCharacter(folder, "spider", spider.get());
 }
 
 // The firefly sleeps a second, then flies to the hero and circles it.
 bool writeFirefly(const std::string& folder) {
   eKeepCurrentScene keep;
   const eRef<Actor> firefly = plainActor("firefly", rgb(255, 250, 120), ePoint3(5, 5, 5));
-  return writeCharacter(folder, "firefly", firefly.get()) &&
-         writeScript(folder, "firefly",
-                     "actor Firefly {\n"
-                     "  prop misc.mesh = \"characters/firefly/firefly\"\n"
-                     "  gadget eSwitelikZib glow\n"
-                     "  prop glow.heroHeadName = \"\"\n"
-                     "  default state Sleep {\n"
-                     "    update {\n"
-                     "      if (timer.elapsed(30)) {\n"
-                     "        glow.enableMe()\n"
-                     "        shift Seek\n"
-                     "      }\n"
-                     "    }\n"
-                     "  }\n"
-                     "  state Seek {\n"
-                     "    when glow.attached() shift Circle\n"
-                     "  }\n"
-                     "  state Circle {\n"
-                     "  }\n"
-                     "}\n");
+  return writeCharacter(folder, "firefly", firefly.get());
 }
 
-// The bomb hangs two seconds, flies 30 ticks to the crater (once it has
-// been launched) and bursts there in the enemy's sparks.
+// The bomb hangs two seconds, flies 30 ticks to the crater once it has
+// been launched and bursts there in the enemy's sparks.
 bool writeBomb(const std::string& folder) {
   eKeepCurrentScene keep;
   const eRef<Actor> bomb = plainActor("bomb", rgb(200, 30, 30), ePoint3(18, 18, 18));
   eRef<eGroup> marker = new eGroup(eString("celownik"), nullptr);
   flatBox("celownikRing", marker.get(), rgb(255, 60, 40), ePoint3(10, 10, 0.5f));
   return writeCharacter(folder, "bomb", bomb.get()) &&
-         writeMediaFile(folder, "bomba_celownik.ar", archiveBytes(marker.get())) &&
-         writeScript(folder, "bomb",
-                     "actor Bomb {\n"
-                     "  prop misc.mesh = \"characters/bomb/bomb\"\n"
-                     "  node eTransform crater(\"/*/crater\")\n"
-                     "  node Actor self(\".\")\n"
-                     "  gadget eBombaExplodujaca bomb\n"
-                     "  prop bomb.flyTime = 30\n"
-                     "  gadget eParticleManager blast\n"
-                     "  prop blast.particleName = \"" + std::string(kSparksFile) + "\"\n"
-                     "  prop blast.maxNumParticles = 1\n"
-                     "  prop blast.attachToSceneRoot = \"true\"\n"
-                     "  default state Hang {\n"
-                     "    update {\n"
-                     "      if (timer.elapsed(60)) shift Fly\n"
-                     "    }\n"
-                     "  }\n"
-                     "  state Fly {\n"
-                     "    enter {\n"
-                     "      bomb.flyTo(crater)\n"
-                     "    }\n"
-                     "    when bomb.targetReached() shift Burst\n"
-                     "  }\n"
-                     "  terminal state Burst {\n"
-                     "    enter {\n"
-                     "      blast.attachTo(self)\n"
-                     "    }\n"
-                     "  }\n"
-                     "}\n");
+         writeMediaFile(folder, "bomba_celownik.ar", archiveBytes(marker.get()));
 }
 
 }  // namespace
@@ -156,11 +95,14 @@ void addLevelActors(eGroup* parent) {
   at.position = ePoint3(kCraterAt[0], kCraterAt[1], floor);
   crater->setLocal(at);
   // A bomb flies only once something has launched it: the hero's first
-  // steps give it the crater as its launcher ("eagle"), as a thrower would.
+  // steps give it the crater as its launcher ("eagle"), as a thrower would,
+  // and tell its script, which waits for that.
   eBoxZone* launch = new eBoxZone(eBox3{ePoint3(-600, kLaunchY, floor), ePoint3(600, kLaunchY + 60, floor + 300)});
   launch->setName(eString("bombLaunch"));
   parent->attachChild(launch, -1);
-  launch->addEnterAction(eAction(parent->findNodeByName(eString("bomb")), eString("eagle"), crater, 0, true));
+  eNode* bomb = parent->findNodeByName(eString("bomb"));
+  launch->addEnterAction(eAction(bomb, eString("eagle"), crater, 0, true));
+  launch->addEnterAction(eAction(bomb, eString("launch"), nullptr, 0, true));
 }
 
 }  // namespace demo

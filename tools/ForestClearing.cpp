@@ -36,31 +36,11 @@ eRef<Actor> barrelActor() {
   return barrel;
 }
 
-// The boxes by which the nose and the barrel's queries find each other.
-const char* const kClearingBox = "  prop misc.box.x = 100\n  prop misc.box.y = 100\n  prop misc.box.z = 100\n";
-
 // The badger trots its lane 8 a tick and stops at its end; the barrel, a
 // quarter of the mass, takes four times the badger's step as each push.
 std::vector<ScriptedActor> pushers() {
-  return {{"badger", badgerActor(),
-           std::string(kClearingBox) +
-               "  gadget eSplineWalk walk\n"
-               "  prop walk.useDummy = false\n"
-               "  prop walk.speed = 8\n"
-               "  prop walk.isLooped = false\n"
-               "  gadget eSphereIsectGadget nose\n"
-               "  prop nose.sphereName = \"badgerNose\"\n"
-               "  default state Trot {\n"
-               "    update {\n"
-               "      nose.isectAll()\n"
-               "    }\n"
-               "  }\n"},
-          {"barrel", barrelActor(),
-           std::string(kClearingBox) +
-               "  gadget eSimpleCR slide\n"
-               "  prop slide.mass = 0.25\n"
-               "  default state Lie {\n"
-               "  }\n"}};
+  return {{"badger", badgerActor()},
+          {"barrel", barrelActor()}};
 }
 
 }  // namespace

@@ -15,8 +15,6 @@
 namespace demo {
 namespace {
 
-std::string number(float v) { return std::to_string(int(v)); }
-
 // The herd. Grazing, a deer turns to watch the hero; the first to have the
 // hero within the alarm radius raises the herd's alarm, and every deer
 // that sees it raised flees the hero as a member of the flock. The fawn
@@ -24,39 +22,7 @@ std::string number(float v) { return std::to_string(int(v)); }
 bool writeDeer(const std::string& folder) {
   eKeepCurrentScene keep;
   const eRef<Actor> deer = creature("deer", rgb(140, 90, 50), ePoint3(12, 30, 25), kDeerStride);
-  const std::string graze =
-      "  gadget ePathFinder pf\n"
-      "  gadget eGroupCtrl group\n"
-      "  default state Graze {\n"
-      "    gadget eTargeting ctrl\n"
-      "    enter {\n"
-      "      group.setSemaphoreF(\"alarm\")\n"
-      "    }\n"
-      "    update {\n"
-      "      if (ctrl.heroInside(" + number(kAlarmRadius) + ")) group.setSemaphoreT(\"alarm\")\n"
-      "      if (group.checkSemaphore(\"alarm\")) shift Flee\n"
-      "    }\n"
-      "  }\n";
-  return writeCharacter(folder, "deer", deer.get()) &&
-         writeScript(folder, "deer",
-                     "actor Deer {\n"
-                     "  prop misc.mesh = \"characters/deer/deer\"\n" + graze +
-                     "  state Flee {\n"
-                     "    gadget eFlockAway ctrl\n"
-                     "    prop ctrl.forcesInterpolation = 0.2\n"
-                     "  }\n"
-                     "}\n") &&
-         writeScript(folder, "fawn",
-                     "actor Fawn {\n"
-                     "  prop misc.mesh = \"characters/deer/deer\"\n" + graze +
-                     "  state Flee {\n"
-                     "    gadget eFlockEx ctrl\n"
-                     "    prop ctrl.forcesInterpolation = 0.2\n"
-                     "    update {\n"
-                     "      if (group.setLeaderByState(\"Flee\")) shift Graze\n"
-                     "    }\n"
-                     "  }\n"
-                     "}\n");
+  return writeCharacter(folder, "deer", deer.get());
 }
 
 // The swarm's template is a mesh of its own file, each moth a copy of it.
@@ -64,19 +30,7 @@ bool writeMoths(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> moth = new eGroup(eString("moth"), nullptr);
   flatBox("mothWings", moth.get(), rgb(250, 235, 120), ePoint3(10, 4, 2));
-  return writeMediaFile(folder, "build/win32/moth.ar", archiveBytes(moth.get())) &&
-         writeScript(folder, "moths",
-                     "actor Moths {\n"
-                     "  gadget eBoids swarm\n"
-                     "  prop swarm.boidName = \"moth.ar\"\n"
-                     "  prop swarm.numBoids = " + std::to_string(kMothCount) + "\n"
-                     "  prop swarm.minX = -200\n  prop swarm.maxX = 200\n"
-                     "  prop swarm.minY = -250\n  prop swarm.maxY = 250\n"
-                     "  prop swarm.minZ = 40\n  prop swarm.maxZ = 240\n"
-                     "  prop swarm.velocity = 6\n"
-                     "  default state Swarming {\n"
-                     "  }\n"
-                     "}\n");
+  return writeMediaFile(folder, "build/win32/moth.ar", archiveBytes(moth.get()));
 }
 
 // A butterfly has the three tracks its flight plays: resting, flying and
@@ -98,37 +52,7 @@ bool writeButterflyAndJaws(const std::string& folder) {
   at.position = ePoint3(0, 0, 60);
   neck->setLocal(at);
   flatBox("jawsMouth", neck, rgb(200, 40, 40), ePoint3(15, 25, 10))->setNoCollideFlags(eIsectAction::NO_COLLISION);
-  return writeCharacter(folder, "butterfly", butterfly.get()) && writeCharacter(folder, "jaws", jaws.get()) &&
-         writeScript(folder, "butterfly",
-                     "actor Butterfly {\n"
-                     "  prop misc.mesh = \"characters/butterfly/butterfly\"\n"
-                     "  gadget eButterfly flight\n"
-                     "  default state Fly {\n"
-                     "  }\n"
-                     "}\n") &&
-         writeScript(folder, "jaws",
-                     "actor Jaws {\n"
-                     "  prop misc.mesh = \"characters/jaws/jaws\"\n"
-                     "  gadget eNeckCtrl neck\n"
-                     "  prop neck.boneName = \"neck\"\n"
-                     "  gadget eSzczeki jaws\n"
-                     "  prop jaws.classToEatName = \"Butterfly\"\n"
-                     "  prop jaws.eatRange = 400\n"
-                     "  default state Wait {\n"
-                     "    update {\n"
-                     "      if (jaws.startAttack()) shift Bite\n"
-                     "    }\n"
-                     "  }\n"
-                     "  state Bite {\n"
-                     "    update {\n"
-                     "      if (timer.elapsed(20)) {\n"
-                     "        jaws.teleportTarget()\n"
-                     "        jaws.setZibTarget()\n"
-                     "        shift Wait\n"
-                     "      }\n"
-                     "    }\n"
-                     "  }\n"
-                     "}\n");
+  return writeCharacter(folder, "butterfly", butterfly.get()) && writeCharacter(folder, "jaws", jaws.get());
 }
 
 // The hedgehog walks 3 a tick and turns toward the hero at 4 degrees a
@@ -140,33 +64,7 @@ bool writeWalkers(const std::string& folder) {
   const eRef<Actor> owl = creature("owl", rgb(150, 130, 100), ePoint3(14, 14, 30), 0);
   const eRef<Actor> beetle = creature("beetle", rgb(30, 40, 90), ePoint3(12, 16, 8), 2);
   return writeCharacter(folder, "hedgehog", hedgehog.get()) && writeCharacter(folder, "owl", owl.get()) &&
-         writeCharacter(folder, "beetle", beetle.get()) &&
-         writeScript(folder, "hedgehog",
-                     "actor Hedgehog {\n"
-                     "  prop misc.mesh = \"characters/hedgehog/hedgehog\"\n"
-                     "  gadget ePathFinder pf\n"
-                     "  default state Roam {\n"
-                     "    gadget eKasztanCtrl ctrl\n"
-                     "    prop ctrl.targetingMaxAngle = 4\n"
-                     "    prop ctrl.enableResponse = true\n"
-                     "  }\n"
-                     "}\n") &&
-         writeScript(folder, "owl",
-                     "actor Owl {\n"
-                     "  prop misc.mesh = \"characters/owl/owl\"\n"
-                     "  gadget ePathFinder pf\n"
-                     "  default state Watch {\n"
-                     "    gadget eTargeting ctrl\n"
-                     "  }\n"
-                     "}\n") &&
-         writeScript(folder, "beetle",
-                     "actor Beetle {\n"
-                     "  prop misc.mesh = \"characters/beetle/beetle\"\n"
-                     "  gadget ePathFinder pf\n"
-                     "  default state Crawl {\n"
-                     "    gadget eEmptyCtrl ctrl\n"
-                     "  }\n"
-                     "}\n");
+         writeCharacter(folder, "beetle", beetle.get());
 }
 
 }  // namespace

@@ -63,31 +63,7 @@ bool writeFountain(const std::string& folder) {
   const eRef<eBitmap> dot = asWritten(kDotPicture, dotPicture().get());
   addSpray(fountain.get(), dot.get());
   addMist(fountain.get(), dot.get());
-  return writeCharacter(folder, "fountain", fountain.get()) &&
-         writeScript(folder, "fountain",
-                     "actor Fountain {\n"
-                     "  prop misc.mesh = \"characters/fountain/fountain\"\n"
-                     "  gadget eParticleCtrl effects\n"
-                     "  default state Still {\n"
-                     "    update {\n"
-                     "      if (timer.elapsed(20)) shift Play\n"
-                     "    }\n"
-                     "  }\n"
-                     "  state Play {\n"
-                     "    enter {\n"
-                     "      effects.play(\"spray\")\n"
-                     "      effects.play(\"mist\")\n"
-                     "    }\n"
-                     "    update {\n"
-                     "      if (timer.elapsed(60)) shift Ebb\n"
-                     "    }\n"
-                     "  }\n"
-                     "  state Ebb {\n"
-                     "    enter {\n"
-                     "      effects.finishEmit(\"spray\")\n"
-                     "    }\n"
-                     "  }\n"
-                     "}\n");
+  return writeCharacter(folder, "fountain", fountain.get());
 }
 
 void addFountain(eGroup* parent) {

@@ -53,68 +53,15 @@ eRef<Actor> lampActor() {
 // the wisp waits three seconds, then flies to the hero and stays where it
 // met him.
 std::vector<ScriptedActor> movers() {
-  return {
-      {"frog", plainActor("frog", rgb(80, 170, 60), ePoint3(12, 14, 8)),
-       "  gadget eGoUpAndDown hop\n"
-       "  prop hop.startVelocity = 10\n"
-       "  prop hop.gravity = -1\n"
-       "  prop hop.maxTime = 20\n"
-       "  default state Sit {\n"
-       "    update {\n"
-       "      if (timer.elapsed(15)) shift Hop\n"
-       "    }\n"
-       "  }\n"
-       "  state Hop {\n"
-       "    enter {\n"
-       "      hop.startActivity()\n"
-       "    }\n"
-       "    when hop.stopped() shift Sit\n"
-       "  }\n"},
-      {"wisp", plainActor("wisp", rgb(170, 230, 255), ePoint3(6, 6, 6)),
-       "  gadget eMoveTo move\n"
-       "  prop move.initialVelocity = 20\n"
-       "  prop move.endVelocity = 5\n"
-       "  prop move.maxTime = 90\n"
-       "  default state Wait {\n"
-       "    update {\n"
-       "      if (timer.elapsed(90)) shift Seek\n"
-       "    }\n"
-       "  }\n"
-       "  state Seek {\n"
-       "    enter {\n"
-       "      move.start()\n"
-       "    }\n"
-       "    when move.targetReached() shift Met\n"
-       "    when move.timeOut() shift Met\n"
-       "  }\n"
-       "  terminal state Met {\n"
-       "  }\n"},
-  };
+  return {{"frog", plainActor("frog", rgb(80, 170, 60), ePoint3(12, 14, 8))},
+          {"wisp", plainActor("wisp", rgb(170, 230, 255), ePoint3(6, 6, 6))}};
 }
 
 // The windmill spins up over two seconds to 6 degrees a tick; the squid
 // swims its loop with a swell of its own.
 std::vector<ScriptedActor> rotators() {
-  return {
-      {"windmill", plainActor("windmill", rgb(230, 230, 230), ePoint3(60, 4, 8)),
-       "  gadget eFreeRotate spin\n"
-       "  prop spin.maxYawStep = 6\n"
-       "  default state Turn {\n"
-       "    enter {\n"
-       "      spin.start()\n"
-       "    }\n"
-       "  }\n"},
-      {"squid", plainActor("squid", rgb(200, 90, 160), ePoint3(10, 10, 20)),
-       "  gadget eKalmar swim\n"
-       "  prop swim.useDummy = false\n"
-       "  prop swim.speed = 6\n"
-       "  prop swim.zMinOffset = 0\n"
-       "  default state Swim {\n"
-       "    enter {\n"
-       "      swim.setEnabled()\n"
-       "    }\n"
-       "  }\n"},
-  };
+  return {{"windmill", plainActor("windmill", rgb(230, 230, 230), ePoint3(60, 4, 8))},
+          {"squid", plainActor("squid", rgb(200, 90, 160), ePoint3(10, 10, 20))}};
 }
 
 // The chain's four links trail the hero once it is started; the lantern
@@ -125,128 +72,22 @@ std::vector<ScriptedActor> rotators() {
 // flame goes out at tick 10 of its 60-tick loop and lights at tick 40, its
 // body passed through.
 std::vector<ScriptedActor> contraptions() {
-  return {
-      {"chain", plainActor("chain", rgb(90, 90, 90), ePoint3(4, 4, 4)),
-       "  gadget eObjectChain chain\n"
-       "  prop chain.actorName = \"scripts/link.def\"\n"
-       "  prop chain.maxObjectsInFactory = 4\n"
-       "  prop chain.visibleObjects = 4\n"
-       "  default state Idle {\n"
-       "    update {\n"
-       "      if (timer.elapsed(45)) shift Trail\n"
-       "    }\n"
-       "  }\n"
-       "  state Trail {\n"
-       "    enter {\n"
-       "      chain.activate()\n"
-       "    }\n"
-       "  }\n"},
-      {"link", plainActor("link", rgb(250, 160, 40), ePoint3(8, 8, 8)),
-       "  gadget eLookAtAndFollow follow\n"
-       "  default state Wait {\n"
-       "    when follow.enableActivity() shift Follow\n"
-       "  }\n"
-       "  state Follow {\n"
-       "    enter {\n"
-       "      follow.activate()\n"
-       "    }\n"
-       "  }\n"},
-      {"lantern", lanternActor(),
-       "  gadget eLightBlinker lamps\n"
-       "  prop lamps.initialPeriod = 1\n"
-       "  prop lamps.periodSpeed = 0.05\n"
-       "  default state Glow {\n"
-       "    gadget eAddNode embers\n"
-       "    prop embers.arName = \"" + std::string(kEmbersName) + "\"\n"
-       "    enter {\n"
-       "      lamps.blink(120)\n"
-       "    }\n"
-       "    update {\n"
-       "      if (timer.elapsed(130)) shift Fade\n"
-       "    }\n"
-       "  }\n"
-       "  state Fade {\n"
-       "    enter {\n"
-       "      lamps.blendG(0.1, 30)\n"
-       "    }\n"
-       "  }\n"},
-      {"turret", plainActor("turret", rgb(110, 110, 130), ePoint3(20, 30, 20)),
-       "  gadget eMultiLookAt look\n"
-       "  prop look.maxYawStep = 3\n"
-       "  default state Aim {\n"
-       "    enter {\n"
-       "      look.enableRotation()\n"
-       "    }\n"
-       "  }\n"},
-      {"beacon", plainActor("beacon", rgb(250, 80, 80), ePoint3(6, 6, 40)),
-       "  gadget eMultiLookAtTarget point\n"
-       "  prop point.masterName = \"turret\"\n"
-       "  default state Shine {\n"
-       "    enter {\n"
-       "      point.register()\n"
-       "    }\n"
-       "  }\n"},
-      {"pylon", plainActor("pylon", rgb(70, 70, 80), ePoint3(6, 6, 90)),
-       "  gadget eElectricity bolt\n"
-       "  prop bolt.alwaysActive = true\n"
-       "  prop bolt.textureName = \"" + std::string(kDotPicture) + "\"\n"
-       "  prop bolt.minX = 0\n  prop bolt.minY = 0\n  prop bolt.minZ = 170\n"
-       "  prop bolt.maxX = 240\n  prop bolt.maxY = 0\n  prop bolt.maxZ = 40\n"
-       "  prop bolt.radius = 24\n"
-       "  prop bolt.width = 12\n"
-       "  default state Crackle {\n"
-       "  }\n"},
-      {"pylonPost", plainActor("pylonPost", rgb(70, 70, 80), ePoint3(6, 6, 90)), "  default state Stand {\n  }\n"},
-      {"lamp", lampActor(),
-       "  gadget eDisableGeo geo\n"
-       "  gadget eCollisionCtrl solid\n"
-       "  gadget eVisibilityCtrl visibility\n"
-       "  gadget eAnimNotyfier notes\n"
-       "  prop notes.frameA = 10\n"
-       "  prop notes.frameB = 40\n"
-       "  default state Shine {\n"
-       "    prop visibility.show = true\n"
-       "    enter {\n"
-       "      solid.disableCollision()\n"
-       "    }\n"
-       "    when notes.notifyFrameA() geo.disableNode(\"lampFlame\")\n"
-       "    when notes.notifyFrameB() geo.enableNode(\"lampFlame\")\n"
-       "  }\n"},
-  };
+  return {{"chain", plainActor("chain", rgb(90, 90, 90), ePoint3(4, 4, 4))},
+          {"link", plainActor("link", rgb(250, 160, 40), ePoint3(8, 8, 8))},
+          {"lantern", lanternActor()},
+          {"turret", plainActor("turret", rgb(110, 110, 130), ePoint3(20, 30, 20))},
+          {"beacon", plainActor("beacon", rgb(250, 80, 80), ePoint3(6, 6, 40))},
+          {"pylon", plainActor("pylon", rgb(70, 70, 80), ePoint3(6, 6, 90))},
+          {"pylonPost", plainActor("pylonPost", rgb(70, 70, 80), ePoint3(6, 6, 90))},
+          {"lamp", lampActor()}};
 }
 
 // The lock opens to the pad's cross then circle, a wrong button starting
 // it again; the guide's arrow floats ahead of the camera pointing to the
 // next of the rings the hero walks through.
 std::vector<ScriptedActor> sequences() {
-  return {
-      {"lock", plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20)),
-       "  gadget ePadGadget pad\n"
-       "  gadget ePadSeqeunce seq\n"
-       "  prop seq.string = \"xo\"\n"
-       "  default state Closed {\n"
-       "    when pad.cross() {\n"
-       "      if (seq.eq(1)) seq.getNext() else seq.tryAgain()\n"
-       "    }\n"
-       "    when pad.circle() {\n"
-       "      if (seq.eq(3)) seq.getNext() else seq.tryAgain()\n"
-       "    }\n"
-       "    when seq.sequenceComplete() shift Open\n"
-       "  }\n"
-       "  terminal state Open {\n"
-       "  }\n"},
-      {"guide", plainActor("guide", rgb(40, 40, 40), ePoint3(2, 2, 2)),
-       "  gadget eWhaleRingManager rings\n"
-       "  prop rings.coreName = \"ring\"\n"
-       "  prop rings.arName = \"" + std::string(kArrowFile) + "\"\n"
-       "  prop rings.yOffset = 40\n"
-       "  prop rings.zOffset = -250\n"
-       "  default state Lead {\n"
-       "    when rings.sequenceComplete() shift Done\n"
-       "  }\n"
-       "  terminal state Done {\n"
-       "  }\n"},
-  };
+  return {{"lock", plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20))},
+          {"guide", plainActor("guide", rgb(40, 40, 40), ePoint3(2, 2, 2))}};
 }
 
 // The bolt's crackle, which the gadget keeps in memory from its start: half
@@ -282,21 +123,7 @@ bool writeMill(const std::string& folder) {
   flatBox("millBlades", wheel.get(), rgb(170, 140, 100), ePoint3(40, 4, 40))
       ->setNoCollideFlags(eIsectAction::NO_COLLISION);
   playLoop(wheel.get(), 60);
-  return writeMediaFile(folder, "build/win32/objects/mill.ar", archiveBytes(wheel.get())) &&
-         writeScript(folder, "mill",
-                     "actor Mill {\n"
-                     "  prop misc.mesh = \"objects/mill\"\n"
-                     "  prop misc.xref = true\n"
-                     "  gadget eAskXRefAboutFrame ask\n"
-                     "  gadget eFocMill471Deflector guard\n"
-                     "  default state Turn {\n"
-                     "    update {\n"
-                     "      if (ask.inRange()) shift Asked\n"
-                     "    }\n"
-                     "  }\n"
-                     "  state Asked {\n"
-                     "  }\n"
-                     "}\n");
+  return writeMediaFile(folder, "build/win32/objects/mill.ar", archiveBytes(wheel.get()));
 }
 
 }  // namespace

@@ -43,82 +43,19 @@ eRef<Actor> shapedActor(const char* name, uint32_t colour, const char* shape, fl
   return actor;
 }
 
-// The box of the stump and of what it senses: its shapes meet only what
-// the actors whose boxes overlap its own hold.
-const char* const kGlueBox = "  prop misc.box.x = 100\n  prop misc.box.y = 100\n  prop misc.box.z = 100\n";
-
 // The hare waits three seconds, then lands where the map lets it ahead of
 // the hero's last step.
 std::vector<ScriptedActor> landers() {
-  return {{"hare", plainActor("hare", rgb(170, 150, 120), ePoint3(8, 12, 10)),
-           std::string("  node eNode map(\"/*/") + kForestMapName + "\")\n"
-           "  gadget eTargetGenerator land\n"
-           "  default state Hide {\n"
-           "    update {\n"
-           "      if (timer.elapsed(90)) shift Seek\n"
-           "    }\n"
-           "  }\n"
-           "  state Seek {\n"
-           "    enter {\n"
-           "      land.generateTarget(map)\n"
-           "    }\n"
-           "    when land.generated() shift Landed\n"
-           "    when land.cantGenerate() shift Lost\n"
-           "  }\n"
-           "  terminal state Landed {\n"
-           "    enter {\n"
-           "      land.setPosFromTarget()\n"
-           "    }\n"
-           "  }\n"
-           "  terminal state Lost {\n"
-           "  }\n"}};
+  return {{"hare", plainActor("hare", rgb(170, 150, 120), ePoint3(8, 12, 10))}};
 }
 
 // The ring copies its cap twice as it begins; at tick 50 it tells its caps
 // to glow and wakes the toad named after it, at tick 80 it has every cap
 // shrink.
 std::vector<ScriptedActor> ring() {
-  return {{"fairyRing", plainActor("fairyRing", rgb(200, 200, 170), ePoint3(40, 40, 1)),
-           "  gadget eCloneChild copies\n"
-           "  prop copies.numClones = 2\n"
-           "  gadget eActivate call\n"
-           "  prop call.type = 1\n"
-           "  gadget eGroupMsgForward all\n"
-           "  prop all.actorType = \"Cap\"\n"
-           "  default state Wait {\n"
-           "    update {\n"
-           "      if (timer.elapsed(50)) shift Call\n"
-           "    }\n"
-           "  }\n"
-           "  state Call {\n"
-           "    enter {\n"
-           "      call.sendToChildren(\"glow\")\n"
-           "      call.activate()\n"
-           "    }\n"
-           "    update {\n"
-           "      if (timer.elapsed(30)) shift Shrink\n"
-           "    }\n"
-           "  }\n"
-           "  state Shrink {\n"
-           "    enter {\n"
-           "      all.forward(\"shrink\")\n"
-           "    }\n"
-           "  }\n"},
-          {"cap", plainActor("cap", rgb(220, 60, 50), ePoint3(6, 6, 8)),
-           "  default state Dark {\n"
-           "    when world.glow() shift Glow\n"
-           "  }\n"
-           "  state Glow {\n"
-           "    when world.shrink() shift Shrunk\n"
-           "  }\n"
-           "  state Shrunk {\n"
-           "  }\n"},
-          {"toad", plainActor("toad", rgb(120, 140, 60), ePoint3(8, 8, 5)),
-           "  default state Sleep {\n"
-           "    when world.activate() shift Awake\n"
-           "  }\n"
-           "  state Awake {\n"
-           "  }\n"}};
+  return {{"fairyRing", plainActor("fairyRing", rgb(200, 200, 170), ePoint3(40, 40, 1))},
+          {"cap", plainActor("cap", rgb(220, 60, 50), ePoint3(6, 6, 8))},
+          {"toad", plainActor("toad", rgb(120, 140, 60), ePoint3(8, 8, 5))}};
 }
 
 // The stump senses its ball at tick 30 and its post at tick 60; the acorn
@@ -129,44 +66,9 @@ std::vector<ScriptedActor> sensors() {
              glueShape<eSphNode>("stumpBall", stump.get(), kGlueSide, 30, false);
              glueShape<eCylNode>("stumpPost", stump.get(), -kGlueSide, 30, false);
              return stump;
-           }(),
-           std::string(kGlueBox) +
-               "  gadget eSphereIsectGadget ball\n"
-               "  prop ball.sphereName = \"stumpBall\"\n"
-               "  gadget eCylinderIsectGadget post\n"
-               "  prop post.cylinderName = \"stumpPost\"\n"
-               "  default state Wait {\n"
-               "    update {\n"
-               "      if (timer.elapsed(30)) shift Ball\n"
-               "    }\n"
-               "  }\n"
-               "  state Ball {\n"
-               "    enter {\n"
-               "      ball.isectAll()\n"
-               "    }\n"
-               "    update {\n"
-               "      if (timer.elapsed(30)) shift Post\n"
-               "    }\n"
-               "  }\n"
-               "  state Post {\n"
-               "    enter {\n"
-               "      post.isectAll()\n"
-               "    }\n"
-               "  }\n"},
-          {"acorn", shapedActor<eCylNode>("acorn", rgb(150, 110, 40), "acornShell", 0, true),
-           std::string(kGlueBox) +
-               "  default state Whole {\n"
-               "    when world.destroy() shift Broken\n"
-               "  }\n"
-               "  state Broken {\n"
-               "  }\n"},
-          {"pebble", shapedActor<eCylNode>("pebble", rgb(150, 150, 150), "pebbleStone", 0, false),
-           std::string(kGlueBox) +
-               "  default state Lie {\n"
-               "    when world.touch() shift Touched\n"
-               "  }\n"
-               "  state Touched {\n"
-               "  }\n"}};
+           }()},
+          {"acorn", shapedActor<eCylNode>("acorn", rgb(150, 110, 40), "acornShell", 0, true)},
+          {"pebble", shapedActor<eCylNode>("pebble", rgb(150, 150, 150), "pebbleStone", 0, false)}};
 }
 
 // The signpost sends the hero to his start at tick 5; once he is there it
@@ -176,45 +78,7 @@ std::vector<ScriptedActor> sensors() {
 // the glen's zone: wider, its camera running on past its rail's end and
 // the hero's camera raised 120 while he is in it.
 std::vector<ScriptedActor> signposts() {
-  return {{"signpost", plainActor("signpost", rgb(160, 120, 70), ePoint3(3, 3, 40)),
-           "  node Actor hero(\"/*/$hero\")\n"
-           "  node eTransform spot(\"/*/heroSpot\")\n"
-           "  gadget eHeroParams slopes\n"
-           "  gadget eZib3L01BoxZoneCameraInstaller glen\n"
-           "  prop glen.name = \"glenZone\"\n"
-           "  prop glen.z = 120\n"
-           "  gadget ePlayerStart zib09\n"
-           "  prop zib09.pos.x = " + std::to_string(int(kLaterStart[0])) + "\n"
-           "  prop zib09.pos.y = " + std::to_string(int(kLaterStart[1])) + "\n"
-           "  prop zib09.pos.z = " + std::to_string(int(kLaterStart[2])) + "\n"
-           "  prop zib09.yaw = 90\n"
-           "  gadget eAddFX puff\n"
-           "  prop puff.fxArName = \"" + std::string(kPuffFile) + "\"\n"
-           "  default state Wait {\n"
-           "    update {\n"
-           "      if (timer.elapsed(5)) shift Order\n"
-           "    }\n"
-           "  }\n"
-           "  state Order {\n"
-           "    enter {\n"
-           "      send hero.goto(spot)\n"
-           "    }\n"
-           "    when world.heroNaviReached() shift Hold\n"
-           "  }\n"
-           "  state Hold {\n"
-           "    enter {\n"
-           "      puff.attachAndPlay()\n"
-           "      slopes.beginNoUpGoing(0.5)\n"
-           "    }\n"
-           "    update {\n"
-           "      if (timer.elapsed(30)) shift Free\n"
-           "    }\n"
-           "  }\n"
-           "  state Free {\n"
-           "    enter {\n"
-           "      slopes.endNoUpGoing()\n"
-           "    }\n"
-           "  }\n"}};
+  return {{"signpost", plainActor("signpost", rgb(160, 120, 70), ePoint3(3, 3, 40))}};
 }
 
 // The glen off the hero's way: a level camera on a rail, its path

@@ -13,6 +13,7 @@
 #include "tools/ForestParts.h"
 #include "tools/ForestRides.h"
 #include "tools/ForestSplines.h"
+#include "tools/LevelScripts.h"
 
 namespace demo {
 namespace {
@@ -25,7 +26,8 @@ constexpr float kCheckpointY = 600;
 bool writeForestMedia(const std::string& folder) {
   if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
       !writeGadgetActors(folder) || !writeRides(folder) ||
-      !writeNaviWalkers(folder) || !writeFountain(folder) || !writeGlueActors(folder) || !writeClearing(folder))
+      !writeNaviWalkers(folder) || !writeFountain(folder) || !writeGlueActors(folder) || !writeClearing(folder) ||
+      !writeLevelScripts(folder, "forest"))
     return false;
   return writeFrame(folder, "forest", [](eGroup* lit) {
     addCreatures(lit);

@@ -21,14 +21,6 @@ void addPoint(eNPCMap* map, const std::string& name, float x, float y, float z) 
   point->setLocal(at);
 }
 
-// A walker's script: its path finder, and in its one state the selector
-// and the walker with their properties.
-std::string walkerScript(const char* name, const std::string& state) {
-  std::string script = std::string("actor ") + char(name[0] - 'a' + 'A') + (name + 1) + " {\n";
-  return script + "  prop misc.mesh = \"characters/" + name + "/" + name + "\"\n  gadget ePathFinder pf\n" + state +
-         "}\n";
-}
-
 }  // namespace
 
 // The boar trots 4 a tick to a den drawn at random, never the one it
@@ -38,43 +30,14 @@ std::string walkerScript(const char* name, const std::string& state) {
 // puppy follows the hero at its stride, 6 a tick.
 bool writeNaviWalkers(const std::string& folder) {
   eKeepCurrentScene keep;
-  struct Walker {
-    const char* name;
-    eRef<Actor> actor;
-    std::string state;
+  const ScriptedActor walkers[] = {
+      {"boar", creature("boar", rgb(80, 60, 50), ePoint3(16, 28, 18), 0)},
+      {"bat", creature("bat", rgb(60, 30, 70), ePoint3(20, 8, 4), 8)},
+      {"rabbit", creature("rabbit", rgb(210, 200, 190), ePoint3(8, 12, 10), 0)},
+      {"puppy", creature("puppy", rgb(200, 150, 90), ePoint3(8, 14, 10), 6)},
   };
-  const Walker walkers[] = {
-      {"boar", creature("boar", rgb(80, 60, 50), ePoint3(16, 28, 18), 0),
-       "  default state Trot {\n"
-       "    gadget eRndNavi navi\n"
-       "    prop navi.name = \"den\"\n"
-       "    gadget eWalkWPF ctrl\n"
-       "    prop ctrl.speed = 4\n"
-       "  }\n"},
-      {"bat", creature("bat", rgb(60, 30, 70), ePoint3(20, 8, 4), 8),
-       "  default state Flit {\n"
-       "    gadget eNearestNavi navi\n"
-       "    prop navi.minDistant = 100\n"
-       "    gadget eFlyWalkWPF ctrl\n"
-       "  }\n"},
-      {"rabbit", creature("rabbit", rgb(210, 200, 190), ePoint3(8, 12, 10), 0),
-       "  default state Hop {\n"
-       "    gadget eRndMapNavi navi\n"
-       "    prop navi.range = " + std::to_string(int(kRabbitRange)) + "\n"
-       "    gadget eWalkWPF ctrl\n"
-       "    prop ctrl.speed = 5\n"
-       "  }\n"},
-      {"puppy", creature("puppy", rgb(200, 150, 90), ePoint3(8, 14, 10), 6),
-       "  default state Follow {\n"
-       "    gadget eFlock ctrl\n"
-       "    prop ctrl.forcesInterpolation = 0.3\n"
-       "    prop ctrl.separation = 0\n"
-       "    prop ctrl.forceField = 16\n"
-       "  }\n"},
-  };
-  for (const Walker& w : walkers)
-    if (!writeCharacter(folder, w.name, w.actor.get()) || !writeScript(folder, w.name, walkerScript(w.name, w.state)))
-      return false;
+  for (const ScriptedActor& w : walkers)
+    if (!writeCharacter(folder, w.name, w.actor.get())) return false;
   return true;
 }
 

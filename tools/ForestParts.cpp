@@ -76,10 +76,6 @@ Shape* collisionShape(const char* name, eGroup* parent, const ePoint3& at, float
 template eSphNode* collisionShape<eSphNode>(const char*, eGroup*, const ePoint3&, float, float, uint32_t);
 template eCylNode* collisionShape<eCylNode>(const char*, eGroup*, const ePoint3&, float, float, uint32_t);
 
-bool writeScript(const std::string& folder, const std::string& name, const std::string& text) {
-  return writeMediaFile(folder, ("scripts/" + name + ".def").c_str(), Bytes(text.begin(), text.end()));
-}
-
 bool writeCharacter(const std::string& folder, const std::string& name, Actor* actor) {
   return writeMediaFile(folder, ("build/win32/characters/" + name + "/" + name + ".ea").c_str(),
                         archiveBytes(actor));
@@ -87,11 +83,8 @@ bool writeCharacter(const std::string& folder, const std::string& name, Actor* a
 
 bool writeScriptedActors(const std::string& folder, std::initializer_list<std::vector<ScriptedActor>> groups) {
   for (const std::vector<ScriptedActor>& group : groups)
-    for (const ScriptedActor& p : group) {
-      std::string script = std::string("actor ") + char(p.name[0] - 'a' + 'A') + (p.name + 1) + " {\n" +
-                           "  prop misc.mesh = \"characters/" + p.name + "/" + p.name + "\"\n" + p.script + "}\n";
-      if (!writeCharacter(folder, p.name, p.actor.get()) || !writeScript(folder, p.name, script)) return false;
-    }
+    for (const ScriptedActor& p : group)
+      if (!writeCharacter(folder, p.name, p.actor.get())) return false;
   return true;
 }
 

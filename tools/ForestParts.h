@@ -45,18 +45,14 @@ eRef<Actor> creature(const char* name, uint32_t colour, const ePoint3& half, flo
 template <class Shape>
 Shape* collisionShape(const char* name, eGroup* parent, const ePoint3& at, float radius, float height,
                       uint32_t surface);
-// An actor of the forest and its script's body, which its writer wraps in
-// "actor <Name> {" with the mesh "characters/<name>/<name>" and "}".
+// An actor of the forest, whose script (content/forest/scripts/<name>.def)
+// names the mesh "characters/<name>/<name>".
 struct ScriptedActor {
   const char* name;
   eRef<Actor> actor;
-  std::string script;
 };
-// Writes the archive and script of each one of the groups; false on the
-// first failure.
+// Writes the archive of each one of the groups; false on the first failure.
 bool writeScriptedActors(const std::string& folder, std::initializer_list<std::vector<ScriptedActor>> groups);
-// Writes text to folder/scripts/<name>.def.
-bool writeScript(const std::string& folder, const std::string& name, const std::string& text);
 // Writes the actor to folder/build/win32/characters/<name>/<name>.ea, the
 // file a script's mesh "characters/<name>/<name>" names.
 bool writeCharacter(const std::string& folder, const std::string& name, Actor* actor);

@@ -37,139 +37,14 @@ eRef<Actor> scarecrowActor() {
   return scarecrow;
 }
 
-// The forest's hero: the general one that rides a carrier while linked to
-// it, no physics of its own moving him then, walks where a script sends
-// him and holds the up-going on slopes a script asks of him.
-const char* const kHeroScript =
-    "actor ForestTovik extends Hero {\n"
-    "  gadget eParentListener rider\n"
-    "  gadget eGotoNavi navi\n"
-    "  gadget ePhysicsParamBlock slopes\n"
-    "  when rider.linkToParent() shift Ride\n"
-    "  when rider.unlink() shift Walk\n"
-    "  state Ride {\n"
-    "  }\n"
-    "}\n";
-
-// The carousel rests until the hero boards, rings its bell two seconds and
-// then takes him round, spinning up to 6 degrees a tick.
-const char* const kCarouselScript =
-    "actor Carousel {\n"
-    "  prop misc.mesh = \"characters/carousel/carousel\"\n"
-    "  gadget eHeroParent ride\n"
-    "  prop ride.playAnims = false\n"
-    "  default state Rest {\n"
-    "    when world.board() shift Bell\n"
-    "  }\n"
-    "  state Bell {\n"
-    "    update {\n"
-    "      if (timer.elapsed(60)) shift Turn\n"
-    "    }\n"
-    "  }\n"
-    "  state Turn {\n"
-    "    gadget eFreeRotate spin\n"
-    "    prop spin.maxYawStep = 6\n"
-    "    enter {\n"
-    "      ride.linkToMe()\n"
-    "    }\n"
-    "  }\n"
-    "}\n";
-
-// The scarecrow takes the hat in its hand, raises the arm to 70 degrees
-// over 20 ticks from tick 40 and, 80 ticks later, lowers it and puts the
-// hat down at its feet. At rest the turn counts as one full turn made, so
-// the first raise swings the hat round its shoulder the long way, down
-// and over. Its linker takes the hat's request before any clause
-// of the script; the clause names the hat as one it takes the request from,
-// as the check of the scripts' sends asks of every message a script sends.
-const char* const kScarecrowScript =
-    "actor Scarecrow {\n"
-    "  prop misc.mesh = \"characters/scarecrow/scarecrow\"\n"
-    "  gadget eObjectLinker holder\n"
-    "  prop holder.boneName = \"hand\"\n"
-    "  when \"hat\".attachAndHide() {\n"
-    "  }\n"
-    "  gadget eSetRotation arm\n"
-    "  prop arm.boneName = \"arm\"\n"
-    "  prop arm.axis = 1\n"
-    "  prop arm.enabled = true\n"
-    "  prop arm.maxTime = 20\n"
-    "  default state Stand {\n"
-    "    update {\n"
-    "      if (timer.elapsed(40)) shift Raise\n"
-    "    }\n"
-    "  }\n"
-    "  state Raise {\n"
-    "    enter {\n"
-    "      arm.setRotation(70)\n"
-    "    }\n"
-    "    update {\n"
-    "      if (timer.elapsed(80)) shift Lower\n"
-    "    }\n"
-    "  }\n"
-    "  state Lower {\n"
-    "    enter {\n"
-    "      arm.setRotation(0)\n"
-    "      holder.unlinkObject()\n"
-    "    }\n"
-    "  }\n"
-    "}\n";
-
-// The hat asks the scarecrow to wear it after a second and lies where it
-// is put down.
-const char* const kHatScript =
-    "actor Hat {\n"
-    "  prop misc.mesh = \"characters/hat/hat\"\n"
-    "  node Actor bearer(\"/*/scarecrow\")\n"
-    "  default state Lie {\n"
-    "    update {\n"
-    "      if (timer.elapsed(30)) shift Worn\n"
-    "    }\n"
-    "  }\n"
-    "  state Worn {\n"
-    "    enter {\n"
-    "      send bearer.attachAndHide()\n"
-    "    }\n"
-    "    when world.detachFromActor() shift Dropped\n"
-    "  }\n"
-    "  state Dropped {\n"
-    "  }\n"
-    "}\n";
-
-// The burr sticks to the fox 32 over its middle at tick 20, turning to the
-// fox's heading over 30 ticks.
-const char* const kBurrScript =
-    "actor Burr {\n"
-    "  prop misc.mesh = \"characters/burr/burr\"\n"
-    "  node eTransform fox(\"/*/fox\")\n"
-    "  gadget eLinkToObject stick\n"
-    "  prop stick.posOffset.z = 32\n"
-    "  prop stick.rotationMaxInterpTime = 30\n"
-    "  default state Lie {\n"
-    "    update {\n"
-    "      if (timer.elapsed(20)) shift Ride\n"
-    "    }\n"
-    "  }\n"
-    "  state Ride {\n"
-    "    enter {\n"
-    "      stick.linkTo(fox)\n"
-    "    }\n"
-    "  }\n"
-    "}\n";
-
 }  // namespace
 
 bool writeRides(const std::string& folder) {
   eKeepCurrentScene keep;
-  return writeMediaFile(folder, "characters/zib/scripts/ForestTovik.def", textBytes(kHeroScript)) &&
-         writeCharacter(folder, "carousel", carouselActor().get()) &&
-         writeScript(folder, "carousel", kCarouselScript) &&
+  return writeCharacter(folder, "carousel", carouselActor().get()) &&
          writeCharacter(folder, "scarecrow", scarecrowActor().get()) &&
-         writeScript(folder, "scarecrow", kScarecrowScript) &&
          writeCharacter(folder, "hat", plainActor("hat", rgb(40, 40, 160), ePoint3(10, 10, 6)).get()) &&
-         writeScript(folder, "hat", kHatScript) &&
-         writeCharacter(folder, "burr", plainActor("burr", rgb(110, 160, 40), ePoint3(5, 5, 5)).get()) &&
-         writeScript(folder, "burr", kBurrScript);
+         writeCharacter(folder, "burr", plainActor("burr", rgb(110, 160, 40), ePoint3(5, 5, 5)).get());
 }
 
 void addRides(eGroup* parent) {

@@ -55,52 +55,7 @@ bool writeSplineFollowers(const std::string& folder) {
   const eRef<Actor> duck = plainActor("duck", rgb(240, 240, 235), ePoint3(10, 18, 10));
   return writeCharacter(folder, "fox", fox.get()) && writeCharacter(folder, "crow", crow.get()) &&
          writeCharacter(folder, "duck", duck.get()) &&
-         writeScript(folder, "fox",
-                     "actor Fox {\n"
-                     "  prop misc.mesh = \"characters/fox/fox\"\n"
-                     "  gadget eSplineWalk walk\n"
-                     "  prop walk.useDummy = false\n"
-                     "  prop walk.speed = 6\n"
-                     "  default state Trot {\n"
-                     "  }\n"
-                     "}\n") &&
-         writeScript(folder, "crow",
-                     "actor Crow {\n"
-                     "  prop misc.mesh = \"characters/crow/crow\"\n"
-                     "  node eTransform wings(\"*/crowTilt\")\n"
-                     "  gadget eSplineFly fly\n"
-                     "  gadget eRollCtrl roll\n"
-                     "  prop roll.rollFactor = 2\n"
-                     "  prop roll.maxRoll = 30\n"
-                     "  default state Glide {\n"
-                     "    prop fly.speed = 8\n"
-                     "    enter {\n"
-                     "      roll.setTransform(wings)\n"
-                     "    }\n"
-                     "  }\n"
-                     "}\n") &&
-         writeCharacter(folder, "milestone", milestone.get()) &&
-         writeScript(folder, "milestone",
-                     "actor Milestone {\n"
-                     "  prop misc.mesh = \"characters/milestone/milestone\"\n"
-                     "  gadget eSplineBase way\n"
-                     "  default state Wait {\n"
-                     "    update {\n"
-                     "      if (way.isAtEnd()) shift Reached\n"
-                     "      if (timer.elapsed(50)) way.setAtEnd()\n"
-                     "    }\n"
-                     "  }\n"
-                     "  state Reached {\n"
-                     "  }\n"
-                     "}\n") &&
-         writeScript(folder, "duck",
-                     "actor Duck {\n"
-                     "  prop misc.mesh = \"characters/duck/duck\"\n"
-                     "  gadget eSplineSwim swim\n"
-                     "  prop swim.speed = 4\n"
-                     "  default state Paddle {\n"
-                     "  }\n"
-                     "}\n");
+         writeCharacter(folder, "milestone", milestone.get());
 }
 
 void addSplineFollowers(eGroup* parent) {

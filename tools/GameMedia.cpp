@@ -34,6 +34,8 @@
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/EnergyBarMedia.h"
+#include "tools/FlowMedia.h"
+#include "tools/LevelScripts.h"
 #include "tools/OrchardExtras.h"
 #include "tools/WavForms.h"
 #include "tools/mkmidi/MidiWriter.h"
@@ -282,19 +284,37 @@ bool writeSounds(const std::string& folder) {
   return true;
 }
 
+// The orchard's song: eight bars of 3/4 that loop, a bass note a bar under a
+// lead of quarter notes, as loud as the other levels' songs.
+std::string orchardScore() {
+  static const int32_t kBass[8] = {50, 55, 57, 50, 47, 52, 45, 50};
+  static const int32_t kLead[8][3] = {{74, 78, 81}, {79, 78, 76}, {73, 76, 81}, {78, 74, 69},
+                                      {71, 74, 79}, {76, 79, 83}, {81, 79, 76}, {74, 69, 74}};
+  std::string s = "division 480\ntempo 600000\nprogram 0 0\nprogram 1 2\nvolume 0 100\nvolume 1 85\n";
+  for (int32_t bar = 0; bar < 8; ++bar) {
+    s += "at " + std::to_string(bar * 1440) + "\nnote 1 " + std::to_string(kBass[bar]) + " 100 1400\n";
+    for (int32_t beat = 0; beat < 3; ++beat)
+      s += "at " + std::to_string(bar * 1440 + beat * 480) + "\nnote 0 " + std::to_string(kLead[bar][beat]) +
+           " 95 440\n";
+  }
+  return s + "end 11520\n";
+}
+
 bool writeMusic(const std::string& folder) {
   const std::vector<uint8_t> bank = sf2::bytes(sf2::projectBank(100));
   midi::Song empty;
   midi::finish(empty, 960);
-  midi::Song song;
+  midi::Song song, orchard;
   std::string error;
-  if (!midi::parseScore(midi::projectScore(), song, &error)) return false;
-  const std::vector<uint8_t> emptyBytes = midi::bytes(empty), songBytes = midi::bytes(song);
-  // Both songs within the player's limits on the bank they play with.
+  if (!midi::parseScore(midi::projectScore(), song, &error) || !midi::parseScore(orchardScore(), orchard, &error))
+    return false;
+  const std::vector<uint8_t> emptyBytes = midi::bytes(empty), songBytes = midi::bytes(song),
+                             orchardBytes = midi::bytes(orchard);
+  // Every song within the player's limits on the bank it plays with.
   eSoundFont loaded;
   if (loaded.loadImage(bank.data(), uint32_t(bank.size()), "music/levels.sf2", 44100) != eSoundFont::kBankLoaded)
     return false;
-  for (const std::vector<uint8_t>* file : {&emptyBytes, &songBytes}) {
+  for (const std::vector<uint8_t>* file : {&emptyBytes, &songBytes, &orchardBytes}) {
     const midi::SongCheck check = midi::checkSong(*file, loaded);
     if (!check.ok()) {
       std::fprintf(stderr, "a song fails the player's limits: %s\n", check.fatal.c_str());
@@ -303,7 +323,8 @@ bool writeMusic(const std::string& folder) {
   }
   return writeMediaFile(folder, "music/levels.sf2", Bytes(bank.begin(), bank.end())) &&
          writeMediaFile(folder, "music/empty.mid", Bytes(emptyBytes.begin(), emptyBytes.end())) &&
-         writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end()));
+         writeMediaFile(folder, "music/meadow.mid", Bytes(songBytes.begin(), songBytes.end())) &&
+         writeMediaFile(folder, "music/orchard.mid", Bytes(orchardBytes.begin(), orchardBytes.end()));
 }
 
 // The demo level. The hero's follow camera (see the hero script) stands
@@ -343,6 +364,11 @@ constexpr float kFirstMedalY = 1450;
 constexpr float kMedalStep = 40;
 
 constexpr float kBallY = 2600;
+// The wall's face behind the start, at the floor's back edge.
+constexpr float kMeadowBackY = -200;
+// The courses' places in the game's table.
+constexpr int32_t kMeadowIndex = 1, kOrchardIndex = 2;
+static_assert(kLevelNames[kMeadowIndex][0] == 'm' && kLevelNames[kOrchardIndex][0] == 'o');
 // The camera's height over the far floor, above the hero's feet.
 constexpr float kHintH = 250;
 constexpr float kTargetX = -70;
@@ -352,6 +378,11 @@ void addMeadowCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
   eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
   solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
+  // A wall closes the floor's back edge, behind the falling crate's ledge:
+  // a hero walking back from the start stops there instead of falling.
+  eRef<eMaterial> wall = checkerMaterial("wall", rgb(110, 110, 112), rgb(92, 92, 96), 4);
+  solidBlock("backWall", lit, wall, ePoint3(-600, kMeadowBackY - 20, kGround),
+             ePoint3(600, kMeadowBackY, kGround + 300));
   solidBlock("platform", lit, stone, ePoint3(-200, 800, kGround), ePoint3(200, 1100, kGround + kPlatformH));
   // The gap: y 1100 to 1250.
   solidBlock("upperFloor", lit, grass, ePoint3(-600, 1250, kUpperTop - 20), ePoint3(600, kPoolNear, kUpperTop));
@@ -405,12 +436,8 @@ void addMeadowCourse(eGroup* lit) {
 
   // Beyond the second gap, the finish: a zone over the start of the stage
   // floor, whose entry by the hero (any actor of a script that is or extends
-  // "Hero") tells the finish line's level changer to go on to the next level.
-  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, kGapFar + 10, kUpperTop));
-  eBoxZone* finish = new eBoxZone(eBox3{ePoint3(-600, kGapFar, kUpperTop), ePoint3(600, kGapFar + 300, kUpperTop + 300)});
-  finish->setName(eString("finish"));
-  lit->attachChild(finish, -1);
-  finish->addEnterAction(eAction(lit->findNodeByName(eString("finishLine")), eString("nextLevel"), nullptr, 0, true));
+  // "Hero") opens the next level and shows the statistics, as every level's.
+  addFinish(lit, kMeadowIndex, kGapFar, kUpperTop);
 
   // The checkpoint on the way from the gap to the medals, named after the
   // start so that the level still begins at the start, which sorts first.
@@ -441,6 +468,7 @@ constexpr float kRampDegrees = 20;
 constexpr float kOrchardEnd = 1600;
 constexpr float kCrateY = 1000;
 constexpr float kBackWallY = -100;
+constexpr float kOrchardFinishY = 1450;
 
 void addOrchardCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
@@ -452,6 +480,8 @@ void addOrchardCourse(eGroup* lit) {
   solidRamp("ramp", lit, stone, ePoint3(-200, kRampFoot, kGround), ePoint3(200, rampTop, kUpperTop));
   solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
+  // The finish over the platform's far part, where the crate is pushed to.
+  addFinish(lit, kOrchardIndex, kOrchardFinishY, kUpperTop);
   addOrchardExtras(lit);
 }
 
@@ -502,12 +532,7 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   eKeepCurrentScene keep;
   eRef<eGroup> root = new eGroup(eString(prop.group), nullptr);
   flatBox(prop.body, root, prop.colour, prop.half);
-  const std::string n = prop.file;
-  std::string script = std::string(prop.persistent ? "persistent " : "") + "actor " + prop.actor + " {\n";
-  if (prop.radius > 0) script += "  prop misc.sphere.radius = " + std::to_string(prop.radius) + "\n";
-  script += "  prop misc.mesh = \"objects/" + n + "\"\n  prop misc.createActor = true\n" + prop.lines + "}\n";
-  return writeArchive(folder, "build/win32/objects/" + n + ".ar", root.get()) &&
-         writeMediaFile(folder, ("scripts/" + n + ".def").c_str(), textBytes(script));
+  return writeArchive(folder, "build/win32/objects/" + std::string(prop.file) + ".ar", root.get());
 }
 
 namespace {
@@ -525,32 +550,14 @@ namespace {
 // The crate (a brown cube) is pushed by a hero squarely before one of its
 // faces.
 bool writeProps(const std::string& folder) {
-  const auto pickup = [](const char* type) {
-    return std::string("  gadget ePowerUp powerUp\n  prop powerUp.type = \"") + type +
-           "\"\n  default state Waiting {\n    when powerUp.eaten() powerUp.setInvisible()\n  }\n";
-  };
   const BoxProp props[] = {
-      // A medal taken stays taken: the level's record counts it as collected,
-      // and on a later visit finalizes it, which takes it away at once.
-      {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12), "Medal", 20,
-       "  gadget ePowerUp powerUp\n  prop powerUp.type = \"silver_medal\"\n  default state Waiting {\n"
-       "    when powerUp.eaten() shift Taken\n    when world.finalize() shift Taken\n  }\n"
-       "  terminal state Taken {\n    enter {\n"
-       "      powerUp.setInvisible()\n    }\n  }\n",
-       true},
-      {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10), "Heart", 20, pickup("small_heart")},
-      {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50), "Checkpoint", 30,
-       pickup("checkpoint")},
-      {"ball", "ball", "ballBody", 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15), "Ball", 20,
-       "  gadget eFlyingObjectCtrl fly\n  prop fly.velocity = 30\n  default state Lying {\n  }\n"},
-      {"target", "target", "targetPost", 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60), "Target", 30,
-       "  gadget eFlyingTarget aim\n  prop aim.zOffset = 60\n  default state Waiting {\n    enter {\n"
-       "      aim.aimToMe()\n    }\n  }\n"},
-      {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1), "Finish", 0,
-       "  gadget eLevelChanger levels\n  default state Waiting {\n  }\n"},
-      {"crate", "crate", "crateBody", 170 | 110 << 8 | 50 << 16, ePoint3(40, 40, 40), "Crate", 0,
-       "  prop misc.box.x = 240\n  prop misc.box.y = 240\n  prop misc.box.z = 240\n  gadget ePushableObject push\n"
-       "  prop cylinder.r = 45\n  prop cylinder.h = 80\n  default state Standing {\n  }\n"},
+      {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)},
+      {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)},
+      {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50)},
+      {"ball", "ball", "ballBody", 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15)},
+      {"target", "target", "targetPost", 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60)},
+      {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1)},
+      {"crate", "crate", "crateBody", 170 | 110 << 8 | 50 << 16, ePoint3(40, 40, 40)},
   };
   for (const BoxProp& prop : props)
     if (!writeBoxProp(folder, prop)) return false;
@@ -566,121 +573,17 @@ bool writeLevels(const std::string& folder) {
                                 "+items:\"snow:2\"\n+items:\"lake:2\"\n+items:\"forest:2\"\n+items:\"arena:2\"\n")))
     return false;
   for (const char* name : {"meadow", "orchard"}) {
-    const std::string song = std::string(name) == "meadow" ? "meadow" : "empty";
     const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +
-                             song + "\n";
+                             std::string(name) + "\n";
     if (!writeMediaFile(folder, ("levels/" + std::string(name) + "/misc.ini").c_str(), textBytes(misc)) ||
         !writeLevelScene(folder, name))
       return false;
   }
-  // The hero walks and runs under the left stick at a fixed speed (no
-  // root motion), jumps with the jump button and falls off edges; walking
-  // into a pushable, once the pushable grants it ("pushObject" from its
-  // power-up manager), it pushes at its track's stride until the stick lets
-  // go or turns away, or the object is blocked; in the
-  // pool's water it swims, each stroke of the second face button pushing it
-  // on along its heading, and jumps out with the jump button. A fall into
-  // the void, or its energy run out ("die" of its power-up manager), restarts
-  // it at the checkpoint (the start until one is taken) with full energy.
-  // Its first bonus key (M) takes the player to the next level. Its follow
-  // camera looks level from kCameraR behind it, without the sphere bound,
-  // which would tilt the view down to the hero's feet. Gadgets that serve
-  // the hero (pushables, throwables, zones) know it by its script: the
-  // general hero is "Hero", and the level's hero script extends it.
-  const std::string r = std::to_string(int(kCameraR)), h = std::to_string(int(kEyeH));
-  return writeMediaFile(folder, "characters/zib/scripts/Hero.def",
-                        textBytes("actor Hero {\n"
-                                  "  prop misc.cylinder.radius = 30\n"
-                                  "  prop misc.cylinder.height = 115\n"
-                                  "  prop misc.mesh = \"characters/zib/zib\"\n"
-                                  "  gadget eHistory history\n"
-                                  "  prop history.detectWaterStart = 20\n"
-                                  "  gadget ePadGadget pad\n"
-                                  "  gadget eLevelChanger levels\n"
-                                  "  gadget eGravity gravity\n"
-                                  "  gadget ePowerUpManager powerUps\n"
-                                  "  gadget eExtraAlbox precipice\n"
-                                  "  gadget eObjectThrower thrower\n"
-                                  "  prop thrower.handName = \"hand\"\n"
-                                  "  gadget eFollowCameraCtrl camera\n"
-                                  "  prop camera.defaultOptimalR = " + r + "\n"
-                                  "  prop camera.defaultOptimalH = " + h + "\n"
-                                  "  prop camera.lookAtH = " + h + "\n"
-                                  "  prop camera.sphBoundRadius = -1\n"
-                                  "  when pad.sb1() {\n"
-                                  "    levels.nextLevel()\n"
-                                  "  }\n"
-                                  "  when env.wall_hurtObject() {\n"
-                                  "    powerUps.takeEnergy(25)\n"
-                                  "    powerUps.setImmortal(30)\n"
-                                  "  }\n"
-                                  "  when env.intoPrecipiceFall() {\n"
-                                  "    powerUps.reincarnateMe()\n"
-                                  "  }\n"
-                                  "  when powerUps.die() {\n"
-                                  "    powerUps.reincarnateMe()\n"
-                                  "  }\n"
-                                  "  default state Walk {\n"
-                                  "    enter {\n"
-                                  "      camera.makeCurrent()\n"
-                                  "    }\n"
-                                  "    gadget eWalkingPhysics ctrl\n"
-                                  "    prop ctrl.useDummy = false\n"
-                                  "    prop ctrl.velocity = 15\n"
-                                  "    when pad.cross() shift Jump\n"
-                                  "    when env.ground_noGround() shift Fall\n"
-                                  "    when env.intoWaterFall() shift Swim\n"
-                                  "    when powerUps.pushObject() shift Push\n"
-                                  "    when pad.tri() {\n"
-                                  "      if (thrower.isCarryingThrowable()) {\n"
-                                  "        thrower.startAim()\n"
-                                  "        thrower.throw()\n"
-                                  "      } else if (thrower.objectInRange()) {\n"
-                                  "        thrower.takeObjectNow()\n"
-                                  "      }\n"
-                                  "    }\n"
-                                  "  }\n"
-                                  "  state Jump {\n"
-                                  "    gadget eJumpPhysics ctrl\n"
-                                  "    prop gravity.gravity = 1\n"
-                                  "    prop gravity.initialVelocity = -20\n"
-                                  "    when env.ground_normal() shift Walk\n"
-                                  "  }\n"
-                                  "  state Fall {\n"
-                                  "    gadget eJumpPhysics ctrl\n"
-                                  "    prop gravity.gravity = 1\n"
-                                  "    prop gravity.initialVelocity = 0\n"
-                                  "    when env.ground_normal() shift Walk\n"
-                                  "    when env.intoWaterFall() shift Swim\n"
-                                  "  }\n"
-                                  "  state Push (\"push\") {\n"
-                                  "    gadget ePushPhysics ctrl\n"
-                                  "    enter {\n"
-                                  "      ctrl.link()\n"
-                                  "    }\n"
-                                  "    when object.pushableObjectDetached() shift Walk\n"
-                                  "    when env.ground_noGround() shift Fall\n"
-                                  "  }\n"
-                                  "  state Swim {\n"
-                                  "    gadget eWaterPhysics ctrl\n"
-                                  "    prop ctrl.yawName = \"\"\n"
-                                  "    prop ctrl.radius = 80\n"
-                                  "    prop ctrl.skipMaterial = " + std::to_string(PP_GIRAFFE_WATER) + "\n"
-                                  "    prop ctrl.maxSpeed = 10\n"
-                                  "    prop ctrl.inertia = 1\n"
-                                  "    prop ctrl.pressureDecrease = 0.05\n"
-                                  "    prop ctrl.maxActorPitch = 0\n"
-                                  "    when pad.circle() ctrl.increasePressure(1)\n"
-                                  "    when pad.cross() shift Jump\n"
-                                  "  }\n"
-                                  "}\n")) &&
-         writeMediaFile(folder, "characters/zib/scripts/Tovik.def",
-                        textBytes("actor Tovik extends Hero {\n}\n")) &&
-         writeMediaFile(folder, "scripts/userInterface.def",
-                        textBytes("actor UserInterface {\n  gadget eUI hud\n  gadget ePowerBar energy\n"
-                                  "  prop energy.isHeroEnergy = true\n  prop energy.scale = 0.5\n  default state Idle {\n    enter {\n"
-                                  "      energy.attachZibEnergy()\n    }\n    update {\n      shift Shown\n    }\n"
-                                  "  }\n  state Shown {\n    enter {\n      energy.showBar()\n    }\n  }\n}\n")) &&
+  // The hero's scripts (content/shared/): the general hero "Hero", which
+  // gadgets that serve the hero (pushables, throwables, zones) know it by,
+  // and the courses' "Tovik", which extends it.
+  return writeLevelScripts(folder, "shared") && writeLevelScripts(folder, "meadow") &&
+         writeLevelScripts(folder, "orchard") &&
          writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));
 }
 

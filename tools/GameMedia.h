@@ -7,11 +7,13 @@
 // with no words of a language, the first level's also as "loading_pl.bmp"), the
 // loading bar and small logos, the menu's compiled pictures
 // (eMenu::makeMenuMaterial) and sounds, the HUD's icons as eBitmap archives,
-// the music bank, song and empty song from the mksf2/mkmidi writers, and each
+// the music bank, the two courses' songs and the empty song from the
+// mksf2/mkmidi writers, and each
 // level's scene, settings and scripts. The scenes: level 2's course: floor, a
 // wall behind the start, a 20-degree ramp (solidRamp of tools/DemoMedia) up to
 // a 60-high platform with the crate "pushCrate" of "scripts/crate.def"
-// (ePushableObject); level 1's course: floor, platform, gaps over the void,
+// (ePushableObject) and the finish over the platform's far part; level 1's
+// course: floor with a wall at its back edge, platform, gaps over the void,
 // upper floor, a pool whose water is a thin GIRAFFE_WATER slab (in water
 // without killing, never solid), the far floor with a HURT_OBJECT thorn hedge
 // (walked through; the hero script's "wall_hurtObject" takes 25 energy and
@@ -23,12 +25,12 @@
 // "scripts/finish.def" (an eLevelChanger) beyond the second gap, whose meshes
 // are "objects/*.ar"; the box zone "highCamera" over the far floor, whose enter
 // and leave actions send "enterCameraZone" (a height hint of 250) and
-// "leaveCameraZone" to "$observer"; the box zone "finish" over the stage floor,
-// whose once-only enter action sends "nextLevel" to the finish line. Besides
-// the scenes: "misc.ini", the hero's actor "characters/zib/zib.ea" (its body,
+// "leaveCameraZone" to "$observer"; the finish over the stage floor
+// (tools/FlowMedia's addFinish: the statistics, as at every level's finish).
+// Besides the scenes: "misc.ini", the hero's actor "characters/zib/zib.ea" (its body,
 // the hand, and one track "push": an eSRPCombineCtrl whose root motion, applied
 // as a change, is 5 a frame forward, which only the push mode uses) and
-// scripts: "Hero.def", the general hero (history, pad gadget, level changer
+// scripts (content/shared/ and the courses' folders): "Hero.def", the general hero (history, pad gadget, level changer
 // (the first bonus key sends "nextLevel"), gravity, power-up manager, precipice
 // box, object thrower (hand "hand" in the body), follow camera; states Walk
 // (eWalkingPhysics at a fixed speed; the tri button takes an offered object or
@@ -71,20 +73,14 @@ Bytes textBytes(const std::string& text);
 bool writePicture(const std::string& folder, const std::string& name, const eBitmap* bitmap);
 bool writeArchive(const std::string& folder, const std::string& name, eObject* object);
 // A prop of the course: a flat-coloured box (node `body`) under a group of
-// its own in objects/<file>.ar, and its script scripts/<file>.def: the actor
-// with that mesh, a touch sphere of `radius` (none for 0) and the lines of
-// its gadgets and states.
+// its own in objects/<file>.ar; its script scripts/<file>.def is the level's
+// file below content/.
 struct BoxProp {
   const char* file;
   const char* group;
   const char* body;
   uint32_t colour;
   ePoint3 half;
-  const char* actor;
-  int radius;
-  std::string lines;
-  // Kept by the level's progress: finished once in a terminal state.
-  bool persistent = false;
 };
 
 bool writeBoxProp(const std::string& folder, const BoxProp& prop);

@@ -24,12 +24,11 @@
 #include "tools/GameMedia.h"
 #include "tools/LakeBinoculars.h"
 #include "tools/LakeWater.h"
+#include "tools/LevelScripts.h"
 #include "tools/WavForms.h"
 
 namespace demo {
 namespace {
-
-Bytes textBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 // The frame's floor (the shore, x -600 to 600) and the lake west of it: its
 // water a thin slab of a surface that marks the hero in water and stops
@@ -39,6 +38,7 @@ constexpr float kShoreEdge = -600;
 constexpr float kWater = kShore - 8;
 constexpr float kBed = kShore - 330;
 constexpr float kLakeWest = -5200, kLakeSouth = -3200, kLakeNorth = 2800;
+constexpr float kRainMargin = 800;
 
 // The jetty's zone on the shore west of the hero's start (y 160): the hero
 // walking west into it boards the boat, which sets out heading as the hero
@@ -51,10 +51,9 @@ constexpr float kJettyX = -200, kJettyY = 15;
 // drives at full speed. The start zone lies just past the start.
 constexpr float kRaceRadius = 790;
 const ePoint3 kRaceCentre(-2380, -10, kShore);
-// The computer boats' lanes about the same centre and their speed a tick:
-// slower than the hero's boat, which wins with a clean drive.
+// The computer boats' lanes about the same centre (their scripts drive them
+// slower than the hero's boat, which wins with a clean drive).
 constexpr float kLaneRadius[3] = {kRaceRadius - 250, kRaceRadius + 250, kRaceRadius + 450};
-constexpr float kComputerSpeed = 14;
 // The corridor camera's side paths and direction splines about the centre.
 constexpr float kSidePath = 500, kDirSpline = 150;
 // The free-flying gadget's actor, which the pad's left stick moves across
@@ -176,6 +175,16 @@ void addLakeNodes(eGroup* lit) {
   solidBlock("lakeWater", lit, water, ePoint3(kLakeWest, kLakeSouth, kWater - 2), ePoint3(kShoreEdge, kLakeNorth, kWater));
   addCourse(lit);
   addLakeWater(lit, kWater, kBed, kCourseSouth, kCourseNorth);
+  // It rains over the open water: the zone ends kRainMargin short of the
+  // shore, farther than the rain's drops land from the hero and its camera,
+  // so that every ring lies on the water.
+  eGroup* rain = eKindCast<eGroup>(lit->findNodeByName(eString("rain")));
+  eNode* drops = rain->_children[0];
+  eBoxZone* wet = zone(lit, "lakeRain", ePoint3(kLakeWest, kLakeSouth, kBed),
+                       ePoint3(kShoreEdge - kRainMargin, kLakeNorth, kShore + 1000));
+  wet->addEnterAction(eAction(rain, eString("enable"), nullptr, 0, false));
+  wet->addEnterAction(eAction(drops, eString("showSystem"), nullptr, 0, false));
+  wet->addLeaveAction(eAction(drops, eString("hideSystem"), nullptr, 0, false));
 
   // The flier hovers south of the shore, out of the hero's ways and views,
   // over the mesh its flight checks against.
@@ -207,140 +216,6 @@ void addLakeNodes(eGroup* lit) {
     placeObject(group, ("bosman" + std::to_string(i + 1)).c_str(), ("scripts/lakeBoat" + std::to_string(i + 1) + ".def").c_str(),
                 kRaceCentre + ePoint3(0, kLaneRadius[i], 0));
   }
-}
-
-// The hero of the lake: the game's hero, that dives where it swims (the
-// stick pitches it), looks through its binoculars there (the subjective
-// view's button held) and boards the motor boat at the jetty. The boat rides
-// at full throttle; its corridor camera keeps the eye between the paths
-// either side of the race's circle.
-std::string boatmanScript() {
-  return "actor Boatman extends Hero {\n"
-         "  node eBezierSplineNode pathL(\"/*/boatPathL\")\n"
-         "  node eBezierSplineNode pathR(\"/*/boatPathR\")\n"
-         "  node eBezierSplineNode course(\"/*/raceTrack\")\n"
-         "  node eBezierSplineNode dirL(\"/*/boatDirL\")\n"
-         "  node eBezierSplineNode dirR(\"/*/boatDirR\")\n"
-         "  node eBezierSplineNode swampTrack(\"/*/swampTrack\")\n"
-         "  node eGroup underwater(\"/*/underwater\")\n"
-         "  gadget eBinoculars binoculars\n"
-         "  prop camera.svBinoculars = binoculars\n"
-         "  when Jetty.board() shift Boat\n"
-         "  when world.lookBack() camera.makeCurrent()\n"
-         "  default state Walk {\n"
-         "    when env.ground_swampFloor() shift SwampRide\n"
-         "  }\n"
-         "  state SwampRide {\n"
-         "    gadget eSwampRidePhysics ctrl\n"
-         "    gadget eMotorboatCameraCtrl swampCamera\n"
-         "    prop swampCamera.defaultOptimalR = 300\n"
-         "    prop swampCamera.defaultOptimalH = 150\n"
-         "    prop swampCamera.lookAtH = 60\n"
-         "    prop swampCamera.sphBoundRadius = -1\n"
-         "    enter {\n"
-         "      swampCamera.attachSpline(swampTrack)\n"
-         "      swampCamera.makeCurrent()\n"
-         "    }\n"
-         "    when env.ground_normal() shift Walk\n"
-         "  }\n"
-         "  state Jump {\n"
-         "    prop ctrl.edgeDetectorR = 40\n"
-         "    prop ctrl.edgeDetectorY = 40\n"
-         "    prop ctrl.edgeDetectorZ = 130\n"
-         "    when env.ceil_ear() shift EarWalk\n"
-         "    update {\n"
-         "      if (env.edge) shift Hang\n"
-         "    }\n"
-         "  }\n"
-         "  state Hang {\n"
-         "    gadget eEdgePhysics ctrl\n"
-         "    prop ctrl.hanging = on\n"
-         "    prop ctrl.d = 40\n"
-         "    prop ctrl.H = 80\n"
-         "    when pad.cross() shift Jump\n"
-         "  }\n"
-         "  state EarWalk (\"push\") {\n"
-         "    gadget eEarWalkPhysics ctrl\n"
-         "    when pad.cross() shift Fall\n"
-         "  }\n"
-         "  state Swim {\n"
-         "    prop ctrl.maxActorPitch = 60\n"
-         "    enter {\n"
-         "      camera.enableSubjectiveView()\n"
-         "      send underwater.enable()\n"
-         "    }\n"
-         "    leave {\n"
-         "      send underwater.disable()\n"
-         "    }\n"
-         "  }\n"
-         "  state Boat {\n"
-         "    gadget eWhaleManager whale\n"
-         "    prop whale.collisionRadius = 60\n"
-         "    gadget eWhalePhysics ctrl\n"
-         "    prop ctrl.useAnalog = false\n"
-         "    prop ctrl.maxYawVelocity = 6\n"
-         "    prop ctrl.yawVelocityInc = 3\n"
-         "    gadget eMotorboatCameraCtrl4 boatCamera\n"
-         "    enter {\n"
-         "      boatCamera.attachSpline(pathL)\n"
-         "      boatCamera.attachSpline(pathR)\n"
-         "      boatCamera.attachSpline(course)\n"
-         "      boatCamera.attachSpline(dirL)\n"
-         "      boatCamera.attachSpline(dirR)\n"
-         "      boatCamera.compile()\n"
-         "      boatCamera.makeCurrent()\n"
-         "    }\n"
-         "  }\n"
-         "}\n";
-}
-
-// The jetty tells the hero to board, and the boats to race once the hero
-// passes the start. A computer boat waits moored, races its lane once told,
-// and the first one also keeps the hero's laps, place and clock and ends
-// Won or Lost.
-std::string jettyScript() {
-  return "actor Jetty {\n"
-         "  node Actor hero(\"/*/$hero\")\n"
-         "  node Actor boat1(\"/*/bosman1\")\n"
-         "  node Actor boat2(\"/*/bosman2\")\n"
-         "  node Actor boat3(\"/*/bosman3\")\n"
-         "  when world.board() send hero.board()\n"
-         "  when world.startRace() {\n"
-         "    send boat1.go()\n"
-         "    send boat2.go()\n"
-         "    send boat3.go()\n"
-         "  }\n"
-         "  default state Waiting {\n"
-         "  }\n"
-         "}\n";
-}
-
-std::string boatScript(int32_t id) {
-  const bool keeper = id == 1;
-  return "actor LakeBoat" + std::to_string(id) + " {\n"
-         "  prop misc.mesh = \"objects/lakeBoat\"\n"
-         "  prop misc.createActor = true\n"
-         "  node eBezierSplineNode track(\"/*/raceTrack\")\n"
-         "  default state Moored {\n"
-         "    when Jetty.go() shift Race\n"
-         "  }\n"
-         "  state Race {\n"
-         "    gadget eMotorowki race\n"
-         "    prop race.speed = " + std::to_string(int(kComputerSpeed)) + "\n"
-         "    prop race.useGravity = false\n"
-         "    prop race.useDummy = false\n"
-         "    prop race.playerID = " + std::to_string(id) + "\n"
-         "    prop race.processHero = " + (keeper ? "true" : "false") + "\n"
-         "    enter {\n"
-         "      race.setTrackSpline(track)\n" +
-         (keeper ? "      race.startTimeCounter()\n" : "") +
-         "    }\n"
-         "    when me.ZIBWin() shift Won\n"
-         "    when me.ZIBLost() shift Lost\n"
-         "  }\n"
-         "  state Won {\n  }\n"
-         "  state Lost {\n  }\n"
-         "}\n";
 }
 
 // The race HUD's frames: a bar either side and a wider one in the middle.
@@ -380,151 +255,6 @@ bool writeBoatSounds(const std::string& folder) {
   const std::vector<uint8_t> a = wavBytes(looped), b = wavBytes(once);
   return writeMediaFile(folder, "sound/objects/motorowka/engine.wav", Bytes(a.begin(), a.end())) &&
          writeMediaFile(folder, "sound/objects/motorowka/splash.wav", Bytes(b.begin(), b.end()));
-}
-
-// The platform's director: told the hero is on the platform, it rings the
-// bell and shows each camera for 30 frames (the last the kite's), then
-// gives the hero its camera back under the torpedo sight for 30. Its caustic lights
-// the ears' ceiling all the while.
-std::string directorScript() {
-  return "actor LakeDirector {\n"
-         "  gadget eCaustic caustic\n"
-         "  gadget eTorpedoMode torpedo\n"
-         "  node Actor lookout(\"/*/lookout\")\n"
-         "  node Actor bell(\"/*/bell\")\n"
-         "  node Actor post1(\"/*/post1\")\n"
-         "  node Actor post2(\"/*/post2\")\n"
-         "  node Actor post3(\"/*/post3\")\n"
-         "  node eCamera view(\"/*/platformCamera\")\n"
-         "  node Actor kite(\"/*/kite\")\n"
-         "  node Actor hero(\"/*/$hero\")\n"
-         "  node eGroup underwater(\"/*/underwater\")\n"
-         "  default state Waiting {\n"
-         "    enter {\n"
-         "      send underwater.disableForever()\n"
-         "    }\n"
-         "    when world.watch() shift Lookout\n"
-         "  }\n"
-         "  state Lookout {\n"
-         "    enter {\n"
-         "      send lookout.watch()\n"
-         "      send bell.ring()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (timer.elapsed(30)) shift Post1\n"
-         "    }\n"
-         "  }\n"
-         "  state Post1 {\n"
-         "    enter {\n"
-         "      send lookout.unwatch()\n"
-         "      send post1.watch()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (timer.elapsed(30)) shift Post2\n"
-         "    }\n"
-         "  }\n"
-         "  state Post2 {\n"
-         "    enter {\n"
-         "      send post1.unwatch()\n"
-         "      send post2.watch()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (timer.elapsed(30)) shift Post3\n"
-         "    }\n"
-         "  }\n"
-         "  state Post3 {\n"
-         "    enter {\n"
-         "      send post2.unwatch()\n"
-         "      send post3.watch()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (timer.elapsed(30)) shift View\n"
-         "    }\n"
-         "  }\n"
-         "  state View {\n"
-         "    enter {\n"
-         "      send post3.unwatch()\n"
-         "      send view.cut_to_camera()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (timer.elapsed(30)) shift Back\n"
-         "    }\n"
-         "  }\n"
-         "  state Back {\n"
-         "    enter {\n"
-         "      send view.cut_to_game_camera()\n"
-         "      send kite.glide()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (timer.elapsed(30)) shift Torpedo\n"
-         "    }\n"
-         "  }\n"
-         "  state Torpedo {\n"
-         "    enter {\n"
-         "      torpedo.activateTM()\n"
-         "      send hero.lookBack()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (timer.elapsed(30)) shift Done\n"
-         "    }\n"
-         "  }\n"
-         "  state Done {\n"
-         "    enter {\n"
-         "      torpedo.passivateTM()\n"
-         "    }\n"
-         "  }\n"
-         "}\n";
-}
-
-// The course's camera actors: a rock deflecting the eye, three posts, each
-// a second target of its own kind, and the lookout pulling the view.
-bool writeCourseActors(const std::string& folder) {
-  struct Mark {
-    const char* file;
-    const char* actor;
-    const char* gadget;
-    const char* lines;
-  };
-  const Mark marks[] = {
-      {"scripts/lakeRock.def", "LakeRock", "eCameraDeflector", "  prop mark.r1 = 300\n  prop mark.r2 = 650\n  prop mark.h1 = 250\n"},
-      {"scripts/lakePost1.def", "LakePost1", "eSecondCameraTarget", "  prop mark.deadZone = 100\n"},
-      {"scripts/lakePost2.def", "LakePost2", "eOctopussy2ndTarget", "  prop mark.deadZone = 100\n  prop mark.radius = 200\n"},
-      {"scripts/lakePost3.def", "LakePost3", "eGT2ndTarget", "  prop mark.deadZone = 100\n"},
-      {"scripts/lakeLookout.def", "LakeLookout", "eDoubleCameraTarget", "  prop mark.ratio = 0.5\n"},
-  };
-  for (const Mark& m : marks) {
-    // The deflector works by itself; the targets wait to be told.
-    const bool told = std::string(m.gadget) != "eCameraDeflector";
-    const std::string script = std::string("actor ") + m.actor + " {\n  gadget " + m.gadget + " mark\n" + m.lines +
-                               (told ? "  when world.watch() mark.activate()\n  when world.unwatch() mark.passivate()\n" : "") +
-                               "  default state Standing {\n  }\n}\n";
-    if (!writeMediaFile(folder, m.file, textBytes(script))) return false;
-  }
-  // The kite's camera looks at its way's point instead of the kite: the
-  // north end for 15 frames, then the south one.
-  const std::string kite = "actor LakeKite {\n"
-                           "  prop misc.sphere.radius = 1\n"
-                           "  node eBezierSplineNode way(\"/*/kiteWay\")\n"
-                           "  gadget eSplineBase hint\n"
-                           "  prop hint.useDefaultSpline = false\n"
-                           "  gadget eSplineHintFollowCameraCtrl view\n"
-                           "  prop view.sphBoundRadius = -1\n"
-                           "  default state Waiting {\n"
-                           "    when world.glide() shift Glide\n"
-                           "  }\n"
-                           "  state Glide {\n"
-                           "    enter {\n"
-                           "      hint.setSpline(way)\n"
-                           "      view.setSplineBase(hint)\n"
-                           "      view.makeCurrent()\n"
-                           "    }\n"
-                           "    update {\n"
-                           "      if (timer.elapsed(15)) hint.setAtEnd()\n"
-                           "    }\n"
-                           "  }\n"
-                           "}\n";
-  return writeMediaFile(folder, "scripts/lakeKite.def", textBytes(kite)) &&
-         writeMediaFile(folder, "scripts/lakeDirector.def", textBytes(directorScript()));
 }
 
 // The caustic's 32 frames: bright ripples on blue that move a step a
@@ -585,44 +315,19 @@ bool writeBell(const std::string& folder) {
   const std::vector<uint8_t> a = wavBytes(looped), b = wavBytes(once);
   return writeMediaFile(folder, "build/win32/objects/lakeBell.ar", archiveBytes(bell.get())) &&
          writeMediaFile(folder, "sound/objects/lake/hum.wav", Bytes(a.begin(), a.end())) &&
-         writeMediaFile(folder, "sound/objects/lake/chime.wav", Bytes(b.begin(), b.end())) &&
-         writeMediaFile(folder, "scripts/lakeBell.def",
-                        textBytes("actor LakeBell {\n"
-                                  "  prop misc.mesh = \"objects/lakeBell\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget eSnd hum\n"
-                                  "  prop hum.wave = \"objects/lake/hum.wav\"\n"
-                                  "  prop hum.emiterName = \"boxEmiter\"\n"
-                                  "  gadget eStaticSnd chime\n"
-                                  "  prop chime.wave = \"objects/lake/chime.wav\"\n"
-                                  "  prop chime.emiterName = \"dirEmiter\"\n"
-                                  "  prop chime.volume = 0.8\n"
-                                  "  when world.ring() {\n"
-                                  "    hum.play()\n"
-                                  "    chime.play()\n"
-                                  "  }\n"
-                                  "  default state Hanging {\n"
-                                  "  }\n"
-                                  "}\n"));
+         writeMediaFile(folder, "sound/objects/lake/chime.wav", Bytes(b.begin(), b.end()));
 }
 
 bool writeLakeFiles(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<eGroup> boat = new eGroup(eString("lakeBoat"), nullptr);
   flatBox("lakeBoatHull", boat, rgb(200, 60, 40), ePoint3(30, 70, 15));
-  if (!writeMediaFile(folder, "build/win32/objects/lakeBoat.ar", archiveBytes(boat.get())) ||
-      !writeMediaFile(folder, "characters/zib/scripts/Boatman.def", textBytes(boatmanScript())) ||
-      !writeMediaFile(folder, "scripts/jetty.def", textBytes(jettyScript())) || !writeRaceFrames(folder) ||
-      !writeBoatSounds(folder) || !writeCourseActors(folder) || !writeWaterPictures(folder) ||
+  if (!writeMediaFile(folder, "build/win32/objects/lakeBoat.ar", archiveBytes(boat.get())) || !writeRaceFrames(folder) ||
+      !writeBoatSounds(folder) || !writeWaterPictures(folder) ||
       !writeBell(folder) || !writeLakeWater(folder) || !writeLakeBinoculars(folder) ||
-      !writeBoxProp(folder, {"lakeFlier", "lakeFlier", "CCylinder01", rgb(110, 130, 90), ePoint3(15, 15, 10),
-                             "LakeFlier", 20,
-                             "  gadget ePadGadget pad\n  gadget SimpleWalk flight\n  default state Flying {\n  }\n"}))
+      !writeBoxProp(folder, {"lakeFlier", "lakeFlier", "CCylinder01", rgb(110, 130, 90), ePoint3(15, 15, 10)}))
     return false;
-  for (int32_t id = 1; id <= 3; ++id)
-    if (!writeMediaFile(folder, ("scripts/lakeBoat" + std::to_string(id) + ".def").c_str(), textBytes(boatScript(id))))
-      return false;
-  return true;
+  return writeLevelScripts(folder, "lake");
 }
 
 }  // namespace

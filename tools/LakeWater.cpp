@@ -131,33 +131,8 @@ bool writeSounds(const std::string& folder) {
 // raft: set drifting a second into the level, its ripples trailing it (the
 // actor is their bone), stopping at its spline's end.
 bool writeFloaters(const std::string& folder) {
-  return writeBoxProp(folder, {"lakeFloat", "lakeFloat", "lakeFloatBody", rgb(170, 120, 70), ePoint3(120, 120, 20),
-                               "LakeFloat", 0,
-                               "  gadget eFloatObject float\n"
-                               "  prop float.deep = 10\n"
-                               "  prop float.totalTime = 60\n"
-                               "  prop float.objectLength = 240\n"
-                               "  default state Floating {\n  }\n"}) &&
-         writeBoxProp(folder, {"lakeRaft", "lakeRaft", "lakeRaftDeck", rgb(150, 100, 50), ePoint3(60, 90, 6),
-                               "LakeRaft", 0,
-                               "  gadget eFloatCtrlObject raft\n"
-                               "  gadget eWaterCircles ripples\n"
-                               "  prop ripples.boneName = \"lakeRaft\"\n"
-                               "  prop ripples.numCircles = 24\n"
-                               "  when raft.endOfSpline() raft.stop()\n"
-                               "  default state Moored {\n"
-                               "    update {\n"
-                               "      if (timer.elapsed(30)) shift Drifting\n"
-                               "    }\n"
-                               "  }\n"
-                               "  state Drifting {\n"
-                               "    enter {\n"
-                               "      raft.forceFloat()\n"
-                               "      raft.start()\n"
-                               "      ripples.splash()\n"
-                               "      ripples.on()\n"
-                               "    }\n"
-                               "  }\n"});
+  return writeBoxProp(folder, {"lakeFloat", "lakeFloat", "lakeFloatBody", rgb(170, 120, 70), ePoint3(120, 120, 20)}) &&
+         writeBoxProp(folder, {"lakeRaft", "lakeRaft", "lakeRaftDeck", rgb(150, 100, 50), ePoint3(60, 90, 6)});
 }
 
 }  // namespace
@@ -174,9 +149,13 @@ eMaterial* blended(const char* name, const eBitmap* picture) {
 }
 
 void addLakeWater(eGroup* lit, float water, float bed, float south, float north) {
+  // The rain falls only over the lake's open water, its rings on the water:
+  // the platform's director turns its group off as the level begins, and
+  // the zone over the water turns it on and shows and hides the rain.
+  eGroup* wet = new eGroup(eString("rain"), lit);
   eRain* rain = new eRain;
   rain->setMaterial(blended(kStreakPicture, streakPicture().get()));
-  lit->attachChild(rain, -1);
+  wet->attachChild(rain, -1);
   // Under water: the group is enabled while the hero swims (the platform's
   // director disables it as the level begins).
   eGroup* underwater = new eGroup(eString("underwater"), lit);

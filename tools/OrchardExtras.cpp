@@ -311,91 +311,8 @@ void addOrchardExtras(eGroup* lit) {
 }
 
 bool writeOrchardExtras(const std::string& folder) {
-  // The keeper's base: its bell count, and the bell every actor hears; a
-  // watcher vibrates the pad, by a gadget of the class its scripts declare.
-  const std::string base =
-      "actor OrchardWatcher {\n"
-      "  abstract gadget eVibrate\n"
-      "  gadget Float bells\n"
-      "  gadget Float heard\n"
-      "  default state Watch {\n"
-      "    enter {\n"
-      "      bells.set(0)\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
-  const std::string keeper =
-      "actor OrchardKeeper extends OrchardWatcher {\n"
-      "  prop misc.mesh = \"objects/orchardKeeper\"\n"
-      "  prop misc.createActor = true\n"
-      "  gadget ePadGadgetSim pad\n"
-      "  prop pad.stickOnly = true\n"
-      "  prop pad.maxTime = 30\n"
-      "  gadget eVibrate vibrate\n"
-      "  gadget SessionFloat visits\n"
-      "  gadget Float zones\n"
-      "  gadget Float touches\n"
-      "  gadget eLookAtCtrl look\n"
-      "  prop look.boneName = \"keeperHead\"\n"
-      "  prop look.axis = 2\n"
-      "  prop look.maxAngle = 90\n"
-      "  prop look.enabled = true\n"
-      "  gadget ePadLookAtCtrl glance\n"
-      "  prop glance.boneName = \"keeperEyes\"\n"
-      "  prop glance.axis = 2\n"
-      "  prop glance.maxAngle = 45\n"
-      "  gadget ePadRot aim\n"
-      "  prop aim.boneName = \"keeperArm\"\n"
-      "  prop aim.axis = 2\n"
-      "  prop aim.maxAngle = 45\n"
-      "  prop aim.allowPadManipulation = true\n"
-      "  prop aim.enabled = true\n"
-      "  gadget eGiraffeNeck neck\n"
-      "  prop neck.neckName = \"keeperHead\"\n"
-      "  gadget eLookAtMeZib lookAtMe\n"
-      "  prop lookAtMe.boneName = \"keeperHead\"\n"
-      "  gadget eCollisionSphere bodySphere\n"
-      "  prop bodySphere.r = 30\n"
-      "  gadget eCollisionCylinder bodyCylinder\n"
-      "  prop bodyCylinder.r = 30\n"
-      "  prop bodyCylinder.h = 90\n"
-      "  gadget eCollisionMesh plinth\n"
-      "  prop plinth.meshName = \"keeperPlinth\"\n"
-      "  gadget eSetCollisionFlags flags\n"
-      "  prop flags.flags = 2\n"
-      "  gadget eTurnCollisionOff quiet\n"
-      "  when me.heroInSphere() zones.inc()\n"
-      "  when me.heroInCylinder() zones.add(10)\n"
-      "  when me.postTouched() {\n"
-      "    touches.inc()\n"
-      "    shift Watch::Turning [0, 0, 0]\n"
-      "  }\n"
-      "  when me.orchardBell() heard.inc()\n"
-      "  when \"orchardKeeper\".orchardBell() {\n"
-      "  }\n"
-      "  default state Watch {\n"
-      "    enter {\n"
-      "      super\n"
-      "      visits.inc()\n"
-      "      vibrate.beginVibrateL(200)\n"
-      "      anim.setRate(1, 0)\n"
-      "      after (" + std::to_string(kBellDelay) + ") {\n"
-      "        bells.inc()\n"
-      "        bcast orchardBell()\n"
-      "        mcast OrchardKeeper.orchardBell()\n"
-      "        mcast \"orchardKeeper\".orchardBell()\n"
-      "      }\n"
-      "      if (rnd.random(2)) {\n"
-      "        log.print(\"the keeper watches\")\n"
-      "      }\n"
-      "    }\n"
-      "    state Turning {\n"
-      "      update {\n"
-      "        owner\n"
-      "      }\n"
-      "    }\n"
-      "  }\n"
-      "}\n";
+  // The keeper's body; its scripts (content/orchard/) ring its bell, watch
+  // and aim with the bones named here.
   eRef<eGroup> body = new eGroup(eString("orchardKeeper"), nullptr);
   flatBox("keeperBody", body, rgb(120, 160, 90), ePoint3(15, 15, 40));
   ePivot* head = pivotAt("keeperHead", body, 0, 0, 80);
@@ -420,9 +337,7 @@ bool writeOrchardExtras(const std::string& folder) {
       sight->setPixel(x, y, ink ? 0xFFFFFFFFu : 0x00FFFFFFu);
     }
   return writePicture(folder, "menu/interfejs3/celownik.tga", sight.get()) &&
-         writeArchive(folder, "build/win32/objects/orchardKeeper.ar", body.get()) &&
-         writeMediaFile(folder, "scripts/OrchardWatcher.def", textBytes(base)) &&
-         writeMediaFile(folder, "scripts/orchardKeeper.def", textBytes(keeper));
+         writeArchive(folder, "build/win32/objects/orchardKeeper.ar", body.get());
 }
 
 }  // namespace demo

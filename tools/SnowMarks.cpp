@@ -20,8 +20,6 @@
 namespace demo {
 namespace {
 
-// Ticks between two steps while the stick is held.
-constexpr int32_t kStepTicks = 9;
 // The feet, either side of the body's middle, a little over the sole.
 constexpr float kFootSide = 10, kFootHeight = 2;
 // The footprint: a flat unlit sole of one colour, half 6 by 10.
@@ -35,9 +33,6 @@ constexpr float kSpeedUpPace = 30;
 // at the hero's chest.
 constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kPowerZ = -180;
 constexpr float kHelmetX = 6214, kHelmetY = 450, kHelmetZ = kPowerZ + 60;
-// The helmet lifts the hero at 15 a tick less a quarter tick's square
-// until it has climbed past 150 over where it took off.
-constexpr int kHelmetCeiling = 150;
 // The clock's place: on the field's west side, its face toward +X.
 constexpr float kClockX = -560, kClockY = 900, kClockZ = -70;
 // The flake's perch it circles, beside the clock, and its keeper's post
@@ -129,15 +124,7 @@ bool writeClock(const std::string& folder) {
                {"+MinutyLustro", -4, 32, rgb(20, 20, 20)}, {"+GodzinyLustro", -5, 22, rgb(20, 20, 20)}};
   for (const auto& h : hands) flatBox("clockHand", pivot(h.name, face, ePoint3(h.x, 0, 40)), h.colour,
                                       ePoint3(1, 1.5f, h.length / 2));
-  return writeArchive(folder, "build/win32/objects/snowClock.ar", clock.get()) &&
-         writeMediaFile(folder, "scripts/snowClock.def",
-                        textBytes("actor SnowClock {\n"
-                                  "  prop misc.mesh = \"objects/snowClock\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget eRealTimeClock clock\n"
-                                  "  default state Ticking {\n"
-                                  "  }\n"
-                                  "}\n"));
+  return writeArchive(folder, "build/win32/objects/snowClock.ar", clock.get());
 }
 
 // The flake: a small pale cube its keeper's curve gadget flies once round
@@ -148,24 +135,7 @@ bool writeFlake(const std::string& folder) {
   flatBox("snowFlakeBody", flake, rgb(200, 230, 255), ePoint3(3, 3, 3));
   return writeArchive(folder, "build/win32/objects/snowFlake.ar", flake.get()) &&
          writeBoxProp(folder, {"snowFlakeKeeper", "snowFlakeKeeper", "snowFlakeKeeperBody", rgb(90, 60, 40),
-                               ePoint3(4, 4, 30), "SnowFlakeKeeper", 0,
-                               "  node eTransform perch(\"/*/snowPerch\")\n"
-                               "  gadget eLisajoux flight\n"
-                               "  prop flight.particleName = \"build/win32/objects/snowFlake.ar\"\n"
-                               "  prop flight.numCurves = 1\n"
-                               "  prop flight.numCurveXforms = 1\n"
-                               "  prop flight.timeScale = 1\n"
-                               "  prop flight.goUp = 60\n"
-                               "  default state Waiting {\n"
-                               "    update {\n"
-                               "      if (timer.elapsed(20)) shift Flying\n"
-                               "    }\n"
-                               "  }\n"
-                               "  state Flying {\n"
-                               "    enter {\n"
-                               "      flight.attachTo(perch)\n"
-                               "    }\n"
-                               "  }\n"});
+                               ePoint3(4, 4, 30)});
 }
 
 // The bell: a post, the cup on its bobbing transform and, under the cup,
@@ -201,113 +171,16 @@ bool writeBell(const std::string& folder) {
   emitter->addController(strokes.get());
   cup->attachChild(emitter, -1);
   bell->addTrack(new eTrack(eString("ring"), 0, kBellTicks, LT_REPEAT));
-  return writeArchive(folder, "build/win32/characters/snowBell/snowBell.ea", bell.get()) &&
-         writeMediaFile(folder, "scripts/snowBell.def",
-                        textBytes("actor SnowBell {\n"
-                                  "  prop misc.mesh = \"characters/snowBell/snowBell\"\n"
-                                  "  default state Ringing (\"ring\") {\n"
-                                  "  }\n"
-                                  "}\n"));
+  return writeArchive(folder, "build/win32/characters/snowBell/snowBell.ea", bell.get());
 }
 
 // A power-up pickup: a cube of the colour and half size that gives the
 // power once when the hero touches its sphere.
-bool writePowerPickup(const std::string& folder, const std::string& name, uint32_t colour, float half,
-                      const char* actor, int radius, const char* type) {
-  return writeBoxProp(folder, {name.c_str(), name.c_str(), (name + "Body").c_str(), colour, ePoint3(half, half, half),
-                               actor, radius,
-                               std::string("  gadget ePowerUp powerUp\n"
-                                           "  prop powerUp.type = \"") + type + "\"\n"
-                                           "  default state Waiting {\n"
-                                           "    when powerUp.eaten() powerUp.setInvisible()\n"
-                                           "  }\n"});
+bool writePowerPickup(const std::string& folder, const std::string& name, uint32_t colour, float half) {
+  return writeBoxProp(folder, {name.c_str(), name.c_str(), (name + "Body").c_str(), colour, ePoint3(half, half, half)});
 }
 
 }  // namespace
-
-// Every step of the held stick presses a print under its foot (on snow)
-// and plays the soft step, which the hero's emitter turns into the step of
-// the ground it stands on; one chain of steps, started when the hero first
-// walks.
-// The board's ribbon marks (the last of their kind, which the board
-// finds) take their ends from the board; the ice's are declared before them.
-std::string snowStepLines() {
-  const std::string tick = std::to_string(kStepTicks);
-  return "  prop misc.mesh = \"characters/zib/snowZib\"\n"
-         "  gadget eFootPrints prints\n"
-         "  prop prints.boneName1 = \"footL\"\n"
-         "  prop prints.boneName2 = \"footR\"\n"
-         "  prop prints.numPrints = 24\n"
-         "  gadget eSnd stepL\n"
-         "  prop stepL.wave = \"zib\\stepSoft1.wav\"\n"
-         "  prop stepL.emiterName = \"stepEmiter\"\n"
-         "  gadget eSnd stepR\n"
-         "  prop stepR.wave = \"zib\\stepSoft2.wav\"\n"
-         "  prop stepR.emiterName = \"stepEmiter\"\n"
-         "  gadget Float stepping\n"
-         "  gadget eIceCubeMarks iceMarks\n"
-         "  prop iceMarks.samplingPeriod = 5\n"
-         "  gadget eMarks boardMarks\n"
-         "  prop boardMarks.useAlternatePos = true\n"
-         "  prop boardMarks.blendMode = 1\n"
-         "  when Snowboarder.stepL() {\n"
-         "    if (pad.stick()) {\n"
-         "      prints.addFoot1()\n"
-         "      stepL.play()\n"
-         "    }\n"
-         "    after (" + tick + ") mcast Snowboarder.stepR()\n"
-         "  }\n"
-         "  when Snowboarder.stepR() {\n"
-         "    if (pad.stick()) {\n"
-         "      prints.addFoot2()\n"
-         "      stepR.play()\n"
-         "    }\n"
-         "    after (" + tick + ") mcast Snowboarder.stepL()\n"
-         "  }\n";
-}
-
-std::string snowStepStart() {
-  return "    enter {\n"
-         "      super\n"
-         "      if (stepping.eq(0)) {\n"
-         "        stepping.set(1)\n"
-         "        mcast Snowboarder.stepL()\n"
-         "      }\n"
-         "    }\n";
-}
-
-std::string snowPowerLines() {
-  return "    when powerUps.gotNewSpeedUp() shift SpeedUp\n"
-         "    when powerUps.gotNewFlyHelmet() shift Fly\n";
-}
-
-std::string snowPowerStates() {
-  return "  state SpeedUp (\"speedUp\") {\n"
-         "    gadget eSpeedUpPhysics ctrl\n"
-         "    update {\n"
-         "      if (pad.noStick()) shift Walk\n"
-         "    }\n"
-         "    when env.ground_noGround() shift Fall\n"
-         "  }\n"
-         "  state Fly {\n"
-         "    gadget eFlyingHelmetPhysics ctrl\n"
-         "    prop ctrl.maxHeight = " + std::to_string(kHelmetCeiling) + "\n"
-         "    prop gravity.gravity = 0.25\n"
-         "    prop gravity.initialVelocity = -15\n"
-         "    enter {\n"
-         "      ctrl.acquireZ()\n"
-         "    }\n"
-         "    update {\n"
-         "      if (!ctrl.canFlyUp()) shift Glide\n"
-         "    }\n"
-         "  }\n"
-         "  state Glide {\n"
-         "    gadget eJumpPhysics ctrl\n"
-         "    prop gravity.gravity = 1\n"
-         "    prop gravity.initialVelocity = 1\n"
-         "    when env.ground_normal() shift Walk\n"
-         "  }\n";
-}
 
 void addSnowClock(eGroup* lit) {
   placeObject(lit, "speedUp", "scripts/snowSpeedUp.def", ePoint3(kSpeedUpX, kSpeedUpY, kPowerZ));
@@ -324,8 +197,8 @@ bool writeSnowMarks(const std::string& folder) {
   flatBox("footprintSole", print, kPrintColour, ePoint3(6, 10, 0.5f));
   return writeHeroMesh(folder) && writeArchive(folder, "build/win32/zibFootPrint.ar", print.get()) &&
          writeSteps(folder) && writeClock(folder) &&
-         writePowerPickup(folder, "snowSpeedUp", rgb(250, 210, 40), 12, "SnowSpeedUp", 60, "speed_up") &&
-         writePowerPickup(folder, "snowHelmet", rgb(160, 40, 40), 8, "SnowHelmet", 20, "flying_helmet") &&
+         writePowerPickup(folder, "snowSpeedUp", rgb(250, 210, 40), 12) &&
+         writePowerPickup(folder, "snowHelmet", rgb(160, 40, 40), 8) &&
          writeFlake(folder) && writeBell(folder);
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 // What the snow level's hero leaves and hears: its own mesh (the general
 // hero's body with two feet and a step emitter), the footprint it presses
-// into snow, the step sounds the emitter swaps by the ground's sound tag,
-// and the script lines that step, print and mark; and a clock on the
-// field that shows the player's time of day, and a bell beside it whose
-// ring strikes by the sound keys of its track; the speed-up's and the
-// flying helmet's pickups and states.
+// into snow and the step sounds the emitter swaps by the ground's sound tag
+// (the level's hero script steps, prints and marks); a clock on the field
+// that shows the player's time of day, and a bell beside it whose ring
+// strikes by the sound keys of its track; the speed-up's and the flying
+// helmet's pickups.
 #include <string>
 
 class eGroup;
@@ -15,19 +15,6 @@ namespace demo {
 // The ground sound tags the course's surfaces carry (the table's snow,
 // wood and stone; the ice rings as stone).
 constexpr unsigned kSnowTag = 0x8000, kWoodTag = 0x1000, kStoneTag = 0x4000;
-
-// The Snowboarder's lines for its mesh, prints, steps and ribbon marks.
-std::string snowStepLines();
-// The walking state's start of the steps' chain, once.
-std::string snowStepStart();
-
-// The walking state's shifts to the powers' states, and those states: with
-// the speed-up the hero faces the stick at once and runs by its run's
-// stride until the stick lets go; the flying helmet lifts it, turning it
-// back down once it has risen past the helmet's ceiling over where it
-// took off.
-std::string snowPowerLines();
-std::string snowPowerStates();
 
 // The clock's, flake keeper's and bell's actors on the field and the
 // speed-up and helmet pickups on the race ground.

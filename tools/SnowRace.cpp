@@ -34,11 +34,7 @@ constexpr int32_t kLanes = 4;
 constexpr float kLaneRadius[kLanes] = {100, 140, 180, 220};
 // The runners stand on the ground, 30 high.
 constexpr float kRunnerHalf = 30;
-// The rivals' paces, units a tick; the player's runner tops out at 36.
-constexpr int32_t kRivalSpeed[3] = {20, 22, 24};
 constexpr const char* kRivalNames[3] = {"+rybak", "+gnom", "+bosman"};
-// The race's record, in this slot of the level list's persistent floats.
-constexpr int32_t kRecordSlot = 29;
 // The path camera's rail south of the platform and the race ground, from
 // this far west of the ground to its east end, this high over the ground;
 // it keeps kCameraDistance from the hero across the ground, which it
@@ -71,76 +67,6 @@ const char* gameText(const char* tag, int32_t l) {
   for (const Text& t : gameTexts())
     if (std::string_view(t.tag) == tag) return t.text[l];
   return tag;
-}
-
-std::string rivalScript(int32_t i) {
-  return "  gadget eSplineWalk walk\n"
-         "  prop walk.useDummy = false\n"
-         "  prop walk.useGravity = false\n"
-         "  default state Waiting {\n"
-         "    prop walk.speed = 0\n"
-         "    when SnowRunner.go() shift Run\n"
-         "  }\n"
-         "  state Run {\n"
-         "    prop walk.speed = " + std::to_string(kRivalSpeed[i]) + "\n"
-         "  }\n";
-}
-
-// The player's runner: the countdown once the hero is on the platform,
-// then two laps pumped by the roll button, 6 a press; a time better than
-// the record becomes the record.
-std::string runnerScript() {
-  std::string s;
-  for (int32_t i = 0; i < 3; ++i)
-    s += "  node Actor rival" + std::to_string(i + 1) + "(\"/*/" + kRivalNames[i] + "\")\n";
-  // A trail of five fading copies follows the runner; the position
-  // read-out and the two-line writer it builds on stand by it.
-  return s +
-         "  gadget ePadGadget pad\n"
-         "  gadget eOMB trail\n"
-         "  prop trail.numSteps = 6\n"
-         "  prop trail.masterAlpha = 0.8\n"
-         "  gadget eShowPosition position\n"
-         "  gadget eTextWriterFields2 lines\n"
-         "  default state Waiting {\n"
-         "    when world.startRace() shift Racing\n"
-         "  }\n"
-         // The countdown's voices and the race's frames are read when the
-         // race begins, the level's pack closed.
-         "  state Racing {\n"
-         "    gadget eReadySteadyGo countdown\n"
-         "    enter {\n"
-         "      countdown.start()\n"
-         "    }\n"
-         "    default state Countdown {\n"
-         "      when countdown.go() {\n"
-         "        send rival1.go()\n"
-         "        send rival2.go()\n"
-         "        send rival3.go()\n"
-         "        shift Race\n"
-         "      }\n"
-         "    }\n"
-         "    state Race {\n"
-         "      gadget eBonusBieg race\n"
-         "      prop race.useDummy = false\n"
-         "      prop race.useGravity = false\n"
-         "      prop race.speed = 0\n"
-         "      prop race.maxSpeed = 36\n"
-         "      prop race.numRunLoops = 2\n"
-         "      prop race.floatID = " + std::to_string(kRecordSlot) + "\n"
-         "      enter {\n"
-         "        race.start()\n"
-         "      }\n"
-         "      when pad.circle() race.incSpeed(6)\n"
-         "      when race.runFinished() {\n"
-         "        race.stop()\n"
-         "        if (race.isBest(0)) race.setBestRecord()\n"
-         "        shift Finished\n"
-         "      }\n"
-         "    }\n"
-         "  }\n"
-         "  state Finished {\n"
-         "  }\n";
 }
 
 // A level camera on a straight rail from a to b, which slides along it to
@@ -202,12 +128,11 @@ void addSnowRace(eGroup* lit, float platformX0, float platformX1, float z) {
 bool writeSnowRace(const std::string& folder) {
   constexpr uint32_t kColours[kLanes] = {rgb(220, 40, 40), rgb(40, 160, 60), rgb(230, 200, 30), rgb(130, 60, 170)};
   if (!writeBoxProp(folder, {"snowRunner", "snowRunner", "snowRunnerBody", kColours[0],
-                             ePoint3(10, 10, kRunnerHalf), "SnowRunner", 30, runnerScript()}))
+                             ePoint3(10, 10, kRunnerHalf)}))
     return false;
   for (int32_t i = 1; i < kLanes; ++i) {
     const std::string n = "snowRival" + std::to_string(i);
-    if (!writeBoxProp(folder, {n.c_str(), n.c_str(), (n + "Body").c_str(), kColours[i], ePoint3(10, 10, kRunnerHalf),
-                               ("SnowRival" + std::to_string(i)).c_str(), 30, rivalScript(i - 1)}))
+    if (!writeBoxProp(folder, {n.c_str(), n.c_str(), (n + "Body").c_str(), kColours[i], ePoint3(10, 10, kRunnerHalf)}))
       return false;
   }
   // The countdown's three words, spoken from the scene's ambient emitter.

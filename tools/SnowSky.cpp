@@ -35,16 +35,7 @@ bool writeSnowSky(const std::string& folder) {
   const ePoint3 faces[6][4] = {{c[4], c[6], c[7], c[5]}, {c[0], c[1], c[3], c[2]}, {c[0], c[4], c[5], c[1]},
                                {c[2], c[3], c[7], c[6]}, {c[0], c[2], c[6], c[4]}, {c[1], c[5], c[7], c[3]}};
   facesMesh("skyBox", root, blue, eBox3{c[0], c[7]}, faces, 6);
-  return writeArchive(folder, "build/win32/objects/sky.ar", root.get()) &&
-         writeMediaFile(folder, "scripts/sky.def",
-                        textBytes("actor Sky {\n"
-                                  "  prop misc.mesh = \"objects/sky\"\n"
-                                  "  prop misc.createActor = true\n"
-                                  "  gadget eSkyManager sky\n"
-                                  "  prop sky.altDepthFar = " + std::to_string(int(4 * kSkyHalf)) + "\n"
-                                  "  default state Shine {\n"
-                                  "  }\n"
-                                  "}\n"));
+  return writeArchive(folder, "build/win32/objects/sky.ar", root.get());
 }
 
 }  // namespace demo

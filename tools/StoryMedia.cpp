@@ -14,6 +14,7 @@
 #include "tools/SnowCourse.h"
 #include "tools/SnowMarks.h"
 #include "tools/SnowRace.h"
+#include "tools/LevelScripts.h"
 #include "tools/SnowSky.h"
 #include "tools/StoryTexts.h"
 #include "tools/WavForms.h"
@@ -26,9 +27,9 @@ namespace {
 constexpr float kGround = -70;
 constexpr float kFieldEnd = 2600;
 constexpr float kFinishY = 2000;
-// The story's timed task: this many crystals in this many seconds.
+// The story's timed task: this many crystals (its seconds are the
+// snowman's script's).
 constexpr int32_t kCrystals = 5;
-constexpr int32_t kTaskSeconds = 10;
 
 // The snow level's place in the game's table.
 constexpr int32_t kSnowIndex = 3;
@@ -75,7 +76,7 @@ void addSnowfield(eGroup* lit) {
   placeObject(lit, "medal0", "scripts/medal.def", ePoint3(-450, 420, kGround + 40));
   placeObject(lit, "medal1", "scripts/medal.def", ePoint3(450, 1650, kGround + 40));
 
-  addFinish(lit, kSnowIndex, kFinishY);
+  addFinish(lit, kSnowIndex, kFinishY, kGround);
 }
 
 bool writeScene(const std::string& folder) {
@@ -115,149 +116,9 @@ bool writeSnowman(const std::string& folder) {
   return writeArchive(folder, "build/win32/objects/snowman.ar", root.get());
 }
 
-// The snowman's script. After a short wait (his speech is loaded at the end
-// of the level load), in cinema mode, he says three lines, each typed by
-// the letter writer at the pace of his voice, then asks whether the player
-// will gather his crystals. Yes: the writer shows the task, a plain writer
-// the crystal's icon beside it, the countdown, the counter of crystals
-// found and a meter filling a fifth for each run on screen; all crystals in time earn his thanks, the countdown's end says it
-// is too late. No: the demo movie plays. Either way the writer then points
-// to the finish line, whose level changer leads on. The writer's lines lie
-// on the lower curtain, which stays as the hint's band once the scene ends:
-// white letters on the snow could not be read.
-std::string snowmanScript() {
-  std::string s =
-      "actor Snowman {\n"
-      "  prop misc.mesh = \"objects/snowman\"\n"
-      "  prop misc.createActor = true\n"
-      "  gadget eCinemaMode cinema\n"
-      "  gadget eTextWriterEx writer\n"
-      "  prop writer.topMargin = 430\n"
-      "  prop writer.leftMargin = 60\n"
-      "  gadget eTextWriter badge\n"
-      "  prop badge.setTextByMsg = true\n"
-      "  prop badge.icon1Name = \"misc/crystal.tga\"\n"
-      "  prop badge.icon1PosX = 8\n"
-      "  prop badge.icon1PosY = 428\n"
-      "  prop badge.icon1Scl = 0.75\n"
-      "  gadget eSpeaking head\n"
-      "  prop head.bone1Name = \"snowmanJaw\"\n"
-      "  prop head.bone1Axsis.x = 1\n"
-      "  prop head.bone1Axsis.z = 0\n"
-      "  prop head.bone1Scale = 0.3\n"
-      "  prop head.bone2Name = \"snowmanHead\"\n"
-      "  prop head.bone2Scale = -0.5\n";
-  for (int32_t i = 0; i < kSpokenLines; ++i) {
-    const std::string g = "line" + std::to_string(i + 1);
-    s += "  gadget eSnd " + g + "\n  prop " + g + ".wave = \"voices/snow/" + kLineIds[i] + ".wav\"\n  prop " + g +
-         ".isSpeech = true\n";
-  }
-  s += "  gadget ePowerBar meter\n"
-       "  prop meter.barName = \"crystals.tga\"\n"
-       "  prop meter.iconName = \"crystal.tga\"\n"
-       "  prop meter.center = false\n"
-       "  prop meter.mirror = false\n"
-       "  prop meter.scale = 0.5\n"
-       "  prop meter.screenOffset.x = 470\n"
-       "  prop meter.screenOffset.y = 110\n"
-       "  gadget eAskYesNo ask\n"
-       "  prop ask.question = \"snow_question\"\n"
-       "  prop ask.enableCancelButton = false\n"
-       "  gadget eTimerGadget clock\n"
-       "  prop clock.initialTimeSec = " + std::to_string(kTaskSeconds) + "\n"
-       "  prop clock.inverse = true\n"
-       "  prop clock.topMargin = 30\n"
-       "  prop clock.leftMargin = 480\n"
-       "  gadget eScreenCounter counter\n"
-       "  prop counter.floatID = 31\n"
-       "  prop counter.topMargin = 70\n"
-       "  prop counter.leftMargin = 480\n"
-       "  gadget eDemoPlayer demo\n"
-       "  gadget Float found\n"
-       "  default state Waiting {\n"
-       "    update {\n"
-       "      if (timer.elapsed(15)) shift Welcome\n"
-       "    }\n"
-       "  }\n";
-  const char* const states[kSpokenLines + 1] = {"Welcome", "Storm", "Crystals", "Ask"};
-  for (int32_t i = 0; i < kSpokenLines; ++i) {
-    s += std::string("  state ") + states[i] + " {\n    enter {\n";
-    if (i == 0) s += "      cinema.enableCinemaMode()\n      head.setTextWriterEx(writer)\n";
-    s += std::string("      writer.setText(\"") + storyTexts()[size_t(i)].tag + "\")\n      head.say(line" +
-         std::to_string(i + 1) + ")\n    }\n    when writer.textFinished() shift " + states[i + 1] + "\n  }\n";
-  }
-  s += "  state Ask {\n"
-       "    enter {\n"
-       "      ask.showQuestion()\n"
-       "    }\n"
-       "    when ask.yes() shift Task\n"
-       "    when ask.no() shift Film\n"
-       "  }\n"
-       "  state Task {\n"
-       // Crystals count only while the task runs.
-       "    when Crystal.crystalFound() {\n"
-       "      found.inc\n"
-       "      counter.inc\n"
-       "      meter.incValue(" + std::to_string(100 / kCrystals) + ")\n"
-       "    }\n"
-       "    enter {\n"
-       "      cinema.enableHint()\n"
-       "      writer.setLetterTime(1)\n"
-       "      badge.setIcon(1)\n"
-       "      meter.setValue(0)\n"
-       "      meter.showBar()\n"
-       "      writer.setText(\"snow_instruction\")\n"
-       "      clock.setVisible()\n"
-       "      clock.startTiming()\n"
-       "      counter.setVisible()\n"
-       "    }\n"
-       "    update {\n"
-       "      if (found.gt(" + std::to_string(kCrystals - 1) + ")) shift Thanks\n"
-       "    }\n"
-       "    when clock.limitHit() shift TooLate\n"
-       "  }\n";
-  for (const char* end : {"Thanks", "TooLate"}) {
-    s += std::string("  state ") + end + " {\n    enter {\n      clock.stopTiming()\n      clock.setInvisible()\n"
-         "      counter.setInvisible()\n      meter.hideBar()\n      badge.hideIcon()\n      writer.setText(\"" +
-         (std::strcmp(end, "Thanks") == 0 ? "snow_thanks" : "snow_too_late") +
-         "\")\n    }\n    when writer.textFinished() shift ToFinish\n  }\n";
-  }
-  s += "  state Film {\n"
-       "    enter {\n"
-       "      cinema.disableCinemaMode()\n"
-       "      demo.play()\n"
-       "    }\n"
-       "    update shift ToFinish\n"
-       "  }\n"
-       "  state ToFinish {\n"
-       "    enter {\n"
-       "      cinema.enableHint()\n"
-       "      writer.setLetterTime(1)\n"
-       "      writer.setText(\"snow_to_finish\")\n"
-       "    }\n"
-       "  }\n"
-       "}\n";
-  return s;
-}
-
 // A crystal is collected by touching it; it tells the snowman, who counts it.
 BoxProp crystal() {
-  return {"crystal",
-          "crystal",
-          "crystalBody",
-          170 | 225 << 8 | 255 << 16,
-          ePoint3(8, 8, 14),
-          "Crystal",
-          30,
-          "  node Actor story(\"/*/snowman\")\n"
-          "  gadget ePowerUp powerUp\n"
-          "  prop powerUp.type = \"bonus_cristal\"\n"
-          "  default state Waiting {\n"
-          "    when powerUp.eaten() {\n"
-          "      powerUp.setInvisible()\n"
-          "      send story.crystalFound\n"
-          "    }\n"
-          "  }\n"};
+  return {"crystal", "crystal", "crystalBody", 170 | 225 << 8 | 255 << 16, ePoint3(8, 8, 14)};
 }
 
 // A pale blue diamond: the icon beside the task and at the meter's end.
@@ -364,8 +225,7 @@ bool writeStoryMedia(const std::string& folder) {
   if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeScene(folder) ||
       !writeSnowman(folder) || !writeSnowHero(folder) || !writeSnowRace(folder) || !writeSnowSky(folder) || !writeSnowMarks(folder) || !writeBoxProp(folder, crystal()) ||
       !writeMeterPictures(folder) ||
-      !writeLoadingPicture(folder) || !writeSong(folder) ||
-      !writeMediaFile(folder, "scripts/snowman.def", textBytes(snowmanScript())))
+      !writeLoadingPicture(folder) || !writeSong(folder) || !writeLevelScripts(folder, "snow"))
     return false;
   for (int32_t l = 0; l < kLanguageCount; ++l)
     for (int32_t i = 0; i < kSpokenLines; ++i)

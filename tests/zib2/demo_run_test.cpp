@@ -637,28 +637,71 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
 
 // The same course, but at the step's end the hero jumps the second gap
 // (y 2900 to 3050): its middle entering the finish zone over the stage
-// floor ends the level, and level 2 starts with the hero at its start.
-TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndLevelTwo) {
-  ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) + "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 0 0 0\n",
-                        {"-dialog=accept", "-frames=265"}, "finish"),
+// floor ends the level with its statistics over the frozen level. In the
+// courses' table the next level is not opened by the meadow's place in the
+// game's table, so the enter key takes the page's first item, back to the
+// table's first level: the meadow again, the hero at its start.
+TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndItsStatistics) {
+  ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) +
+                            "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 0 0 0\n276 28\n277\n",
+                        {"-dialog=accept", "-frames=285"}, "finish"),
             0)
       << output("finish");
   const std::vector<ePoint3> track = heroTrack("finish");
-  ASSERT_EQ(track.size(), 266u) << output("finish");
+  ASSERT_EQ(track.size(), 286u) << output("finish");
   EXPECT_EQ(track[246].z, 10);
   EXPECT_GT(track[247].z, 10);
   EXPECT_EQ(track[258].y, 3051);
   EXPECT_EQ(track[259].y, 3066);
   EXPECT_GT(track[259].z, 10);
-  // The level ends between the presents of frames 259 and 260, once.
+  // The statistics from frame 259 until the enter key, the hero frozen
+  // where it entered; the meadow loads once more after it.
+  const std::map<int, std::string> lines = frames("finish");
+  EXPECT_EQ(firstFrame(lines, " statistics"), 259) << output("finish");
+  for (int f = 259; f <= 277; ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_NE(lines.at(f).find(" statistics"), std::string::npos) << lines.at(f);
+    EXPECT_EQ(track[f], track[259]);
+  }
   const std::string text = output("finish");
-  const size_t loading = text.find("loading orchard.ar");
-  ASSERT_NE(loading, std::string::npos) << text;
-  EXPECT_EQ(text.find("loading orchard.ar", loading + 1), std::string::npos);
-  EXPECT_LT(text.find("frame 259 "), loading);
-  EXPECT_GT(text.find("frame 260 "), loading);
-  EXPECT_EQ(track[260], ePoint3(0, 175, -70));
+  const size_t second = text.find("loading meadow.ar", text.find("loading meadow.ar") + 1);
+  ASSERT_NE(second, std::string::npos) << text;
+  EXPECT_LT(text.find("frame 277 "), second);
+  EXPECT_EQ(text.find("loading orchard.ar"), std::string::npos);
+  EXPECT_EQ(track[278], ePoint3(0, 160, -70));
   EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+}
+
+// The stick pulled back from the meadow's start: the hero walks back over
+// the floor to the wall at its back edge (y -200) and stands against it,
+// its hull (radius 30) touching it, never off the floor.
+TEST_F(HeroDemoRun, TheStickPulledBackStopsTheHeroAtTheMeadowsBackWall) {
+  ASSERT_EQ(runWithKeys("1 pad 0 -1000 0\n", {"-dialog=accept", "-frames=60"}, "back"), 0) << output("back");
+  const std::vector<ePoint3> track = heroTrack("back");
+  ASSERT_EQ(track.size(), 61u) << output("back");
+  for (size_t f = 1; f < track.size(); ++f) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(track[f].z, -70);
+    EXPECT_GE(track[f].y, -170);
+  }
+  EXPECT_NEAR(track[60].y, -170, 0.5f);
+  EXPECT_EQ(track[59].y, track[60].y);
+}
+
+// Level 2 pushed through: the hero pushes the crate along the platform
+// until its middle enters the finish zone over the platform's far part
+// (from y 1450), which shows the statistics, as at every level's finish.
+TEST_F(HeroDemoRun, OnLevelTwoThePushedCrateLeadsToTheFinishAndTheStatistics) {
+  ASSERT_EQ(runWithKeys("3 50\n4\n15 pad 0 1000 0\n", {"-dialog=accept", "-frames=220"}, "orchard"), 0)
+      << output("orchard");
+  const std::vector<ePoint3> track = heroTrack("orchard");
+  const std::map<int, std::string> lines = frames("orchard");
+  const int shown = firstFrame(lines, " statistics");
+  ASSERT_GT(shown, 5) << output("orchard");
+  // The zone sees the hero of the frame before.
+  EXPECT_LT(track[size_t(shown) - 2].y, 1450);
+  EXPECT_GE(track[size_t(shown) - 1].y, 1450);
+  EXPECT_NE(lines.at(220).find(" statistics"), std::string::npos) << lines.at(220);
 }
 
 // Level 2 (the M key in frame 3; the hero at its start from frame 5): a wall

@@ -5,7 +5,8 @@
 // second run (8 s) it walks into the lake, swims, dives and looks through
 // its binoculars while a flier goes with the stick; in a third it
 // rides the swamp channel, walks under the ears, hangs from a ledge and
-// walks off the platform over a float into a pool in the rain.
+// walks off the platform over a float into a pool, out of the rain that
+// falls over the lake.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +99,11 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   EXPECT_EQ(firstFrame(lines, "place 2"), 0);
   EXPECT_EQ(firstFrame(lines, "race Lost"), 0);
 
+  // The rain falls over the open water alone: no drop rings the shore or
+  // the water near it, and the corridor camera's eye, high over the boat,
+  // sees the water below the rain's reach.
+  for (const auto& [frame, line] : lines) EXPECT_NE(line.find(" rain 0 0 "), std::string::npos) << line;
+
   // The corridor camera in the second lap: the hero's blue block near the
   // middle of the window, ahead of and below the eye, the lake's blue water
   // over the lower half, the race's frames over the top.
@@ -117,6 +123,16 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   EXPECT_NEAR(heroX / hero, 530, 60);
   EXPECT_GT(lake, 800 * 300 * 8 / 10);
   EXPECT_GT(brightness(pixel(shot, 48, 60)), 650) << "the lap's frame";
+  // The rain's pale streaks over the grey sky above the lake.
+  int streaks = 0;
+  for (int y = 120; y < 200; ++y)
+    for (int x = 200; x < 800; ++x) {
+      const uint32_t c = pixel(shot, x, y);
+      const int low = std::min({channel(c, 0), channel(c, 1), channel(c, 2)});
+      const int high = std::max({channel(c, 0), channel(c, 1), channel(c, 2)});
+      if (high - low <= 12 && brightness(c) > 3 * 160) ++streaks;
+    }
+  EXPECT_GT(streaks, 50) << root << "boat.tga";
 
   // A second run logs the same frames, view included.
   ASSERT_EQ(runWithKeys(kRace, {"-dialog=accept", "-frames=250"}, "again"), 0) << output("again");
@@ -448,23 +464,11 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   EXPECT_EQ(firstFrame(lines, " raft 4975.60 2105.60 -84.00 20.00 "), 186) << "the raft does not stop";
   for (int frame = 31; frame <= 560; ++frame) EXPECT_GE(number(lines.at(frame), " ripples "), 1) << lines.at(frame);
 
-  // The rain: a drop a frame traced down, the first ringing the floor
-  // (-70) 10 over it; each ring lives 16 frames and each splash takes one of
-  // 11, so no more are ever live.
-  EXPECT_NE(lines.at(1).find(" rain 1 1 -60.00 "), std::string::npos) << lines.at(1);
-  int rings = 0, splashes = 0;
-  for (const auto& [frame, line] : lines) {
-    std::istringstream in(line.substr(line.find(" rain ") + 6));
-    int r = -1, sp = -1;
-    in >> r >> sp;
-    EXPECT_LE(r, 16) << line;
-    EXPECT_LE(sp, 11) << line;
-    rings = std::max(rings, r);
-    splashes = std::max(splashes, sp);
-  }
-  EXPECT_EQ(rings, 16);
-  EXPECT_EQ(splashes, 11);
-  // Its streaks over the grey sky of the pool's view.
+  // It rains only over the lake's open water, far west of the course: no
+  // drop rings the course's floors, the platform or the pool.
+  for (const auto& [frame, line] : lines) EXPECT_NE(line.find(" rain 0 0 "), std::string::npos) << line;
+  // No rain over the grey sky of the pool's view: its streaks drew over
+  // 1000 pale pixels there.
   eRef<eBitmap> rain = shot("rain.tga");
   int sky = 0, streaks = 0;
   for (int y = 120; y < 320; ++y)
@@ -476,7 +480,7 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
       if (high - low <= 12 && brightness(c) > 3 * 160) ++streaks;
     }
   EXPECT_GT(sky, 100000) << root << "rain.tga";
-  EXPECT_GT(streaks, 1000);
+  EXPECT_LT(streaks, 100) << root << "rain.tga";
 }
 
 }  // namespace

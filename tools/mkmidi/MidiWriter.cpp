@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -329,13 +330,17 @@ SongCheck checkSong(const std::vector<uint8_t>& file, const eSoundFont& bank) {
     eMidiPlayer player(&mixer, &bank, &song);
     player.setVolume(1);
     int32_t loops = 0, tail = -1;
-    double before = 0;
+    double before = 0, squares = 0, samples = 0;
     for (int32_t p = 0; p < kMostPackets && tail != 0; ++p) {
       std::fill(left.begin(), left.end(), 0);
       std::fill(right.begin(), right.end(), 0);
       eMixBlock block{left.data(), right.data(), kPacket, 44100, 0};
       player.render(block);
       check.seconds += double(kPacket) / 44100;
+      if (tail < 0) {
+        for (int32_t i = 0; i < kPacket; ++i) squares += double(left[i]) * left[i] + double(right[i]) * right[i];
+        samples += 2 * kPacket;
+      }
       check.mostNotes = std::max(check.mostNotes, eMidiPlayer::kNotes - player.freeNoteCount());
       for (int32_t c = 0; c < eMidiPlayer::kChannels; ++c)
         for (const eChannel* note : player.channel(c).notes())
@@ -348,6 +353,7 @@ SongCheck checkSong(const std::vector<uint8_t>& file, const eSoundFont& bank) {
         tail = kTailPackets;
       }
     }
+    check.rms = samples > 0 ? std::sqrt(squares / samples) : 0;
   } catch (const eTrappedFatal& fatal) {
     check.fatal = fatal.message;
   }

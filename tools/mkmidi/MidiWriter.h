@@ -86,6 +86,9 @@ struct SongCheck {
   int32_t mostNotes = 0;
   int32_t mostVoices = 0;
   double seconds = 0;  // of music played
+  // The loudness of the mixed output (both sides) until the song's end or
+  // its second loop, the tail after it left out.
+  double rms = 0;
   std::string fatal;
   bool ok() const { return loaded && fatal.empty(); }
 };

@@ -31,8 +31,8 @@ int check(const std::string& name, const std::vector<uint8_t>& song, const eSoun
     std::fprintf(stderr, "%s: refused: %s\n", name.c_str(), c.refused.c_str());
     return 1;
   }
-  std::printf("%s: %.1f s played, at most %d notes at once, at most %d voices a note\n", name.c_str(), c.seconds,
-              c.mostNotes, c.mostVoices);
+  std::printf("%s: %.1f s played, at most %d notes at once, at most %d voices a note, RMS %.0f\n", name.c_str(),
+              c.seconds, c.mostNotes, c.mostVoices, c.rms);
   if (!c.fatal.empty()) {
     std::fprintf(stderr, "%s: the player would stop the game: %s\n", name.c_str(), c.fatal.c_str());
     return 1;
