@@ -8,6 +8,7 @@
 
 #include "collision/ALBox.h"
 #include "jix/ScriptWarnings.h"
+#include "scene/proxies.h"
 #include "tests/game/gadgets/egg_fixture.h"
 
 namespace {
@@ -477,13 +478,15 @@ TEST_F(EggTargetTest, TheStatusesTellTheHomingAndTheCurrentTarget) {
 TEST_F(EggThrowerTest, TheSightFollowsTheLockedTarget) {
   for (const bool enabled : {true, false}) {
     SCOPED_TRACE(enabled);
+    TearDown();
+    SetUp();
     Cache::add(eString("sight.ar"), new eGroup(eString("crosshair"), nullptr), loadSceneArchive);
     makeEggThrower(std::string("  prop thrower.sightArName = \"sight.ar\"\n  prop thrower.sightEnabled = ") +
                    (enabled ? "on" : "off") + "\n");
-    ePivot* sight = multi->_sight;
+    const eRef<ePivot> sight = multi->_sight;
     ASSERT_NE(nullptr, sight);
     EXPECT_STREQ("#water_target_sight", sight->getName().c_str());
-    EXPECT_EQ(scene.get(), sight->getParent());
+    EXPECT_EQ(static_cast<eGroup*>(scene.get()), sight->getParent());
     ASSERT_EQ(1, sight->childCount());
     EXPECT_STREQ("crosshair", sight->childAt(0)->getName().c_str());
     EXPECT_FALSE(sight->hasFlag(NF_VISIBLE));
@@ -501,7 +504,6 @@ TEST_F(EggThrowerTest, TheSightFollowsTheLockedTarget) {
     tell(actor, "setDisabled");
     eggHero->end();
     EXPECT_EQ(nullptr, sight->getParent()) << "taken out at end";
-    Cache::clear();
   }
 }
 
@@ -521,6 +523,7 @@ TEST_F(EggThrowerTest, AThrowGoesToTheLockedTargetWhileItIsInTheCone) {
       farActor->_local.position = farActor->_world.position = eggBearing(600, -40);
       farActor->markBoundDirty();
     }
+    far->setEggTarget(false);
     tell(eggHero, "showAtBone");
     Actor* egg = multi->_egg;
     ASSERT_NE(nullptr, egg);
