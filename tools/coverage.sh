@@ -6,11 +6,13 @@
 # generated files left out), per file, and per function for the files given.
 #
 #   tools/coverage.sh                       the whole suite
-#   REGEX='^hero_tests|^camera_tests' TARGETS='hero_tests camera_tests' \
+#   LABELS='^(hero_tests|camera_tests)$' TARGETS='hero_tests camera_tests' \
 #     tools/coverage.sh game/camera/CameraTargetProxy.cpp
 #
-# REGEX picks the CTest entries (ctest -R), TARGETS the build targets (all
-# when unset), JOBS the parallel jobs (3). The report is also written to
+# LABELS picks the test binaries' entries by their label (ctest -L; every
+# entry is labelled with its binary), REGEX entries by name (ctest -R, which
+# splits a binary into one entry per test case), TARGETS the build targets
+# (all when unset), JOBS the parallel jobs (3). The report is also written to
 # build/coverage/report.txt; llvm-cov show over the same objects and profile
 # gives the lines and branches of one file.
 set -euo pipefail
@@ -31,7 +33,7 @@ export LLVM_PROFILE_FILE="$PWD/$dir/profiles/%p-%m.profraw"
 export LC_ALL=C.UTF-8 SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 # Failing entries still count their coverage; ctest's verdict is printed.
 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" \
-  ctest --test-dir "$dir" -j"$jobs" ${REGEX:+-R "$REGEX"} --output-on-failure || true
+  ctest --test-dir "$dir" -j"$jobs" ${LABELS:+-L "$LABELS"} ${REGEX:+-R "$REGEX"} --output-on-failure || true
 llvm-profdata merge -sparse "$dir"/profiles/*.profraw -o "$dir/coverage.profdata"
 
 # Every instrumented program of the build: the first is llvm-cov's, the rest -object.
@@ -40,9 +42,11 @@ while IFS= read -r binary; do
   if [ ${#objects[@]} -eq 0 ]; then objects+=("$binary"); else objects+=(-object "$binary"); fi
 done < <(find "$dir" -type f -perm -u+x ! -name '*.so*' ! -path '*/CMakeFiles/*' \
            -exec sh -c 'llvm-objdump -h "$1" 2>/dev/null | grep -q __llvm_covmap' _ {} \; -print | sort)
-ignore='(^|/)(tests|tools|bench|fuzz|build)/|^/usr/'
+ignore="^($PWD/(tests|tools|bench|fuzz|build)/|/usr/)"
 llvm-cov report "${objects[@]}" -instr-profile="$dir/coverage.profdata" -ignore-filename-regex="$ignore" \
   | tee "$dir/report.txt"
 if [ $# -gt 0 ]; then
-  llvm-cov report "${objects[@]}" -instr-profile="$dir/coverage.profdata" -show-functions "$@"
+  files=()
+  for f in "$@"; do files+=("$(realpath "$f")"); done
+  llvm-cov report "${objects[@]}" -instr-profile="$dir/coverage.profdata" -show-functions "${files[@]}"
 fi
