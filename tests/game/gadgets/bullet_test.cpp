@@ -151,8 +151,8 @@ TEST_F(BulletTest, SplineModeNeedsItsSplineInTheScene) {
 }
 
 // Along its spline the bullet starts at the parameter nearest to it (of 201
-// samples), moves by its speed each frame, and from
-// the end goes on from the start.
+// samples), moves by its speed each frame, and from the end goes on from the
+// start; a parameter at the start or before it goes to the end.
 TEST_F(BulletTest, SplineModeFollowsTheSplineFromTheNearestPointAndWrapsAtItsEnd) {
   eRef<eBezierSplineNode> loop = splinetest::nodeWith({splinetest::straight({0, 0, 5000}, {1000, 0, 5000}).get()});
   loop->_splines[0]->computeLength();  // as loading does
@@ -188,6 +188,19 @@ TEST_F(BulletTest, SplineModeFollowsTheSplineFromTheNearestPointAndWrapsAtItsEnd
     EXPECT_NEAR(0, actor->getWorld().position.y, 0.5f);
     EXPECT_NEAR(5000, actor->getWorld().position.z, 1e-3f);
   }
+  // Standing still at the start, it takes the start's point and its
+  // parameter goes to the end.
+  ThrowMailbox* still = makeListener("still", ePoint3(-200, 0, 5000));
+  eRef<eWaterBullet> resting = new eWaterBullet;
+  resting->_splineMode = true;
+  resting->_initialVelocity = resting->_endVelocity = 0;
+  resting->begin(still, nullptr);
+  tell(resting, "start");
+  ASSERT_EQ(0, resting->_splineParam);
+  eggFrame(resting);
+  still->computeWorld();
+  EXPECT_NEAR(0, still->getWorld().position.x, 1e-3f);
+  EXPECT_EQ(1, resting->_splineParam);
 }
 
 }  // namespace

@@ -141,9 +141,9 @@ TEST_F(JumpScriptTest, TheVerticalStatuses) {
   step();
   EXPECT_TRUE(jumpStatus("absAverageZVelocityLT", 0.001f));
   EXPECT_FALSE(jumpStatus("absAverageZVelocityLT", 0));
-  step();  // standing: 0 replaces the first rise of 9
-  EXPECT_FALSE(jumpStatus("absAverageZVelocityLT", 0.9f));
-  EXPECT_TRUE(jumpStatus("absAverageZVelocityLT", 0.95f));
+  step();  // standing: 0 replaces the first rise of 9, the mean is -0.9
+  EXPECT_FALSE(jumpStatus("absAverageZVelocityLT", 0.89f));
+  EXPECT_TRUE(jumpStatus("absAverageZVelocityLT", 0.91f));
 }
 
 TEST_F(JumpScriptTest, ARiseUnderACeilingStopsTheHullTopAtIt) {
