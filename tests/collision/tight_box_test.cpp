@@ -29,9 +29,9 @@ TEST(TightBoxTest, ABoxWithinAHundredthOfAStepOfASlotMeetsIt) {
   };
   for (const auto& c : cases)
     for (int axis = 0; axis < 3; ++axis) {
-      eBox3 box{{12, 12, 12}, {18, 18, 18}};
-      (&box.min.x)[axis] = c.low;
-      (&box.max.x)[axis] = c.high;
+      // On the other two axes the box lies inside the slot, 12..18.
+      const eBox3 box{ePoint3(axis == 0 ? c.low : 12, axis == 1 ? c.low : 12, axis == 2 ? c.low : 12),
+                      ePoint3(axis == 0 ? c.high : 18, axis == 1 ? c.high : 18, axis == 2 ? c.high : 18)};
       EXPECT_EQ(tightwalk::BoxMeets(tight, box)(node), c.meets) << c.low << ".." << c.high << " on axis " << axis;
     }
 }
