@@ -352,7 +352,8 @@ TEST_F(SnowRidingTest, DownASnowSlopeTheBoardSpeedsUpStaysOnTheSnowAndSprays) {
     const ePoint3 p = hero->getLocal().position;
     EXPECT_NEAR(z(p.y), p.z, 0.05f) << "frame " << frame;
     const float speed = history()->getVelocity().length();
-    EXPECT_GE(speed, lastSpeed) << "frame " << frame;
+    // At the limit the velocity's length may come out a rounding step lower.
+    EXPECT_GE(speed, lastSpeed - 1e-4f) << "frame " << frame;
     lastSpeed = speed;
   }
   EXPECT_NEAR(80, lastSpeed, 1e-3f) << "held at the limit, minVelocity with the stick centred";
