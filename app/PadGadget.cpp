@@ -272,7 +272,7 @@ void ePadGadget::update(eAnimate&) {
     word |= kPadIdle;
   else if (!blocked)
     word |= stickBits();
-  constexpr uint32_t kOneShot = kPadSb1 | kPadSb2 | kPadStart;
+  constexpr uint32_t kOneShot = kPadSb1 | kPadSb2;
   if (!_seeded) _buttons = (_buttons & ~kOneShot) | (word & kOneShot);
   _seeded = true;
   setButtons(word);

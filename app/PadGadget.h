@@ -114,9 +114,10 @@ class ePadGadget : public Gadget {
   uint32_t _prevButtons = 0;
   uint32_t _buttons = 0;
   // Cleared until the first update after creation or a restart, which takes
-  // the one-shot buttons without a latch (sb1, sb2, start) already held as
-  // held before: a key kept down across a level load or a respawn is not a
-  // new press. The held modes (L2, R2) and the stick count as pressed then,
+  // the one-shot buttons without a latch (sb1, sb2) already held as held
+  // before: a key kept down across a level load or a respawn is not a new
+  // press. Start has no press event, only its status, which reads the
+  // current word. The held modes (L2, R2) and the stick count as pressed then,
   // so that a mode still held goes on in the new level.
   bool _seeded = false;
   uint32_t _listenMask = 0;  // the bits the scripts listen to

@@ -246,4 +246,53 @@ TEST(CtrlTest, LiveCountFollowsConstruction) {
   EXPECT_EQ(eCtrlBase::IC, before);
 }
 
+TEST(AnimateArchiveTest, QuickArchivesBefore45HoldTheTracks) {
+  // tracks: the loading player's track count after a quick load into three.
+  const struct {
+    int32_t version, tracks;
+  } cases[] = {{44, 1}, {45, 3}};
+  for (const auto& c : cases) {
+    Holder h;
+    playerWithTracks(h, 1);
+    h._tracks[0]->_name = "saved";
+    h.play(0, 0, 3);
+    Holder back;
+    playerWithTracks(back, 3);
+    load(back, save(h, c.version, true), true);
+    ASSERT_EQ(back._tracks.count, c.tracks) << c.version;
+    EXPECT_STREQ(back._tracks[0]->_name.c_str(), c.tracks == 1 ? "saved" : "t0") << c.version;
+    EXPECT_EQ(back.newestState()->time, 3) << c.version;
+  }
+}
+
+TEST(AnimateArchiveTest, TracksFrom46To124CarryAnEmptyList) {
+  // bytes: what a track's record holds beyond the one of version 45.
+  const struct {
+    int32_t version, bytes;
+  } cases[] = {{45, 0}, {46, 4}, {124, 4}, {125, 0}};
+  auto saved = [](int32_t version) {
+    eRef<eTrack> track = new eTrack(eString("walk"), 2, 9, LT_REPEAT);
+    eArchive out;
+    out.beginSave(version, false);
+    track->serialize(out);
+    out.SaveClose();
+    return std::vector<uint8_t>(out.data(), out.data() + out.length());
+  };
+  const size_t base = saved(45).size();
+  for (const auto& c : cases) {
+    const std::vector<uint8_t> bytes = saved(c.version);
+    EXPECT_EQ(bytes.size(), base + size_t(c.bytes)) << c.version;
+    eArchive in;
+    in.openRead(eArchiveImage{bytes.data(), int32_t(bytes.size())});
+    in.beginLoad(45, 137, false);
+    eRef<eTrack> back = new eTrack;
+    back->serialize(in);
+    EXPECT_TRUE(in.isAtEnd()) << c.version;
+    in.closeRead();
+    EXPECT_STREQ(back->_name.c_str(), "walk");
+    EXPECT_EQ(back->_interval[1], 9);
+    EXPECT_EQ(back->LT, LT_REPEAT);
+  }
+}
+
 }  // namespace

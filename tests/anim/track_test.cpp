@@ -255,4 +255,26 @@ TEST(TrackTest, KeysCountedAndClonesOwnTheirKeys) {
   EXPECT_EQ(eCtrlBase::IC, ctrls);
 }
 
+
+TEST(TrackTest, RotationExtensionsTurnInProportionToTheTimePastTheEnds) {
+  const float s = std::sqrt(0.5f);
+  eRef<eRotationTrack> track = new eRotationTrack;
+  track->_outOfRangeBefore = track->_outOfRangeAfter = ORT_LINEAR;
+  track->_keys.append(key(0.0f, eQuat::identity(), eQuat(0, 0, s, s), eQuat::identity()));
+  track->_keys.append(key(10.0f, eQuat::identity(), eQuat::identity(), eQuat(0, 0, s, s)));
+  // The tangent's angle 16382 (its half angle 8191, doubled) times the time
+  // past the end, truncated; the quaternion's half of that, unnormalised on
+  // top of the key's identity.
+  const struct {
+    float time;
+    int32_t half;
+  } cases[] = {{11, 8191}, {12.5f, 40955 / 2}, {-1, 8191}, {-3, 49146 / 2}};
+  for (const auto& c : cases) {
+    const eQuat q = track->evaluate(c.time);
+    const double h = c.half * M_PI / 32768;
+    EXPECT_NEAR(q.z, std::sin(h), 1e-6) << c.time;
+    EXPECT_NEAR(q.w, 1 + std::cos(h), 1e-6) << c.time;
+  }
+}
+
 }  // namespace

@@ -104,6 +104,8 @@ TEST_F(PadLookTest, OfferedTargetsTurnTheHeadWithinView) {
     Turn asked, forced;  // after "lookAtMePlease", after "lookAtMe"
   } cases[] = {
       {"straight behind", {0, 1000, 0}, eQuat::identity(), {0, 0}, {k70, 0}},
+      // Out of view sideways: the asked look keeps the pitch straight as well.
+      {"behind, above", {0, 1000, 1000}, eQuat::identity(), {0, 0}, {k70, -k45}},
       {"ahead, 45 degrees aside", {-1000, -1000, 0}, eQuat::identity(), {k45, 0}, {k45, 0}},
       {"ahead, above", {0, -1000, 1000}, eQuat::identity(), {0, -k45}, {0, -k45}},
       {"nearly overhead", {0, -100, 1000}, eQuat::identity(), {0, 0}, {0, -k70}},

@@ -403,6 +403,18 @@ TEST_F(ZoneTest, CopiesTakeShapeTablesAndColliderButNobodyInside) {
   EXPECT_EQ(copy->_leaveActions._actions.count, 1);
 }
 
+TEST_F(ZoneTest, RebuiltListsHoldActorsBeforeAndAfterTheSensorInTheTable) {
+  Actor* early = actor("early", hero, {0, 0, 0});
+  eBoxZone* z = boxZone("zone", {{-100, -100, -100}, {100, 100, 100}});
+  update(z);
+  Actor* late = actor("late", hero, {1, 0, 0});
+  ASSERT_LT(early->getALBox()->_index, z->getALBox()->_index);
+  ASSERT_GT(late->getALBox()->_index, z->getALBox()->_index);
+  scene->rebuildOverlapLists();
+  EXPECT_EQ(names(z->getALBox()->_overlaps), "early late ");
+  EXPECT_EQ(names(early->getALBox()->_overlaps), "late ") << "the other actor, not the sensor";
+}
+
 using ZoneDeathTest = ZoneTest;
 
 TEST_F(ZoneDeathTest, ASensorStoringCollidersIsFatal) {

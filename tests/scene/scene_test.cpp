@@ -390,4 +390,15 @@ TEST_F(XRefPivotTest, TakesTheXRefPivotOrTheFirstPivotAndRestoresTheCurrentScene
   }
 }
 
+
+TEST_F(SceneRootTest, DetachAllLeavesTheEmptySceneCollidingWithNothing) {
+  eRef<eScene> scene = new eScene;
+  eNode* n = new eNode(eString("n"), scene);
+  n->setNoCollideFlags(0x10);
+  ASSERT_EQ(scene->_noCollide & 0xFF, 0x10);
+  scene->detachAll();
+  // An empty group holds no node that collides with anything.
+  EXPECT_EQ(scene->_noCollide & 0xFF, 0xFF);
+}
+
 }  // namespace

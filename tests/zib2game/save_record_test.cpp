@@ -257,4 +257,27 @@ TEST_F(SaveRecordTest, SaveLoadSaveIsByteIdenticalThroughTheSaveFile) {
   EXPECT_EQ(readRecord(read), 1);
 }
 
+
+TEST_F(SaveRecordTest, ARecordOneLevelLongerThanTheTableLoadsTheTablesShare) {
+  // stored: the record's level count, loaded into a table of 20.
+  const struct {
+    int32_t stored;
+    const char* warning;
+  } cases[] = {{20, ""}, {21, "WARNING: number of levels changed.\n"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    theGame = eLevelList();
+    addLevels(theGame, c.stored);
+    makeProgress(6);
+    const std::vector<uint8_t> record = writeRecord();
+    theGame = eLevelList();
+    addLevels(theGame, 20);
+    StreamCapture out(std::cout);
+    EXPECT_EQ(readRecord(record), 1);
+    EXPECT_EQ(out.text(), c.warning);
+    EXPECT_EQ(theGame.level(19)->_collected[1], 19 * 3 + 1 + 6);
+    EXPECT_EQ(theGame.level(19)->_actorCount, (19 * 37 + 6) % 513);
+  }
+}
+
 }  // namespace

@@ -310,4 +310,19 @@ TEST_F(AttackKillerDeathTest, MissingPartsAreFatal) {
       escaped("Cannot find bone nose in actor turret"));
 }
 
+TEST_F(AttackKillerTest, EachAttackKindStatusAnswersForItsOwnKindOnly) {
+  makeAttackHero("  gadget ePadGadget pad\n");
+  PowerUpListener* enemy = makeEnemy("wasp", ePoint3());
+  const char* const statuses[] = {"isPunching",      "isTailAttacking", "isLegAttacking",
+                                  "isJumpAttacking", "isRollAttacking", "isInfinityRollAttacking"};
+  // The hero's attack kind: none, each kind in turn (1 to 6), and the block.
+  for (int32_t kind = eEnemyKiller::NONE; kind <= eEnemyKiller::BLOCK; ++kind) {
+    SCOPED_TRACE(kind);
+    killer->_attackType = kind;
+    for (int32_t s = 0; s < 6; ++s) EXPECT_EQ(kind == s + 1, zibStatus(enemy, statuses[s])) << statuses[s];
+    const bool attacking = kind != eEnemyKiller::NONE && kind != eEnemyKiller::BLOCK;
+    EXPECT_EQ(attacking, zibStatus(enemy, "isAnyAttack"));
+  }
+}
+
 }  // namespace

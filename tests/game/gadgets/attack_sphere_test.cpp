@@ -10,7 +10,9 @@
 #include "collision/ABStat.h"
 #include "collision/CollisionPrimitive.h"
 #include "game/gadgets/AttackSphere.h"
+#include "render/Material.h"
 #include "render/SurfaceInfo.h"
+#include "scene/ShapeNodes.h"
 #include "scene/Transform.h"
 #include "tests/game/gadgets/attack_fixture.h"
 
@@ -222,6 +224,66 @@ TEST_F(AttackSphereTest, DestroyableSceneryIsToldAndCountsAsAContact) {
     EXPECT_EQ(allowBreak ? "destroy destroy" : "", crates->heard);
     EXPECT_EQ(allowBreak ? "enemyContact" : "", hero->joined({"enemyContact", "breakAttack"}))
         << "destroyed, never broken";
+  }
+}
+
+// The fist (radius 10, at the hand 30 before the hero, 50 high) against a
+// destroyable cylinder node (radius 20, 100 high, standing on the floor), a
+// destroyable sphere node (radius 20, at the hand's height) and an enemy's
+// collision cylinder (radius 20, 100 high): each is met when its axis or
+// centre lies less than 30 from the hand's.
+TEST_F(AttackSphereTest, CylinderAndSphereNodesAndCollisionCylindersAreMetWithinTheSumOfTheRadii) {
+  enum Shape { CYLINDER_NODE, SPHERE_NODE, COLLISION_CYLINDER };
+  const struct {
+    Shape shape;
+    float distance;
+    bool met;
+  } cases[] = {
+      {CYLINDER_NODE, 29.5f, true}, {CYLINDER_NODE, 30.5f, false},     {SPHERE_NODE, 29.5f, true},
+      {SPHERE_NODE, 30.5f, false},  {COLLISION_CYLINDER, 29.5f, true}, {COLLISION_CYLINDER, 30.5f, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.shape << " at " << c.distance);
+    TearDown();
+    SetUp();
+    makeFighter("  prop fist.allowBreakMsg = on\n");
+    const ePoint3 base(0, kHand.y - c.distance, 0);
+    AttackMailGroup* crates = nullptr;
+    PowerUpListener* foe = nullptr;
+    if (c.shape == COLLISION_CYLINDER) {
+      foe = makeEnemy("post", base, "  gadget eCollisionCylinder body\n  prop body.r = 20\n  prop body.h = 100\n"
+                                    "  prop body.heroResponse = on\n");
+      foe->reset(nullptr);
+      foe->_local.position = foe->_world.position = base;
+      box->_overlaps.append(foe);
+    } else {
+      crates = new AttackMailGroup("crates", scene);
+      eTransform* place = new eTransform(eString("place"), crates);
+      place->_local.position = place->_world.position = c.shape == CYLINDER_NODE ? base : base + ePoint3(0, 0, 50);
+      eGeometry* node = nullptr;
+      if (c.shape == CYLINDER_NODE) {
+        eCylNode* cylinder = new eCylNode;
+        cylinder->_radius = 20;
+        cylinder->_height = 100;
+        node = cylinder;
+      } else {
+        eSphNode* ball = new eSphNode;
+        ball->_radius = 20;
+        node = ball;
+      }
+      eMaterial* material = new eMaterial;
+      material->_surface.pp = PP_DESTROYABLE;
+      node->setMaterial(material);
+      node->setNoCollideFlags(0);  // shape nodes are made colliding with nothing
+      place->attachChild(node, -1);
+      box->_overlaps.append(node);
+    }
+    enter("toPunch");
+    forget();
+    swing();
+    if (crates) EXPECT_EQ(c.met ? "destroy" : "", crates->heard);
+    if (foe) EXPECT_EQ(c.met ? "attacked_by_tovik anyAttack" : "", attackEvents(foe));
+    EXPECT_EQ(c.met ? "enemyContact" : "", hero->joined({"enemyContact", "breakAttack"}));
   }
 }
 

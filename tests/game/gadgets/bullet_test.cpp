@@ -8,6 +8,7 @@
 
 #include "collision/ALBox.h"
 #include "render/SurfaceInfo.h"
+#include "tests/anim/spline_fixtures.h"
 #include "tests/game/gadgets/egg_fixture.h"
 
 namespace {
@@ -147,6 +148,59 @@ TEST_F(BulletTest, SplineModeNeedsItsSplineInTheScene) {
   EXPECT_DEATH(makeActor("loop", "?actor BulletLoop {\n  gadget eWaterBullet shot\n  prop shot.splineMode = on\n"
                                  "  default state Fly { }\n}\n", ePoint3()),
                "_spineMode is turned on. No spline named 'Circle01' found in scene. ");
+}
+
+// Along its spline the bullet starts at the parameter nearest to it (of 201
+// samples), moves by its speed each frame, and from the end goes on from the
+// start; a parameter at the start or before it goes to the end.
+TEST_F(BulletTest, SplineModeFollowsTheSplineFromTheNearestPointAndWrapsAtItsEnd) {
+  eRef<eBezierSplineNode> loop = splinetest::nodeWith({splinetest::straight({0, 0, 5000}, {1000, 0, 5000}).get()});
+  loop->_splines[0]->computeLength();  // as loading does
+  loop->setName(eString("Circle01"));
+  scene->attachChild(loop, -1);
+  const struct {
+    ePoint3 at;
+    float param;
+  } starts[] = {{{300, 50, 5000}, 0.3f}, {{-200, 0, 5000}, 0}, {{1500, 0, 5000}, 1}, {{302.4f, 0, 5000}, 0.3f}};
+  for (const auto& c : starts) {
+    SCOPED_TRACE(c.at.x);
+    ThrowMailbox* actor = makeListener("looped", c.at);
+    eRef<eWaterBullet> bullet = new eWaterBullet;
+    bullet->_splineMode = true;
+    bullet->begin(actor, nullptr);
+    ASSERT_EQ(loop.get(), bullet->_spline.get());
+    tell(bullet, "start");
+    EXPECT_FLOAT_EQ(c.param, bullet->_splineParam);
+  }
+  ThrowMailbox* actor = makeListener("shot", ePoint3(300, 50, 5000));
+  eRef<eWaterBullet> bullet = new eWaterBullet;
+  bullet->_splineMode = true;
+  bullet->_initialVelocity = bullet->_endVelocity = 100;
+  bullet->_liveTime = 100;
+  bullet->begin(actor, nullptr);
+  tell(bullet, "start");
+  // x after each frame: 400 .. 1000, where the parameter wraps, then 100.
+  const float xs[] = {400, 500, 600, 700, 800, 900, 1000, 100, 200};
+  for (const float x : xs) {
+    eggFrame(bullet);
+    actor->computeWorld();
+    EXPECT_NEAR(x, actor->getWorld().position.x, 1);  // each advance within its tolerance
+    EXPECT_NEAR(0, actor->getWorld().position.y, 0.5f);
+    EXPECT_NEAR(5000, actor->getWorld().position.z, 1e-3f);
+  }
+  // Standing still at the start, it takes the start's point and its
+  // parameter goes to the end.
+  ThrowMailbox* still = makeListener("still", ePoint3(-200, 0, 5000));
+  eRef<eWaterBullet> resting = new eWaterBullet;
+  resting->_splineMode = true;
+  resting->_initialVelocity = resting->_endVelocity = 0;
+  resting->begin(still, nullptr);
+  tell(resting, "start");
+  ASSERT_EQ(0, resting->_splineParam);
+  eggFrame(resting);
+  still->computeWorld();
+  EXPECT_NEAR(0, still->getWorld().position.x, 1e-3f);
+  EXPECT_EQ(1, resting->_splineParam);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "collision/ALBox.h"
 #include "jix/ScriptWarnings.h"
+#include "scene/proxies.h"
 #include "tests/game/gadgets/egg_fixture.h"
 
 namespace {
@@ -449,6 +450,92 @@ TEST_F(EggThrowerTest, MissingPartsEndTheProgram) {
   EXPECT_DEATH(makeActor("a", "?actor EggB {\n  gadget eMultiTargetThrower g\n  prop g.linkBoneName = \"a\"\n"
                               "  default state Fly { }\n}\n", ePoint3()),
                "gadget eMultiTargetThrower needs eEggsFactory in actor a");
+}
+
+TEST_F(EggTargetTest, TheStatusesTellTheHomingAndTheCurrentTarget) {
+  makeEggThrower();
+  ThrowMailbox* actor = makeEggTarget("perch", eggBearing(500, 0));
+  eEggTarget* target = eggTargetOf(actor);
+  auto status = [&](const char* name) { return target->status(eString(name), nullptr); };
+  EXPECT_FALSE(status("isEggTarget"));
+  EXPECT_FALSE(status("isCurrentTarget"));
+  target->setEggTarget(true);
+  target->setCurrentTarget(true);
+  EXPECT_TRUE(status("isEggTarget"));
+  EXPECT_TRUE(status("isCurrentTarget"));
+  eggFrames(target, actor, 5);
+  EXPECT_FALSE(status("isCurrentTarget")) << "5 frames after it was chosen";
+  EXPECT_TRUE(status("isEggTarget"));
+  target->setCurrentTarget(true);
+  target->restart();
+  EXPECT_FALSE(status("isEggTarget"));
+  EXPECT_FALSE(status("isCurrentTarget"));
+}
+
+// The sight: loaded at begin under its own pivot, shown on the locked target
+// after each scene update, hidden when the lock ends; with sightEnabled off
+// it is never shown nor hidden.
+TEST_F(EggThrowerTest, TheSightFollowsTheLockedTarget) {
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    TearDown();
+    SetUp();
+    Cache::add(eString("sight.ar"), new eGroup(eString("crosshair"), nullptr), loadSceneArchive);
+    makeEggThrower(std::string("  prop thrower.sightArName = \"sight.ar\"\n  prop thrower.sightEnabled = ") +
+                   (enabled ? "on" : "off") + "\n");
+    const eRef<ePivot> sight = multi->_sight;
+    ASSERT_NE(nullptr, sight);
+    EXPECT_STREQ("#water_target_sight", sight->getName().c_str());
+    EXPECT_EQ(static_cast<eGroup*>(scene.get()), sight->getParent());
+    ASSERT_EQ(1, sight->childCount());
+    EXPECT_STREQ("crosshair", sight->childAt(0)->getName().c_str());
+    EXPECT_FALSE(sight->hasFlag(NF_VISIBLE));
+    ThrowMailbox* actor = makeEggTarget("nest", eggBearing(500, 0));
+    tell(eggHero, "getNextTarget");
+    ASSERT_TRUE(multi->_locked);
+    step();
+    EXPECT_EQ(enabled, sight->hasFlag(NF_VISIBLE));
+    if (enabled) EXPECT_EQ(eggTargetOf(actor)->getPoint(), sight->_local.position);
+    sight->_flags |= NF_VISIBLE;
+    tell(eggHero, "discardTarget");
+    EXPECT_EQ(!enabled, sight->hasFlag(NF_VISIBLE));
+    step();
+    EXPECT_EQ(!enabled, sight->hasFlag(NF_VISIBLE)) << "no lock, nothing shown";
+    tell(actor, "setDisabled");
+    eggHero->end();
+    EXPECT_EQ(nullptr, sight->getParent()) << "taken out at end";
+  }
+}
+
+// A locked target is thrown at, rather than the nearest one, while it stays
+// in the cone; once outside it the egg flies at nothing.
+TEST_F(EggThrowerTest, AThrowGoesToTheLockedTargetWhileItIsInTheCone) {
+  makeEggThrower();
+  eEggTarget* near = eggTargetOf(makeEggTarget("near", eggBearing(500, 5)));
+  ThrowMailbox* farActor = makeEggTarget("far", eggBearing(600, -5));
+  eEggTarget* far = eggTargetOf(farActor);
+  tell(eggHero, "getNextTarget");
+  tell(eggHero, "getNextTarget");
+  ASSERT_EQ(far, multi->lockedTarget());
+  for (const bool inCone : {true, false}) {
+    SCOPED_TRACE(inCone);
+    if (!inCone) {
+      farActor->_local.position = farActor->_world.position = eggBearing(600, -40);
+      farActor->markBoundDirty();
+    }
+    far->setEggTarget(false);
+    tell(eggHero, "showAtBone");
+    Actor* egg = multi->_egg;
+    ASSERT_NE(nullptr, egg);
+    tell(eggHero, "throw");
+    step(40);
+    eFlyingEgg* flying = static_cast<eFlyingEgg*>(egg->findGadget(&eFlyingEgg::typeInfo));
+    ASSERT_NE(nullptr, flying);
+    EXPECT_EQ(inCone ? far : nullptr, flying->_target.get());
+    EXPECT_EQ(inCone, far->_isEggTarget);
+    EXPECT_FALSE(near->_isEggTarget) << "the nearest is not taken while locked";
+    step(40);
+  }
 }
 
 }  // namespace

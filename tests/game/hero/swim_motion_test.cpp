@@ -147,7 +147,7 @@ TEST_F(SwimMotionTest, PressureSetsTheSpeedAndTheAnimationRate) {
 TEST_F(SwimMotionTest, TheTravelDirectionIsTheDirectionNodesForward) {
   // The swim animation's direction node, turned toward -x, and a node
   // inside it that is no transform: the name finds the one around it.
-  makeSwimmer(kSwimStart, "  prop ctrl.directionName = \"move-dir\"\n", [this](RecordingHero* h) {
+  makeSwimmer(kSwimStart, "  prop ctrl.directionName = \"move-dir\"\n", [](RecordingHero* h) {
     eTransform* turn = new eTransform(eString("rot-move"), h);
     turn->_local.rotation = turn->_world.rotation = swimHeading(90);
     new eNode(eString("move-dir"), turn);
