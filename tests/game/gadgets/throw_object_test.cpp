@@ -69,6 +69,16 @@ TEST_F(ThrowFlightTest, AFramesStepIsTestedEvery30UnitsInOneToFiveSamples) {
     EXPECT_EQ(flight->samples.back(), ball->_local.position) << "the object ends at the last sample";
     flight->end(ball, nullptr);
   }
+  // A step of no length a float can give (a script's speed of no number) is one sample.
+  eRef<ThrowSampler> flight = new ThrowSampler;
+  flight->begin(ball, nullptr);
+  flight->_flying = true;
+  flight->_velocity = ePoint3(std::nanf(""), 0, 0);
+  eAnimate player;
+  player._lastStep = 1;
+  flight->update(player);
+  EXPECT_EQ(1u, flight->samples.size());
+  flight->end(ball, nullptr);
   ball->detachFromParent();
 }
 
