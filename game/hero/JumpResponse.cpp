@@ -128,6 +128,27 @@ void eJumpPhysics::collisionResponse() {
   const bool moving = step.length() > 0;
   ePoint3 pos = start;
   bool askEdge = false;
+  // A sub-step that runs into something ends the frame's motion where the
+  // one before left the hero.
+  auto refuse = [&](const ePoint3& prev, bool blocked) {
+    h.setVelocity(ePoint3());
+    if (direction < 0 && !blocked) {
+      // Held between opposing walls on the way down, the hero rests there
+      // and falls on from rest should they part: a paused fall would try
+      // its last drop into the same wedge every frame, hanging for ever.
+      _gravityCtrl->reset(false);
+      _gravityCtrl->resume();
+    } else {
+      _gravityCtrl->pause();
+    }
+    if (blocked)
+      h._jumpBlocked = true;
+    else
+      h._wallBlocked = true;
+    h.setGroundType(jumpResponseBlockedGroundType(_tia.getGroundType()));
+    pos = prev;
+    askEdge = true;
+  };
 
   for (int32_t i = 0; i < n; ++i) {
     const ePoint3 prev = pos;
@@ -165,23 +186,7 @@ void eJumpPhysics::collisionResponse() {
     // A sub-step that does not move runs into nothing: refused, a hero
     // wedged where it hovers would pause its gravity for good.
     if (moving && (_tia.isBlocked() || _tia.hasContacts())) {
-      h.setVelocity(ePoint3());
-      if (direction < 0 && !_tia.isBlocked()) {
-        // Held between opposing walls on the way down, the hero rests there
-        // and falls on from rest should they part: a paused fall would try
-        // its last drop into the same wedge every frame, hanging for ever.
-        _gravityCtrl->reset(false);
-        _gravityCtrl->resume();
-      } else {
-        _gravityCtrl->pause();
-      }
-      if (_tia.isBlocked())
-        h._jumpBlocked = true;
-      else
-        h._wallBlocked = true;
-      h.setGroundType(jumpResponseBlockedGroundType(_tia.getGroundType()));
-      pos = prev;
-      askEdge = true;
+      refuse(prev, _tia.isBlocked());
       break;
     }
     h._wallBlocked = false;
@@ -194,6 +199,16 @@ void eJumpPhysics::collisionResponse() {
     }
     if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f) h.setGroundType(int32_t(kJumpResponseNormal));
     pos += corr + _tia.getGroundSnap();
+    // The snap was measured where the step put the axis, before the push:
+    // where the push carried the axis over something too high to stand on
+    // the hull would end inside it, and the sub-step runs into it; over
+    // something low enough the feet go onto it.
+    const float rise = corrLength > 0 ? heroAxisRise(pos, box) : 0;
+    if (rise > kHeroAxisClimb) {
+      refuse(prev, false);
+      break;
+    }
+    if (rise > kHeroAxisAboveFeet) pos.z += rise;
 
     ePoint3 ceiling;
     if (_tia.getCeilingType() == kJumpResponseEarWalk && _tia.getCeilingPoint(ceiling)) {

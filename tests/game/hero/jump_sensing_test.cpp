@@ -132,3 +132,23 @@ TEST_F(JumpSensingTest, AMotionNoFloatHoldsMovesNothing) {
     EXPECT_EQ(start, jump->_newSRP.position) << motion.x << " " << motion.z;
   }
 }
+
+// The wall's push carries the falling hero's axis over a box lower than the
+// hull's lower cone, which gathers no contact: the feet go onto the box, not
+// into it; beside it they stay where the fall put them.
+TEST_F(JumpSensingTest, AFallPushedOverALowBoxPutsTheFeetOnItsTop) {
+  level->addBlock("box10", ePoint3(-50, -372, 0), ePoint3(50, -340, 10));
+  makeJumper(ePoint3(0, -375, 5));
+  const struct {
+    float x;
+    ePoint3 end;
+  } cases[] = {{0, {0, -370, 10}}, {80, {80, -370, 4}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    placeHero(ePoint3(c.x, -375, 5));
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    jump->_motion = ePoint3(0, -5, -1);
+    jump->collisionResponse();
+    EXPECT_EQ(c.end, jump->_newSRP.position);
+  }
+}
