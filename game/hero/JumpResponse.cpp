@@ -199,11 +199,14 @@ void eJumpPhysics::collisionResponse() {
     }
     if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f) h.setGroundType(int32_t(kJumpResponseNormal));
     pos += corr + _tia.getGroundSnap();
-    // The snap was measured where the step put the axis, before the push:
-    // where the push carried the axis over something too high to stand on
-    // the hull would end inside it, and the sub-step runs into it; over
-    // something low enough the feet go onto it.
-    const float rise = corrLength > 0 ? heroAxisRise(pos, box) : 0;
+    // The snap was measured where the step put the axis, before the push; a
+    // rise snaps onto no flat ground and a fall slides down steep ground:
+    // where the sub-step carried the axis across, over something too high
+    // to stand on, the hull would end inside it, and the sub-step runs into
+    // it; over something low enough the feet go onto it, as a step lifts
+    // them.
+    const bool across = pos.x != prev.x || pos.y != prev.y;
+    const float rise = corrLength > 0 || across ? heroAxisRise(pos, box) : 0;
     if (rise > kHeroAxisClimb) {
       refuse(prev, false);
       break;
