@@ -1,6 +1,7 @@
 // The airborne modes' collision response and their ledge, climbable-wall and
 // precipice checks. Each sub-step runs one full hull query over the hero
-// box's overlap list; the precipice test (a 20000-high cylinder over the
+// box's overlap list, and one axis ray when it moved the axis across or was
+// pushed; the precipice test (a 20000-high cylinder over the
 // extra box's list) runs every falling frame without ground below and is the
 // costliest of them.
 #include <algorithm>
