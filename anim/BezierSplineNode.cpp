@@ -16,7 +16,9 @@ bool eBezierSplineNode::warnedNoSplines = false;
 namespace {
 
 // trunc((n - 1) t) kept within [-1, n], so that it converts soundly whatever t is.
+// One knot holds every parameter, infinite ones too (0 times infinity is no number).
 int32_t knotIndexAt(float t, int32_t n) {
+  if (n <= 1) return 0;
   float x = float(n - 1) * t;
   if (!(x > -1)) x = -1;
   if (x > float(n)) x = float(n);

@@ -1,5 +1,6 @@
 #include "collision/ALBox.h"
 
+#include <cmath>
 #include <iostream>
 
 #include "collision/CollisionMgr.h"
@@ -128,14 +129,28 @@ void eALBox::leaveSlot() {
 
 TArray<eALBox*>& eALBox::table() const { return _scene->_collisionMgr._boxes; }
 
+bool eALBox::acceptsBounds(const float lo[3], const float hi[3]) {
+  // An end point that is no finite number is passed by nothing in its list.
+  for (int32_t a = 0; a < 3; ++a)
+    if (!std::isfinite(lo[a]) || !std::isfinite(hi[a])) {
+      if (!_refusedBounds)
+        std::clog << "WARNING: collision box of " << eNode::nodeName(_node)
+                  << ": bounds that are not finite are refused, the box keeps its last ones." << std::endl;
+      _refusedBounds = true;
+      return false;
+    }
+  return true;
+}
+
 void eALBox::init(eNode* node, float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
   node->setALBox(this);
   _node = node;
   _scene = nullptr;
   if (_kind == STATIC || _kind == INTERACTIVE) _kind = isInteractiveNode(node) ? INTERACTIVE : STATIC;
-  _intervals[0].set(minX, maxX, 0);
-  _intervals[1].set(minY, maxY, 1);
-  _intervals[2].set(minZ, maxZ, 2);
+  const float lo[3] = {minX, minY, minZ}, hi[3] = {maxX, maxY, maxZ};
+  const bool finite = acceptsBounds(lo, hi);
+  for (uint8_t a = 0; a < 3; ++a)
+    _intervals[a].set(finite ? lo[a] : _intervals[a].min.value, finite ? hi[a] : _intervals[a].max.value, a);
   if (_kind != BULLET) {
     addToManager();
   } else if (eScene* scene = eScene::getCurrent()) {
@@ -211,6 +226,7 @@ void eALBox::endAllOverlaps(int32_t from) {
 
 void eALBox::setBounds(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) {
   const float lo[3] = {minX, minY, minZ}, hi[3] = {maxX, maxY, maxZ};
+  if (!acceptsBounds(lo, hi)) return;
   if (!isRegistered()) {
     for (uint8_t a = 0; a < 3; ++a) _intervals[a].set(lo[a], hi[a], a);
     return;

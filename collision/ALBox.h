@@ -82,6 +82,8 @@ class eALBox : public eRefCounter {
   eObject* clone(eCloner& cloner) override;
 
   virtual void setBox(const ePoint3& min, const ePoint3& max);
+  // Bounds that are not all finite are refused (init too): the box keeps
+  // its last ones, with one warning naming the node.
   virtual void setBounds(float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
   // Moves the box to a world position keeping its size.
   virtual void setCentre(const ePoint3& centre);
@@ -146,6 +148,7 @@ class eALBox : public eRefCounter {
   // again while a walk still knows it by index.
   uint32_t _entry = 0;
   uint8_t _kind = STATIC;
+  bool _refusedBounds = false;  // the warning on bounds that are not finite was given
 
  private:
   friend class eCollisionMgr;
@@ -157,6 +160,8 @@ class eALBox : public eRefCounter {
   void leaveLists();
   // Empties the slot of _indexOwner's table that holds this box, if one does.
   void leaveSlot();
+  // Whether the bounds are all finite; warns once when they are not.
+  bool acceptsBounds(const float lo[3], const float hi[3]);
   // A BULLET box enters the scene in its owner's place, taking over the
   // owner's pair records and overlaps (ALBoxBullet.cpp).
   void addBullet(eScene* scene);

@@ -363,7 +363,7 @@ void eFollowCameraCtrl::zoneBlendStep(float dt) {
 
 ePoint3 eFollowCameraCtrl::optimalEye() {
   const eQuat world = _owner ? _owner->getWorld().rotation : eQuat::identity();
-  if (forceViewYaw >= 0) _baseRotation = eQuat().setProduct(world, yawTurn(int32_t(forceViewYaw * kDegreesToBinary)));
+  if (forceViewYaw >= 0) _baseRotation = eQuat().setProduct(world, yawTurn(binaryAngleOfDegrees(forceViewYaw)));
   float d = std::max(optimalDistance(), kMinOptimalDistance);
   if (useTargetPitch)
     d = std::min(d, kMaxTargetPitchDistance);

@@ -1,5 +1,8 @@
 #include "game/gadgets/ContactIsect.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/lang/Msg.h"
 #include "core/lang/Ref.h"
 #include "render/Material.h"
@@ -54,6 +57,73 @@ int32_t eContactIsectAction::visitCylNode(eCylNode* node) {
     _owner->send(node, destroy);
   }
   return 0;
+}
+
+int32_t eContactIsectAction::visitSphNode(eSphNode* node) {
+  const bool contactBefore = _contact;
+  _contact = false;
+  const int32_t answer = eSphereIsectAction::visitSphNode(node);
+  if (_contact) touchSphere(_nodeSRP.position, node->_radius);
+  _contact |= contactBefore;
+  return answer;
+}
+
+int32_t eContactIsectAction::visitCollisionCylinder(eQueryGadget* gadget) {
+  const bool contactBefore = _contact;
+  _contact = false;
+  const int32_t answer = eSphereIsectAction::visitCollisionCylinder(gadget);
+  if (_contact) {
+    ePoint3 at;
+    gadget->getPosition(at);
+    touchCylinder(at, gadget->getRadius(), gadget->getHeight());
+  }
+  _contact |= contactBefore;
+  return answer;
+}
+
+int32_t eContactIsectAction::visitCollisionSphere(eQueryGadget* gadget) {
+  const bool contactBefore = _contact;
+  _contact = false;
+  const int32_t answer = eSphereIsectAction::visitCollisionSphere(gadget);
+  if (_contact) {
+    ePoint3 at;
+    gadget->getPosition(at);
+    touchSphere(at, gadget->getRadius());
+  }
+  _contact |= contactBefore;
+  return answer;
+}
+
+void eContactIsectAction::touchSphere(const ePoint3& centre, float radius) {
+  ePoint3 out = _centre - centre;
+  if (!(out.normalizeLen() > 0)) out = ePoint3(0, 0, 1);  // at the centre: over the top
+  _contactNormal = out;
+  _contactPoint = centre + out * radius;
+}
+
+void eContactIsectAction::touchCylinder(const ePoint3& centre, float radius, float height) {
+  const float half = height / 2;
+  const ePoint3 d = _centre - centre;
+  ePoint3 across(d.x, d.y, 0);
+  const float away = across.normalizeLen();
+  const float up = std::clamp(d.z, -half, half);
+  const ePoint3 cap(0, 0, d.z < 0 ? -1.0f : 1.0f);
+  if (away >= radius || std::fabs(d.z) >= half) {
+    // Outside: the nearest point of the side, the caps or the rim.
+    _contactPoint = centre + (away > radius ? across * radius : ePoint3(d.x, d.y, 0)) + ePoint3(0, 0, up);
+    ePoint3 n = _centre - _contactPoint;
+    if (!(n.normalizeLen() > 0)) n = std::fabs(d.z) >= half || !(away > 0) ? cap : across;  // on the surface
+    _contactNormal = n;
+    return;
+  }
+  // Inside: out through the nearest face, a cap on the axis.
+  if (away > 0 && radius - away <= half - std::fabs(d.z)) {
+    _contactNormal = across;
+    _contactPoint = centre + across * radius + ePoint3(0, 0, d.z);
+  } else {
+    _contactNormal = cap;
+    _contactPoint = ePoint3(_centre.x, _centre.y, centre.z + cap.z * half);
+  }
 }
 
 int32_t eContactIsectAction::skipNode(eNode* node) {

@@ -197,7 +197,7 @@ void eFlyingObjectCtrl::update(eAnimate& player) {
   }
   ePoint3 at = actor->getWorld().position;
   const ePoint3 move = velocityStep();
-  const int32_t samples = std::clamp(int32_t(move.length() / kSampleSpacing), 1, kMaxSamples);
+  const int32_t samples = std::clamp(truncateToInt(move.length() / kSampleSpacing), 1, kMaxSamples);
   const ePoint3 step = move / float(samples);
   for (int32_t k = 0; k < samples && _owner; ++k) {
     at += step;

@@ -84,7 +84,9 @@ void eSimpleCR::update(eAnimate& player) {
   _tumble += _angularVelocity.y * _dt;
   const float length = step.length();
   if (length > _dt * _maxVelocity) step *= _dt * _maxVelocity / length;
-  if (step.length() < _maxVelocity / 10) step = ePoint3();
+  // Only on the ground: a light body's fall settles under the floor, and
+  // would hang in the air.
+  if (_groundType != -1 && step.length() < _maxVelocity / 10) step = ePoint3();
   if (step.length() > 0.1f) followGround(step);
 
   if (_prevGroundType != -1 && _groundType == -1) {

@@ -5,9 +5,10 @@
 // toucher's last step / mass / the previous frame's dt (no push while that dt
 // is 0 or less: the first frame). It integrates a damped velocity (damping by
 // velocityDump x dt) with gravity along the ground's slope (5 x mass falling,
-// the slope's pull on ground) only above 0.5, and drops a step under
-// maxVelocity / 10. Pushed off-centre it spins about the vertical and scatters
-// sideways (neither straight along the line). It follows the ground found by
+// the slope's pull on ground) only above 0.5, and on ground drops a step under
+// maxVelocity / 10 (in the air a light body's fall never reaches it). Pushed
+// off-centre it spins about the vertical and scatters sideways (neither
+// straight along the line). It follows the ground found by
 // one vertical trace, tilts onto the ground's normal, tumbles across its motion
 // when it leaves the ground and stops dead when its box query meets anything;
 // the result is written into the actor's local transform. With no ground known

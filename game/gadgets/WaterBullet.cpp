@@ -91,7 +91,7 @@ int32_t bulletSubSteps(float distance, float radius) {
   const float reach = radius * kSubStepRadii;
   if (!(reach > 0)) return 1;
   const float steps = std::ceil(distance / reach);
-  return steps >= kMaxSubSteps ? kMaxSubSteps : std::max(int32_t(steps), 1);
+  return std::clamp(truncateToInt(steps), 1, kMaxSubSteps);
 }
 
 int32_t eWaterBullet::dispatcher(eObject* object, eMsg* message) {

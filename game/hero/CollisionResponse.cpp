@@ -48,13 +48,6 @@ float groundRise(const eTovikIA& tia, const ePoint3& move) {
   return -(n.x * move.x + n.y * move.y) / n.z;
 }
 
-// Surfaces crossing the hero's axis up to this far above its feet are
-// ground the snap stands it on; higher ones are the sides of things its
-// hull would stand inside.
-constexpr float kClimb = eTovikIA::kGroundTop;
-// Surfaces less than this above the feet are the ground they stand on.
-constexpr float kAboveFeet = 0.01f;
-
 // The highest surface that holds the hull off (neither water nor hurting)
 // crossing the hero's axis from where the query's ceilings begin down to
 // its feet.
@@ -72,9 +65,9 @@ class AxisProbe : public eTracer {
   float _top = 0;
 };
 
-// How far above the feet at p the highest surface crossing the axis lies
-// (0 without one).
-float riseUnder(const ePoint3& p, eALBox* box) {
+}  // namespace
+
+float heroAxisRise(const ePoint3& p, eALBox* box) {
   AxisProbe probe;
   probe._from = p + ePoint3(0, 0, eTovikIA::kCeilingBottom);
   probe._to = p;
@@ -83,8 +76,6 @@ float riseUnder(const ePoint3& p, eALBox* box) {
   if (box) probe.iterateColliders(box);
   return probe._found ? probe._top - p.z : 0;
 }
-
-}  // namespace
 
 int32_t eHeroTracer::onTriHit(const ePoint3& point, eNode* node, int32_t, const float* normal) {
   if (node == _ignored && normal[2] > kFlatFaceCos) return 0;
@@ -215,14 +206,14 @@ void ePhysics::collisionResponse() {
     // the feet would end inside it and the sub-step is refused; over a step
     // low enough the feet go onto it as the snap would have there. The
     // probe costs one ray, only in sub-steps with a push.
-    const float rise = corr.length() > 0 ? riseUnder(pos, box) : 0;
-    if (rise > kClimb) {
+    const float rise = corr.length() > 0 ? heroAxisRise(pos, box) : 0;
+    if (rise > kHeroAxisClimb) {
       h.setGroundType(blockedGroundType(_tia.getGroundType()));
       pos = prev;
       h._groundPoint = pos;
       continue;
     }
-    if (rise > kAboveFeet) pos.z += rise;
+    if (rise > kHeroAxisAboveFeet) pos.z += rise;
     if (h.getGroundType() != kNoGround) h._groundPoint = pos;
 
     ePoint3 ceiling;

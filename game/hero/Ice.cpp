@@ -219,6 +219,7 @@ void eIcePhysics::collisionResponse() {
     pos = vertical._groundPoint;
   const ePoint3 step = _motion / float(n);
   for (int32_t i = 0; i < n; ++i) {
+    const ePoint3 prev = pos;
     pos += step;
     _tia.queryAt(pos, box);
     _tia.solve(pos, 0, 0, 0);
@@ -249,6 +250,17 @@ void eIcePhysics::collisionResponse() {
     _tia.computeGroundSnap(pos, 0, 0, 0.1f);
     h.setGroundType(_tia.getGroundType());
     pos += _tia.getGroundSnap();
+    // The snap was measured where the step put the axis, before the push,
+    // and may take the feet below a box's top onto ground beside it: where
+    // the sub-step carried the axis over something too high to stand on the
+    // hull would end inside it and the sub-step is refused; over something
+    // low enough the feet go onto it.
+    const float rise = pos == prev ? 0 : heroAxisRise(pos, box);
+    if (rise > kHeroAxisClimb) {
+      pos = prev;
+      continue;
+    }
+    if (rise > kHeroAxisAboveFeet) pos.z += rise;
   }
   _newSRP.position = pos;
   if (h.getGroundType() >= 0 && dt > 0) {

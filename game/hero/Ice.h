@@ -20,7 +20,9 @@
 // normal (turned along the velocity) and 15 frames, "bounce" follows in the
 // same frame. The step is held to 0..3; a step of 0 or less moves nothing. Its
 // response: trunc(|motion| / 10) sub-steps, 1..5, push-out arming the wall
-// push, ground snap; on KILL_WATER as the base ground it starts on the water.
+// push, ground snap, then the axis probe of a sub-step that moved (heroAxisRise:
+// feet onto what is low enough, the sub-step refused under what is not); on
+// KILL_WATER as the base ground it starts on the water.
 #include <cstdint>
 
 #include "core/lang/Ref.h"

@@ -1,6 +1,7 @@
 // The airborne modes' collision response and their ledge, climbable-wall and
 // precipice checks. Each sub-step runs one full hull query over the hero
-// box's overlap list; the precipice test (a 20000-high cylinder over the
+// box's overlap list, and one axis ray when it moved the axis across or was
+// pushed; the precipice test (a 20000-high cylinder over the
 // extra box's list) runs every falling frame without ground below and is the
 // costliest of them.
 #include <algorithm>
@@ -128,6 +129,27 @@ void eJumpPhysics::collisionResponse() {
   const bool moving = step.length() > 0;
   ePoint3 pos = start;
   bool askEdge = false;
+  // A sub-step that runs into something ends the frame's motion where the
+  // one before left the hero.
+  auto refuse = [&](const ePoint3& prev, bool blocked) {
+    h.setVelocity(ePoint3());
+    if (direction < 0 && !blocked) {
+      // Held between opposing walls on the way down, the hero rests there
+      // and falls on from rest should they part: a paused fall would try
+      // its last drop into the same wedge every frame, hanging for ever.
+      _gravityCtrl->reset(false);
+      _gravityCtrl->resume();
+    } else {
+      _gravityCtrl->pause();
+    }
+    if (blocked)
+      h._jumpBlocked = true;
+    else
+      h._wallBlocked = true;
+    h.setGroundType(jumpResponseBlockedGroundType(_tia.getGroundType()));
+    pos = prev;
+    askEdge = true;
+  };
 
   for (int32_t i = 0; i < n; ++i) {
     const ePoint3 prev = pos;
@@ -165,23 +187,7 @@ void eJumpPhysics::collisionResponse() {
     // A sub-step that does not move runs into nothing: refused, a hero
     // wedged where it hovers would pause its gravity for good.
     if (moving && (_tia.isBlocked() || _tia.hasContacts())) {
-      h.setVelocity(ePoint3());
-      if (direction < 0 && !_tia.isBlocked()) {
-        // Held between opposing walls on the way down, the hero rests there
-        // and falls on from rest should they part: a paused fall would try
-        // its last drop into the same wedge every frame, hanging for ever.
-        _gravityCtrl->reset(false);
-        _gravityCtrl->resume();
-      } else {
-        _gravityCtrl->pause();
-      }
-      if (_tia.isBlocked())
-        h._jumpBlocked = true;
-      else
-        h._wallBlocked = true;
-      h.setGroundType(jumpResponseBlockedGroundType(_tia.getGroundType()));
-      pos = prev;
-      askEdge = true;
+      refuse(prev, _tia.isBlocked());
       break;
     }
     h._wallBlocked = false;
@@ -194,6 +200,19 @@ void eJumpPhysics::collisionResponse() {
     }
     if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f) h.setGroundType(int32_t(kJumpResponseNormal));
     pos += corr + _tia.getGroundSnap();
+    // The snap was measured where the step put the axis, before the push; a
+    // rise snaps onto no flat ground and a fall slides down steep ground:
+    // where the sub-step carried the axis across, over something too high
+    // to stand on, the hull would end inside it, and the sub-step runs into
+    // it; over something low enough the feet go onto it, as a step lifts
+    // them.
+    const bool across = pos.x != prev.x || pos.y != prev.y;
+    const float rise = corrLength > 0 || across ? heroAxisRise(pos, box) : 0;
+    if (rise > kHeroAxisClimb) {
+      refuse(prev, false);
+      break;
+    }
+    if (rise > kHeroAxisAboveFeet) pos.z += rise;
 
     ePoint3 ceiling;
     if (_tia.getCeilingType() == kJumpResponseEarWalk && _tia.getCeilingPoint(ceiling)) {

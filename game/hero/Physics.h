@@ -132,6 +132,17 @@ class eHeroTracer : public eTracer {
   eNode* _ignored = nullptr;
 };
 
+// The axis probe of the collision responses: how far above the feet at p the
+// highest surface that holds the hull off (neither water nor hurting) crosses
+// the hero's axis, from where the hull query's ceilings begin down to the
+// feet; 0 without one. After a push-out it tells the feet the snap did not
+// measure: up to heroAxisClimb they go onto it, higher the hull would stand
+// inside it.
+float heroAxisRise(const ePoint3& p, eALBox* box);
+inline constexpr float kHeroAxisClimb = eTovikIA::kGroundTop;
+// Surfaces less than this above the feet are the ground they stand on.
+inline constexpr float kHeroAxisAboveFeet = 0.01f;
+
 // The debug teleport's console entry: on a terminal, reads lines from in
 // until one is not empty and parses it as "x,y,z" into p (true), or prints
 // that the format is invalid; end of input, or an input that is no terminal,

@@ -11,6 +11,7 @@
 #include "core/lang/Field.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Values.h"
+#include "core/math/Helpers.h"
 #include "game/levelactors/ActorCalls.h"
 #include "game/levelactors/Motorowki.h"
 #include "hud/Font.h"
@@ -226,8 +227,8 @@ void eBonusBieg::end(Actor* actor, State* state) {
 }
 
 bool eBonusBieg::status(const eString& name, eObject* argument) {
-  if (name.equalsText("isLap")) return getLoopCount() + 1 == int32_t(floatArgument(argument));
-  if (name.equalsText("isPlace")) return place() == int32_t(floatArgument(argument));
+  if (name.equalsText("isLap")) return getLoopCount() + 1 == truncateToInt(floatArgument(argument));
+  if (name.equalsText("isPlace")) return place() == truncateToInt(floatArgument(argument));
   if (name.equalsText("isBest")) return _runTime < _bestTime;
   return eBaseballBieg::status(name, argument);
 }

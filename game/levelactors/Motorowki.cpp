@@ -10,6 +10,7 @@
 #include "core/lang/Msg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "core/math/Helpers.h"
 #include "game/levelactors/ActorCalls.h"
 #include "hud/Font.h"
 #include "hud/PowerBar.h"
@@ -242,8 +243,9 @@ int32_t eMotorowki::finishedBoats() {
 }
 
 eString eMotorowki::clockText(float ticks) {
-  const int32_t seconds = int32_t(ticks / 30);
-  return eString::format("%.2i:%.2i:%.2i", seconds / 60, seconds % 60, int32_t(ticks * 100 / 30) % 100);
+  // A saved best time may hold any float.
+  const int32_t seconds = truncateToInt(ticks / 30);
+  return eString::format("%.2i:%.2i:%.2i", seconds / 60, seconds % 60, truncateToInt(ticks * 100 / 30) % 100);
 }
 
 void eMotorowki::setFieldText(Field i, const eWString& text) {

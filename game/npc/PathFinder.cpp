@@ -214,7 +214,9 @@ eRef<eNPCPath> ePathFinder::buildPath(const ePoint3& position, const ePoint3& he
     return result;
   }
   ePoint3 prev = p[0];
-  ePoint3 h = heading;
+  // A heading that is no finite direction is taken as none.
+  const bool finite = std::isfinite(heading.x) && std::isfinite(heading.y) && std::isfinite(heading.z);
+  ePoint3 h = finite ? heading : ePoint3();
   const size_t last = p.size() - 1;
   for (size_t i = 1; i < p.size(); ++i) {
     float radius = (p[i] - prev).length();

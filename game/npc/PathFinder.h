@@ -58,8 +58,8 @@ class ePathFinder : public Gadget {
   // search: start, then the way-points reached by walkable lines (cost limit
   // 12, width 1). The first way-point is never taken: start stands for it.
   virtual void smoothPath(std::vector<ePoint3>& out, const ePoint3& start, int32_t lookAhead) const;
-  // Arcs and lines along the smoothed way-points, leaving along heading (the
-  // caller takes the path). A position at no finite distance from them (NaN,
+  // Arcs and lines along the smoothed way-points, leaving along heading (one
+  // that is not finite counts as none; the caller takes the path). A position at no finite distance from them (NaN,
   // infinite or huge) gives an empty path and a warning.
   virtual eRef<eNPCPath> buildPath(const ePoint3& position, const ePoint3& heading, int32_t lookAhead);
   // Straight lines between consecutive way-points, unsmoothed.

@@ -16,6 +16,7 @@ using namespace splinetest;
 namespace {
 
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
+const float kInf = std::numeric_limits<float>::infinity();
 
 void expectNear(const ePoint3& expected, const ePoint3& actual, float tolerance, const char* what) {
   EXPECT_TRUE(actual.nearlyEquals(expected, tolerance))
@@ -117,9 +118,16 @@ TEST(SplineTest, DegenerateCurvesAndParametersGiveFixedAnswers) {
     EXPECT_EQ(single->getPoint(t), ePoint3(4, 5, 6)) << at;
     EXPECT_EQ(single->getTangent(t), ePoint3()) << at;
   }
-  EXPECT_EQ(single->getKnotTag(0, 1), eString("only"));
-  EXPECT_EQ(single->getKnotTag(0.5f, 0.2f), eString("only"));
-  EXPECT_EQ(single->getKnotTag(0.2f, 0.5f), eString());
+  const struct {
+    float from, to;
+    const char* tag;
+  } oneKnot[] = {
+      {0, 1, "only"}, {0.5f, 0.2f, "only"}, {0.2f, 0.5f, ""},
+      // Every parameter, infinity too, lies at the one knot.
+      {0.5f, kInf, ""}, {0.5f, -kInf, "only"}, {-kInf, kInf, ""},
+  };
+  for (const auto& c : oneKnot)
+    EXPECT_EQ(single->getKnotTag(c.from, c.to), eString(c.tag)) << c.from << " to " << c.to;
   ePoint3 at(1, 1, 1);
   EXPECT_FLOAT_EQ(none->advanceByDistance(0.3f, 5, at, 0.1f), 0.4f);
   EXPECT_EQ(at, ePoint3());
@@ -144,6 +152,8 @@ TEST(SplineNodeTest, KnotTagsOfTheKnotsPassed) {
       {-0.6f, -0.3f, ""},    {-0.3f, 0.1f, "start"},
       // A parameter that is no number counts as 0.
       {kNaN, kNaN, "start"}, {0.5f, kNaN, "end"},   {kNaN, 0.3f, "start"},
+      // Infinite ones lie beyond the end knots.
+      {0.5f, kInf, "end"},   {0.5f, -kInf, "end"},  {-kInf, kInf, "end"},
   };
   for (const auto& c : cases) EXPECT_EQ(node->getKnotTag(c.from, c.to), eString(c.tag)) << c.from << " to " << c.to;
   // Only the first spline counts.

@@ -1,6 +1,7 @@
 // The sweep and prune against brute force, and its behaviour at exact ties.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -8,7 +9,9 @@
 
 #include <unistd.h>
 
+#include "core/math/MathText.h"
 #include "tests/collision/collision_fixture.h"
+#include "tests/support/stream_capture.h"
 #include "tests/support/archive_bytes.h"
 
 namespace {
@@ -130,6 +133,77 @@ struct TieCase {
   float to;
   bool overlapAfter;
 };
+
+// Bounds that are not finite numbers would sit in the sorted lists as stones
+// nothing passes: a box asked for them keeps its last bounds (one warning
+// naming its node), and every record stays what brute force says.
+TEST_F(CollisionTest, BoundsThatAreNotFiniteLeaveTheBoxWhereItWas) {
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct Bad {
+    int32_t coordinate;  // 0..5: min x, y, z, max x, y, z; 6: all six
+    float value;
+  };
+  const Bad bad[] = {{6, nan}, {0, nan}, {4, nan}, {3, inf}, {2, -inf}, {5, nan}};
+  RandomBoxes r(2024);
+  std::vector<eALBox*> boxes;
+  for (int32_t i = 0; i < 16; ++i) {
+    eGroup* node = new eGroup(eString::format("n%i", i), scene);
+    boxes.push_back(boxOfKind(node, i % 2 ? eALBox::INTERACTIVE : eALBox::STATIC, r.place(nullptr)));
+    r.hold(boxes.back(), 1);
+  }
+  eALBox* odd = boxes[7];
+  std::string said;
+  int32_t refused = 0;
+  {
+    StreamCapture log(std::clog);
+    for (int32_t step = 0; step < 2000; ++step) {
+      eALBox* box = boxes[r.pick(16)];
+      if (box == odd && step % 3 == 0) {
+        const ePoint3 min = box->getMin(), max = box->getMax();
+        float b[6] = {min.x, min.y, min.z, max.x, max.y, max.z};
+        const Bad& d = bad[refused++ % 6];
+        for (int32_t c = 0; c < 6; ++c)
+          if (d.coordinate == 6 || d.coordinate == c) b[c] = d.value;
+        box->setBounds(b[0], b[1], b[2], b[3], b[4], b[5]);
+        ASSERT_EQ(box->getMin(), min) << "step " << step;
+        ASSERT_EQ(box->getMax(), max) << "step " << step;
+      } else {
+        const eBox3 next = r.place(box);
+        r.hold(box, -1);
+        box->setBox(next.min, next.max);
+        r.hold(box, 1);
+      }
+      ASSERT_EQ(checkBroadPhase(mgr()), "") << "step " << step;
+    }
+    said = log.text();
+  }
+  EXPECT_GT(refused, 20);
+  EXPECT_EQ(said,
+            "WARNING: collision box of n7: bounds that are not finite are refused, the box keeps its last ones.\n");
+
+  // A centre that is not a number moves nothing, and the size survives it.
+  eALBox* box = boxAt(new eGroup(eString("c"), scene), 0, 4);
+  {
+    StreamCapture log(std::clog);
+    box->setCentre(ePoint3(nan, nan, nan));
+    box->setCentre(ePoint3(10.25f, 10.25f, 10.25f));
+    box->setCentre(ePoint3(inf, 0, 0));
+  }
+  EXPECT_EQ(box->getMin(), ePoint3(8.25f, 9.75f, 9.75f));
+  EXPECT_EQ(box->getMax(), ePoint3(12.25f, 10.75f, 10.75f));
+  EXPECT_EQ(checkBroadPhase(mgr()), "");
+
+  // A box made with such bounds keeps the ones it had: none, at the origin.
+  StreamCapture log(std::clog);
+  eALBox* made = new eALBox(new eGroup(eString("made"), scene), eBox3{{nan, 0, 0}, {1, 1, 1}});
+  EXPECT_EQ(made->getMax(), ePoint3(0, 0, 0));
+  made->setBounds(1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 6.5f);
+  made->setBounds(1.5f, 2.5f, 3.5f, 4.5f, 5.5f, nan);
+  EXPECT_EQ(log.text(),
+            "WARNING: collision box of made: bounds that are not finite are refused, the box keeps its last ones.\n");
+  EXPECT_EQ(checkBroadPhase(mgr()), "");
+  EXPECT_EQ(made->getMax(), ePoint3(4.5f, 5.5f, 6.5f));
+}
 
 TEST_F(CollisionTest, TiesFollowTheStepRules) {
   const TieCase cases[] = {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "collision/ALBox.h"
 #include "core/lang/Values.h"
@@ -46,6 +47,28 @@ TEST_F(FollowTest, DefaultsPlaceTheEye280BehindAnd180AboveTheHeroOnMakeCurrent) 
   const ePoint3 view = camera->_forward;
   EXPECT_NEAR(0, view.x, kFollowEps);
   EXPECT_LT(view.y, 0);
+}
+
+// A forced view yaw from the script turns the eye about the hero; values no
+// int holds in binary units turn by the angle's low bits, or not at all.
+TEST_F(FollowTest, AForcedViewYawOfAnySizeTurnsTheEyeToAFinitePlace) {
+  struct Case {
+    float yaw;
+    ePoint3 eye;
+  };
+  const Case cases[] = {
+      {90, ePoint3(280, 0.0537f, 180)},
+      {3e7f, ePoint3(240.1916f, -143.9027f, 180)},  // 120.9 degrees: the low bits of 5461333504 units
+      {std::numeric_limits<float>::infinity(), ePoint3(0, 280, 180)},  // no turn
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.yaw);
+    makeFollowHero();
+    follow->forceViewYaw = c.yaw;
+    makeCurrent();
+    for (int32_t i = 0; i < 5; ++i) camera->masterCamera(1);
+    expectFollowPoint(c.eye, follow->_eye);
+  }
 }
 
 TEST_F(FollowTest, MakeCurrentWithoutAMasterCameraWarnsAndChangesNothing) {

@@ -68,7 +68,7 @@ TEST_F(BulletTest, TheSweepTakesASubStepForEach18RadiiUpToThree) {
     int32_t steps;
   } rows[] = {
       {100, 40, 2}, {72, 40, 1}, {72.5f, 40, 2}, {144, 40, 2}, {145, 40, 3}, {10000, 40, 3},
-      {0, 40, 1},   {100, 0, 1}, {100, -5, 1},
+      {0, 40, 1},   {100, 0, 1}, {100, -5, 1}, {1e38f, 1e-30f, 3}, {std::nanf(""), 40, 1},
   };
   for (const auto& row : rows) EXPECT_EQ(row.steps, bulletSubSteps(row.distance, row.radius)) << row.distance;
 

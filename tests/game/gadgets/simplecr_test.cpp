@@ -215,6 +215,30 @@ TEST_F(SimpleCRTest, OffALedgeItFallsAndTumbles) {
   EXPECT_NEAR(0, u.y, 1e-4f);
 }
 
+// The smallest step (a tenth of maxVelocity) holds on the ground only: a
+// light body falls at under 12 a frame, and must not hang where it left the
+// platform.
+TEST_F(SimpleCRTest, OffTheLedgeALightBodyFallsToo) {
+  const struct {
+    const char* mass;
+    float x;  // where it left the platform
+  } rows[] = {{"0.4", 2044}, {"1", 2007.5712f}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mass);
+    makeCrate(ePoint3(1900, -800, 60), std::string("  prop cr.mass = ") + row.mass);
+    step();
+    touch(ePoint3(1860, -800, 60), ePoint3(40, 0, 0));
+    int32_t frame = 0;
+    while (at().x < 2000 && frame < 30) step(), ++frame;
+    EXPECT_NEAR(row.x, at().x, 1e-3f);
+    step(60 - frame);
+    EXPECT_LT(at().z, -100);
+    crate->end();
+    scene->detachChild(crate);
+    crate = nullptr;
+  }
+}
+
 TEST_F(SimpleCRTest, ANonPositiveMassTensionOrMaxVelocityIsRefused) {
   for (const char* lines : {"prop cr.mass = 0", "prop cr.tension = -1", "prop cr.maxVelocity = 0"}) {
     SCOPED_TRACE(lines);

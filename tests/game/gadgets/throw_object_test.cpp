@@ -13,6 +13,7 @@
 #include "render/SurfaceInfo.h"
 #include "scene/ShapeNodes.h"
 #include "scene/TriMesh.h"
+#include "tests/collision/query_gadget_double.h"
 #include "tests/game/gadgets/throw_fixture.h"
 
 namespace {
@@ -69,6 +70,16 @@ TEST_F(ThrowFlightTest, AFramesStepIsTestedEvery30UnitsInOneToFiveSamples) {
     EXPECT_EQ(flight->samples.back(), ball->_local.position) << "the object ends at the last sample";
     flight->end(ball, nullptr);
   }
+  // A step of no length a float can give (a script's speed of no number) is one sample.
+  eRef<ThrowSampler> flight = new ThrowSampler;
+  flight->begin(ball, nullptr);
+  flight->_flying = true;
+  flight->_velocity = ePoint3(std::nanf(""), 0, 0);
+  eAnimate player;
+  player._lastStep = 1;
+  flight->update(player);
+  EXPECT_EQ(1u, flight->samples.size());
+  flight->end(ball, nullptr);
   ball->detachFromParent();
 }
 
@@ -409,6 +420,72 @@ TEST_F(ThrowFlightTest, TheContactQueryTakesSolidTrianglesAndLetsWaterAndCylinde
     holder->detachFromParent();
   }
   owner->detachFromParent();
+}
+
+// Sphere nodes and collision gadgets give the nearest point of their surface
+// and its outward normal: a bounce turns the object back there.
+TEST_F(ThrowFlightTest, ContactsWithSpheresAndCollisionGadgetsLieOnTheirSurface) {
+  enum Shape { CYLINDER, SPHERE, SPHERE_NODE };
+  const struct {
+    Shape shape;
+    ePoint3 centre;
+    ePoint3 point, normal;
+  } rows[] = {
+      // A cylinder of radius 50 from z -100 to 100: side, cap, rim, inside.
+      {CYLINDER, {70, 0, 0}, {50, 0, 0}, {1, 0, 0}},
+      {CYLINDER, {0, -10, 120}, {0, -10, 100}, {0, 0, 1}},
+      {CYLINDER, {0, 70, -110}, {0, 50, -100}, {0, 0.894427f, -0.447214f}},
+      {CYLINDER, {0, 40, 0}, {0, 50, 0}, {0, 1, 0}},
+      {CYLINDER, {0, 0, -30}, {0, 0, -100}, {0, 0, -1}},
+      // Spheres of radius 50.
+      {SPHERE, {0, -60, 0}, {0, -50, 0}, {0, -1, 0}},
+      {SPHERE, {0, 0, 0}, {0, 0, 50}, {0, 0, 1}},
+      {SPHERE_NODE, {0, 0, 1060}, {0, 0, 1050}, {0, 0, 1}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.centre);
+    eContactIsectAction query(32, row.centre);
+    if (row.shape == SPHERE_NODE) {
+      eTransform* holder = new eTransform(eString("holder"), scene);
+      holder->_local = holder->_world = eSRP{eQuat::identity(), ePoint3(0, 0, 1000), 1};
+      eSphNode* ball = new eSphNode;
+      ball->_radius = 50;
+      ball->_noCollide = 0;
+      holder->attachChild(ball, -1);
+      holder->accept(&query);
+      holder->detachFromParent();
+    } else {
+      GadgetDouble gadget(ePoint3(), 50, 200, true);
+      if (row.shape == CYLINDER)
+        query.visitCollisionCylinder(&gadget);
+      else
+        query.visitCollisionSphere(&gadget);
+    }
+    ASSERT_TRUE(query._contact);
+    EXPECT_NEAR(0, (query._contactPoint - row.point).length(), 1e-4f) << query._contactPoint;
+    EXPECT_NEAR(0, (query._contactNormal - row.normal).length(), 1e-5f) << query._contactNormal;
+  }
+
+  // A bouncing object thrown at a post of radius 50 turns back 32 from its side.
+  makeActor("post",
+            "?actor Post {\n  prop misc.box.x = 100\n  prop misc.box.y = 100\n  prop misc.box.z = 400\n"
+            "  gadget eCollisionCylinder post\n  prop post.r = 50\n  prop post.h = 400\n"
+            "  prop post.heroResponse = true\n  default state Idle { }\n}\n",
+            ePoint3(-1500, 1500, 200));
+  ThrowMailbox* ball = makeBall(ePoint3(-1500, 1300, 200),
+                                "  prop flying.gravity = 0\n  prop flying.velocityDump = 1\n"
+                                "  prop flying.bouncing = true");
+  eFlyingObjectCtrl* flight = flyingOf(ball);
+  flight->_flying = true;
+  flight->_maxSpeed = 100;
+  flight->_velocity = ePoint3(0, 20, 0);
+  step(6);
+  EXPECT_EQ("worldContact@6", ball->joined({"worldContact", "reincarnate"}));
+  EXPECT_TRUE(flight->_flying);
+  EXPECT_NEAR(0, (flight->_velocity - ePoint3(0, -14, 0)).length(), 1e-4f) << "reflected, at 0.7 of the speed";
+  EXPECT_NEAR(1418, ball->_world.position.y, 1e-3f) << "pushed out to 32 from the side";
+  step(2);
+  EXPECT_NEAR(1390, ball->_world.position.y, 1e-3f);
 }
 
 }  // namespace

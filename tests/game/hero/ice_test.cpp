@@ -313,3 +313,22 @@ TEST_F(IceTest, AGuideSplineAmongTheAncestorsPushesAlongItsTangent) {
 }
 
 }  // namespace
+
+// The wall's push carries the sliding hero's axis over a box: onto the top
+// of a low one, not into it; a tall one refuses the sub-step. Beside them
+// the feet stay on the floor.
+TEST_F(IceTest, APushOverALowBoxPutsTheFeetOnItsTopAndATallOneRefusesIt) {
+  level->addBlock("box10", ePoint3(-50, -372, 0), ePoint3(50, -340, 10));
+  level->addBlock("box40", ePoint3(150, -372, 0), ePoint3(250, -340, 40));
+  makeIce(ePoint3(0, -375, 0));
+  const struct {
+    float x;
+    ePoint3 end;
+  } cases[] = {{0, {0, -370, 10}}, {200, {200, -375, 0}}, {80, {80, -370, 0}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    placeHero(ePoint3(c.x, -375, 0));
+    iceRespond(ePoint3(0, -5, 0));
+    EXPECT_EQ(c.end, ice->_newSRP.position);
+  }
+}

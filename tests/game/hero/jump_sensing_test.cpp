@@ -2,6 +2,7 @@
 // precipice under a fall into the void, and the fatal set-ups.
 #include <gtest/gtest.h>
 
+#include "core/math/MathText.h"
 #include "render/SurfaceInfo.h"
 #include "tests/game/hero/jump_fixture.h"
 #include "tests/support/death_output.h"
@@ -130,5 +131,29 @@ TEST_F(JumpSensingTest, AMotionNoFloatHoldsMovesNothing) {
     jump->_motion = motion;
     jump->collisionResponse();
     EXPECT_EQ(start, jump->_newSRP.position) << motion.x << " " << motion.z;
+  }
+}
+
+// The wall's push carries the falling hero's axis over a box lower than the
+// hull's lower cone, which gathers no contact, and a rise snaps onto no flat
+// ground: the feet go onto the box, not into it; beside it they stay where
+// the fall put them.
+TEST_F(JumpSensingTest, AFallPushedOverALowBoxPutsTheFeetOnItsTop) {
+  level->addBlock("box10", ePoint3(-50, -372, 0), ePoint3(50, -340, 10));
+  makeJumper(ePoint3(0, -375, 5));
+  const struct {
+    ePoint3 start, motion, end;
+  } cases[] = {
+      {{0, -375, 5}, {0, -5, -1}, {0, -370, 10}},
+      {{80, -375, 5}, {0, -5, -1}, {80, -370, 4}},
+      {{0, -320, 2}, {0, -25, 3}, {0, -345, 10}},  // rising across its side
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.start.x + c.start.y);
+    placeHero(c.start);
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    jump->_motion = c.motion;
+    jump->collisionResponse();
+    EXPECT_NEAR(0, (jump->_newSRP.position - c.end).length(), 1e-3f) << jump->_newSRP.position;
   }
 }

@@ -180,6 +180,8 @@ TEST_F(RunnerTest, LapsPlacesAndTheEndOfTheRun) {
   }
   EXPECT_TRUE(holds(run, "isPlace", 1.7f)) << "compared with 1";
   EXPECT_FALSE(holds(run, "isPlace", 2));
+  EXPECT_FALSE(holds(run, "isPlace", 3e9f)) << "no int holds it";
+  EXPECT_FALSE(holds(run, "isLap", std::nanf("")));
   // Level with the gnome's progress: not behind it.
   run->_parameter = run->projection(1);
   EXPECT_EQ(2, run->place());

@@ -4,6 +4,7 @@
 // read through the race hooks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "app/AchievementWatcher.h"
@@ -35,7 +36,9 @@ TEST_F(BoatRaceTest, TheClockShowsMinutesSecondsAndHundredths) {
     float ticks;
     const char* shown;
   } cases[] = {{0, "00:00:00"},     {1234, "00:41:13"},   {29.99f, "00:00:99"},
-               {30, "00:01:00"},    {1800, "01:00:00"},   {180000, "100:00:00"}};
+               {30, "00:01:00"},    {1800, "01:00:00"},   {180000, "100:00:00"},
+               // A saved best time beyond the int range, or no number.
+               {1e30f, "35791394:07:47"}, {std::nanf(""), "00:00:00"}};
   for (const auto& c : cases) EXPECT_STREQ(Race::clockText(c.ticks).c_str(), c.shown) << c.ticks;
 
   eMotorowki* race = heroBoat();

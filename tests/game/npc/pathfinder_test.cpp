@@ -168,6 +168,13 @@ TEST_F(PathFinderTest, PathsFollowTheHeadingIntoArcsAndLines) {
   const ePoint3 d = path->getDirectionAt(0);
   EXPECT_GT(d.x, 0.99f);
   EXPECT_GT(path->getEndPoint().y, 399.0f);
+  // A heading that is no finite direction is no heading.
+  for (const ePoint3& heading : {ePoint3(std::nanf(""), 0, 0), ePoint3(0, std::numeric_limits<float>::infinity(), 0)}) {
+    eRef<eNPCPath> odd = finder->buildPath({100, 300, 0}, heading, 32);
+    ASSERT_EQ(path->segmentCount(), odd->segmentCount()) << heading.x;
+    EXPECT_EQ(path->getLength(), odd->getLength()) << heading.x;
+    EXPECT_EQ(path->getEndPoint(), odd->getEndPoint()) << heading.x;
+  }
   // Standing on the next way-point: a finite (empty) path.
   finder->setWayPoints({{300, 300, 0}, {300, 300, 0}});
   path = finder->buildPath({300, 300, 0}, {1, 0, 0}, 32);
