@@ -217,3 +217,32 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lake alone, then the forest: the hero walks to the lake's finish with
+// the forward key (W) held and keeps it held while the statistics open. A
+// key held from play is no press on the opened page: the selection stays
+// on "Next level" until the key is let go, and Enter then loads the forest.
+constexpr int kForwardKey = 17;
+constexpr int kHeldStatisticsFrame = 47;
+
+class HeldKeysRun : public GameFlowKeys {};
+
+TEST_F(HeldKeysRun, AKeyHeldThroughTheFinishMovesNoSelectionOnTheStatistics) {
+  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"lake\"\n+level:\"forest\"\n")));
+  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"lake:2\"\n")));
+  const int open = kHeldStatisticsFrame, letGo = kHeldStatisticsFrame + 20;
+  const std::string keys = "3 " + std::to_string(kForwardKey) + "\n" + std::to_string(letGo) + "\n" +
+                           press(letGo + 4, kEnter);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(letGo + 30)}, "held"), 0)
+      << output("held");
+  const std::map<int, std::string> lines = frames("held");
+  ASSERT_EQ(firstFrame(lines, " statistics"), open) << output("held");
+  for (int frame = open; frame < letGo + 4; ++frame)
+    EXPECT_NE(lines.at(frame).find(" selected \"Next level\" items"), std::string::npos) << lines.at(frame);
+  EXPECT_NE(output("held").find("loading forest.ar"), std::string::npos) << output("held");
+  EXPECT_NE(lines.rbegin()->second.find(" level forest"), std::string::npos) << lines.rbegin()->second;
+}
+
+}  // namespace

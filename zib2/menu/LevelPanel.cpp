@@ -143,6 +143,12 @@ void eMenu::scrollHub(float dt) {
   // Any push down steps on, but a push up only when it is far.
   const float v = deadZone(getPadLeftY(), 0.3f) + (isPadButtonDown(kStickUpButton) ? 1.0f : 0.0f) -
                   (isPadButtonDown(kStickDownButton) ? 1.0f : 0.0f);
+  // A push held since the panel opened scrolls only once let go.
+  if (_scrollHeld && !(v < 0) && !(v > 0.7f)) _scrollHeld = false;
+  if (_scrollHeld) {
+    _hubScrollClock += dt;
+    return;
+  }
   if (v < 0 && _hubScrollClock > kScrollTicks && _hubIndex < _levelPictures.count - 1) {
     _hubScrollClock = 0;
     ++_hubIndex;

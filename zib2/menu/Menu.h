@@ -163,6 +163,11 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   bool _backLatch = false;
   bool _active = false;
   bool _menuKeyLatch = false;
+  // Open at the end of the last update: an opening since then (a panel, the
+  // statistics, setActive) takes what is held as no press.
+  bool _wasActive = false;
+  // The stick was held when the hub panel opened: no scrolling until it is let go.
+  bool _scrollHeld = false;
   float _pulseClock = 0;
   eMenuListener* _listener = nullptr;
   eFont* _font = nullptr;  // the default font, which lives for the run
@@ -198,6 +203,11 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
  private:
   // The listener's answer; true without a listener.
   bool tell(int32_t code);
+  // The update's steps; update adds the check for an opening since the last one.
+  void updateOpenMenu(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged);
+  // What is held as a page opens (a key or the stick carried over from play)
+  // counts as already pressed: it acts only once let go and pressed again.
+  void latchHeldInput();
   // The context-2 page of a panel made current and shown.
   void openPanelPage(eLevelPanelItemGroup* page);
   void buildLevelPanels();
