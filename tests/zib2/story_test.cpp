@@ -233,59 +233,73 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
 }
 
 // No: in Polish, the second answer selected with the down arrow and Enter
-// pressed with the pad's start button held: the demo movie plays at once
-// and the held button ends it just after its first three seconds (never
-// before, and long before its ten). No countdown ever shows; the button
-// that skipped the movie opens no menu, and the story goes on. The run
-// loads the loose files: the packs' order follows the game's table, whose
-// level 1 is the hub. A Polish level 1 shows a loading picture of its own,
-// which the game writes for the hub alone: the meadow's is copied in.
+// pressed with a skip button held, the pad's start button or the
+// keyboard's Esc (which drives the other skip button): the demo movie
+// plays at once and the held button ends it just after its first three
+// seconds (never before, and long before its ten). No countdown ever
+// shows; the button that skipped the movie opens no menu, and the story
+// goes on. The runs load the loose files: the packs' order follows the
+// game's table, whose level 1 is the hub. A Polish level 1 shows a loading
+// picture of its own, which the game writes for the hub alone: the
+// meadow's is copied in.
 TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
   speak("pl");
   std::filesystem::create_directories(saveFolder() + "levels/meadow");
   std::filesystem::copy_file(std::filesystem::path(ZIB2_PROGRAM).parent_path() / "media/levels/meadow/loading.bmp",
                              saveFolder() + "levels/meadow/loading_pl.bmp");
   setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
-  const std::string keys = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
-                           std::to_string(kAnswer - 2) + "\n" + std::to_string(kAnswer) + " 28\n" +
-                           std::to_string(kAnswer) + " pad 0 0 128\n" + std::to_string(kAnswer + 2) + "\n" +
-                           std::to_string(kAnswer + 2) + " pad 0 0 0\n";
-  ASSERT_EQ(runWithKeys(keys,
-                        {"-dialog=accept", "-frames=" + std::to_string(kNoFrames),
-                         "-shot=" + root + "pl.tga@" + std::to_string(kLineShown)},
-                        "no"),
-            0)
-      << output("no");
-  unsetenv("ZIB2_RECORD_LEVEL_ORDER");
-  const std::map<int, StoryFrame> frames = storyLog("no");
-  ASSERT_FALSE(frames.empty()) << output("no");
-  EXPECT_EQ(frames.at(kAnswer - 5).ask, 0);
-  EXPECT_EQ(frames.at(kAnswer).ask, 1);
-  // The movie plays in the frame of the answer, and the story goes on to
-  // the finish's instruction in the same frame.
-  const int film = kAnswer + 1;
-  EXPECT_EQ(frames.at(film).movie, "skipped");
-  EXPECT_EQ(frames.at(film).state, "ToFinish");
-  unsigned ms = 0;
-  const std::string err = output("no.err");
-  ASSERT_EQ(std::sscanf(err.c_str() + err.find("movie skipped after "), "movie skipped after %u ms", &ms), 1) << err;
-  EXPECT_GT(ms, 3000u);
-  EXPECT_LT(ms, 6000u);
-  for (const auto& [n, f] : frames) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(f.timer, "");
-    EXPECT_EQ(f.movie, n == film ? "skipped" : "");
+  const std::string answer = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
+                             std::to_string(kAnswer - 2) + "\n";
+  const struct {
+    const char* name;
+    std::string skip;
+  } skips[] = {
+      {"no", std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer) + " pad 0 0 128\n" +
+                 std::to_string(kAnswer + 2) + "\n" + std::to_string(kAnswer + 2) + " pad 0 0 0\n"},
+      {"no_keys", std::to_string(kAnswer) + " 28 1\n" + std::to_string(kAnswer + 2) + "\n"},
+  };
+  for (const auto& [name, skip] : skips) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(runWithKeys(answer + skip,
+                          {"-dialog=accept", "-frames=" + std::to_string(kNoFrames),
+                           "-shot=" + root + name + ".tga@" + std::to_string(kLineShown)},
+                          name),
+              0)
+        << output(name);
+    const std::map<int, StoryFrame> frames = storyLog(name);
+    ASSERT_FALSE(frames.empty()) << output(name);
+    EXPECT_EQ(frames.at(kAnswer - 5).ask, 0);
+    EXPECT_EQ(frames.at(kAnswer).ask, 1);
+    // The movie plays in the frame of the answer, and the story goes on to
+    // the finish's instruction in the same frame.
+    const int film = kAnswer + 1;
+    EXPECT_EQ(frames.at(film).movie, "skipped");
+    EXPECT_EQ(frames.at(film).state, "ToFinish");
+    unsigned ms = 0;
+    const std::string err = output(std::string(name) + ".err");
+    ASSERT_EQ(std::sscanf(err.c_str() + err.find("movie skipped after "), "movie skipped after %u ms", &ms), 1) << err;
+    EXPECT_GT(ms, 3000u);
+    EXPECT_LT(ms, 6000u);
+    for (const auto& [n, f] : frames) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(f.timer, "");
+      EXPECT_EQ(f.movie, n == film ? "skipped" : "");
+    }
+    // No menu over the story after the movie.
+    for (const auto& [n, line] : this->frames(name))
+      if (n >= film) EXPECT_EQ(line.find(" menu"), std::string::npos) << line;
+    // The game went on after the movie: the last instruction is typed.
+    EXPECT_EQ(frames.at(film + 10).text, "Idź dalej, aż do mety.");
+    EXPECT_EQ(frames.at(film + 1).shown, 2);
+    EXPECT_EQ(frames.at(film + 10).shown, 11);
+    // The Polish first line, all of it on the screenshot.
+    EXPECT_EQ(frames.at(kLineShown).text, kFirstLines[1].text);
+    EXPECT_EQ(frames.at(kLineShown).shown, kFirstLines[1].glyphs);
+    eRef<eBitmap> line = shot(std::string(name) + ".tga");
+    ASSERT_EQ(line->_width, 800);
+    EXPECT_GT(writtenPixels(line.get()), 400);
   }
-  // The game went on after the movie: the last instruction is typed.
-  EXPECT_EQ(frames.at(film + 10).text, "Idź dalej, aż do mety.");
-  EXPECT_EQ(frames.at(film + 1).shown, 2);
-  EXPECT_EQ(frames.at(film + 10).shown, 11);
-  // The Polish first line, all of it on the screenshot.
-  EXPECT_EQ(frames.at(kLineShown).text, kFirstLines[1].text);
-  EXPECT_EQ(frames.at(kLineShown).shown, kFirstLines[1].glyphs);
-  eRef<eBitmap> line = shot("pl.tga");
-  ASSERT_EQ(line->_width, 800);
-  EXPECT_GT(writtenPixels(line.get()), 400);
+  unsetenv("ZIB2_RECORD_LEVEL_ORDER");
 }
 
 class StoryLanguages : public StoryRun {};
