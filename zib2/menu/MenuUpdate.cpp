@@ -41,18 +41,12 @@ float verticalPush() {
 void eMenu::latchHeldInput() {
   const float v = verticalPush();
   _stickState = v > kStickThreshold ? 1 : v <= -kStickThreshold ? -1 : 0;
-  _scrollHeld = true;
+  _scrollHeld = scrolls(hubScrollPush());
   _selectLatch = _selectLatch || isPadButtonDown(kSelectButton);
   _backLatch = _backLatch || isPadButtonDown(kBackButton);
 }
 
 void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) {
-  if (_active && !_wasActive) latchHeldInput();
-  updateOpenMenu(ctx, dt, time, parentWorld, parentChanged);
-  _wasActive = _active;
-}
-
-void eMenu::updateOpenMenu(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) {
   eMenuContext* chosen = nullptr;
   for (int32_t i = 0; i < kContextCount; ++i) {
     // A level panel takes the place of the pause menu.
