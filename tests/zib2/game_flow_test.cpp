@@ -162,6 +162,11 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   ASSERT_EQ(hub->_width, 800);
   EXPECT_GT(near(hub, 505, 190, 770, 370, 60, 115, 50, 12), 30000) << root << "hub.tga";
   EXPECT_EQ(near(hub, 505, 0, 770, 175, 60, 115, 50, 12), 0) << root << "hub.tga";
+  // The picture carries no words: the panel writes the title in the
+  // player's language beside it.
+  EXPECT_EQ(near(hub, 505, 190, 770, 370, 250, 240, 210, 30), 0) << root << "hub.tga";
+  // Nor does the small logo's yellow stand over the column's top picture.
+  EXPECT_EQ(near(hub, 625, 25, 770, 97, 250, 220, 120, 25), 0) << root << "hub.tga";
   // The statistics: the medal icon at the panel's left (x 50 to 85, y 145 to 180).
   eRef<eBitmap> shown = shot("statistics.tga");
   ASSERT_EQ(shown->_width, 800);
