@@ -145,7 +145,8 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kYesFrames),
                          "-shot=" + root + "early.tga@" + std::to_string(kEarly),
-                         "-shot=" + root + "late.tga@" + std::to_string(kLate)},
+                         "-shot=" + root + "late.tga@" + std::to_string(kLate),
+                         "-shot=" + root + "task.tga@" + std::to_string(kAnswer + 20)},
                         "yes"),
             0)
       << output("yes");
@@ -210,6 +211,19 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
     EXPECT_EQ(f.meter, 20 * f.counter);
     EXPECT_EQ(f.icon, 1);
   }
+  // The level's race is not run: none of its boxes stands over the task's
+  // countdown and counter or the cinema's band. Its middle box's rim is a
+  // yellow found nowhere else at the top of the window (overlay 224 to 404
+  // by 12 to 84).
+  eRef<eBitmap> during = shot("task.tga");
+  ASSERT_EQ(during->_width, 800);
+  int rim = 0;
+  for (int32_t y = 15; y < 105; ++y)
+    for (int32_t x = 280; x < 505; ++x) {
+      const uint32_t c = pixel(during.get(), x, y);
+      rim += std::abs(channel(c, 0) - 240) < 30 && std::abs(channel(c, 1) - 220) < 30 && std::abs(channel(c, 2) - 120) < 40;
+    }
+  EXPECT_EQ(rim, 0) << root << "task.tga";
   // The countdown runs out 10 s after the start: too late, and the
   // countdown and the counter leave the screen.
   const int tooLate = firstIn(frames, "TooLate");
