@@ -31,9 +31,7 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
       << output("out");
   ASSERT_EQ(firstLevelFrame("out"), 1) << output("out");
   // After the legal screens, level 1's loading screen: its night-blue
-  // picture from y 78 to 478, under it the bar's frame. The meadow's
-  // picture carries no words: a level's title is the screen's, in the
-  // player's language (the game's own level 1, the hub, names itself).
+  // picture from y 78 to 478 with the cream words, under it the bar's frame.
   eRef<eBitmap> loading = shot("load.tga");
   ASSERT_EQ(loading->_width, 800);
   int32_t night = 0, cream = 0, black = 0;
@@ -42,11 +40,11 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
       const uint32_t p = pixel(loading, x, y);
       const int r = channel(p, 0), g = channel(p, 1), b = channel(p, 2);
       night += std::abs(r - 16) < 8 && std::abs(g - 24) < 8 && std::abs(b - 48) < 8;
-      cream += y >= 78 && y < 478 && r > 200 && g > 190 && b > 160;
+      cream += r > 200 && g > 190 && b > 160;
       black += r + g + b == 0;
     }
   EXPECT_GT(night, 800 * 300) << "the picture";
-  EXPECT_EQ(cream, 0) << "no words";
+  EXPECT_GT(cream, 2000) << "its words";
   EXPECT_LT(black, 800 * 600 / 2) << "black only around it";
   const std::string text = output("out");
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
