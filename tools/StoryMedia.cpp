@@ -173,8 +173,10 @@ std::string snowmanScript() {
        "  prop counter.topMargin = 70\n"
        "  prop counter.leftMargin = 480\n"
        "  gadget eDemoPlayer demo\n"
-       "  gadget Float found\n"
-       "  default state Waiting {\n"
+       "  gadget Float found\n";
+  for (int32_t i = 0; i < kCrystals; ++i)
+    s += "  node Actor crystal" + std::to_string(i) + "(\"/*/crystal" + std::to_string(i) + "\")\n";
+  s += "  default state Waiting {\n"
        "    update {\n"
        "      if (timer.elapsed(15)) shift Welcome\n"
        "    }\n"
@@ -216,10 +218,14 @@ std::string snowmanScript() {
        "    }\n"
        "    when clock.limitHit() shift TooLate\n"
        "  }\n";
+  // Done in time, the level keeps the crystals found.
+  std::string keep;
+  for (int32_t i = 0; i < kCrystals; ++i) keep += "      send crystal" + std::to_string(i) + ".keep\n";
   for (const char* end : {"Thanks", "TooLate"}) {
+    const bool thanks = std::strcmp(end, "Thanks") == 0;
     s += std::string("  state ") + end + " {\n    enter {\n      clock.stopTiming()\n      clock.setInvisible()\n"
-         "      counter.setInvisible()\n      meter.hideBar()\n      badge.hideIcon()\n      writer.setText(\"" +
-         (std::strcmp(end, "Thanks") == 0 ? "snow_thanks" : "snow_too_late") +
+         "      counter.setInvisible()\n      meter.hideBar()\n      badge.hideIcon()\n" + (thanks ? keep : "") +
+         "      writer.setText(\"" + (thanks ? "snow_thanks" : "snow_too_late") +
          "\")\n    }\n    when writer.textFinished() shift ToFinish\n  }\n";
   }
   s += "  state Film {\n"
@@ -240,7 +246,10 @@ std::string snowmanScript() {
   return s;
 }
 
-// A crystal is collected by touching it; it tells the snowman, who counts it.
+// A crystal is collected by touching it; it tells the snowman, who counts
+// it. The level keeps it (and the game's total counts it) only once the
+// snowman's task is done: one found outside the task, or in a task that
+// ran out of time, is back on the next visit.
 BoxProp crystal() {
   return {"crystal",
           "crystal",
@@ -256,8 +265,19 @@ BoxProp crystal() {
           "    when powerUp.eaten() {\n"
           "      powerUp.setInvisible()\n"
           "      send story.crystalFound\n"
+          "      shift Found\n"
           "    }\n"
-          "  }\n"};
+          "    when world.finalize() shift Kept\n"
+          "  }\n"
+          "  state Found {\n"
+          "    when world.keep() shift Kept\n"
+          "  }\n"
+          "  terminal state Kept {\n"
+          "    enter {\n"
+          "      powerUp.setInvisible()\n"
+          "    }\n"
+          "  }\n",
+          true};
 }
 
 // A pale blue diamond: the icon beside the task and at the meter's end.

@@ -284,6 +284,7 @@ void eProgramGamelet::present() {
       printStoryLog(scene);
       printSnowLog(scene);
       logForest(scene, hero);
+      std::printf(" crystals %i", theGame.getCounter(1));
       logMenuPage();
       std::printf("\n");
     }

@@ -75,6 +75,8 @@ constexpr int kFirstCrystal = 262, kSecondCrystal = 282;
 // lets go before they open: held, it would move the selection.
 constexpr int kStatistics = 668, kNextLevel = kStatistics + 16;
 constexpr int kYesFrames = 700, kNoFrames = 250;
+// The refused task's run: "Play again" chosen from the statistics here.
+constexpr int kReplay = 420;
 // The writer's band in the window: from the top of its first line.
 constexpr int32_t kBandTop = 530;
 
@@ -314,6 +316,60 @@ TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
     EXPECT_GT(writtenPixels(line.get()), 400);
   }
   unsetenv("ZIB2_RECORD_LEVEL_ORDER");
+}
+
+// The crystals of a refused task: No, the movie skipped, then the hero
+// walks over the crystals on its way (the game's crystal counter counts
+// them while the level runs) to the finish; "Play again" from the
+// statistics. The level kept none of them: the blue total is the sum of
+// the levels' rows, in the report written as the level is left and again
+// at the end, and the replayed level starts from it.
+TEST_F(StoryRun, CrystalsOfARefusedTaskAddNothingToTheTotal) {
+  const std::string keys = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
+                           std::to_string(kAnswer - 2) + "\n" + std::to_string(kAnswer) + " 28\n" +
+                           std::to_string(kAnswer) + " pad 0 0 128\n" + std::to_string(kAnswer + 2) + "\n" +
+                           std::to_string(kAnswer + 2) + " pad 0 0 0\n" + std::to_string(kAnswer + 5) +
+                           " pad 0 1000 0\n" + std::to_string(kReplay - 10) + " pad 0 0 0\n" +
+                           std::to_string(kReplay - 6) + " 208\n" + std::to_string(kReplay - 4) + "\n" +
+                           std::to_string(kReplay) + " 28\n" + std::to_string(kReplay + 1) + "\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kReplay + 40)}, "refused"), 0)
+      << output("refused");
+  const std::string text = output("refused");
+  const std::map<int, std::string> lines = frames("refused");
+  const auto crystals = [&](int frame) {
+    const std::string& line = lines.at(frame);
+    const size_t at = line.find(" crystals ");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 10);
+  };
+  const int statistics = firstFrame(lines, " statistics");
+  ASSERT_GT(statistics, kAnswer) << text;
+  ASSERT_LT(statistics, kReplay - 10) << text;
+  EXPECT_EQ(crystals(kAnswer), 0);
+  EXPECT_EQ(crystals(statistics - 1), 2) << "the two on the way, while the level runs";
+  EXPECT_EQ(crystals(statistics), 0) << "the finish settles the total on what the level kept";
+  EXPECT_NE(lines.at(kReplay + 2).find(" level snow"), std::string::npos) << lines.at(kReplay + 2);
+  EXPECT_EQ(crystals(kReplay + 2), 0);
+  // Each report: the blue total (#1) is the sum of the rows' crystals.
+  int reports = 0;
+  for (size_t at = text.find("BGN: save\n"); at != std::string::npos; at = text.find("BGN: save\n", at + 1)) {
+    const size_t end = text.find("END: save\n", at);
+    ASSERT_NE(end, std::string::npos) << text.substr(at);
+    std::istringstream report(text.substr(at, end - at));
+    int rows = 0, total = -1;
+    for (std::string line; std::getline(report, line);) {
+      int collected[3] = {}, totals[3] = {};
+      if (const size_t colon = line.find(":  "); line.starts_with("[") && colon != std::string::npos &&
+                                                  std::sscanf(line.c_str() + colon + 1, "%d / %d, %d / %d, %d / %d",
+                                                              &collected[0], &totals[0], &collected[1], &totals[1],
+                                                              &collected[2], &totals[2]) == 6)
+        rows += collected[1];
+      std::sscanf(line.c_str(), "#1: %d", &total);
+    }
+    EXPECT_EQ(total, rows) << text.substr(at, end - at);
+    EXPECT_EQ(total, 0);
+    ++reports;
+  }
+  EXPECT_GE(reports, 2) << text;
 }
 
 class StoryLanguages : public StoryRun {};

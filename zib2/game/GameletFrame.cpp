@@ -51,6 +51,7 @@ void eZib2Gamelet::tick(float step, float time) {
   if (_statisticsPending) {
     _statisticsPending = false;
     theGame.commitSession();
+    theGame.settleCounters();
     if (theMenu) theMenu->showLevelStatistic(_statisticsArgument != 0);
   }
 }

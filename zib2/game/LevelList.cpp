@@ -307,6 +307,7 @@ void eLevelList::loadLevelTitles() {
 
 void eLevelList::reset() {
   std::copy(std::begin(startCounters), std::end(startCounters), _counters);
+  _pickups.clear();
   for (int32_t i = 0; i < _levels.count; ++i) _levels[i]->resetProgress();
   if (_levels.count >= 3)
     for (int32_t i = 0; i <= _firstLevels + 1 && i < _levels.count; ++i) _levels[i]->_accessible = true;
@@ -336,15 +337,30 @@ void eLevelList::commitSession() {
   _levels[_currentLevel]->commitSession(_sessionActors, _sessionItems);
 }
 
+void eLevelList::notePickup(Actor* actor, int32_t kind) {
+  if (actor && kind >= 0 && kind < kCounters) _pickups.push_back({actor, kind});
+}
+
+void eLevelList::settleCounters() {
+  for (const Pickup& p : _pickups) {
+    const Actor* actor = p.actor.get();
+    const bool kept = actor && actor->_script && actor->_script->_persistent && actor->isInTerminalState();
+    if (!kept) _counters[p.kind] = std::max(0, _counters[p.kind] - 1);
+  }
+  _pickups.clear();
+}
+
 void eLevelList::endSession() {
   if (_sessionsDisabled || _currentLevel < 0) return;
   commitSession();
+  settleCounters();
   closeSession();
 }
 
 void eLevelList::closeSession() {
   _sessionActors.clear();
   _sessionItems.clear();
+  _pickups.clear();
   _currentLevel = -1;
 }
 
