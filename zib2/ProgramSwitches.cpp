@@ -284,7 +284,6 @@ void eProgramGamelet::present() {
       printStoryLog(scene);
       printSnowLog(scene);
       logForest(scene, hero);
-      std::printf(" crystals %i", theGame.getCounter(1));
       logMenuPage();
       std::printf("\n");
     }
