@@ -260,16 +260,17 @@ TEST_F(LevelListTest, TheEndOfALevelKeepsTheCountsOfThePickupsItKeeps) {
   };
   theGame.setCounter(1, 3);
   theGame.beginSession(scene.get(), 0);
-  // All four picked up, the counter counting them while the level runs.
-  for (ProgressActor* actor : {kept, again, unfinished, dropped}) theGame.notePickup(actor, 1);
-  theGame.setCounter(1, 7);
+  // All four picked up, the counter counting them while the level runs;
+  // the kept one twice (the level restarted from a checkpoint).
+  for (ProgressActor* actor : {kept, again, unfinished, dropped, kept}) theGame.notePickup(actor, 1);
+  theGame.setCounter(1, 8);
   theGame.setCounter(0, 9);  // a cheat's medals
   take(kept);
   dropped->detachFromParent();  // its last reference
   theGame.commitSession();
-  EXPECT_EQ(theGame.getCounter(1), 7) << "a store for a save or a menu settles nothing";
+  EXPECT_EQ(theGame.getCounter(1), 8) << "a store for a save or a menu settles nothing";
   theGame.settleCounters();
-  EXPECT_EQ(theGame.getCounter(1), 4) << "the one the level keeps";
+  EXPECT_EQ(theGame.getCounter(1), 4) << "the one the level keeps, once";
   EXPECT_EQ(theGame.getCounter(0), 9);
   theGame.settleCounters();
   EXPECT_EQ(theGame.getCounter(1), 4) << "settling again changes nothing";

@@ -342,10 +342,17 @@ void eLevelList::notePickup(Actor* actor, int32_t kind) {
 }
 
 void eLevelList::settleCounters() {
+  // A kept pickup taken a second time (after a restart from a checkpoint)
+  // still counts once.
+  std::vector<const Actor*> counted;
   for (const Pickup& p : _pickups) {
     const Actor* actor = p.actor.get();
-    const bool kept = actor && actor->_script && actor->_script->_persistent && actor->isInTerminalState();
-    if (!kept) _counters[p.kind] = std::max(0, _counters[p.kind] - 1);
+    bool kept = actor && actor->_script && actor->_script->_persistent && actor->isInTerminalState();
+    if (kept && std::find(counted.begin(), counted.end(), actor) != counted.end()) kept = false;
+    if (kept)
+      counted.push_back(actor);
+    else
+      _counters[p.kind] = std::max(0, _counters[p.kind] - 1);
   }
   _pickups.clear();
 }

@@ -89,8 +89,8 @@ class eLevelList {
   // A pickup of an item kind added to its counter in the open level.
   void notePickup(Actor* actor, int32_t kind);
   // Each thing counts once a game: the pickups noted since the last
-  // settling that the level does not keep (a persistent actor finished) give
-  // their count back, since they are there again on the next visit (or were
+  // settling that the level does not keep (a persistent actor finished), and
+  // a kept one taken again, give their count back, since they are there again on the next visit (or were
   // a task's that was never done). The end of a level settles: its
   // statistics and leaving it.
   void settleCounters();
