@@ -293,6 +293,28 @@ TEST_F(LevelListTest, TheEndOfALevelKeepsTheCountsOfThePickupsItKeeps) {
   EXPECT_EQ(theGame.getCounter(1), 0);
 }
 
+// An actor the level lets go while the session is open (a pickup a
+// gadget took away) is no longer asked anything: a persistent one is stored
+// as not finished, an item is left out.
+TEST_F(LevelListTest, AnActorGoneFromTheLevelIsLeftOutOfTheStore) {
+  addLevels(theGame, 1);
+  theGame.enableSessions();
+  const eRef<eGroup> scene = new eGroup(eString("scene"), nullptr);
+  auto* first = new ProgressActor(scene.get(), true, 1, true);
+  auto* gonePersistent = new ProgressActor(scene.get(), true, 1, true);
+  auto* goneItem = new ProgressActor(scene.get(), false, 1);
+  new ProgressActor(scene.get(), true, 1, true);
+  theGame.beginSession(scene.get(), 0);
+  gonePersistent->detachFromParent();  // their last references
+  goneItem->detachFromParent();
+  theGame.endSession();
+  const eLevelDesc& level = *theGame.level(0);
+  EXPECT_EQ(level._actorCount, 3) << "the places stay: the others keep their bits";
+  EXPECT_EQ(level._actorBits[0], 0b101u);
+  EXPECT_EQ(level._collected[1], 2);
+  EXPECT_EQ(first->finalized, 0);
+}
+
 TEST_F(LevelListTest, WithoutCountingTotalsKeepTheItemsFile) {
   addLevels(theGame, 1);
   theGame.enableSessions();

@@ -178,12 +178,15 @@ void eLevelDesc::commitSession(const TArray<Actor*>& persistent, const TArray<Ac
   std::fill(std::begin(_actorBits), std::end(_actorBits), 0u);
   std::fill(std::begin(_collected), std::end(_collected), 0);
   for (int32_t i = 0; i < n; ++i) {
+    // Null: the level let the actor go; it keeps its place, not finished.
     Actor* actor = persistent[i];
+    if (!actor) continue;
     const bool finished = actor->_script && actor->isInTerminalState();
     if (finished) _actorBits[i / 32] |= 1u << (i % 32);
     countItem(actor, finished, false);
   }
-  for (int32_t i = 0; i < items.count; ++i) countItem(items[i], false, false);
+  for (int32_t i = 0; i < items.count; ++i)
+    if (items[i]) countItem(items[i], false, false);
 }
 
 bool eLevelDesc::serialize(eSaveGame& sg, int32_t kinds) {
@@ -326,15 +329,19 @@ void eLevelList::restartProgress() {
 void eLevelList::beginSession(eNode* scene, int32_t level) {
   _currentLevel = _lastLevel = level;
   if (_sessionsDisabled) return;
-  _sessionActors.clear();
-  TArray<Actor*> candidates;
-  if (scene) collectActors(scene, _sessionActors, candidates);
-  _levels[level]->beginSession(_sessionActors, _sessionItems, candidates, _countItems);
+  TArray<Actor*> persistent, items, candidates;
+  if (scene) collectActors(scene, persistent, candidates);
+  _levels[level]->beginSession(persistent, items, candidates, _countItems);
+  _sessionActors.assign(persistent.begin(), persistent.end());
+  _sessionItems.assign(items.begin(), items.end());
 }
 
 void eLevelList::commitSession() {
   if (_sessionsDisabled || _currentLevel < 0 || _currentLevel >= _levels.count) return;
-  _levels[_currentLevel]->commitSession(_sessionActors, _sessionItems);
+  TArray<Actor*> persistent, items;
+  for (const eWeakLink<Actor>& actor : _sessionActors) persistent.append(actor.get());
+  for (const eWeakLink<Actor>& actor : _sessionItems) items.append(actor.get());
+  _levels[_currentLevel]->commitSession(persistent, items);
 }
 
 void eLevelList::notePickup(Actor* actor, int32_t kind) {

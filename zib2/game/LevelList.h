@@ -47,6 +47,8 @@ class eLevelDesc : public eRefCounter {
   void resetProgress();
   void beginSession(const TArray<Actor*>& persistent, TArray<Actor*>& items, const TArray<Actor*>& candidates,
                     bool countItems);
+  // A null entry is an actor the level let go: a persistent one keeps its
+  // place as not finished, an item is left out.
   void commitSession(const TArray<Actor*>& persistent, const TArray<Actor*>& items);
   // False when the actor answers no "getItemToCollectTypeTo".
   bool countItem(Actor* actor, bool collected, bool addToTotal);
@@ -164,8 +166,10 @@ class eLevelList {
   std::unordered_map<std::string, int32_t> _levelByFoldedName;
   int32_t _lastLevel = -1;
   int32_t _currentLevel = -1;
-  TArray<Actor*> _sessionActors;
-  TArray<Actor*> _sessionItems;
+  // The open level's persistent actors and items; a script or gadget may
+  // let one go while the level runs, which leaves its link null.
+  std::vector<eWeakLink<Actor>> _sessionActors;
+  std::vector<eWeakLink<Actor>> _sessionItems;
   // The pickups counted since the last settling, by kind.
   struct Pickup {
     eWeakLink<Actor> actor;  // null once the level has dropped it
