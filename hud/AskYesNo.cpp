@@ -34,6 +34,8 @@ constexpr int32_t kEnterKey = 0x1C, kUpKey = 0xC8, kDownKey = 0xD0;
 constexpr float kPushed = 0.85f;
 
 const ePoint4 kBandColour{0, 0, 0.2f, 0.5f};
+// The band's own alpha: dark enough that light text on it reads over snow.
+constexpr float kBandAlpha = 0.85f;
 const ePoint4 kBarColour{0.2f, 0.4f, 0.9f, 0.5f};
 constexpr float kBandHalfWidth = 320, kBandHalfHeight = 60, kBarHalfHeight = 16;
 // The bar is wider than the wider answer by a fifth on each side.
@@ -41,7 +43,9 @@ constexpr float kBarWidening = 0.6f;
 // Band and bar stand here until the first layout places them.
 const ePoint3 kPlaneStart{0, 100, 0};
 
-const ePoint4 kQuestionColour{0.5f, 0.5f, 0.5f, 1};
+// A warm light colour: the question stands apart from the answers and reads
+// on the dark band.
+const ePoint4 kQuestionColour{1, 0.85f, 0.45f, 1};
 const ePoint4 kSelectedColour{1, 1, 1, 1};
 const ePoint4 kOtherColour{0.7f, 0.7f, 0.7f, 0.9f};
 
@@ -120,7 +124,7 @@ void eAskYesNo::begin(Actor* actor, State* state) {
 
   _background = planeTransform();
   _backgroundPlane = makeColouredPlane(_background, _material, kBandHalfWidth, kBandHalfHeight, kBandColour);
-  _backgroundPlane->setAlpha(0.5f);
+  _backgroundPlane->setAlpha(kBandAlpha);
   _background->attachTo(_environment, 0);
 
   eFont* font = _texts[0]->getFont();

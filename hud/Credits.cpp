@@ -174,7 +174,16 @@ void eCredits::restart() {
 void eCredits::start() {
   _backdropAlpha = 0;
   _started = true;
-  if (_environment) _environment->_flags |= NF_ENABLED;
+  if (_environment) {
+    _environment->_flags |= NF_ENABLED;
+    // Drawn last in the overlay: the HUD's boxes stay under the backdrop
+    // and never cover a row.
+    if (eGroup* overlay = _environment->getParent()) {
+      const eRef<eEnvironment> keep = _environment;
+      _environment->detachFromParent();
+      _environment->attachTo(overlay, -1);
+    }
+  }
   if (theApplication) {
     eMsg offer{eString("enableBackToHubInMenu")};
     send(theApplication, &offer);

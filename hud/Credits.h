@@ -70,7 +70,8 @@ class eCredits : public Gadget {
   static constexpr float kSmallSize = 0.5f;
   // Ticks a row waits after the previous one started, at least.
   static constexpr float kRowInterval = 25;
-  static constexpr float kMaxBackdropAlpha = 0.25f;
+  // Dark enough that the white rows read over a bright live scene.
+  static constexpr float kMaxBackdropAlpha = 0.7f;
   static constexpr float kBackdropFade = 0.005f;  // alpha a tick
 
   // "start"; "addText" and "addBigText" are accepted and change nothing.

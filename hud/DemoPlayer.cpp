@@ -40,8 +40,9 @@ void eDemoPlayer::playDemo() {
   aviPlay(0);
   aviClose();
   if (theFadeSpriteHooks.setHidden) theFadeSpriteHooks.setHidden(false);
-  // The press that skipped the movie must not open the menu too.
-  if (isPadButtonDown(9) && theGameFlowHooks.ignoreMenuKey) theGameFlowHooks.ignoreMenuKey();
+  // The press that skipped the movie must not open the menu too. Either
+  // skip button counts: the keyboard's Esc drives button 8 alone.
+  if ((isPadButtonDown(8) || isPadButtonDown(9)) && theGameFlowHooks.ignoreMenuKey) theGameFlowHooks.ignoreMenuKey();
   theMusicManager()->turnOn();
   if (_owner) {
     eMsg finished{eString("finished")};

@@ -3,9 +3,9 @@
 // "isCapableToPlayDemo" false): on "play" it mutes the music, hides the game's
 // full-screen fade (theFadeSpriteHooks.setHidden) while the movie plays, plays
 // "misc/movies/demo640x480Mpeg4.avi" blocking with no fade, turns the music on
-// again and sends "finished" to its actor. A pad button 9 still held after the
-// movie must not open the menu as well: theGameFlowHooks.ignoreMenuKey while it
-// is held.
+// again and sends "finished" to its actor. A skip button (pad button 8 or 9)
+// still held after the movie must not open the menu as well:
+// theGameFlowHooks.ignoreMenuKey while it is held.
 #include <cstdint>
 
 #include "jix/Gadget.h"

@@ -59,14 +59,14 @@ constexpr float kFloorEnd = 1300;
 constexpr float kBoardZoneY = 500;
 constexpr float kBoardY = 700;
 
-// The level panel's picture of each level after the hub, in table order.
+// The level panel's picture of each level after the hub, in table order:
+// its colour alone, no words; the panel writes the title in the player's
+// language beside it.
 struct PanelPicture {
-  const char* title;
   uint8_t paper[3];
 };
 const PanelPicture kPanelPictures[] = {
-    {"Meadow", {60, 115, 50}}, {"Orchard", {120, 110, 60}}, {"Snow", {150, 165, 200}},
-    {"Lake", {40, 110, 160}},  {"Forest", {35, 70, 35}},    {"Arena", {150, 80, 50}},
+    {{60, 115, 50}}, {{120, 110, 60}}, {{150, 165, 200}}, {{40, 110, 160}}, {{35, 70, 35}}, {{150, 80, 50}},
 };
 
 // The message with a number, as a script's float argument.
@@ -165,20 +165,27 @@ bool writeMisc(const std::string& folder, const std::string& name, const std::st
   return writeMediaFile(folder, ("levels/" + name + "/misc.ini").c_str(), textBytes(misc));
 }
 
-// The loading picture: the level's title (levelTitles()) large in English,
-// below it in the other five languages. Level 1 under Polish reads "loading_pl.bmp": the
-// hub writes that one too, the same picture.
-bool writeLoadingPicture(const std::string& folder, const std::string& name, const char* file = "loading.bmp") {
-  const char* const* titles = nullptr;
-  for (const LevelTitle& level : levelTitles())
-    if (name == level.level) titles = level.title;
-  if (!titles) {
-    std::fprintf(stderr, "the level %s has no title\n", name.c_str());
-    return false;
-  }
+// The loading picture. The loading screen writes a later level's title over
+// it in the player's language, so it carries no words. Level 1 gets no
+// title from the screen: the hub's picture names it, the language of the
+// file first and largest ("loading.bmp" English, "loading_pl.bmp" Polish),
+// the other languages below it.
+bool writeLoadingPicture(const std::string& folder, const std::string& name, const char* file = "loading.bmp",
+                         int32_t language = 0) {
   static const uint8_t kNight[3] = {16, 24, 48}, kCream[3] = {250, 240, 210};
-  std::vector<TitleLine> lines = {{titles[0], 28, 2}};
-  for (int32_t l = 1; l < 6; ++l) lines.push_back({titles[l], 96 + 28 * (l - 1), 1});
+  std::vector<TitleLine> lines;
+  if (name == "hub") {
+    const char* const* titles = nullptr;
+    for (const LevelTitle& level : levelTitles())
+      if (name == level.level) titles = level.title;
+    if (!titles) {
+      std::fprintf(stderr, "the level %s has no title\n", name.c_str());
+      return false;
+    }
+    lines.push_back({titles[language], 28, 2});
+    for (int32_t l = 0; l < 6; ++l)
+      if (l != language) lines.push_back({titles[l], 96 + 28 * int32_t(lines.size() - 1), 1});
+  }
   const eRef<eBitmap> picture = titlePicture(512, 256, kNight, kCream, lines);
   const std::string path = "levels/" + name + "/" + file;
   const std::vector<uint8_t> bytes = bmpEncode(path.c_str(), picture.get());
@@ -191,14 +198,17 @@ bool writeHubPictures(const std::string& folder) {
   static const uint8_t kCream[3] = {250, 240, 210};
   int32_t j = 1;
   for (const PanelPicture& p : kPanelPictures) {
-    const eRef<eBitmap> picture = titlePicture(256, 128, p.paper, kCream, {{p.title, 40, 1}});
+    const eRef<eBitmap> picture = titlePicture(256, 128, p.paper, kCream, {});
     char name[32];
     std::snprintf(name, sizeof name, "levels/level%d.bmp", j++);
     if (!writeMenuPicture(folder, name, picture.get())) return false;
   }
   static const uint8_t kShade[3] = {30, 30, 40}, kRed[3] = {230, 60, 50};
   const eRef<eBitmap> lock = titlePicture(256, 128, kShade, kRed, {{"X", 8, 3}});
-  const eRef<eBitmap> overlay = titlePicture(64, 64, kShade, kCream, {});
+  // The panel's overlay over the backdrop: clear, so that no dark square
+  // covers the counters and the title beside the column.
+  const eRef<eBitmap> overlay = new eBitmap(64, 64, eBitmap::RGBA8);
+  overlay->clear(0, 0, 0, 0);
   return writeMenuPicture(folder, "levels/lock.tga", lock.get()) &&
          writeMenuPicture(folder, "projekt/lata.tga", overlay.get());
 }
@@ -232,7 +242,7 @@ bool writeFlowMedia(const std::string& folder) {
     return false;
   if (!writeFlowScripts(folder) || !writeHubPictures(folder) || !writeHubScene(folder) ||
       !writeMisc(folder, "hub", "isHub = true\n") || !writeLoadingPicture(folder, "hub") ||
-      !writeLoadingPicture(folder, "hub", "loading_pl.bmp") ||
+      !writeLoadingPicture(folder, "hub", "loading_pl.bmp", 1) ||
       !writeSong(folder, "hub", 67, 640000, bank))
     return false;
   for (const Frame& f : kFrames)

@@ -570,7 +570,7 @@ bool writeLevels(const std::string& folder) {
   if (!writeMediaFile(folder, "levels.ini", scrambled(table)) ||
       !writeMediaFile(folder, "items.ini",
                       scrambled("; Each level's medals, crystals and stars.\n+items:\"meadow:10\"\n"
-                                "+items:\"snow:2\"\n+items:\"lake:2\"\n+items:\"forest:2\"\n+items:\"arena:2\"\n")))
+                                "+items:\"snow:2,5\"\n+items:\"lake:2\"\n+items:\"forest:2\"\n+items:\"arena:2\"\n")))
     return false;
   for (const char* name : {"meadow", "orchard"}) {
     const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +

@@ -151,28 +151,36 @@ bool eProgramGamelet::parseOwnOption(eString option) {
 
 void eProgramGamelet::update(float dt) { eZib2Gamelet::update(_scriptedInput ? 1.0f / 30 : dt); }
 
-void eProgramGamelet::logMenuPage() {
-  const eMenuItemGroup* page = _menu && _menu->isActive() ? _menu->currentPage() : nullptr;
-  if (!page) return;
-  std::printf(" items");
-  for (const eMenuItem* item : page->_items) {
-    if (!item->_visible) continue;
-    std::string text;
-    for (const char16_t* c = item->_text.c_str(); *c; ++c) {
-      const uint32_t u = *c;
-      if (u < 0x80) {
-        text += char(u);
-      } else if (u < 0x800) {
-        text += char(0xC0 | u >> 6);
-        text += char(0x80 | (u & 0x3F));
-      } else {
-        text += char(0xE0 | u >> 12);
-        text += char(0x80 | (u >> 6 & 0x3F));
-        text += char(0x80 | (u & 0x3F));
-      }
+namespace {
+
+// An item's text in UTF-8, as the log writes it.
+std::string utf8Text(const eMenuItem* item) {
+  std::string text;
+  for (const char16_t* c = item->_text.c_str(); *c; ++c) {
+    const uint32_t u = *c;
+    if (u < 0x80) {
+      text += char(u);
+    } else if (u < 0x800) {
+      text += char(0xC0 | u >> 6);
+      text += char(0x80 | (u & 0x3F));
+    } else {
+      text += char(0xE0 | u >> 12);
+      text += char(0x80 | (u >> 6 & 0x3F));
+      text += char(0x80 | (u & 0x3F));
     }
-    std::printf(" \"%s\"", text.c_str());
   }
+  return text;
+}
+
+}  // namespace
+
+void eProgramGamelet::logMenuPage() {
+  eMenuItemGroup* page = _menu && _menu->isActive() ? _menu->currentPage() : nullptr;
+  if (!page) return;
+  if (page->_items.count) std::printf(" selected \"%s\"", utf8Text(page->getCurrentItem()).c_str());
+  std::printf(" items");
+  for (const eMenuItem* item : page->_items)
+    if (item->_visible) std::printf(" \"%s\"", utf8Text(item).c_str());
 }
 
 void eProgramGamelet::present() {

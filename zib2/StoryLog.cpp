@@ -15,6 +15,7 @@
 #include "platform/text16.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
+#include "zib2/game/LevelList.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ void printStoryLog(eScene* scene) {
   if (!teller) return;
   if (const int32_t depth = teller->_activePath.count; depth > 0)
     std::printf(" story %s", teller->_activePath.states[depth - 1]->_name.c_str());
+  // The game's crystal counter, which the story's crystals add to.
+  std::printf(" crystals %i", theGame.getCounter(1));
   if (eCinemaMode::_ActiveCount > 0) std::printf(" cinema");
   if (const auto* writer = static_cast<eTextWriterEx*>(teller->findGadget(&eTextWriterEx::typeInfo)))
     printWriter(writer);

@@ -13,6 +13,7 @@
 #include "jix/State.h"
 #include "scene/MsgArgs.h"
 #include "zib2/game/GameApplication.h"
+#include "zib2/game/LevelList.h"
 
 E_DEFINE_CLASS(ePowerUp, "ePowerUp", 0x0002F550, &Gadget::typeInfo, plain, ePowerUp::dispatcher)
 
@@ -108,6 +109,8 @@ void ePowerUp::eat() {
   if (!_owner) return;
   // Held while it is handled: the script may remove the pickup.
   const eRef<Actor> actor = _owner;
+  // Its count stays only if the level keeps it (settled at the level's end).
+  if (_type <= PU_POWER_STAR) theGame.notePickup(actor.get(), _type);
   const eRef<eMsg> eaten = new eMsg(eString("eaten"));
   send(actor, eaten);
   if (_type == PU_CHECKPOINT && theGameApplication) {

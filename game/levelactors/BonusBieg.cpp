@@ -79,9 +79,11 @@ int32_t eBonusBieg::dispatcher(eObject* object, eMsg* message) {
   if (!race) return eBaseballBieg::dispatcher(object, message);
   if (message->is("start")) {
     race->_running = true;
+    race->showHud(true);
     std::fputs("START\n", stdout);
   } else if (message->is("stop")) {
     race->_running = false;
+    race->showHud(false);
   } else if (message->is("setBestRecord")) {
     race->_bestTime = race->_runTime;
     race->showBestTime();
@@ -98,6 +100,18 @@ eBonusBieg::~eBonusBieg() { dropHud(); }
 void eBonusBieg::dropHud() {
   eMotorowki::dropNodes(_frames);
   eMotorowki::dropNodes(_texts);
+}
+
+void eBonusBieg::showHud(bool shown) {
+  const auto show = [shown](eNode* node) {
+    if (!node) return;
+    if (shown)
+      node->_flags |= NF_VISIBLE;
+    else
+      node->_flags &= ~NF_VISIBLE;
+  };
+  for (const eRef<eTriMesh>& frame : _frames) show(frame.get());
+  for (const eRef<eTextField>& text : _texts) show(text.get());
 }
 
 void eBonusBieg::incSpeed(float x) {
@@ -197,6 +211,7 @@ void eBonusBieg::buildHud(eGroup* ortho) {
   }
   _texts[LapLabel]->setWideText(lap);
   _texts[PlaceLabel]->setWideText(place);
+  showHud(_running);
 }
 
 // The console lines go to standard output itself: std::cout is the engine's
@@ -281,6 +296,7 @@ void eBonusBieg::restart() {
   eBaseballBieg::restart();
   for (float& u : _projection) u = 0;
   _running = false;
+  showHud(false);
   _runTime = 0;
   _place = 1;
 }

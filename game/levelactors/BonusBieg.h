@@ -18,7 +18,9 @@
 // current scene, at most ceil(length / step) + 1 of them (one lap), then keeps
 // its parameter. Eight 30-glyph "BiegTextField"s and three frame quads under
 // "OrthoNode" (end takes the fields off; a begin again or the destructor the
-// frames too).
+// frames too). They show only while the race clock runs: every gadget of a
+// script begins with its actor, long before its race, and the boxes would
+// cover whatever the level shows there meanwhile.
 #include <cstdint>
 
 #include "core/lang/Ref.h"
@@ -98,6 +100,8 @@ class eBonusBieg : public eBaseballBieg {
   void buildHud(eGroup* ortho);
   // The frames and fields out of the overlay and released.
   void dropHud();
+  // The frames and fields shown or hidden together.
+  void showHud(bool shown);
   void findRunners();
 
   static constexpr int32_t kFrames = 3;

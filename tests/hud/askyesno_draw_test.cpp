@@ -51,10 +51,10 @@ TEST_F(AskYesNoDrawTest, TheBandIsTranslucentDarkBlueOverWhite) {
   overlay->outerDraw(*context);
   // The band covers y 227.3 to 347.3 across the overlay. Its environment
   // lights it: the vertex colour is its emission, and the alpha is the
-  // nodes' (0.5 of the band times 1 of the open box); the vertex alpha does
-  // not take part.
+  // nodes' (0.85 of the band times 1 of the open box); the vertex alpha does
+  // not take part. Over white it stays dark: light text on it reads.
   for (const auto& [x, y] : {std::pair{20, 240}, std::pair{620, 340}, std::pair{320, 230}})
-    EXPECT_TRUE(askYesNoNear(at(x, y), 127, 127, 153)) << x << ", " << y << ": " << std::hex << at(x, y);
+    EXPECT_TRUE(askYesNoNear(at(x, y), 38, 38, 82)) << x << ", " << y << ": " << std::hex << at(x, y);
   for (const auto& [x, y] : {std::pair{20, 224}, std::pair{20, 350}}) EXPECT_EQ(at(x, y), 0xFFFFFFu) << x << ", " << y;
 }
 

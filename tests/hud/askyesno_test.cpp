@@ -146,7 +146,7 @@ TEST_F(AskYesNoTest, LinesAreFittedTo550UnitsAndCentredOnTheBox) {
     tell("showQuestion");
     const float w = float(c.text.size()) * 20 * c.size, y = 224 + 24 * c.size;
     EXPECT_TRUE(hudFieldShows(box->_texts[0], c.text.c_str(), (550 - w + 90) / 2 - 320, y - 224, c.size)) << c.tag;
-    EXPECT_EQ(colourOf(0), ePoint4(0.5f, 0.5f, 0.5f, 1)) << c.tag;
+    EXPECT_EQ(colourOf(0), ePoint4(1, 0.85f, 0.45f, 1)) << c.tag;
     box->end(owner, nullptr);
   }
   // "YES" is 27 units at 0.45: x 306.5, one line down; the bar 0.6 x 27 to each side.
@@ -175,7 +175,7 @@ TEST_F(AskYesNoTest, TheBoxPopsUpOver15TicksAndHidingLeavesItsScale) {
   }
   EXPECT_EQ(box->_background->_local.scale, -1);
   EXPECT_STREQ(box->_backgroundPlane->getName().c_str(), "eAskYesNoBackground");
-  EXPECT_EQ(box->_backgroundPlane->_alpha, 0.5f);
+  EXPECT_EQ(box->_backgroundPlane->_alpha, 0.85f);
   EXPECT_EQ(box->_backgroundPlane->getGeoSet()->_colors->data[0], ePoint4(0, 0, 0.2f, 0.5f));
   EXPECT_EQ(box->_highlightPlane->getGeoSet()->_colors->data[0], ePoint4(0.2f, 0.4f, 0.9f, 0.5f));
 

@@ -280,7 +280,7 @@ TEST_F(CreditsTest, WithEverySlotBusyTheNextRowWaitsForTheFirstFreeOne) {
   EXPECT_FALSE(credits->_slots[9]->_active);
 }
 
-TEST_F(CreditsTest, TheBackdropFadesInTo025AndStaysThere) {
+TEST_F(CreditsTest, TheBackdropFadesInTo07AndStaysThere) {
   beginCredits();
   eTriMesh* backdrop = credits->_backdrop;
   backdrop->setAlpha(0.7f);
@@ -300,8 +300,8 @@ TEST_F(CreditsTest, TheBackdropFadesInTo025AndStaysThere) {
     updates(1);
     most = std::max(most, backdrop->_alpha);
   }
-  EXPECT_EQ(most, 0.25f);
-  EXPECT_EQ(backdrop->_alpha, 0.25f);
+  EXPECT_EQ(most, 0.7f);
+  EXPECT_EQ(backdrop->_alpha, 0.7f);
   // A second start fades in again from nothing.
   tell("start");
   updates(2);
@@ -333,9 +333,13 @@ TEST_F(CreditsTest, StartOffersTheWayBackToTheHubAndScriptsCannotAddRows) {
     CreditsApplication application;
     eScene::setCurrent(scene);
     beginCredits();
+    // A HUD box hung in the overlay after the credits began stays under
+    // them once they start: they move to the overlay's end.
+    eRef<eTransform> box = new eTransform(eString("box"), overlay);
     EXPECT_EQ(tell("start"), 1);
     EXPECT_EQ(application.offers, 1);
     EXPECT_TRUE(credits->_started);
+    EXPECT_EQ(overlay->childAt(overlay->childCount() - 1), credits->_environment.get());
   }
   // Without an application the credits still run.
   EXPECT_EQ(tell("start"), 1);

@@ -98,8 +98,9 @@ TEST_F(DemoPlayerTest, AStartButtonStillHeldAfterTheSkipKeepsTheMenuShut) {
     int button;
     int ignored;
   };
-  // The menu button skips as well, but only the start button opens the menu.
-  const Case cases[] = {{kAviStartButton, 1}, {kAviMenuButton, 0}};
+  // The menu button skips as well, and both open the menu (the menu key is
+  // either): the keyboard's Esc drives the menu button alone.
+  const Case cases[] = {{kAviStartButton, 1}, {kAviMenuButton, 1}};
   for (const Case& c : cases) {
     demoPlayerIgnoredMenuKeys = 0;
     actor->finished = 0;

@@ -1,9 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Lang.h"
+#include "core/io/Archive.h"
+#include "hud/BuiltInFont.h"
 #include "render/Bitmap.h"
 #include "render/DrawContext.h"
 #include "tests/hud/font_fixture.h"
 #include "tests/support/gl/GlWindow.h"
+#include "tools/DemoMedia.h"
+#include "tools/mkfont/FontMaker.h"
 
 namespace {
 
@@ -110,3 +120,64 @@ TEST_F(FontDrawTest, BentTitleIsTallerAndTranslucent) {
 }
 
 }  // namespace
+
+// The built-in font, each glyph of a language's texts drawn with its own
+// atlas cell cleared: nothing may light. A lit pixel is a neighbouring
+// cell's edge sampled at the glyph box's border, the stray mark seen under
+// a line of text. Cells two apart in both directions never touch, so each
+// of four batches clears and draws its cells at once.
+TEST(BuiltInFontDrawTest, NoGlyphOfAnyLanguageShowsANeighbouringCell) {
+  glwin::begin(glwin::kMaxWidth, glwin::kMaxHeight);
+  eRef<eDrawContext> context = new eDrawContext;
+  context->beginOrtho2D(0, 640, 480, 0);
+  uint32_t size = 0;
+  const uint8_t* image = builtInFontImage(&size);
+  eRef<eFont> font = eKindCast<eFont>(eArchive::loadObject(eArchiveImage{image, int32_t(size)}, 84, 137));
+  ASSERT_TRUE(font);
+  const eBitmap* atlas = font->_maps[0]->_bitmap.get();
+  ASSERT_EQ(atlas->_format, eBitmap::PAL8_RGBA8);
+  const demo::Bytes file = demo::languageFile();
+  eLang lang;
+  lang.loadMemory("lang_pc.ini", file.data(), int32_t(file.size()));
+  ASSERT_GT(lang.languages().count, 5);
+  for (int32_t l = 0; l < lang.languages().count; ++l) {
+    SCOPED_TRACE(lang.languages()[l].c_str());
+    std::set<int32_t> glyphs;
+    for (const eLangEntry& entry : lang.entries())
+      for (const char16_t* c = entry.texts[l].c_str(); *c; ++c)
+        if (*c != ' ' && font->glyphIndex(*c) >= 0) glyphs.insert(font->glyphIndex(*c));
+    ASSERT_GT(glyphs.size(), 20u);
+    for (int32_t batch = 0; batch < 4; ++batch) {
+      std::vector<int32_t> drawn;
+      for (int32_t g : glyphs)
+        if ((g % eFont::kColumns) % 2 == batch % 2 && (g / eFont::kColumns) % 2 == batch / 2) drawn.push_back(g);
+      eBitmap* cleared = fontmaker::newAtlas();
+      std::memcpy(cleared->_pixels, atlas->_pixels, size_t(atlas->getDataSize()));
+      for (int32_t g : drawn)
+        for (int32_t y = 0; y < eFont::kCell; ++y)
+          for (int32_t x = 0; x < eFont::kCell; ++x)
+            cleared->_pixels[(eFont::kCell * (g / eFont::kColumns) + y) * eFont::kAtlasWidth +
+                             eFont::kCell * (g % eFont::kColumns) + x] = 0;
+      eRef<eFont> probe = new eFont;
+      probe->buildFromBitmap(cleared, font->_glyphWidths, font->_glyphCount, font->_glyphCodes);
+      context->setMaterial(probe, 0);
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT);
+      // One glyph in each 52-unit square: no two boxes touch.
+      std::string codes;
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        const char16_t code[2] = {char16_t(font->_glyphCodes[drawn[i]]), 0};
+        eTextItem item;
+        item.text = eWString(code);
+        item.x = int32_t(i % 12) * 52;
+        item.y = int32_t(i / 12) * 52;
+        item.xGiven = 1;
+        probe->drawText(item);
+        codes += " " + std::to_string(code[0]);
+      }
+      const glwin::Bounds lit = glwin::litBounds();
+      EXPECT_EQ(glwin::litPixels(), 0) << "codes" << codes << ": lit from " << lit.x0 << "," << 479 - lit.y1;
+    }
+  }
+  context->endOrtho2D();
+}

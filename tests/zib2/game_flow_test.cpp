@@ -178,6 +178,11 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   ASSERT_EQ(hub->_width, 800);
   EXPECT_GT(near(hub, 505, 190, 770, 370, 60, 115, 50, 12), 30000) << root << "hub.tga";
   EXPECT_EQ(near(hub, 505, 0, 770, 175, 60, 115, 50, 12), 0) << root << "hub.tga";
+  // The picture carries no words: the panel writes the title in the
+  // player's language beside it.
+  EXPECT_EQ(near(hub, 505, 190, 770, 370, 250, 240, 210, 30), 0) << root << "hub.tga";
+  // Nor does the small logo's yellow stand over the column's top picture.
+  EXPECT_EQ(near(hub, 625, 25, 770, 97, 250, 220, 120, 25), 0) << root << "hub.tga";
   // The statistics: the medal icon at the panel's left (x 50 to 85, y 145 to 180).
   eRef<eBitmap> shown = shot("statistics.tga");
   ASSERT_EQ(shown->_width, 800);
@@ -230,6 +235,35 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   const std::map<int, std::string> again = frames("again");
   ASSERT_EQ(again.size(), 80u) << output("again");
   for (const auto& [frame, line] : again) EXPECT_EQ(line, lines.at(frame)) << frame;
+}
+
+}  // namespace
+
+namespace {
+
+// The lake alone, then the forest: the hero walks to the lake's finish with
+// the forward key (W) held and keeps it held while the statistics open. A
+// key held from play is no press on the opened page: the selection stays
+// on "Next level" until the key is let go, and Enter then loads the forest.
+constexpr int kForwardKey = 17;
+constexpr int kHeldStatisticsFrame = 47;
+
+class HeldKeysRun : public GameFlowKeys {};
+
+TEST_F(HeldKeysRun, AKeyHeldThroughTheFinishMovesNoSelectionOnTheStatistics) {
+  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"lake\"\n+level:\"forest\"\n")));
+  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"lake:2\"\n")));
+  const int open = kHeldStatisticsFrame, letGo = kHeldStatisticsFrame + 20;
+  const std::string keys = "3 " + std::to_string(kForwardKey) + "\n" + std::to_string(letGo) + "\n" +
+                           press(letGo + 4, kEnter);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(letGo + 30)}, "held"), 0)
+      << output("held");
+  const std::map<int, std::string> lines = frames("held");
+  ASSERT_EQ(firstFrame(lines, " statistics"), open) << output("held");
+  for (int frame = open; frame < letGo + 4; ++frame)
+    EXPECT_NE(lines.at(frame).find(" selected \"Next level\" items"), std::string::npos) << lines.at(frame);
+  EXPECT_NE(output("held").find("loading forest.ar"), std::string::npos) << output("held");
+  EXPECT_NE(lines.rbegin()->second.find(" level forest"), std::string::npos) << lines.rbegin()->second;
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ constexpr int kFirstCrystal = 262, kSecondCrystal = 282;
 // lets go before they open: held, it would move the selection.
 constexpr int kStatistics = 668, kNextLevel = kStatistics + 16;
 constexpr int kYesFrames = 700, kNoFrames = 250;
+// The refused task's run: "Play again" chosen from the statistics here.
+constexpr int kReplay = 420;
 // The writer's band in the window: from the top of its first line.
 constexpr int32_t kBandTop = 530;
 
@@ -145,7 +147,8 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kYesFrames),
                          "-shot=" + root + "early.tga@" + std::to_string(kEarly),
-                         "-shot=" + root + "late.tga@" + std::to_string(kLate)},
+                         "-shot=" + root + "late.tga@" + std::to_string(kLate),
+                         "-shot=" + root + "task.tga@" + std::to_string(kAnswer + 20)},
                         "yes"),
             0)
       << output("yes");
@@ -210,6 +213,19 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
     EXPECT_EQ(f.meter, 20 * f.counter);
     EXPECT_EQ(f.icon, 1);
   }
+  // The level's race is not run: none of its boxes stands over the task's
+  // countdown and counter or the cinema's band. Its middle box's rim is a
+  // yellow found nowhere else at the top of the window (overlay 224 to 404
+  // by 12 to 84).
+  eRef<eBitmap> during = shot("task.tga");
+  ASSERT_EQ(during->_width, 800);
+  int rim = 0;
+  for (int32_t y = 15; y < 105; ++y)
+    for (int32_t x = 280; x < 505; ++x) {
+      const uint32_t c = pixel(during.get(), x, y);
+      rim += std::abs(channel(c, 0) - 240) < 30 && std::abs(channel(c, 1) - 220) < 30 && std::abs(channel(c, 2) - 120) < 40;
+    }
+  EXPECT_EQ(rim, 0) << root << "task.tga";
   // The countdown runs out 10 s after the start: too late, and the
   // countdown and the counter leave the screen.
   const int tooLate = firstIn(frames, "TooLate");
@@ -233,59 +249,127 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
 }
 
 // No: in Polish, the second answer selected with the down arrow and Enter
-// pressed with the pad's start button held: the demo movie plays at once
-// and the held button ends it just after its first three seconds (never
-// before, and long before its ten). No countdown ever shows; the button
-// that skipped the movie opens no menu, and the story goes on. The run
-// loads the loose files: the packs' order follows the game's table, whose
-// level 1 is the hub. A Polish level 1 shows a loading picture of its own,
-// which the game writes for the hub alone: the meadow's is copied in.
+// pressed with a skip button held, the pad's start button or the
+// keyboard's Esc (which drives the other skip button): the demo movie
+// plays at once and the held button ends it just after its first three
+// seconds (never before, and long before its ten). No countdown ever
+// shows; the button that skipped the movie opens no menu, and the story
+// goes on. The runs load the loose files: the packs' order follows the
+// game's table, whose level 1 is the hub. A Polish level 1 shows a loading
+// picture of its own, which the game writes for the hub alone: the
+// meadow's is copied in.
 TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
   speak("pl");
   std::filesystem::create_directories(saveFolder() + "levels/meadow");
   std::filesystem::copy_file(std::filesystem::path(ZIB2_PROGRAM).parent_path() / "media/levels/meadow/loading.bmp",
                              saveFolder() + "levels/meadow/loading_pl.bmp");
   setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
+  const std::string answer = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
+                             std::to_string(kAnswer - 2) + "\n";
+  const struct {
+    const char* name;
+    std::string skip;
+  } skips[] = {
+      {"no", std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer) + " pad 0 0 128\n" +
+                 std::to_string(kAnswer + 2) + "\n" + std::to_string(kAnswer + 2) + " pad 0 0 0\n"},
+      {"no_keys", std::to_string(kAnswer) + " 28 1\n" + std::to_string(kAnswer + 2) + "\n"},
+  };
+  for (const auto& [name, skip] : skips) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(runWithKeys(answer + skip,
+                          {"-dialog=accept", "-frames=" + std::to_string(kNoFrames),
+                           "-shot=" + root + name + ".tga@" + std::to_string(kLineShown)},
+                          name),
+              0)
+        << output(name);
+    const std::map<int, StoryFrame> frames = storyLog(name);
+    ASSERT_FALSE(frames.empty()) << output(name);
+    EXPECT_EQ(frames.at(kAnswer - 5).ask, 0);
+    EXPECT_EQ(frames.at(kAnswer).ask, 1);
+    // The movie plays in the frame of the answer, and the story goes on to
+    // the finish's instruction in the same frame.
+    const int film = kAnswer + 1;
+    EXPECT_EQ(frames.at(film).movie, "skipped");
+    EXPECT_EQ(frames.at(film).state, "ToFinish");
+    unsigned ms = 0;
+    const std::string err = output(std::string(name) + ".err");
+    ASSERT_EQ(std::sscanf(err.c_str() + err.find("movie skipped after "), "movie skipped after %u ms", &ms), 1) << err;
+    EXPECT_GT(ms, 3000u);
+    EXPECT_LT(ms, 6000u);
+    for (const auto& [n, f] : frames) {
+      SCOPED_TRACE(n);
+      EXPECT_EQ(f.timer, "");
+      EXPECT_EQ(f.movie, n == film ? "skipped" : "");
+    }
+    // No menu over the story after the movie.
+    for (const auto& [n, line] : this->frames(name))
+      if (n >= film) EXPECT_EQ(line.find(" menu"), std::string::npos) << line;
+    // The game went on after the movie: the last instruction is typed.
+    EXPECT_EQ(frames.at(film + 10).text, "Idź dalej, aż do mety.");
+    EXPECT_EQ(frames.at(film + 1).shown, 2);
+    EXPECT_EQ(frames.at(film + 10).shown, 11);
+    // The Polish first line, all of it on the screenshot.
+    EXPECT_EQ(frames.at(kLineShown).text, kFirstLines[1].text);
+    EXPECT_EQ(frames.at(kLineShown).shown, kFirstLines[1].glyphs);
+    eRef<eBitmap> line = shot(std::string(name) + ".tga");
+    ASSERT_EQ(line->_width, 800);
+    EXPECT_GT(writtenPixels(line.get()), 400);
+  }
+  unsetenv("ZIB2_RECORD_LEVEL_ORDER");
+}
+
+// The crystals of a refused task: No, the movie skipped, then the hero
+// walks over the crystals on its way (the game's crystal counter counts
+// them while the level runs) to the finish; "Play again" from the
+// statistics. The level kept none of them: the blue total is the sum of
+// the levels' rows, in the report written as the level is left and again
+// at the end, and the replayed level starts from it.
+TEST_F(StoryRun, CrystalsOfARefusedTaskAddNothingToTheTotal) {
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
                            std::to_string(kAnswer - 2) + "\n" + std::to_string(kAnswer) + " 28\n" +
                            std::to_string(kAnswer) + " pad 0 0 128\n" + std::to_string(kAnswer + 2) + "\n" +
-                           std::to_string(kAnswer + 2) + " pad 0 0 0\n";
-  ASSERT_EQ(runWithKeys(keys,
-                        {"-dialog=accept", "-frames=" + std::to_string(kNoFrames),
-                         "-shot=" + root + "pl.tga@" + std::to_string(kLineShown)},
-                        "no"),
-            0)
-      << output("no");
-  unsetenv("ZIB2_RECORD_LEVEL_ORDER");
-  const std::map<int, StoryFrame> frames = storyLog("no");
-  ASSERT_FALSE(frames.empty()) << output("no");
-  EXPECT_EQ(frames.at(kAnswer - 5).ask, 0);
-  EXPECT_EQ(frames.at(kAnswer).ask, 1);
-  // The movie plays in the frame of the answer, and the story goes on to
-  // the finish's instruction in the same frame.
-  const int film = kAnswer + 1;
-  EXPECT_EQ(frames.at(film).movie, "skipped");
-  EXPECT_EQ(frames.at(film).state, "ToFinish");
-  unsigned ms = 0;
-  const std::string err = output("no.err");
-  ASSERT_EQ(std::sscanf(err.c_str() + err.find("movie skipped after "), "movie skipped after %u ms", &ms), 1) << err;
-  EXPECT_GT(ms, 3000u);
-  EXPECT_LT(ms, 6000u);
-  for (const auto& [n, f] : frames) {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(f.timer, "");
-    EXPECT_EQ(f.movie, n == film ? "skipped" : "");
+                           std::to_string(kAnswer + 2) + " pad 0 0 0\n" + std::to_string(kAnswer + 5) +
+                           " pad 0 1000 0\n" + std::to_string(kReplay - 10) + " pad 0 0 0\n" +
+                           std::to_string(kReplay - 6) + " 208\n" + std::to_string(kReplay - 4) + "\n" +
+                           std::to_string(kReplay) + " 28\n" + std::to_string(kReplay + 1) + "\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kReplay + 40)}, "refused"), 0)
+      << output("refused");
+  const std::string text = output("refused");
+  const std::map<int, std::string> lines = frames("refused");
+  const auto crystals = [&](int frame) {
+    const std::string& line = lines.at(frame);
+    const size_t at = line.find(" crystals ");
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 10);
+  };
+  const int statistics = firstFrame(lines, " statistics");
+  ASSERT_GT(statistics, kAnswer) << text;
+  ASSERT_LT(statistics, kReplay - 10) << text;
+  EXPECT_EQ(crystals(kAnswer), 0);
+  EXPECT_EQ(crystals(statistics - 1), 2) << "the two on the way, while the level runs";
+  EXPECT_EQ(crystals(statistics), 0) << "the finish settles the total on what the level kept";
+  EXPECT_NE(lines.at(kReplay + 2).find(" level snow"), std::string::npos) << lines.at(kReplay + 2);
+  EXPECT_EQ(crystals(kReplay + 2), 0);
+  // Each report: the blue total (#1) is the sum of the rows' crystals.
+  int reports = 0;
+  for (size_t at = text.find("BGN: save\n"); at != std::string::npos; at = text.find("BGN: save\n", at + 1)) {
+    const size_t end = text.find("END: save\n", at);
+    ASSERT_NE(end, std::string::npos) << text.substr(at);
+    std::istringstream report(text.substr(at, end - at));
+    int rows = 0, total = -1;
+    for (std::string line; std::getline(report, line);) {
+      int collected[3] = {}, totals[3] = {};
+      if (const size_t colon = line.find(":  "); line.starts_with("[") && colon != std::string::npos &&
+                                                  std::sscanf(line.c_str() + colon + 1, "%d / %d, %d / %d, %d / %d",
+                                                              &collected[0], &totals[0], &collected[1], &totals[1],
+                                                              &collected[2], &totals[2]) == 6)
+        rows += collected[1];
+      std::sscanf(line.c_str(), "#1: %d", &total);
+    }
+    EXPECT_EQ(total, rows) << text.substr(at, end - at);
+    EXPECT_EQ(total, 0);
+    ++reports;
   }
-  // The game went on after the movie: the last instruction is typed.
-  EXPECT_EQ(frames.at(film + 10).text, "Idź dalej, aż do mety.");
-  EXPECT_EQ(frames.at(film + 1).shown, 2);
-  EXPECT_EQ(frames.at(film + 10).shown, 11);
-  // The Polish first line, all of it on the screenshot.
-  EXPECT_EQ(frames.at(kLineShown).text, kFirstLines[1].text);
-  EXPECT_EQ(frames.at(kLineShown).shown, kFirstLines[1].glyphs);
-  eRef<eBitmap> line = shot("pl.tga");
-  ASSERT_EQ(line->_width, 800);
-  EXPECT_GT(writtenPixels(line.get()), 400);
+  EXPECT_GE(reports, 2) << text;
 }
 
 class StoryLanguages : public StoryRun {};

@@ -237,6 +237,84 @@ TEST_F(LevelListTest, ItemsCountByKindSlotAndAmount) {
   theGame.closeSession();
 }
 
+// Each thing counts once a game: at the end of a level a pickup's count
+// stays only when the level keeps it (a persistent actor finished); one
+// that is back on the next visit, or dropped from the level, gives it back.
+// Counters set otherwise stay as set.
+TEST_F(LevelListTest, TheEndOfALevelKeepsTheCountsOfThePickupsItKeeps) {
+  addLevels(theGame, 1);
+  theGame.enableSessions();
+  const eRef<eGroup> scene = new eGroup(eString("scene"), nullptr);
+  auto* kept = new ProgressActor(scene.get(), true, 1);    // a crystal the level keeps once taken
+  auto* again = new ProgressActor(scene.get(), false, 1);  // one that comes back
+  auto* unfinished = new ProgressActor(scene.get(), true, 1);
+  // One the level drops once taken (outside the session's lists, which
+  // would still name it).
+  const eRef<eGroup> elsewhere = new eGroup(eString("elsewhere"), nullptr);
+  auto* dropped = new ProgressActor(elsewhere.get(), false, 1);
+  const auto take = [](ProgressActor* actor) {
+    actor->end = std::make_unique<State>();
+    actor->end->_terminal = true;
+    actor->_activePath.count = 1;
+    actor->_activePath.states[0] = actor->end.get();
+  };
+  theGame.setCounter(1, 3);
+  theGame.beginSession(scene.get(), 0);
+  // All four picked up, the counter counting them while the level runs;
+  // the kept one twice (the level restarted from a checkpoint).
+  for (ProgressActor* actor : {kept, again, unfinished, dropped, kept}) theGame.notePickup(actor, 1);
+  theGame.setCounter(1, 8);
+  theGame.setCounter(0, 9);  // a cheat's medals
+  take(kept);
+  dropped->detachFromParent();  // its last reference
+  theGame.commitSession();
+  EXPECT_EQ(theGame.getCounter(1), 8) << "a store for a save or a menu settles nothing";
+  theGame.settleCounters();
+  EXPECT_EQ(theGame.getCounter(1), 4) << "the one the level keeps, once";
+  EXPECT_EQ(theGame.getCounter(0), 9);
+  theGame.settleCounters();
+  EXPECT_EQ(theGame.getCounter(1), 4) << "settling again changes nothing";
+  theGame.endSession();
+  EXPECT_EQ(theGame.getCounter(1), 4);
+  EXPECT_EQ(theGame.level(0)->_collected[1], 1);
+  // Played again: the kept one is finalized, the other taken again.
+  theGame.beginSession(scene.get(), 0);
+  EXPECT_EQ(kept->finalized, 1);
+  theGame.notePickup(again, 1);
+  theGame.setCounter(1, 5);
+  theGame.endSession();
+  EXPECT_EQ(theGame.getCounter(1), 4);
+  // A count never drops below nothing; a kind outside the counters is no pickup.
+  theGame.beginSession(scene.get(), 0);
+  theGame.notePickup(again, 1);
+  theGame.notePickup(again, 3);
+  theGame.setCounter(1, 0);
+  theGame.endSession();
+  EXPECT_EQ(theGame.getCounter(1), 0);
+}
+
+// An actor the level lets go while the session is open (a pickup a
+// gadget took away) is no longer asked anything: a persistent one is stored
+// as not finished, an item is left out.
+TEST_F(LevelListTest, AnActorGoneFromTheLevelIsLeftOutOfTheStore) {
+  addLevels(theGame, 1);
+  theGame.enableSessions();
+  const eRef<eGroup> scene = new eGroup(eString("scene"), nullptr);
+  auto* first = new ProgressActor(scene.get(), true, 1, true);
+  auto* gonePersistent = new ProgressActor(scene.get(), true, 1, true);
+  auto* goneItem = new ProgressActor(scene.get(), false, 1);
+  new ProgressActor(scene.get(), true, 1, true);
+  theGame.beginSession(scene.get(), 0);
+  gonePersistent->detachFromParent();  // their last references
+  goneItem->detachFromParent();
+  theGame.endSession();
+  const eLevelDesc& level = *theGame.level(0);
+  EXPECT_EQ(level._actorCount, 3) << "the places stay: the others keep their bits";
+  EXPECT_EQ(level._actorBits[0], 0b101u);
+  EXPECT_EQ(level._collected[1], 2);
+  EXPECT_EQ(first->finalized, 0);
+}
+
 TEST_F(LevelListTest, WithoutCountingTotalsKeepTheItemsFile) {
   addLevels(theGame, 1);
   theGame.enableSessions();

@@ -350,6 +350,62 @@ TEST_F(LevelPanelTest, TheColumnShowsTheLevelsAroundTheChosenOne) {
   EXPECT_TRUE(levelPanelNear(at(510, 224), levelPanelColour(5)));
 }
 
+// A stick held when the panel opens (carried over from walking into the
+// board) scrolls nothing until it has been let go.
+TEST_F(LevelPanelTest, AStickHeldWhenThePanelOpensScrollsOnlyOnceLetGo) {
+  levelTable(7);
+  open({0, 1, 2, 3, 4});
+  stick(-1);
+  makeHubMenu()->showLevelPanel(true);
+  for (int32_t i = 0; i < 40; ++i) frame();
+  EXPECT_EQ(menu->getHubIndex(), 4);
+  stick(0);
+  frame();
+  stick(-1);
+  frame();
+  EXPECT_EQ(menu->getHubIndex(), 5);
+}
+
+// The stick held from play when the statistics open (the hero ran through
+// the finish) moves no selection until it has been let go, whichever way
+// it is pushed and whether or not the menu was open already.
+TEST_F(LevelPanelTest, AStickHeldWhenTheStatisticsOpenMovesNothingUntilLetGo) {
+  levelTable(20);
+  makeMenu();
+  theGame.beginSession(nullptr, 17);
+  for (const float held : {1.0f, -1.0f}) {
+    SCOPED_TRACE(held);
+    stick(held);
+    menu->showLevelStatistic(false);
+    for (int32_t i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(menu->_levelPanelPageB._current, 0);
+    stick(0);
+    frame();
+    stick(-1);
+    frame();
+    EXPECT_EQ(menu->_levelPanelPageB._current, 1);
+  }
+}
+
+// Under the pause menu's main page: the last level's counts, and in a hub,
+// which holds nothing to collect, the game's totals.
+TEST_F(LevelPanelTest, TheMainPageCountsTheLevelOrInAHubTheGame) {
+  levelTable(3);
+  theGame.level(2)->_collected[0] = 1;
+  theGame.level(2)->_totals[0] = 3;
+  theGame.level(3)->_totals[1] = 5;
+  theGame.setCounter(0, 2);
+  theGame.setCounter(1, 4);
+  theGame.beginSession(nullptr, 2);
+  makeMenu();
+  EXPECT_EQ(menu->levelCounterText(0), eString("1/3"));
+  EXPECT_EQ(menu->levelCounterText(1), eString("0/0"));
+  makeHubMenu();
+  EXPECT_EQ(menu->levelCounterText(0), eString("2/3"));
+  EXPECT_EQ(menu->levelCounterText(1), eString("4/5"));
+  EXPECT_EQ(menu->levelCounterText(2), eString("0/0"));
+}
+
 TEST_F(LevelPanelTest, PauseMenuCountersNeedARootPageOfFiveItemsAndAMedal) {
   levelTable(3);
   theGame.beginSession(nullptr, 2);

@@ -169,12 +169,16 @@ eFont* makeFont(const char* ttfPath) {
     }
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& b = slot->bitmap;
+    // A quad's edges sample half a texel beyond its cell: the bottom edge
+    // reads the top row of the cell below, the left and right edges the
+    // side columns of the cells beside. Those rows and columns stay empty,
+    // or they would show as marks at the edges of other glyphs.
     for (int32_t row = 0; row < int32_t(b.rows); ++row) {
       const int32_t y = kBaseline - slot->bitmap_top + row;
-      if (y < 0 || y >= kCell) continue;
+      if (y < 1 || y >= kCell) continue;
       for (int32_t col = 0; col < int32_t(b.width); ++col) {
         const int32_t x = 1 + slot->bitmap_left + col;
-        if (x < 0 || x >= kCell) continue;
+        if (x < 1 || x >= kCell - 1) continue;
         *cellPixel(atlas, i, x, y) = b.buffer[row * b.pitch + col];
       }
     }

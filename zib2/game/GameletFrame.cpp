@@ -52,6 +52,7 @@ void eZib2Gamelet::tick(float step, float time) {
   if (_statisticsPending) {
     _statisticsPending = false;
     theGame.commitSession();
+    theGame.settleCounters();
     if (theMenu) theMenu->showLevelStatistic(_statisticsArgument != 0);
   }
 }
@@ -75,9 +76,11 @@ void eZib2Gamelet::draw() {
     if (const eTransform* hero = eKindCast<eTransform>(getHero()))
       drawHeroPosition(*_drawContext, hero->getWorld().position);
   }
-  // Over the open menu, and over the start of a new game in the hub.
+  // Over the open menu, and over the start of a new game in the hub; not
+  // over the hub's level panel, whose column of pictures stands there.
   const bool newGameInHub = _newGameItem._visible && _loadedLevel == 1 && _firstLevelIsHub;
-  if (_logo && (newGameInHub || menuOpen())) drawSmallLogo(*_drawContext, _logo.get());
+  const bool hubPanel = theMenu && theMenu->isActive() && theMenu->_hubPanelShown;
+  if (_logo && (newGameInHub || menuOpen()) && !hubPanel) drawSmallLogo(*_drawContext, _logo.get());
   _saveNotice.draw(*_drawContext);
 }
 

@@ -178,12 +178,15 @@ void eLevelDesc::commitSession(const TArray<Actor*>& persistent, const TArray<Ac
   std::fill(std::begin(_actorBits), std::end(_actorBits), 0u);
   std::fill(std::begin(_collected), std::end(_collected), 0);
   for (int32_t i = 0; i < n; ++i) {
+    // Null: the level let the actor go; it keeps its place, not finished.
     Actor* actor = persistent[i];
+    if (!actor) continue;
     const bool finished = actor->_script && actor->isInTerminalState();
     if (finished) _actorBits[i / 32] |= 1u << (i % 32);
     countItem(actor, finished, false);
   }
-  for (int32_t i = 0; i < items.count; ++i) countItem(items[i], false, false);
+  for (int32_t i = 0; i < items.count; ++i)
+    if (items[i]) countItem(items[i], false, false);
 }
 
 bool eLevelDesc::serialize(eSaveGame& sg, int32_t kinds) {
@@ -307,6 +310,7 @@ void eLevelList::loadLevelTitles() {
 
 void eLevelList::reset() {
   std::copy(std::begin(startCounters), std::end(startCounters), _counters);
+  _pickups.clear();
   for (int32_t i = 0; i < _levels.count; ++i) _levels[i]->resetProgress();
   if (_levels.count >= 3)
     for (int32_t i = 0; i <= _firstLevels + 1 && i < _levels.count; ++i) _levels[i]->_accessible = true;
@@ -325,26 +329,52 @@ void eLevelList::restartProgress() {
 void eLevelList::beginSession(eNode* scene, int32_t level) {
   _currentLevel = _lastLevel = level;
   if (_sessionsDisabled) return;
-  _sessionActors.clear();
-  TArray<Actor*> candidates;
-  if (scene) collectActors(scene, _sessionActors, candidates);
-  _levels[level]->beginSession(_sessionActors, _sessionItems, candidates, _countItems);
+  TArray<Actor*> persistent, items, candidates;
+  if (scene) collectActors(scene, persistent, candidates);
+  _levels[level]->beginSession(persistent, items, candidates, _countItems);
+  _sessionActors.assign(persistent.begin(), persistent.end());
+  _sessionItems.assign(items.begin(), items.end());
 }
 
 void eLevelList::commitSession() {
   if (_sessionsDisabled || _currentLevel < 0 || _currentLevel >= _levels.count) return;
-  _levels[_currentLevel]->commitSession(_sessionActors, _sessionItems);
+  TArray<Actor*> persistent, items;
+  for (const eWeakLink<Actor>& actor : _sessionActors) persistent.append(actor.get());
+  for (const eWeakLink<Actor>& actor : _sessionItems) items.append(actor.get());
+  _levels[_currentLevel]->commitSession(persistent, items);
+}
+
+void eLevelList::notePickup(Actor* actor, int32_t kind) {
+  if (actor && kind >= 0 && kind < kCounters) _pickups.push_back({actor, kind});
+}
+
+void eLevelList::settleCounters() {
+  // A kept pickup taken a second time (after a restart from a checkpoint)
+  // still counts once.
+  std::vector<const Actor*> counted;
+  for (const Pickup& p : _pickups) {
+    const Actor* actor = p.actor.get();
+    bool kept = actor && actor->_script && actor->_script->_persistent && actor->isInTerminalState();
+    if (kept && std::find(counted.begin(), counted.end(), actor) != counted.end()) kept = false;
+    if (kept)
+      counted.push_back(actor);
+    else
+      _counters[p.kind] = std::max(0, _counters[p.kind] - 1);
+  }
+  _pickups.clear();
 }
 
 void eLevelList::endSession() {
   if (_sessionsDisabled || _currentLevel < 0) return;
   commitSession();
+  settleCounters();
   closeSession();
 }
 
 void eLevelList::closeSession() {
   _sessionActors.clear();
   _sessionItems.clear();
+  _pickups.clear();
   _currentLevel = -1;
 }
 

@@ -18,14 +18,16 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "app/CheatCode.h"
 #include "core/lang/Object.h"
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "core/lang/TArray.h"
+#include "core/lang/WeakLink.h"
+#include "jix/Actor.h"
 
-class Actor;
 class eNode;
 class eSaveGame;
 
@@ -45,6 +47,8 @@ class eLevelDesc : public eRefCounter {
   void resetProgress();
   void beginSession(const TArray<Actor*>& persistent, TArray<Actor*>& items, const TArray<Actor*>& candidates,
                     bool countItems);
+  // A null entry is an actor the level let go: a persistent one keeps its
+  // place as not finished, an item is left out.
   void commitSession(const TArray<Actor*>& persistent, const TArray<Actor*>& items);
   // False when the actor answers no "getItemToCollectTypeTo".
   bool countItem(Actor* actor, bool collected, bool addToTotal);
@@ -84,6 +88,14 @@ class eLevelList {
 
   void beginSession(eNode* scene, int32_t level);
   void commitSession();
+  // A pickup of an item kind added to its counter in the open level.
+  void notePickup(Actor* actor, int32_t kind);
+  // Each thing counts once a game: the pickups noted since the last
+  // settling that the level does not keep (a persistent actor finished), and
+  // a kept one taken again, give their count back, since they are there again on the next visit (or were
+  // a task's that was never done). The end of a level settles: its
+  // statistics and leaving it.
+  void settleCounters();
   void endSession();
   void closeSession();
 
@@ -154,8 +166,16 @@ class eLevelList {
   std::unordered_map<std::string, int32_t> _levelByFoldedName;
   int32_t _lastLevel = -1;
   int32_t _currentLevel = -1;
-  TArray<Actor*> _sessionActors;
-  TArray<Actor*> _sessionItems;
+  // The open level's persistent actors and items; a script or gadget may
+  // let one go while the level runs, which leaves its link null.
+  std::vector<eWeakLink<Actor>> _sessionActors;
+  std::vector<eWeakLink<Actor>> _sessionItems;
+  // The pickups counted since the last settling, by kind.
+  struct Pickup {
+    eWeakLink<Actor> actor;  // null once the level has dropped it
+    int32_t kind;
+  };
+  std::vector<Pickup> _pickups;
   bool _sessionsDisabled = true;
   bool _quietReport = false;
   float _persistentFloats[kPersistentFloats] = {};

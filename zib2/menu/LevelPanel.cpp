@@ -115,6 +115,7 @@ void eMenu::openPanelPage(eLevelPanelItemGroup* page) {
   playSound(_appearSound);
   page->changeItem(-1, page->_current);
   _selectLatch = true;
+  latchHeldInput();
 }
 
 void eMenu::showLevelPanel(bool allowBack) {
@@ -139,10 +140,20 @@ void eMenu::showLevelStatistic(bool second) {
   openPanelPage(second ? &_levelPanelPageC : &_levelPanelPageB);
 }
 
+float eMenu::hubScrollPush() {
+  return deadZone(getPadLeftY(), 0.3f) + (isPadButtonDown(kStickUpButton) ? 1.0f : 0.0f) -
+         (isPadButtonDown(kStickDownButton) ? 1.0f : 0.0f);
+}
+
 void eMenu::scrollHub(float dt) {
   // Any push down steps on, but a push up only when it is far.
-  const float v = deadZone(getPadLeftY(), 0.3f) + (isPadButtonDown(kStickUpButton) ? 1.0f : 0.0f) -
-                  (isPadButtonDown(kStickDownButton) ? 1.0f : 0.0f);
+  const float v = hubScrollPush();
+  // A push held since the menu opened scrolls only once let go.
+  if (_scrollHeld && !scrolls(v)) _scrollHeld = false;
+  if (_scrollHeld) {
+    _hubScrollClock += dt;
+    return;
+  }
   if (v < 0 && _hubScrollClock > kScrollTicks && _hubIndex < _levelPictures.count - 1) {
     _hubScrollClock = 0;
     ++_hubIndex;
@@ -270,7 +281,6 @@ void eMenu::drawLevelCounters(eDrawContext& ctx) {
   theGame.commitSession();
   const int32_t last = theGame.getLastVisitedLevel();
   if (last < 0 || last >= theGame.levelCount()) return;
-  const eLevelDesc* level = theGame.level(last);
   for (int32_t kind = 0; kind < eLevelDesc::kMaxItemKinds; ++kind)
     if (useHudIcon(ctx, kKindIcons[kind]))
       drawColoredScreenQuad(x0 + 40 + 180 * float(kind), 330, 32, 32, 1, 1, 1, kIconAlpha);
@@ -278,8 +288,14 @@ void eMenu::drawLevelCounters(eDrawContext& ctx) {
   drawColoredScreenQuad(x0 + 40, 314, 640, 2, 1, 1, 1, kIconAlpha);
   useMedia(&ctx, kFont);
   for (int32_t kind = 0; kind < eLevelDesc::kMaxItemKinds; ++kind) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", level->_collected[kind], level->_totals[kind]);
-    drawCount(*_font, text, x0 + 80 + 180 * float(kind), 338, 0.45f);
+    const eString text = levelCounterText(kind);
+    drawCount(*_font, text.c_str(), x0 + 80 + 180 * float(kind), 338, 0.45f);
   }
+}
+
+eString eMenu::levelCounterText(int32_t kind) const {
+  // The hub holds nothing to collect: its page shows the game's totals.
+  if (_isHub) return eString::format("%d/%d", theGame.getCounter(kind), theGame.sumItems(kind));
+  const eLevelDesc* level = theGame.level(theGame.getLastVisitedLevel());
+  return eString::format("%d/%d", level->_collected[kind], level->_totals[kind]);
 }

@@ -149,6 +149,7 @@ void eMenu::setActive(bool open) {
   if (open == _active) return;
   tell(open ? kOpenCode : kCloseCode);
   _active = open;
+  if (open) latchHeldInput();
 }
 
 void eMenu::setContext(int32_t index, eMenuItemGroup* root, bool pausesGame, bool activeWhenCurrent) {

@@ -163,6 +163,8 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
   bool _backLatch = false;
   bool _active = false;
   bool _menuKeyLatch = false;
+  // The stick was held when the hub panel opened: no scrolling until it is let go.
+  bool _scrollHeld = false;
   float _pulseClock = 0;
   eMenuListener* _listener = nullptr;
   eFont* _font = nullptr;  // the default font, which lives for the run
@@ -198,18 +200,34 @@ class eMenu : public eGroup, public eCheatCode::SoundServer, public eMenuMedia {
  private:
   // The listener's answer; true without a listener.
   bool tell(int32_t code);
+  // What is held as the menu opens (a key or the stick carried over from
+  // play) counts as already pressed: it acts only once let go and pressed
+  // again. Every opening runs it: the menu key, a pausing context,
+  // setActive, a level panel.
+  void latchHeldInput();
   // The context-2 page of a panel made current and shown.
   void openPanelPage(eLevelPanelItemGroup* page);
   void buildLevelPanels();
   void loadHubMedia();
   // One step of the hub column under the stick, before the page logic.
   void scrollHub(float dt);
+  // The hub column's push: the left stick's Y past a dead zone of 0.3 and
+  // the two stick buttons. Any push down scrolls, a push up beyond 0.7.
+  static float hubScrollPush();
+  static bool scrolls(float push) { return push < 0 || push > 0.7f; }
   // sin(10 T) up to 1 over the first nine ticks, or 1 once faded in.
   float backgroundFade() const;
   void drawHubPanel(eDrawContext& ctx);
   void drawLevelStatistic(eDrawContext& ctx);
   // The current level's counts under a root page of at least five items.
   void drawLevelCounters(eDrawContext& ctx);
+
+ public:
+  // A kind's count under the page, "collected/total": the last visited
+  // level's (which must be in the table), or in a hub the game's totals.
+  eString levelCounterText(int32_t kind) const;
+
+ private:
   // The first icon of a HUD item bound; false when there is no icon to bind.
   bool useHudIcon(eDrawContext& ctx, int32_t item);
 };

@@ -30,7 +30,21 @@ int32_t returnIndex(const eMenuItemGroup& parent, const eMenuItemGroup* left) {
   return 0;
 }
 
+// The menu's vertical push: the left stick's Y and the two stick buttons.
+float verticalPush() {
+  return getPadLeftY() + (isPadButtonDown(kStickUpButton) ? 1.0f : 0.0f) -
+         (isPadButtonDown(kStickDownButton) ? 1.0f : 0.0f);
+}
+
 }  // namespace
+
+void eMenu::latchHeldInput() {
+  const float v = verticalPush();
+  _stickState = v > kStickThreshold ? 1 : v <= -kStickThreshold ? -1 : 0;
+  _scrollHeld = scrolls(hubScrollPush());
+  _selectLatch = _selectLatch || isPadButtonDown(kSelectButton);
+  _backLatch = _backLatch || isPadButtonDown(kBackButton);
+}
 
 void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) {
   eMenuContext* chosen = nullptr;
@@ -59,6 +73,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
       _active = chosen->_activeWhenCurrent;
       if (!_active) tell(kCloseCode);
     }
+    if (_active) latchHeldInput();
     return;
   }
   _currentContext = chosen;
@@ -181,6 +196,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
       page->resetSlide();
       playSound(_appearSound);
       page->changeItem(-1, page->_current);
+      latchHeldInput();
     }
   } else if ((m && !_menuKeyLatch && _active) || forceClose) {
     page->changeItem(page->_current, -1);
@@ -197,8 +213,7 @@ void eMenu::update(eAnimate* ctx, float dt, float time, const eSRP* parentWorld,
   page->setSoundEmitter(_emitter.get());
 
   if (page->_items.count && page->isNavigable()) {
-    const float v = getPadLeftY() + (isPadButtonDown(kStickUpButton) ? 1.0f : 0.0f) -
-                    (isPadButtonDown(kStickDownButton) ? 1.0f : 0.0f);
+    const float v = verticalPush();
     eMenuItemGroup* control = page->getCurrentItem()->_group;
     if (!(control && control->holdsFocus() && !control->isNavigable())) {
       bool moved = false;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "core/lang/Ref.h"
 #include "core/lang/Values.h"
@@ -144,6 +145,35 @@ TEST_F(RunnerTest, TheHudLaysOutItsLabelsAndNumbers) {
   owner->begin();
   begun.push_back(owner);
   EXPECT_EQ(children + 8, overlay->childCount()) << "three new frames for three gone, eight fields";
+}
+
+// The boxes show only while the clock runs: the script's gadgets all begin
+// with the level, and the race's boxes would stand over the level's other
+// pictures until the race.
+TEST_F(RunnerTest, TheBoxesShowOnlyWhileTheClockRuns) {
+  eBonusBieg* run = racer();
+  const auto shown = [&] {
+    int32_t visible = 0, hidden = 0;
+    for (int32_t i = 0; i < overlay->childCount(); ++i) {
+      const eNode* child = overlay->_children[i];
+      const eString name = child->getName();
+      if (!(name == eString("BiegTextField") || name == eString("ramkaPrawa") || name == eString("ramkaLewa") ||
+            name == eString("ramkaSrodkowa")))
+        continue;
+      ++((child->getFlags() & NF_VISIBLE) ? visible : hidden);
+    }
+    return std::make_pair(visible, hidden);
+  };
+  EXPECT_EQ(shown(), std::make_pair(0, 11));
+  testing::internal::CaptureStdout();
+  tell(run, "start");
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(shown(), std::make_pair(11, 0));
+  tell(run, "stop");
+  EXPECT_EQ(shown(), std::make_pair(0, 11));
+  tell(run, "start");
+  run->restart();
+  EXPECT_EQ(shown(), std::make_pair(0, 11));
 }
 
 TEST_F(RunnerTest, LabelsOfEqualWidthAreNotShifted) {
