@@ -637,10 +637,9 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
 
 // The same course, but at the step's end the hero jumps the second gap
 // (y 2900 to 3050): its middle entering the finish zone over the stage
-// floor ends the level with its statistics over the frozen level. In the
-// courses' table the next level is not opened by the meadow's place in the
-// game's table, so the enter key takes the page's first item, back to the
-// table's first level: the meadow again, the hero at its start.
+// floor ends the level with its statistics over the frozen level; the enter
+// key takes the page's first item, "Next level": the orchard, the hero at its
+// start.
 TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndItsStatistics) {
   ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) +
                             "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 0 0 0\n276 28\n277\n",
@@ -655,19 +654,21 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndItsStatistics) {
   EXPECT_EQ(track[259].y, 3066);
   EXPECT_GT(track[259].z, 10);
   // The statistics from frame 259 until the enter key, the hero frozen
-  // where it entered; the meadow loads once more after it.
+  // where it entered, "Next level" chosen; the orchard loads after it.
   const std::map<int, std::string> lines = frames("finish");
   EXPECT_EQ(firstFrame(lines, " statistics"), 259) << output("finish");
   for (int f = 259; f <= 277; ++f) {
     SCOPED_TRACE(f);
     EXPECT_NE(lines.at(f).find(" statistics"), std::string::npos) << lines.at(f);
+    EXPECT_NE(lines.at(f).find(" selected \"Next level\""), std::string::npos) << lines.at(f);
     EXPECT_EQ(track[f], track[259]);
   }
   const std::string text = output("finish");
-  const size_t second = text.find("loading meadow.ar", text.find("loading meadow.ar") + 1);
-  ASSERT_NE(second, std::string::npos) << text;
-  EXPECT_LT(text.find("frame 277 "), second);
-  EXPECT_EQ(text.find("loading orchard.ar"), std::string::npos);
+  const size_t next = text.find("loading orchard.ar");
+  ASSERT_NE(next, std::string::npos) << text;
+  EXPECT_LT(text.find("frame 277 "), next);
+  EXPECT_EQ(text.find("loading meadow.ar", text.find("loading meadow.ar") + 1), std::string::npos);
+  EXPECT_NE(lines.at(278).find(" level orchard"), std::string::npos) << lines.at(278);
   EXPECT_EQ(track[278], ePoint3(0, 160, -70));
   EXPECT_EQ(text.find("Error"), std::string::npos) << text;
 }
