@@ -463,6 +463,25 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
     EXPECT_EQ(lineAfter(frame, "sparks"), "1.00") << frame;
   }
 
+  // The switched markers behind the start: the start zone shows the near
+  // one and hides the far one; the far one shows only while the hero is in
+  // its zone (y 210 to 250 under the point 50 over his feet); the switch
+  // across his way hides the near one at its first slab (y 275) and shows
+  // it again at its second (y 385).
+  const struct {
+    int frame;
+    const char *near, *far;
+  } shown[] = {{1, "on", "off"},   {47, "on", "off"}, {48, "on", "on"},  {53, "on", "on"},  {54, "on", "off"},
+               {56, "on", "off"},  {57, "off", "off"}, {71, "off", "off"}, {72, "on", "off"}, {200, "on", "off"}};
+  for (const auto& s : shown) {
+    EXPECT_EQ(lineAfter(s.frame, "vs") + " " + lineAfter(s.frame, "vs", 1), std::string("near ") + s.near) << s.frame;
+    EXPECT_EQ(lineAfter(s.frame, "vs", 3) + " " + lineAfter(s.frame, "vs", 4), std::string("far ") + s.far) << s.frame;
+  }
+  // The two rocks of one file, drawn as one instanced object at their places.
+  std::string rocks;
+  for (size_t k = 0; k < 8; ++k) rocks += lineAfter(1, "instanced", k) + " ";
+  EXPECT_EQ(rocks, "MX-objects/forestRock.ar/1 2 at -300.00 -200.00 at -240.00 -200.00 ");
+
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts, the fountain's spray.
   eRef<eBitmap> flock = shot("flock.tga");
