@@ -13,6 +13,7 @@
 #include "tools/ForestParts.h"
 #include "tools/ForestRides.h"
 #include "tools/ForestSplines.h"
+#include "tools/ForestVisibility.h"
 #include "tools/LevelScripts.h"
 
 namespace demo {
@@ -27,6 +28,7 @@ bool writeForestMedia(const std::string& folder) {
   if (!writeCreatures(folder) || !writeSplineFollowers(folder) || !writeLevelActors(folder) ||
       !writeGadgetActors(folder) || !writeRides(folder) ||
       !writeNaviWalkers(folder) || !writeFountain(folder) || !writeGlueActors(folder) || !writeClearing(folder) ||
+      !writeForestRock(folder) ||
       !writeLevelScripts(folder, "forest"))
     return false;
   return writeFrame(folder, "forest", [](eGroup* lit) {
@@ -39,6 +41,7 @@ bool writeForestMedia(const std::string& folder) {
     addFountain(lit);
     addGlueActors(lit);
     addClearing(lit);
+    addVisibility(lit);
     // Named after the start so that the level still begins at the start,
     // which sorts first; facing on along the course.
     placeProxy(lit, "zib02", "scripts/checkpoint.def", eProxy::OBJECT, ePoint3(0, kCheckpointY, kForestFloor),

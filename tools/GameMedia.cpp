@@ -35,6 +35,7 @@
 #include "tools/DemoNpcMedia.h"
 #include "tools/EnergyBarMedia.h"
 #include "tools/FlowMedia.h"
+#include "tools/ForestVisibility.h"
 #include "tools/LevelScripts.h"
 #include "tools/OrchardExtras.h"
 #include "tools/WavForms.h"
@@ -584,7 +585,8 @@ bool writeLevels(const std::string& folder) {
   // and the courses' "Tovik", which extends it.
   return writeLevelScripts(folder, "shared") && writeLevelScripts(folder, "meadow") &&
          writeLevelScripts(folder, "orchard") &&
-         writeMediaFile(folder, "objects/px_simple_occ.TXT", textBytes("; no simple occluders\n"));
+         writeMediaFile(folder, "objects/px_simple_occ.TXT",
+                        textBytes("; Drawn instanced: the forest's rocks.\n" + std::string(kRockFile) + "\n"));
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "particle/Snow.h"
 #include "render/Environment.h"
 #include "render/Light.h"
+#include "scene/MultiTransform.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "scene/actions.h"
@@ -238,6 +239,21 @@ void logClearing(eScene* scene) {
       std::printf(" speed %.2f spin %.2f", double(slide->_velocity.length()), double(slide->_spin));
 }
 
+// The switched markers, each shown or not, and the rocks' group drawn
+// instanced, with its name and its instances' places.
+void logVisibility(eScene* scene) {
+  for (const auto& [word, name] : {std::pair{"near", "VS-near"}, {"far", "VS-far"}})
+    if (const eNode* part = scene->findNodeByName(eString(name)))
+      std::printf(" vs %s %s", word, part->hasFlag(NF_ENABLED) ? "on" : "off");
+  const eGroup* rocks = eKindCast<eGroup>(scene->findNodeByName(eString("forestRocks")));
+  if (!rocks) return;
+  for (int32_t i = 0; i < rocks->childCount(); ++i)
+    if (const auto* mx = eKindCast<eMultiTransform>(rocks->childAt(i))) {
+      std::printf(" instanced %s %d", mx->getName().c_str(), mx->_instances.count);
+      for (const eMatrix4& m : mx->_instances) std::printf(" at %.2f %.2f", double(m.m[12]), double(m.m[13]));
+    }
+}
+
 }  // namespace
 
 void logForest(eScene* scene, const eTransform* hero) {
@@ -295,4 +311,5 @@ void logForest(eScene* scene, const eTransform* hero) {
         std::printf(" %s %d", name, liveParticles(effect));
   logGlue(scene, hero);
   logClearing(scene);
+  logVisibility(scene);
 }

@@ -16,7 +16,9 @@
 // the crow's wings' up, the live particles of the fountain's spray
 // and mist, the pushed barrel's speed and spin (" speed V spin DEGREES"),
 // and, while shown, the motes and the sparks (" motes ALPHA N",
-// " sparks ALPHA N": visibility and particles placed in the last view).
+// " sparks ALPHA N": visibility and particles placed in the last view),
+// the switched markers (" vs near on|off vs far on|off") and the rocks
+// drawn instanced (" instanced NAME N at X Y ...").
 class eScene;
 class eTransform;
 

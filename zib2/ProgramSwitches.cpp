@@ -284,6 +284,9 @@ void eProgramGamelet::present() {
       printStoryLog(scene);
       printSnowLog(scene);
       logForest(scene, hero);
+      // The cheats typed in and on.
+      for (int32_t k = 0; k < eCheatCode::kCheatCount; ++k)
+        if (theGame._cheats.cheatOn[k]) std::printf(" cheat %s", eCheatCode::codes[k].name);
       logMenuPage();
       std::printf("\n");
     }

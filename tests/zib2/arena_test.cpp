@@ -590,3 +590,38 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walk of the fight above to where the hero stands facing the bee's
+// post, then the pause menu opened (the start button) at frame 63: holding
+// R1, the face buttons typed one by one spell the unlimited energy's
+// sequence (cross, square, circle, square, triangle, cross, square,
+// circle), and the start button closes the menu. The bee's dash that took
+// 10 of the hero's energy above leaves it at 100.
+TEST_F(ArenaRun, ACheatTypedInThePauseMenuKeepsTheHerosEnergy) {
+  std::string keys = "1 pad -1000 0 0\n14 pad 0 1000 0\n62 pad 0 0 0\n63 pad 0 0 128\n64 pad 0 0 0\n";
+  const int kR1 = 16, kStart = 128;
+  int f = 68;
+  for (const int letter : {1, 2, 4, 2, 8, 1, 2, 4}) {
+    keys += std::to_string(f) + " pad 0 0 " + std::to_string(kR1 | letter) + "\n" + std::to_string(f + 1) +
+            " pad 0 0 " + std::to_string(kR1) + "\n";
+    f += 2;
+  }
+  keys += std::to_string(f) + " pad 0 0 0\n" + std::to_string(f + 2) + " pad 0 0 " + std::to_string(kStart) + "\n" +
+          std::to_string(f + 3) + " pad 0 0 0\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=140"}, "cheat"), 0) << output("cheat");
+  const std::map<int, std::string> lines = frames("cheat");
+  ASSERT_EQ(lines.size(), 140u) << output("cheat");
+  // The menu is up from frame 64 to 86; the last letter's release counts
+  // in frame 84, the cheat staying on once the game runs again.
+  for (const auto& [frame, line] : lines) {
+    EXPECT_EQ(line.find(" menu ") != std::string::npos, frame >= 64 && frame <= 86) << line;
+    EXPECT_EQ(line.find(" cheat UNLIMITED_ENERGY") != std::string::npos, frame >= 84) << line;
+    EXPECT_EQ(energyIn(line), 100) << line;
+  }
+  EXPECT_EQ(firstInState(lines, demo::kBeeName, "Dash"), 95);
+  EXPECT_EQ(firstInState(lines, demo::kBeeName, "Rest", 95), 107);
+}
+
+}  // namespace

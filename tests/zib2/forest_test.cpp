@@ -463,6 +463,25 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
     EXPECT_EQ(lineAfter(frame, "sparks"), "1.00") << frame;
   }
 
+  // The switched markers behind the start: the start zone shows the near
+  // one and hides the far one; the far one shows only while the hero is in
+  // its zone (y 210 to 250 under the point 50 over his feet); the switch
+  // across his way hides the near one at its first slab (y 275) and shows
+  // it again at its second (y 385).
+  const struct {
+    int frame;
+    const char *near, *far;
+  } shown[] = {{1, "on", "off"},   {47, "on", "off"}, {48, "on", "on"},  {53, "on", "on"},  {54, "on", "off"},
+               {56, "on", "off"},  {57, "off", "off"}, {71, "off", "off"}, {72, "on", "off"}, {200, "on", "off"}};
+  for (const auto& s : shown) {
+    EXPECT_EQ(lineAfter(s.frame, "vs") + " " + lineAfter(s.frame, "vs", 1), std::string("near ") + s.near) << s.frame;
+    EXPECT_EQ(lineAfter(s.frame, "vs", 3) + " " + lineAfter(s.frame, "vs", 4), std::string("far ") + s.far) << s.frame;
+  }
+  // The two rocks of one file, drawn as one instanced object at their places.
+  std::string rocks;
+  for (size_t k = 0; k < 8; ++k) rocks += lineAfter(1, "instanced", k) + " ";
+  EXPECT_EQ(rocks, "MX-objects/forestRock.ar/1 2 at -300.00 -200.00 at -240.00 -200.00 ");
+
   // The screenshots: the fleeing herd at the left of the course, the bolt
   // between the pylon's posts, the fountain's spray.
   eRef<eBitmap> flock = shot("flock.tga");
@@ -480,6 +499,35 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   eRef<eBitmap> fountain = shot("fountain.tga");
   ASSERT_EQ(fountain->_width, 800);
   EXPECT_GT(countPixels(fountain, 470, 200, 650, 400, dropBlue), 300) << root << "fountain.tga";
+}
+
+// The hero turned right for 11 frames, then walked on ahead into the
+// stump's post (a cylinder of radius 30, 40 left of the stump): his hull
+// (radius 30) holds 60 from its axis and slides round it, never nearer.
+TEST_F(ForestRun, TheHeroStopsAtTheStumpsPost) {
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n10 pad 1000 0 0\n21 pad 0 1000 0\n", {"-dialog=accept", "-frames=60"}, "post"), 0)
+      << output("post") << output("post.err");
+  read("post");
+  ASSERT_EQ(lines.size(), 60u) << output("post");
+  const ePoint3 post = record(1, "stump").at - ePoint3(40, 0, 0);
+  ASSERT_EQ(post, ePoint3(480, 300, -70));
+  const auto across = [&](int frame) {
+    ePoint3 d = hero(frame) - post;
+    d.z = 0;
+    return d.length();
+  };
+  // Walking 15 a frame straight at it until the frame before the touch.
+  EXPECT_EQ(hero(42), ePoint3(419.42f, 282.11f, -70));
+  EXPECT_NEAR(across(42), 63.17f, 0.01f);
+  for (int frame = 43; frame <= 48; ++frame) {
+    EXPECT_NEAR(across(frame), 60, 0.01f) << frame;
+    EXPECT_EQ(lines.at(frame)[13], "Walk") << frame;
+  }
+  EXPECT_EQ(hero(45), ePoint3(420.04f, 302.14f, -70)) << "past the post's middle, held to its side";
+  float nearest = INFINITY;
+  for (int frame = 1; frame <= 60; ++frame) nearest = std::fmin(nearest, across(frame));
+  EXPECT_GE(nearest, 59.99f);
+  EXPECT_GT(across(55), 100) << "and on past it";
 }
 
 }  // namespace
