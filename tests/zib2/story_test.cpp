@@ -301,7 +301,7 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   EXPECT_LT(counter.right - counter.left, 20);
   EXPECT_EQ(meter.left, 587);
   EXPECT_EQ(meter.right, 779);
-  const Box topCurtain = curtain(early.get(), true), bottomCurtain = curtain(walk.get(), false);
+  const Box topCurtain = curtain(late.get(), true), bottomCurtain = curtain(walk.get(), false);
   ASSERT_GT(topCurtain.bottom, 40);
   ASSERT_LT(bottomCurtain.top, 500);
   const struct {
