@@ -25,6 +25,7 @@
 #include "core/Lang.h"
 #include "platform/config.h"
 #include "tests/support/test_folder.h"
+#include "tools/DemoMedia.h"
 
 namespace {
 
@@ -219,6 +220,33 @@ TEST_F(StartupDialogTest, SelectingALanguageRewritesEveryText) {
   EXPECT_EQ(theLang.getLanguage(), eString("en"));
   EXPECT_EQ(columnTitle(modes, 1), "Mode");
   EXPECT_EQ(utf8(modes->GetItemText(5, 1)), "Window");
+}
+
+// The game's own language file: the resolution heading follows the language
+// selected, in each of the six, and its label grows to the longest.
+TEST_F(StartupDialogTest, TheResolutionHeadingFollowsEachLanguageOfTheGamesFile) {
+  const demo::Bytes file = demo::languageFile();
+  theLang.loadMemory("lang_pc.ini", file.data(), int32_t(file.size()));
+  theLang.setLanguage("en");
+  startWx();
+  eResolutionSelectorDialog dialog(nullptr);
+  wxListCtrl* languages = dialog.languageList();
+  const char* const headings[] = {"CHOOSE RESOLUTION:",        "WYBIERZ ROZDZIELCZO\xC5\x9A\xC4\x86:",
+                                  "CHOISISSEZ LA R\xC3\x89SOLUTION :", "AUFL\xC3\x96SUNG W\xC3\x84HLEN:",
+                                  "SCEGLI LA RISOLUZIONE:",    "ELIGE LA RESOLUCI\xC3\x93N:"};
+  ASSERT_EQ(languages->GetItemCount(), 6);
+  EXPECT_EQ(utf8(dialog.chooseResolutionLabel()->GetLabel()), headings[0]);
+  for (long row : {1, 2, 3, 4, 5, 0}) {
+    SCOPED_TRACE(row);
+    languages->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxListEvent event(wxEVT_LIST_ITEM_SELECTED, languages->GetId());
+    event.SetEventObject(languages);
+    event.m_itemIndex = row;
+    languages->GetEventHandler()->ProcessEvent(event);
+    wxStaticText* label = dialog.chooseResolutionLabel();
+    EXPECT_EQ(utf8(label->GetLabel()), headings[row]);
+    EXPECT_GE(label->GetSize().x, label->GetBestSize().x);
+  }
 }
 
 TEST_F(StartupDialogTest, UnattendedStartConfirmsTheStoredChoice) {

@@ -81,6 +81,8 @@ constexpr int kReplayFrame = 153 + kLoadPage;
 constexpr int kReplayStatisticsFrame = 234 + kLoadPage;
 constexpr int kArenaFrame = 252 + kLoadPage;
 constexpr int kCreditsFrame = 309 + kLoadPage;
+// The credits' first row, risen to the top, crosses the arena's two boxes.
+constexpr int kCreditsRowOverBoxes = kCreditsFrame + 335;
 
 // A key held for a frame: the next level's hero must not see the level key
 // still down.
@@ -193,7 +195,9 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   // saves. The forest's finish, "next level", and the arena's finish rolls
   // the credits.
   ASSERT_EQ(runWithKeys(kSecondStart,
-                        {"-dialog=accept", "-frames=" + std::to_string(kCreditsFrame + 60), "-shot=" + root + "credits.tga"},
+                        {"-dialog=accept", "-frames=" + std::to_string(kCreditsRowOverBoxes + 5),
+                         "-shot=" + root + "credits.tga@" + std::to_string(kCreditsFrame + 60),
+                         "-shot=" + root + "boxes.tga@" + std::to_string(kCreditsRowOverBoxes)},
                         "second"),
             0)
       << output("second");
@@ -228,6 +232,31 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   for (int32_t y = 300; y < 600; ++y)
     for (int32_t x = 100; x < 700; ++x) white += brightness(pixel(credits, x, y)) > 720;
   EXPECT_GT(white, 300) << root << "credits.tga";
+  // Risen to the top, the first row crosses the arena's clock box and its
+  // record box: drawn over them, it is all that is bright there, the boxes'
+  // rims and words darkened under the backdrop, and its letters whole
+  // across them.
+  eRef<eBitmap> boxes = shot("boxes.tga");
+  ASSERT_EQ(boxes->_width, 800);
+  const struct {
+    const char* name;
+    int32_t left, top, right, bottom;  // in the window, the last inside
+    int lit;                           // the row's bright pixels at least
+  } arenaBoxes[] = {{"clock box", 266, 8, 490, 98, 1500}, {"record box", 512, 28, 737, 90, 300}};
+  for (const auto& box : arenaBoxes) {
+    SCOPED_TRACE(box.name);
+    int lit = 0, first = 600, last = -1;
+    for (int32_t y = box.top; y <= box.bottom; ++y)
+      for (int32_t x = box.left; x <= box.right; ++x)
+        if (brightness(pixel(boxes.get(), x, y)) > 300) {
+          ++lit;
+          first = std::min(first, y);
+          last = std::max(last, y);
+        }
+    EXPECT_GT(lit, box.lit) << root << "boxes.tga";
+    EXPECT_GE(first, 48);
+    EXPECT_LE(last, 71);
+  }
 
   // The same keys again give the same frames: the first 80 (the hub, its
   // panel and the meadow's start) of another run are the first run's.

@@ -51,9 +51,11 @@ bool glyphPixel(uint32_t c) {
   return r > 170 && g > 170 && std::abs(r - g) < 25 && std::abs(g - b) < 25;
 }
 
-// The rows of text in the column's left half, top to bottom: each its first
+// The rows of text across the whole window, top to bottom: each its first
 // and last pixel row and its rightmost text pixel. Rows of pixels less than
-// a glyph's gap apart (the dot over an i) are one row of text.
+// a glyph's gap apart (the dot over an i) are one row of text. A word drawn
+// anywhere else on the page (a label, a picture's caption) makes a row of
+// its own or widens an item's.
 struct GlyphRow {
   int32_t top = 0, bottom = 0, right = 0;
 };
@@ -61,7 +63,7 @@ std::vector<GlyphRow> glyphRows(const eBitmap* shot) {
   std::vector<GlyphRow> rows;
   for (int32_t y = 0; y < shot->_height; ++y) {
     int32_t right = -1;
-    for (int32_t x = 40; x < shot->_width / 2; ++x)
+    for (int32_t x = 0; x < shot->_width; ++x)
       if (glyphPixel(pixel(shot, x, y))) right = x;
     if (right < 0) continue;
     if (rows.empty() || y - rows.back().bottom > 6) rows.push_back({y, y, right});

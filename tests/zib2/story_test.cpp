@@ -6,9 +6,11 @@
 // level changer, and a line in each of the six languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
 
@@ -70,6 +72,8 @@ constexpr int kLineShown = 72;
 constexpr int kWalk = 235, kStop = 291, kWalkOn = 600;
 // The frames in which the hero reaches the two crystals on its way.
 constexpr int kFirstCrystal = 262, kSecondCrystal = 282;
+// A frame of the task after both, the snowman out of sight behind.
+constexpr int kTaskShown = kAnswer + 120;
 // The hero crosses the finish line: the statistics open, and Enter on
 // their first item (next level) once they take keys leads on. The stick
 // lets go before they open: held, it would move the selection.
@@ -120,6 +124,57 @@ int writtenPixels(const eBitmap* shot) {
   return n;
 }
 
+// A rectangle of the 800 x 600 window, its last column and row inside.
+struct Box {
+  int32_t left = 0, top = 0, right = -1, bottom = -1;
+  bool overlaps(const Box& o) const { return left <= o.right && o.left <= right && top <= o.bottom && o.top <= bottom; }
+  void add(int32_t x, int32_t y) {
+    if (right < left) *this = {x, y, x, y};
+    left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+  }
+};
+// A place of the 640 x 480 overlay, in the window.
+Box overlayBox(float left, float top, float right, float bottom) {
+  return {int32_t(left * 1.25f), int32_t(top * 1.25f), int32_t(right * 1.25f) - 1, int32_t(bottom * 1.25f) - 1};
+}
+
+// The task's countdown, counter and meter on a screenshot, top to bottom:
+// the rows of the window's right half above the horizon with pixels of
+// their colours (white text and frame, the meter's ice-blue band, its pale
+// blue icon) over the blue sky, in groups apart by more than a glyph's gap.
+std::vector<Box> taskParts(const eBitmap* shot) {
+  const auto drawn = [](uint32_t c) {
+    const int r = channel(c, 0), g = channel(c, 1), b = channel(c, 2);
+    const bool white = r > 200 && g > 200 && b > 200 && std::max({r, g, b}) - std::min({r, g, b}) < 25;
+    const bool band = r >= 110 && r <= 195 && g >= 190 && g <= 210 && b >= 240;
+    const bool icon = g - r >= 35 && b - g >= 15 && r >= 130;
+    return white || band || icon;
+  };
+  std::vector<Box> parts;
+  int32_t last = -100;
+  for (int32_t y = 0; y < 300; ++y)
+    for (int32_t x = 400; x < 800; ++x) {
+      if (!drawn(pixel(shot, x, y))) continue;
+      if (y - last > 6) parts.emplace_back();
+      parts.back().add(x, y);
+      last = y;
+    }
+  return parts;
+}
+
+// The first and last rows of the black curtain band at the top (from row 0)
+// or at the bottom (up from the last row) of a screenshot.
+Box curtain(const eBitmap* shot, bool top) {
+  Box band;
+  for (int32_t k = 0; k < 600; ++k) {
+    const int32_t y = top ? k : 599 - k;
+    if (brightness(pixel(shot, 400, y)) > 30 || brightness(pixel(shot, 5, y)) > 30) break;
+    band.add(0, y);
+    band.add(799, y);
+  }
+  return band;
+}
+
 // The spoken first line in each language, as the writer lays it out, with
 // its glyphs (letters and marks, no spaces).
 struct FirstLine {
@@ -148,7 +203,8 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
                         {"-dialog=accept", "-frames=" + std::to_string(kYesFrames),
                          "-shot=" + root + "early.tga@" + std::to_string(kEarly),
                          "-shot=" + root + "late.tga@" + std::to_string(kLate),
-                         "-shot=" + root + "task.tga@" + std::to_string(kAnswer + 20)},
+                         "-shot=" + root + "task.tga@" + std::to_string(kAnswer + 20),
+                         "-shot=" + root + "walk.tga@" + std::to_string(kTaskShown)},
                         "yes"),
             0)
       << output("yes");
@@ -226,6 +282,48 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
       rim += std::abs(channel(c, 0) - 240) < 30 && std::abs(channel(c, 1) - 220) < 30 && std::abs(channel(c, 2) - 120) < 40;
     }
   EXPECT_EQ(rim, 0) << root << "task.tga";
+  // The countdown, the counter and the meter in a place of their own, each
+  // whole on the screenshot once the hero has walked past the snowman: the
+  // two rows of text and the meter below them, right of the window's middle
+  // and clear of every other part of the HUD that may show with them. The
+  // curtains are read back: the top one from the story's first lines.
+  eRef<eBitmap> walk = shot("walk.tga");
+  ASSERT_EQ(walk->_width, 800);
+  EXPECT_EQ(frames.at(kTaskShown).counter, 2);
+  const std::vector<Box> parts = taskParts(walk.get());
+  ASSERT_EQ(parts.size(), 3u) << root << "walk.tga";
+  const Box &clock = parts[0], &counter = parts[1], &meter = parts[2];
+  // "00:06:03" eight glyphs wide, "2" one, the meter its bar and icon.
+  EXPECT_EQ(clock.left, 602);
+  EXPECT_EQ(clock.top, 129);
+  EXPECT_GT(clock.right - clock.left, 100);
+  EXPECT_EQ(counter.left, 602);
+  EXPECT_LT(counter.right - counter.left, 20);
+  EXPECT_EQ(meter.left, 587);
+  EXPECT_EQ(meter.right, 779);
+  const Box topCurtain = curtain(late.get(), true), bottomCurtain = curtain(walk.get(), false);
+  ASSERT_GT(topCurtain.bottom, 40);
+  ASSERT_LT(bottomCurtain.top, 500);
+  const struct {
+    const char* name;
+    Box box;
+  } others[] = {
+      {"top curtain", topCurtain},
+      {"bottom curtain", bottomCurtain},
+      // The race's side and middle boxes.
+      {"race's left box", overlayBox(10, 22, 190, 72)},
+      {"race's middle box", overlayBox(224, 12, 404, 84)},
+      {"race's right box", overlayBox(446, 22, 626, 72)},
+      // The energy bar and its icon at half size from (40, 20).
+      {"energy bar", overlayBox(40, 20, 200, 52)},
+      // The medal counter's icon and digits, in the lowest of the left column's
+      // places (the column's four places run up to 112).
+      {"medal counter", overlayBox(42, 112, 160, 418)},
+  };
+  for (const Box& part : parts)
+    for (const auto& other : others)
+      EXPECT_FALSE(part.overlaps(other.box))
+          << other.name << " " << part.left << "," << part.top << " " << part.right << "," << part.bottom;
   // The countdown runs out 10 s after the start: too late, and the
   // countdown and the counter leave the screen.
   const int tooLate = firstIn(frames, "TooLate");
@@ -408,3 +506,4 @@ TEST_F(StoryLanguages, TheFirstLineInFrenchGermanItalianAndSpanish) {
 }
 
 }  // namespace
+
