@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "anim/Track.h"
 #include "app/PadRot.h"
 #include "app/padLookAtCtrl.h"
 #include "game/gadgets/AddPowerUp.h"
@@ -21,6 +22,7 @@
 #include "game/npc/NPCMap.h"
 #include "game/npc/NeckCtrl.h"
 #include "jix/Actor.h"
+#include "jix/Dumpers.h"
 #include "jix/State.h"
 #include "scene/Scene.h"
 #include "zib2/game/LevelList.h"
@@ -130,6 +132,14 @@ void logNeck(Actor* actor) {
     std::printf(" neck %.2f", bearing(facing(neck->_bone.get())));
 }
 
+// An animation dumper's last report, " dumper INDEXNAME": the track index and
+// name it gave for the actor's newest track.
+void logDumper(Actor* actor) {
+  if (const auto* dumper = static_cast<AnimDumper*>(actor->findGadget(&AnimDumper::typeInfo));
+      dumper && dumper->_lastTrack >= 0 && dumper->_lastTrack < actor->_tracks.count)
+    std::printf(" dumper %i%s", dumper->_lastTrack, actor->_tracks[dumper->_lastTrack]->_name.c_str());
+}
+
 // The hero's head, " head BEARING TURN PITCH": where it faces, how far it is
 // turned from the body and how far up, in degrees; " lookAt NAME" while it
 // holds a target an actor offered, " glance" while it glances round; then
@@ -186,6 +196,7 @@ void logArena(eScene* scene) {
     logBallGame(actor);
     logTrace(actor);
     logNeck(actor);
+    logDumper(actor);
     logPool(actor, shots);
   }
   // The hero's eggs, head and crosshair.

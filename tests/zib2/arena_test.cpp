@@ -199,6 +199,30 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
       << lines.at(knocked);
   EXPECT_NE(lines.at(kFrames).find(" life 60 "), std::string::npos) << "the bee is thrown once";
 
+  // Its animation dumper reports, from the frame the bee takes up a new
+  // track, the track's index and name, and tells standard error when it
+  // starts and stops watching.
+  const struct {
+    const char* state;
+    const char* report;
+  } tracks[] = {{"Wait", "2rest"}, {"Follow", "0walk"}, {"Dash", "1dash"}, {"Rest", "2rest"}, {"Knocked", "2rest"}};
+  for (const auto& [f, line] : lines) {
+    const std::string state = actorIn(line, demo::kBeeName).state;
+    const size_t at = line.find(" dumper ", line.find(" " + std::string(demo::kBeeName) + " "));
+    ASSERT_NE(at, std::string::npos) << line;
+    char report[32] = {};
+    std::sscanf(line.c_str() + at + 8, "%31s", report);
+    for (const auto& t : tracks)
+      if (state == t.state) EXPECT_STREQ(report, t.report) << f << " " << state;
+  }
+  const std::string err = output("arena.err");
+  for (const char* said : {"   registering AnimDumper/PostUpdateCallback for actor bee\n",
+                           " unregistering AnimDumper/PostUpdateCallback for actor bee\n"}) {
+    const size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << said;
+  }
+
   // The hopper glides to its first hop point over its glide time, then
   // lunges toward the side the hero stands on and hops on.
   const int hop = firstInState(lines, demo::kHopperName, "Hop");
