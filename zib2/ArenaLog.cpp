@@ -120,8 +120,9 @@ void logUpgrader(Actor* actor) {
   }
 }
 
-// A direction's bearing in degrees: 0 along +Y, 90 along +X.
-double bearing(const ePoint3& d) { return std::atan2(double(d.x), double(d.y)) * 180 / M_PI; }
+// A direction's bearing in degrees: 0 along +Y, 90 along +X; straight back
+// is 180 whatever the sign of a zero x (adding 0 makes it positive).
+double bearing(const ePoint3& d) { return std::atan2(double(d.x) + 0.0, double(d.y)) * 180 / M_PI; }
 
 // Where a node faces: its -Y in the world.
 ePoint3 facing(const eTransform* node) { return node->getWorld().rotation.rotate(ePoint3(0, -1, 0)); }

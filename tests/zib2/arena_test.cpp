@@ -67,7 +67,7 @@ int firstWith(const std::map<int, std::string>& lines, const std::string& text, 
 float distance2D(const ePoint3& a, const ePoint3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // A direction's bearing in degrees, as the log gives it: 0 along +Y, 90 along +X.
-double bearingOf(const ePoint3& d) { return std::atan2(double(d.x), double(d.y)) * 180 / M_PI; }
+double bearingOf(const ePoint3& d) { return std::atan2(double(d.x) + 0.0, double(d.y)) * 180 / M_PI; }
 
 // The hero's head in a frame's line: " head BEARING TURN PITCH", the actor
 // it looks at (" lookAt NAME") and its crosshair (" sight shown").
