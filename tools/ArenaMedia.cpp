@@ -94,6 +94,7 @@ bool writeGunner(const std::string& folder) {
   // The head: a pivot the neck turns, its barrel toward -Y, the muzzle at its end.
   const auto head = [](Actor* actor) {
     ePivot* neck = new ePivot(eString("gunNeck"), actor);
+    neck->_flags &= ~NF_CTRL_AS_CHANGE;  // the neck's controller gives the whole turn
     eSRP at = eSRP::identity();
     at.position = ePoint3(0, 0, 90);
     neck->setLocal(at);

@@ -522,6 +522,11 @@ bool writeHero(const std::string& folder) {
   eSRP at = eSRP::identity();
   at.position = ePoint3(0, -50, 70);
   hand->setLocal(at);
+  // The head a look gadget turns, at the top of the body.
+  ePivot* head = new ePivot(eString("head"), hero.get());
+  head->_flags &= ~NF_CTRL_AS_CHANGE;  // the look's controller gives the whole turn
+  at.position = ePoint3(0, 0, 50);
+  head->setLocal(at);
   // The wake the boat mode fades with its speed.
   new eNode(eString("+killwasser"), hero.get());
   return writeArchive(folder, "build/win32/characters/zib/zib.ea", hero.get());

@@ -1,7 +1,12 @@
 #include "zib2/ArenaLog.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
+#include "anim/Track.h"
+#include "app/PadRot.h"
+#include "app/padLookAtCtrl.h"
 #include "game/gadgets/AddPowerUp.h"
 #include "game/gadgets/BonusShooting.h"
 #include "game/gadgets/EggsFactory.h"
@@ -15,7 +20,9 @@
 #include "game/levelactors/Kolec.h"
 #include "game/npc/EnemyMapUpgrader.h"
 #include "game/npc/NPCMap.h"
+#include "game/npc/NeckCtrl.h"
 #include "jix/Actor.h"
+#include "jix/Dumpers.h"
 #include "jix/State.h"
 #include "scene/Scene.h"
 #include "zib2/game/LevelList.h"
@@ -113,6 +120,47 @@ void logUpgrader(Actor* actor) {
   }
 }
 
+// A direction's bearing in degrees: 0 along +Y, 90 along +X; straight back
+// is 180 whatever the sign of a zero x (adding 0 makes it positive).
+double bearing(const ePoint3& d) { return std::atan2(double(d.x) + 0.0, double(d.y)) * 180 / M_PI; }
+
+// Where a node faces: its -Y in the world.
+ePoint3 facing(const eTransform* node) { return node->getWorld().rotation.rotate(ePoint3(0, -1, 0)); }
+
+// A neck's bone, " neck BEARING": where the look controller has turned it.
+void logNeck(Actor* actor) {
+  if (const auto* neck = static_cast<eNeckCtrl*>(actor->findGadget(&eNeckCtrl::typeInfo)); neck && neck->_bone.get())
+    std::printf(" neck %.2f", bearing(facing(neck->_bone.get())));
+}
+
+// An animation dumper's last report, " dumper INDEXNAME": the track index and
+// name it gave for the actor's newest track.
+void logDumper(Actor* actor) {
+  if (const auto* dumper = static_cast<AnimDumper*>(actor->findGadget(&AnimDumper::typeInfo));
+      dumper && dumper->_lastTrack >= 0 && dumper->_lastTrack < actor->_tracks.count)
+    std::printf(" dumper %i%s", dumper->_lastTrack, actor->_tracks[dumper->_lastTrack]->_name.c_str());
+}
+
+// The hero's head, " head BEARING TURN PITCH": where it faces, how far it is
+// turned from the body and how far up, in degrees; " lookAt NAME" while it
+// holds a target an actor offered, " glance" while it glances round; then
+// the aiming crosshair, " sight shown|hidden".
+void logHeroLook(Actor* hero) {
+  if (const auto* look = static_cast<ePadLookAtCtrl*>(hero->findGadget(&ePadLookAtCtrl::typeInfo));
+      look && look->_bone.get()) {
+    const ePoint3 head = facing(look->_bone.get());
+    double turn = bearing(head) - bearing(facing(hero));
+    turn -= 360 * std::round(turn / 360);
+    std::printf(" head %.2f %.2f %.2f", bearing(head), turn,
+                std::asin(std::clamp(double(head.z), -1.0, 1.0)) * 180 / M_PI);
+    if (const eLookAtMeZib* target = look->_lookTarget.get(); target && target->_owner)
+      std::printf(" lookAt %s", target->_owner->getName().c_str());
+    if (look->_rndLooking) std::printf(" glance");
+  }
+  if (const auto* aim = static_cast<ePadRot*>(hero->findGadget(&ePadRot::typeInfo)); aim && aim->_sight)
+    std::printf(" sight %s", aim->_sight->hasFlag(NF_VISIBLE) ? "shown" : "hidden");
+}
+
 }  // namespace
 
 void logArena(eScene* scene) {
@@ -148,8 +196,13 @@ void logArena(eScene* scene) {
     }
     logBallGame(actor);
     logTrace(actor);
+    logNeck(actor);
+    logDumper(actor);
     logPool(actor, shots);
   }
-  // The hero's eggs.
-  if (Actor* hero = eKindCast<Actor>(scene->findNodeByName(eString("$hero")))) logPool(hero, "egg");
+  // The hero's eggs, head and crosshair.
+  if (Actor* hero = eKindCast<Actor>(scene->findNodeByName(eString("$hero")))) {
+    logPool(hero, "egg");
+    logHeroLook(hero);
+  }
 }

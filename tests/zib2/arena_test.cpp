@@ -1,7 +1,9 @@
 // The arena played by the program under a scripted pad: its creatures read
 // back from the frame log (the bee's dash, sting and knock-back, the
-// hopper's teleport and lunge, the gunner's bullets and the energy they took,
-// the hero's eggs and their targets, the sprinkler's drops and the boxer's
+// hopper's teleport and lunge, the gunner's bullets and the energy they took
+// and its neck turning to the hero, the hero's head looking where the pad
+// turns it and at the gunner's barrel, its eggs and their targets and the
+// crosshair while it aims, the sprinkler's drops and the boxer's
 // gloves, the swimmer and the strafer, the ball game's pitch, hit, floor
 // probe and run) and the fight from a screenshot.
 #include <gtest/gtest.h>
@@ -64,6 +66,32 @@ int firstWith(const std::map<int, std::string>& lines, const std::string& text, 
 
 float distance2D(const ePoint3& a, const ePoint3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// A direction's bearing in degrees, as the log gives it: 0 along +Y, 90 along +X.
+double bearingOf(const ePoint3& d) { return std::atan2(double(d.x) + 0.0, double(d.y)) * 180 / M_PI; }
+
+// The hero's head in a frame's line: " head BEARING TURN PITCH", the actor
+// it looks at (" lookAt NAME") and its crosshair (" sight shown").
+struct HeadFrame {
+  bool found = false;
+  float bearing = 0, turn = 0, pitch = 0;
+  std::string target;
+  bool sight = false;
+};
+
+HeadFrame headIn(const std::string& line) {
+  HeadFrame h;
+  const size_t at = line.find(" head ");
+  if (at == std::string::npos) return h;
+  h.found = std::sscanf(line.c_str() + at + 6, "%f %f %f", &h.bearing, &h.turn, &h.pitch) == 3;
+  if (const size_t look = line.find(" lookAt ", at); look != std::string::npos) {
+    char name[32] = {};
+    std::sscanf(line.c_str() + look + 8, "%31s", name);
+    h.target = name;
+  }
+  h.sight = line.find(" sight shown", at) != std::string::npos;
+  return h;
+}
+
 // The pad's script: the stick pushed left until frame 13 turns the hero
 // toward the ring, forward until frame 61 walks it in, and it stands from
 // frame 62 on, facing the bee's post; the punch button is pressed in frame
@@ -74,6 +102,7 @@ constexpr int kPunchFrame = 88;
 constexpr int kFightShot = 92;
 constexpr int kFrames = 260;
 constexpr int kEggFrames[] = {100, 130, 155};
+constexpr int kAimShot = kEggFrames[0] + 3;
 constexpr int kSwingFrame = 195;
 constexpr int kRunFrames[] = {199, 203};
 // One frame of the buttons at frame f, none after.
@@ -96,7 +125,8 @@ class ArenaRun : public GameFlowKeys {
 TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   ASSERT_EQ(runWithKeys(kKeys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
-                         "-shot=" + root + "fight.tga@" + std::to_string(kFightShot)},
+                         "-shot=" + root + "fight.tga@" + std::to_string(kFightShot),
+                         "-shot=" + root + "aim.tga@" + std::to_string(kAimShot)},
                         "arena"),
             0)
       << output("arena") << output("arena.err");
@@ -169,6 +199,30 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
       << lines.at(knocked);
   EXPECT_NE(lines.at(kFrames).find(" life 60 "), std::string::npos) << "the bee is thrown once";
 
+  // Its animation dumper reports, from the frame the bee takes up a new
+  // track, the track's index and name, and tells standard error when it
+  // starts and stops watching.
+  const struct {
+    const char* state;
+    const char* report;
+  } tracks[] = {{"Wait", "2rest"}, {"Follow", "0walk"}, {"Dash", "1dash"}, {"Rest", "2rest"}, {"Knocked", "2rest"}};
+  for (const auto& [f, line] : lines) {
+    const std::string state = actorIn(line, demo::kBeeName).state;
+    const size_t at = line.find(" dumper ", line.find(" " + std::string(demo::kBeeName) + " "));
+    ASSERT_NE(at, std::string::npos) << line;
+    char report[32] = {};
+    std::sscanf(line.c_str() + at + 8, "%31s", report);
+    for (const auto& t : tracks)
+      if (state == t.state) EXPECT_STREQ(report, t.report) << f << " " << state;
+  }
+  const std::string err = output("arena.err");
+  for (const char* said : {"   registering AnimDumper/PostUpdateCallback for actor bee\n",
+                           " unregistering AnimDumper/PostUpdateCallback for actor bee\n"}) {
+    const size_t at = err.find(said);
+    EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(err.find(said, at + 1), std::string::npos) << said;
+  }
+
   // The hopper glides to its first hop point over its glide time, then
   // lunges toward the side the hero stands on and hops on.
   const int hop = firstInState(lines, demo::kHopperName, "Hop");
@@ -208,6 +262,48 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   const int hitAgain = firstInState(lines, "shot0", "Hit", again);
   ASSERT_GT(hitAgain, again) << "the second shot never hits";
   EXPECT_EQ(energyIn(lines.at(hitAgain)), energyIn(lines.at(hit)) - 20) << lines.at(hitAgain);
+
+  // Its neck: the barrel straight ahead (its -Y) while it waits; from its
+  // first aim on, turned a fifth of the way left to the hero each frame,
+  // until it points at the hero standing still.
+  const auto neckAt = [&](int f) {
+    const std::string& line = lines.at(f);
+    const size_t at = line.find(" neck ", line.find(" " + std::string(demo::kGunnerName) + " "));
+    return at == std::string::npos ? NAN : std::atof(line.c_str() + at + 6);
+  };
+  for (int f = 1; f <= aim; ++f) ASSERT_EQ(neckAt(f), 180) << f;
+  const ePoint3 gunnerAt(demo::kGunnerAt[0], demo::kGunnerAt[1], -70);
+  const double toHero = bearingOf(heroIn(lines.at(aim)) - gunnerAt);
+  EXPECT_NEAR(toHero, 168.04, 0.01);
+  for (int f = aim + 1; f <= aim + 20; ++f)
+    EXPECT_NEAR(neckAt(f) - toHero, 0.8 * (neckAt(f - 1) - toHero), 0.03) << f;
+  EXPECT_NEAR(neckAt(kEggFrames[0]), toHero, 0.01);
+
+  // The hero's head: while the stick is held left it looks ahead of the
+  // turn, first a fifth of the way to the stick's heading 90 degrees left
+  // (its limit), and is straight again once the body faces the stick.
+  EXPECT_EQ(headIn(lines.at(1)).turn, 0);
+  EXPECT_NEAR(headIn(lines.at(2)).turn, -17.09, 0.02);
+  for (int f = 2; f <= 14; ++f) EXPECT_LT(headIn(lines.at(f)).turn, -8) << f;
+  EXPECT_LT(std::fabs(headIn(lines.at(kStandFrame)).turn), 1);
+  // The gunner's barrel draws its eyes from the gunner's first aim on: the
+  // head turns a tenth of the way toward the barrel each frame, and ends
+  // looking straight at it.
+  for (int f = 1; f < aim; ++f) ASSERT_EQ(headIn(lines.at(f)).target, "") << f;
+  const ePoint3 heroAt = heroIn(lines.at(aim));
+  const double toGunner = bearingOf(gunnerAt - heroAt);
+  for (int f = aim; f <= aim + 20; ++f) {
+    EXPECT_EQ(headIn(lines.at(f)).target, demo::kGunnerName) << f;
+    EXPECT_NEAR(headIn(lines.at(f)).bearing - toGunner, 0.9 * (headIn(lines.at(f - 1)).bearing - toGunner), 0.2) << f;
+  }
+  EXPECT_NEAR(headIn(lines.at(aim + 90)).bearing, toGunner, 0.05);
+  // The crosshair shows while the hero aims an egg, and only then.
+  int sighted = 0;
+  for (const auto& [f, line] : lines) {
+    EXPECT_EQ(headIn(line).sight, line.find(" state ThrowEgg ") != std::string::npos) << f;
+    sighted += headIn(line).sight;
+  }
+  EXPECT_GT(sighted, 0);
 
   // The hero's eggs: the roll button shows the pool's egg at the hand and
   // throws it the next frame. It climbs over its release, 230 in 8 frames,
@@ -587,6 +683,13 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     }
   EXPECT_GT(blue, 20000) << root << "fight.tga";
   EXPECT_GT(yellow, 2000) << root << "fight.tga";
+  // The crosshair's white cross in the middle of the picture while an egg
+  // is aimed, and not before.
+  eRef<eBitmap> aiming = shot("aim.tga");
+  for (const auto& [x, y] : {std::pair{399, 299}, {400, 300}, {399, 280}, {380, 299}}) {
+    EXPECT_EQ(pixel(aiming, x, y) & 0xFFFFFFu, 0xFFFFFFu) << x << " " << y << " " << root << "aim.tga";
+    EXPECT_NE(pixel(fight, x, y) & 0xFFFFFFu, 0xFFFFFFu) << x << " " << y << " " << root << "fight.tga";
+  }
 }
 
 }  // namespace

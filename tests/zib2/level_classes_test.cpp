@@ -32,8 +32,9 @@ const char* const kCreatedToday[] = {
     "eMotionBlurCombiner", "eObserver", "eOmniLight", "eShadowCaster", "eShadowCtrl", "eShadowManager",
     "eShadowVolume", "eSineImageEvaluator", "eTexImageDeformer", "eTexTransform", "eTexture", "eWaterTexGen",
     "eLookAtMeZib", "ePadGadget", "ePadGadgetSim", "ePadLookAtCtrl", "ePadRot", "eVibrate", "AbstractGadget", "Actor",
-    "ActorClassWhen", "ActorInstanceWhen", "AfterInstruction", "AndInstruction", "Anim", "BaseMsgInstruction",
-    "BaseState", "BaseStatusInstruction", "BcastInstruction", "BlockInstruction", "BoolInstruction", "eActionTable",
+    "ActorClassWhen", "ActorInstanceWhen", "AfterInstruction", "AndInstruction", "Anim", "AnimDumper",
+    "BaseMsgInstruction", "BaseState", "BaseStatusInstruction", "BcastInstruction", "BlockInstruction",
+    "BoolInstruction", "eActionTable",
     "eEventSys", "eFloatPair", "eFloatTriple", "EmptyVoidInstruction", "eString2", "Float", "Gadget",
     "GadgetClassWhen", "GadgetInstanceWhen", "GadgetRef", "IfElseInstruction", "IfInstruction", "Key", "Log",
     "McastClassInstruction", "McastInstanceInstruction", "MeWhen", "MsgInstruction", "Namespace", "NodeRef",
@@ -206,7 +207,7 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   // at start-up, before any level; nothing sends the typed messages of a
   // bool, a box, a rotation, a string or a range (the range's fields are
   // never set or read), nor the traverse message; the debug shapes and the
-  // three dumping gadgets serve debugging alone; only archives of compiled
+  // state and message dumpers serve debugging alone; only archives of compiled
   // code make the empty condition, the owner instruction and the send to an
   // instance, while the game compiles its scripts from text; nothing holds
   // the oriented-box or sphere shape; and the compiler, the property
@@ -215,7 +216,7 @@ TEST(LevelClassesRun, ListsTheTableRowsNoLevelCreates) {
   for (const char* never :
        {"eInterface", "eSerializable", "eStrangeController", "eObject", "eCtrlBase", "eEnumMsg", "eLang", "eBoolMsg",
         "eBoxMsg", "eQuatMsg", "eStringMsg", "eRangeMsg", "eTraverseMsg", "eTrashShape", "eTrashBox", "eTrashCylinder",
-        "eTrashLine", "eTrashOBox", "eTrashSphere", "eTrashText3D", "AnimDumper", "StateDumper", "MsgDumper",
+        "eTrashLine", "eTrashOBox", "eTrashSphere", "eTrashText3D", "StateDumper", "MsgDumper",
         "EmptyBoolInstruction", "OwnerInstruction", "SendInstanceInstruction", "eOBoxShape", "eSphereShape",
         "Parser", "PropertyCompleter", "NodeRefLinker"})
     EXPECT_EQ(notCreated.count(never), 1u) << never << " is not listed";
