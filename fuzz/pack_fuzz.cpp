@@ -2,7 +2,6 @@
 // The items the pack itself lists are asked for in its order and read by copy
 // and by loan; a damaged pack must end in the fatal routine (here turned into
 // an exception) and never in a sanitizer report.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,16 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "core/io/Directories.h"
 #include "core/io/FS.h"
 #include "core/io/PackFormat.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/pack_fuzz.h"
 
 namespace {
 
-uint32_t readU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+using packfuzz::readU32;
 
 // The item names stored one after the other behind the header, as far as
 // they can be followed; the stream is asked for them in this order.
@@ -36,27 +33,6 @@ std::vector<std::string> storedNames(const uint8_t* data, size_t size) {
     at += pack::kHeaderSize + (itemSize + pack::kAlign - 1) / pack::kAlign * pack::kAlign;
   }
   return names;
-}
-
-// The pack lives in a folder of its own, which is the whole search path and
-// goes with the process.
-char g_folder[] = "/tmp/packfuzz-XXXXXX";
-
-void removeFolder() {
-  std::remove((std::string(g_folder) + "/fz.PAK").c_str());
-  rmdir(g_folder);
-}
-
-const std::string& packFolder() {
-  static const std::string folder = [] {
-    if (!mkdtemp(g_folder)) std::abort();
-    std::atexit(removeFolder);
-    const std::string f = std::string(g_folder) + "/";
-    setSearchDirectories(eWString(f.c_str()), eWString(f.c_str()));
-    eFS::disableStreamNameCheck();
-    return f;
-  }();
-  return folder;
 }
 
 void readItem(int handle, bool lend) {
@@ -78,7 +54,7 @@ void readItem(int handle, bool lend) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string path = packFolder() + "fz.PAK";
+  const std::string& path = packfuzz::packPath();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);

@@ -4,7 +4,6 @@
 // up to its padding, then, after the group's alignment, the section's speech
 // items. A tag no section has takes the fallback section. A damaged pack must
 // end in the fatal routine (here an exception), never in a sanitizer report.
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,16 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "core/io/Directories.h"
 #include "core/io/FS.h"
 #include "core/io/PackFormat.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/pack_fuzz.h"
 
 namespace {
 
-uint32_t readU32(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
+using packfuzz::readU32;
 
 // The names of the items stored one after the other from `at`, up to `end`
 // or the first block that is no item (the padding before an alignment).
@@ -39,25 +36,6 @@ std::vector<std::string> itemsFrom(const uint8_t* data, uint64_t size, uint64_t 
     at += pack::kHeaderSize + (itemSize + pack::kAlign - 1) / pack::kAlign * pack::kAlign;
   }
   return names;
-}
-
-char g_folder[] = "/tmp/packlangfuzz-XXXXXX";
-
-void removeFolder() {
-  std::remove((std::string(g_folder) + "/fz.PAK").c_str());
-  rmdir(g_folder);
-}
-
-const std::string& packFolder() {
-  static const std::string folder = [] {
-    if (!mkdtemp(g_folder)) std::abort();
-    std::atexit(removeFolder);
-    const std::string f = std::string(g_folder) + "/";
-    setSearchDirectories(eWString(f.c_str()), eWString(f.c_str()));
-    eFS::disableStreamNameCheck();
-    return f;
-  }();
-  return folder;
 }
 
 void readAll(const std::vector<std::string>& names) {
@@ -77,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
   const std::string language(reinterpret_cast<const char*>(input), strnlen(reinterpret_cast<const char*>(input), 4));
   const uint8_t* data = input + 4;
   const uint64_t size = inputSize - 4;
-  const std::string path = packFolder() + "fz.PAK";
+  const std::string& path = packfuzz::packPath();
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return 0;
   std::fwrite(data, 1, size, f);

@@ -50,6 +50,18 @@ inline void pointAtTheScreenCentre() {
   XCloseDisplay(display);
 }
 
+// The page's texts at a frame of the log: what follows " items".
+inline std::string loggedPage(const std::string& log, int32_t frame) {
+  std::istringstream lines(log);
+  const std::string head = "frame " + std::to_string(frame) + " ";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.compare(0, head.size(), head) != 0) continue;
+    const size_t at = line.find(" items ");
+    return at == std::string::npos ? std::string() : line.substr(at + 7);
+  }
+  return "no frame " + std::to_string(frame);
+}
+
 // A window may close between the tree query and the name fetch (the
 // program's own windows come and go while it starts); Xlib's default handler
 // would end the test process on the BadWindow that follows. Such a window is

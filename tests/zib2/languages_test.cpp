@@ -32,18 +32,6 @@ const MainPage kMainPages[] = {
     {"es", {"Nueva partida", "Opciones", "Salir"}, {u"Nueva partida", u"Opciones", u"Salir"}},
 };
 
-// The page's texts at a frame of the log: what follows " items".
-std::string loggedPage(const std::string& log, int32_t frame) {
-  std::istringstream lines(log);
-  const std::string head = "frame " + std::to_string(frame) + " ";
-  for (std::string line; std::getline(lines, line);) {
-    if (line.compare(0, head.size(), head) != 0) continue;
-    const size_t at = line.find(" items ");
-    return at == std::string::npos ? std::string() : line.substr(at + 7);
-  }
-  return "no frame " + std::to_string(frame);
-}
-
 // The item column's text pixels: light grey to white, where the backdrop is
 // blue with paler clouds and the select bar yellow.
 bool glyphPixel(uint32_t c) {

@@ -22,18 +22,6 @@ std::string press(int frame, int key) {
   return std::to_string(frame) + " " + std::to_string(key) + "\n" + std::to_string(frame + 1) + "\n";
 }
 
-// The page's texts at a frame of the log: what follows " items".
-std::string pageItems(const std::string& log, int32_t frame) {
-  std::istringstream lines(log);
-  const std::string head = "frame " + std::to_string(frame) + " ";
-  for (std::string line; std::getline(lines, line);) {
-    if (line.compare(0, head.size(), head) != 0) continue;
-    const size_t at = line.find(" items ");
-    return at == std::string::npos ? std::string() : line.substr(at + 7);
-  }
-  return "no frame " + std::to_string(frame);
-}
-
 // Text pixels: light grey to white (the backdrop is blue with paler clouds,
 // the select bar yellow), or the red of a control under the cursor.
 bool lightText(uint32_t c) {
@@ -78,14 +66,14 @@ TEST_F(MenuPagesRun, OptionsOpenTheControlsAndTheSoundPages) {
             0)
       << output("sound") << output("sound.err");
   for (const char* name : {"controls", "sound"}) {
-    EXPECT_EQ(pageItems(output(name), 20), "\"Options\" \"Exit\"") << name;
-    EXPECT_EQ(pageItems(output(name), 45), "\"Options\" \"Controls\" \"Sound\" \"Back\"") << name;
+    EXPECT_EQ(loggedPage(output(name), 20), "\"Options\" \"Exit\"") << name;
+    EXPECT_EQ(loggedPage(output(name), 45), "\"Options\" \"Controls\" \"Sound\" \"Back\"") << name;
   }
   // The controls page: an item of no text per action (its control draws
   // it), then its three exits.
   std::string controls;
   for (int i = 0; i < 15; ++i) controls += "\"\" ";
-  EXPECT_EQ(pageItems(output("controls"), 135), controls + "\"Accept\" \"Defaults\" \"Cancel\"");
+  EXPECT_EQ(loggedPage(output("controls"), 135), controls + "\"Accept\" \"Defaults\" \"Cancel\"");
   // Each action's row: its name 10 past the item's x of 40, its key's name
   // at 270 and its pad binding at 450, in the 640-wide overlay (x 1.25 on
   // the 800-wide window); the exits below at 40.
@@ -110,7 +98,7 @@ TEST_F(MenuPagesRun, OptionsOpenTheControlsAndTheSoundPages) {
 
   // The sound page: two volume counters (their items' text is a stand-in;
   // they draw their caption and value themselves), then accept and cancel.
-  EXPECT_EQ(pageItems(output("sound"), 95), "\"xxx\" \"xxx\" \"Accept\" \"Cancel\"");
+  EXPECT_EQ(loggedPage(output("sound"), 95), "\"xxx\" \"xxx\" \"Accept\" \"Cancel\"");
   // The current counter, the sound volume, is drawn red: its caption at the
   // item's x and its value ("100 %") at 450 over; the music volume below it
   // and the exits in the light text colour.
