@@ -27,12 +27,14 @@ struct BossFight {
   const char* endState;
   int32_t achievement;
 };
+// The game's own levels: the snow (3), the forest (5) and the arena (6),
+// and the lake's boat race (4).
 constexpr BossFight kBossFights[] = {
-    {6, "Szaman", "preSmierc", 3},
-    {19, "Pirat", "endState", 4},
-    {22, "+boss_ucieczka", "die", 6},
+    {6, "bee", "Knocked", 3},
+    {3, "snowman", "Thanks", 4},
+    {5, "guide", "Done", 6},
 };
-constexpr int32_t kRaceLevel = 12;
+constexpr int32_t kRaceLevel = 4;
 constexpr const char* kRaceOpponentName = "bosman1";
 
 Actor* findActor(const eString& name) {

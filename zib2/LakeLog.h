@@ -7,7 +7,7 @@ class Actor;
 // Where the level has them: " boat SPEED" (the cruise speed) while the hero
 // rides the motor boat, " swamp LIMIT SPEED" (the ride's speed limit and the
 // hero's speed) while it rides the swamp channel, " race STATE lap L place P time T" once the race's
-// keeping boat has set out (its state Race, Won or Lost, the hero's lap and
+// keeping boat has set out (its state Race, win or Lost, the hero's lap and
 // place and the race clock in ticks), " target CLASS" while the master
 // camera follows another target than the hero's follow camera, " second
 // CLASS" for each active second target, " deflect TIME AMPLITUDE" while a

@@ -155,7 +155,7 @@ TEST_F(AchievementWatcherTest, EachBossFightIsWonWithoutLosingEnergy) {
     const char* boss;
     const char* endState;
     int32_t slot;
-  } fights[] = {{6, "Szaman", "preSmierc", 3}, {19, "Pirat", "endState", 4}, {22, "+boss_ucieczka", "die", 6}};
+  } fights[] = {{6, "bee", "Knocked", 3}, {3, "snowman", "Thanks", 4}, {5, "guide", "Done", 6}};
   for (const auto& f : fights) {
     SCOPED_TRACE(f.boss);
     Actor* boss = addActor(f.boss, {"fight", f.endState});
@@ -174,7 +174,7 @@ TEST_F(AchievementWatcherTest, EachBossFightIsWonWithoutLosingEnergy) {
 // One hit anywhere before the end loses the fight's achievement until the
 // level restarts.
 TEST_F(AchievementWatcherTest, AHitLastsUntilTheLevelRestarts) {
-  Actor* boss = addActor("Szaman", {"fight", "preSmierc"});
+  Actor* boss = addActor("bee", {"fight", "Knocked"});
   g_world.level = 6;
   watcher.beginLevel();
   EXPECT_EQ(check(), Slots{}) << "no energy bar yet";
@@ -194,7 +194,7 @@ TEST_F(AchievementWatcherTest, TheRaceIsWonInTimeOrNotAtAll) {
   eRef<RaceOpponent> opponent = new RaceOpponent;
   opponent->_owner = bosman;
   g_opponent = opponent;
-  g_world.level = 12;
+  g_world.level = 4;
   watcher.beginLevel();
   EXPECT_EQ(watcher.race, opponent.get());
   const struct {
@@ -214,21 +214,21 @@ TEST_F(AchievementWatcherTest, TheRaceIsWonInTimeOrNotAtAll) {
 TEST_F(AchievementWatcherTest, LevelsWithoutTheirActorsWatchNothing) {
   g_opponent = new RaceOpponent;
   eRef<Gadget> keep = g_opponent;
-  for (int32_t level : {6, 12, 19, 22}) {
+  for (int32_t level : {3, 4, 5, 6}) {
     g_world.level = level;
     watcher.beginLevel();
     EXPECT_EQ(watcher.boss, nullptr) << level;
     EXPECT_EQ(watcher.race, nullptr) << level;
   }
-  EXPECT_STREQ(watcher.bossName.c_str(), "+boss_ucieczka");
-  g_world.level = 7;
+  EXPECT_STREQ(watcher.bossName.c_str(), "bee");
+  g_world.level = 1;
   watcher.beginLevel();
   EXPECT_TRUE(watcher.bossName.isEmpty());
   EXPECT_EQ(watcher.bossAchievement, 0);
 }
 
 TEST_F(AchievementWatcherTest, AfterAResetOnlyTheTotalsRun) {
-  Actor* boss = addActor("Szaman", {"preSmierc"});
+  Actor* boss = addActor("bee", {"Knocked"});
   g_world.level = 6;
   watcher.beginLevel();
   watcher.setEnergyBar(bar);

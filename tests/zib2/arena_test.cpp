@@ -727,4 +727,63 @@ TEST_F(ArenaRun, ACheatTypedInThePauseMenuKeepsTheHerosEnergy) {
   EXPECT_EQ(firstInState(lines, demo::kBeeName, "Rest", 95), 107);
 }
 
+// The game's own table, where the arena is level 6: the unlimited energy's
+// sequence typed in the hub's pause menu as above, the level key taking the
+// game on level by level to the arena, loaded in frame 112, and there the
+// pad of the fight above from its frame 1 on. The bee dashes at the hero,
+// which keeps its energy, and the punch knocks it back: the fight's
+// end reached with the hero's energy at 100 all along earns the bee's
+// achievement, which the save folder's achievements file then holds.
+TEST_F(ArenaRun, TheBeeKnockedWithoutLosingEnergyEarnsItsAchievement) {
+  useTheGamesTable();
+  const int kR1 = 16, kStart = 128, kLevelKey = 50, kArenaFrame = 112;
+  std::string keys = "3 pad 0 0 " + std::to_string(kStart) + "\n4 pad 0 0 0\n";
+  int f = 8;
+  for (const int letter : {1, 2, 4, 2, 8, 1, 2, 4}) {
+    keys += std::to_string(f) + " pad 0 0 " + std::to_string(kR1 | letter) + "\n" + std::to_string(f + 1) +
+            " pad 0 0 " + std::to_string(kR1) + "\n";
+    f += 2;
+  }
+  keys += std::to_string(f) + " pad 0 0 0\n" + std::to_string(f + 2) + " pad 0 0 " + std::to_string(kStart) + "\n" +
+          std::to_string(f + 3) + " pad 0 0 0\n";
+  for (int k = 0; k < 6; ++k)
+    keys += std::to_string(35 + 15 * k) + " " + std::to_string(kLevelKey) + "\n" + std::to_string(36 + 15 * k) + "\n";
+  // The arena's pad, its frames moved to the arena's first.
+  std::istringstream arenaKeys(kKeys);
+  for (std::string line; std::getline(arenaKeys, line);) {
+    const size_t space = line.find(' ');
+    const int frame = std::stoi(line.substr(0, space));
+    if (frame > kPunchFrame + 1) break;
+    keys += std::to_string(frame + kArenaFrame - 1) + line.substr(space) + "\n";
+  }
+  const int kRunFrames = kArenaFrame + kPunchFrame + 10;
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kRunFrames)}, "earn"), 0) << output("earn");
+  const std::map<int, std::string> lines = frames("earn");
+  ASSERT_EQ(lines.size(), size_t(kRunFrames)) << output("earn");
+  EXPECT_EQ(firstFrame(lines, " level arena "), kArenaFrame);
+  for (auto it = lines.lower_bound(kArenaFrame); it != lines.end(); ++it) {
+    EXPECT_NE(it->second.find(" cheat UNLIMITED_ENERGY"), std::string::npos) << it->second;
+    EXPECT_EQ(energyIn(it->second), 100) << it->second;
+  }
+  const int dash = firstInState(lines, demo::kBeeName, "Dash", kArenaFrame);
+  ASSERT_GT(dash, kArenaFrame) << "the bee never dashes";
+  EXPECT_LT(dash, kArenaFrame + kPunchFrame - 1);
+  EXPECT_EQ(firstInState(lines, demo::kBeeName, "Knocked", kArenaFrame), kArenaFrame + kPunchFrame);
+
+  const std::string stored = readTestFile(saveFolder() + "achievements.ini");
+  std::string line;
+  const std::string bee =
+      "[ZIB2_ACHIEVEMENT_1_3]\nname = \"Untouched by the Bee\"\n"
+      "desc = \"Knock the arena's bee back without losing energy.\"\nachieved = 1\n";
+  EXPECT_NE(stored.find(bee), std::string::npos) << stored;
+  // The other eight stay unearned.
+  size_t earned = 0, unearned = 0;
+  for (std::istringstream in(stored); std::getline(in, line);) {
+    earned += line == "achieved = 1";
+    unearned += line == "achieved = 0";
+  }
+  EXPECT_EQ(earned, 1u) << stored;
+  EXPECT_EQ(unearned, 8u) << stored;
+}
+
 }  // namespace

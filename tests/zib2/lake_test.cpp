@@ -93,9 +93,9 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
     EXPECT_NE(lines.at(kRaceFrame + kLapFrames * (lap - 1)).find(" race Race lap " + std::to_string(lap) + " place 1 "),
               std::string::npos)
         << "lap " << lap;
-  const int won = firstFrame(lines, " race Won");
+  const int won = firstFrame(lines, " race win");
   EXPECT_EQ(won, kRaceFrame + 3 * kLapFrames) << "not won";
-  EXPECT_NE(lines.at(won).find(" race Won lap 4 place 1 time 181 "), std::string::npos) << lines.at(won);
+  EXPECT_NE(lines.at(won).find(" race win lap 4 place 1 time 181 "), std::string::npos) << lines.at(won);
   EXPECT_EQ(firstFrame(lines, "place 2"), 0);
   EXPECT_EQ(firstFrame(lines, "race Lost"), 0);
 
