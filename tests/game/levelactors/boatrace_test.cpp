@@ -315,7 +315,7 @@ TEST_F(BoatRaceTest, LabelsThatDoNotFitShrinkAndStartAtTheFrame) {
 }
 
 TEST_F(BoatRaceTest, TheRaceAchievementReadsTheOpponentsTime) {
-  theGameFlowHooks.getCurrentLevel = [] { return int32_t(12); };
+  theGameFlowHooks.getCurrentLevel = [] { return int32_t(4); };  // the lake, the watched race's level
   eMotorowki* race = boat("bosman1", 0, true, 0.9f, "", "when me.ZIBWin() shift win");
   boat("bosman2", 1, false, 0.5f);
   eAchievementWatcher watcher;
