@@ -54,11 +54,7 @@ void readItem(int handle, bool lend) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const std::string& path = packfuzz::packPath();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!packfuzz::writePack(data, size)) return 0;
   fuzzOneInput([&] {
     eFS::beginGroup("fz", "en");
     bool lend = false;

@@ -4,6 +4,7 @@
 // little-endian words of the pack's headers.
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -36,6 +37,15 @@ inline const std::string& packPath() {
     return folder + "fz.PAK";
   }();
   return path;
+}
+
+// The input written as the pack; false when the file cannot be made.
+inline bool writePack(const uint8_t* data, size_t size) {
+  std::FILE* f = std::fopen(packPath().c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(data, 1, size, f);
+  std::fclose(f);
+  return true;
 }
 
 }  // namespace packfuzz

@@ -55,11 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t inputSize) {
   const std::string language(reinterpret_cast<const char*>(input), strnlen(reinterpret_cast<const char*>(input), 4));
   const uint8_t* data = input + 4;
   const uint64_t size = inputSize - 4;
-  const std::string& path = packfuzz::packPath();
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  if (!packfuzz::writePack(data, size)) return 0;
   fuzzOneInput([&] {
     eFS::beginGroup("fz", language.c_str());
     // The section the stream chose, found the way it finds it.

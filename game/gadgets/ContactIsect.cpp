@@ -59,39 +59,47 @@ int32_t eContactIsectAction::visitCylNode(eCylNode* node) {
   return 0;
 }
 
-int32_t eContactIsectAction::visitSphNode(eSphNode* node) {
-  const bool contactBefore = _contact;
-  _contact = false;
-  const int32_t answer = eSphereIsectAction::visitSphNode(node);
-  if (_contact) touchSphere(_nodeSRP.position, node->_radius);
-  _contact |= contactBefore;
+namespace {
+
+// A shape's visit that reports its own contact: the contact point is placed
+// on that shape only when this visit made the contact, and a contact found
+// earlier in the query is kept.
+template <class Visit, class Touch>
+int32_t visitTouching(bool& contact, Visit visit, Touch touch) {
+  const bool contactBefore = contact;
+  contact = false;
+  const int32_t answer = visit();
+  if (contact) touch();
+  contact |= contactBefore;
   return answer;
+}
+
+}  // namespace
+
+int32_t eContactIsectAction::visitSphNode(eSphNode* node) {
+  return visitTouching(
+      _contact, [&] { return eSphereIsectAction::visitSphNode(node); },
+      [&] { touchSphere(_nodeSRP.position, node->_radius); });
 }
 
 int32_t eContactIsectAction::visitCollisionCylinder(eQueryGadget* gadget) {
-  const bool contactBefore = _contact;
-  _contact = false;
-  const int32_t answer = eSphereIsectAction::visitCollisionCylinder(gadget);
-  if (_contact) {
-    ePoint3 at;
-    gadget->getPosition(at);
-    touchCylinder(at, gadget->getRadius(), gadget->getHeight());
-  }
-  _contact |= contactBefore;
-  return answer;
+  return visitTouching(
+      _contact, [&] { return eSphereIsectAction::visitCollisionCylinder(gadget); },
+      [&] {
+        ePoint3 at;
+        gadget->getPosition(at);
+        touchCylinder(at, gadget->getRadius(), gadget->getHeight());
+      });
 }
 
 int32_t eContactIsectAction::visitCollisionSphere(eQueryGadget* gadget) {
-  const bool contactBefore = _contact;
-  _contact = false;
-  const int32_t answer = eSphereIsectAction::visitCollisionSphere(gadget);
-  if (_contact) {
-    ePoint3 at;
-    gadget->getPosition(at);
-    touchSphere(at, gadget->getRadius());
-  }
-  _contact |= contactBefore;
-  return answer;
+  return visitTouching(
+      _contact, [&] { return eSphereIsectAction::visitCollisionSphere(gadget); },
+      [&] {
+        ePoint3 at;
+        gadget->getPosition(at);
+        touchSphere(at, gadget->getRadius());
+      });
 }
 
 void eContactIsectAction::touchSphere(const ePoint3& centre, float radius) {
