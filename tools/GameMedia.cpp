@@ -16,6 +16,7 @@
 #include "core/Scramble.h"
 #include "core/io/Archive.h"
 #include "core/lang/String.h"
+#include "core/lang/Values.h"
 #include "hud/BuiltInFont.h"
 #include "hud/Font.h"
 #include "jix/Action.h"
@@ -356,8 +357,9 @@ constexpr float kThornsY = 2620;
 constexpr float kHeartY = 2670;
 constexpr float kGapFar = 3050;
 // The box turns through a circle of 80.6 x kBoxScale about the stage: clear
-// of the second gap, and as large seen from the start as the stage is far.
-constexpr float kStageY = 4450;
+// of the second gap and of the stage floor's near part, where the path
+// east begins, and as large seen from the start as the stage is far.
+constexpr float kStageY = 5000;
 constexpr float kBoxScale = 16.1f;
 constexpr float kCheckpointY = 1400;
 constexpr int32_t kMedals = 10;
@@ -365,8 +367,17 @@ constexpr float kFirstMedalY = 1450;
 constexpr float kMedalStep = 40;
 
 constexpr float kBallY = 2600;
-// The wall's face behind the start, at the floor's back edge.
-constexpr float kMeadowBackY = -200;
+// The wall's face behind the start, at the floor's back edge: 720 behind
+// the start, so that the follow camera, 640 behind the hero, stands clear of
+// it there.
+constexpr float kMeadowBackY = -560;
+// Beyond the second gap the path turns east off the stage floor's near part
+// (y kGapFar to kPathFar, clear of the turning box) and runs on in sections
+// to the finish across it, a minute's walk from the start.
+constexpr float kPathFar = 3800;
+constexpr float kPathSection = 1200;
+constexpr int32_t kPathSections = 21;
+constexpr float kPathFinishX = 600 + kPathSection * (kPathSections - 1);
 // The courses' places in the game's table.
 constexpr int32_t kMeadowIndex = 1, kOrchardIndex = 2;
 static_assert(kLevelNames[kMeadowIndex][0] == 'm' && kLevelNames[kOrchardIndex][0] == 'o');
@@ -374,11 +385,31 @@ static_assert(kLevelNames[kMeadowIndex][0] == 'm' && kLevelNames[kOrchardIndex][
 constexpr float kHintH = 250;
 constexpr float kTargetX = -70;
 
+// The finish line across a path that runs east, at x from y0 to y1 on the
+// floor at that height, and its zone beyond it: entered, it opens the level
+// after the one at index and shows the statistics, as addFinish's.
+void addFinishAcross(eGroup* lit, int32_t index, float x, float y0, float y1, float floor) {
+  eProxy* line = new eProxy;
+  line->setName(eString("finishLine"));
+  line->_category = eProxy::OBJECT;
+  line->_fileName = eString("scripts/finish.def");
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(x + 10, (y0 + y1) / 2, floor);
+  at.rotation = eQuat(0, 0, std::sin(float(M_PI) / 4), std::cos(float(M_PI) / 4));  // a quarter turn: across X
+  line->setLocal(at);
+  lit->attachChild(line, -1);
+  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(x, y0, floor), ePoint3(x + 300, y1, floor + 300)});
+  zone->setName(eString("finish"));
+  lit->attachChild(zone, -1);
+  zone->addEnterAction(eAction(line, eString("activateLevelByIdx"), new eFloat(float(index)), 0, true));
+  zone->addEnterAction(eAction(line, eString("showLevelStatistic"), new eFloat(0), 0, true));
+}
+
 // The first level's course (see above), under the lit group.
 void addMeadowCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
   eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
-  solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, 1100, kGround));
+  solidBlock("floor", lit, grass, ePoint3(-600, kMeadowBackY - 20, kGround - 20), ePoint3(600, 1100, kGround));
   // A wall closes the floor's back edge, behind the falling crate's ledge:
   // a hero walking back from the start stops there instead of falling.
   eRef<eMaterial> wall = checkerMaterial("wall", rgb(110, 110, 112), rgb(92, 92, 96), 4);
@@ -409,7 +440,13 @@ void addMeadowCourse(eGroup* lit) {
   // A step up on the far floor, low enough to walk up.
   solidBlock("step", lit, stone, ePoint3(-600, kStepY, kUpperTop), ePoint3(600, kGapNear, kUpperTop + kStepH));
   // The second gap keeps the hero off the turning box.
-  solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 5800, kUpperTop));
+  solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 6300, kUpperTop));
+  // The path east, a section at a time.
+  for (int32_t i = 0; i < kPathSections; ++i) {
+    const float x = 600 + kPathSection * float(i);
+    solidBlock(("path" + std::to_string(i)).c_str(), lit, i % 2 ? stone : grass, ePoint3(x, kGapFar, kUpperTop - 20),
+               ePoint3(x + kPathSection, kPathFar, kUpperTop));
+  }
 
   // Ten medals in a row beyond the gap, at the hero's middle.
   for (int32_t i = 0; i < kMedals; ++i)
@@ -435,10 +472,10 @@ void addMeadowCourse(eGroup* lit) {
   high->addEnterAction(enter);
   high->addLeaveAction(leave);
 
-  // Beyond the second gap, the finish: a zone over the start of the stage
-  // floor, whose entry by the hero (any actor of a script that is or extends
-  // "Hero") opens the next level and shows the statistics, as every level's.
-  addFinish(lit, kMeadowIndex, kGapFar, kUpperTop);
+  // At the path's end, the finish across it: a zone whose entry by the hero
+  // (any actor of a script that is or extends "Hero") opens the next level
+  // and shows the statistics, as every level's.
+  addFinishAcross(lit, kMeadowIndex, kPathFinishX, kGapFar, kPathFar, kUpperTop);
 
   // The checkpoint on the way from the gap to the medals, named after the
   // start so that the level still begins at the start, which sorts first.
@@ -459,23 +496,25 @@ void addMeadowCourse(eGroup* lit) {
 
 // The second level: from the start the floor runs on along +Y to a ramp of
 // kRampDegrees up to a platform kPlatformH high, where a crate stands for
-// the hero to push. Behind the start a wall closes the floor, its face
-// at y kBackWallY, 100 behind the follow camera's place at the start (y 0):
+// the hero to push along the platform's length to the finish near its end.
+// Behind the start a wall closes the floor, its face at y kBackWallY, 720
+// behind the start and 80 behind the follow camera's place there (y -480):
 // room for the camera and its collision volume, so that the level opens on
 // the floor, the hero and the ramp; a hero walking back toward the wall
 // draws the camera into it but for the camera's collision response.
 constexpr float kRampFoot = 500;
 constexpr float kRampDegrees = 20;
-constexpr float kOrchardEnd = 1600;
+constexpr float kOrchardFloorEnd = 1600;
+constexpr float kOrchardEnd = 10400;
 constexpr float kCrateY = 1000;
-constexpr float kBackWallY = -100;
-constexpr float kOrchardFinishY = 1450;
+constexpr float kBackWallY = -560;
+constexpr float kOrchardFinishY = 10000;
 
 void addOrchardCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
   eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
   eRef<eMaterial> wall = checkerMaterial("wall", rgb(110, 110, 112), rgb(92, 92, 96), 4);
-  solidBlock("floor", lit, grass, ePoint3(-600, -200, kGround - 20), ePoint3(600, kOrchardEnd, kGround));
+  solidBlock("floor", lit, grass, ePoint3(-600, kBackWallY - 20, kGround - 20), ePoint3(600, kOrchardFloorEnd, kGround));
   solidBlock("backWall", lit, wall, ePoint3(-600, kBackWallY - 20, kGround), ePoint3(600, kBackWallY, kGround + 300));
   const float rampTop = kRampFoot + kPlatformH / std::tan(kRampDegrees * float(M_PI) / 180);
   solidRamp("ramp", lit, stone, ePoint3(-200, kRampFoot, kGround), ePoint3(200, rampTop, kUpperTop));
