@@ -505,10 +505,12 @@ void addMeadowCourse(eGroup* lit) {
 constexpr float kRampFoot = 500;
 constexpr float kRampDegrees = 20;
 constexpr float kOrchardFloorEnd = 1600;
-constexpr float kOrchardEnd = 10400;
+constexpr float kOrchardEnd = 10500;
 constexpr float kCrateY = 1000;
 constexpr float kBackWallY = -560;
-constexpr float kOrchardFinishY = 10000;
+constexpr float kOrchardFinishY = 10150;
+// The turning box, whose faces stop the crate, stands beyond the platform.
+constexpr float kOrchardStageY = kOrchardEnd + 1400;
 
 void addOrchardCourse(eGroup* lit) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
@@ -527,11 +529,13 @@ void addOrchardCourse(eGroup* lit) {
 
 bool writeLevelScene(const std::string& folder, const char* name) {
   eKeepCurrentScene keep;
-  eRef<eScene> scene = buildScene(ePoint3(0, kStageY, kUpperTop), kBoxScale, false);
+  const bool orchard = std::strcmp(name, "orchard") == 0;
+  eRef<eScene> scene =
+      buildScene(ePoint3(0, orchard ? kOrchardStageY : kStageY, kUpperTop), kBoxScale, false);
   scene->setName(eString(name));
   eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
   if (!lit) return false;
-  if (std::strcmp(name, "orchard") == 0)
+  if (orchard)
     addOrchardCourse(lit);
   else
     addMeadowCourse(lit);
