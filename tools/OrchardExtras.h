@@ -15,11 +15,12 @@ inline constexpr const char* kKeeperName = "orchardKeeper";
 inline constexpr const char* kMorphName = "morphBox";
 inline constexpr const char* kLanternName = "lantern";
 inline constexpr const char* kCartName = "cart";
-// The glade's lamp and fog.
+// The glade's lamp and fog: seen from the follow camera at the start (y -480)
+// the fog leaves the lamp's box clear and covers the far pillar wholly.
 inline constexpr float kLampAt[3] = {-430, 800, -30};
 inline constexpr float kFogColour[3] = {0.9f, 0.6f, 0.25f};
-inline constexpr float kFogStart = 1100;
-inline constexpr float kFogEnd = 1400;
+inline constexpr float kFogStart = 1580;
+inline constexpr float kFogEnd = 1880;
 // The keeper: where it stands, and how long its bell's delay is.
 inline constexpr float kKeeperAt[2] = {-300, 420};
 inline constexpr float kBellDelay = 45;

@@ -157,8 +157,10 @@ class GameFlowRun : public ::testing::Test {
   // Its exit code, or -1 when it did not exit normally. The start-up
   // dialog takes the focus while it is shown; once the program's window is
   // being made, the focus is given back to the window under the pointer. A
-  // program that shows its fatal-error box or runs for two minutes waits
-  // for somebody: it is ended, and the test fails.
+  // program that shows its fatal-error box or runs longer than runLimit (two
+  // minutes unless a test plays a whole course) waits for somebody: it is
+  // ended, and the test fails.
+  int runLimit = 1200;  // tenths of a second
   int finish(pid_t pid, const std::string& name) {
     int status = 0;
     for (int tick = 0;; ++tick) {
@@ -167,8 +169,8 @@ class GameFlowRun : public ::testing::Test {
       if (ended < 0) return -1;
       if (output(name).find("window;") != std::string::npos) pointAtTheScreenCentre();
       const bool boxed = fatalBoxShown();
-      if (boxed || tick == 1200) {
-        ADD_FAILURE() << (boxed ? "a fatal-error box waits" : "no end after two minutes") << "\n" << output(name)
+      if (boxed || tick == runLimit) {
+        ADD_FAILURE() << (boxed ? "a fatal-error box waits" : "no end in time") << "\n" << output(name)
                       << output(name + ".err");
         kill(pid, SIGKILL);
       }

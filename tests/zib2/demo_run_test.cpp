@@ -362,13 +362,15 @@ TEST_F(HeroDemoRun, TheStickWalksTheHeroFifteenAFrameUnderTheFollowCamera) {
   eRef<eBitmap> walking = shot("walking.tga");
   ASSERT_EQ(walking->_width, 800);
   EXPECT_TRUE(heroColour(pixel(walking, 400, 300))) << std::hex << pixel(walking, 400, 300);
-  // Nobody tried to steer the camera: its red steering icon, above the
-  // centre, is faded out.
+  // Nobody tried to steer the camera: its red steering icon (240, 70, 60),
+  // above the centre, is faded out (the checkpoint's post, 220, 40, 40, shows
+  // there far ahead).
   int red = 0;
   for (int32_t y = 20; y < 110; ++y)
     for (int32_t x = 330; x < 430; ++x) {
       const uint32_t c = pixel(walking, x, y);
-      red += channel(c, 0) > 200 && channel(c, 1) < 120 && channel(c, 2) < 120;
+      red += std::abs(channel(c, 0) - 240) <= 12 && std::abs(channel(c, 1) - 70) <= 25 &&
+             std::abs(channel(c, 2) - 60) <= 25;
     }
   EXPECT_EQ(red, 0);
 }
@@ -385,7 +387,7 @@ float stepAngle(const std::vector<ePoint3>& track, size_t f, const ePoint3& d) {
 // pulled straight back: the hero turns 70 % of the way round in the first
 // frame and 70 % of the rest in the next, faces the new way within 10
 // degrees from the third and never goes further the old way. The follow
-// camera, panning after the turn's sideways step, leaves "back" 8 degrees
+// camera, panning after the turn's sideways step, leaves "back" 1.7 degrees
 // off -y.
 TEST_F(HeroDemoRun, AStickPulledStraightBackTurnsTheHeroRound) {
   ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n21 pad 0 -1000 0\n", {"-dialog=accept", "-frames=40"}, "reversal"), 0)
@@ -395,7 +397,7 @@ TEST_F(HeroDemoRun, AStickPulledStraightBackTurnsTheHeroRound) {
   EXPECT_NEAR(track[21].y - track[1].y, 300, 1);
   const ePoint3 back(0, -1, 0);
   EXPECT_NEAR(stepAngle(track, 22, back), 54, 0.1);
-  EXPECT_NEAR(stepAngle(track, 23, back), 15.4, 0.1);
+  EXPECT_NEAR(stepAngle(track, 23, back), 16.0, 0.1);
   // The first frame within 10 degrees of the new way, and how far the hero
   // went on the old way before it.
   size_t turned = 22;
@@ -412,7 +414,7 @@ TEST_F(HeroDemoRun, AStickPulledStraightBackTurnsTheHeroRound) {
       EXPECT_LT(stepAngle(track, f, back), 10);
     }
   }
-  EXPECT_NEAR(stepAngle(track, 40, back), 8, 0.1);
+  EXPECT_NEAR(stepAngle(track, 40, back), 1.7, 0.1);
   EXPECT_EQ(output("reversal").find("Error"), std::string::npos) << output("reversal");
 }
 
@@ -611,13 +613,14 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   eRef<eBitmap> swimming = shot("swimming.tga");
   ASSERT_EQ(swimming->_width, 800);
   EXPECT_TRUE(heroColour(pixel(swimming, 400, 300))) << std::hex << pixel(swimming, 400, 300);
-  const uint32_t water = pixel(swimming, 200, 450);
+  const uint32_t water = pixel(swimming, 200, 340);
   EXPECT_LT(channel(water, 0), 80) << std::hex << water;
   EXPECT_GT(channel(water, 1), 150) << std::hex << water;
   EXPECT_GT(channel(water, 2), 150) << std::hex << water;
-  // Over the far floor the camera zone's height hint lifts the camera, which
-  // looks down at the hero: the floor fills the window's upper part, where,
-  // looking level from the pool, the background's grey is.
+  // Over the far floor the camera zone's hint brings the camera nearer and
+  // higher, looking down at the hero: the far floor's step fills the band
+  // above the middle, where, seen from farther back at the pool, the
+  // background's grey is.
   eRef<eBitmap> high = shot("high.tga");
   ASSERT_EQ(high->_width, 800);
   EXPECT_TRUE(heroColour(pixel(high, 400, 300))) << std::hex << pixel(high, 400, 300);
@@ -626,7 +629,7 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
       if (std::abs(channel(c, k) - 127) > 2) return false;
     return true;
   };
-  for (const int32_t y : {160, 200, 250}) {
+  for (const int32_t y : {250, 270, 290}) {
     EXPECT_FALSE(background(pixel(high, 100, y))) << y << " " << std::hex << pixel(high, 100, y);
     EXPECT_TRUE(background(pixel(swimming, 100, y))) << y << " " << std::hex << pixel(swimming, 100, y);
   }
@@ -636,46 +639,61 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
 }
 
 // The same course, but at the step's end the hero jumps the second gap
-// (y 2900 to 3050): its middle entering the finish zone over the stage
-// floor ends the level with its statistics over the frozen level; the enter
-// key takes the page's first item, "Next level": the orchard, the hero at its
-// start.
-TEST_F(HeroDemoRun, AJumpOverTheSecondGapReachesTheFinishAndItsStatistics) {
+// (y 2900 to 3050), lands on the stage floor, turns east (the stick right
+// until the follow camera has swung round, then forward) and walks the path
+// to its finish at x 24600: its middle entering the finish zone ends the
+// level with its statistics over the frozen level; the enter key takes the
+// page's first item, "Next level": the orchard, the hero at its start.
+TEST_F(HeroDemoRun, AJumpOverTheSecondGapAndThePathEastReachTheFinishAndItsStatistics) {
+  runLimit = 6000;  // a whole course: about three minutes under the sanitizers
   ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) +
-                            "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 0 0 0\n276 28\n277\n",
-                        {"-dialog=accept", "-frames=285"}, "finish"),
+                            "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 1000 0 0\n305 pad 0 1000 0\n"
+                            "1918 pad 0 0 0\n1932 28\n1933\n",
+                        {"-dialog=accept", "-frames=1941"}, "finish"),
             0)
       << output("finish");
   const std::vector<ePoint3> track = heroTrack("finish");
-  ASSERT_EQ(track.size(), 286u) << output("finish");
+  ASSERT_EQ(track.size(), 1942u) << output("finish");
   EXPECT_EQ(track[246].z, 10);
   EXPECT_GT(track[247].z, 10);
-  EXPECT_EQ(track[258].y, 3051);
-  EXPECT_EQ(track[259].y, 3066);
-  EXPECT_GT(track[259].z, 10);
-  // The statistics from frame 259 until the enter key, the hero frozen
-  // where it entered, "Next level" chosen; the orchard loads after it.
+  EXPECT_EQ(track[267].z, -10);
+  EXPECT_GT(track[267].y, 3050);
+  // East along the path at the walking speed, on its floor.
+  for (int f = 400; f <= 1900; f += 100) {
+    SCOPED_TRACE(f);
+    EXPECT_NEAR(track[f].x - track[f - 1].x, 15, 0.05);
+    EXPECT_EQ(track[f].z, -10);
+    EXPECT_GT(track[f].y, 3050);
+    EXPECT_LT(track[f].y, 3800);
+  }
+  // The statistics from the frame after the zone saw the hero cross x 24600
+  // until the enter key, the hero frozen where it entered, "Next level"
+  // chosen; the orchard loads after it.
   const std::map<int, std::string> lines = frames("finish");
-  EXPECT_EQ(firstFrame(lines, " statistics"), 259) << output("finish");
-  for (int f = 259; f <= 277; ++f) {
+  const int shown = firstFrame(lines, " statistics");
+  ASSERT_GT(shown, 1800) << output("finish");
+  EXPECT_LT(shown, 1932);
+  EXPECT_LT(track[size_t(shown) - 2].x, 24600);
+  EXPECT_GE(track[size_t(shown) - 1].x, 24600);
+  for (int f = shown; f <= 1933; ++f) {
     SCOPED_TRACE(f);
     EXPECT_NE(lines.at(f).find(" statistics"), std::string::npos) << lines.at(f);
     EXPECT_NE(lines.at(f).find(" selected \"Next level\""), std::string::npos) << lines.at(f);
-    EXPECT_EQ(track[f], track[259]);
+    EXPECT_EQ(track[f], track[size_t(shown)]);
   }
   const std::string text = output("finish");
   const size_t next = text.find("loading orchard.ar");
   ASSERT_NE(next, std::string::npos) << text;
-  EXPECT_LT(text.find("frame 277 "), next);
+  EXPECT_LT(text.find("frame 1933 "), next);
   EXPECT_EQ(text.find("loading meadow.ar", text.find("loading meadow.ar") + 1), std::string::npos);
-  EXPECT_NE(lines.at(278).find(" level orchard"), std::string::npos) << lines.at(278);
-  EXPECT_EQ(track[278], ePoint3(0, 160, -70));
+  EXPECT_NE(lines.at(1934).find(" level orchard"), std::string::npos) << lines.at(1934);
+  EXPECT_EQ(track[1934], ePoint3(0, 160, -70));
   EXPECT_EQ(text.find("Error"), std::string::npos) << text;
 }
 
 // The stick pulled back from the meadow's start: the hero walks back over
-// the floor to the wall at its back edge (y -200) and stands against it,
-// its hull (radius 30) touching it, never off the floor.
+// the floor to the wall at its back edge (y -560, 720 behind the start) and
+// stands against it, its hull (radius 30) touching it, never off the floor.
 TEST_F(HeroDemoRun, TheStickPulledBackStopsTheHeroAtTheMeadowsBackWall) {
   ASSERT_EQ(runWithKeys("1 pad 0 -1000 0\n", {"-dialog=accept", "-frames=60"}, "back"), 0) << output("back");
   const std::vector<ePoint3> track = heroTrack("back");
@@ -683,30 +701,33 @@ TEST_F(HeroDemoRun, TheStickPulledBackStopsTheHeroAtTheMeadowsBackWall) {
   for (size_t f = 1; f < track.size(); ++f) {
     SCOPED_TRACE(f);
     EXPECT_EQ(track[f].z, -70);
-    EXPECT_GE(track[f].y, -170);
+    EXPECT_GE(track[f].y, -530);
   }
-  EXPECT_NEAR(track[60].y, -170, 0.5f);
+  EXPECT_NEAR(track[60].y, -530, 0.5f);
   EXPECT_EQ(track[59].y, track[60].y);
 }
 
-// Level 2 pushed through: the hero pushes the crate along the platform
-// until its middle enters the finish zone over the platform's far part
-// (from y 1450), which shows the statistics, as at every level's finish.
+// Level 2 pushed through: the hero pushes the crate along the platform, a
+// minute at the push's 5 a frame, until its middle enters the finish zone
+// near the platform's far end (from y 10150), which shows the statistics, as
+// at every level's finish.
 TEST_F(HeroDemoRun, OnLevelTwoThePushedCrateLeadsToTheFinishAndTheStatistics) {
-  ASSERT_EQ(runWithKeys("3 50\n4\n15 pad 0 1000 0\n", {"-dialog=accept", "-frames=220"}, "orchard"), 0)
+  runLimit = 6000;  // a whole course: about three minutes under the sanitizers
+  ASSERT_EQ(runWithKeys("3 50\n4\n15 pad 0 1000 0\n", {"-dialog=accept", "-frames=1930"}, "orchard"), 0)
       << output("orchard");
   const std::vector<ePoint3> track = heroTrack("orchard");
   const std::map<int, std::string> lines = frames("orchard");
   const int shown = firstFrame(lines, " statistics");
   ASSERT_GT(shown, 5) << output("orchard");
   // The zone sees the hero of the frame before.
-  EXPECT_LT(track[size_t(shown) - 2].y, 1450);
-  EXPECT_GE(track[size_t(shown) - 1].y, 1450);
-  EXPECT_NE(lines.at(220).find(" statistics"), std::string::npos) << lines.at(220);
+  EXPECT_GT(shown, 1800);
+  EXPECT_LT(track[size_t(shown) - 2].y, 10150);
+  EXPECT_GE(track[size_t(shown) - 1].y, 10150);
+  EXPECT_NE(lines.at(1930).find(" statistics"), std::string::npos) << lines.at(1930);
 }
 
 // Level 2 (the M key in frame 3; the hero at its start from frame 5): a wall
-// 260 behind the start, 100 behind the follow camera's place; the
+// 720 behind the start, 80 behind the follow camera's place; the
 // floor on along +Y to a 20-degree ramp (y 500 to 664.85) up to a platform
 // 60 high, where a crate (80 wide, its near face at y 960) stands at
 // y 1000. The hero walks up the ramp, into the crate and pushes it at its

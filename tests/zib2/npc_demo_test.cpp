@@ -245,8 +245,8 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
     EXPECT_EQ(at(f).state, "strike") << f;
     EXPECT_EQ(at(f).energy, 90) << f;
   }
-  // Its dark red body: out of the first view, where it patrols off to the
-  // left; while it chases, a large patch left of the hero at the centre.
+  // Its dark red body: small at the first view's left, where it patrols;
+  // while it chases, a larger patch left of the hero at the centre.
   const auto enemyPixels = [](const eBitmap* shot, int32_t x0, int32_t x1) {
     int n = 0;
     for (int32_t y = 0; y < shot->_height; ++y)
@@ -260,8 +260,9 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   eRef<eBitmap> patrolling = shot("patrolling.tga"), chasing = shot("chasing.tga");
   ASSERT_EQ(chasing->_width, 800);
   ASSERT_EQ(patrolling->_width, 800);
-  EXPECT_EQ(enemyPixels(patrolling, 0, 800), 0);
-  EXPECT_GT(enemyPixels(chasing, 0, 400), 20000);
+  EXPECT_GT(enemyPixels(patrolling, 0, 300), 500);
+  EXPECT_EQ(enemyPixels(patrolling, 300, 800), 0);
+  EXPECT_GT(enemyPixels(chasing, 0, 400), enemyPixels(patrolling, 0, 300));
   EXPECT_EQ(enemyPixels(chasing, 400, 800), 0);
   EXPECT_EQ(at(71).state, "chase");
   EXPECT_EQ(at(72).state, "strike");
@@ -288,11 +289,11 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
   for (int f = 42; f <= 57; ++f) EXPECT_GT(at(f).sparks, at(f - 1).sparks) << f;
   for (int f = 57; f <= 70; ++f) EXPECT_EQ(at(f).sparks, demo::kSparkMax) << f;
   EXPECT_EQ(at(51).sparksAt, burst);
-  // In the picture ten ticks after the strike began: orange sparks (red
-  // over 200, blue under 80) in the column they rise in from the burst's
-  // place, at most 35 high by then. In the picture before, the column's
-  // background (the stage's box, in its shade, and the platform) has no
-  // such colour but at the rim of a snowflake over the box.
+  // In the picture ten ticks after the strike began: warm sparks (red over
+  // 200, blue 30 under it; seen from 640 back they crowd into a small patch
+  // whose orange adds up toward yellow white) in the column they rise in
+  // from the burst's place, at most 35 high by then. In the picture before,
+  // the column's background (the floor and the bodies) has no such colour.
   eRef<eBitmap> sparks = shot("sparks.tga");
   ASSERT_EQ(sparks->_width, 800);
   EXPECT_EQ(at(51).view.eye, at(39).view.eye);
@@ -303,7 +304,7 @@ TEST_F(NpcDemoRun, TheEnemyChasesANearHeroAndStrikesItInReach) {
     for (int32_t y = int32_t(top.y) - 10; y <= int32_t(base.y) + 10; ++y)
       for (int32_t x = int32_t(base.x) - 12; x <= int32_t(base.x) + 12; ++x) {
         const uint32_t c = pixel(picture, x, y);
-        n += channel(c, 0) > 200 && channel(c, 2) < 80;
+        n += channel(c, 0) > 200 && channel(c, 0) - channel(c, 2) >= 30;
       }
     return n;
   };
@@ -329,7 +330,7 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
   const auto at = [&](int frame) -> const EnemyFrame& { return frames[size_t(frame - 1)]; };
   const auto distance = [&](int frame) { return (at(frame).at - at(frame).hero).length(); };
   for (int f = 10; f <= 72; ++f) EXPECT_EQ(at(f).state, "chase") << f;
-  EXPECT_NEAR(at(72).at.y, 759.91f, 0.011f);
+  EXPECT_NEAR(at(72).at.y, 753.77f, 0.011f);
   EXPECT_EQ(at(73).at, at(72).at);
   EXPECT_LT(distance(73), 700);
   std::vector<int> goals;
@@ -337,8 +338,8 @@ TEST_F(NpcDemoRun, TheEnemyGivesUpAFarHeroAndPatrolsOn) {
     EXPECT_EQ(at(f).state, "patrol") << f;
     if (at(f).goal) goals.push_back(f);
   }
-  EXPECT_EQ(goals, std::vector<int>{156});
-  EXPECT_EQ(at(156).at, ePoint3(450, 970, -70)) << "post_3";
+  EXPECT_EQ(goals, std::vector<int>{154});
+  EXPECT_EQ(at(154).at, ePoint3(450, 970, -70)) << "post_3";
   // Never struck.
   EXPECT_EQ(at(180).energy, 100);
   EXPECT_EQ(output("away").find("Error"), std::string::npos) << output("away");
@@ -488,15 +489,16 @@ TEST_F(NpcDemoRun, TheEnemysBodyHoldsTheHeroOff) {
 }
 
 // The chase's approach, the hero standing once the enemy has taken it up;
-// once it strikes, 77 off to the hero's left, the stick points straight at
-// it (91 degrees off the hero's heading: a turn round at once) and stays. The
+// once it strikes, 77 off to the hero's left, the stick points at it, a
+// little behind its centre (91 degrees off the hero's heading: a turn round
+// at once; the follow camera, 640 back, hardly turned), and stays. The
 // hero walks into the enemy and its body stops it 55 from the enemy's
 // centre: for 24 frames it moves at most 2.8 a frame where a free step is
 // 15, sliding along the body as the follow camera, swinging round behind it,
 // turns the stick's way with it; never nearer than 55. The enemy strikes on and,
 // its strike over, chases again and strikes anew.
 TEST_F(NpcDemoRun, TheHeroWalkingIntoTheEnemyIsStoppedByItsBody) {
-  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n42 pad -996 -84 0\n", {"-dialog=accept", "-frames=72"},
+  ASSERT_EQ(runWithKeys("1 pad -700 700 0\n12 pad 0 0 0\n42 pad -990 -140 0\n", {"-dialog=accept", "-frames=72"},
                         "into"),
             0)
       << output("into");
@@ -507,9 +509,9 @@ TEST_F(NpcDemoRun, TheHeroWalkingIntoTheEnemyIsStoppedByItsBody) {
   EXPECT_EQ(at(41).state, "strike");
   EXPECT_EQ(at(42).hero, ePoint3(-7.78f, 324.70f, -70));
   EXPECT_NEAR(distance(42), 76.80f, 0.011f);
-  EXPECT_NEAR(distance(43), 63.80f, 0.011f);
-  EXPECT_EQ(at(44).hero, ePoint3(-30.48f, 330.72f, -70));
-  EXPECT_NEAR(distance(44), 55.67f, 0.011f);
+  EXPECT_NEAR(distance(43), 63.62f, 0.011f);
+  EXPECT_EQ(at(44).hero, ePoint3(-30.41f, 330.18f, -70));
+  EXPECT_NEAR(distance(44), 55.60f, 0.011f);
   for (int f = 45; f <= 68; ++f) {
     SCOPED_TRACE(f);
     EXPECT_EQ(at(f).state, "strike");
@@ -592,9 +594,9 @@ TEST_F(NpcDemoRun, TheCrateFallsFromBesideTheLedgeOntoTheFloor) {
 
 // The crate after its fall, on the floor at the foot of its ledge: out of
 // the first view, it comes into the picture once the hero, its stick pushed
-// left and a little back, has turned left at once and circled on (the
-// follow camera swinging after it) to face the ledge, and walks on toward
-// it: the crate left of the hero, before the ledge's lit face.
+// left and a little back, has turned left and circled on (the follow camera
+// swinging after it) toward the ledge, where the enemy meets it: the crate
+// at the picture's left, before the ledge's face.
 TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
   ASSERT_EQ(runWithKeys("1 pad -1000 -100 0\n17 pad 0 1000 0\n",
                         {"-dialog=accept", "-frames=26", "-shot=" + root + "start.tga@1",
@@ -602,7 +604,7 @@ TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
                         "corner"),
             0)
       << output("corner");
-  EXPECT_NE(output("corner").find("frame 26 hero -313.81 50.56 -70.00 "), std::string::npos) << output("corner");
+  EXPECT_NE(output("corner").find("frame 26 hero -239.87 177.45 -70.00 "), std::string::npos) << output("corner");
   EXPECT_NE(output("corner").find(" crate -460.00 -100.00 -70.00 floor\n"), std::string::npos) << output("corner");
   // The crate's unlit colour: its pixels and the box they fill.
   struct Patch {
@@ -630,16 +632,16 @@ TEST_F(NpcDemoRun, TheCrateLiesOnTheFloorAtTheLedgesFoot) {
   EXPECT_EQ(cratePatch(start).count, 0);
   const Patch crate = cratePatch(corner);
   EXPECT_GT(crate.count, 1000);
-  EXPECT_EQ(crate.x0, 124);
-  EXPECT_EQ(crate.x1, 207);
-  EXPECT_EQ(crate.y0, 338);
-  EXPECT_EQ(crate.y1, 403);
-  // Right of it, past the lit face, the ledge's dark side, from above the
-  // crate down to its top.
-  for (int32_t y : {200, 300}) {
-    const uint32_t c = pixel(corner, 300, y);
-    EXPECT_LT(channel(c, 0), 90) << y;
-    EXPECT_LT(channel(c, 1), 90) << y;
+  EXPECT_EQ(crate.x0, 129);
+  EXPECT_EQ(crate.x1, 185);
+  EXPECT_EQ(crate.y0, 350);
+  EXPECT_EQ(crate.y1, 395);
+  // Above it the ledge's face in its shade, from above the crate down to
+  // its top.
+  for (int32_t y : {260, 320}) {
+    const uint32_t c = pixel(corner, 157, y);
+    EXPECT_LT(channel(c, 0), 100) << y;
+    EXPECT_LT(channel(c, 1), 100) << y;
   }
   EXPECT_EQ(output("corner").find("Error"), std::string::npos) << output("corner");
 }

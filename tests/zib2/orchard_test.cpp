@@ -176,19 +176,20 @@ TEST_F(OrchardRun, TheKeeperItsSensorsAndTheGladeAct) {
   EXPECT_EQ(entry(lines.at(30), "cart"), "-580.00 1300.00 -70.00");
   EXPECT_EQ(entry(lines.at(60), "cart"), "-580.00 1100.00 -70.00");
 
-  // The glade from the start: the far pillar wholly in the glade's fog; the
-  // lamp's box lit by the warm lamp and the blue glow over what its twin
-  // outside the glade shows under the sun alone.
+  // The glade from the start, the follow camera 640 behind the hero: the far
+  // pillar wholly in the glade's fog; the lamp's box (its right part and top,
+  // beside the keeper before it) lit by the warm lamp and the blue glow over
+  // what its twin outside the glade shows under the sun alone.
   eRef<eBitmap> shot = this->shot("glade.tga");
   ASSERT_EQ(shot->_width, 800);
   const uint32_t fog = demo::rgb(uint32_t(demo::kFogColour[0] * 255 + 0.5f), uint32_t(demo::kFogColour[1] * 255 + 0.5f),
                            uint32_t(demo::kFogColour[2] * 255 + 0.5f));
-  for (const auto& [x, y] : {std::pair{265, 270}, {262, 260}, {270, 285}})
+  for (const auto& [x, y] : {std::pair{297, 226}, {290, 212}, {304, 241}})
     EXPECT_EQ(pixel(shot, x, y) & 0xFFFFFF, fog & 0xFFFFFF) << x << " " << y << std::hex << " " << pixel(shot, x, y);
-  for (const auto& [x, y] : {std::pair{195, 310}, {215, 305}})
+  for (const auto& [x, y] : {std::pair{283, 256}, {262, 253}})
     EXPECT_EQ(pixel(shot, x, y) & 0xFFFFFF, demo::rgb(108, 90, 100) & 0xFFFFFF) << x << " " << y << std::hex << " "
                                                                             << pixel(shot, x, y);
-  for (const auto& [x, y] : {std::pair{245, 310}, {255, 305}})
+  for (const auto& [x, y] : {std::pair{304, 262}, {309, 256}})
     EXPECT_EQ(pixel(shot, x, y) & 0xFFFFFF, demo::rgb(86, 83, 78) & 0xFFFFFF) << x << " " << y << std::hex << " "
                                                                           << pixel(shot, x, y);
 }
