@@ -373,10 +373,12 @@ constexpr float kBallY = 2600;
 constexpr float kMeadowBackY = -560;
 // Beyond the second gap the path turns east off the stage floor's near part
 // (y kGapFar to kPathFar, clear of the turning box) and runs on in sections
-// to the finish across it, a minute's walk from the start.
+// to the finish across it, a minute's walk from the start; every fifth
+// section but the last ends kPathGap short, at a gap to jump.
 constexpr float kPathFar = 3800;
 constexpr float kPathSection = 1200;
 constexpr int32_t kPathSections = 21;
+constexpr float kPathGap = 150;
 constexpr float kPathFinishX = 600 + kPathSection * (kPathSections - 1);
 // The courses' places in the game's table.
 constexpr int32_t kMeadowIndex = 1, kOrchardIndex = 2;
@@ -441,11 +443,12 @@ void addMeadowCourse(eGroup* lit) {
   solidBlock("step", lit, stone, ePoint3(-600, kStepY, kUpperTop), ePoint3(600, kGapNear, kUpperTop + kStepH));
   // The second gap keeps the hero off the turning box.
   solidBlock("stageFloor", lit, grass, ePoint3(-600, kGapFar, kUpperTop - 20), ePoint3(600, 6300, kUpperTop));
-  // The path east, a section at a time.
+  // The path east, a section at a time, with its gaps.
   for (int32_t i = 0; i < kPathSections; ++i) {
     const float x = 600 + kPathSection * float(i);
+    const float gap = i % 5 == 4 && i < kPathSections - 5 ? kPathGap : 0;
     solidBlock(("path" + std::to_string(i)).c_str(), lit, i % 2 ? stone : grass, ePoint3(x, kGapFar, kUpperTop - 20),
-               ePoint3(x + kPathSection, kPathFar, kUpperTop));
+               ePoint3(x + kPathSection - gap, kPathFar, kUpperTop));
   }
 
   // Ten medals in a row beyond the gap, at the hero's middle.

@@ -640,15 +640,17 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
 
 // The same course, but at the step's end the hero jumps the second gap
 // (y 2900 to 3050), lands on the stage floor, turns east (the stick right
-// until the follow camera has swung round, then forward) and walks the path
-// to its finish at x 24600: its middle entering the finish zone ends the
+// until the follow camera has swung round, then forward) and walks the path,
+// jumping its gaps (x 6450 to 6600, 12450 to 12600, 18450 to 18600), to its
+// finish at x 24600: its middle entering the finish zone ends the
 // level with its statistics over the frozen level; the enter key takes the
 // page's first item, "Next level": the orchard, the hero at its start.
 TEST_F(HeroDemoRun, AJumpOverTheSecondGapAndThePathEastReachTheFinishAndItsStatistics) {
   runLimit = 6000;  // a whole course: about three minutes under the sanitizers
   ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) +
                             "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 1000 0 0\n305 pad 0 1000 0\n"
-                            "1918 pad 0 0 0\n1932 28\n1933\n",
+                            "700 pad 0 1000 1\n701 pad 0 1000 0\n1100 pad 0 1000 1\n1101 pad 0 1000 0\n"
+                            "1500 pad 0 1000 1\n1501 pad 0 1000 0\n1918 pad 0 0 0\n1932 28\n1933\n",
                         {"-dialog=accept", "-frames=1941"}, "finish"),
             0)
       << output("finish");
@@ -658,8 +660,16 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapAndThePathEastReachTheFinishAndItsStati
   EXPECT_GT(track[247].z, 10);
   EXPECT_EQ(track[267].z, -10);
   EXPECT_GT(track[267].y, 3050);
-  // East along the path at the walking speed, on its floor.
-  for (int f = 400; f <= 1900; f += 100) {
+  // East along the path at the walking speed, on its floor between the
+  // jumps; over each gap in the air, on beyond it.
+  for (const int takeOff : {700, 1100, 1500}) {
+    SCOPED_TRACE(takeOff);
+    EXPECT_EQ(track[size_t(takeOff)].z, -10);
+    EXPECT_GT(track[size_t(takeOff) + 1].z, -10);
+    EXPECT_EQ(track[size_t(takeOff) + 20].z, -10);
+    EXPECT_GT(track[size_t(takeOff) + 20].x, track[size_t(takeOff)].x + 200);
+  }
+  for (int f = 450; f <= 1850; f += 100) {
     SCOPED_TRACE(f);
     EXPECT_NEAR(track[f].x - track[f - 1].x, 15, 0.05);
     EXPECT_EQ(track[f].z, -10);
