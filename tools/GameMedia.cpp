@@ -329,15 +329,15 @@ bool writeMusic(const std::string& folder) {
          writeMediaFile(folder, "music/orchard.mid", Bytes(orchardBytes.begin(), orchardBytes.end()));
 }
 
-// The demo level. The hero's follow camera (see the hero script) stands
-// kCameraR behind the hero and kEyeH above its feet, looking level: the
-// hero's start, turned to face +Y on the floor kEyeH below the origin, puts
-// the eye at the origin looking along +Y. The course runs along +Y: open
-// floor to walk on, a 60-high platform to jump onto, a gap over the void
-// at the platform's far edge, and beyond it the upper floor with the
-// checkpoint and a row of medals, a pool to swim across, the far floor,
-// and past a second gap the stage and its box, large enough to show
-// around the hero from the start.
+// The demo level. The hero starts kCameraR along +Y from the origin, facing
+// +Y, on the floor kEyeH below it (the origin was the eye of the first
+// follow camera; the hero script's camera now stands farther back and
+// higher). The course runs along +Y: open floor to walk on, a 60-high
+// platform to jump onto, a gap over the void at the platform's far edge,
+// and beyond it the upper floor with the checkpoint and a row of medals, a
+// pool to swim across, the far floor, and past a second gap the stage floor,
+// from whose near part the path runs east to the finish; on the stage the
+// box, large enough to show around the hero from the start.
 constexpr float kCameraR = 160;
 constexpr float kEyeH = 70;
 constexpr float kGround = -kEyeH;
