@@ -21,9 +21,8 @@
 namespace demo {
 namespace {
 
-// The block blue of the old hero for the body, two close shades for the
-// arms and the legs (other runs find the hero by its blue), and skin for
-// the head.
+// The hero's blue for the body, two close shades for the arms and the legs
+// (other runs find the hero by its blue), and skin for the head.
 constexpr uint32_t kBodyBlue = rgb(40, 90, 220), kArmBlue = rgb(35, 80, 205), kLegBlue = rgb(30, 70, 190);
 constexpr uint32_t kSkin = rgb(235, 190, 150);
 
@@ -104,11 +103,12 @@ eQuat axisTurn(const ePoint3& axis, float degrees) {
   return eQuat(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
 }
 
-// A limb hanging down from its joint, turned by the pose: forward is toward
-// the hero's facing (-Y), outward away from the body on its side.
+// A limb hanging down from its joint, turned by the pose: spread outward
+// away from the body on its side (+X is the hero's left), then swung
+// forward toward its facing (-Y).
 eQuat poseTurn(const Pose& pose, float side) {
   eQuat q;
-  q.setProduct(axisTurn(ePoint3(1, 0, 0), -pose.forward), axisTurn(ePoint3(0, 1, 0), -side * pose.outward));
+  q.setProduct(axisTurn(ePoint3(0, 1, 0), side * pose.outward), axisTurn(ePoint3(1, 0, 0), pose.forward));
   return q.normalize();
 }
 
