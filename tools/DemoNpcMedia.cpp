@@ -33,7 +33,7 @@ eNPCMap* addNpcMap(eGroup* parent, float floorZ) {
   return map;
 }
 
-void addStride(Actor* actor, const char* trackName, const ePoint3& changePerCycle, float frames) {
+eSRPCombineCtrl* strideCtrl(const ePoint3& changePerCycle, float frames) {
   eRef<eLeafCtrl<ePoint3Key>> stride = new eLeafCtrl<ePoint3Key>;
   // The overall time never wraps: the curve's ends meet with a cycle's change between them.
   stride->_outOfRangeBefore = stride->_outOfRangeAfter = ORT_RELATIVE_REPEAT;
@@ -46,7 +46,11 @@ void addStride(Actor* actor, const char* trackName, const ePoint3& changePerCycl
   }
   eSRPCombineCtrl* combine = new eSRPCombineCtrl;
   combine->setPosCtrl(stride.get());
-  actor->setSRPCtrl(combine);
+  return combine;
+}
+
+void addStride(Actor* actor, const char* trackName, const ePoint3& changePerCycle, float frames) {
+  actor->setSRPCtrl(strideCtrl(changePerCycle, frames));
   actor->play(actor->_tracks.append(new eTrack(eString(trackName), 0, frames, LT_REPEAT)), 0, 0);
 }
 

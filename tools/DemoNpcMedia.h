@@ -36,6 +36,7 @@
 
 #include "core/math/Point.h"
 
+class eSRPCombineCtrl;
 class Actor;
 class eGroup;
 class eNPCMap;
@@ -66,6 +67,8 @@ eNPCMap* addNpcMap(eGroup* parent, float floorZ);
 // adds its change, and the tangents of that change make the Hermite curve a
 // line: every tick moves it by the same step.
 void addStride(Actor* actor, const char* trackName, const ePoint3& changePerCycle, float frames);
+// That stride's transform controller alone.
+eSRPCombineCtrl* strideCtrl(const ePoint3& changePerCycle, float frames);
 
 // The enemy's name in the level, its start on the floor (x, y) beside the
 // first post, and the root motion of its walk: 300 along its facing in each

@@ -36,6 +36,7 @@
 #include "tools/DemoNpcMedia.h"
 #include "tools/EnergyBarMedia.h"
 #include "tools/FlowMedia.h"
+#include "tools/HeroFigure.h"
 #include "tools/ForestVisibility.h"
 #include "tools/LevelScripts.h"
 #include "tools/OrchardExtras.h"
@@ -548,20 +549,18 @@ bool writeLevelScene(const std::string& folder, const char* name) {
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
 
-// The hero: an actor whose body is a blue block of its collision cylinder's
-// size, so that it stands out against the meadow, the box and the sky. Its
-// one track is its stride while pushing, kPushSpeed a frame along its
+// The hero: an actor whose figure (tools/HeroFigure) fills its collision
+// cylinder in the block blue, so that it stands out against the meadow,
+// the box and the sky. Its push track moves it kPushSpeed a frame along its
 // facing: the push mode moves the hero by the track's change alone, the
 // other modes at speeds of their own.
 constexpr float kPushSpeed = 5;
-constexpr float kStrideFrames = 30;
 
 bool writeHero(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<Actor> hero = new Actor(eString("zib"), nullptr);
   hero->_flags |= NF_CTRL_AS_CHANGE;
-  addStride(hero.get(), "push", ePoint3(0, -kPushSpeed * kStrideFrames, 0), kStrideFrames);
-  flatBox("zibBody", hero.get(), 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  addHeroFigure(hero.get(), kPushSpeed, 0);
   // The hand a carried object is held in: before the body (the hero faces
   // its -Y), at its chest.
   ePivot* hand = new ePivot(eString("hand"), hero.get());

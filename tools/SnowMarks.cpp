@@ -15,6 +15,7 @@
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/HeroFigure.h"
 #include "tools/WavForms.h"
 
 namespace demo {
@@ -55,16 +56,14 @@ ePivot* pivot(const char* name, eGroup* parent, const ePoint3& at) {
   return p;
 }
 
-// The general hero's push stride, body, hand and wake, with two feet the prints are
-// pressed under and an omni emitter the steps play on (full within 200,
+// The general hero's figure, push stride, hand and wake, its speed-up's
+// run, with two feet the prints are pressed under and an omni emitter the steps play on (full within 200,
 // silent past 1500).
 bool writeHeroMesh(const std::string& folder) {
   eKeepCurrentScene keep;
   eRef<Actor> hero = new Actor(eString("zib"), nullptr);
   hero->_flags |= NF_CTRL_AS_CHANGE;
-  addStride(hero.get(), "push", ePoint3(0, -kPushStride, 0), kPushTicks);
-  addStride(hero.get(), "speedUp", ePoint3(0, -kSpeedUpPace * kPushTicks, 0), kPushTicks);
-  flatBox("zibBody", hero.get(), 40 | 90 << 8 | 220 << 16, ePoint3(25, 25, 57.5f));
+  addHeroFigure(hero.get(), kPushStride / kPushTicks, kSpeedUpPace);
   pivot("hand", hero.get(), ePoint3(0, -50, 70));
   new eNode(eString("+killwasser"), hero.get());
   pivot("footL", hero.get(), ePoint3(-kFootSide, 0, kFootHeight));

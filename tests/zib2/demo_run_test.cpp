@@ -608,11 +608,11 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
   EXPECT_EQ(energy[310], 100);
   EXPECT_EQ(ball[310], ePoint3(0, 2600, 10));
 
-  // Swimming, the hero stands out of the water at the window's centre, the
-  // water's cyan around it.
+  // Swimming, the hero stands out of the water at the window's centre (its
+  // body just below its head there), the water's cyan around it.
   eRef<eBitmap> swimming = shot("swimming.tga");
   ASSERT_EQ(swimming->_width, 800);
-  EXPECT_TRUE(heroColour(pixel(swimming, 400, 300))) << std::hex << pixel(swimming, 400, 300);
+  EXPECT_TRUE(heroColour(pixel(swimming, 400, 315))) << std::hex << pixel(swimming, 400, 315);
   const uint32_t water = pixel(swimming, 200, 340);
   EXPECT_LT(channel(water, 0), 80) << std::hex << water;
   EXPECT_GT(channel(water, 1), 150) << std::hex << water;
