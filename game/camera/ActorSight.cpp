@@ -10,40 +10,32 @@
 
 namespace actorsight {
 
-namespace {
+float clearingElevation(const ePoint3& look, const ePoint3& eye, const eBox3& box, const eSRP& world) {
+  // A mesh scaled to nothing shows nothing.
+  if (box.isEmpty() || world.scale == 0) return kNone;
+  const eSRP inverse = world.inverse();
+  const ePoint3 a = inverse.transformPoint(look), b = inverse.transformPoint(eye);
+  if (box.contains(a)) return kNone;
+  ePoint3 entry;
+  if (!clipSegmentToBox(a, b, box, entry)) return kNone;
+  // Where the line first reaches the box, seen from above, and the box's top.
+  const ePoint3 at = world.transformPoint(entry);
+  float top = -3.37e38f;
+  for (int i = 0; i < 8; ++i) top = std::max(top, world.transformPoint(box.getCorner(i)).z);
+  return std::atan2(top + kClearance - look.z, std::hypot(at.x - look.x, at.y - look.y));
+}
 
-void addGeometry(eNode* node, eBox3& box) {
-  if (!(node->getFlags() & NF_ENABLED)) return;
+float clearingElevation(const ePoint3& look, const ePoint3& eye, eNode* node) {
+  if (!node || !(node->getFlags() & NF_ENABLED)) return kNone;
+  float elevation = kNone;
   if (eGeometry* geometry = eKindCast<eGeometry>(node)) {
-    const eBox3& local = geometry->computeBox();
-    if (!local.isEmpty()) {
-      eTransform* parent = node->getParentTransform();
-      const eSRP world = parent ? parent->getWorld() : eSRP::identity();
-      for (int i = 0; i < 8; ++i) {
-        const ePoint3 corner = world.transformPoint(local.getCorner(i));
-        box.merge(eBox3{corner, corner});
-      }
-    }
+    eTransform* parent = node->getParentTransform();
+    elevation = clearingElevation(look, eye, geometry->computeBox(), parent ? parent->getWorld() : eSRP::identity());
   }
   if (eGroup* group = eKindCast<eGroup>(node))
-    for (int32_t i = 0; i < group->childCount(); ++i) addGeometry(group->childAt(i), box);
-}
-
-}  // namespace
-
-eBox3 geometryBox(eNode* node) {
-  eBox3 box = eBox3::emptyBox();
-  if (node) addGeometry(node, box);
-  return box;
-}
-
-float clearingElevation(const ePoint3& look, const ePoint3& eye, const eBox3& box) {
-  if (box.isEmpty() || box.contains(look)) return kNone;
-  ePoint3 entry;
-  if (!clipSegmentToBox(look, eye, box, entry)) return kNone;
-  // Where the line first reaches the box's footprint, seen from above.
-  const float reach = std::hypot(entry.x - look.x, entry.y - look.y);
-  return std::atan2(box.max.z + kClearance - look.z, reach);
+    for (int32_t i = 0; i < group->childCount(); ++i)
+      elevation = std::max(elevation, clearingElevation(look, eye, group->childAt(i)));
+  return elevation;
 }
 
 ePoint3 liftTo(const ePoint3& look, const ePoint3& eye, float elevation) {

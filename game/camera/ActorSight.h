@@ -11,6 +11,7 @@
 // actor is in the way. Without an actor in the way the eye is left alone.
 #include "core/math/Box3.h"
 #include "core/math/Point.h"
+#include "core/math/SRP.h"
 
 class eNode;
 
@@ -23,15 +24,18 @@ constexpr float kClearance = 10;
 // No lift: below every elevation.
 constexpr float kNone = -10;
 
-// The world box of the enabled geometry under node (node itself included);
-// empty when there is none.
-eBox3 geometryBox(eNode* node);
-
 // The elevation (radians above the horizontal) at which a line from look
 // toward the eye's heading passes kClearance over the box's top, or kNone
 // when the segment from look to eye does not meet the box, or the box holds
-// look (an actor around the hero's middle no camera move clears).
-float clearingElevation(const ePoint3& look, const ePoint3& eye, const eBox3& box);
+// look (an actor around the hero's middle no camera move clears). The box
+// is given in the frame of world (a mesh's box in its own space).
+float clearingElevation(const ePoint3& look, const ePoint3& eye, const eBox3& box,
+                        const eSRP& world = eSRP::identity());
+
+// The highest clearing elevation over the enabled geometry under node (node
+// itself included), each mesh's box in its own frame; kNone when the line
+// meets none.
+float clearingElevation(const ePoint3& look, const ePoint3& eye, eNode* node);
 
 // The eye turned about look in its own vertical plane up to elevation when
 // it lies lower (at most kMaxElevation); its distance from look and its

@@ -923,7 +923,7 @@ void eFollowCameraCtrl::keepHeroInSight(ePoint3* eye, float dt) {
     for (eNode* node : box->_overlaps) {
       Actor* actor = eKindCast<Actor>(node);
       if (!actor || !_owner || isWithin(actor, _owner) || isWithin(_owner, actor)) continue;
-      needed = std::max(needed, actorsight::clearingElevation(look, *eye, actorsight::geometryBox(actor)));
+      needed = std::max(needed, actorsight::clearingElevation(look, *eye, actor));
     }
   }
   _sightElevation = std::max(needed, _sightElevation - actorsight::kReturnRate * dt);

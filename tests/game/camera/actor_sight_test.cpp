@@ -23,10 +23,13 @@ float elevation(const ePoint3& v) { return std::atan2(v.z, std::hypot(v.x, v.y))
 // the line rises 150 over 640, 85.23 at y -65.
 TEST(ActorSight, TheLineFromTheHerosMiddleMeetsABoxOrPassesIt) {
   const ePoint3 look(0, 0, 70), eye(0, -640, 220);
+  // A quarter turn about the vertical (x, y, z, w), at (30, -90).
+  const eSRP turned{eQuat(0, 0, 0.70710677f, 0.70710677f), ePoint3(30, -90, 0), 1};
   const struct {
     const char* why;
     eBox3 box;
     float elevation;
+    eSRP world = eSRP::identity();
   } cases[] = {
       {"top 86 over the line where it enters", {{-25, -115, 0}, {25, -65, 86}}, std::atan2(26.f, 65.f)},
       {"top 84 under it", {{-25, -115, 0}, {25, -65, 84}}, actorsight::kNone},
@@ -35,10 +38,15 @@ TEST(ActorSight, TheLineFromTheHerosMiddleMeetsABoxOrPassesIt) {
       {"beyond the eye", {{-25, -700, 0}, {25, -641, 400}}, actorsight::kNone},
       {"around the hero's middle", {{-25, -25, 0}, {25, 25, 100}}, actorsight::kNone},
       {"empty", eBox3::emptyBox(), actorsight::kNone},
+      // In its own frame: 80 long across the line once turned, met at y -80.
+      {"turned across the line", {{-10, -40, 0}, {10, 40, 100}}, std::atan2(40.f, 80.f), turned},
+      {"the same unturned, beside it", {{-10, -40, 0}, {10, 40, 100}}, actorsight::kNone,
+       eSRP{eQuat::identity(), ePoint3(30, -90, 0), 1}},
+      {"scaled to nothing", {{-25, -115, 0}, {25, -65, 86}}, actorsight::kNone, eSRP{eQuat::identity(), ePoint3(), 0}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.why);
-    EXPECT_NEAR(actorsight::clearingElevation(look, eye, c.box), c.elevation, 1e-6f);
+    EXPECT_NEAR(actorsight::clearingElevation(look, eye, c.box, c.world), c.elevation, 1e-5f);
   }
 }
 
