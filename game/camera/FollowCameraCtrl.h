@@ -18,8 +18,9 @@
 // turns from two computeResponse probes (a request of the previous call's
 // shortening count), zone and second-target direction hints, the near-camera
 // lift, the deflectors and the collision response, whose eye gives R and H back
-// (never farther than before); rotateTowards/limitTurn/startYawTurn serve
-// derived follow cameras.
+// (never farther than before), then the lift over another actor between the
+// eye and the hero (ActorSight.h), which leaves R and H alone;
+// rotateTowards/limitTurn/startYawTurn serve derived follow cameras.
 //
 // ecameraCDR::CameraIsectAction counts its calls and the triangles they visit
 // (responseCount, trianglesVisited) for bench/camera_bench: the follow camera

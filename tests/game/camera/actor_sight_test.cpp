@@ -119,8 +119,8 @@ TEST_F(ActorSightFollowTest, TheLiftEasesBackTwoDegreesAUnitOnceTheActorIsGone) 
   for (int32_t call = 1; call <= 6; ++call) {
     follow->followUpdate(1);
     // Down to the plain eye's 12.1 degrees in the sixth.
-    EXPECT_NEAR(elevation(follow->_eye - look()), std::max(lifted - call * 0.034906585f, std::atan2(60.f, 280.f)), 1e-4f)
-        << call;
+    const float expected = std::max(lifted - call * 0.034906585f, std::atan2(60.f, 280.f));
+    EXPECT_NEAR(elevation(follow->_eye - look()), expected, 1e-4f) << call;
   }
   // Back down to the plain eye, and held there.
   for (int32_t call = 0; call < 10; ++call) follow->followUpdate(1);
