@@ -4,10 +4,10 @@
 // neither the collision response (which leaves actors' meshes marked
 // NO_CAMERA to the camera's near zone) nor its look point (cdrOffset above
 // the hero's feet, above a short hero) sees it. The sight line runs from the
-// hero's middle (the actor's position plus the look-at height) to the eye; an
-// actor's box that it meets lifts the eye about the hero, keeping heading and
-// distance, to the lowest elevation whose line passes over the box, at most
-// kMaxElevation. The lift then eases back at kReturnRate a unit once no
+// hero's middle (the actor's position plus the look-at height) to the eye;
+// the box of an actor's mesh (in the mesh's own frame) that it meets lifts the
+// eye about the hero, keeping heading and distance, to the lowest elevation
+// whose line passes over the box, at most kMaxElevation. The lift then eases back at kReturnRate a unit once no
 // actor is in the way. Without an actor in the way the eye is left alone.
 #include "core/math/Box3.h"
 #include "core/math/Point.h"
