@@ -432,6 +432,12 @@ void AxisList::relink(int32_t expected) {
     if (at != kTailCode) order.push_back({coordOf(_boxes[at >> 1], _axis, at).value, at});
   }
   if (at != kTailCode || steps != expected + 1) E_ARCHIVE_FATAL("relinkAxisLists(): broken axis list %i.", int(_axis));
+  // Moves step by comparing values: a list out of order, or with a NaN that
+  // no comparison places or a value beyond the guards, would lose overlaps
+  // for good.
+  for (size_t i = 1; i < order.size(); ++i)
+    if (!(order[i].value >= order[i - 1].value) || !(order[i].value < kGuardValue))
+      E_ARCHIVE_FATAL("relinkAxisLists(): axis list %i out of order.", int(_axis));
   order.push_back(_edges.back());
   _edges.swap(order);
   for (size_t i = 1; i + 1 < _edges.size(); ++i) {

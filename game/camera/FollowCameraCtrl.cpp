@@ -12,6 +12,7 @@
 #include "core/lang/Values.h"
 #include "core/math/AxisAngle.h"
 #include "core/math/Helpers.h"
+#include "game/camera/ActorSight.h"
 #include "game/camera/Binoculars.h"
 #include "game/camera/CameraDeflector.h"
 #include "game/camera/CameraZonePacket.h"
@@ -86,6 +87,13 @@ eQuat yawTurn(int32_t angle) { return eAxisAngle{ePoint3(0, 0, 1), angle}.toQuat
 eQuat yawOnly(const eQuat& q) {
   const ePoint3 x = q.rotate(ePoint3(1, 0, 0));
   return yawTurn(binaryAngleOfRadians(std::atan2(-x.y, x.x)));
+}
+
+// Whether node is outer or lies below it.
+bool isWithin(const eNode* node, const eNode* outer) {
+  for (const eNode* n = node; n; n = n->getParent())
+    if (n == outer) return true;
+  return false;
 }
 
 }  // namespace
@@ -212,6 +220,7 @@ void eFollowCameraCtrl::clearState() {
   _subjectiveEnabled = false;
   _autoTurnRequest = false;
   _responseCounter = 0;
+  _sightElevation = actorsight::kNone;
 }
 
 void eFollowCameraCtrl::restart() {
@@ -438,6 +447,7 @@ void eFollowCameraCtrl::reset(eObserver*) {
   _approach.approach(_eye, getTargetPos() + ePoint3(0, 0, _lookAtH), 0);
   _nearCameraTime = 0;
   _heldHigh = false;
+  _sightElevation = actorsight::kNone;
   _lastActorPos = _owner ? _owner->getWorld().position : ePoint3();
 }
 
@@ -877,9 +887,11 @@ void eFollowCameraCtrl::followUpdate(float dt) {
       const float after = currentSphereDistance();
       if (_responseCounter > kShortenCount && d0 > after && !moved && after < kShortenFraction * optimalDistance())
         _autoTurnRequest = true;
+      keepHeroInSight(&out, dt);
     }
   } else {
     _responseCounter = 0;
+    _sightElevation = actorsight::kNone;
   }
   // 19. Finish.
   _prevResponseTarget = target;
@@ -902,6 +914,20 @@ void eFollowCameraCtrl::followUpdate(float dt) {
     std::snprintf(text, sizeof text, "eye at (%7.2f, %7.2f, %7.2f)", double(out.x), double(out.y), double(out.z));
     debugLine(kDebugRow - 60, text);
   }
+}
+
+void eFollowCameraCtrl::keepHeroInSight(ePoint3* eye, float dt) {
+  const ePoint3 look = _actorPos + ePoint3(0, 0, _lookAtH);
+  float needed = actorsight::kNone;
+  if (eALBox* box = _gameCamera ? _gameCamera->getALBox() : nullptr) {
+    for (eNode* node : box->_overlaps) {
+      Actor* actor = eKindCast<Actor>(node);
+      if (!actor || !_owner || isWithin(actor, _owner) || isWithin(_owner, actor)) continue;
+      needed = std::max(needed, actorsight::clearingElevation(look, *eye, actor));
+    }
+  }
+  _sightElevation = std::max(needed, _sightElevation - actorsight::kReturnRate * dt);
+  if (_sightElevation > actorsight::kNone) *eye = actorsight::liftTo(look, *eye, _sightElevation);
 }
 
 void eFollowCameraCtrl::update(eGameCamera* camera, float dt, float) {

@@ -18,8 +18,9 @@
 // turns from two computeResponse probes (a request of the previous call's
 // shortening count), zone and second-target direction hints, the near-camera
 // lift, the deflectors and the collision response, whose eye gives R and H back
-// (never farther than before); rotateTowards/limitTurn/startYawTurn serve
-// derived follow cameras.
+// (never farther than before), then the lift over another actor between the
+// eye and the hero (ActorSight.h), which leaves R and H alone;
+// rotateTowards/limitTurn/startYawTurn serve derived follow cameras.
 //
 // ecameraCDR::CameraIsectAction counts its calls and the triangles they visit
 // (responseCount, trianglesVisited) for bench/camera_bench: the follow camera
@@ -41,6 +42,7 @@
 
 #include "core/math/Point.h"
 #include "core/math/Quat.h"
+#include "game/camera/ActorSight.h"
 #include "game/camera/CameraCDR.h"
 #include "game/camera/CameraCtrl2.h"
 #include "game/camera/CameraTarget.h"
@@ -126,6 +128,9 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   // The master camera's collision box: the cube around the actor reaching the eye.
   void updateCollisionBox();
   void applyDeflectors(ePoint3* out, const ePoint3& target, float lookHeight, const ePoint3& eye, float dt);
+  // Lifts the eye over another actor between it and the hero (ActorSight.h),
+  // and eases the lift back once none is.
+  void keepHeroInSight(ePoint3* eye, float dt);
 
   float optimalR() const;
   float optimalH() const;
@@ -215,6 +220,7 @@ class eFollowCameraCtrl : public eCameraTarget, public eCameraCtrl2 {
   float _nearCameraTime = 0;
   ePoint3 _lastActorPos;  // the actor's world position at the last reset
   ecameraCDR::CameraResponse _response;
+  float _sightElevation = actorsight::kNone;  // the lowest elevation the eye keeps for the hero's sight
 
  private:
   void sendEvent(const char* name);

@@ -439,4 +439,45 @@ TEST_F(CollisionTest, StoredEndPointsOfAnotherBoxOrKindEndTheLoad) {
   }
 }
 
+// End point values are read as stored: a list whose stored order they do not
+// follow (a NaN follows none, an infinity lies past the tail guard) ends the
+// load; a tie with the neighbour is in order.
+TEST_F(CollisionTest, StoredEndPointValuesOutOfTheirListsOrderEndTheLoad) {
+  eALBox* a = boxAt(new eGroup(eString("a"), scene), 0);
+  eALBox* b = boxAt(new eGroup(eString("b"), scene), 3);
+  eAABBCoord& aMax = a->_intervals[0].max;  // x: a- 0, a+ 1, b- 3, b+ 4
+  const float kept = aMax.value;
+  // Saved with the value in place of what the list was sorted by.
+  const auto savedWith = [&](float value) {
+    aMax.value = value;
+    const ArchiveBytes bytes = saved(scene);
+    aMax.value = kept;
+    return bytes;
+  };
+  const struct {
+    float value;
+    const char* why;
+  } cases[] = {
+      {3.0001f, "past the next end point"},
+      {-0.0001f, "before the previous one"},
+      {std::numeric_limits<float>::quiet_NaN(), "a NaN"},
+      {std::numeric_limits<float>::infinity(), "an infinity"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    const ArchiveBytes bytes = savedWith(c.value);
+    EXPECT_EXIT(
+        {
+          dup2(2, 1);
+          loaded(bytes);
+        },
+        ::testing::ExitedWithCode(1), "relinkAxisLists\\(\\): axis list 0 out of order\\.");
+  }
+  for (const float tie : {0.f, 3.f}) {
+    eRef<eScene> back = loadedRef<eScene>(savedWith(tie));
+    ASSERT_TRUE(back) << tie;
+    EXPECT_EQ(back->_collisionMgr._boxes[b->_index]->_intervals[0].min.value, 3) << tie;
+  }
+}
+
 }  // namespace
