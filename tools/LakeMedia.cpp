@@ -34,7 +34,9 @@ namespace {
 // water a thin slab of a surface that marks the hero in water and stops
 // nothing, its bed deep enough for a diver.
 constexpr float kShore = -70;
-constexpr float kShoreEdge = -600, kShoreNorth = 1300;
+constexpr float kShoreEdge = -600;
+// The frame's floor ends here.
+constexpr float kShoreNorth = 1300;
 constexpr float kWater = kShore - 8;
 constexpr float kBed = kShore - 330;
 constexpr float kLakeWest = -5200, kLakeSouth = -3200, kLakeNorth = 2800;
@@ -154,6 +156,10 @@ void addCourse(eGroup* lit) {
     m->_surface.pp = surface;
     solidBlock(name, lit, m, ePoint3(x0, kCourseSouth, z0), ePoint3(x1, kCourseNorth, z1));
   };
+  // The shore north of the frame's floor, as far as the course reaches: the
+  // hero set ashore walks on from there to the swamp.
+  solidBlock("shoreNorth", lit, checkerMaterial("shoreNorth", rgb(200, 185, 140), rgb(175, 160, 120), 8),
+             ePoint3(kShoreEdge, kShoreNorth, kShore - 20), ePoint3(-kShoreEdge, kCourseNorth, kShore));
   block("courseFloor", rgb(200, 185, 140), rgb(175, 160, 120), 0, -kShoreEdge, kSwampWest, kShore - 20, kShore);
   block("swamp", rgb(90, 110, 60), rgb(75, 95, 50), kSwampFloor, kSwampWest, kSwampEast, kShore - 20, kShore);
   block("courseFloorEast", rgb(200, 185, 140), rgb(175, 160, 120), 0, kSwampEast, kLedgeX, kShore - 20, kShore);
@@ -204,7 +210,7 @@ void addLakeNodes(eGroup* lit) {
       ->addEnterAction(eAction(jetty, eString("board"), nullptr, 0, true));
   // The boat driven back onto the shore sets the hero ashore once the race
   // is won (the jetty forwards it only then).
-  zone(lit, "landing", ePoint3(kShoreEdge, kCourseSouth, kShore), ePoint3(-kShoreEdge, kShoreNorth, kShore + 300))
+  zone(lit, "landing", ePoint3(kShoreEdge, kCourseSouth, kShore), ePoint3(-kShoreEdge, kCourseNorth, kShore + 300))
       ->addEnterAction(eAction(jetty, eString("ashore"), nullptr, 0, false));
   // Past the start, the race's clock starts.
   const ePoint3 start = kRaceCentre + ePoint3(0, kRaceRadius, 0);

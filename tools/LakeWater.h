@@ -13,7 +13,7 @@ namespace demo {
 
 // The pool east of the platform ends here, where the course's last shore
 // begins.
-constexpr float kLakePoolEast = 5300;
+constexpr float kLakePoolEast = 8000;
 
 // Unlit and blended over what lies behind, at the picture's full colour,
 // which is written as the file name.
