@@ -208,6 +208,11 @@ void addLakeNodes(eGroup* lit) {
   eNode* jetty = lit->findNodeByName(eString("jetty"));
   zone(lit, "jettyZone", ePoint3(kJettyX - 30, kJettyY - 60, kShore), ePoint3(kJettyX + 30, kJettyY + 60, kShore + 300))
       ->addEnterAction(eAction(jetty, eString("board"), nullptr, 0, true));
+  // The boat goes over whatever lies under it: driven out of the lake and
+  // its shore it sets the hero ashore there, so that it never carries the
+  // hero past the course to the finish.
+  zone(lit, "boatBounds", ePoint3(kLakeWest, kLakeSouth, kShore - 30), ePoint3(-kShoreEdge, kLakeNorth, kShore + 300))
+      ->addLeaveAction(eAction(jetty, eString("leftLake"), nullptr, 0, false));
   // The boat driven back onto the shore sets the hero ashore once the race
   // is won (the jetty forwards it only then).
   zone(lit, "landing", ePoint3(kShoreEdge, kCourseSouth, kShore), ePoint3(-kShoreEdge, kCourseNorth, kShore + 300))
