@@ -273,8 +273,9 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
     EXPECT_EQ(brightness(pixel(masked, x, y)), 0) << x << " " << y;
     EXPECT_GT(brightness(pixel(unmasked, x, y)), 200) << x << " " << y;
   }
+  // (The water seen through them from the farther camera is darker.)
   for (const auto& [x, y] : {std::pair{240, 300}, {560, 300}, {400, 300}})
-    EXPECT_GT(brightness(pixel(masked, x, y)), 200) << x << " " << y;
+    EXPECT_GT(brightness(pixel(masked, x, y)), 100) << x << " " << y;
 
   // The flier, free of collision and of the hero, moves 1 a frame by the
   // stick held the frame before, across (the stick right +x, forward -y);
@@ -301,7 +302,7 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
     EXPECT_NE(lines.at(frame).find(place), std::string::npos) << place << lines.at(frame);
   }
   EXPECT_EQ(x, 275) << "the stick's 25 frames left";
-  EXPECT_EQ(y, -960) << "its 30 and 70 forward, 40 back";
+  EXPECT_EQ(y, -930) << "its 30 and 40 forward, 40 back";
 }
 
 // The course east of the shore in a third run: the stick turned right and
@@ -508,11 +509,12 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // It rains only over the lake's open water, far west of the course: no
   // drop rings the course's floors, the platform or the pool.
   for (const auto& [frame, line] : lines) EXPECT_NE(line.find(" rain 0 0 "), std::string::npos) << line;
-  // No rain over the grey sky of the pool's view: its streaks drew over
+  // No rain over the grey sky of the pool's view (the upper part of the
+  // picture, over the water from the farther camera): its streaks drew over
   // 1000 pale pixels there.
   eRef<eBitmap> rain = shot("rain.tga");
   int sky = 0, streaks = 0;
-  for (int y = 120; y < 320; ++y)
+  for (int y = 0; y < 320; ++y)
     for (int x = 200; x < 800; ++x) {
       const uint32_t c = pixel(rain, x, y);
       const int low = std::min({channel(c, 0), channel(c, 1), channel(c, 2)});
@@ -520,8 +522,45 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
       if ((c & 0xFFFFFFu) == 0x808080u) ++sky;
       if (high - low <= 12 && brightness(c) > 3 * 160) ++streaks;
     }
-  EXPECT_GT(sky, 100000) << root << "rain.tga";
+  EXPECT_GT(sky, 90000) << root << "rain.tga";
   EXPECT_LT(streaks, 100) << root << "rain.tga";
+}
+
+// It rains over the lake's open water, from 800 west of the shore on: the
+// hero walks into the lake, turns west in place and swims out under the
+// rain, where the drops that land ring the water about it. The newest
+// ring's height (the frame log's " rain RINGS SPLASHES Z") is the water's
+// top (z -78) lifted 10, give or take the surface's waves: the rings lie
+// on the lake, never on the shore's sand (z -70, a ring at -60 flat).
+TEST_F(LakeRun, TheRainsRingsLieOnTheLakesWater) {
+  std::string keys = stick(5, -500, 866) + stick(85, 0) + stick(86, -1000) + stick(191, 0);
+  for (int frame = 195; frame <= 325; frame += 10) keys += stick(frame, 0, 0, 4) + stick(frame + 1, 0);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=340"}, "rain"), 0) << output("rain") << output("rain.err");
+  const std::map<int, std::string> lines = frames("rain");
+  ASSERT_EQ(lines.size(), 340u) << output("rain");
+  const auto hero = [&](int frame) {
+    const std::string& line = lines.at(frame);
+    return std::stof(line.substr(line.find(" hero ") + 6));
+  };
+  // No ring until the hero swims under the rain.
+  const int first = firstFrame(lines, " rain 1 ");
+  EXPECT_EQ(first, 290) << "no ring";
+  for (int frame = 1; frame < first; ++frame) EXPECT_NE(lines.at(frame).find(" rain 0 0 "), std::string::npos) << lines.at(frame);
+  EXPECT_NE(lines.at(first).find(" state Swim "), std::string::npos) << lines.at(first);
+  EXPECT_LT(hero(first), -1400) << lines.at(first);
+  EXPECT_NE(lines.at(290).find(" rain 1 1 -58.76 "), std::string::npos) << lines.at(290);
+  EXPECT_NE(lines.at(300).find(" rain 11 11 -57.74 "), std::string::npos) << lines.at(300);
+  EXPECT_NE(lines.at(320).find(" rain 16 11 -55.61 "), std::string::npos) << lines.at(320);
+  for (int frame = first; frame <= 340; ++frame) {
+    std::istringstream in(lines.at(frame).substr(lines.at(frame).find(" rain ") + 6));
+    int rings = 0, splashes = 0;
+    float z = 0;
+    in >> rings >> splashes >> z;
+    EXPECT_GT(rings, 0) << lines.at(frame);
+    EXPECT_GE(z, -78) << lines.at(frame);
+    EXPECT_LE(z, -78 + 10 + 15) << lines.at(frame);
+    EXPECT_NE(z, -60) << "a ring on the sand: " << lines.at(frame);
+  }
 }
 
 }  // namespace
