@@ -529,9 +529,10 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
 // It rains over the lake's open water, from 800 west of the shore on: the
 // hero walks into the lake, turns west in place and swims out under the
 // rain, where the drops that land ring the water about it. The newest
-// ring's height (the frame log's " rain RINGS SPLASHES Z") is the water's
-// top (z -78) lifted 10, give or take the surface's waves: the rings lie
-// on the lake, never on the shore's sand (z -70, a ring at -60 flat).
+// ring's height (the frame log's " rain RINGS SPLASHES Z", 10 over where
+// the drop landed) lies over the lake's water: from its top (z -78) to 25
+// above it, where the drops find its surface; never the flat -60 of a ring
+// on the shore's sand (z -70).
 TEST_F(LakeRun, TheRainsRingsLieOnTheLakesWater) {
   std::string keys = stick(5, -500, 866) + stick(85, 0) + stick(86, -1000) + stick(191, 0);
   for (int frame = 195; frame <= 325; frame += 10) keys += stick(frame, 0, 0, 4) + stick(frame + 1, 0);
