@@ -99,14 +99,19 @@ bool writeScene(const std::string& folder, const char* name, uint32_t a, uint32_
   return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
 
-// A frame: two medals, then the finish.
-bool writeFrameScene(const std::string& folder, const Frame& f, const std::function<void(eGroup*)>& fill) {
+// A frame: two medals, then the finish, at the end of the floor's straight
+// unless the level lays its own course to a finish elsewhere.
+bool writeFrameScene(const std::string& folder, const Frame& f, const std::function<void(eGroup*)>& fill,
+                     const FinishPlace* finish = nullptr) {
   return writeScene(folder, f.name, f.floorA, f.floorB, [&](eGroup* lit) {
     if (fill) fill(lit);
     for (int32_t i = 0; i < 2; ++i)
       placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
                   ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
-    addFinish(lit, f.index, kFinishY, kFloor);
+    if (finish)
+      addFinish(lit, f.index, *finish);
+    else
+      addFinish(lit, f.index, kFinishY, kFloor);
   });
 }
 
@@ -215,17 +220,24 @@ bool writeHubPictures(const std::string& folder) {
 
 }  // namespace
 
-bool writeFrame(const std::string& folder, const char* name, const std::function<void(eGroup*)>& fill) {
+bool writeFrame(const std::string& folder, const char* name, const std::function<void(eGroup*)>& fill,
+                const FinishPlace* finish) {
   for (const Frame& f : kFrames)
-    if (std::strcmp(f.name, name) == 0) return writeFrameScene(folder, f, fill);
+    if (std::strcmp(f.name, name) == 0) return writeFrameScene(folder, f, fill, finish);
   return false;
 }
 
 void addFinish(eGroup* lit, int32_t index, float y, float floor) {
-  placeObject(lit, "finishLine", "scripts/finish.def", ePoint3(0, y + 10, floor));
-  eBoxZone* finish = floorZone(lit, "finish", y, y + 300, floor);
+  addFinish(lit, index, FinishPlace{ePoint3(0, y + 10, floor), eBox3{ePoint3(-600, y, floor), ePoint3(600, y + 300, floor + 300)}});
+}
+
+void addFinish(eGroup* lit, int32_t index, const FinishPlace& place) {
+  placeObject(lit, "finishLine", "scripts/finish.def", place.line);
+  eBoxZone* finish = new eBoxZone(place.zone);
+  finish->setName(eString("finish"));
+  lit->attachChild(finish, -1);
   if (index == kLastIndex) {
-    placeObject(lit, "credits", "scripts/credits.def", ePoint3(0, y + 200, kFloor));
+    placeObject(lit, "credits", "scripts/credits.def", ePoint3(place.line.x, place.line.y + 190, kFloor));
     finish->addEnterAction(eAction(lit->findNodeByName(eString("credits")), eString("start"), nullptr, 0, true));
     return;
   }

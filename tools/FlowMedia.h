@@ -36,18 +36,30 @@
 #include <functional>
 #include <string>
 
+#include "core/math/Box3.h"
+
 class eGroup;
 
 namespace demo {
+
+// Where a finish stands: its line and the zone whose entry finishes the level.
+struct FinishPlace {
+  ePoint3 line;
+  eBox3 zone;
+};
 
 // The finish line at y on the floor at that height under lit, and its zone:
 // entered, it opens the level after the one at index in the game's table
 // and shows the statistics; in the last level it rolls the credits instead.
 void addFinish(eGroup* lit, int32_t index, float y, float floor);
+// The same at a place of the level's own.
+void addFinish(eGroup* lit, int32_t index, const FinishPlace& place);
 // The frame of the level of that name (its floor, start, medals and
 // finish) with fill's objects under its lit group; false for a name that
-// has no frame.
-bool writeFrame(const std::string& folder, const char* name, const std::function<void(eGroup*)>& fill);
+// has no frame. A level whose course leads elsewhere gives its finish's
+// place; without one the finish ends the floor's straight.
+bool writeFrame(const std::string& folder, const char* name, const std::function<void(eGroup*)>& fill,
+                const FinishPlace* finish = nullptr);
 
 // Every loose file of the hub and the frames below folder; false on the
 // first failure.

@@ -35,6 +35,8 @@ namespace {
 // nothing, its bed deep enough for a diver.
 constexpr float kShore = -70;
 constexpr float kShoreEdge = -600;
+// The frame's floor ends here.
+constexpr float kShoreNorth = 1300;
 constexpr float kWater = kShore - 8;
 constexpr float kBed = kShore - 330;
 constexpr float kLakeWest = -5200, kLakeSouth = -3200, kLakeNorth = 2800;
@@ -94,6 +96,10 @@ constexpr float kSwampWest = 900, kSwampEast = 1900;
 constexpr float kEarsWest = 2100, kEarsEast = 2500, kEarsZ = kShore + 170;
 constexpr float kLedgeX = 2700, kLedgeZ = kShore + 170, kCourseEast = 3000;
 constexpr uint32_t kSwampFloor = 0x40000004, kEarCeiling = 3;
+// Beyond the pool east of the platform, the shore the swimming hero jumps
+// up onto, and the finish on it.
+constexpr float kFinishShoreEast = kLakePoolEast + 900;
+constexpr float kFinishX = kLakePoolEast + 200, kFinishY = 1100;
 
 // The course's cameras. On the swamp the motor-boat camera follows the
 // ride along a track laid down the channel. On the platform's top, where
@@ -150,11 +156,16 @@ void addCourse(eGroup* lit) {
     m->_surface.pp = surface;
     solidBlock(name, lit, m, ePoint3(x0, kCourseSouth, z0), ePoint3(x1, kCourseNorth, z1));
   };
+  // The shore north of the frame's floor, as far as the course reaches: the
+  // hero set ashore walks on from there to the swamp.
+  solidBlock("shoreNorth", lit, checkerMaterial("shoreNorth", rgb(200, 185, 140), rgb(175, 160, 120), 8),
+             ePoint3(kShoreEdge, kShoreNorth, kShore - 20), ePoint3(-kShoreEdge, kCourseNorth, kShore));
   block("courseFloor", rgb(200, 185, 140), rgb(175, 160, 120), 0, -kShoreEdge, kSwampWest, kShore - 20, kShore);
   block("swamp", rgb(90, 110, 60), rgb(75, 95, 50), kSwampFloor, kSwampWest, kSwampEast, kShore - 20, kShore);
   block("courseFloorEast", rgb(200, 185, 140), rgb(175, 160, 120), 0, kSwampEast, kLedgeX, kShore - 20, kShore);
   block("ears", rgb(150, 90, 130), rgb(130, 75, 115), kEarCeiling, kEarsWest, kEarsEast, kEarsZ, kEarsZ + 20);
   block("platform", rgb(160, 150, 140), rgb(140, 130, 120), 0, kLedgeX, kCourseEast, kShore - 20, kLedgeZ);
+  block("finishShore", rgb(200, 185, 140), rgb(175, 160, 120), 0, kLakePoolEast, kFinishShoreEast, kShore - 20, kShore);
   // The ledge: the platform's top edge facing the way the hero comes.
   eGeoEdge* ledge = new eGeoEdge;
   ledge->setName(eString("ledge"));
@@ -194,8 +205,18 @@ void addLakeNodes(eGroup* lit) {
 
   // The jetty: entered, it tells the hero to board and the boats to race.
   placeObject(lit, "jetty", "scripts/jetty.def", ePoint3(kJettyX, kJettyY, kShore));
+  eNode* jetty = lit->findNodeByName(eString("jetty"));
   zone(lit, "jettyZone", ePoint3(kJettyX - 30, kJettyY - 60, kShore), ePoint3(kJettyX + 30, kJettyY + 60, kShore + 300))
-      ->addEnterAction(eAction(lit->findNodeByName(eString("jetty")), eString("board"), nullptr, 0, true));
+      ->addEnterAction(eAction(jetty, eString("board"), nullptr, 0, true));
+  // The boat goes over whatever lies under it: driven out of the lake and
+  // its shore it sets the hero ashore there, so that it never carries the
+  // hero past the course to the finish.
+  zone(lit, "boatBounds", ePoint3(kLakeWest, kLakeSouth, kShore - 30), ePoint3(-kShoreEdge, kLakeNorth, kShore + 300))
+      ->addLeaveAction(eAction(jetty, eString("leftLake"), nullptr, 0, false));
+  // The boat driven back onto the shore sets the hero ashore once the race
+  // is won (the jetty forwards it only then).
+  zone(lit, "landing", ePoint3(kShoreEdge, kCourseSouth, kShore), ePoint3(-kShoreEdge, kCourseNorth, kShore + 300))
+      ->addEnterAction(eAction(jetty, eString("ashore"), nullptr, 0, false));
   // Past the start, the race's clock starts.
   const ePoint3 start = kRaceCentre + ePoint3(0, kRaceRadius, 0);
   zone(lit, "raceStart", start + ePoint3(-250, -300, -100), start + ePoint3(-50, 300, 300))
@@ -333,7 +354,11 @@ bool writeLakeFiles(const std::string& folder) {
 }  // namespace
 
 bool writeLakeMedia(const std::string& folder) {
-  return writeFrame(folder, "lake", addLakeNodes) && writeLakeFiles(folder);
+  // The finish on the shore beyond the pool, which only the course reaches:
+  // the floor's straight north of the start ends in the void.
+  const FinishPlace finish{ePoint3(kFinishX, kFinishY, kShore),
+                           eBox3{ePoint3(kFinishX, kCourseSouth, kShore), ePoint3(kFinishShoreEast, kCourseNorth, kShore + 300)}};
+  return writeFrame(folder, "lake", addLakeNodes, &finish) && writeLakeFiles(folder);
 }
 
 }  // namespace demo

@@ -34,7 +34,7 @@ constexpr const char* kMotePicture = "misc/lakeMote.tga";
 // walking off the platform's east edge lands; the raft drifts north down
 // its spline, pushed east by its lean, and stops at the spline's end.
 constexpr float kFloatX = 3150, kFloatY = 1750;
-constexpr float kPoolWest = 3000, kPoolEast = 5300;
+constexpr float kPoolWest = 3000, kPoolEast = kLakePoolEast;
 constexpr float kRaftX = 3300, kRaftSouth = 300, kRaftNorth = 2100;
 
 // A white picture of side pixels whose alpha is coverage(x, y) in [0, 1],

@@ -11,6 +11,10 @@ class eMaterial;
 
 namespace demo {
 
+// The pool east of the platform ends here, where the course's last shore
+// begins.
+constexpr float kLakePoolEast = 8000;
+
 // Unlit and blended over what lies behind, at the picture's full colour,
 // which is written as the file name.
 eMaterial* blended(const char* name, const eBitmap* picture);

@@ -38,6 +38,9 @@ enum { LapLabel, PlaceLabel, Time, BestLabel, Best, LapNumber, PlaceNumber, Spar
 constexpr float kPlaceFrozen = 2.99f;
 // The runner projection's step, in ticks of running at 3 units a tick.
 constexpr float kProjectionStep = 3;
+// The best time's box stands below the HUD's energy bar (40..200 x 20..52),
+// which it would cover at the right box's height: 38 lower, its texts with it.
+constexpr float kBestDrop = 38;
 
 const struct Runner {
   const char* node;
@@ -159,7 +162,7 @@ void eBonusBieg::buildHud(eGroup* ortho) {
     const char* name;
     float w, h, x, y;
   } frames[] = {{kSideFrame, "ramkaPrawa", 180, 50, 446, 22},
-                {kSideFrame, "ramkaLewa", 180, 50, 10, 22},
+                {kSideFrame, "ramkaLewa", 180, 50, 10, 22 + kBestDrop},
                 {kMiddleFrame, "ramkaSrodkowa", 180, 72, 224, 12}};
   for (int32_t k = 0; k < kFrames; ++k) {
     const auto& f = frames[k];
@@ -185,7 +188,7 @@ void eBonusBieg::buildHud(eGroup* ortho) {
   float bestScale = 0.4f, x = 0, y = 0;
   eFont::fitText(font, best, bestScale, x, y, 140);
   const float bestWidth = font->getTextWidth(best.c_str(), bestScale);
-  _texts[BestLabel]->setPosition(25 + (150 - bestWidth) / 2, 30);
+  _texts[BestLabel]->setPosition(25 + (150 - bestWidth) / 2, 30 + kBestDrop);
   _texts[BestLabel]->setSize(bestScale);
   _texts[BestLabel]->setWideText(best);
 
@@ -203,7 +206,7 @@ void eBonusBieg::buildHud(eGroup* ortho) {
     int32_t field;
     float x, y, size;
   } places[] = {{LapLabel, 460 + c + dL, 30, s}, {PlaceLabel, 460 + c + dP, 50, s}, {Time, 259, 35, 0.5f},
-                {Best, 50, 50, 0.4f},            {LapNumber, 595 - c, 30, s},      {PlaceNumber, 595 - c, 50, s},
+                {Best, 50, 50 + kBestDrop, 0.4f},            {LapNumber, 595 - c, 30, s},      {PlaceNumber, 595 - c, 50, s},
                 {Spare, 0, 140, 0.5f}};
   for (const auto& p : places) {
     _texts[p.field]->setPosition(p.x, p.y);

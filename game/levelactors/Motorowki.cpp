@@ -45,6 +45,9 @@ constexpr float kWrongWayAlpha = 0.8f;
 constexpr float kWideTexts = 550;
 constexpr float kLabelRoom = 140, kLabelSpan = 150, kLabelSize = 0.5f, kLabelY = 38;
 constexpr float kLapX = 50, kPlaceX = 450;
+// The lap's box stands below the HUD's energy bar (40..200 x 20..52), which
+// it would cover at the place of the place's box: 38 lower, its label with it.
+constexpr float kLapDrop = 38;
 
 // The widest printable character of the font (buttons are escapes, never
 // plain characters); 'W' when the font has none.
@@ -83,6 +86,7 @@ int32_t eMotorowki::dispatcher(eObject* object, eMsg* message) {
     boat->setTrackSpline(eKindCast<eBezierSplineNode>(refMsgObject(message)));
   } else if (message->is("startTimeCounter")) {
     boat->_timeRunning = true;
+    boat->showHud(true);
   } else if (message->is("hideTexts")) {
     boat->_textsShown = false;
   } else if (message->is("getItemToCollectTypeTo")) {
@@ -101,6 +105,18 @@ eMotorowki::~eMotorowki() { dropHud(); }
 void eMotorowki::dropHud() {
   dropNodes(_frames);
   dropNodes(_texts);
+}
+
+void eMotorowki::showHud(bool shown) {
+  const auto show = [shown](eNode* node) {
+    if (!node) return;
+    if (shown)
+      node->_flags |= NF_VISIBLE;
+    else
+      node->_flags &= ~NF_VISIBLE;
+  };
+  for (const eRef<eTriMesh>& frame : _frames) show(frame.get());
+  for (const eRef<eTextField>& text : _texts) show(text.get());
 }
 
 void eMotorowki::setTrackSpline(eBezierSplineNode* spline) {
@@ -157,7 +173,7 @@ void eMotorowki::buildHud(eGroup* ortho) {
   // A begin again builds anew: the frames and the clock an end left go.
   dropHud();
   _frames[0] = buildFrame(ortho, kMotorowkiSideFrame, "ramkaPrawa", 170, 50, 435, 22);
-  _frames[1] = buildFrame(ortho, kMotorowkiSideFrame, "ramkaLewa", 170, 50, 35, 22);
+  _frames[1] = buildFrame(ortho, kMotorowkiSideFrame, "ramkaLewa", 170, 50, 35, 22 + kLapDrop);
   _frames[2] = buildFrame(ortho, kMotorowkiMiddleFrame, "ramkaSrodkowa", 160, 75, 240, 15);
   for (int32_t i = 0; i < kFields; ++i) {
     eTextField* text = new eTextField(kMotorowkiFieldGlyphs);
@@ -197,7 +213,7 @@ void eMotorowki::buildHud(eGroup* ortho) {
     else
       x = label.left;
     eTextField* text = _texts[label.field];
-    text->setPosition(x, kLabelY);
+    text->setPosition(x, label.field == Lap ? kLabelY + kLapDrop : kLabelY);
     text->setSize(scale);
     text->setWideText(eWString());
     text->setColor(1, 1, 1, 1, -1);
@@ -206,6 +222,9 @@ void eMotorowki::buildHud(eGroup* ortho) {
   _texts[Time]->setSize(0.45f);
   _texts[Time]->setText(eString("00:00:00"));
   _texts[Time]->setColor(1, 1, 1, 1, -1);
+  // Every gadget begins with its actor, long before the race: the boxes
+  // show from the clock's start on.
+  showHud(_timeRunning);
 }
 
 void eMotorowki::end(Actor* actor, State* state) {
@@ -215,6 +234,9 @@ void eMotorowki::end(Actor* actor, State* state) {
     if (_texts[i]) _texts[i]->detachFromParent();
     _texts[i] = nullptr;
   }
+  // The race is over: what stays on the overlay has nothing more to show.
+  _timeRunning = false;
+  showHud(false);
 }
 
 bool eMotorowki::status(const eString& name, eObject* argument) {
@@ -331,8 +353,8 @@ void eMotorowki::update(eAnimate& player) {
 void eMotorowki::restart() {
   eSplineWalk::restart();
   if (!_processHero) return;
-  for (const eRef<eTriMesh>& frame : _frames)
-    if (frame) frame->_flags |= NF_VISIBLE;
+  // Hidden until the clock starts again.
+  showHud(false);
   _raceTime = 0;
   _textsShown = true;
   _timeRunning = false;

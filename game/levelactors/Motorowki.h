@@ -18,7 +18,9 @@
 // without it): three frame quads ("ramkaPrawa", "ramkaLewa", "ramkaSrodkowa")
 // and five 25-glyph "WyscigTextField"s (wrong way, lap, place, try again, time;
 // end takes the first four off the overlay, a begin again or the destructor the
-// rest; a restart writes the wrong-way text back after "hideTexts" emptied it),
+// rest; a restart writes the wrong-way text back after "hideTexts" emptied it;
+// all of it shows only from "startTimeCounter" until the race's state ends or
+// a restart, and the lap's box stands below the HUD's energy bar),
 // and each tick counts the hero's laps (never below 0), the wrong way (shown
 // below -90, hidden above 30 of signed distance, held for the 30 ticks after a
 // restart), the clock ("%.2i:%.2i:%.2i" of minutes, seconds and hundredths) and
@@ -125,6 +127,9 @@ class eMotorowki : public eSplineWalk {
   void buildHud(eGroup* ortho);
   // The frames and fields out of the overlay and released.
   void dropHud();
+  // The frames and fields shown or hidden together: only while the race's
+  // clock runs.
+  void showHud(bool shown);
   eTriMesh* buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y);
   // The hero's lap and wrong way; the hero's parameter on the track.
   float trackHero(const ePoint3& hero);

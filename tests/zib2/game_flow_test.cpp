@@ -270,20 +270,27 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
 
 namespace {
 
-// The lake alone, then the forest: the hero walks to the lake's finish with
-// the forward key (W) held and keeps it held while the statistics open. A
-// key held from play is no press on the opened page: the selection stays
-// on "Next level" until the key is let go, and Enter then loads the forest.
+// The meadow, then the orchard: the hero takes the meadow's way through
+// its pool and up its step and jumps the second gap into the finish with
+// the forward key (W) held from just before the jump, and keeps it held
+// while the statistics open. A key held from play is no press on the
+// opened page: the selection stays on "Next level" until the key is let
+// go, and Enter then loads the orchard. (The lake's finish, where this ran
+// before, lies at the end of a minute's course.)
 constexpr int kForwardKey = 17;
-constexpr int kHeldStatisticsFrame = 47;
+constexpr int kHeldStatisticsFrame = 259;
+constexpr const char* kMeadowToTheStep =
+    "1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
+    "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
+    "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
+    "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n";
 
 class HeldKeysRun : public GameFlowKeys {};
 
 TEST_F(HeldKeysRun, AKeyHeldThroughTheFinishMovesNoSelectionOnTheStatistics) {
-  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"lake\"\n+level:\"forest\"\n")));
-  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"lake:2\"\n")));
   const int open = kHeldStatisticsFrame, letGo = kHeldStatisticsFrame + 20;
-  const std::string keys = "3 " + std::to_string(kForwardKey) + "\n" + std::to_string(letGo) + "\n" +
+  const std::string keys = std::string(kMeadowToTheStep) + "240 " + std::to_string(kForwardKey) + "\n" +
+                           "246 pad 0 1000 1\n247 pad 0 1000 0\n" + std::to_string(letGo) + "\n" +
                            press(letGo + 4, kEnter);
   ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(letGo + 30)}, "held"), 0)
       << output("held");
@@ -291,8 +298,8 @@ TEST_F(HeldKeysRun, AKeyHeldThroughTheFinishMovesNoSelectionOnTheStatistics) {
   ASSERT_EQ(firstFrame(lines, " statistics"), open) << output("held");
   for (int frame = open; frame < letGo + 4; ++frame)
     EXPECT_NE(lines.at(frame).find(" selected \"Next level\" items"), std::string::npos) << lines.at(frame);
-  EXPECT_NE(output("held").find("loading forest.ar"), std::string::npos) << output("held");
-  EXPECT_NE(lines.rbegin()->second.find(" level forest"), std::string::npos) << lines.rbegin()->second;
+  EXPECT_NE(output("held").find("loading orchard.ar"), std::string::npos) << output("held");
+  EXPECT_NE(lines.rbegin()->second.find(" level orchard"), std::string::npos) << lines.rbegin()->second;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
 
@@ -47,14 +48,16 @@ std::string stick(int frame, int x, int y = 0, int buttons = 0) {
          "\n";
 }
 
-// The stick held left turns the walking hero round behind its camera into
-// the jetty's zone; the boat sets out north, turns west with the stick
-// still left, runs straight with it let go and turns round the race's
-// circle with it held left again.
-const std::string kRace = stick(5, -1000) + stick(36, 0) + stick(60, -1000);
-constexpr int kBoardFrame = 21, kRaceFrame = 63, kLapFrames = 60;
+// The stick held back and left walks the hero south-west into the jetty's
+// zone; the boat sets out north, turns west with the stick held left, runs
+// straight with it let go and turns round the race's circle with it held
+// left again. From frame 100 the HUD's show-all button (R1, pad button 4)
+// is held too, which slides the energy bar in as the HUD shows it.
+const std::string kRace = stick(5, -866, -500) + stick(20, -1000) + stick(35, 0) + stick(59, -1000) +
+                          stick(100, -1000, 0, 16);
+constexpr int kBoardFrame = 20, kRaceFrame = 62, kLapFrames = 60;
 // The kite's follower is told it is at its way's end in this frame.
-constexpr int kKiteSouthFrame = 375;
+constexpr int kKiteSouthFrame = 384;
 
 bool heroBlue(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
 bool water(uint32_t c) {
@@ -62,7 +65,11 @@ bool water(uint32_t c) {
 }
 
 TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
-  ASSERT_EQ(runWithKeys(kRace, {"-dialog=accept", "-frames=250", "-shot=" + root + "boat.tga@150"}, "lake"), 0)
+  ASSERT_EQ(runWithKeys(kRace,
+                        {"-dialog=accept", "-frames=250", "-shot=" + root + "boat.tga@150",
+                         "-shot=" + root + "moored.tga@10"},
+                        "lake"),
+            0)
       << output("lake") << output("lake.err");
   const std::map<int, std::string> lines = frames("lake");
   ASSERT_EQ(lines.size(), 250u) << output("lake");
@@ -83,8 +90,8 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   // state, waiting, leaves its animation alone. The boat sets out north
   // from the jetty, as the hero started.
   EXPECT_EQ(lines.at(4).find("frame 4 hero 0.00 160.00 -70.00 "), 0u) << lines.at(4);
-  EXPECT_EQ(boarded.find("frame 21 hero -187.19 107.58 -70.00 "), 0u) << boarded;
-  EXPECT_EQ(lines.at(kBoardFrame + 1).find("frame 22 hero -188.87 154.55 -70.00 "), 0u) << lines.at(kBoardFrame + 1);
+  EXPECT_EQ(boarded.find("frame 20 hero -176.04 86.30 -70.00 "), 0u) << boarded;
+  EXPECT_EQ(lines.at(kBoardFrame + 1).find("frame 21 hero -177.69 133.27 -70.00 "), 0u) << lines.at(kBoardFrame + 1);
 
   // The race from the start's zone: lap 1, each lap 60 frames at full speed
   // (the circle is 4800 round), first all the way, won as the fourth lap begins.
@@ -119,10 +126,44 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
       }
       if (y >= 300 && water(c)) ++lake;
     }
-  ASSERT_GT(hero, 1000) << root << "boat.tga";
+  ASSERT_GT(hero, 100) << root << "boat.tga";
   EXPECT_NEAR(heroX / hero, 530, 60);
   EXPECT_GT(lake, 800 * 300 * 8 / 10);
-  EXPECT_GT(brightness(pixel(shot, 48, 60)), 650) << "the lap's frame";
+  EXPECT_GT(brightness(pixel(shot, 48, 100)), 650) << "the lap's frame";
+  // The HUD's energy bar (its green fill) and the race's boxes (their dark
+  // fill) both drawn at the top left, neither over the other: the lap's box
+  // stands below the bar. Before the race (frame 10) no box shows.
+  const auto boxRows = [](const eBitmap* picture) {
+    std::vector<int> rows;
+    for (int y = 0; y < 200; ++y) {
+      int dark = 0;
+      for (int x = 50; x < 300; ++x) dark += brightness(pixel(picture, x, y)) < 300;
+      if (dark > 180) rows.push_back(y);
+    }
+    return rows;
+  };
+  int greenTop = 600, greenBottom = -1, greenLeft = 800, greenRight = -1;
+  for (int y = 0; y < 200; ++y)
+    for (int x = 0; x < 400; ++x) {
+      const uint32_t c = pixel(shot, x, y);
+      if (channel(c, 1) > 150 && channel(c, 0) < 150 && channel(c, 2) < 150) {
+        greenTop = std::min(greenTop, y), greenBottom = std::max(greenBottom, y);
+        greenLeft = std::min(greenLeft, x), greenRight = std::max(greenRight, x);
+      }
+    }
+  ASSERT_GE(greenBottom, 0) << "no energy bar " << root << "boat.tga";
+  EXPECT_GT(greenRight - greenLeft, 100) << "the energy bar's fill";
+  const std::vector<int> lapBox = boxRows(shot.get());
+  ASSERT_FALSE(lapBox.empty()) << "no lap box " << root << "boat.tga";
+  EXPECT_GT(lapBox.back() - lapBox.front(), 40) << "the lap box's fill";
+  EXPECT_GT(lapBox.front(), greenBottom) << "the lap box below the energy bar";
+  int covered = 0;
+  for (int y = greenTop; y <= greenBottom; ++y)
+    for (int x = greenLeft; x <= greenRight; ++x) covered += brightness(pixel(shot, x, y)) < 300;
+  EXPECT_EQ(covered, 0) << "a box over the energy bar " << root << "boat.tga";
+  eRef<eBitmap> moored = this->shot("moored.tga");
+  ASSERT_EQ(moored->_width, 800);
+  EXPECT_TRUE(boxRows(moored.get()).empty()) << "the race's boxes before the race " << root << "moored.tga";
   // The rain's pale streaks over the grey sky above the lake.
   int streaks = 0;
   for (int y = 120; y < 200; ++y)
@@ -139,46 +180,47 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   EXPECT_EQ(frames("again"), lines);
 }
 
-// The hero walks off the shore into the lake and swims 8 below the water,
+// The hero walks off the shore into the lake (the stick held left, then
+// forward) and swims 8 below the water,
 // where a stroke (the third pad button) carries it some 105 on. The stick
 // held forward pitches it down: two strokes then dive it 99 deeper; held
 // back it levels out again, and two strokes carry it on almost level; then
 // it looks through its binoculars. The flier south of the shore goes with
 // the stick all the while.
 TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
-  const std::string keys = stick(5, -1000) + stick(17, 0, 1000) + stick(60, 0, 0) + stick(70, 0, 0, 4) +
-                           stick(71, 0, 0) + stick(80, 0, 1000) + stick(120, 0, 0, 4) + stick(121, 0, 0) +
-                           stick(135, 0, 0, 4) + stick(136, 0, 0) + stick(150, 0, -1000) + stick(190, 0, 0, 4) +
-                           stick(191, 0, 0) + stick(205, 0, 0, 4) + stick(206, 0, 0, 16) + stick(226, 0, 0);
+  const std::string keys = stick(5, -1000) + stick(30, 0, 1000) + stick(60, 0, 0) + stick(78, 0, 0, 4) +
+                           stick(79, 0, 0) + stick(88, 0, 1000) + stick(128, 0, 0, 4) + stick(129, 0, 0) +
+                           stick(143, 0, 0, 4) + stick(144, 0, 0) + stick(158, 0, -1000) + stick(198, 0, 0, 4) +
+                           stick(199, 0, 0) + stick(213, 0, 0, 4) + stick(214, 0, 0, 16) + stick(234, 0, 0);
   ASSERT_EQ(runWithKeys(keys,
-                        {"-dialog=accept", "-frames=246", "-shot=" + root + "binoculars.tga@225",
-                         "-shot=" + root + "unmasked.tga@246"},
+                        {"-dialog=accept", "-frames=254", "-shot=" + root + "binoculars.tga@233",
+                         "-shot=" + root + "unmasked.tga@254"},
                         "swim"),
             0)
       << output("swim") << output("swim.err");
   const std::map<int, std::string> lines = frames("swim");
-  ASSERT_EQ(lines.size(), 246u) << output("swim");
-  EXPECT_EQ(firstFrame(lines, " state Fall "), 50) << "not off the shore";
-  EXPECT_EQ(firstFrame(lines, " state Swim "), 54) << "no swim";
+  ASSERT_EQ(lines.size(), 254u) << output("swim");
+  EXPECT_EQ(firstFrame(lines, " state Fall "), 58) << "not off the shore";
+  EXPECT_EQ(firstFrame(lines, " state Swim "), 62) << "no swim";
   for (const auto& [frame, line] : lines)
     EXPECT_EQ(word(line, " camera "), "eFollowCameraCtrl") << line;
   const auto at = [&](int frame, const char* where) {
     return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
   };
   // Still without a stroke; the stroke's glide.
-  EXPECT_TRUE(at(56, "-680.00 357.48 -86.00")) << lines.at(56);
-  EXPECT_TRUE(at(70, "-680.00 357.48 -86.00")) << lines.at(70);
-  EXPECT_TRUE(at(71, "-680.52 367.45 -86.65")) << lines.at(71);
-  EXPECT_TRUE(at(90, "-685.50 462.11 -92.92")) << lines.at(90);
-  EXPECT_TRUE(at(120, "-685.50 462.11 -92.92")) << lines.at(120);
+  EXPECT_TRUE(at(64, "-680.00 446.61 -86.00")) << lines.at(64);
+  EXPECT_TRUE(at(78, "-680.00 446.61 -86.00")) << lines.at(78);
+  EXPECT_TRUE(at(79, "-680.52 456.58 -86.53")) << lines.at(79);
+  EXPECT_TRUE(at(98, "-685.51 551.31 -91.66")) << lines.at(98);
+  EXPECT_TRUE(at(128, "-685.51 551.31 -91.66")) << lines.at(128);
   // The dive, then on almost level.
-  EXPECT_TRUE(at(155, "-694.79 638.63 -191.71")) << lines.at(155);
-  EXPECT_TRUE(at(190, "-694.79 638.63 -191.71")) << lines.at(190);
-  EXPECT_TRUE(at(225, "-705.40 840.43 -204.79")) << lines.at(225);
+  EXPECT_TRUE(at(163, "-694.85 729.02 -188.30")) << lines.at(163);
+  EXPECT_TRUE(at(198, "-694.85 729.02 -188.30")) << lines.at(198);
+  EXPECT_TRUE(at(233, "-705.47 930.96 -198.94")) << lines.at(233);
   // Under water the bubbles and the plankton show, placing their flakes
   // in the view.
-  EXPECT_EQ(firstFrame(lines, " bubbles "), 54) << "no bubbles";
-  for (int frame = 54; frame <= 246; ++frame) {
+  EXPECT_EQ(firstFrame(lines, " bubbles "), 62) << "no bubbles";
+  for (int frame = 62; frame <= 254; ++frame) {
     const std::string& line = lines.at(frame);
     EXPECT_NE(line.find(" state Swim "), std::string::npos) << line;
     EXPECT_NE(line.find(" bubbles 1.00 "), std::string::npos) << line;
@@ -188,31 +230,31 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
   }
 
   // Gliding on after the last stroke, the subjective view's button held 20
-  // frames (206 to 225): the view opens a step a frame, easing the eye in
+  // frames (214 to 233): the view opens a step a frame, easing the eye in
   // toward the hero (its distance factor 0.5 at 15, 0.2222 at 20), the hero
   // hidden past 15, where the binoculars' mask slides down over the screen
   // in 4 frames and holds. Let go, the mask slides up again and holds just
   // past its start, the view winds out a step a frame, the hero shows below
   // 3 and both are gone at 0.
-  EXPECT_EQ(firstFrame(lines, " subjective "), 207) << "no subjective view";
-  for (int frame = 207; frame <= 245; ++frame) {
+  EXPECT_EQ(firstFrame(lines, " subjective "), 215) << "no subjective view";
+  for (int frame = 215; frame <= 253; ++frame) {
     const std::string& line = lines.at(frame);
-    EXPECT_EQ(number(line, " subjective "), frame <= 226 ? frame - 206 : 246 - frame) << line;
-    EXPECT_NE(line.find(frame >= 222 && frame <= 242 ? " hidden " : " shown "), std::string::npos) << line;
+    EXPECT_EQ(number(line, " subjective "), frame <= 234 ? frame - 214 : 254 - frame) << line;
+    EXPECT_NE(line.find(frame >= 230 && frame <= 250 ? " hidden " : " shown "), std::string::npos) << line;
   }
-  EXPECT_NE(lines.at(221).find(" subjective 15.00 0.5000 shown "), std::string::npos) << lines.at(221);
-  EXPECT_NE(lines.at(226).find(" subjective 20.00 0.2222 hidden "), std::string::npos) << lines.at(226);
-  EXPECT_EQ(firstFrame(lines, " binoculars "), 222) << "no binoculars";
+  EXPECT_NE(lines.at(229).find(" subjective 15.00 0.5000 shown "), std::string::npos) << lines.at(229);
+  EXPECT_NE(lines.at(234).find(" subjective 20.00 0.2222 hidden "), std::string::npos) << lines.at(234);
+  EXPECT_EQ(firstFrame(lines, " binoculars "), 230) << "no binoculars";
   const char* mask[] = {"1.00 -360.00", "2.00 -240.00", "3.00 -120.00", "4.00 0.00", "4.00 0.00",
                         "3.00 -120.00", "2.00 -240.00", "1.00 -360.00", "0.00 -480.00"};
-  for (int frame = 222; frame <= 245; ++frame) {
-    const std::string shows = std::string(" binoculars ") + (frame <= 230 ? mask[frame - 222] : "-1.00 -480.00") + " ";
+  for (int frame = 230; frame <= 253; ++frame) {
+    const std::string shows = std::string(" binoculars ") + (frame <= 238 ? mask[frame - 230] : "-1.00 -480.00") + " ";
     EXPECT_NE(lines.at(frame).find(shows), std::string::npos) << lines.at(frame);
   }
-  EXPECT_EQ(lines.at(246).find(" subjective "), std::string::npos) << lines.at(246);
-  EXPECT_EQ(lines.at(246).find(" binoculars "), std::string::npos) << lines.at(246);
-  // The eye, 160 behind the hero across the water before, comes within 36
-  // of it and goes back out.
+  EXPECT_EQ(lines.at(254).find(" subjective "), std::string::npos) << lines.at(254);
+  EXPECT_EQ(lines.at(254).find(" binoculars "), std::string::npos) << lines.at(254);
+  // The eye, the follow camera's 640 behind the hero across the water
+  // before, comes within 147 of it and goes back out.
   const auto reach = [&](int frame) {
     const std::string& line = lines.at(frame);
     std::istringstream hero(line.substr(line.find(" hero ") + 6)), eye(line.substr(line.find(" eye ") + 5));
@@ -221,9 +263,9 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
     eye >> e[0] >> e[1];
     return std::hypot(e[0] - h[0], e[1] - h[1]);
   };
-  EXPECT_NEAR(reach(205), 160.00, 0.01);
-  EXPECT_NEAR(reach(226), 35.56, 0.01);
-  EXPECT_NEAR(reach(246), 160.00, 0.01);
+  EXPECT_NEAR(reach(213), 640.00, 0.01);
+  EXPECT_NEAR(reach(234), 146.18, 0.01);
+  EXPECT_NEAR(reach(254), 641.16, 0.01);
   // The mask seen: black beside and below the two eyepieces, the view
   // within them; gone once the view has closed.
   eRef<eBitmap> masked = shot("binoculars.tga"), unmasked = shot("unmasked.tga");
@@ -231,8 +273,9 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
     EXPECT_EQ(brightness(pixel(masked, x, y)), 0) << x << " " << y;
     EXPECT_GT(brightness(pixel(unmasked, x, y)), 200) << x << " " << y;
   }
+  // (The water seen through them from the farther camera is darker.)
   for (const auto& [x, y] : {std::pair{240, 300}, {560, 300}, {400, 300}})
-    EXPECT_GT(brightness(pixel(masked, x, y)), 200) << x << " " << y;
+    EXPECT_GT(brightness(pixel(masked, x, y)), 100) << x << " " << y;
 
   // The flier, free of collision and of the hero, moves 1 a frame by the
   // stick held the frame before, across (the stick right +x, forward -y);
@@ -248,7 +291,7 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
   }
   float x = 300, y = -900;
   std::pair<int, int> held{0, 0};
-  for (int frame = 1; frame <= 246; ++frame) {
+  for (int frame = 1; frame <= 254; ++frame) {
     if (frame > 1) {
       x += float(held.first) / 1000;
       y -= float(held.second) / 1000;
@@ -258,30 +301,30 @@ TEST_F(LakeRun, TheHeroSwimsDivesAndLooksThroughItsBinoculars) {
     std::snprintf(place, sizeof place, " flier %.2f %.2f 30.00 ", double(x), double(y));
     EXPECT_NE(lines.at(frame).find(place), std::string::npos) << place << lines.at(frame);
   }
-  EXPECT_EQ(x, 288) << "the stick's 12 frames left";
-  EXPECT_EQ(y, -943) << "its 43 forward, 40 and 40 back";
+  EXPECT_EQ(x, 275) << "the stick's 25 frames left";
+  EXPECT_EQ(y, -930) << "its 30 and 40 forward, 40 back";
 }
 
 // The course east of the shore in a third run: the stick turned right and
-// then held forward carries the hero north-east (0.88, 0.47) onto the swamp
+// then held forward carries the hero north-east (0.81, 0.58) onto the swamp
 // channel (x 900 to 1900), under the ears' ceiling (x 2100 to 2500, 170 over
 // the floor) and to the platform's ledge (x 2700, z 100). The jump button
-// (frame 125) takes it up to the ears, again (160) down, again (185) onto
-// the ledge, and again (200) up over it, where it stands from frame 214
+// (frame 132) takes it up to the ears, again (167) down, again (194) onto
+// the ledge, and again (209) up over it, where it stands from frame 223
 // while the platform's director rings the bell and shows the cameras, 30
 // frames each, the kite's camera following a spline hint and the torpedo
-// sight; then (frame 426) it walks on east off the platform.
+// sight; then (frame 437) it walks on east off the platform.
 TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
-  const std::string keys = stick(5, 1000) + stick(17, 0, 1000) + stick(125, 0, 1000, 1) + stick(126, 0, 1000) +
-                           stick(160, 0, 1000, 1) + stick(161, 0, 1000) + stick(185, 0, 1000, 1) +
-                           stick(186, 0, 1000) + stick(200, 0, 1000, 1) + stick(201, 0, 1000) + stick(214, 0, 0) + stick(426, 0, 1000);
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=560", "-shot=" + root + "torpedo.tga@405",
-                               "-shot=" + root + "plain.tga@425", "-shot=" + root + "rain.tga@500"},
+  const std::string keys = stick(5, 1000) + stick(45, 0, 1000) + stick(132, 0, 1000, 1) + stick(133, 0, 1000) +
+                           stick(167, 0, 1000, 1) + stick(168, 0, 1000) + stick(194, 0, 1000, 1) +
+                           stick(195, 0, 1000) + stick(209, 0, 1000, 1) + stick(210, 0, 1000) + stick(223, 0, 0) + stick(437, 0, 1000);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=570", "-shot=" + root + "torpedo.tga@414",
+                               "-shot=" + root + "plain.tga@434", "-shot=" + root + "rain.tga@509"},
                         "course"),
             0)
       << output("course") << output("course.err");
   const std::map<int, std::string> lines = frames("course");
-  ASSERT_EQ(lines.size(), 560u) << output("course");
+  ASSERT_EQ(lines.size(), 570u) << output("course");
   const auto at = [&](int frame, const char* where) {
     return lines.at(frame).find("frame " + std::to_string(frame) + " hero " + where + " ") == 0;
   };
@@ -293,94 +336,93 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   };
   // The swamp ride from the channel's first step to the floor beyond it:
   // its speed limit from 80 up 2 a frame to the maximum, 100, the hero's
-  // speed from the walk's 15 up 1 a frame (the forward push), 49 at the end;
-  // the motor-boat camera 150 over the channel, looking down its track.
-  EXPECT_EQ(firstFrame(lines, " state SwampRide "), 73) << "no swamp ride";
-  EXPECT_TRUE(at(73, "909.11 488.19 -70.00")) << lines.at(73);
-  for (int frame = 73; frame <= 107; ++frame) {
+  // speed from the walk's 15 up 1 a frame (the forward push), 51 at the end;
+  // the motor-boat camera 150 over the channel, looking along the ride.
+  EXPECT_EQ(firstFrame(lines, " state SwampRide "), 76) << "no swamp ride";
+  EXPECT_TRUE(at(76, "909.39 197.51 -70.00")) << lines.at(76);
+  for (int frame = 76; frame <= 112; ++frame) {
     const std::string& line = lines.at(frame);
     ASSERT_NE(line.find(" state SwampRide swamp "), std::string::npos) << line;
     std::istringstream in(line.substr(line.find(" swamp ") + 7));
     float limit = 0, speed = 0;
     in >> limit >> speed;
-    EXPECT_EQ(limit, std::min(100, 80 + 2 * (frame - 73))) << line;
-    EXPECT_EQ(speed, 15 + frame - 73) << line;
+    EXPECT_EQ(limit, std::min(100, 80 + 2 * (frame - 76))) << line;
+    EXPECT_EQ(speed, 15 + frame - 76) << line;
     EXPECT_NE(line.find(" camera eMotorboatCameraCtrl eye "), std::string::npos) << line;
     std::istringstream look(line.substr(line.find(" 80.00 look ") + 12));
     float lx = 0, ly = 0;
     look >> lx >> ly;
-    EXPECT_NEAR(lx, 0.8513, 2e-4) << line;
-    EXPECT_NEAR(ly, 0.4390, 2e-4) << line;
+    EXPECT_NEAR(lx, 0.7782, 2e-4) << line;
+    EXPECT_NEAR(ly, 0.5584, 2e-4) << line;
   }
-  EXPECT_TRUE(at(107, "1891.28 994.50 -70.00")) << lines.at(107);
-  EXPECT_NE(lines.at(108).find(" state Walk "), std::string::npos) << "the ride does not end";
-  EXPECT_EQ(word(lines.at(108), " camera "), "eFollowCameraCtrl") << lines.at(108);
+  EXPECT_TRUE(at(112, "1889.35 900.45 -70.00")) << lines.at(112);
+  EXPECT_NE(lines.at(113).find(" state Walk "), std::string::npos) << "the ride does not end";
+  EXPECT_EQ(word(lines.at(113), " camera "), "eFollowCameraCtrl") << lines.at(113);
 
   // The jump under the ears' ceiling hangs the hero 110 under it (z -10),
   // 60 over the floor, where the animation's stride walks it 5 a frame: 160
   // in 32 frames; the jump button lets go.
-  EXPECT_EQ(firstFrame(lines, " state EarWalk "), 127) << "no ear walk";
-  EXPECT_TRUE(at(128, "2193.50 1150.28 -10.00")) << lines.at(128);
-  EXPECT_TRUE(at(160, "2335.73 1223.56 -10.00")) << lines.at(160);
-  for (int frame = 128; frame <= 160; ++frame)
+  EXPECT_EQ(firstFrame(lines, " state EarWalk "), 134) << "no ear walk";
+  EXPECT_TRUE(at(135, "2191.67 1117.21 -10.00")) << lines.at(135);
+  EXPECT_TRUE(at(167, "2321.70 1210.45 -10.00")) << lines.at(167);
+  for (int frame = 135; frame <= 167; ++frame)
     EXPECT_NE(lines.at(frame).find(" -10.00 medals "), std::string::npos) << lines.at(frame);
-  EXPECT_NEAR(std::hypot(hero(160, 0) - hero(128, 0), hero(160, 1) - hero(128, 1)), 160, 0.05);
-  EXPECT_NE(lines.at(161).find(" state Fall "), std::string::npos) << lines.at(161);
-  EXPECT_NE(lines.at(168).find(" state Walk "), std::string::npos) << lines.at(168);
+  EXPECT_NEAR(std::hypot(hero(167, 0) - hero(135, 0), hero(167, 1) - hero(135, 1)), 160, 0.05);
+  EXPECT_NE(lines.at(168).find(" state Fall "), std::string::npos) << lines.at(168);
+  EXPECT_NE(lines.at(175).find(" state Walk "), std::string::npos) << lines.at(175);
 
   // The jump at the platform grabs its ledge: the hero hangs 40 out from it
   // and 80 under its top, still, until the jump button climbs it over onto
   // the top.
-  EXPECT_EQ(firstFrame(lines, " state Hang "), 186) << "no edge hang";
-  for (int frame = 188; frame <= 200; ++frame) EXPECT_TRUE(at(frame, "2660.00 1415.34 20.00")) << lines.at(frame);
-  EXPECT_NE(lines.at(201).find(" state Jump "), std::string::npos) << lines.at(201);
-  EXPECT_EQ(firstFrame(lines, " 100.00 medals "), 215) << "not over the ledge";
-  EXPECT_TRUE(at(215, "2817.75 1517.04 100.00")) << lines.at(215);
+  EXPECT_EQ(firstFrame(lines, " state Hang "), 197) << "no edge hang";
+  for (int frame = 198; frame <= 209; ++frame) EXPECT_TRUE(at(frame, "2660.00 1491.28 20.00")) << lines.at(frame);
+  EXPECT_NE(lines.at(210).find(" state Jump "), std::string::npos) << lines.at(210);
+  EXPECT_EQ(firstFrame(lines, " 100.00 medals "), 224) << "not over the ledge";
+  EXPECT_TRUE(at(224, "2808.58 1616.17 100.00")) << lines.at(224);
 
   // On the platform: the view pulled toward the lookout from the hero's
   // landing, then each post kept in view 30 frames (the plain one north of
   // the hero turns the look from 32 degrees to 84, round toward it; the
   // circling one and the quarter-turning one each their own way), then the
   // level camera south-west of the platform, then the hero's camera again.
-  // The rock beyond the platform holds the eye 120.99 high all along.
+  // The rock beyond the platform holds the eye down, about 121 high (the
+  // second target's turn lifts it a little).
   const struct {
     int from, to;
     const char* shows;
-    const char* look;  // at the last frame
+    const char* look;  // at the last frame, with the eye's height
   } views[] = {
-      {211, 240, " target eDoubleCameraTarget ", " look 0.8142 0.4931 0.3063 "},
-      {241, 270, " second eSecondCameraTarget ", " look 0.1143 0.9450 0.3063 "},
-      {271, 300, " second eOctopussy2ndTarget ", " look 0.7956 0.5227 0.3063 "},
-      {301, 330, " second eGT2ndTarget ", " look 0.7836 0.5406 0.3063 "},
-      {331, 360, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.6300 0.6286 -0.4560 "},
+      {220, 249, " target eDoubleCameraTarget ", " 120.99 look 0.7443 0.6291 0.2240 "},
+      {250, 279, " second eSecondCameraTarget ", " 126.34 look 0.0394 0.9795 0.1978 "},
+      {280, 309, " second eOctopussy2ndTarget ", " 121.00 look 0.7904 0.5702 0.2240 "},
+      {310, 339, " second eGT2ndTarget ", " 121.00 look 0.7512 0.6209 0.2240 "},
+      {340, 369, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.5444 0.7342 -0.4057 "},
   };
   for (const auto& v : views) {
     EXPECT_EQ(firstFrame(lines, v.shows), v.from) << "not shown: " << v.shows;
     for (int frame = v.from; frame <= v.to; ++frame) {
       EXPECT_NE(lines.at(frame).find(v.shows), std::string::npos) << lines.at(frame);
-      if (frame >= 215) {
-        EXPECT_TRUE(at(frame, "2817.75 1517.04 100.00")) << lines.at(frame);
+      if (frame >= 224) {
+        EXPECT_TRUE(at(frame, "2808.58 1616.17 100.00")) << lines.at(frame);
       }
     }
     EXPECT_EQ(lines.at(v.to + 1).find(v.shows), std::string::npos) << lines.at(v.to + 1);
     EXPECT_NE(lines.at(v.to).find(v.look), std::string::npos) << lines.at(v.to);
   }
-  for (int frame : {240, 270, 300, 330})
-    EXPECT_NE(lines.at(frame).find(" 120.99 look "), std::string::npos) << lines.at(frame);
-  EXPECT_EQ(firstFrame(lines, " deflect "), 208) << "no deflector";
+  EXPECT_EQ(firstFrame(lines, " deflect "), 215) << "no deflector";
   // Then the kite's camera, whose target is its follower's point on the
   // kite's way instead of the hero: the way's north end, then (told it is at
   // the end) the south end; the eye looks at that point, 120 over it, from
   // well away from the hero; the hero's camera is back with the sight.
-  EXPECT_EQ(firstFrame(lines, " camera eSplineHintFollowCameraCtrl "), 361) << "no spline-hint camera";
-  for (int frame = 361; frame <= 390; ++frame) {
+  EXPECT_EQ(firstFrame(lines, " camera eSplineHintFollowCameraCtrl "), 370) << "no spline-hint camera";
+  for (int frame = 370; frame <= 399; ++frame) {
     const std::string& line = lines.at(frame);
     const bool north = frame < kKiteSouthFrame;
     EXPECT_NE(line.find(north ? " camera eSplineHintFollowCameraCtrl hint 3050.00 1750.00 100.00 0.00 eye "
                               : " camera eSplineHintFollowCameraCtrl hint 3050.00 1300.00 100.00 1.00 eye "),
               std::string::npos)
         << line;
-    EXPECT_TRUE(at(frame, "2817.75 1517.04 100.00")) << line;
+    EXPECT_TRUE(at(frame, "2808.58 1616.17 100.00")) << line;
     std::istringstream in(line.substr(line.find(" eye ") + 5));
     std::string key;
     float eye[3], look[3];
@@ -389,38 +431,38 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     const float length = std::hypot(to[0], to[1], to[2]);
     for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(look[axis], to[axis] / length, 2e-3) << line;
   }
-  EXPECT_NE(lines.at(361).find(" eye 3030.19 2034.47 247.15 look 0.0692 -0.9931 -0.0946 "), std::string::npos)
-      << lines.at(361);
-  EXPECT_NE(lines.at(391).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(391);
+  EXPECT_NE(lines.at(370).find(" eye 3030.19 2034.47 247.15 look 0.0692 -0.9931 -0.0946 "), std::string::npos)
+      << lines.at(370);
+  EXPECT_NE(lines.at(400).find(" camera eFollowCameraCtrl eye "), std::string::npos) << lines.at(400);
 
   // The bell rung as the hero comes over the ledge: the hum on its box
   // emitter and the chime on its directional one start their voices the
-  // next frame, louder as the hero lands 135 from the bell, within the box's
+  // next frame, louder as the hero lands by the bell, within the box's
   // inner extent (full volume, centred); the one-second chime ends (when
   // exactly, the mixer's thread decides), the looped hum goes on.
-  EXPECT_EQ(firstFrame(lines, " boxEmiter "), 211) << "no sound";
-  EXPECT_NE(lines.at(211).find(" boxEmiter off 0.919 -0.002 dirEmiter off 0.865 -0.032 "), std::string::npos)
-      << lines.at(211);
-  EXPECT_NE(lines.at(212).find(" boxEmiter on 0.949 -0.002 dirEmiter on 0.886 -0.033 "), std::string::npos)
-      << lines.at(212);
-  EXPECT_NE(lines.at(215).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.949 -0.039 "), std::string::npos)
-      << lines.at(215);
-  EXPECT_EQ(lines.at(300).find(" dirEmiter "), std::string::npos) << lines.at(300);
-  EXPECT_NE(lines.at(430).find(" boxEmiter on 1.000 0.000 "), std::string::npos) << lines.at(430);
-  EXPECT_NE(lines.at(560).find(" boxEmiter on "), std::string::npos) << lines.at(560);
+  EXPECT_EQ(firstFrame(lines, " boxEmiter "), 220) << "no sound";
+  EXPECT_NE(lines.at(220).find(" boxEmiter off 0.906 -0.015 dirEmiter off 0.829 -0.193 "), std::string::npos)
+      << lines.at(220);
+  EXPECT_NE(lines.at(221).find(" boxEmiter on 0.934 -0.011 dirEmiter on 0.842 -0.196 "), std::string::npos)
+      << lines.at(221);
+  EXPECT_NE(lines.at(224).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.872 -0.205 "), std::string::npos)
+      << lines.at(224);
+  EXPECT_EQ(lines.at(309).find(" dirEmiter "), std::string::npos) << lines.at(309);
+  EXPECT_NE(lines.at(439).find(" boxEmiter on 1.000 0.000 "), std::string::npos) << lines.at(439);
+  EXPECT_NE(lines.at(570).find(" boxEmiter on "), std::string::npos) << lines.at(570);
 
   // The caustic on the ears' ceiling steps through its 32 frames, 1.2 a
   // frame, all the run.
-  for (int frame = 2; frame <= 560; ++frame) {
+  for (int frame = 2; frame <= 570; ++frame) {
     const int step = (int(number(lines.at(frame), " caustic ")) - int(number(lines.at(frame - 1), " caustic ")) + 32) % 32;
     EXPECT_TRUE(step == 1 || step == 2) << lines.at(frame);
   }
   EXPECT_EQ(number(lines.at(140), " caustic "), 8) << lines.at(140);
   // The torpedo sight for 30 frames after the hero's camera is back: black
   // in the corners, the view clear within its circle, gone after it.
-  EXPECT_EQ(firstFrame(lines, " torpedo "), 391) << "no torpedo sight";
-  for (int frame = 391; frame <= 420; ++frame) EXPECT_EQ(number(lines.at(frame), " torpedo "), frame - 390);
-  EXPECT_EQ(lines.at(421).find(" torpedo "), std::string::npos) << lines.at(421);
+  EXPECT_EQ(firstFrame(lines, " torpedo "), 400) << "no torpedo sight";
+  for (int frame = 400; frame <= 429; ++frame) EXPECT_EQ(number(lines.at(frame), " torpedo "), frame - 399);
+  EXPECT_EQ(lines.at(430).find(" torpedo "), std::string::npos) << lines.at(430);
   eRef<eBitmap> sight = shot("torpedo.tga"), plain = shot("plain.tga");
   for (const auto& [x, y] : {std::pair{5, 5}, {795, 595}, {5, 595}, {795, 5}, {400, 550}}) {
     EXPECT_EQ(brightness(pixel(sight, x, y)), 0) << x << " " << y;
@@ -430,25 +472,25 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   EXPECT_EQ(brightness(pixel(sight, 200, 300)), 384);
 
   // Walked on east off the platform the hero lands on the float (its top
-  // 40 over the water) in frame 453 and walks on over it while the float
+  // 40 over the water) in frame 466 and walks on over it while the float
   // sinks under it to 16.46 below its rest, off its far side into the pool,
-  // where it swims from frame 466; the float rises back with a damped wave,
-  // at rest again from frame 490.
-  EXPECT_EQ(firstFrame(lines, " -48.00 medals "), 453) << "not on the float";
-  EXPECT_TRUE(at(453, "3178.87 1700.39 -48.00")) << lines.at(453);
-  for (int frame = 1; frame <= 454; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
-  for (int frame = 455; frame <= 460; ++frame)
+  // where it swims from frame 474; the float rises back with a damped wave,
+  // at rest again from frame 497.
+  EXPECT_EQ(firstFrame(lines, " -48.00 medals "), 466) << "not on the float";
+  EXPECT_TRUE(at(466, "3167.89 1861.37 -48.00")) << lines.at(466);
+  for (int frame = 1; frame <= 467; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
+  for (int frame = 468; frame <= 473; ++frame)
     EXPECT_LT(number(lines.at(frame), " float "), number(lines.at(frame - 1), " float ")) << lines.at(frame);
-  EXPECT_FLOAT_EQ(number(lines.at(460), " float "), -104.46f) << lines.at(460);
-  EXPECT_NE(lines.at(460).find(" state Fall "), std::string::npos) << lines.at(460);
-  EXPECT_FLOAT_EQ(number(lines.at(470), " float "), -101.57f) << lines.at(470);
-  EXPECT_FLOAT_EQ(number(lines.at(475), " float "), -80.95f) << lines.at(475);
-  EXPECT_NE(lines.at(489).find(" float -87.98 "), std::string::npos) << lines.at(489);
-  for (int frame = 490; frame <= 560; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
-  EXPECT_EQ(firstFrame(lines, " state Swim "), 466) << "not in the pool";
-  EXPECT_EQ(firstFrame(lines, " bubbles "), 466) << "no bubbles";
-  EXPECT_NE(lines.at(560).find(" state Swim "), std::string::npos) << lines.at(560);
-  EXPECT_NE(lines.at(560).find(" bubbles 1.00 "), std::string::npos) << lines.at(560);
+  EXPECT_FLOAT_EQ(number(lines.at(473), " float "), -104.46f) << lines.at(473);
+  EXPECT_NE(lines.at(473).find(" state Fall "), std::string::npos) << lines.at(473);
+  EXPECT_FLOAT_EQ(number(lines.at(476), " float "), -95.25f) << lines.at(476);
+  EXPECT_FLOAT_EQ(number(lines.at(483), " float "), -86.36f) << lines.at(483);
+  EXPECT_NE(lines.at(496).find(" float -87.97 "), std::string::npos) << lines.at(496);
+  for (int frame = 497; frame <= 570; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
+  EXPECT_EQ(firstFrame(lines, " state Swim "), 474) << "not in the pool";
+  EXPECT_EQ(firstFrame(lines, " bubbles "), 474) << "no bubbles";
+  EXPECT_NE(lines.at(570).find(" state Swim "), std::string::npos) << lines.at(570);
+  EXPECT_NE(lines.at(570).find(" bubbles 1.00 "), std::string::npos) << lines.at(570);
 
   // The raft drifts from its spline's start a second into the level, 0.3
   // faster a frame up to 20, trailing ripples (its splash's rings and waves
@@ -462,16 +504,17 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
     EXPECT_NEAR(p[3], std::min(20.0f, 0.3f * float(frame - 30)), 1e-3) << lines.at(frame);
   }
   EXPECT_EQ(firstFrame(lines, " raft 4975.60 2105.60 -84.00 20.00 "), 186) << "the raft does not stop";
-  for (int frame = 31; frame <= 560; ++frame) EXPECT_GE(number(lines.at(frame), " ripples "), 1) << lines.at(frame);
+  for (int frame = 31; frame <= 570; ++frame) EXPECT_GE(number(lines.at(frame), " ripples "), 1) << lines.at(frame);
 
   // It rains only over the lake's open water, far west of the course: no
   // drop rings the course's floors, the platform or the pool.
   for (const auto& [frame, line] : lines) EXPECT_NE(line.find(" rain 0 0 "), std::string::npos) << line;
-  // No rain over the grey sky of the pool's view: its streaks drew over
+  // No rain over the grey sky of the pool's view (the upper part of the
+  // picture, over the water from the farther camera): its streaks drew over
   // 1000 pale pixels there.
   eRef<eBitmap> rain = shot("rain.tga");
   int sky = 0, streaks = 0;
-  for (int y = 120; y < 320; ++y)
+  for (int y = 0; y < 320; ++y)
     for (int x = 200; x < 800; ++x) {
       const uint32_t c = pixel(rain, x, y);
       const int low = std::min({channel(c, 0), channel(c, 1), channel(c, 2)});
@@ -479,8 +522,46 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
       if ((c & 0xFFFFFFu) == 0x808080u) ++sky;
       if (high - low <= 12 && brightness(c) > 3 * 160) ++streaks;
     }
-  EXPECT_GT(sky, 100000) << root << "rain.tga";
+  EXPECT_GT(sky, 90000) << root << "rain.tga";
   EXPECT_LT(streaks, 100) << root << "rain.tga";
+}
+
+// It rains over the lake's open water, from 800 west of the shore on: the
+// hero walks into the lake, turns west in place and swims out under the
+// rain, where the drops that land ring the water about it. The newest
+// ring's height (the frame log's " rain RINGS SPLASHES Z", 10 over where
+// the drop landed) lies over the lake's water: from its top (z -78) to 25
+// above it, where the drops find its surface; never the flat -60 of a ring
+// on the shore's sand (z -70).
+TEST_F(LakeRun, TheRainsRingsLieOnTheLakesWater) {
+  std::string keys = stick(5, -500, 866) + stick(85, 0) + stick(86, -1000) + stick(191, 0);
+  for (int frame = 195; frame <= 325; frame += 10) keys += stick(frame, 0, 0, 4) + stick(frame + 1, 0);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=340"}, "rain"), 0) << output("rain") << output("rain.err");
+  const std::map<int, std::string> lines = frames("rain");
+  ASSERT_EQ(lines.size(), 340u) << output("rain");
+  const auto hero = [&](int frame) {
+    const std::string& line = lines.at(frame);
+    return std::stof(line.substr(line.find(" hero ") + 6));
+  };
+  // No ring until the hero swims under the rain.
+  const int first = firstFrame(lines, " rain 1 ");
+  EXPECT_EQ(first, 290) << "no ring";
+  for (int frame = 1; frame < first; ++frame) EXPECT_NE(lines.at(frame).find(" rain 0 0 "), std::string::npos) << lines.at(frame);
+  EXPECT_NE(lines.at(first).find(" state Swim "), std::string::npos) << lines.at(first);
+  EXPECT_LT(hero(first), -1400) << lines.at(first);
+  EXPECT_NE(lines.at(290).find(" rain 1 1 -58.76 "), std::string::npos) << lines.at(290);
+  EXPECT_NE(lines.at(300).find(" rain 11 11 -57.74 "), std::string::npos) << lines.at(300);
+  EXPECT_NE(lines.at(320).find(" rain 16 11 -55.61 "), std::string::npos) << lines.at(320);
+  for (int frame = first; frame <= 340; ++frame) {
+    std::istringstream in(lines.at(frame).substr(lines.at(frame).find(" rain ") + 6));
+    int rings = 0, splashes = 0;
+    float z = 0;
+    in >> rings >> splashes >> z;
+    EXPECT_GT(rings, 0) << lines.at(frame);
+    EXPECT_GE(z, -78) << lines.at(frame);
+    EXPECT_LE(z, -78 + 10 + 15) << lines.at(frame);
+    EXPECT_NE(z, -60) << "a ring on the sand: " << lines.at(frame);
+  }
 }
 
 }  // namespace

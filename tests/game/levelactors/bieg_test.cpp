@@ -20,6 +20,7 @@
 #include "anim/BezierSplineNode.h"
 #include "anim/Spline.h"
 #include "scene/Transform.h"
+#include "scene/TriMesh.h"
 #include "scene/actions.h"
 #include "jix/Actor.h"
 #include "tests/game/levelactors/bieg_fixture.h"
@@ -78,7 +79,7 @@ TEST_F(RunnerTest, TheBestTimeLivesInItsPersistentFloat) {
   // None stored: the field is empty and any time below 179999 is a best.
   eBonusBieg* run = racer();
   EXPECT_EQ(eBonusBieg::kNoRecord, run->bestTime());
-  EXPECT_TRUE(shows(run->field(4), "", 50, 50, 0.4f));
+  EXPECT_TRUE(shows(run->field(4), "", 50, 88, 0.4f));
   EXPECT_TRUE(holds(run, "isBest", 0));
   testing::internal::CaptureStdout();
   EXPECT_EQ(1, tell(run, "start"));
@@ -93,7 +94,7 @@ TEST_F(RunnerTest, TheBestTimeLivesInItsPersistentFloat) {
   saved->_id = 2;
   saved->load();
   EXPECT_EQ(1234, saved->_value);
-  EXPECT_TRUE(shows(run->field(4), "00:41:13", 50, 50, 0.4f));
+  EXPECT_TRUE(shows(run->field(4), "00:41:13", 50, 88, 0.4f));
   EXPECT_FALSE(holds(run, "isBest", 0)) << "equal is no better";
   tell(run, "stop");
   tick(run);
@@ -108,7 +109,7 @@ TEST_F(RunnerTest, TheBestTimeLivesInItsPersistentFloat) {
   theGame.setPersistentFloat(7, 1234);
   eBonusBieg* again = racer("  prop run.floatID = 7", "again");
   EXPECT_EQ(1234, again->bestTime());
-  EXPECT_TRUE(shows(again->field(4), "00:41:13", 50, 50, 0.4f));
+  EXPECT_TRUE(shows(again->field(4), "00:41:13", 50, 88, 0.4f));
   theGame.setPersistentFloat(7, 0);
 }
 
@@ -120,10 +121,17 @@ TEST_F(RunnerTest, TheHudLaysOutItsLabelsAndNumbers) {
   EXPECT_EQ(8, fields);
   for (const char* frame : {"ramkaPrawa", "ramkaLewa", "ramkaSrodkowa"})
     EXPECT_NE(nullptr, findNode(overlay, eString(frame))) << frame;
+  // The best time's box (180 x 50) stands below the HUD's energy bar
+  // (40..200 x 20..52), the lap's and the middle one beside it.
+  const auto box = [&](const char* name) { return eKindCast<eTriMesh>(findNode(overlay, eString(name)))->getGeoSet()->getBox(); };
+  EXPECT_EQ(ePoint3(10, 60, 0), box("ramkaLewa").min);
+  EXPECT_EQ(ePoint3(190, 110, 0), box("ramkaLewa").max);
+  EXPECT_GT(box("ramkaSrodkowa").min.x, 200);
+  EXPECT_GT(box("ramkaPrawa").min.x, 200);
   // Solid glyphs are 20 wide: "BEST" fits 140 at 0.4 (32 wide), centred in
-  // 150 from 25. "LAP" (24) and "PLACE" (40) at 0.4 end together: c = 45,
+  // 150 from 25, 38 lower than the lap's label. "LAP" (24) and "PLACE" (40) at 0.4 end together: c = 45,
   // the lap label pushed right by 16.
-  EXPECT_TRUE(shows(run->field(3), "BEST", 25 + (150 - 32) / 2.0f, 30, 0.4f));
+  EXPECT_TRUE(shows(run->field(3), "BEST", 25 + (150 - 32) / 2.0f, 68, 0.4f));
   EXPECT_TRUE(shows(run->field(0), "LAP", 460 + 45 + 16, 30, 0.4f));
   EXPECT_TRUE(shows(run->field(1), "PLACE", 460 + 45, 50, 0.4f));
   tick(run);

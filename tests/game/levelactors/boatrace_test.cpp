@@ -69,7 +69,8 @@ TEST_F(BoatRaceTest, TheHerosLapsCountCrossingsOfTheStartAndNeverFallBelowZero) 
   EXPECT_EQ(0, lap->glyphCount()) << "empty until the first crossing";
   driveTo(0.05f);
   EXPECT_EQ(2, Race::race.heroLap);
-  EXPECT_TRUE(shows(lap, "LAP 2/3", x, 38, 0.5f));
+  // The lap's label stands 38 lower than the place's, below the energy bar.
+  EXPECT_TRUE(shows(lap, "LAP 2/3", x, 76, 0.5f));
   EXPECT_NEAR(0.05f, Race::race.heroParameter, 0.001f);
   // Backwards over the start: down one lap each time, never below 0.
   const struct {
@@ -82,7 +83,7 @@ TEST_F(BoatRaceTest, TheHerosLapsCountCrossingsOfTheStartAndNeverFallBelowZero) 
   for (const auto& b : back) {
     driveTo(b.t);
     EXPECT_EQ(b.lap, Race::race.heroLap) << b.t;
-    EXPECT_TRUE(shows(lap, b.shown, x, 38, 0.5f)) << b.t;
+    EXPECT_TRUE(shows(lap, b.shown, x, 76, 0.5f)) << b.t;
   }
 }
 
@@ -147,6 +148,7 @@ TEST_F(BoatRaceTest, TheOutcomeIsToldInEveryTickWhileItHolds) {
     eMotorowki* race = heroBoat(c.what);
     placeHero(0.1f);
     race->restart();
+    EXPECT_EQ(1, tell(race->_owner, "startTimeCounter"));
     for (int32_t i = 0; i < 2; ++i) {
       Race::race.heroLap = c.heroLap;
       for (int32_t row : {1, 2, 3}) {
@@ -164,7 +166,8 @@ TEST_F(BoatRaceTest, TheOutcomeIsToldInEveryTickWhileItHolds) {
     // "PLACE W" is 65 wide at 0.5.
     EXPECT_TRUE(shows(race->field(Race::Place), c.place, 450 + (150 - 65) / 2.0f, 38, 0.5f));
     race->restart();
-    EXPECT_TRUE(race->frame(0)->_flags & NF_VISIBLE);
+    for (int32_t i = 0; i < 3; ++i)
+      EXPECT_FALSE(race->frame(i)->_flags & NF_VISIBLE) << "hidden until the clock starts again";
     EXPECT_EQ(0, alphaOf(race->field(Race::TryAgain)));
     race->_owner->end();
     std::erase(begun, race->_owner);
@@ -287,12 +290,46 @@ TEST_F(BoatRaceTest, TheHudHangsUnderTheOverlayAndEndTakesFourFieldsOff) {
   std::erase(begun, owner);
   EXPECT_EQ(before + 4, overlay->_children.count) << "the time field and the frames stay";
   EXPECT_EQ(overlay.get(), time->getParent());
+  // ... hidden: the race is over.
+  EXPECT_FALSE(time->_flags & NF_VISIBLE);
+  for (int32_t i = 0; i < 3; ++i) EXPECT_FALSE(race->frame(i)->_flags & NF_VISIBLE) << i;
   // A begin again builds the HUD anew in their place.
   owner->begin();
   begun.push_back(owner);
   EXPECT_EQ(before + 8, overlay->_children.count);
   EXPECT_EQ(nullptr, time->getParent());
   EXPECT_EQ(overlay->_children[before], race->frame(0));
+}
+
+// Every gadget begins with its actor, long before the race: the boxes and
+// the clock show only from the clock's start until the race's state ends.
+// The lap's box stands below the energy bar (40..200 x 20..52).
+TEST_F(BoatRaceTest, TheHudShowsOnlyWhileTheClockRuns) {
+  eMotorowki* race = heroBoat();
+  const auto shown = [&] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < 3; ++i) n += (race->frame(i)->_flags & NF_VISIBLE) != 0;
+    for (int32_t i = 0; i < Race::kFields; ++i) n += (race->field(Race::Field(i))->_flags & NF_VISIBLE) != 0;
+    return n;
+  };
+  EXPECT_EQ(0, shown()) << "before the race";
+  tick(race, 30);
+  EXPECT_EQ(0, shown()) << "before the race";
+  EXPECT_EQ(1, tell(race->_owner, "startTimeCounter"));
+  EXPECT_EQ(3 + Race::kFields, shown());
+  tick(race, 30);
+  EXPECT_TRUE(shows(race->field(Race::Time), "00:01:00", 275, 42, 0.45f)) << "the clock runs";
+  const eBox3 lap = race->frame(1)->getGeoSet()->getBox(), energy{{40, 20, 0}, {200, 52, 0}};
+  EXPECT_EQ(ePoint3(35, 60, 0), lap.min);
+  EXPECT_EQ(ePoint3(205, 110, 0), lap.max);
+  EXPECT_GT(lap.min.y, energy.max.y) << "below the energy bar";
+  eRef<eTextField> time = race->field(Race::Time);
+  eRef<eTriMesh> middle = race->frame(2);
+  Actor* owner = race->_owner;
+  owner->end();
+  std::erase(begun, owner);
+  EXPECT_FALSE(time->_flags & NF_VISIBLE) << "the race is over";
+  EXPECT_FALSE(middle->_flags & NF_VISIBLE) << "the race is over";
 }
 
 TEST_F(BoatRaceTest, LabelsThatDoNotFitShrinkAndStartAtTheFrame) {
@@ -311,7 +348,7 @@ TEST_F(BoatRaceTest, LabelsThatDoNotFitShrinkAndStartAtTheFrame) {
     placeHero(t);
     tick(race);
   }
-  EXPECT_TRUE(shows(race->field(Race::Lap), (std::string(12, 'L') + " 2/3").c_str(), 50, 38, 140.0f / 310));
+  EXPECT_TRUE(shows(race->field(Race::Lap), (std::string(12, 'L') + " 2/3").c_str(), 50, 76, 140.0f / 310));
 }
 
 TEST_F(BoatRaceTest, TheRaceAchievementReadsTheOpponentsTime) {

@@ -19,9 +19,14 @@ using RaceDrawTest = OverlayDrawTest<RaceTest>;
 TEST_F(RaceDrawTest, TheSideFramesShowTheirPictureInTheirQuads) {
   eMotorowki* race = boat("boat1", 0, true, 0.9f);
   drawOverlay();
-  // The right frame's quad is 170 x 50 at (435, 22), the left one at (35, 22).
+  EXPECT_EQ(0u, at(435 + 85, 22 + 25)) << "no race running yet";
+  EXPECT_EQ(1, tell(race->_owner, "startTimeCounter"));
+  drawOverlay();
+  // The right frame's quad is 170 x 50 at (435, 22), the left one (the
+  // lap's, below the HUD's energy bar) at (35, 60).
   EXPECT_EQ(kRaceSideShown, at(435 + 85, 22 + 25));
-  EXPECT_EQ(kRaceSideShown, at(35 + 85, 22 + 25));
+  EXPECT_EQ(kRaceSideShown, at(35 + 85, 60 + 25));
+  EXPECT_EQ(0u, at(35 + 85, 52)) << "above the lap's frame, where the energy bar is";
   EXPECT_EQ(kRaceSideShown, at(437, 24));
   EXPECT_EQ(0u, at(432, 47)) << "left of the right frame";
   EXPECT_EQ(0u, at(520, 75)) << "below it";
@@ -29,7 +34,7 @@ TEST_F(RaceDrawTest, TheSideFramesShowTheirPictureInTheirQuads) {
   race->frame(0)->_flags &= ~NF_VISIBLE;
   drawOverlay();
   EXPECT_EQ(0u, at(520, 47));
-  EXPECT_EQ(kRaceSideShown, at(120, 47));
+  EXPECT_EQ(kRaceSideShown, at(120, 85));
 }
 
 TEST_F(RaceDrawTest, TheCountdownsWordIsCentredOnTheOverlaysMiddle) {
