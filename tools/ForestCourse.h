@@ -17,10 +17,12 @@ inline constexpr float kLockHedgeY = 340;
 inline constexpr float kLeftHedgeY = 850;
 inline constexpr float kEndHedgeY = 1320;
 inline constexpr float kHedgeThickness = 30;
-inline constexpr float kLeftGap = -440;
-inline constexpr float kEndGap[2] = {-40, 140};
-// The half width of the lock's gate in its hedge, about x 0.
+inline constexpr float kLeftGap = -340;
+inline constexpr float kEndGap[2] = {-100, 140};
+// The half width of the lock's gate in its hedge, about x 0, and the height
+// the lock's hedge and gate are drawn (walled higher unseen).
 inline constexpr float kLockGateHalf = 60;
+inline constexpr float kLowHedge = 50;
 // The finish beyond the last hedge, on the floor's stretch up to kStretchEnd.
 inline constexpr float kForestFinishY = 1420;
 inline constexpr float kStretchEnd = 1800;

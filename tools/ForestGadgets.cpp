@@ -88,8 +88,14 @@ std::vector<ScriptedActor> contraptions() {
 eRef<Actor> lockActor() {
   eRef<Actor> lock = plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20));
   const ePoint3 gate(-kLockAt[0], kLockHedgeY + kHedgeThickness / 2 - kLockAt[1], 0);
-  flatBox("lockGate", placedTransform("lockGateAt", lock.get(), gate), rgb(150, 110, 60),
-          ePoint3(kLockGateHalf, kHedgeThickness / 2, 120));
+  // Like its hedge, a wall for the hero only, drawn low and walled higher
+  // unseen.
+  eTransform* at = placedTransform("lockGateAt", lock.get(), gate);
+  flatBox("lockGate", at, rgb(150, 110, 60), ePoint3(kLockGateHalf, kHedgeThickness / 2, kLowHedge / 2))
+      ->setNoCollideFlags(eIsectAction::NO_COLLIDE);
+  eTriMesh* wall = flatBox("lockGateWall", at, rgb(150, 110, 60), ePoint3(kLockGateHalf, kHedgeThickness / 2, 120));
+  wall->setNoCollideFlags(eIsectAction::NO_COLLIDE);
+  wall->_flags &= ~NF_VISIBLE;
   return lock;
 }
 
