@@ -3,6 +3,7 @@
 // the screenshots of one run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -113,11 +114,15 @@ int countPixels(const eBitmap* b, int x0, int y0, int x1, int y1, bool (*kind)(u
     for (int x = x0; x < x1; ++x) n += kind(pixel(b, x, y));
   return n;
 }
-// The deer's unlit brown, and the bolt's additive white.
+// The deer's unlit brown, and the bolt's additive white over the hedge
+// behind it: the hedge's green with as much added to each channel.
 bool deerBrown(uint32_t c) {
   return std::abs(channel(c, 0) - 140) < 12 && std::abs(channel(c, 1) - 90) < 12 && std::abs(channel(c, 2) - 50) < 12;
 }
-bool boltWhite(uint32_t c) { return channel(c, 0) > 240 && channel(c, 1) > 240 && channel(c, 2) > 240; }
+bool boltOverHedge(uint32_t c) {
+  const int r = channel(c, 0), g = channel(c, 1), b = channel(c, 2);
+  return std::min({r, g, b}) >= 75 && g - r >= 25 && g - r <= 50 && g - b >= 25 && g - b <= 55;
+}
 // A spark over the sky's grey (128): red added, green and blue at most
 // half as much.
 bool sparkOverSky(uint32_t c) {
@@ -492,12 +497,15 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_GT(countPixels(flock, 0, 250, 300, 400, deerBrown), 1500) << root << "flock.tga";
   eRef<eBitmap> bolt = shot("electricity.tga");
   ASSERT_EQ(bolt->_width, 800);
-  EXPECT_GT(countPixels(bolt, 0, 150, 300, 330, boltWhite), 300) << root << "electricity.tga";
+  // The camera 640 behind the hero shows the bolt small, left of him,
+  // before the hedge beyond the pylon.
+  EXPECT_GT(countPixels(bolt, 230, 220, 370, 310, boltOverHedge), 80) << root << "electricity.tga";
   // The sparks over the grey sky: the sky's grey with red added, and at
   // most half as much green and blue (lava's colours, drawn additively).
   eRef<eBitmap> sparks = shot("sparks.tga");
   ASSERT_EQ(sparks->_width, 800);
-  EXPECT_GT(countPixels(sparks, 0, 0, 800, 600, sparkOverSky), 400) << root << "sparks.tga";
+  // (The camera standing back shows less sky round the viewer's sparks.)
+  EXPECT_GT(countPixels(sparks, 0, 0, 800, 600, sparkOverSky), 60) << root << "sparks.tga";
   // The spray right of the hero two thirds of a second after it starts.
   eRef<eBitmap> fountain = shot("fountain.tga");
   ASSERT_EQ(fountain->_width, 800);
