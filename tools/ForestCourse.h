@@ -4,7 +4,7 @@
 // stretch beyond them where the finish lies. The first hedge, in front of
 // the start, has the lock's gate in it (tools/ForestGadgets); the next
 // leaves a gap at its left end, past the herd and the pylon, the last one
-// a gap right of the middle, beyond the pond and the dens.
+// a gap about the middle, beyond the pond and the dens.
 
 class eGroup;
 
