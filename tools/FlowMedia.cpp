@@ -13,6 +13,7 @@
 #include "scene/Scene.h"
 #include "tools/ArenaMedia.h"
 #include "tools/DemoMedia.h"
+#include "tools/ForestCourse.h"
 #include "tools/ForestMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/GameTexts.h"
@@ -29,10 +30,19 @@ namespace {
 constexpr float kFloor = -70;
 constexpr float kPickupH = 40;
 
+// The course of a frame along +Y from the start (y 160): two medals at
+// y 400 and 460, the finish line at y 800 (unless its level lays a longer
+// course) and its zone from there on.
+constexpr float kFirstMedalY = 400;
+constexpr float kMedalStep = 60;
+constexpr float kFinishY = 800;
+constexpr float kFloorEnd = 1300;
+
 // A level after the courses: its name, its index in the table, its
 // floor's colours, its song's root key and tempo, the hero script its
-// settings name, and the writer of its scene and own files (which calls
-// writeFrame with its nodes), none for the bare frame.
+// settings name, the writer of its scene and own files (which calls
+// writeFrame with its nodes), none for the bare frame, and its finish
+// line's y.
 struct Frame {
   const char* name;
   int32_t index;
@@ -41,20 +51,15 @@ struct Frame {
   uint32_t tempo;
   const char* heroScript;
   bool (*write)(const std::string& folder);
+  float finishY = kFinishY;
 };
 const Frame kFrames[] = {
     {"lake", 4, rgb(200, 185, 140), rgb(175, 160, 120), 65, 540000, "Boatman", writeLakeMedia},
-    {"forest", 5, rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "ForestTovik", writeForestMedia},
+    {"forest", 5, rgb(70, 110, 50), rgb(50, 85, 40), 57, 560000, "ForestTovik", writeForestMedia, kForestFinishY},
     {"arena", 6, rgb(190, 120, 80), rgb(160, 95, 65), 60, 460000, "ArenaTovik", writeArenaMedia},
 };
 constexpr int32_t kLastIndex = 6;
 
-// The course of a frame along +Y from the start (y 160): two medals at
-// y 400 and 460, the finish line at y 800 and its zone from there on.
-constexpr float kFirstMedalY = 400;
-constexpr float kMedalStep = 60;
-constexpr float kFinishY = 800;
-constexpr float kFloorEnd = 1300;
 // The hub's board: its zone from y 500 (the hero there 340 after its start), the board behind it.
 constexpr float kBoardZoneY = 500;
 constexpr float kBoardY = 700;
@@ -111,7 +116,7 @@ bool writeFrameScene(const std::string& folder, const Frame& f, const std::funct
     if (finish)
       addFinish(lit, f.index, *finish);
     else
-      addFinish(lit, f.index, kFinishY, kFloor);
+      addFinish(lit, f.index, f.finishY, kFloor);
   });
 }
 

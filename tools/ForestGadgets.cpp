@@ -15,6 +15,7 @@
 #include "scene/TriMesh.h"
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
+#include "tools/ForestCourse.h"
 #include "tools/ForestParts.h"
 #include "tools/ForestSplines.h"
 #include "tools/WavForms.h"
@@ -82,11 +83,28 @@ std::vector<ScriptedActor> contraptions() {
           {"lamp", lampActor()}};
 }
 
+// The lock: its body and the gate it keeps shut in the hedge before the
+// start, which the hero cannot pass until the lock opens.
+eRef<Actor> lockActor() {
+  eRef<Actor> lock = plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20));
+  const ePoint3 gate(-kLockAt[0], kLockHedgeY + kHedgeThickness / 2 - kLockAt[1], 0);
+  // Like its hedge, a wall for the hero only, drawn low and walled higher
+  // unseen.
+  eTransform* at = placedTransform("lockGateAt", lock.get(), gate);
+  flatBox("lockGate", at, rgb(150, 110, 60), ePoint3(kLockGateHalf, kHedgeThickness / 2, kLowHedge / 2))
+      ->setNoCollideFlags(eIsectAction::NO_COLLIDE);
+  eTriMesh* wall = flatBox("lockGateWall", at, rgb(150, 110, 60), ePoint3(kLockGateHalf, kHedgeThickness / 2, 120));
+  wall->setNoCollideFlags(eIsectAction::NO_COLLIDE);
+  wall->_flags &= ~NF_VISIBLE;
+  return lock;
+}
+
 // The lock opens to the pad's cross then circle, a wrong button starting
-// it again; the guide's arrow floats ahead of the camera pointing to the
-// next of the rings the hero walks through.
+// it again, and lets the hero through its gate; the guide's arrow floats
+// ahead of the camera pointing to the next of the rings the hero walks
+// through.
 std::vector<ScriptedActor> sequences() {
-  return {{"lock", plainActor("lock", rgb(200, 170, 40), ePoint3(15, 8, 20))},
+  return {{"lock", lockActor()},
           {"guide", plainActor("guide", rgb(40, 40, 40), ePoint3(2, 2, 2))}};
 }
 
@@ -149,7 +167,7 @@ void addGadgetActors(eGroup* parent) {
   placeProxy(parent, "pylon", "scripts/pylon.def", eProxy::OBJECT, ePoint3(-330, 760, floor));
   placeProxy(parent, "pylonPost", "scripts/pylonPost.def", eProxy::OBJECT, ePoint3(-90, 760, floor));
   placeProxy(parent, "lamp", "scripts/lamp.def", eProxy::OBJECT, ePoint3(200, 650, floor));
-  placeProxy(parent, "lock", "scripts/lock.def", eProxy::OBJECT, ePoint3(100, 300, floor));
+  placeProxy(parent, "lock", "scripts/lock.def", eProxy::OBJECT, ePoint3(kLockAt[0], kLockAt[1], floor));
   placeProxy(parent, "guide", "scripts/guide.def", eProxy::OBJECT, ePoint3(0, -150, floor));
   // The mill's boxes, its corners on either side, far off the hero's way.
   eProxy* mill = placeProxy(parent, "mill", "scripts/mill.def", eProxy::OBJECT, ePoint3(450, 1200, floor));

@@ -5,6 +5,7 @@
 #include "tools/FlowMedia.h"
 #include "tools/ForestActors.h"
 #include "tools/ForestClearing.h"
+#include "tools/ForestCourse.h"
 #include "tools/ForestCreatures.h"
 #include "tools/ForestFountain.h"
 #include "tools/ForestGadgets.h"
@@ -42,6 +43,7 @@ bool writeForestMedia(const std::string& folder) {
     addGlueActors(lit);
     addClearing(lit);
     addVisibility(lit);
+    addCourse(lit);
     // Named after the start so that the level still begins at the start,
     // which sorts first; facing on along the course.
     placeProxy(lit, "zib02", "scripts/checkpoint.def", eProxy::OBJECT, ePoint3(0, kCheckpointY, kForestFloor),

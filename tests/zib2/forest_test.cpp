@@ -3,6 +3,7 @@
 // the screenshots of one run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -113,11 +114,15 @@ int countPixels(const eBitmap* b, int x0, int y0, int x1, int y1, bool (*kind)(u
     for (int x = x0; x < x1; ++x) n += kind(pixel(b, x, y));
   return n;
 }
-// The deer's unlit brown, and the bolt's additive white.
+// The deer's unlit brown, and the bolt's additive white over the hedge
+// behind it: the hedge's green with as much added to each channel.
 bool deerBrown(uint32_t c) {
   return std::abs(channel(c, 0) - 140) < 12 && std::abs(channel(c, 1) - 90) < 12 && std::abs(channel(c, 2) - 50) < 12;
 }
-bool boltWhite(uint32_t c) { return channel(c, 0) > 240 && channel(c, 1) > 240 && channel(c, 2) > 240; }
+bool boltOverHedge(uint32_t c) {
+  const int r = channel(c, 0), g = channel(c, 1), b = channel(c, 2);
+  return std::min({r, g, b}) >= 75 && g - r >= 25 && g - r <= 50 && g - b >= 25 && g - b <= 55;
+}
 // A spark over the sky's grey (128): red added, green and blue at most
 // half as much.
 bool sparkOverSky(uint32_t c) {
@@ -168,11 +173,13 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
     for (int frame = alarm + 37; frame <= 120; ++frame)
       EXPECT_GT(awayness(deer, frame), 0.4f) << deer << " frame " << frame << " turns away";
   EXPECT_EQ(record(100, "deer0").at, ePoint3(-272.97f, 284.49f, -70));
-  EXPECT_EQ(record(100, "deer1").at, ePoint3(-200.77f, 773.42f, -70));
+  // (The course's hedges, walls for the hero only, still turn the herd a
+  // little from where it fled before them.)
+  EXPECT_EQ(record(100, "deer1").at, ePoint3(-200.61f, 773.26f, -70));
   // The fawn follows the first of the group to flee, deer0, south from its
   // place at y 480.
-  EXPECT_EQ(record(200, "fawn").at, ePoint3(-288.94f, 179.43f, -70));
-  EXPECT_EQ(record(200, "deer0").at, ePoint3(-341.12f, -28.85f, -70));
+  EXPECT_EQ(record(200, "fawn").at, ePoint3(-290.13f, 179.44f, -70));
+  EXPECT_EQ(record(200, "deer0").at, ePoint3(-338.94f, -27.43f, -70));
 
   // The moths: eight, and kept away from the hero as it walks by them.
   float nearest = INFINITY;
@@ -457,7 +464,8 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   // never more than the 80 flakes they handle.
   EXPECT_EQ(lineAfter(1, "motes") + " " + lineAfter(1, "motes", 1), "1.00 176");
   EXPECT_EQ(lineAfter(1, "sparks") + " " + lineAfter(1, "sparks", 1), "1.00 180");
-  EXPECT_EQ(lineAfter(130, "motes", 1) + " " + lineAfter(130, "sparks", 1), "184 80");
+  // The camera standing 640 behind the hero views more of the sparks.
+  EXPECT_EQ(lineAfter(130, "motes", 1) + " " + lineAfter(130, "sparks", 1), "176 148");
   for (int frame = 1; frame <= 200; ++frame) {
     EXPECT_LE(std::stoi(lineAfter(frame, "motes", 1)), 320) << frame;
     EXPECT_EQ(lineAfter(frame, "sparks"), "1.00") << frame;
@@ -489,26 +497,34 @@ TEST_F(ForestRun, TheForestsCreaturesAndGadgetsAct) {
   EXPECT_GT(countPixels(flock, 0, 250, 300, 400, deerBrown), 1500) << root << "flock.tga";
   eRef<eBitmap> bolt = shot("electricity.tga");
   ASSERT_EQ(bolt->_width, 800);
-  EXPECT_GT(countPixels(bolt, 0, 150, 300, 330, boltWhite), 300) << root << "electricity.tga";
+  // The camera 640 behind the hero shows the bolt small, left of him,
+  // before the hedge beyond the pylon.
+  EXPECT_GT(countPixels(bolt, 230, 220, 370, 310, boltOverHedge), 80) << root << "electricity.tga";
   // The sparks over the grey sky: the sky's grey with red added, and at
   // most half as much green and blue (lava's colours, drawn additively).
   eRef<eBitmap> sparks = shot("sparks.tga");
   ASSERT_EQ(sparks->_width, 800);
-  EXPECT_GT(countPixels(sparks, 0, 0, 800, 600, sparkOverSky), 400) << root << "sparks.tga";
+  // (The camera standing back shows less sky round the viewer's sparks.)
+  EXPECT_GT(countPixels(sparks, 0, 0, 800, 600, sparkOverSky), 60) << root << "sparks.tga";
   // The spray right of the hero two thirds of a second after it starts.
   eRef<eBitmap> fountain = shot("fountain.tga");
   ASSERT_EQ(fountain->_width, 800);
   EXPECT_GT(countPixels(fountain, 470, 200, 650, 400, dropBlue), 300) << root << "fountain.tga";
 }
 
-// The hero turned right for 11 frames, then walked on ahead into the
-// stump's post (a cylinder of radius 30, 40 left of the stump): his hull
-// (radius 30) holds 60 from its axis and slides round it, never nearer.
+// The hero turned right for 12 frames, then walked on ahead and to the right
+// (the stick's heading follows the camera, which swings round behind him)
+// into the stump's post (a cylinder of radius 30, 40 left of the stump)
+// from below its middle: his hull (radius 30) holds 60 from its axis and
+// slides round under it (the lock's hedge shuts the way over it), never
+// nearer.
 TEST_F(ForestRun, TheHeroStopsAtTheStumpsPost) {
-  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n10 pad 1000 0 0\n21 pad 0 1000 0\n", {"-dialog=accept", "-frames=60"}, "post"), 0)
+  ASSERT_EQ(runWithKeys("1 pad 0 0 0\n10 pad 1000 -600 0\n22 pad 600 1000 0\n", {"-dialog=accept", "-frames=65"},
+                        "post"),
+            0)
       << output("post") << output("post.err");
   read("post");
-  ASSERT_EQ(lines.size(), 60u) << output("post");
+  ASSERT_EQ(lines.size(), 65u) << output("post");
   const ePoint3 post = record(1, "stump").at - ePoint3(40, 0, 0);
   ASSERT_EQ(post, ePoint3(480, 300, -70));
   const auto across = [&](int frame) {
@@ -517,17 +533,17 @@ TEST_F(ForestRun, TheHeroStopsAtTheStumpsPost) {
     return d.length();
   };
   // Walking 15 a frame straight at it until the frame before the touch.
-  EXPECT_EQ(hero(42), ePoint3(419.42f, 282.11f, -70));
-  EXPECT_NEAR(across(42), 63.17f, 0.01f);
-  for (int frame = 43; frame <= 48; ++frame) {
+  EXPECT_EQ(hero(45), ePoint3(427.68f, 268.24f, -70));
+  EXPECT_NEAR(across(45), 61.21f, 0.01f);
+  for (int frame = 46; frame <= 59; ++frame) {
     EXPECT_NEAR(across(frame), 60, 0.01f) << frame;
     EXPECT_EQ(lines.at(frame)[13], "Walk") << frame;
   }
-  EXPECT_EQ(hero(45), ePoint3(420.04f, 302.14f, -70)) << "past the post's middle, held to its side";
+  EXPECT_EQ(hero(58), ePoint3(491.98f, 241.21f, -70)) << "past the post's middle, held to its side";
   float nearest = INFINITY;
-  for (int frame = 1; frame <= 60; ++frame) nearest = std::fmin(nearest, across(frame));
+  for (int frame = 1; frame <= 65; ++frame) nearest = std::fmin(nearest, across(frame));
   EXPECT_GE(nearest, 59.99f);
-  EXPECT_GT(across(55), 100) << "and on past it";
+  EXPECT_GT(across(65), 100) << "and on past it";
 }
 
 }  // namespace
