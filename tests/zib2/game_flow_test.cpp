@@ -14,18 +14,102 @@
 #include <string>
 #include <vector>
 
+#include "anim/BezierSplineNode.h"
+#include "anim/Spline.h"
+#include "scene/Group.h"
 #include "tests/zib2/demo_run_fixture.h"
+#include "tools/FlowMedia.h"
+#include "tools/pack/PackWriter.h"
 
 namespace {
 
 // Scancodes of the keys played.
 constexpr int kEscape = 1, kEnter = 28, kLevelKey = 50, kUp = 200, kDown = 208;
 
-class GameFlowPlay : public GameFlowKeys {
+// The levels these runs walk through, as short stand-ins: each level's frame
+// (its floor, start and two medals) with the finish 800 ahead, its own hero
+// script with the nodes it names, packed into the player's save folder,
+// which the game reads before its own media. The courses themselves, a
+// minute or more each, are played by the course runs.
+const char* const kStandIns[] = {"lake", "forest", "arena"};
+
+class StandInRun : public GameFlowKeys {
+ protected:
+  // The stand-ins' packs in the save folder. Their order lists are recorded
+  // from a load of their loose files, once a process: a recording run loads
+  // each, in a save folder of its own, and must print no warning.
+  void useStandIns() {
+    static std::map<std::string, std::vector<uint8_t>> packs;
+    if (packs.empty()) ASSERT_TRUE(recordStandIns(packs));
+    for (const auto& [level, bytes] : packs)
+      ASSERT_TRUE(demo::writeMediaFile(saveFolder(), (level + ".PAK").c_str(), bytes));
+  }
+
+ private:
+  // The nodes the lake's hero script (Boatman) finds at its start: its
+  // race's and swamp ride's splines and the group under the water.
+  static void addBoatmanNodes(eGroup* lit) {
+    for (const char* name : {"boatPathL", "boatPathR", "raceTrack", "boatDirL", "boatDirR", "swampTrack"}) {
+      eRef<eSpline3D> line = new eSpline3D;
+      const ePoint3 from(-3000, -200, -70), to(-2000, -200, -70), third = (to - from) / 3;
+      line->addKnot(from, from - third, from + third, eString());
+      line->addKnot(to, to - third, to + third, eString());
+      line->computeLength();
+      eBezierSplineNode* node = new eBezierSplineNode;
+      node->setName(eString(name));
+      node->_splines.append(line);
+      lit->attachChild(node, -1);
+    }
+    new eGroup(eString("underwater"), lit);
+  }
+  bool recordStandIns(std::map<std::string, std::vector<uint8_t>>& packs) {
+    const std::string folder = root + "record/Zib - Quenby 2/";
+    const demo::FinishPlace finish{ePoint3(0, 810, -70), eBox3{ePoint3(-600, 800, -70), ePoint3(600, 1100, 230)}};
+    std::string table, items;
+    for (const char* level : kStandIns) {
+      const bool lake = std::strcmp(level, "lake") == 0;
+      if (!demo::writeFrame(folder, level, lake ? addBoatmanNodes : std::function<void(eGroup*)>(), &finish))
+        return false;
+      table += std::string("+level:\"") + level + "\"\n";
+      items += std::string("+items:\"") + level + ":2\"\n";
+    }
+    if (!demo::writeMediaFile(folder, "levels.ini", demo::argumentFile(table)) ||
+        !demo::writeMediaFile(folder, "items.ini", demo::argumentFile(items)))
+      return false;
+    setenv("XDG_DATA_HOME", (root + "record").c_str(), 1);
+    setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
+    const int code = run({"-dialog=accept", "-loadtest"}, "record");
+    unsetenv("ZIB2_RECORD_LEVEL_ORDER");
+    setenv("XDG_DATA_HOME", (root + "data").c_str(), 1);
+    const std::string said = output("record") + output("record.err");
+    EXPECT_EQ(code, 0) << said;
+    EXPECT_EQ(said.find("WARNING"), std::string::npos) << said;
+    if (code != 0) return false;
+    // Each name from the stand-in's own files, else from the game's media.
+    for (const char* level : kStandIns) {
+      std::istringstream order(readTestFile(folder + level + ".order"));
+      std::vector<PackItem> loaded;
+      for (std::string name; std::getline(order, name);) {
+        if (name.empty()) continue;
+        try {
+          loaded.push_back(itemsFromNames(folder, {name})[0]);
+        } catch (const std::invalid_argument&) {
+          loaded.push_back(itemsFromNames(ZIB2_MEDIA, {name})[0]);
+        }
+      }
+      if (loaded.empty()) return false;
+      packs[level] = buildPack(level, {}, {PackSection{"en", loaded}});
+    }
+    return true;
+  }
+};
+
+class GameFlowPlay : public StandInRun {
  protected:
   void SetUp() override {
-    GameFlowKeys::SetUp();
+    StandInRun::SetUp();
     useTheGamesTable();
+    useStandIns();
   }
   // The frame log alone, for two runs to compare.
   std::string frameLog(const std::string& name) {
@@ -127,6 +211,8 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
             0)
       << output("first");
   const std::string text = output("first");
+  // Each pack, the stand-ins' too, holds what its load asks for in order.
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
   const std::map<int, std::string> lines = frames("first");
   ASSERT_FALSE(lines.empty()) << text;
   // The hub first, its panel on the meadow (hub level 0) once the hero is
@@ -202,6 +288,7 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
             0)
       << output("second");
   const std::string second = output("second");
+  EXPECT_EQ(second.find("order of files has changed"), std::string::npos) << second;
   const std::map<int, std::string> played = frames("second");
   EXPECT_EQ(firstFrame(played, " level forest"), kForestFrame) << second;
   EXPECT_LT(second.find("END: loadGame( 2 )"), second.find("loading forest.ar"));
@@ -270,27 +357,22 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
 
 namespace {
 
-// The meadow, then the orchard: the hero takes the meadow's way through
-// its pool and up its step and jumps the second gap into the finish with
-// the forward key (W) held from just before the jump, and keeps it held
-// while the statistics open. A key held from play is no press on the
-// opened page: the selection stays on "Next level" until the key is let
-// go, and Enter then loads the orchard. (The lake's finish, where this ran
-// before, lies at the end of a minute's course.)
+// The lake alone, then the forest (their stand-ins): the hero walks to the
+// lake's finish with the forward key (W) held and keeps it held while the
+// statistics open. A key held from play is no press on the opened page:
+// the selection stays on "Next level" until the key is let go, and Enter
+// then loads the forest.
 constexpr int kForwardKey = 17;
-constexpr int kHeldStatisticsFrame = 259;
-constexpr const char* kMeadowToTheStep =
-    "1 pad 0 1000 0\n38 pad 0 1000 1\n39 pad 0 1000 0\n62 pad 0 1000 1\n63 pad 0 1000 0\n"
-    "135 pad 0 1000 4\n136 pad 0 1000 0\n150 pad 0 1000 4\n151 pad 0 1000 0\n"
-    "163 pad 0 1000 1\n164 pad 0 1000 0\n186 pad 0 0 0\n188 pad 0 0 8\n189 pad 0 0 0\n"
-    "195 pad 0 0 8\n196 pad 0 0 0\n225 pad 0 1000 0\n";
+constexpr int kHeldStatisticsFrame = 47;
 
-class HeldKeysRun : public GameFlowKeys {};
+class HeldKeysRun : public StandInRun {};
 
 TEST_F(HeldKeysRun, AKeyHeldThroughTheFinishMovesNoSelectionOnTheStatistics) {
+  useStandIns();
+  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "levels.ini", demo::argumentFile("+level:\"lake\"\n+level:\"forest\"\n")));
+  ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "items.ini", demo::argumentFile("+items:\"lake:2\"\n")));
   const int open = kHeldStatisticsFrame, letGo = kHeldStatisticsFrame + 20;
-  const std::string keys = std::string(kMeadowToTheStep) + "240 " + std::to_string(kForwardKey) + "\n" +
-                           "246 pad 0 1000 1\n247 pad 0 1000 0\n" + std::to_string(letGo) + "\n" +
+  const std::string keys = "3 " + std::to_string(kForwardKey) + "\n" + std::to_string(letGo) + "\n" +
                            press(letGo + 4, kEnter);
   ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(letGo + 30)}, "held"), 0)
       << output("held");
@@ -298,8 +380,8 @@ TEST_F(HeldKeysRun, AKeyHeldThroughTheFinishMovesNoSelectionOnTheStatistics) {
   ASSERT_EQ(firstFrame(lines, " statistics"), open) << output("held");
   for (int frame = open; frame < letGo + 4; ++frame)
     EXPECT_NE(lines.at(frame).find(" selected \"Next level\" items"), std::string::npos) << lines.at(frame);
-  EXPECT_NE(output("held").find("loading orchard.ar"), std::string::npos) << output("held");
-  EXPECT_NE(lines.rbegin()->second.find(" level orchard"), std::string::npos) << lines.rbegin()->second;
+  EXPECT_NE(output("held").find("loading forest.ar"), std::string::npos) << output("held");
+  EXPECT_NE(lines.rbegin()->second.find(" level forest"), std::string::npos) << lines.rbegin()->second;
 }
 
 }  // namespace
