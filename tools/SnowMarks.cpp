@@ -37,7 +37,7 @@ constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kPowerZ = -180;
 constexpr float kHelmetX = 6214, kHelmetY = 450, kHelmetZ = kPowerZ + 60;
 // The finish ground from the race ground's north edge, its fence's gate at
 // the helmet, the finish line across it.
-constexpr float kFenceY = 460, kGateHalf = 60, kFinishX = 6200, kFinishY = 900;
+constexpr float kFenceY = 460, kGateHalf = 60, kFinishX = 6200, kFinishY = 3000;
 // The clock's place: on the field's west side, its face toward +X.
 constexpr float kClockX = -560, kClockY = 900, kClockZ = -70;
 // The flake's perch it circles, beside the clock, and its keeper's post

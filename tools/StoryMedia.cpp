@@ -69,8 +69,9 @@ void addSnowfield(eGroup* lit) {
   solidBlock("heap1", lit, drift, ePoint3(-420, 1200, kGround), ePoint3(-300, 1320, kGround + 40));
   solidBlock("iceRock", lit, ice, ePoint3(-500, 250, kGround), ePoint3(-380, 350, kGround + 90));
 
-  // Two crystals on the straight way from the start, three beside it.
-  const Spot crystals[kCrystals] = {{0, 600}, {0, 900}, {-250, 1150}, {250, 1350}, {-250, 1650}};
+  // Two crystals on the straight way from the start, three on the way
+  // round east and back south to the board's slope.
+  const Spot crystals[kCrystals] = {{0, 600}, {0, 900}, {252, 1196}, {500, 876}, {446, 581}};
   for (int32_t i = 0; i < kCrystals; ++i)
     placeObject(lit, ("crystal" + std::to_string(i)).c_str(), "scripts/crystal.def",
                 ePoint3(crystals[i].x, crystals[i].y, kGround + 40));
