@@ -53,7 +53,9 @@ void addSnowfield(eGroup* lit) {
   const eRef<eMaterial> pine = checkerMaterial("pine", rgb(40, 100, 70), rgb(30, 80, 55), 4);
   solidBlock("snowField", lit, snow, ePoint3(-600, kFieldBack, kGround - 20), ePoint3(600, kFieldEnd, kGround));
   solidBlock("snowWall", lit, drift, ePoint3(-600, kFieldBack - 20, kGround), ePoint3(600, kFieldBack, kGround + 300));
-  solidBlock("farWall", lit, drift, ePoint3(-600, kFieldEnd - 20, kGround), ePoint3(600, kFieldEnd, kGround + 300));
+  // The far wall's snow lies in its own shade, greyer than the field's.
+  const eRef<eMaterial> shade = checkerMaterial("shadedDrift", rgb(150, 160, 185), rgb(140, 150, 175), 4);
+  solidBlock("farWall", lit, shade, ePoint3(-600, kFieldEnd - 20, kGround), ePoint3(600, kFieldEnd, kGround + 300));
   struct Spot {
     float x, y;
   };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,19 +69,23 @@ constexpr int kAnswer = 230;
 constexpr int kEarly = 40, kEarlyShown = 12, kLate = 60, kLateShown = 23;
 constexpr int kLineShown = 72;
 // The hero walks from the start, stops short of the third crystal's row
-// and walks on to the finish once the countdown has run out.
+// and walks on once the countdown has run out.
 constexpr int kWalk = 235, kStop = 291, kWalkOn = 600;
 // The frames in which the hero reaches the two crystals on its way.
 constexpr int kFirstCrystal = 262, kSecondCrystal = 282;
 // A frame of the task after both, the snowman out of sight behind.
 constexpr int kTaskShown = kAnswer + 120;
-// The hero crosses the finish line: the statistics open, and Enter on
-// their first item (next level) once they take keys leads on. The stick
-// lets go before they open: held, it would move the selection.
-constexpr int kStatistics = 668, kNextLevel = kStatistics + 16;
-constexpr int kYesFrames = 700, kNoFrames = 250;
-// The refused task's run: "Play again" chosen from the statistics here.
-constexpr int kReplay = 420;
+// The level's course (tests/courses/snow.keys, its frames counted from
+// the level's first as frame 1) crosses the finish line here: the
+// statistics open, and Enter on their first item (next level) once they
+// take keys leads on. The stick lets go before they open: held, it would
+// move the selection. The course's script answers yes and gathers the
+// five crystals on its way.
+constexpr int kCourseStatistics = 1838, kNextLevel = 16;
+constexpr int kYesFrames = 640, kNoFrames = 250;
+// The refused task's run: "Play again" chosen from the statistics this
+// many frames after they open.
+constexpr int kReplayAfter = 20;
 // The writer's band in the window: from the top of its first line.
 constexpr int32_t kBandTop = 530;
 
@@ -105,6 +110,23 @@ class StoryRun : public GameFlowKeys {
         frames[frame] = parseFrame(line);
     }
     return frames;
+  }
+  // The frames before the snow level's first, reached by the level key:
+  // the course's script is played that much later.
+  int levelStart() {
+    if (runWithKeys(kToSnow, {"-dialog=accept", "-frames=40"}, "start") != 0) return -1;
+    return firstFrame(frames("start"), " level snow") - 1;
+  }
+  // The course's script from frame from on, each line that many frames later.
+  static std::string course(int from, int later) {
+    std::ifstream in(SNOW_COURSE_KEYS);
+    std::string keys;
+    for (std::string line; std::getline(in, line);) {
+      int frame = 0, length = 0;
+      if (std::sscanf(line.c_str(), "%d%n", &frame, &length) == 1 && frame >= from)
+        keys += std::to_string(frame + later) + line.substr(size_t(length)) + "\n";
+    }
+    return keys;
   }
   // The first frame in the state, or 0.
   static int firstIn(const std::map<int, StoryFrame>& frames, const std::string& state) {
@@ -196,9 +218,7 @@ constexpr FirstLine kFirstLines[6] = {
 TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer + 2) +
                            "\n" + std::to_string(kWalk) + " pad 0 1000 0\n" + std::to_string(kStop) +
-                           " pad 0 0 0\n" + std::to_string(kWalkOn) + " pad 0 1000 0\n" +
-                           std::to_string(kStatistics - 1) + " pad 0 0 0\n" + std::to_string(kNextLevel) + " 28\n" +
-                           std::to_string(kNextLevel + 1) + "\n";
+                           " pad 0 0 0\n" + std::to_string(kWalkOn) + " pad 0 1000 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kYesFrames),
                          "-shot=" + root + "early.tga@" + std::to_string(kEarly),
@@ -334,14 +354,34 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   EXPECT_EQ(frames.at(tooLate).counter, -1);
   EXPECT_EQ(frames.at(tooLate).meter, -1);
   EXPECT_EQ(frames.at(tooLate).icon, 0);
-  // No movie in this story.
+  // No movie in this story; on to the finish's instruction.
   for (const auto& [n, f] : frames) EXPECT_EQ(f.movie, "") << n;
-  // On to the finish: the statistics, and the next level is the orchard.
   EXPECT_GT(firstIn(frames, "ToFinish"), tooLate);
-  const std::string text = output("yes");
-  const size_t statistics = text.find(" statistics");
-  ASSERT_NE(statistics, std::string::npos) << text;
-  EXPECT_EQ(text.rfind("\nframe ", statistics), text.find("\nframe " + std::to_string(kStatistics) + " ")) << text;
+}
+
+// The level's course from the start: yes to the snowman, the five crystals
+// gathered in time (his thanks), on over the board, the ice, the spring
+// trunk, the race and the helmet to the finish, whose statistics open and
+// whose level changer loads the orchard.
+TEST_F(StoryRun, TheCourseWithTheTaskDoneReachesTheFinishWhichLeadsOnToTheOrchard) {
+  const int later = levelStart();
+  ASSERT_GT(later, 0) << output("start");
+  const int statistics = kCourseStatistics + later;
+  const std::string keys = std::string(kToSnow) + course(0, later) + std::to_string(statistics - 1) + " pad 0 0 0\n" +
+                           std::to_string(statistics + kNextLevel) + " 28\n" +
+                           std::to_string(statistics + kNextLevel + 1) + "\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(statistics + kNextLevel + 30)}, "course"),
+            0)
+      << output("course");
+  const std::map<int, StoryFrame> frames = storyLog("course");
+  const int thanks = firstIn(frames, "Thanks");
+  ASSERT_GT(thanks, 0) << output("course");
+  EXPECT_EQ(firstIn(frames, "TooLate"), 0);
+  EXPECT_EQ(frames.at(thanks - 1).counter, 4) << "the fifth crystal brings the thanks";
+  const std::string text = output("course");
+  const size_t at = text.find(" statistics");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_EQ(text.rfind("\nframe ", at), text.find("\nframe " + std::to_string(statistics) + " ")) << text;
   EXPECT_NE(text.find("loading orchard.ar"), std::string::npos) << text;
   EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
 }
@@ -417,20 +457,23 @@ TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
 }
 
 // The crystals of a refused task: No, the movie skipped, then the hero
-// walks over the crystals on its way (the game's crystal counter counts
-// them while the level runs) to the finish; "Play again" from the
-// statistics. The level kept none of them: the blue total is the sum of
-// the levels' rows, in the report written as the level is left and again
-// at the end, and the replayed level starts from it.
+// plays the course, over the crystals on its way (the game's crystal
+// counter counts them while the level runs) to the finish; "Play again"
+// from the statistics. The level kept none of them: the blue total is the
+// sum of the levels' rows, in the report written as the level is left and
+// again at the end, and the replayed level starts from it.
 TEST_F(StoryRun, CrystalsOfARefusedTaskAddNothingToTheTotal) {
+  const int later = levelStart();
+  ASSERT_GT(later, 0) << output("start");
+  const int replay = kCourseStatistics + later + kReplayAfter;
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
                            std::to_string(kAnswer - 2) + "\n" + std::to_string(kAnswer) + " 28\n" +
                            std::to_string(kAnswer) + " pad 0 0 128\n" + std::to_string(kAnswer + 2) + "\n" +
-                           std::to_string(kAnswer + 2) + " pad 0 0 0\n" + std::to_string(kAnswer + 5) +
-                           " pad 0 1000 0\n" + std::to_string(kReplay - 10) + " pad 0 0 0\n" +
-                           std::to_string(kReplay - 6) + " 208\n" + std::to_string(kReplay - 4) + "\n" +
-                           std::to_string(kReplay) + " 28\n" + std::to_string(kReplay + 1) + "\n";
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kReplay + 40)}, "refused"), 0)
+                           std::to_string(kAnswer + 2) + " pad 0 0 0\n" + course(kAnswer + 5 - later, later) +
+                           std::to_string(replay - kReplayAfter - 1) + " pad 0 0 0\n" +
+                           std::to_string(replay - 6) + " 208\n" + std::to_string(replay - 4) + "\n" +
+                           std::to_string(replay) + " 28\n" + std::to_string(replay + 1) + "\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(replay + 40)}, "refused"), 0)
       << output("refused");
   const std::string text = output("refused");
   const std::map<int, std::string> lines = frames("refused");
@@ -441,12 +484,12 @@ TEST_F(StoryRun, CrystalsOfARefusedTaskAddNothingToTheTotal) {
   };
   const int statistics = firstFrame(lines, " statistics");
   ASSERT_GT(statistics, kAnswer) << text;
-  ASSERT_LT(statistics, kReplay - 10) << text;
+  ASSERT_LT(statistics, replay - 10) << text;
   EXPECT_EQ(crystals(kAnswer), 0);
-  EXPECT_EQ(crystals(statistics - 1), 2) << "the two on the way, while the level runs";
+  EXPECT_EQ(crystals(statistics - 1), 5) << "the five on the way, while the level runs";
   EXPECT_EQ(crystals(statistics), 0) << "the finish settles the total on what the level kept";
-  EXPECT_NE(lines.at(kReplay + 2).find(" level snow"), std::string::npos) << lines.at(kReplay + 2);
-  EXPECT_EQ(crystals(kReplay + 2), 0);
+  EXPECT_NE(lines.at(replay + 2).find(" level snow"), std::string::npos) << lines.at(replay + 2);
+  EXPECT_EQ(crystals(replay + 2), 0);
   // Each report: the blue total (#1) is the sum of the rows' crystals.
   int reports = 0;
   for (size_t at = text.find("BGN: save\n"); at != std::string::npos; at = text.find("BGN: save\n", at + 1)) {
