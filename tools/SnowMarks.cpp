@@ -33,7 +33,7 @@ constexpr float kSpeedUpPace = 30;
 // The speed-up pickup on the race ground, east of the platform, and the
 // flying helmet's north of where the run ends, off the race's outer lane,
 // at the hero's chest.
-constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kPowerZ = -180;
+constexpr float kSpeedUpX = 5627, kSpeedUpY = 217, kPowerZ = -180;
 constexpr float kHelmetX = 6214, kHelmetY = 450, kHelmetZ = kPowerZ + 60;
 // The finish ground from the race ground's north edge, its fence's gate at
 // the helmet, the finish line across it.
