@@ -81,8 +81,8 @@ eAction numberAction(eNode* target, const char* message, float n, bool once) {
 
 // A zone over the width of the floor at that height from y0 to y1, its entry
 // running actions.
-eBoxZone* floorZone(eGroup* parent, const char* name, float y0, float y1, float floor = kFloor) {
-  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(-600, y0, floor), ePoint3(600, y1, floor + 300)});
+eBoxZone* floorZone(eGroup* parent, const char* name, float y0, float y1, float floor = kFloor, float x = 0) {
+  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(x - 600, y0, floor), ePoint3(x + 600, y1, floor + 300)});
   zone->setName(eString(name));
   parent->attachChild(zone, -1);
   return zone;
@@ -232,8 +232,9 @@ bool writeFrame(const std::string& folder, const char* name, const std::function
   return false;
 }
 
-void addFinish(eGroup* lit, int32_t index, float y, float floor) {
-  addFinish(lit, index, FinishPlace{ePoint3(0, y + 10, floor), eBox3{ePoint3(-600, y, floor), ePoint3(600, y + 300, floor + 300)}});
+void addFinish(eGroup* lit, int32_t index, float y, float floor, float x) {
+  addFinish(lit, index,
+            FinishPlace{ePoint3(x, y + 10, floor), eBox3{ePoint3(x - 600, y, floor), ePoint3(x + 600, y + 300, floor + 300)}});
 }
 
 void addFinish(eGroup* lit, int32_t index, const FinishPlace& place) {

@@ -48,10 +48,10 @@ struct FinishPlace {
   eBox3 zone;
 };
 
-// The finish line at y on the floor at that height under lit, and its zone:
+// The finish line across x at y on the floor at that height under lit, and its zone:
 // entered, it opens the level after the one at index in the game's table
 // and shows the statistics; in the last level it rolls the credits instead.
-void addFinish(eGroup* lit, int32_t index, float y, float floor);
+void addFinish(eGroup* lit, int32_t index, float y, float floor, float x = 0);
 // The same at a place of the level's own.
 void addFinish(eGroup* lit, int32_t index, const FinishPlace& place);
 // The frame of the level of that name (its floor, start, medals and

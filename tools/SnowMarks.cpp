@@ -10,10 +10,12 @@
 #include "audio/EmitterKinds.h"
 #include "audio/SoundCtrl.h"
 #include "jix/Actor.h"
+#include "render/Material.h"
 #include "scene/Pivot.h"
 #include "scene/Scene.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
+#include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/HeroFigure.h"
 #include "tools/WavForms.h"
@@ -32,8 +34,11 @@ constexpr float kSpeedUpPace = 30;
 // The speed-up pickup on the race ground, east of the platform, and the
 // flying helmet's north of where the run ends, off the race's outer lane,
 // at the hero's chest.
-constexpr float kSpeedUpX = 5700, kSpeedUpY = 250, kPowerZ = -180;
+constexpr float kSpeedUpX = 5627, kSpeedUpY = 217, kPowerZ = -180;
 constexpr float kHelmetX = 6214, kHelmetY = 450, kHelmetZ = kPowerZ + 60;
+// The finish ground from the race ground's north edge, its fence's gate at
+// the helmet, the finish line across it.
+constexpr float kFenceY = 460, kGateHalf = 60, kFinishX = 6200, kFinishY = 3000;
 // The clock's place: on the field's west side, its face toward +X.
 constexpr float kClockX = -560, kClockY = 900, kClockZ = -70;
 // The flake's perch it circles, beside the clock, and its keeper's post
@@ -188,6 +193,20 @@ void addSnowClock(eGroup* lit) {
   placedTransform("snowPerch", lit, ePoint3(kPerchX, kPerchY, kPerchZ));
   placeObject(lit, "snowFlakeKeeper", "scripts/snowFlakeKeeper.def", ePoint3(kPerchX, kFlakeKeeperY, kClockZ));
   placeObject(lit, "snowBell", "scripts/snowBell.def", ePoint3(kBellX, kBellY, kClockZ));
+}
+
+void addSnowFinish(eGroup* lit, int32_t index) {
+  const eRef<eMaterial> snow = checkerMaterial("finishSnow", rgb(240, 244, 252), rgb(196, 214, 244), 16);
+  snow->_surface.soundTag = kSnowTag;
+  const eRef<eMaterial> drift = checkerMaterial("fenceDrift", rgb(230, 236, 250), rgb(214, 224, 246), 4);
+  solidBlock("finishGround", lit, snow, ePoint3(kFinishX - 600, kFenceY, kPowerZ - 40),
+             ePoint3(kFinishX + 600, kFinishY + 500, kPowerZ));
+  // Higher than a jump: the way on is the helmet's gate.
+  solidBlock("fenceWest", lit, drift, ePoint3(kFinishX - 600, kFenceY, kPowerZ),
+             ePoint3(kHelmetX - kGateHalf, kFenceY + 30, kPowerZ + 300));
+  solidBlock("fenceEast", lit, drift, ePoint3(kHelmetX + kGateHalf, kFenceY, kPowerZ),
+             ePoint3(kFinishX + 600, kFenceY + 30, kPowerZ + 300));
+  addFinish(lit, index, kFinishY, kPowerZ, kFinishX);
 }
 
 bool writeSnowMarks(const std::string& folder) {

@@ -9,7 +9,6 @@
 #include "render/Material.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
-#include "tools/FlowMedia.h"
 #include "tools/GameMedia.h"
 #include "tools/SnowCourse.h"
 #include "tools/SnowMarks.h"
@@ -26,7 +25,10 @@ namespace {
 // The floor as on the other levels, 70 below the follow camera's eye.
 constexpr float kGround = -70;
 constexpr float kFieldEnd = 2600;
-constexpr float kFinishY = 2000;
+// The field reaches this far south of the start's row and its snow wall
+// stands beyond, so that the follow camera, 640 behind the hero, sees the
+// hero whole at the start.
+constexpr float kFieldBack = -640;
 // The story's timed task: this many crystals (its seconds are the
 // snowman's script's).
 constexpr int32_t kCrystals = 5;
@@ -38,9 +40,10 @@ static_assert(kLevelNames[kSnowIndex][0] == 's' && kLevelNames[kSnowIndex][1] ==
 constexpr const char* kLineIds[kSpokenLines] = {"firefly_03", "firefly_07", "firefly_22"};
 
 // The snowfield: white and pale blue squares, a snow wall behind the start
-// (room for the follow camera, as on the orchard), pines, snow heaps and an
-// ice rock beside the way, the crystals of the task, the snowman before the
-// start, two medals off the way, and the finish line with its zone.
+// (far enough for the follow camera) and one across its far end, pines,
+// snow heaps and an ice rock beside the way, the crystals of the task, the
+// snowman before the start and two medals off the way. The course leaves
+// it east; its finish lies beyond the race.
 void addSnowfield(eGroup* lit) {
   const eRef<eMaterial> snow = checkerMaterial("snow", rgb(240, 244, 252), rgb(196, 214, 244), 16);
   snow->_surface.soundTag = kSnowTag;
@@ -48,8 +51,11 @@ void addSnowfield(eGroup* lit) {
   const eRef<eMaterial> ice = checkerMaterial("ice", rgb(150, 200, 240), rgb(120, 175, 230), 4);
   const eRef<eMaterial> bark = checkerMaterial("bark", rgb(110, 75, 45), rgb(90, 60, 35), 4);
   const eRef<eMaterial> pine = checkerMaterial("pine", rgb(40, 100, 70), rgb(30, 80, 55), 4);
-  solidBlock("snowField", lit, snow, ePoint3(-600, -200, kGround - 20), ePoint3(600, kFieldEnd, kGround));
-  solidBlock("snowWall", lit, drift, ePoint3(-600, -120, kGround), ePoint3(600, -100, kGround + 300));
+  solidBlock("snowField", lit, snow, ePoint3(-600, kFieldBack, kGround - 20), ePoint3(600, kFieldEnd, kGround));
+  solidBlock("snowWall", lit, drift, ePoint3(-600, kFieldBack - 20, kGround), ePoint3(600, kFieldBack, kGround + 300));
+  // The far wall's snow lies in its own shade, greyer than the field's.
+  const eRef<eMaterial> shade = checkerMaterial("shadedDrift", rgb(150, 160, 185), rgb(140, 150, 175), 4);
+  solidBlock("farWall", lit, shade, ePoint3(-600, kFieldEnd - 20, kGround), ePoint3(600, kFieldEnd, kGround + 300));
   struct Spot {
     float x, y;
   };
@@ -65,8 +71,9 @@ void addSnowfield(eGroup* lit) {
   solidBlock("heap1", lit, drift, ePoint3(-420, 1200, kGround), ePoint3(-300, 1320, kGround + 40));
   solidBlock("iceRock", lit, ice, ePoint3(-500, 250, kGround), ePoint3(-380, 350, kGround + 90));
 
-  // Two crystals on the straight way from the start, three beside it.
-  const Spot crystals[kCrystals] = {{0, 600}, {0, 900}, {-250, 1150}, {250, 1350}, {-250, 1650}};
+  // Two crystals on the straight way from the start, three on the way
+  // round east and back south to the board's slope.
+  const Spot crystals[kCrystals] = {{0, 600}, {0, 900}, {252, 1196}, {500, 876}, {446, 581}};
   for (int32_t i = 0; i < kCrystals; ++i)
     placeObject(lit, ("crystal" + std::to_string(i)).c_str(), "scripts/crystal.def",
                 ePoint3(crystals[i].x, crystals[i].y, kGround + 40));
@@ -75,8 +82,6 @@ void addSnowfield(eGroup* lit) {
   // The two medals the level table counts for the snowfield.
   placeObject(lit, "medal0", "scripts/medal.def", ePoint3(-450, 420, kGround + 40));
   placeObject(lit, "medal1", "scripts/medal.def", ePoint3(450, 1650, kGround + 40));
-
-  addFinish(lit, kSnowIndex, kFinishY, kGround);
 }
 
 bool writeScene(const std::string& folder) {
@@ -89,6 +94,7 @@ bool writeScene(const std::string& folder) {
   addSnowCourse(lit);
   addSnowSky(scene.get());
   addSnowClock(lit);
+  addSnowFinish(lit, kSnowIndex);
   placeHeroStart(scene.get());
   return writeArchive(folder, "build/win32/snow.ar", scene.get());
 }

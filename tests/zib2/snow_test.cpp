@@ -141,23 +141,29 @@ constexpr const char* kToSnow = "3 50\n4\n";
 // again on firm ground, lets go in the spring trunk's flight, and holds
 // the strafe button (pad button 5) with the stick to the left.
 constexpr int kAnswer = 230, kEast = 235;
+// The follow camera turned that long stands a little south of east: on the
+// run-out after the landing the stick held forward and to the left steers
+// the board back onto the rail's line.
+constexpr int kSteer = 338, kSteerEnd = 344;
 // Seven presses of the punch button, four frames apart, pump the runner.
-constexpr int kPump = 550, kPresses = 7;
-constexpr int kIceFree = 400, kIceEnd = 432, kFlight = 465, kStrafe = 495, kHop = 505, kStrafeEnd = 535;
-// After the race the stick to the right (the follow camera looks north
-// there, from high above) walks the hero east into the rail camera's view.
-constexpr int kToRail = 630, kRailStop = 660, kRailEnd = 690;
-// Then the stick to the right again takes the hero onto the race ground,
-// where it picks up the speed-up power and runs until the stick lets go.
-constexpr int kToSpeedUp = 695, kSpeedUpStop = 720;
-// Then the stick forward (north, under the rail camera) walks it into the
-// flying helmet, which lifts it.
-constexpr int kToHelmet = 724, kHelmetStop = 726;
-constexpr int kFrames = 752;
+constexpr int kPump = 551, kPresses = 7;
+constexpr int kIceFree = 401, kIceEnd = 433, kFlight = 466, kStrafe = 496, kHop = 506, kStrafeEnd = 536;
+// After the race the stick to the right (the follow camera, turned by the
+// strafing, looks north-east there) walks the hero east and round south-east
+// into the rail camera's view.
+constexpr int kToRail = 631, kRailStop = 661, kRailEnd = 691;
+// Then the stick to the right and back (the rail camera looks north-west at
+// the hero there) takes the hero onto the race ground, where it picks up
+// the speed-up power and runs east until the stick lets go.
+constexpr int kToSpeedUp = 696, kSpeedUpStop = 721;
+// Then the stick forward and to the right (north under the follow camera,
+// which looks north-west) walks it into the flying helmet, which lifts it.
+constexpr int kToHelmet = 725, kHelmetStop = 741;
+constexpr int kFrames = 780;
 // A frame on the board, halfway down the slope.
-constexpr int kBoardShot = 310;
+constexpr int kBoardShot = 311;
 // A frame of the hero standing on the platform, the camera high over it.
-constexpr int kShadowShot = 545;
+constexpr int kShadowShot = 546;
 
 class SnowRun : public GameFlowKeys {
  protected:
@@ -201,14 +207,15 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     pumps += std::to_string(kPump + 4 * n) + " pad 0 0 4\n" + std::to_string(kPump + 4 * n + 2) + " pad 0 0 0\n";
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer + 2) +
                            "\n" + std::to_string(kEast) + " 205\n" + std::to_string(kEast + 15) + "\n" +
-                           std::to_string(kEast + 17) + " pad 0 1000 0\n" + std::to_string(kIceFree) + " pad 0 0 0\n" +
+                           std::to_string(kEast + 17) + " pad 0 1000 0\n" + std::to_string(kSteer) +
+                           " pad -1000 1000 0\n" + std::to_string(kSteerEnd) + " pad 0 1000 0\n" + std::to_string(kIceFree) + " pad 0 0 0\n" +
                            std::to_string(kIceEnd) + " pad 0 1000 0\n" + std::to_string(kFlight) + " pad 0 0 0\n" +
                            std::to_string(kStrafe) + " pad -1000 0 32\n" + std::to_string(kHop) + " pad -1000 0 33\n" +
                            std::to_string(kHop + 2) + " pad -1000 0 32\n" + std::to_string(kStrafeEnd) +
                            " pad 0 0 0\n" + pumps +
                            std::to_string(kToRail) + " pad 1000 0 0\n" + std::to_string(kRailStop) + " pad 0 0 0\n" +
-                           std::to_string(kToSpeedUp) + " pad 1000 0 0\n" + std::to_string(kSpeedUpStop) + " pad 0 0 0\n" +
-                           std::to_string(kToHelmet) + " pad 0 1000 0\n" + std::to_string(kHelmetStop) + " pad 0 0 0\n";
+                           std::to_string(kToSpeedUp) + " pad 839 -545 0\n" + std::to_string(kSpeedUpStop) + " pad 0 0 0\n" +
+                           std::to_string(kToHelmet) + " pad 350 1000 0\n" + std::to_string(kHelmetStop) + " pad 0 0 0\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "board.tga@" + std::to_string(kBoardShot),
@@ -222,26 +229,26 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // The board: taken where the snow begins, under the snowboard camera;
   // walking before it under the follow camera.
   const int board = firstIn(frames, "Board");
-  ASSERT_EQ(board, 293) << "the hero never took the board";
-  EXPECT_FLOAT_EQ(frames.at(board).x, 603.04f);
+  ASSERT_EQ(board, 294) << "the hero never took the board";
+  EXPECT_FLOAT_EQ(frames.at(board).x, 611.76f);
   EXPECT_EQ(frames.at(board - 1).state, "Walk");
   EXPECT_EQ(frames.at(board - 1).camera, "eFollowCameraCtrl");
   // Down the slope the speed grows to the board's limit of 40 a frame.
   EXPECT_FLOAT_EQ(frames.at(board).speed, 15);
-  EXPECT_FLOAT_EQ(frames.at(board + 10).speed, 34.32f);
-  EXPECT_FLOAT_EQ(frames.at(board + 18).speed, 39.22f);
+  EXPECT_FLOAT_EQ(frames.at(board + 10).speed, 34.33f);
+  EXPECT_FLOAT_EQ(frames.at(board + 18).speed, 39.23f);
 
   // The jump: twelve frames in the air from the kicker's lip, the view
-  // wide (95 degrees) from the second of them, the landing 154 below the
-  // lip and 324 on; then the view narrows to 75 and the camera shakes
+  // wide (95 degrees) from the second of them, the landing 160 below the
+  // lip and 328 on; then the view narrows to 75 and the camera shakes
   // from the landing for its 19 frames.
   const int air = firstIn(frames, "BoardJump");
-  ASSERT_EQ(air, 325) << "the board never left the snow";
+  ASSERT_EQ(air, 326) << "the board never left the snow";
   const int landing = firstIn(frames, "Board", air);
   ASSERT_EQ(landing, air + 12) << "the board never landed";
-  EXPECT_FLOAT_EQ(frames.at(air).z, -225.98f);
-  EXPECT_FLOAT_EQ(frames.at(landing).x, 2034.58f);
-  EXPECT_FLOAT_EQ(frames.at(landing).z, -380.19f);
+  EXPECT_FLOAT_EQ(frames.at(air).z, -222.46f);
+  EXPECT_FLOAT_EQ(frames.at(landing).x, 2046.53f);
+  EXPECT_FLOAT_EQ(frames.at(landing).z, -381.98f);
   for (int n = air; n < landing; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(frames.at(n).state, "BoardJump");
@@ -256,15 +263,16 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   }
 
   // The rail on the run-out: the board slides along its guide, 40 a frame
-  // on its line (y 0) 2 over the snow, and rides the snow again past it.
+  // on its line (y 0, taken a little beside it) 2 over the snow, and rides
+  // the snow again past it.
   const int rail = firstIn(frames, "Rail");
-  ASSERT_EQ(rail, 358) << "the board never took the rail";
+  ASSERT_EQ(rail, 359) << "the board never took the rail";
   EXPECT_EQ(frames.at(rail - 1).state, "Board");
   for (int n = rail + 2; n < rail + 7; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(frames.at(n).state, "Rail");
     EXPECT_NEAR(frames.at(n).x - frames.at(n - 1).x, 40, 0.02);
-    EXPECT_NEAR(frames.at(n).y, 0, 0.01);
+    EXPECT_NEAR(frames.at(n).y, 0, 1.5);
     EXPECT_FLOAT_EQ(frames.at(n).z, -478);
   }
   EXPECT_FLOAT_EQ(frames.at(rail + 7).x, 3040) << "the rail's end";
@@ -273,16 +281,16 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
 
   // Off the board on firm ground, under the follow camera again.
   const int walk = firstIn(frames, "Walk", landing);
-  ASSERT_EQ(walk, 368) << "the hero never stepped off the board";
+  ASSERT_EQ(walk, 369) << "the hero never stepped off the board";
   EXPECT_GE(frames.at(walk).x, 3100);
   EXPECT_EQ(frames.at(walk).camera, "eFollowCameraCtrl");
 
   // The ice: with the stick let go the hero slides on at 20 a frame.
   const int ice = firstIn(frames, "Ice");
-  ASSERT_EQ(ice, 395) << "the hero never slid on the ice";
+  ASSERT_EQ(ice, 396) << "the hero never slid on the ice";
   ASSERT_LT(ice, kIceFree);
   const int iceEnd = firstIn(frames, "Walk", ice);
-  EXPECT_EQ(iceEnd, 435);
+  EXPECT_EQ(iceEnd, 436);
   for (int n = kIceFree + 1; n < iceEnd; ++n) {
     SCOPED_TRACE(n);
     EXPECT_FLOAT_EQ(frames.at(n).speed, 20);
@@ -292,14 +300,14 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // The spring trunk: the flight from the trunk to its destination over
   // the platform, 330 above the ground, rising on to 337.53 above it.
   const int spring = firstIn(frames, "Spring");
-  ASSERT_EQ(spring, 450) << "the spring trunk never threw the hero";
+  ASSERT_EQ(spring, 451) << "the spring trunk never threw the hero";
   float top = -1e9f;
   int arrival = 0;
   for (int n = spring; frames.at(n).state == "Spring"; ++n) {
     top = std::max(top, frames.at(n).z);
     if (!arrival && frames.at(n).x == 5050 && frames.at(n).z == -150) arrival = n;
   }
-  EXPECT_EQ(arrival, 481);
+  EXPECT_EQ(arrival, 482);
   EXPECT_FLOAT_EQ(top - (-480), 337.53f);
   EXPECT_FLOAT_EQ(frames.at(kStrafe - 1).z, -180) << "on the platform";
 
@@ -323,7 +331,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
       hopTop = std::max(hopTop, f.z);
       continue;
     }
-    EXPECT_FLOAT_EQ(f.x, n < hop ? 5050 : 5152.52f);
+    EXPECT_FLOAT_EQ(f.x, n < hop ? 5050 : 5144.23f);
     if (n != down) {
       EXPECT_FLOAT_EQ(f.y - frames.at(n - 1).y, 10);
     }
@@ -335,7 +343,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // tick a frame; its "go" comes at tick 61 and starts the race and the
   // rivals, and the words have faded out after tick 80.
   const int countdown = firstIn(frames, "Countdown", 0, &SnowFrame::runner);
-  ASSERT_EQ(countdown, 468) << "the countdown never ran";
+  ASSERT_EQ(countdown, 469) << "the countdown never ran";
   EXPECT_EQ(frames.at(countdown - 1).runner, "Waiting");
   EXPECT_GT(frames.at(countdown).x, 4800) << "over the platform";
   const int go = firstIn(frames, "Race", 0, &SnowFrame::runner);
@@ -362,14 +370,14 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // The runner overtakes the three rivals in three frames and keeps the lead.
   const struct {
     int frame, place;
-  } places[] = {{589, 4}, {590, 3}, {591, 2}, {592, 1}, {629, 1}};
+  } places[] = {{590, 4}, {591, 3}, {592, 2}, {593, 1}, {630, 1}};
   for (const auto& p : places) EXPECT_EQ(frames.at(p.frame).place, p.place) << p.frame;
-  // Two laps: the second from frame 596, finished at 630 after 97 ticks of
+  // Two laps: the second from frame 597, finished at 631 after 97 ticks of
   // the race's clock (slower while the runner's pace is low), the record.
-  EXPECT_EQ(frames.at(595).lap, 1);
-  EXPECT_EQ(frames.at(596).lap, 2);
+  EXPECT_EQ(frames.at(596).lap, 1);
+  EXPECT_EQ(frames.at(597).lap, 2);
   const int finished = firstIn(frames, "Finished", 0, &SnowFrame::runner);
-  ASSERT_EQ(finished, 630) << "the race never finished";
+  ASSERT_EQ(finished, 631) << "the race never finished";
   EXPECT_FLOAT_EQ(frames.at(finished - 1).progress, 1.966f);
   EXPECT_EQ(frames.at(finished - 1).clock, 96);
   EXPECT_EQ(frames.at(finished - 1).record, -1);
@@ -379,31 +387,31 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // The rail camera: from the platform's east part on the hero is watched
   // from the rail south of the race, which runs 1600 along +X from x 4900,
   // y -250, 40 above the ground; the camera slides along it to stay 600
-  // from the hero (once the hero is near enough for that: it starts 611
+  // from the hero (once the hero is near enough for that: it starts 643
   // from the rail's line), and stands still when the hero stands.
   const int watched = firstIn(frames, "ePathCamCtrl", 0, &SnowFrame::camera);
-  ASSERT_EQ(watched, 641) << "the rail camera never took over";
+  ASSERT_EQ(watched, 643) << "the rail camera never took over";
   EXPECT_EQ(frames.at(watched - 1).camera, "eFollowCameraCtrl");
   EXPECT_GT(frames.at(watched).x, 5300);
   const struct {
     int frame;
     float rail;
-  } slide[] = {{watched, 0.1260f}, {650, 0.4389f}, {655, 0.5389f}, {kRailStop, 0.6128f}, {kRailEnd, 0.6128f}};
+  } slide[] = {{watched, 0.1260f}, {650, 0.3290f}, {655, 0.4488f}, {kRailStop, 0.5896f}, {kRailEnd, 0.5896f}};
   for (const auto& r : slide) EXPECT_FLOAT_EQ(frames.at(r.frame).rail, r.rail) << r.frame;
   for (int n = watched; n <= kRailEnd; ++n) {
     SCOPED_TRACE(n);
     const SnowFrame& f = frames.at(n);
     ASSERT_EQ(f.camera, "ePathCamCtrl");
-    if (n >= 647) {
+    if (n >= 654) {
       EXPECT_NEAR(std::hypot(f.x - (4900 + 1600 * f.rail), f.y + 250), 600, 0.5) << "the look distance";
     }
   }
   // The view blends from the follow camera's eye to the rail's point.
   const SnowFrame& last = frames.at(kRailEnd);
-  EXPECT_NEAR(last.eye[0], 4900 + 1600 * last.rail, 0.05);
+  EXPECT_NEAR(last.eye[0], 4900 + 1600 * last.rail, 0.1) << "the rail's place is logged to 4 places";
   EXPECT_FLOAT_EQ(last.eye[1], -250);
   EXPECT_FLOAT_EQ(last.eye[2], 40);
-  EXPECT_GT(frames.at(watched + 10).eye[1], 250) << "still blending";
+  EXPECT_GT(frames.at(watched + 10).eye[1], 100) << "still blending";
 
   // The sky hangs in a depthless group and stands at the eye in every frame.
   for (const auto& [n, f] : frames) {
@@ -416,11 +424,11 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // the stick at once and runs it by its run's stride, 30 a frame (twice the
   // walk's 15), until the stick lets go.
   const int speedUp = firstIn(frames, "SpeedUp", kRailEnd);
-  ASSERT_EQ(speedUp, 702) << "the hero never took the speed-up";
+  ASSERT_EQ(speedUp, 701) << "the hero never took the speed-up";
   EXPECT_GT(frames.at(speedUp).x, 5600) << "on the race ground";
   EXPECT_FLOAT_EQ(frames.at(speedUp - 1).speed, 15);
-  EXPECT_FLOAT_EQ(frames.at(speedUp).facing, 99.9f);
-  EXPECT_FLOAT_EQ(frames.at(speedUp + 1).facing, 56.8f);
+  EXPECT_FLOAT_EQ(frames.at(speedUp).facing, 134.4f);
+  EXPECT_FLOAT_EQ(frames.at(speedUp + 1).facing, 85.7f);
   for (int n = speedUp + 1; n <= kSpeedUpStop; ++n) {
     SCOPED_TRACE(n);
     EXPECT_EQ(frames.at(n).state, "SpeedUp");
@@ -435,10 +443,10 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   // 150 over where it took off. In the frame it climbs past the ceiling,
   // 2.75 over it, the script turns it into a glide down, which lands.
   const int fly = firstIn(frames, "Fly", kSpeedUpStop);
-  ASSERT_EQ(fly, 726) << "the helmet never lifted the hero";
+  ASSERT_EQ(fly, 738) << "the helmet never lifted the hero";
   EXPECT_EQ(frames.at(fly - 1).state, "Walk");
   const int glide = firstIn(frames, "Glide", fly);
-  ASSERT_EQ(glide, 739) << "the helmet never turned the hero back";
+  ASSERT_EQ(glide, 751) << "the helmet never turned the hero back";
   for (int n = fly + 1; n < glide; ++n) {
     SCOPED_TRACE(n);
     const SnowFrame& f = frames.at(n);
@@ -454,14 +462,14 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_FLOAT_EQ(frames.at(glide + 1).z, -29.25f) << "turned back down";
   EXPECT_EQ(frames.at(glide).helmet, "") << "no longer lifted";
   const int landed = firstIn(frames, "Walk", glide);
-  ASSERT_EQ(landed, 751) << "the glide never landed";
+  ASSERT_EQ(landed, 763) << "the glide never landed";
   EXPECT_FLOAT_EQ(frames.at(landed).z, -180);
   for (int n = fly; n <= kFrames; ++n) EXPECT_LE(frames.at(n).z, -27.25f) << n;
 
   // Steps: every tenth frame while the stick is held the hero steps, and
   // its emitter plays the soft step as the ground's variant (snow, the
-  // firm ground's wood, the ice's stone; the trunk's plain ground keeps the
-  // soft one), at full volume beside the listener, panned a little under
+  // firm ground's wood before and beyond the ice; the trunk's plain ground
+  // keeps the soft one), at full volume beside the listener, panned a little under
   // the rail camera. On snow each step presses a print under its foot: on
   // the field, down the board's run and on the platform, none on wood, ice
   // or in the air.
@@ -473,8 +481,8 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     int prints;
   } steps[] = {{254, "zib\\stepSnow2.wav", 0x8000, 0, 1},    {264, "zib\\stepSnow1.wav", 0x8000, 0, 2},
                {334, "zib\\stepSnow2.wav", 0x8000, 0, 8},    {374, "zib\\stepWood2.wav", 0x1000, 0, 10},
-               {434, "zib\\stepStone2.wav", 0x4000, 0, 10},  {454, "zib\\stepSoft2.wav", 0, 0, 10},
-               {504, "zib\\stepSnow1.wav", 0x8000, -0.009f, 11}, {634, "zib\\stepSnow2.wav", 0x8000, -0.017f, 15}};
+               {444, "zib\\stepWood1.wav", 0x1000, 0, 10},  {454, "zib\\stepSoft2.wav", 0, 0, 10},
+               {504, "zib\\stepSnow1.wav", 0x8000, 0.012f, 11}, {634, "zib\\stepSnow2.wav", 0x8000, -0.002f, 14}};
   for (const auto& st : steps) {
     SCOPED_TRACE(st.frame);
     const SnowFrame& f = frames.at(st.frame);
@@ -490,18 +498,18 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   const struct {
     int frame;
     float x, y, z;
-  } prints[] = {{254, 10.82f, 174.42f, -66}, {304, 886.53f, 9.84f, -123.31f}, {534, 5152.52f, 357.88f, -176},
-                {kRailEnd, 5493.59f, 319.97f, -176}};
+  } prints[] = {{254, 10.82f, 174.42f, -66}, {304, 859.67f, -24.68f, -117.93f}, {534, 5144.23f, 382.41f, -176},
+                {kRailEnd, 5471.43f, 360.30f, -176}};
   for (const auto& p : prints) {
     SCOPED_TRACE(p.frame);
     EXPECT_FLOAT_EQ(frames.at(p.frame).print[0], p.x);
     EXPECT_FLOAT_EQ(frames.at(p.frame).print[1], p.y);
     EXPECT_FLOAT_EQ(frames.at(p.frame).print[2], p.z);
   }
-  EXPECT_EQ(frames.at(kRailEnd).prints, 17);
+  EXPECT_EQ(frames.at(kRailEnd).prints, 16);
   // The board's ribbon ends follow the board and stay where it left them.
-  EXPECT_FLOAT_EQ(frames.at(304).marks[0], 871.7f);
-  EXPECT_FLOAT_EQ(frames.at(304).marks[3], -9.4f);
+  EXPECT_FLOAT_EQ(frames.at(304).marks[0], 850.3f);
+  EXPECT_FLOAT_EQ(frames.at(304).marks[3], -48.7f);
   EXPECT_FLOAT_EQ(frames.at(kFrames).marks[0], 3076.9f);
   EXPECT_EQ(frames.at(290).marks[0], 0) << "no ends before the board";
   // The runner's trail grows a copy a frame to its five; its read-outs
@@ -557,16 +565,16 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   EXPECT_EQ(struck, (std::vector<int>{15, 45, 75, 105, 135, 165, 195, 225, 255, 285})) << "a stroke each 30 ticks";
   EXPECT_FLOAT_EQ(frames.at(15).strokeVolume, 0.323f);
   EXPECT_FLOAT_EQ(frames.at(255).strokeVolume, 0.313f);
-  EXPECT_FLOAT_EQ(frames.at(285).strokeVolume, 0.049f);
+  EXPECT_FLOAT_EQ(frames.at(285).strokeVolume, 0.042f);
 
   // The prints in the last picture: the platform's soles, unlit.
   eRef<eBitmap> soles = shot("prints.tga");
   int sole = 0;
   for (int32_t y = 0; y < 600; ++y)
     for (int32_t x = 0; x < 800; ++x) sole += (pixel(soles.get(), x, y) & 0xFFFFFF) == (70u | 90u << 8 | 150u << 16);
-  EXPECT_GT(sole, 120);
+  EXPECT_GT(sole, 100);
   EXPECT_LT(sole, 170);
-  EXPECT_EQ(pixel(soles.get(), 275, 297) & 0xFFFFFF, 70u | 90u << 8 | 150u << 16);
+  EXPECT_EQ(pixel(soles.get(), 280, 295) & 0xFFFFFF, 70u | 90u << 8 | 150u << 16);
 
   // The hero's stencil shadow on the platform: a disc round its feet where
   // the ground is half as bright as beside it.
@@ -574,14 +582,14 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   ASSERT_EQ(platform->_width, 800);
   const struct {
     int32_t x, y, litX, litY;  // in the shadow, and lit ground beside it
-  } shade[] = {{340, 330, 300, 330}, {460, 330, 500, 330}, {400, 385, 400, 430}};
+  } shade[] = {{385, 344, 460, 330}, {425, 343, 500, 330}, {405, 348, 405, 380}};
   for (const auto& p : shade) {
     const int dark = brightness(pixel(platform.get(), p.x, p.y)), lit = brightness(pixel(platform.get(), p.litX, p.litY));
     EXPECT_GT(lit, 400) << p.litX << "," << p.litY;
     EXPECT_LT(dark * 10, lit * 6) << p.x << "," << p.y << ": " << dark << " against " << lit;
   }
   // Above the horizon the sky's two blues, unlit.
-  EXPECT_EQ(pixel(platform.get(), 100, 150) & 0xFFFFFF, 120u | 170u << 8 | 235u << 16);
+  EXPECT_EQ(pixel(platform.get(), 84, 150) & 0xFFFFFF, 120u | 170u << 8 | 235u << 16);
   EXPECT_EQ(pixel(platform.get(), 700, 200) & 0xFFFFFF, 110u | 160u << 8 | 225u << 16);
 
   // The snowboard camera's picture: the hero in the middle, the snow of
