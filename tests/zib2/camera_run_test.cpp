@@ -165,10 +165,11 @@ TEST_F(CameraRun, TheEnemyBetweenTheCameraAndTheHeroHidesItForAMomentOnly) {
   const auto heading = [](const Frame& g) { return std::atan2(g.eye.x - g.hero.x, g.eye.y - g.hero.y); };
   for (int i = 108; i <= 140; ++i) EXPECT_NEAR(heading(f[i]), heading(f[107]), 0.002f) << i;
   EXPECT_GT(f[120].eye.z, f[99].eye.z + 200);
-  // The hero shows over the enemy.
+  // The hero's figure shows over the enemy (seen from above, some 150 of its
+  // blue pixels; hidden, none).
   eRef<eBitmap> striking = shot("striking.tga");
   ASSERT_EQ(striking->_width, 800);
-  EXPECT_GT(heroPixels(striking), 300);
+  EXPECT_GT(heroPixels(striking), 100);
   EXPECT_EQ(output("between").find("Error"), std::string::npos) << output("between");
 }
 

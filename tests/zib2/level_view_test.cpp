@@ -87,16 +87,10 @@ class LevelViewRun : public GameFlowKeys {};
 // fills between 8% and 15% of the picture's height: a figure a player reads
 // at once that leaves the level in view.
 TEST_F(LevelViewRun, EachLevelOpensOnTheWholeHeroAtATenthOfTheHeight) {
-  // The walls behind the meadow's, orchard's and snowfield's starts hold
-  // the follow camera 330 and 230 behind the hero instead of its 640, where
-  // the figure fills a fifth to three tenths of the height: their size
-  // waits for the walls to stand back.
   const struct {
     const char* level;
     int medals;
-    bool cameraAtItsDistance;
-  } levels[] = {{"meadow", 10, false}, {"orchard", 0, false}, {"snow", 2, false},
-                {"lake", 2, true},     {"forest", 2, true},    {"arena", 2, true}};
+  } levels[] = {{"meadow", 10}, {"orchard", 0}, {"snow", 2}, {"lake", 2}, {"forest", 2}, {"arena", 2}};
   for (const auto& l : levels) {
     SCOPED_TRACE(l.level);
     playAlone(l.level, l.medals);
@@ -124,7 +118,6 @@ TEST_F(LevelViewRun, EachLevelOpensOnTheWholeHeroAtATenthOfTheHeight) {
     EXPECT_GT(f.whole.top, 0);
     EXPECT_LT(f.whole.right, shot->_width - 1);
     EXPECT_LT(f.whole.bottom, shot->_height - 1);
-    if (!l.cameraAtItsDistance) continue;
     EXPECT_GE(f.whole.height(), 0.08 * shot->_height);
     EXPECT_LE(f.whole.height(), 0.15 * shot->_height);
   }
