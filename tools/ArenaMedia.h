@@ -134,7 +134,7 @@ inline constexpr const char* kCraneName = "crane";
 inline constexpr float kCraneAt[2] = {-1700, 100};
 inline constexpr float kCraneField = 300;
 inline constexpr float kCraneWake = 300;
-inline constexpr float kCatchEvery = 40;
+inline constexpr float kCatchEvery = 80;
 inline constexpr int kCatches = 3;
 // The peak of the arm's looping hum ("sound/objects/dzwig/ramie.wav"), which
 // sounds whenever the stick moves the claw: well under the songs.
@@ -167,8 +167,8 @@ inline constexpr float kRunStep = 15;
 inline constexpr float kRunTop = 40;
 // A round ends kRoundPause frames after its hit or miss and the next one's
 // bar sweeps; the kHomeRuns'th home run opens the finish's door.
-inline constexpr float kRoundPause = 60;
-inline constexpr int kHomeRuns = 3;
+inline constexpr float kRoundPause = 150;
+inline constexpr int kHomeRuns = 5;
 
 // The way to the finish: a wall across the floor (kWallY to kWallY +
 // kWallDepth, kWallHeight high) and one between the ring and the floor's
@@ -186,7 +186,7 @@ inline constexpr const char* kDoorName = "door";
 inline constexpr float kDoorAt[2] = {0, kWallY + kWallDepth / 2};
 inline constexpr float kDoorHalf[3] = {100, 15, kWallHeight / 2};
 inline constexpr float kDoorSlide = 220;
-inline constexpr float kDoorSpeed = 3;
+inline constexpr float kDoorSpeed = 2;
 
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.
