@@ -245,6 +245,28 @@ bool writeBallGame(const std::string& folder) {
          writeCreature(folder, kBatterName, rgb(60, 200, 200), ePoint3(16, 16, 35), 0, {});
 }
 
+// The door to the finish: a block in the wall's colour with a dark frame, no
+// walk of its own (its slide moves it).
+bool writeDoor(const std::string& folder) {
+  const auto frame = [](Actor* actor) {
+    flatBox("doorFrame", actor, rgb(70, 50, 30), ePoint3(kDoorHalf[0] - 12, kDoorHalf[1] + 1, kDoorHalf[2] - 12));
+  };
+  return writeCreature(folder, kDoorName, rgb(150, 110, 70), ePoint3(kDoorHalf[0], kDoorHalf[1], kDoorHalf[2]), 0,
+                       {}, frame);
+}
+
+// The walls that keep the finish from the start and the door between them.
+void addFinishWalls(eGroup* lit) {
+  eRef<eMaterial> stone = checkerMaterial("wall", rgb(160, 150, 140), rgb(135, 125, 115), 8);
+  const float top = kFloor + kWallHeight, y1 = kWallY + kWallDepth;
+  solidBlock("wallWest", lit, stone, ePoint3(kRingEast, kWallY, kFloor), ePoint3(kDoorAt[0] - kDoorHalf[0], y1, top));
+  solidBlock("wallEast", lit, stone, ePoint3(kDoorAt[0] + kDoorHalf[0], kWallY, kFloor), ePoint3(-kRingEast, y1, top));
+  solidBlock("wallRing", lit, stone, ePoint3(kRingEast, y1, kFloor), ePoint3(kRingEast + kWallDepth, kRingNorth, top));
+  const ePoint3 shut(kDoorAt[0], kDoorAt[1], kFloor + kDoorHalf[2]);
+  straightSpline(lit, "doorLine", shut, shut + ePoint3(kDoorSlide, 0, 0));
+  placeObject(lit, kDoorName, "scripts/arena/door.def", shut);
+}
+
 // The ball game's lines and players on the floor's east side.
 void addBallGame(eGroup* lit) {
   const float ball = kFloor + kBallHeight;
@@ -342,10 +364,11 @@ void addRing(eGroup* lit) {
 }  // namespace
 
 bool writeArenaMedia(const std::string& folder) {
-  return writeLevelScripts(folder, "arena") && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) && writeBallGame(folder) &&
+  return writeLevelScripts(folder, "arena") && writeEgg(folder) && writeTargets(folder) && writeSquirters(folder) && writeBee(folder) && writePanelFrame(folder) && writeLifePictures(folder) && writeHopper(folder) && writeGunner(folder) && writeSwimmers(folder) && writeGate(folder) && writeReed(folder) && writeCrane(folder) && writeBallGame(folder) && writeDoor(folder) &&
          writeFrame(folder, "arena", [](eGroup* lit) {
            addRing(lit);
            addBallGame(lit);
+           addFinishWalls(lit);
          });
 }
 

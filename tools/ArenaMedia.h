@@ -33,7 +33,8 @@ inline constexpr int kBeeSting = 10;
 inline constexpr int kKnockSlot = 5;
 inline constexpr int kBestSlot = 6;
 inline constexpr int kKnockScore = 10;
-// Its life, an energy bar of 100 (hidden), loses kBeeHurt at each throw.
+// Its life, an energy bar of 100 (hidden), loses kBeeHurt at each throw;
+// spent (the third throw), the bee is beaten and stays down.
 inline constexpr int kBeeHurt = 40;
 
 // The hopper: woken by a hero within kHopperWake, it glides from hop point
@@ -100,9 +101,10 @@ inline constexpr float kSquirtLife = 50;
 // The gate: a block (half extents kGateHalf) standing by the ring's west
 // edge at kGateFrom glides over kGateSlide frames onto the walker's lane at
 // gate_1 (kGateTo), then its map upgrader rebuilds the kGateArea x
-// kGateArea cells round it, one flood step a frame. The walker waits at
-// kWalkerAt until frame kWalkerWait and walks to way_1 (kWay) over the map,
-// round the gate.
+// kGateArea cells round it, one flood step a frame. It slides once the bee
+// is beaten and the three targets are down. The walker waits at kWalkerAt
+// until the map is rebuilt and walks to way_1 (kWay) over the map, round the
+// gate; there it wakes the crane.
 inline constexpr const char* kGateName = "gate";
 inline constexpr float kGateFrom[2] = {-1760, 1050};
 inline constexpr float kGateTo[2] = {-1600, 1050};
@@ -112,7 +114,6 @@ inline constexpr int kGateArea = 10;
 inline constexpr const char* kWalkerName = "walker";
 inline constexpr float kWalkerAt[2] = {-1600, 650};
 inline constexpr float kWay[2] = {-1600, 1250};
-inline constexpr float kWalkerWait = 110;
 
 // The reed at kReedAt: kReedStill frames after the start it takes a random
 // animation rate and rocks its "Root" bone about the vertical, swinging out
@@ -124,20 +125,23 @@ inline constexpr float kReedStill = 20;
 inline constexpr float kReedRock = 10;
 inline constexpr float kReedTip[3] = {0, 30, 80};
 
-// The crane at kCraneAt: started at once, its claw follows the pad's stick
+// The crane at kCraneAt: woken by the walker, it starts when the hero comes
+// within kCraneWake; its claw follows the pad's stick
 // inside a field of kCraneField on each axis; every kCatchEvery frames of
 // steering its script reports a treasure caught, kCatches in all, then has
 // the treasures counted down on the HUD.
 inline constexpr const char* kCraneName = "crane";
 inline constexpr float kCraneAt[2] = {-1700, 100};
 inline constexpr float kCraneField = 300;
-inline constexpr float kCatchEvery = 40;
+inline constexpr float kCraneWake = 300;
+inline constexpr float kCatchEvery = 80;
 inline constexpr int kCatches = 3;
 // The peak of the arm's looping hum ("sound/objects/dzwig/ramie.wav"), which
 // sounds whenever the stick moves the claw: well under the songs.
 inline constexpr double kArmHumPeak = 900;
 
-// The ball game on the floor's east side: kBallWait frames after the start
+// The ball game on the floor's east side: once the crane has counted its
+// catches and the hero comes within kBallReach of the ball on the mound,
 // the ball's power bar sweeps; once it allows the throw the ball is pitched
 // from the mound (kMound) to the plate (kPlate) at kPitchSpeed, kBallHeight
 // over the floor. The throw button swings: a sweep stopped in the bar's
@@ -148,7 +152,7 @@ inline constexpr double kArmHumPeak = 900;
 // its flight; without a floor under it, it scores the hero's point.
 inline constexpr const char* kBallName = "baseball";
 inline constexpr const char* kBatterName = "batter";
-inline constexpr float kBallWait = 160;
+inline constexpr float kBallReach = 300;
 inline constexpr float kMound[2] = {450, 520};
 inline constexpr float kPlate[2] = {450, 320};
 inline constexpr float kHitEnd[2] = {750, 420};
@@ -161,6 +165,28 @@ inline constexpr float kBatterAt[2] = {400, 320};
 inline constexpr float kBase[2] = {400, -100};
 inline constexpr float kRunStep = 15;
 inline constexpr float kRunTop = 40;
+// A round ends kRoundPause frames after its hit or miss and the next one's
+// bar sweeps; the kHomeRuns'th home run opens the finish's door.
+inline constexpr float kRoundPause = 150;
+inline constexpr int kHomeRuns = 5;
+
+// The way to the finish: a wall across the floor (kWallY to kWallY +
+// kWallDepth, kWallHeight high) and one between the ring and the floor's
+// north part (from kWallY to the ring's north, kWallDepth wide, east of
+// kRingEast), so that the finish is reached only through the door in the
+// first wall. The ring asks the hero to beat the bee and hit the three
+// targets, then the gate opens its map and wakes the crane; the crane,
+// once the hero steers it to its last catch, starts the ball game; the ball
+// game's home run opens the door (kDoorHalf, at kDoorAt), which slides
+// kDoorSlide east into the wall, on its "doorLine", at kDoorSpeed a frame.
+inline constexpr float kWallY = 650;
+inline constexpr float kWallDepth = 40;
+inline constexpr float kWallHeight = 250;
+inline constexpr const char* kDoorName = "door";
+inline constexpr float kDoorAt[2] = {0, kWallY + kWallDepth / 2};
+inline constexpr float kDoorHalf[3] = {100, 15, kWallHeight / 2};
+inline constexpr float kDoorSlide = 220;
+inline constexpr float kDoorSpeed = 2;
 
 // The arena's scene, settings and hero script and the archives and scripts
 // of its actors below folder; false on the first failure.

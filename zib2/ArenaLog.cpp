@@ -39,7 +39,8 @@ constexpr Logged kActors[] = {{"bee", ""},          {"hopper", ""},     {"gunner
                               {"strafer", ""},      {"sprinkler", "drop"}, {"boxer", "glove"}, {"eggTarget", ""},
                               {"waterTarget", ""},  {"gloveTarget", ""}, {"gate", ""},
                               {"walker", ""},       {"reed", ""},
-                              {"crane", ""},        {"baseball", ""},      {"batter", ""}};
+                              {"crane", ""},        {"door", ""},          {"baseball", ""},
+                              {"batter", ""}};
 
 const char* innermostState(Actor* actor) {
   const int32_t depth = actor->_activePath.count;

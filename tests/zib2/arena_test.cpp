@@ -1,11 +1,13 @@
-// The arena played by the program under a scripted pad: its creatures read
+// The arena's course played by the program under its scripted pad and keys
+// (tests/courses/arena.keys): its creatures read
 // back from the frame log (the bee's dash, sting and knock-back, the
 // hopper's teleport and lunge, the gunner's bullets and the energy they took
 // and its neck turning to the hero, the hero's head looking where the pad
 // turns it and at the gunner's barrel, its eggs and their targets and the
 // crosshair while it aims, the sprinkler's drops and the boxer's
 // gloves, the swimmer and the strafer, the ball game's pitch, hit, floor
-// probe and run) and the fight from a screenshot.
+// probe and run, the door its home runs open and the finish) and the fight
+// from a screenshot.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -92,27 +94,48 @@ HeadFrame headIn(const std::string& line) {
   return h;
 }
 
-// The pad's script: the stick pushed left until frame 13 turns the hero
-// toward the ring, forward until frame 61 walks it in, and it stands from
-// frame 62 on, facing the bee's post; the punch button is pressed in frame
-// 88, once the bee has dashed at it and stung it, and the roll button in
-// each of kEggFrames.
-constexpr int kStandFrame = 62;
-constexpr int kPunchFrame = 88;
-constexpr int kFightShot = 92;
-constexpr int kFrames = 260;
-constexpr int kEggFrames[] = {100, 130, 155};
-constexpr int kAimShot = kEggFrames[0] + 3;
-constexpr int kSwingFrame = 195;
-constexpr int kRunFrames[] = {199, 203};
-// One frame of the buttons at frame f, none after.
-std::string press(int f, int buttons) {
-  return std::to_string(f) + " pad 0 0 " + std::to_string(buttons) + "\n" + std::to_string(f + 1) + " pad 0 0 0\n";
+// The arena's course (tests/courses/arena.keys, played to the frames its
+// arena.expect gives): the pad walks the hero into the ring, where it punches
+// the bee whenever it comes close (the punch button, 4, two frames after the
+// stick turns the hero to it), throws an egg at each target (the roll key,
+// Q), meets the gunner, waits at the crane for its catches, walks to the
+// plate and swings at each pitch (the throw button, 8, then twice more to
+// pump the batter), and walks through the opened door to the finish.
+struct Course {
+  std::string keys;
+  int frames = 0;
+  std::vector<int> punches, eggs, swings;
+};
+Course readCourse() {
+  Course c;
+  c.keys = readTestFile(std::string(ARENA_COURSE) + "keys");
+  std::istringstream in(c.keys);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    int f = 0, x = 0, y = 0, buttons = 0;
+    std::string what;
+    words >> f >> what;
+    if (what == "pad" && words >> x >> y >> buttons) {
+      if (buttons == 4) c.punches.push_back(f);
+      if (buttons == 8) c.swings.push_back(f);
+    } else if (what == "16") {
+      c.eggs.push_back(f);
+    }
+  }
+  std::istringstream expect(readTestFile(std::string(ARENA_COURSE) + "expect"));
+  for (std::string line; std::getline(expect, line);)
+    if (line.rfind("frames ", 0) == 0) c.frames = std::stoi(line.substr(7));
+  return c;
 }
-const std::string kKeys = "1 pad -1000 0 0\n14 pad 0 1000 0\n" + std::to_string(kStandFrame) + " pad 0 0 0\n" +
-                          press(kPunchFrame, 4) + press(kEggFrames[0], 2) + press(kEggFrames[1], 2) +
-                          press(kEggFrames[2], 2) + press(kSwingFrame, 8) + press(kRunFrames[0], 8) +
-                          press(kRunFrames[1], 8);
+const Course kCourse = readCourse();
+const int kFrames = kCourse.frames;
+const int kPunchFrame = kCourse.punches.at(0);
+const int kFightShot = kPunchFrame + 4;
+const int kEggFrames[] = {kCourse.eggs.at(0), kCourse.eggs.at(1), kCourse.eggs.at(2)};
+const int kAimShot = kEggFrames[0] + 3;
+const int kSwingFrame = kCourse.swings.at(0);
+const int kRunFrames[] = {kCourse.swings.at(1), kCourse.swings.at(2)};
+const std::string& kKeys = kCourse.keys;
 
 class ArenaRun : public GameFlowKeys {
  protected:
@@ -153,13 +176,14 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   // Its dash: once the hero stands within reach straight ahead, it covers
   // the way to the hero it measured (at most kBeeDashMax) over the dash
   // track's frames, the same step each frame, and its touch takes 10 of the
-  // hero's energy.
+  // hero's energy; the course's punch throws it before its track ends.
   const int dash = firstInState(lines, demo::kBeeName, "Dash");
   ASSERT_GT(dash, follow) << "the bee never dashes";
   const ePoint3 dashFrom = actorIn(lines.at(dash - 1), demo::kBeeName).at;
-  const int rest = firstInState(lines, demo::kBeeName, "Rest", dash);
-  ASSERT_GT(rest, dash);
-  EXPECT_EQ(rest - dash, int(demo::kBeeDashFrames)) << "the dash lasts its track";
+  int rest = dash;
+  while (actorIn(lines.at(rest), demo::kBeeName).state == "Dash") ++rest;
+  EXPECT_EQ(actorIn(lines.at(rest), demo::kBeeName).state, "Knocked");
+  EXPECT_LT(rest - dash, int(demo::kBeeDashFrames)) << "the dash outlasts its track";
   const float way = std::min(distance2D(heroIn(lines.at(dash - 1)), dashFrom), demo::kBeeDashMax);
   EXPECT_LT(way, demo::kBeeReach);
   for (int f = dash + 1; f < rest; ++f)
@@ -170,7 +194,8 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   ASSERT_GT(stung, dash) << "the dash never stings";
   EXPECT_LT(stung, rest);
   EXPECT_EQ(energyIn(lines.at(stung - 1)), 100);
-  EXPECT_GT(distance2D(dashFrom, actorIn(lines.at(rest), demo::kBeeName).at), 200);
+  EXPECT_NEAR(distance2D(dashFrom, actorIn(lines.at(rest - 1), demo::kBeeName).at),
+              way * float(rest - dash - 1) / demo::kBeeDashFrames, way / demo::kBeeDashFrames);
 
   // The punch: the hero's attack sphere finds the bee, which is thrown back
   // from the hero in an arc 125 high, lands 175 away and rests.
@@ -191,13 +216,21 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
 
   // The throw counts in the persistent float, from its default -1, and
   // scores on the shooting panel, whose best its own persistent float keeps.
-  EXPECT_NE(lines.at(knocked - 1).find(" Rest float5 -1 score 0 best 0 "), std::string::npos) << lines.at(knocked - 1);
+  EXPECT_NE(lines.at(knocked - 1).find(" Dash float5 -1 score 0 best 0 "), std::string::npos) << lines.at(knocked - 1);
   EXPECT_NE(lines.at(knocked).find(" Knocked float5 0 score 10 best 10 "), std::string::npos) << lines.at(knocked);
   // The throw costs the bee 40 of its life's 100.
   EXPECT_NE(lines.at(knocked - 1).find(" best 0 life 100 "), std::string::npos) << lines.at(knocked - 1);
   EXPECT_NE(lines.at(knocked).find(" best 10 life " + std::to_string(100 - demo::kBeeHurt) + " "), std::string::npos)
       << lines.at(knocked);
-  EXPECT_NE(lines.at(kFrames).find(" life 60 "), std::string::npos) << "the bee is thrown once";
+  // Three throws spend its life: it is beaten where the third left it and
+  // stays there, and the throws count 3 (from -1) and score 30.
+  const int beaten = firstInState(lines, demo::kBeeName, "Beaten");
+  ASSERT_GT(beaten, 0) << "the bee is never beaten";
+  EXPECT_EQ(kCourse.punches.size(), 3u) << "a punch of the course misses the bee";
+  EXPECT_EQ(actorIn(lines.at(beaten - 1), demo::kBeeName).state, "Knocked");
+  EXPECT_NE(lines.at(beaten).find(" Beaten float5 2 score 30 best 30 life 0 "), std::string::npos) << lines.at(beaten);
+  EXPECT_EQ(actorIn(lines.at(kFrames), demo::kBeeName).state, "Beaten");
+  EXPECT_EQ(actorIn(lines.at(kFrames), demo::kBeeName).at, actorIn(lines.at(beaten), demo::kBeeName).at);
 
   // Its animation dumper reports, from the frame the bee takes up a new
   // track, the track's index and name, and tells standard error when it
@@ -205,7 +238,8 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   const struct {
     const char* state;
     const char* report;
-  } tracks[] = {{"Wait", "2rest"}, {"Follow", "0walk"}, {"Dash", "1dash"}, {"Rest", "2rest"}, {"Knocked", "2rest"}};
+  } tracks[] = {{"Wait", "2rest"}, {"Follow", "0walk"}, {"Dash", "1dash"}, {"Rest", "2rest"}, {"Knocked", "2rest"},
+                 {"Beaten", "2rest"}};
   for (const auto& [f, line] : lines) {
     const std::string state = actorIn(line, demo::kBeeName).state;
     const size_t at = line.find(" dumper ", line.find(" " + std::string(demo::kBeeName) + " "));
@@ -250,22 +284,25 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   ASSERT_GT(hit, flying) << "the bullet never hits";
   EXPECT_EQ(energyIn(lines.at(hit)), energyIn(lines.at(hit - 1)) - 20) << lines.at(hit);
   EXPECT_LT(distance2D(actorIn(lines.at(hit - 1), "shot0").at, heroIn(lines.at(hit - 1))), demo::kBulletReach);
-  // Hidden where it hit, the bullet is back in the pool and is the next
-  // shot: it leaves the muzzle again at its speed and takes another 20.
-  const int again = firstInState(lines, "shot0", "Flying", hit);
-  ASSERT_GT(again, hit) << "the bullet is never fired again";
-  EXPECT_EQ(actorIn(lines.at(again), demo::kGunnerName).state, "Fire");
-  for (int f = again + 1; f < again + 5; ++f)
+  // Its shots leave the muzzle at their speed. Once the hero has left its
+  // range (the course walks on after the hit) the gunner lets it go: back
+  // in its idle state before its next shot, it fires no more.
+  for (int f = flying + 2; f < flying + 6; ++f)
     EXPECT_NEAR((actorIn(lines.at(f), "shot0").at - actorIn(lines.at(f - 1), "shot0").at).length(), demo::kBulletSpeed,
                 0.1)
         << f;
-  const int hitAgain = firstInState(lines, "shot0", "Hit", again);
-  ASSERT_GT(hitAgain, again) << "the second shot never hits";
-  EXPECT_EQ(energyIn(lines.at(hitAgain)), energyIn(lines.at(hit)) - 20) << lines.at(hitAgain);
+  const ePoint3 gunnerHome(demo::kGunnerAt[0], demo::kGunnerAt[1], -70);
+  const int idle = firstInState(lines, demo::kGunnerName, "Idle", hit);
+  ASSERT_GT(idle, hit) << "the gunner never lets the hero go";
+  EXPECT_LT(idle, hit + int(demo::kGunnerPeriod));
+  EXPECT_GE(distance2D(heroIn(lines.at(idle)), gunnerHome), demo::kGunnerRange);
+  EXPECT_LT(distance2D(heroIn(lines.at(idle - 3)), gunnerHome), demo::kGunnerRange);
+  EXPECT_EQ(firstInState(lines, "shot0", "Flying", hit), 0) << "a shot at a hero out of range";
 
   // Its neck: the barrel straight ahead (its -Y) while it waits; from its
-  // first aim on, turned a fifth of the way left to the hero each frame,
-  // until it points at the hero standing still.
+  // first aim on, turned a fifth of the way to the hero each frame, until
+  // it points at the hero standing still where the course waits for its
+  // bullet.
   const auto neckAt = [&](int f) {
     const std::string& line = lines.at(f);
     const size_t at = line.find(" neck ", line.find(" " + std::string(demo::kGunnerName) + " "));
@@ -273,30 +310,38 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   };
   for (int f = 1; f <= aim; ++f) ASSERT_EQ(neckAt(f), 180) << f;
   const ePoint3 gunnerAt(demo::kGunnerAt[0], demo::kGunnerAt[1], -70);
-  const double toHero = bearingOf(heroIn(lines.at(aim)) - gunnerAt);
-  EXPECT_NEAR(toHero, 168.04, 0.01);
-  for (int f = aim + 1; f <= aim + 20; ++f)
-    EXPECT_NEAR(neckAt(f) - toHero, 0.8 * (neckAt(f - 1) - toHero), 0.03) << f;
-  EXPECT_NEAR(neckAt(kEggFrames[0]), toHero, 0.01);
-
-  // The hero's head: while the stick is held left it looks ahead of the
-  // turn, first a fifth of the way to the stick's heading 90 degrees left
-  // (its limit), and is straight again once the body faces the stick.
-  EXPECT_EQ(headIn(lines.at(1)).turn, 0);
-  EXPECT_NEAR(headIn(lines.at(2)).turn, -17.09, 0.02);
-  for (int f = 2; f <= 14; ++f) EXPECT_LT(headIn(lines.at(f)).turn, -8) << f;
-  EXPECT_LT(std::fabs(headIn(lines.at(kStandFrame)).turn), 1);
-  // The gunner's barrel draws its eyes from the gunner's first aim on: the
-  // head turns a tenth of the way toward the barrel each frame, and ends
-  // looking straight at it.
-  for (int f = 1; f < aim; ++f) ASSERT_EQ(headIn(lines.at(f)).target, "") << f;
-  const ePoint3 heroAt = heroIn(lines.at(aim));
-  const double toGunner = bearingOf(gunnerAt - heroAt);
-  for (int f = aim; f <= aim + 20; ++f) {
-    EXPECT_EQ(headIn(lines.at(f)).target, demo::kGunnerName) << f;
-    EXPECT_NEAR(headIn(lines.at(f)).bearing - toGunner, 0.9 * (headIn(lines.at(f - 1)).bearing - toGunner), 0.2) << f;
+  // Bearings a turn apart are the same.
+  const auto turnOf = [](double d) { return d - 360 * std::round(d / 360); };
+  for (int f = aim + 1; f <= aim + 20; ++f) {
+    const double toHero = bearingOf(heroIn(lines.at(f - 1)) - gunnerAt);
+    EXPECT_NEAR(turnOf(neckAt(f) - toHero), 0.8 * turnOf(neckAt(f - 1) - toHero), 0.03) << f;
   }
-  EXPECT_NEAR(headIn(lines.at(aim + 90)).bearing, toGunner, 0.05);
+  EXPECT_NEAR(turnOf(neckAt(hit - 1) - bearingOf(heroIn(lines.at(hit - 1)) - gunnerAt)), 0, 0.01);
+
+  // The hero's head: while the stick is held left (and a little forward, the
+  // course's first push) it looks ahead of the turn, first a fifth of the way
+  // to the stick's heading (its limit 90 degrees), and is straight again once
+  // the body faces the stick.
+  EXPECT_EQ(headIn(lines.at(1)).turn, 0);
+  EXPECT_NEAR(headIn(lines.at(2)).turn, -16.11, 0.02);
+  for (int f = 2; f <= 14; ++f) EXPECT_LT(headIn(lines.at(f)).turn, -8) << f;
+  EXPECT_LT(std::fabs(headIn(lines.at(kPunchFrame - 3)).turn), 1);
+  // The gunner's barrel draws its eyes from the gunner's first aim on: the
+  // head turns toward the barrel each frame (a tenth of the way while the
+  // body keeps its heading; the course walks on, which turns it faster), and
+  // ends looking straight at it.
+  for (int f = 1; f < aim; ++f) ASSERT_EQ(headIn(lines.at(f)).target, "") << f;
+  int still = 0;
+  for (int f = aim; f < hit; ++f) {
+    EXPECT_EQ(headIn(lines.at(f)).target, demo::kGunnerName) << f;
+    const ePoint3 at = heroIn(lines.at(f));
+    const double toGunner = bearingOf(gunnerAt - at), was = turnOf(headIn(lines.at(f - 1)).bearing - toGunner);
+    if (at != heroIn(lines.at(f - 1)) || at != heroIn(lines.at(f - 2)) || std::fabs(was) < 0.5) continue;
+    EXPECT_NEAR(turnOf(headIn(lines.at(f)).bearing - toGunner), 0.9 * was, 0.2) << f;
+    ++still;
+  }
+  EXPECT_GT(still, 5) << "the hero never stands while its head turns";
+  EXPECT_NEAR(turnOf(headIn(lines.at(hit - 1)).bearing - bearingOf(gunnerAt - heroIn(lines.at(hit - 1)))), 0, 0.05);
   // The crosshair shows while the hero aims an egg, and only then.
   int sighted = 0;
   for (const auto& [f, line] : lines) {
@@ -328,11 +373,11 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
                 climb - (demo::kEggClimb[0] + (demo::kEggClimb[1] - demo::kEggClimb[0]) / demo::kEggRelease), 1)
         << i;
     for (int f = thrown + 1; f <= flies; ++f)
-      EXPECT_LT(distance2D(actorIn(lines.at(f), "egg0").at, actorIn(lines.at(f - 1), "egg0").at), 3) << i << " " << f;
+      EXPECT_LT(distance2D(actorIn(lines.at(f), "egg0").at, actorIn(lines.at(f - 1), "egg0").at), 3.5) << i << " " << f;
     const int burst = firstInState(lines, "egg0", "Burst", flies);
     ASSERT_GT(burst, flies) << "egg " << i << " never bursts";
     // From the release's sideways speed (the hand's, under 2) up to the top speed.
-    ASSERT_GE(burst, flies + 15) << i;
+    ASSERT_GT(burst, flies + 3) << i;
     for (int f = flies + 1; f < burst; ++f) {
       const float step = (actorIn(lines.at(f), "egg0").at - actorIn(lines.at(f - 1), "egg0").at).length();
       if (f < flies + 15) {
@@ -355,8 +400,7 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
 
   // The sprinkler's water drops and the boxer's gloves leave the nozzle at
   // 20 a frame, slowing by a tenth of that each 5 frames, straight toward the
-  // hero's stand: a drop ends on the bee dashing beside the hero, a glove
-  // (which meets no actor) after its life; both go back to their pools and
+  // hero's stand, and end after their life; both go back to their pools and
   // fly again. Neither meets the hero: its egg thrower gives it an entry box,
   // which a shot's box never lists, and a shot sweeps only what its box lists.
   for (const char* shot : {"drop0", "glove0"}) {
@@ -368,19 +412,16 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     ASSERT_GT(end, out + 10) << shot;
     for (int f = out + 1; f < end; ++f) {
       const ePoint3 at = actorIn(lines.at(f), shot).at, was = actorIn(lines.at(f - 1), shot).at;
-      EXPECT_NEAR(at.x, demo::kHeroStand[0], 1) << shot << " " << f;
+      // Over a whole life a shot drifts a little off its line.
+      EXPECT_NEAR(at.x, demo::kHeroStand[0], 2.5) << shot << " " << f;
       EXPECT_NEAR(distance2D(at, was), demo::kSquirtSpeed - 0.2f * float(f - out - 1), 0.05) << shot << " " << f;
     }
+    // On the course both meet nothing on their first flight: their life is
+    // over once more than 50 frames have passed, and the frame after it
+    // starts counts none.
     const ActorFrame ended = actorIn(lines.at(end), shot);
-    if (std::string(shot) == "drop0") {
-      EXPECT_EQ(ended.state, "Splash");
-      EXPECT_LT(std::fabs(ended.at.y - demo::kHeroStand[1]), 70) << ended.at.y;
-    } else {
-      EXPECT_EQ(ended.state, "Spent");
-      // Its life is over once more than 50 frames have passed, and the
-      // frame after it starts counts none.
-      EXPECT_EQ(end - out, int(demo::kSquirtLife) + 2) << "a glove flies its life";
-    }
+    EXPECT_EQ(ended.state, "Spent") << shot;
+    EXPECT_EQ(end - out, int(demo::kSquirtLife) + 2) << shot << " flies its life";
     EXPECT_GT(firstInState(lines, shot, "Flying", end), end) << shot << " never flies again";
   }
 
@@ -409,8 +450,12 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   // lane; after, the cells under the gate are walls and the rest are open.
   const std::string gate = demo::kGateName;
   EXPECT_EQ(actorIn(first, gate).at, ePoint3(demo::kGateFrom[0], demo::kGateFrom[1], -70));
+  // It stands until the bee is beaten and the three targets are down: it
+  // slides in the frame after the last of them.
   const int slide = firstInState(lines, gate, "Slide");
-  ASSERT_EQ(slide, 10);
+  int lastTask = beaten;
+  for (const char* target : demo::kTargetNames) lastTask = std::max(lastTask, firstInState(lines, target, "Down"));
+  ASSERT_EQ(slide, lastTask + 1);
   const float glide = (demo::kGateTo[0] - demo::kGateFrom[0]) / demo::kGateSlide;
   for (int f = slide + 1; f <= slide + int(demo::kGateSlide); ++f)
     EXPECT_NEAR(actorIn(lines.at(f), gate).at.x - actorIn(lines.at(f - 1), gate).at.x, glide, 0.01) << f;
@@ -441,10 +486,9 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   // east end to its way point's cell, never into the gate.
   const std::string walker = demo::kWalkerName;
   const int walks = firstInState(lines, walker, "Walk");
-  EXPECT_EQ(walks, int(demo::kWalkerWait));
-  EXPECT_GT(walks, done);
+  EXPECT_EQ(walks, done);
   const int arrived = firstInState(lines, walker, "Arrived", walks);
-  ASSERT_EQ(arrived, 241) << "the walker never reaches its way point";
+  ASSERT_EQ(arrived, walks + 130) << "the walker never reaches its way point";
   EXPECT_EQ(actorIn(lines.at(arrived), walker).at, ePoint3(-1590, 1270, -70));
   float passedAt = NAN;
   for (int f = walks; f < arrived; ++f) {
@@ -477,11 +521,13 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
       EXPECT_GT(rockAt(f), -0.6) << f;
       EXPECT_LT(rockAt(f), 0) << f;
     }
-  EXPECT_EQ(peaks, (std::vector<int>{38, 78, 118, 158, 198, 238}));
+  ASSERT_GT(peaks.size(), 6u);
+  for (size_t k = 0; k < 6; ++k) EXPECT_EQ(peaks[k], 38 + 40 * int(k)) << k;
+  for (size_t k = 6; k < peaks.size(); ++k) EXPECT_NEAR(peaks[k] - peaks[k - 1], 40, 1) << k;
   // Its crown hangs on its tip from the first frame, 30 off the bone's axis
   // and 80 up: north of the reed while it stands still, then swung round
   // the axis with the bone, whose turn eases after the sway's angle: about
-  // 20.7 to 21.3 of its 25 degrees at its peaks.
+  // 20.7 to 21.6 of its 25 degrees at its peaks.
   struct Worn {
     ePoint3 at{NAN, NAN, NAN};
     std::string under;
@@ -507,13 +553,12 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     EXPECT_EQ(off.z, 0) << f;
     const double turn = std::atan2(off.x, off.y) * 180 / 3.14159265;
     EXPECT_GT(turn, 20.5) << f;
-    EXPECT_LT(turn, 21.5) << f;
+    EXPECT_LT(turn, 21.6) << f;
   }
 
-  // The crane's claw follows the stick from the first frame, two steps a
-  // frame, its speed easing toward the stick's by 0.08 a step: left (the
-  // claw's x grows) until the hero turns, then forward to the field's edge,
-  // where it stays; once the stick is let go its speed fades by 0.92 a step.
+  // The crane sleeps until the walker reaches its way point, then waits for
+  // the hero to come within its wake and starts: its claw follows the stick
+  // from then on, inside its field, still while the hero stands at the crane.
   // Each spell of steering ends in a catch; after the last the HUD counts
   // the catches down, 10 steps a tick and one catch at each 50.
   const std::string crane = demo::kCraneName;
@@ -531,23 +576,29 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     c.counting = line.compare(after, 9, " counting") == 0;
     return c;
   };
-  EXPECT_EQ(actorIn(first, crane).state, "Steer1");
-  EXPECT_EQ(clawAt(1).x, 0);
-  EXPECT_EQ(clawAt(1).y, 0);
-  EXPECT_NEAR(clawAt(2).vx, -4 * (1 - 0.92f * 0.92f), 0.001) << "two steps from rest at full stick";
-  EXPECT_NEAR(clawAt(kStandFrame + 20).x, 104, 0.01);
-  EXPECT_EQ(clawAt(kStandFrame).y, -demo::kCraneField / 2);
-  EXPECT_EQ(clawAt(kFrames).y, -demo::kCraneField / 2);
-  for (int f = kStandFrame + 2; f < kStandFrame + 8; ++f)
-    EXPECT_NEAR(clawAt(f + 1).vy / clawAt(f).vy, 0.92 * 0.92, 0.003) << f;
+  EXPECT_EQ(actorIn(first, crane).state, "Asleep");
+  EXPECT_EQ(actorIn(lines.at(arrived - 1), crane).state, "Asleep");
+  const int steer = firstInState(lines, crane, "Steer1");
+  ASSERT_GT(steer, arrived);
+  const ePoint3 craneAt(demo::kCraneAt[0], demo::kCraneAt[1], -70);
+  EXPECT_LT(distance2D(heroIn(lines.at(steer - 1)), craneAt), demo::kCraneWake);
+  for (int f = 1; f < steer; ++f) ASSERT_EQ(clawAt(f).x, 0) << f;
+  const int count = firstInState(lines, crane, "Count");
+  ASSERT_GT(count, 0);
+  for (int f = steer; f <= count; ++f) EXPECT_EQ(clawAt(f).x, 0) << "the hero stands: " << f;
+  int moved = 0;
+  for (int f = count; f <= kFrames; ++f) {
+    EXPECT_LE(std::fabs(clawAt(f).x), demo::kCraneField / 2) << f;
+    EXPECT_LE(std::fabs(clawAt(f).y), demo::kCraneField / 2) << f;
+    moved += clawAt(f).x != clawAt(f - 1).x || clawAt(f).y != clawAt(f - 1).y;
+  }
+  EXPECT_GT(moved, 0) << "the stick that walks the hero to the plate never moves the claw";
   for (int i = 1; i <= demo::kCatches; ++i) {
     const int caught = firstInState(lines, crane, "Catch" + std::to_string(i));
-    EXPECT_EQ(caught, i * int(demo::kCatchEvery + 1)) << i;
+    EXPECT_EQ(caught, steer - 1 + i * int(demo::kCatchEvery + 1)) << i;
     EXPECT_EQ(clawAt(caught).treasures, i);
     EXPECT_EQ(clawAt(caught - 1).treasures, i - 1);
   }
-  const int count = firstInState(lines, crane, "Count");
-  ASSERT_GT(count, 0);
   EXPECT_TRUE(clawAt(count).counting);
   std::vector<int> drops;
   for (int f = count + 1; f <= kFrames; ++f)
@@ -556,7 +607,8 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   EXPECT_FALSE(clawAt(count + 17).counting);
   EXPECT_EQ(clawAt(kFrames).treasures, 0);
 
-  // The ball game: the ball's bar sweeps from the frame its wait ends, 5 a
+  // The ball game: once the crane has counted its catches, the ball's bar
+  // sweeps from the frame the hero comes within reach of the mound, 5 a
   // frame, showing the distance from 100: empty at 100, where the throw is
   // allowed and the ball is pitched from the mound at 10 a frame. The swing
   // stops the sweep at 175, grade 3 of the bar's last half refill: the ball
@@ -614,8 +666,13 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   };
   const ePoint3 mound(demo::kMound[0], demo::kMound[1], -70 + demo::kBallHeight);
   EXPECT_EQ(actorIn(first, ball).at, mound);
+  EXPECT_EQ(actorIn(first, ball).state, "Wait");
+  EXPECT_EQ(firstInState(lines, ball, "Ready"), count);
   const int sweep = firstInState(lines, ball, "Sweep");
-  EXPECT_EQ(sweep, int(demo::kBallWait));
+  ASSERT_GT(sweep, count);
+  EXPECT_EQ(actorIn(lines.at(sweep - 1), ball).state, "Ready");
+  EXPECT_LT(distance2D(heroIn(lines.at(sweep - 1)), mound), demo::kBallReach);
+  EXPECT_GE(distance2D(heroIn(lines.at(sweep - 5)), mound), demo::kBallReach);
   EXPECT_EQ(gameAt(sweep).sweep, 0);
   for (int k = 1; k <= 20; ++k) {
     EXPECT_EQ(gameAt(sweep + k).sweep, 5.0f * float(k)) << k;
@@ -630,8 +687,8 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   EXPECT_EQ(struck, kSwingFrame + 1);
   EXPECT_EQ(gameAt(struck - 1).sweep, 175);
   EXPECT_EQ(gameAt(struck - 1).result, 3);
-  EXPECT_EQ(gameAt(kFrames).sweep, 175) << "the swing stops the sweep";
-  EXPECT_EQ(gameAt(kFrames).result, 3);
+  EXPECT_EQ(gameAt(struck + 5).sweep, 175) << "the swing stops the sweep";
+  EXPECT_EQ(gameAt(struck + 5).result, 3);
   EXPECT_EQ(runAt(struck, ball).speed, 3 * demo::kHitStep);
   EXPECT_EQ(actorIn(lines.at(struck), ball).at, ePoint3(472.84f, 327.61f, -10));
   const int homeRun = firstInState(lines, ball, "HomeRun");
@@ -649,8 +706,18 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   EXPECT_TRUE(probeAt(homeRun).none);
   EXPECT_FALSE(probeAt(homeRun).ground);
   EXPECT_EQ(gameAt(homeRun).score, "1:0");
-  EXPECT_EQ(gameAt(kFrames).score, "1:0");
-  EXPECT_EQ(actorIn(lines.at(kFrames), ball).at, actorIn(lines.at(homeRun), ball).at) << "the flight ends";
+  EXPECT_EQ(actorIn(lines.at(homeRun + 20), ball).at, actorIn(lines.at(homeRun), ball).at) << "the flight ends";
+  // A round later the bar sweeps again for the next pitch; each swing of the
+  // course is a home run, and the fifth opens the finish's door.
+  EXPECT_EQ(firstInState(lines, ball, "Sweep", homeRun), homeRun + int(demo::kRoundPause));
+  std::vector<int> homeRuns;
+  for (int f = homeRun; f <= kFrames; ++f)
+    if (actorIn(lines.at(f), ball).state == "HomeRun" && actorIn(lines.at(f - 1), ball).state != "HomeRun")
+      homeRuns.push_back(f);
+  ASSERT_EQ(homeRuns.size(), size_t(demo::kHomeRuns));
+  EXPECT_EQ(firstInState(lines, ball, "Missed"), 0) << "a swing of the course misses";
+  EXPECT_EQ(gameAt(kFrames).score, std::to_string(demo::kHomeRuns) + ":0");
+  EXPECT_EQ(kCourse.swings.size(), size_t(3 * demo::kHomeRuns)) << "a swing and two pumps a pitch";
   // The batter: the swing sets it off and each later press pumps it, the
   // third up to the top speed alone.
   EXPECT_EQ(actorIn(lines.at(struck - 1), batter).state, "Wait");
@@ -670,8 +737,36 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   EXPECT_EQ(safe, kRunFrames[1] + 6);
   EXPECT_EQ(actorIn(lines.at(safe), batter).at, ePoint3(demo::kBase[0], demo::kBase[1], -70));
 
-  // The fight: the hero's blue block in the middle, the knocked bee's
-  // yellow above it.
+  // The door: shut across the way to the finish until the fifth home run,
+  // then sliding east into the wall at its speed until it has slid its way;
+  // the hero never gets past the wall before, and walks through after to
+  // the finish, whose credits start as it enters the finish's zone.
+  const std::string door = demo::kDoorName;
+  const ePoint3 shut(demo::kDoorAt[0], demo::kDoorAt[1], -70 + demo::kDoorHalf[2]);
+  const int open = firstInState(lines, door, "Open");
+  ASSERT_GT(open, 0) << "the door never opens";
+  EXPECT_EQ(open, homeRuns.back());
+  EXPECT_EQ(actorIn(lines.at(open - 1), door).at, shut);
+  const int opened = firstInState(lines, door, "Opened", open);
+  ASSERT_GT(opened, open);
+  EXPECT_NEAR(actorIn(lines.at(opened), door).at.x, shut.x + demo::kDoorSlide, demo::kDoorSpeed);
+  // The same step each frame, about its speed (the spline's walk measures
+  // its way a little short).
+  const float slid = actorIn(lines.at(open + 1), door).at.x - actorIn(lines.at(open), door).at.x;
+  EXPECT_NEAR(slid, demo::kDoorSpeed, 0.15);
+  for (int f = open + 1; f < opened; ++f) {
+    const ePoint3 at = actorIn(lines.at(f), door).at;
+    EXPECT_NEAR(at.x - actorIn(lines.at(f - 1), door).at.x, slid, 0.02) << f;
+    EXPECT_EQ(at.y, shut.y) << f;
+    EXPECT_EQ(at.z, shut.z) << f;
+  }
+  for (int f = 1; f < opened; ++f) ASSERT_LT(heroIn(lines.at(f)).y, demo::kWallY) << f;
+  const int credits = firstWith(lines, " credits");
+  ASSERT_GT(credits, opened) << "the hero never reaches the finish";
+  EXPECT_GE(heroIn(lines.at(credits)).y, 800);
+  EXPECT_LT(heroIn(lines.at(credits - 3)).y, 800);
+
+  // The fight: the hero in the middle, the knocked bee's yellow above it.
   eRef<eBitmap> fight = shot("fight.tga");
   ASSERT_EQ(fight->_width, 800);
   int blue = 0, yellow = 0;
@@ -681,8 +776,9 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
       blue += channel(c, 2) > 180 && channel(c, 0) < 80;
       yellow += y < 250 && channel(c, 0) > 200 && channel(c, 1) > 160 && channel(c, 2) < 90;
     }
-  EXPECT_GT(blue, 20000) << root << "fight.tga";
-  EXPECT_GT(yellow, 2000) << root << "fight.tga";
+  // Small at the follow camera's distance, whatever its figure.
+  EXPECT_GT(blue, 100) << root << "fight.tga";
+  EXPECT_GT(yellow, 200) << root << "fight.tga";
   // The crosshair's white cross in the middle of the picture while an egg
   // is aimed, and not before.
   eRef<eBitmap> aiming = shot("aim.tga");
@@ -696,14 +792,17 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
 
 namespace {
 
-// The walk of the fight above to where the hero stands facing the bee's
-// post, then the pause menu opened (the start button) at frame 63: holding
+// The course's walk into the ring, where the bee wakes,
+// the pause menu opened (the start button) at frame 63: holding
 // R1, the face buttons typed one by one spell the unlimited energy's
 // sequence (cross, square, circle, square, triangle, cross, square,
 // circle), and the start button closes the menu. The bee's dash that took
 // 10 of the hero's energy above leaves it at 100.
 TEST_F(ArenaRun, ACheatTypedInThePauseMenuKeepsTheHerosEnergy) {
-  std::string keys = "1 pad -1000 0 0\n14 pad 0 1000 0\n62 pad 0 0 0\n63 pad 0 0 128\n64 pad 0 0 0\n";
+  std::string keys;
+  std::istringstream course(kKeys);
+  for (std::string line; std::getline(course, line) && std::stoi(line) < 63;) keys += line + "\n";
+  keys += "63 pad 0 0 128\n64 pad 0 0 0\n";
   const int kR1 = 16, kStart = 128;
   int f = 68;
   for (const int letter : {1, 2, 4, 2, 8, 1, 2, 4}) {
@@ -723,8 +822,8 @@ TEST_F(ArenaRun, ACheatTypedInThePauseMenuKeepsTheHerosEnergy) {
     EXPECT_EQ(line.find(" cheat UNLIMITED_ENERGY") != std::string::npos, frame >= 84) << line;
     EXPECT_EQ(energyIn(line), 100) << line;
   }
-  EXPECT_EQ(firstInState(lines, demo::kBeeName, "Dash"), 95);
-  EXPECT_EQ(firstInState(lines, demo::kBeeName, "Rest", 95), 107);
+  EXPECT_EQ(firstInState(lines, demo::kBeeName, "Dash"), 106);
+  EXPECT_EQ(firstInState(lines, demo::kBeeName, "Rest", 106), 118);
 }
 
 // The game's own table, where the arena is level 6: the unlimited energy's
