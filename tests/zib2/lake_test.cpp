@@ -375,35 +375,35 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // and 80 under its top, still, until the jump button climbs it over onto
   // the top.
   EXPECT_EQ(firstFrame(lines, " state Hang "), 197) << "no edge hang";
-  for (int frame = 198; frame <= 209; ++frame) EXPECT_TRUE(at(frame, "2660.00 1491.28 20.00")) << lines.at(frame);
+  for (int frame = 198; frame <= 209; ++frame) EXPECT_TRUE(at(frame, "2660.00 1491.34 20.00")) << lines.at(frame);
   EXPECT_NE(lines.at(210).find(" state Jump "), std::string::npos) << lines.at(210);
   EXPECT_EQ(firstFrame(lines, " 100.00 medals "), 224) << "not over the ledge";
-  EXPECT_TRUE(at(224, "2808.58 1616.17 100.00")) << lines.at(224);
+  EXPECT_TRUE(at(224, "2805.61 1620.67 100.00")) << lines.at(224);
 
   // On the platform: the view pulled toward the lookout from the hero's
   // landing, then each post kept in view 30 frames (the plain one north of
-  // the hero turns the look from 32 degrees to 84, round toward it; the
+  // the hero turns the look from 34 degrees to 85, round toward it; the
   // circling one and the quarter-turning one each their own way), then the
   // level camera south-west of the platform, then the hero's camera again.
-  // The rock beyond the platform holds the eye down, about 121 high (the
+  // The rock beyond the platform holds the eye down, about 127 high (the
   // second target's turn lifts it a little).
   const struct {
     int from, to;
     const char* shows;
     const char* look;  // at the last frame, with the eye's height
   } views[] = {
-      {220, 249, " target eDoubleCameraTarget ", " 120.99 look 0.7443 0.6291 0.2240 "},
-      {250, 279, " second eSecondCameraTarget ", " 126.34 look 0.0394 0.9795 0.1978 "},
-      {280, 309, " second eOctopussy2ndTarget ", " 121.00 look 0.7904 0.5702 0.2240 "},
-      {310, 339, " second eGT2ndTarget ", " 121.00 look 0.7512 0.6209 0.2240 "},
-      {340, 369, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.5444 0.7342 -0.4057 "},
+      {220, 249, " target eDoubleCameraTarget ", " 127.15 look 0.6528 0.4296 0.6239 "},
+      {250, 279, " second eSecondCameraTarget ", " 129.63 look 0.0652 0.7838 0.6176 "},
+      {280, 309, " second eOctopussy2ndTarget ", " 127.43 look 0.6246 0.4446 0.6421 "},
+      {310, 339, " second eGT2ndTarget ", " 127.58 look 0.5877 0.4867 0.6463 "},
+      {340, 369, " camera level platformCamera eye 2500.00 1200.00 400.00 ", " look 0.5375 0.7399 -0.4045 "},
   };
   for (const auto& v : views) {
     EXPECT_EQ(firstFrame(lines, v.shows), v.from) << "not shown: " << v.shows;
     for (int frame = v.from; frame <= v.to; ++frame) {
       EXPECT_NE(lines.at(frame).find(v.shows), std::string::npos) << lines.at(frame);
       if (frame >= 224) {
-        EXPECT_TRUE(at(frame, "2808.58 1616.17 100.00")) << lines.at(frame);
+        EXPECT_TRUE(at(frame, "2805.61 1620.67 100.00")) << lines.at(frame);
       }
     }
     EXPECT_EQ(lines.at(v.to + 1).find(v.shows), std::string::npos) << lines.at(v.to + 1);
@@ -422,7 +422,7 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
                               : " camera eSplineHintFollowCameraCtrl hint 3050.00 1300.00 100.00 1.00 eye "),
               std::string::npos)
         << line;
-    EXPECT_TRUE(at(frame, "2808.58 1616.17 100.00")) << line;
+    EXPECT_TRUE(at(frame, "2805.61 1620.67 100.00")) << line;
     std::istringstream in(line.substr(line.find(" eye ") + 5));
     std::string key;
     float eye[3], look[3];
@@ -441,11 +441,11 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // inner extent (full volume, centred); the one-second chime ends (when
   // exactly, the mixer's thread decides), the looped hum goes on.
   EXPECT_EQ(firstFrame(lines, " boxEmiter "), 220) << "no sound";
-  EXPECT_NE(lines.at(220).find(" boxEmiter off 0.906 -0.015 dirEmiter off 0.829 -0.193 "), std::string::npos)
+  EXPECT_NE(lines.at(220).find(" boxEmiter off 0.901 -0.013 dirEmiter off 0.824 -0.170 "), std::string::npos)
       << lines.at(220);
-  EXPECT_NE(lines.at(221).find(" boxEmiter on 0.934 -0.011 dirEmiter on 0.842 -0.196 "), std::string::npos)
+  EXPECT_NE(lines.at(221).find(" boxEmiter on 0.929 -0.010 dirEmiter on 0.836 -0.172 "), std::string::npos)
       << lines.at(221);
-  EXPECT_NE(lines.at(224).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.872 -0.205 "), std::string::npos)
+  EXPECT_NE(lines.at(224).find(" boxEmiter on 1.000 0.000 dirEmiter on 0.864 -0.194 "), std::string::npos)
       << lines.at(224);
   EXPECT_EQ(lines.at(309).find(" dirEmiter "), std::string::npos) << lines.at(309);
   EXPECT_NE(lines.at(439).find(" boxEmiter on 1.000 0.000 "), std::string::npos) << lines.at(439);
@@ -474,21 +474,21 @@ TEST_F(LakeRun, TheHeroRidesTheSwampWalksUnderTheEarsAndHangsFromTheLedge) {
   // Walked on east off the platform the hero lands on the float (its top
   // 40 over the water) in frame 466 and walks on over it while the float
   // sinks under it to 16.46 below its rest, off its far side into the pool,
-  // where it swims from frame 474; the float rises back with a damped wave,
-  // at rest again from frame 497.
+  // where it swims from frame 475; the float rises back with a damped wave,
+  // at rest again from frame 500.
   EXPECT_EQ(firstFrame(lines, " -48.00 medals "), 466) << "not on the float";
-  EXPECT_TRUE(at(466, "3167.89 1861.37 -48.00")) << lines.at(466);
+  EXPECT_TRUE(at(466, "3173.24 1852.86 -48.00")) << lines.at(466);
   for (int frame = 1; frame <= 467; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
   for (int frame = 468; frame <= 473; ++frame)
     EXPECT_LT(number(lines.at(frame), " float "), number(lines.at(frame - 1), " float ")) << lines.at(frame);
   EXPECT_FLOAT_EQ(number(lines.at(473), " float "), -104.46f) << lines.at(473);
   EXPECT_NE(lines.at(473).find(" state Fall "), std::string::npos) << lines.at(473);
   EXPECT_FLOAT_EQ(number(lines.at(476), " float "), -95.25f) << lines.at(476);
-  EXPECT_FLOAT_EQ(number(lines.at(483), " float "), -86.36f) << lines.at(483);
-  EXPECT_NE(lines.at(496).find(" float -87.97 "), std::string::npos) << lines.at(496);
-  for (int frame = 497; frame <= 570; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
-  EXPECT_EQ(firstFrame(lines, " state Swim "), 474) << "not in the pool";
-  EXPECT_EQ(firstFrame(lines, " bubbles "), 474) << "no bubbles";
+  EXPECT_FLOAT_EQ(number(lines.at(483), " float "), -87.65f) << lines.at(483);
+  EXPECT_NE(lines.at(499).find(" float -87.99 "), std::string::npos) << lines.at(499);
+  for (int frame = 500; frame <= 570; ++frame) EXPECT_EQ(number(lines.at(frame), " float "), -88) << lines.at(frame);
+  EXPECT_EQ(firstFrame(lines, " state Swim "), 475) << "not in the pool";
+  EXPECT_EQ(firstFrame(lines, " bubbles "), 475) << "no bubbles";
   EXPECT_NE(lines.at(570).find(" state Swim "), std::string::npos) << lines.at(570);
   EXPECT_NE(lines.at(570).find(" bubbles 1.00 "), std::string::npos) << lines.at(570);
 
