@@ -127,14 +127,6 @@ eSRPCombineCtrl* limbTrack(const Motion& m, int32_t limb, float side) {
   return ctrl;
 }
 
-eTransform* place(const char* name, eGroup* parent, const ePoint3& at) {
-  eTransform* t = new eTransform(eString(name), parent);
-  eSRP local = eSRP::identity();
-  local.position = at;
-  t->setLocal(local);
-  return t;
-}
-
 // A part of the figure: drawn, and met by no query.
 void part(const char* name, eGroup* parent, uint32_t colour, const ePoint3& half) {
   flatBox(name, parent, colour, half)->setNoCollideFlags(eIsectAction::NO_COLLISION);
@@ -145,12 +137,13 @@ void part(const char* name, eGroup* parent, uint32_t colour, const ePoint3& half
 void limb(const char* name, eGroup* parent, const ePoint3& joint, uint32_t colour, const ePoint3& half,
           const std::vector<Motion>& all, int32_t index, float side) {
   // The controller gives the whole local transform: the turn sits at the joint.
-  eTransform* turn = place(name, place((std::string(name) + "Joint").c_str(), parent, joint), ePoint3());
+  eTransform* joined = placedTransform((std::string(name) + "Joint").c_str(), parent, joint);
+  eTransform* turn = placedTransform(name, joined, ePoint3());
   eMultiCtrl<eSRPCtrl>* ctrl = new eMultiCtrl<eSRPCtrl>;
   for (const Motion& m : all) ctrl->_ctrls.append(limbTrack(m, index, side));
   turn->setSRPCtrl(ctrl);
   const std::string hanging = std::string(name) + "Part";
-  part(hanging.c_str(), place(hanging.c_str(), turn, ePoint3(0, 0, -2 * half.z)), colour, half);
+  part(hanging.c_str(), placedTransform(hanging.c_str(), turn, ePoint3(0, 0, -2 * half.z)), colour, half);
 }
 
 }  // namespace
@@ -173,8 +166,10 @@ void addHeroFigure(Actor* hero, float pushPace, float speedUpPace) {
   // The block the hero was: kept for what collides with it, not drawn.
   flatBox("zibBody", hero, kBodyBlue, ePoint3(25, 25, 57.5f))->_flags &= ~NF_VISIBLE;
 
-  part("zibTorso", place("zibTorsoAt", hero, ePoint3(0, 0, kBodyZ)), kBodyBlue, ePoint3(15, 10, (kBodyTop - kBodyZ) / 2));
-  part("zibHeadPart", place("zibHeadAt", hero, ePoint3(0, 0, kBodyTop)), kSkin, ePoint3(11, 11, (kHeadTop - kBodyTop) / 2));
+  part("zibTorso", placedTransform("zibTorsoAt", hero, ePoint3(0, 0, kBodyZ)), kBodyBlue,
+       ePoint3(15, 10, (kBodyTop - kBodyZ) / 2));
+  part("zibHeadPart", placedTransform("zibHeadAt", hero, ePoint3(0, 0, kBodyTop)), kSkin,
+       ePoint3(11, 11, (kHeadTop - kBodyTop) / 2));
   const ePoint3 arm(5, 5, kArmLength / 2), leg(6, 7, kLegLength / 2);
   // The hero faces -Y: its left is +X.
   limb("zibArmL", hero, ePoint3(kShoulderX, 0, kShoulderZ), kArmBlue, arm, all, 0, 1);

@@ -106,15 +106,8 @@ void eBonusBieg::dropHud() {
 }
 
 void eBonusBieg::showHud(bool shown) {
-  const auto show = [shown](eNode* node) {
-    if (!node) return;
-    if (shown)
-      node->_flags |= NF_VISIBLE;
-    else
-      node->_flags &= ~NF_VISIBLE;
-  };
-  for (const eRef<eTriMesh>& frame : _frames) show(frame.get());
-  for (const eRef<eTextField>& text : _texts) show(text.get());
+  eMotorowki::showNodes(_frames, shown);
+  eMotorowki::showNodes(_texts, shown);
 }
 
 void eBonusBieg::incSpeed(float x) {

@@ -108,15 +108,8 @@ void eMotorowki::dropHud() {
 }
 
 void eMotorowki::showHud(bool shown) {
-  const auto show = [shown](eNode* node) {
-    if (!node) return;
-    if (shown)
-      node->_flags |= NF_VISIBLE;
-    else
-      node->_flags &= ~NF_VISIBLE;
-  };
-  for (const eRef<eTriMesh>& frame : _frames) show(frame.get());
-  for (const eRef<eTextField>& text : _texts) show(text.get());
+  showNodes(_frames, shown);
+  showNodes(_texts, shown);
 }
 
 void eMotorowki::setTrackSpline(eBezierSplineNode* spline) {

@@ -31,6 +31,7 @@
 
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
+#include "scene/Node.h"
 #include "game/npc/SplineWalk.h"
 
 class eBezierSplineNode;
@@ -110,6 +111,17 @@ class eMotorowki : public eSplineWalk {
     for (eRef<T>& node : nodes) {
       if (node) node->detachFromParent();
       node = nullptr;
+    }
+  }
+  // HUD nodes shown or hidden.
+  template <class T, size_t N>
+  static void showNodes(eRef<T> (&nodes)[N], bool shown) {
+    for (eRef<T>& node : nodes) {
+      if (!node) continue;
+      if (shown)
+        node->_flags |= NF_VISIBLE;
+      else
+        node->_flags &= ~NF_VISIBLE;
     }
   }
 
