@@ -3,7 +3,8 @@
 // typed letter by letter, his question and what each answer starts (the
 // timed task with its countdown and counter, or the demo movie that the
 // skip buttons end only after its first three seconds), the finish line's
-// level changer, and a line in each of the six languages.
+// level changer, the crystals of a refused task, and a line in each of the
+// six languages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -519,6 +520,7 @@ TEST_F(StoryRun, CrystalsOfARefusedTaskAddNothingToTheTotal) {
   }
   EXPECT_GE(reports, 2) << text;
   EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+  EXPECT_EQ((text + output("refused.err")).find("WARNING"), std::string::npos) << text << output("refused.err");
 }
 
 class StoryLanguages : public StoryRun {};
