@@ -195,7 +195,7 @@ void addSnowClock(eGroup* lit) {
   placeObject(lit, "snowBell", "scripts/snowBell.def", ePoint3(kBellX, kBellY, kClockZ));
 }
 
-void addSnowFinish(eGroup* lit, int32_t index) {
+void addSnowFinish(eGroup* lit, int32_t index, const FinishPlace* elsewhere) {
   const eRef<eMaterial> snow = checkerMaterial("finishSnow", rgb(240, 244, 252), rgb(196, 214, 244), 16);
   snow->_surface.soundTag = kSnowTag;
   const eRef<eMaterial> drift = checkerMaterial("fenceDrift", rgb(230, 236, 250), rgb(214, 224, 246), 4);
@@ -206,7 +206,10 @@ void addSnowFinish(eGroup* lit, int32_t index) {
              ePoint3(kHelmetX - kGateHalf, kFenceY + 30, kPowerZ + 300));
   solidBlock("fenceEast", lit, drift, ePoint3(kHelmetX + kGateHalf, kFenceY, kPowerZ),
              ePoint3(kFinishX + 600, kFenceY + 30, kPowerZ + 300));
-  addFinish(lit, index, kFinishY, kPowerZ, kFinishX);
+  if (elsewhere)
+    addFinish(lit, index, *elsewhere);
+  else
+    addFinish(lit, index, kFinishY, kPowerZ, kFinishX);
 }
 
 bool writeSnowMarks(const std::string& folder) {

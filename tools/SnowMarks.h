@@ -14,6 +14,8 @@ class eGroup;
 
 namespace demo {
 
+struct FinishPlace;
+
 // The ground sound tags the course's surfaces carry (the table's snow,
 // wood and stone; the ice rings as stone).
 constexpr unsigned kSnowTag = 0x8000, kWoodTag = 0x1000, kStoneTag = 0x4000;
@@ -25,7 +27,9 @@ void addSnowClock(eGroup* lit);
 // The level's finish beyond the flying helmet: a ground north of the race
 // ground, fenced off from it but for a gate where the helmet waits, with
 // the finish line (of the level at index in the game's table) across it.
-void addSnowFinish(eGroup* lit, int32_t index);
+// A stand-in of the level for a test gives the line and zone a place of
+// their own instead, nearer the start.
+void addSnowFinish(eGroup* lit, int32_t index, const FinishPlace* elsewhere = nullptr);
 
 // The hero's mesh, the footprint, the step and bell sounds, the clock, the
 // pickups, the flake and the bell; false on failure.

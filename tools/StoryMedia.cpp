@@ -84,7 +84,9 @@ void addSnowfield(eGroup* lit) {
   placeObject(lit, "medal1", "scripts/medal.def", ePoint3(450, 1650, kGround + 40));
 }
 
-bool writeScene(const std::string& folder) {
+}  // namespace
+
+bool writeSnowScene(const std::string& folder, const FinishPlace* finish) {
   eKeepCurrentScene keep;
   eRef<eScene> scene = buildScene(ePoint3(0, 3400, kGround), 6, false);
   scene->setName(eString("snow"));
@@ -94,10 +96,12 @@ bool writeScene(const std::string& folder) {
   addSnowCourse(lit);
   addSnowSky(scene.get());
   addSnowClock(lit);
-  addSnowFinish(lit, kSnowIndex);
+  addSnowFinish(lit, kSnowIndex, finish);
   placeHeroStart(scene.get());
   return writeArchive(folder, "build/win32/snow.ar", scene.get());
 }
+
+namespace {
 
 // The snowman: two white blocks, a black hat, coal eyes and a carrot nose.
 // His head ("snowmanHead") and his mouth ("snowmanJaw") are the bones the
@@ -228,7 +232,7 @@ bool writeVoice(const std::string& folder, const std::string& name, const char* 
 
 bool writeStoryMedia(const std::string& folder) {
   const std::string misc = "heroScript = Snowboarder\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = snow\n";
-  if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeScene(folder) ||
+  if (!writeMediaFile(folder, "levels/snow/misc.ini", textBytes(misc)) || !writeSnowScene(folder) ||
       !writeSnowman(folder) || !writeSnowHero(folder) || !writeSnowRace(folder) || !writeSnowSky(folder) || !writeSnowMarks(folder) || !writeBoxProp(folder, crystal()) ||
       !writeMeterPictures(folder) ||
       !writeLoadingPicture(folder) || !writeSong(folder) || !writeLevelScripts(folder, "snow"))

@@ -16,8 +16,15 @@
 
 namespace demo {
 
+struct FinishPlace;
+
 // Every loose file of the level below folder; false on the first failure.
 bool writeStoryMedia(const std::string& folder);
+
+// The level's scene alone, "build/win32/snow.ar" below folder; false on
+// failure. A test's stand-in of the level, packed with the game's other
+// files of it, gives its finish another place.
+bool writeSnowScene(const std::string& folder, const FinishPlace* finish = nullptr);
 
 // A hummed voice for text, its length the text's, into the sound file name
 // below folder.

@@ -2,8 +2,9 @@
 // and read back from the frame log and from screenshots: the snowman's lines
 // typed letter by letter, his question and what each answer starts (the
 // timed task with its countdown and counter, or the demo movie that the
-// skip buttons end only after its first three seconds), the crystals of a
-// refused task, and a line in each of the six languages.
+// skip buttons end only after its first three seconds), the finish line's
+// level changer, the crystals of a refused task, and a line in each of the
+// six languages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
+#include "tools/FlowMedia.h"
+#include "tools/StoryMedia.h"
+#include "tools/pack/PackWriter.h"
 
 namespace {
 
@@ -68,16 +72,25 @@ constexpr int kAnswer = 230;
 constexpr int kEarly = 40, kEarlyShown = 12, kLate = 60, kLateShown = 23;
 constexpr int kLineShown = 72;
 // The hero walks from the start, stops short of the third crystal's row
-// and walks on once the countdown has run out.
+// and walks on to the finish once the countdown has run out.
 constexpr int kWalk = 235, kStop = 291, kWalkOn = 600;
 // The frames in which the hero reaches the two crystals on its way.
 constexpr int kFirstCrystal = 262, kSecondCrystal = 282;
 // A frame of the task after both, the snowman out of sight behind.
 constexpr int kTaskShown = kAnswer + 120;
-constexpr int kYesFrames = 640, kNoFrames = 250;
-// The refused task's run: the hero walks over the two crystals on the
-// straight way from the start, and stops.
-constexpr int kRefusedStop = 300, kRefusedFrames = 310;
+// The runs that reach the finish play the level's stand-in, whose finish
+// line lies across the straight way from the start, this far north of it
+// on the field's floor. The course's own finish lies far east beyond the
+// flying helmet, further than a run of the sanitized program reaches in
+// its time (the course runs play it in the optimised build).
+constexpr float kStandInFinishY = 2000, kFloor = -70;
+// The hero crosses that finish line: the statistics open, and Enter on
+// their first item (next level) once they take keys leads on. The stick
+// lets go before they open: held, it would move the selection.
+constexpr int kStatistics = 668, kNextLevel = kStatistics + 16;
+constexpr int kYesFrames = 700, kNoFrames = 250;
+// The refused task's run: "Play again" chosen from the statistics here.
+constexpr int kReplay = 420;
 // The writer's band in the window: from the top of its first line.
 constexpr int32_t kBandTop = 530;
 
@@ -102,6 +115,36 @@ class StoryRun : public GameFlowKeys {
         frames[frame] = parseFrame(line);
     }
     return frames;
+  }
+  // The snow level's stand-in in the player's save folder, which the game
+  // reads before its own media: the level as the game writes it but for
+  // its finish, across the straight way kStandInFinishY north of the start.
+  // Its pack holds the game's files of the level in the order of the game's
+  // list of them (the English section's), the scene the stand-in's; built
+  // once a process.
+  void useStandIn() {
+    static std::vector<uint8_t> pack;
+    if (pack.empty()) ASSERT_TRUE(packStandIn(pack));
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), "snow.PAK", pack));
+  }
+  bool packStandIn(std::vector<uint8_t>& pack) {
+    const std::string folder = root + "stand-in/";
+    const float y = kStandInFinishY;
+    const demo::FinishPlace finish{ePoint3(0, y + 10, kFloor),
+                                   eBox3{ePoint3(-600, y, kFloor), ePoint3(600, y + 300, kFloor + 300)}};
+    if (!demo::writeSnowScene(folder, &finish)) return false;
+    const auto items = [&](const char* list) {
+      std::istringstream order(readTestFile(std::string(ZIB2_CONTENT) + list));
+      std::vector<PackItem> loaded;
+      for (std::string name; std::getline(order, name);)
+        if (!name.empty())
+          loaded.push_back(itemsFromNames(name == "build/win32/snow.ar" ? folder : ZIB2_MEDIA, {name})[0]);
+      return loaded;
+    };
+    const std::vector<PackItem> files = items("snow.order"), speech = items("snow.en.order");
+    if (files.empty() || speech.empty()) return false;
+    pack = buildPack("snow", {}, {PackSection{"en", files, speech}});
+    return true;
   }
   // The first frame in the state, or 0.
   static int firstIn(const std::map<int, StoryFrame>& frames, const std::string& state) {
@@ -190,11 +233,15 @@ constexpr FirstLine kFirstLines[6] = {
 // mode; Enter on the box's first answer starts the task: the instruction,
 // the countdown and the counter. The hero walks on through the two
 // crystals on its way, stops, and the countdown runs out; then it walks on
-// to the finish, whose level changer loads the orchard.
+// to the finish (the level's stand-in's), whose level changer loads the
+// orchard.
 TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
+  useStandIn();
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer) + " 28\n" + std::to_string(kAnswer + 2) +
                            "\n" + std::to_string(kWalk) + " pad 0 1000 0\n" + std::to_string(kStop) +
-                           " pad 0 0 0\n" + std::to_string(kWalkOn) + " pad 0 1000 0\n";
+                           " pad 0 0 0\n" + std::to_string(kWalkOn) + " pad 0 1000 0\n" +
+                           std::to_string(kStatistics - 1) + " pad 0 0 0\n" + std::to_string(kNextLevel) + " 28\n" +
+                           std::to_string(kNextLevel + 1) + "\n";
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kYesFrames),
                          "-shot=" + root + "early.tga@" + std::to_string(kEarly),
@@ -330,9 +377,18 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   EXPECT_EQ(frames.at(tooLate).counter, -1);
   EXPECT_EQ(frames.at(tooLate).meter, -1);
   EXPECT_EQ(frames.at(tooLate).icon, 0);
-  // No movie in this story; on to the finish's instruction.
+  // No movie in this story.
   for (const auto& [n, f] : frames) EXPECT_EQ(f.movie, "") << n;
+  // On to the finish: the statistics, and the next level is the orchard.
+  // The stand-in loads from its pack in the order asked, with no warning.
   EXPECT_GT(firstIn(frames, "ToFinish"), tooLate);
+  const std::string text = output("yes");
+  const size_t statistics = text.find(" statistics");
+  ASSERT_NE(statistics, std::string::npos) << text;
+  EXPECT_EQ(text.rfind("\nframe ", statistics), text.find("\nframe " + std::to_string(kStatistics) + " ")) << text;
+  EXPECT_NE(text.find("loading orchard.ar"), std::string::npos) << text;
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+  EXPECT_EQ((text + output("yes.err")).find("WARNING"), std::string::npos) << text << output("yes.err");
 }
 
 // No: in Polish, the second answer selected with the down arrow and Enter
@@ -406,31 +462,65 @@ TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
 }
 
 // The crystals of a refused task: No, the movie skipped, then the hero
-// walks over the two crystals on the straight way from the start: the
-// game's crystal counter counts them while the level runs, though no
-// task's counter shows. (What the level keeps of them is settled at its
-// finish, which lies beyond the course, further than a run of the
-// sanitized program reaches in its time.)
-TEST_F(StoryRun, CrystalsOfARefusedTaskAreCountedWhileTheLevelRuns) {
+// walks over the two crystals on its way (the game's crystal counter
+// counts each as the hero reaches it, while the level runs, though no
+// task's counter shows) to the finish (the level's stand-in's); "Play
+// again" from the statistics. The level kept none of them: the blue total
+// is the sum of the levels' rows, in the report written as the level is
+// left and again at the end, and the replayed level starts from it.
+TEST_F(StoryRun, CrystalsOfARefusedTaskAddNothingToTheTotal) {
+  useStandIn();
   const std::string keys = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
                            std::to_string(kAnswer - 2) + "\n" + std::to_string(kAnswer) + " 28\n" +
                            std::to_string(kAnswer) + " pad 0 0 128\n" + std::to_string(kAnswer + 2) + "\n" +
                            std::to_string(kAnswer + 2) + " pad 0 0 0\n" + std::to_string(kAnswer + 5) +
-                           " pad 0 1000 0\n" + std::to_string(kRefusedStop) + " pad 0 0 0\n";
-  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kRefusedFrames)}, "refused"), 0)
+                           " pad 0 1000 0\n" + std::to_string(kReplay - 10) + " pad 0 0 0\n" +
+                           std::to_string(kReplay - 6) + " 208\n" + std::to_string(kReplay - 4) + "\n" +
+                           std::to_string(kReplay) + " 28\n" + std::to_string(kReplay + 1) + "\n";
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kReplay + 40)}, "refused"), 0)
       << output("refused");
+  const std::string text = output("refused");
   const std::map<int, std::string> lines = frames("refused");
   const auto crystals = [&](int frame) {
     const std::string& line = lines.at(frame);
     const size_t at = line.find(" crystals ");
     return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 10);
   };
+  const int statistics = firstFrame(lines, " statistics");
+  ASSERT_GT(statistics, kAnswer) << text;
+  ASSERT_LT(statistics, kReplay - 10) << text;
   EXPECT_EQ(crystals(kAnswer), 0);
-  EXPECT_EQ(crystals(kFirstCrystal), 1);
   EXPECT_EQ(crystals(kFirstCrystal - 1), 0);
+  EXPECT_EQ(crystals(kFirstCrystal), 1);
   EXPECT_EQ(crystals(kSecondCrystal), 2);
-  EXPECT_EQ(crystals(kRefusedFrames), 2) << "the two on the way, while the level runs";
+  EXPECT_EQ(crystals(statistics - 1), 2) << "the two on the way, while the level runs";
+  EXPECT_EQ(crystals(statistics), 0) << "the finish settles the total on what the level kept";
   for (const auto& [n, f] : storyLog("refused")) EXPECT_EQ(f.counter, -1) << n;
+  EXPECT_NE(lines.at(kReplay + 2).find(" level snow"), std::string::npos) << lines.at(kReplay + 2);
+  EXPECT_EQ(crystals(kReplay + 2), 0);
+  // Each report: the blue total (#1) is the sum of the rows' crystals.
+  int reports = 0;
+  for (size_t at = text.find("BGN: save\n"); at != std::string::npos; at = text.find("BGN: save\n", at + 1)) {
+    const size_t end = text.find("END: save\n", at);
+    ASSERT_NE(end, std::string::npos) << text.substr(at);
+    std::istringstream report(text.substr(at, end - at));
+    int rows = 0, total = -1;
+    for (std::string line; std::getline(report, line);) {
+      int collected[3] = {}, totals[3] = {};
+      if (const size_t colon = line.find(":  "); line.starts_with("[") && colon != std::string::npos &&
+                                                  std::sscanf(line.c_str() + colon + 1, "%d / %d, %d / %d, %d / %d",
+                                                              &collected[0], &totals[0], &collected[1], &totals[1],
+                                                              &collected[2], &totals[2]) == 6)
+        rows += collected[1];
+      std::sscanf(line.c_str(), "#1: %d", &total);
+    }
+    EXPECT_EQ(total, rows) << text.substr(at, end - at);
+    EXPECT_EQ(total, 0);
+    ++reports;
+  }
+  EXPECT_GE(reports, 2) << text;
+  EXPECT_EQ(text.find("order of files has changed"), std::string::npos) << text;
+  EXPECT_EQ((text + output("refused.err")).find("WARNING"), std::string::npos) << text << output("refused.err");
 }
 
 class StoryLanguages : public StoryRun {};
