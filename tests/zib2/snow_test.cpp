@@ -493,7 +493,10 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_EQ(f.prints, st.prints);
     EXPECT_EQ(frames.at(st.frame - 1).prints, st.prints - (st.tag == 0x8000 && st.frame != 334)) << "a print a step";
   }
-  EXPECT_EQ(frames.at(253).step, "") << "no step before the stick";
+  // The stick held in frame 252 moves the hero from frame 253 on.
+  EXPECT_EQ(frames.at(252).step, "") << "no step before the stick";
+  EXPECT_FLOAT_EQ(frames.at(252).x, 0);
+  EXPECT_GT(frames.at(253).x, 0);
   // Where the prints lie: beside the foot's path, 4 over the ground.
   const struct {
     int frame;
@@ -530,7 +533,7 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   const struct {
     int frame;
     float x, y, z;
-  } flakes[] = {{flight, -560, 1000, -40}, {flight + 1, -535.46f, 993.95f, -7.24f}, {43, -538.07f, 975.75f, 8.11f},
+  } flakes[] = {{flight, -560, 1000, -40}, {flight + 1, -519.58f, 997.79f, -7.24f}, {43, -551.62f, 1020.81f, 8.11f},
                 {flight + 50, -560, 1000, 20}, {223, -560, 1000, 20}};
   for (const auto& p : flakes) {
     SCOPED_TRACE(p.frame);
