@@ -262,7 +262,8 @@ void addFinishWalls(eGroup* lit) {
   solidBlock("wallWest", lit, stone, ePoint3(kRingEast, kWallY, kFloor), ePoint3(kDoorAt[0] - kDoorHalf[0], y1, top));
   solidBlock("wallEast", lit, stone, ePoint3(kDoorAt[0] + kDoorHalf[0], kWallY, kFloor), ePoint3(-kRingEast, y1, top));
   solidBlock("wallRing", lit, stone, ePoint3(kRingEast, y1, kFloor), ePoint3(kRingEast + kWallDepth, kRingNorth, top));
-  const ePoint3 shut(kDoorAt[0], kDoorAt[1], kFloor + kDoorHalf[2]);
+  // A creature's body stands on its origin: the door's on the floor.
+  const ePoint3 shut(kDoorAt[0], kDoorAt[1], kFloor);
   straightSpline(lit, "doorLine", shut, shut + ePoint3(kDoorSlide, 0, 0));
   placeObject(lit, kDoorName, "scripts/arena/door.def", shut);
 }
