@@ -246,9 +246,12 @@ bool writeBallGame(const std::string& folder) {
 }
 
 // The door to the finish: a block in the wall's colour with a dark frame, no
-// walk of its own (its slide moves it).
+// walk of its own (its slide moves it) and no nose: a creature's nose would
+// stick out of the wall's face at the hero's feet.
 bool writeDoor(const std::string& folder) {
   const auto frame = [](Actor* actor) {
+    for (int32_t i = actor->childCount() - 1; i >= 0; --i)
+      if (actor->childAt(i)->getName() == eString("doorNose")) actor->detachChild(actor->childAt(i));
     flatBox("doorFrame", actor, rgb(70, 50, 30), ePoint3(kDoorHalf[0] - 12, kDoorHalf[1] + 1, kDoorHalf[2] - 12));
   };
   return writeCreature(folder, kDoorName, rgb(150, 110, 70), ePoint3(kDoorHalf[0], kDoorHalf[1], kDoorHalf[2]), 0,
