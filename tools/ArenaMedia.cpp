@@ -246,9 +246,12 @@ bool writeBallGame(const std::string& folder) {
 }
 
 // The door to the finish: a block in the wall's colour with a dark frame, no
-// walk of its own (its slide moves it).
+// walk of its own (its slide moves it) and no nose: a creature's nose would
+// stick out of the wall's face at the hero's feet.
 bool writeDoor(const std::string& folder) {
   const auto frame = [](Actor* actor) {
+    for (int32_t i = actor->childCount() - 1; i >= 0; --i)
+      if (actor->childAt(i)->getName() == eString("doorNose")) actor->detachChild(actor->childAt(i));
     flatBox("doorFrame", actor, rgb(70, 50, 30), ePoint3(kDoorHalf[0] - 12, kDoorHalf[1] + 1, kDoorHalf[2] - 12));
   };
   return writeCreature(folder, kDoorName, rgb(150, 110, 70), ePoint3(kDoorHalf[0], kDoorHalf[1], kDoorHalf[2]), 0,
@@ -262,7 +265,8 @@ void addFinishWalls(eGroup* lit) {
   solidBlock("wallWest", lit, stone, ePoint3(kRingEast, kWallY, kFloor), ePoint3(kDoorAt[0] - kDoorHalf[0], y1, top));
   solidBlock("wallEast", lit, stone, ePoint3(kDoorAt[0] + kDoorHalf[0], kWallY, kFloor), ePoint3(-kRingEast, y1, top));
   solidBlock("wallRing", lit, stone, ePoint3(kRingEast, y1, kFloor), ePoint3(kRingEast + kWallDepth, kRingNorth, top));
-  const ePoint3 shut(kDoorAt[0], kDoorAt[1], kFloor + kDoorHalf[2]);
+  // A creature's body stands on its origin: the door's on the floor.
+  const ePoint3 shut(kDoorAt[0], kDoorAt[1], kFloor);
   straightSpline(lit, "doorLine", shut, shut + ePoint3(kDoorSlide, 0, 0));
   placeObject(lit, kDoorName, "scripts/arena/door.def", shut);
 }

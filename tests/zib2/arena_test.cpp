@@ -742,7 +742,7 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   // the hero never gets past the wall before, and walks through after to
   // the finish, whose credits start as it enters the finish's zone.
   const std::string door = demo::kDoorName;
-  const ePoint3 shut(demo::kDoorAt[0], demo::kDoorAt[1], -70 + demo::kDoorHalf[2]);
+  const ePoint3 shut(demo::kDoorAt[0], demo::kDoorAt[1], -70);
   const int open = firstInState(lines, door, "Open");
   ASSERT_GT(open, 0) << "the door never opens";
   EXPECT_EQ(open, homeRuns.back());
@@ -798,6 +798,28 @@ namespace {
 // sequence (cross, square, circle, square, triangle, cross, square,
 // circle), and the start button closes the menu. The bee's dash that took
 // 10 of the hero's energy above leaves it at 100.
+// The stick held forward from the start walks the hero along x 0 into the
+// shut door, whose body stops it a hull's radius (30) short of its face,
+// 655, a unit kept off: the finish beyond (y 800) is never reached.
+TEST_F(ArenaRun, TheShutDoorStopsTheHeroWalkingStraightAhead) {
+  const int kFramesHeld = 120;
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n", {"-dialog=accept", "-frames=" + std::to_string(kFramesHeld)}, "ahead"), 0)
+      << output("ahead");
+  const std::map<int, std::string> lines = frames("ahead");
+  ASSERT_EQ(lines.size(), size_t(kFramesHeld)) << output("ahead");
+  for (const auto& [frame, line] : lines) {
+    EXPECT_LT(heroIn(line).y, 700) << line;
+    EXPECT_EQ(actorIn(line, demo::kDoorName).state, "Shut") << line;
+    EXPECT_EQ(line.find(" credits"), std::string::npos) << line;
+  }
+  const float stop = demo::kDoorAt[1] - demo::kDoorHalf[1] - 31;
+  EXPECT_LT(heroIn(lines.at(30)).y, stop - 10);
+  for (const int f : {60, kFramesHeld}) {
+    EXPECT_NEAR(heroIn(lines.at(f)).y, stop, 0.01) << f;
+    EXPECT_NEAR(heroIn(lines.at(f)).x, 0, 5) << f;
+  }
+}
+
 TEST_F(ArenaRun, ACheatTypedInThePauseMenuKeepsTheHerosEnergy) {
   std::string keys;
   std::istringstream course(kKeys);
