@@ -292,15 +292,20 @@ std::vector<uint8_t> tgaEncode(const char* path, const eBitmap* b) {
   if (paletted)
     for (int32_t i = 0; i < 256; i++)
       for (int32_t c : {2, 1, 0}) file.u8(b->_palette[4 * i + c]);
-  const size_t count = size_t(w) * h;
-  for (size_t i = 0; i < count; i++) {
-    const uint8_t* p = b->_pixels + i * bytes;
-    if (paletted) {
-      file.u8(*p);
-      continue;
-    }
-    for (int32_t c : {2, 1, 0}) file.u8(p[c]);
-    if (bytes == 4) file.u8(p[3]);
+  // The pixels in place: a screenshot is half a million of them, too many
+  // for a call a byte.
+  const size_t count = size_t(w) * h, head = file.out.size();
+  file.out.resize(head + count * bytes);
+  uint8_t* to = file.out.data() + head;
+  if (paletted) {
+    std::memcpy(to, b->_pixels, count);
+    return std::move(file.out);
+  }
+  for (const uint8_t* p = b->_pixels; p != b->_pixels + count * bytes; p += bytes, to += bytes) {
+    to[0] = p[2];
+    to[1] = p[1];
+    to[2] = p[0];
+    if (bytes == 4) to[3] = p[3];
   }
   return std::move(file.out);
 }

@@ -1,5 +1,6 @@
 #include "tools/FlowMedia.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "jix/Action.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
+#include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "tools/ArenaMedia.h"
 #include "tools/DemoMedia.h"
@@ -113,10 +115,7 @@ bool writeFrameScene(const std::string& folder, const Frame& f, const std::funct
     for (int32_t i = 0; i < 2; ++i)
       placeObject(lit, ("medal" + std::to_string(i)).c_str(), "scripts/medal.def",
                   ePoint3(0, kFirstMedalY + kMedalStep * float(i), kFloor + kPickupH));
-    if (finish)
-      addFinish(lit, f.index, *finish);
-    else
-      addFinish(lit, f.index, f.finishY, kFloor);
+    addFinish(lit, f.index, finish ? *finish : finishAt(f.finishY, kFloor));
   });
 }
 
@@ -232,13 +231,21 @@ bool writeFrame(const std::string& folder, const char* name, const std::function
   return false;
 }
 
-void addFinish(eGroup* lit, int32_t index, float y, float floor, float x) {
-  addFinish(lit, index,
-            FinishPlace{ePoint3(x, y + 10, floor), eBox3{ePoint3(x - 600, y, floor), ePoint3(x + 600, y + 300, floor + 300)}});
+FinishPlace finishAt(float y, float floor, float x) {
+  return {ePoint3(x, y + 10, floor), eBox3{ePoint3(x - 600, y, floor), ePoint3(x + 600, y + 300, floor + 300)}};
+}
+
+FinishPlace finishAcrossX(float x, float y0, float y1, float floor) {
+  return {ePoint3(x + 10, (y0 + y1) / 2, floor), eBox3{ePoint3(x, y0, floor), ePoint3(x + 300, y1, floor + 300)}, true};
 }
 
 void addFinish(eGroup* lit, int32_t index, const FinishPlace& place) {
-  placeObject(lit, "finishLine", "scripts/finish.def", place.line);
+  eProxy* line = placeObject(lit, "finishLine", "scripts/finish.def", place.line);
+  if (place.acrossX) {
+    eSRP at = line->getLocal();
+    at.rotation = eQuat(0, 0, std::sin(float(M_PI) / 4), std::cos(float(M_PI) / 4));
+    line->setLocal(at);
+  }
   eBoxZone* finish = new eBoxZone(place.zone);
   finish->setName(eString("finish"));
   lit->attachChild(finish, -1);
@@ -247,7 +254,6 @@ void addFinish(eGroup* lit, int32_t index, const FinishPlace& place) {
     finish->addEnterAction(eAction(lit->findNodeByName(eString("credits")), eString("start"), nullptr, 0, true));
     return;
   }
-  eNode* line = lit->findNodeByName(eString("finishLine"));
   finish->addEnterAction(numberAction(line, "activateLevelByIdx", float(index), true));
   finish->addEnterAction(numberAction(line, "showLevelStatistic", 0, true));
 }

@@ -46,13 +46,17 @@ namespace demo {
 struct FinishPlace {
   ePoint3 line;
   eBox3 zone;
+  bool acrossX = false;  // the line turned a quarter, across a way that runs along X
 };
-
-// The finish line across x at y on the floor at that height under lit, and its zone:
-// entered, it opens the level after the one at index in the game's table
-// and shows the statistics; in the last level it rolls the credits instead.
-void addFinish(eGroup* lit, int32_t index, float y, float floor, float x = 0);
-// The same at a place of the level's own.
+// The usual finish: its line across x at y on the floor at that height, and
+// its zone beyond it, 1200 wide and 300 deep.
+FinishPlace finishAt(float y, float floor, float x = 0);
+// The finish across a way that runs east between y0 and y1: its line at x,
+// its zone 300 beyond it.
+FinishPlace finishAcrossX(float x, float y0, float y1, float floor);
+// The finish line and its zone under lit: entered, it opens the level after
+// the one at index in the game's table and shows the statistics; in the
+// last level it rolls the credits instead.
 void addFinish(eGroup* lit, int32_t index, const FinishPlace& place);
 // The frame of the level of that name (its floor, start, medals and
 // finish) with fill's objects under its lit group; false for a name that

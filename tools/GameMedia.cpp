@@ -388,28 +388,8 @@ static_assert(kLevelNames[kMeadowIndex][0] == 'm' && kLevelNames[kOrchardIndex][
 constexpr float kHintH = 250;
 constexpr float kTargetX = -70;
 
-// The finish line across a path that runs east, at x from y0 to y1 on the
-// floor at that height, and its zone beyond it: entered, it opens the level
-// after the one at index and shows the statistics, as addFinish's.
-void addFinishAcross(eGroup* lit, int32_t index, float x, float y0, float y1, float floor) {
-  eProxy* line = new eProxy;
-  line->setName(eString("finishLine"));
-  line->_category = eProxy::OBJECT;
-  line->_fileName = eString("scripts/finish.def");
-  eSRP at = eSRP::identity();
-  at.position = ePoint3(x + 10, (y0 + y1) / 2, floor);
-  at.rotation = eQuat(0, 0, std::sin(float(M_PI) / 4), std::cos(float(M_PI) / 4));  // a quarter turn: across X
-  line->setLocal(at);
-  lit->attachChild(line, -1);
-  eBoxZone* zone = new eBoxZone(eBox3{ePoint3(x, y0, floor), ePoint3(x + 300, y1, floor + 300)});
-  zone->setName(eString("finish"));
-  lit->attachChild(zone, -1);
-  zone->addEnterAction(eAction(line, eString("activateLevelByIdx"), new eFloat(float(index)), 0, true));
-  zone->addEnterAction(eAction(line, eString("showLevelStatistic"), new eFloat(0), 0, true));
-}
-
 // The first level's course (see above), under the lit group.
-void addMeadowCourse(eGroup* lit) {
+void addMeadowCourse(eGroup* lit, const FinishPlace* finish) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
   eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
   solidBlock("floor", lit, grass, ePoint3(-600, kMeadowBackY - 20, kGround - 20), ePoint3(600, 1100, kGround));
@@ -479,7 +459,7 @@ void addMeadowCourse(eGroup* lit) {
   // At the path's end, the finish across it: a zone whose entry by the hero
   // (any actor of a script that is or extends "Hero") opens the next level
   // and shows the statistics, as every level's.
-  addFinishAcross(lit, kMeadowIndex, kPathFinishX, kGapFar, kPathFar, kUpperTop);
+  addFinish(lit, kMeadowIndex, finish ? *finish : finishAcrossX(kPathFinishX, kGapFar, kPathFar, kUpperTop));
 
   // The checkpoint on the way from the gap to the medals, named after the
   // start so that the level still begins at the start, which sorts first.
@@ -516,7 +496,7 @@ constexpr float kOrchardFinishY = 10150;
 // The turning box, whose faces stop the crate, stands beyond the platform.
 constexpr float kOrchardStageY = kOrchardEnd + 1400;
 
-void addOrchardCourse(eGroup* lit) {
+void addOrchardCourse(eGroup* lit, const FinishPlace* finish) {
   eRef<eMaterial> grass = checkerMaterial("grass", rgb(90, 150, 70), rgb(60, 115, 50), 16);
   eRef<eMaterial> stone = checkerMaterial("stone", rgb(150, 140, 125), rgb(120, 110, 100), 4);
   eRef<eMaterial> wall = checkerMaterial("wall", rgb(110, 110, 112), rgb(92, 92, 96), 4);
@@ -527,26 +507,8 @@ void addOrchardCourse(eGroup* lit) {
   solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
   // The finish over the platform's far part, where the crate is pushed to.
-  addFinish(lit, kOrchardIndex, kOrchardFinishY, kUpperTop);
+  addFinish(lit, kOrchardIndex, finish ? *finish : finishAt(kOrchardFinishY, kUpperTop));
   addOrchardExtras(lit);
-}
-
-bool writeLevelScene(const std::string& folder, const char* name) {
-  eKeepCurrentScene keep;
-  const bool orchard = std::strcmp(name, "orchard") == 0;
-  eRef<eScene> scene =
-      buildScene(ePoint3(0, orchard ? kOrchardStageY : kStageY, kUpperTop), kBoxScale, false);
-  scene->setName(eString(name));
-  eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
-  if (!lit) return false;
-  if (orchard)
-    addOrchardCourse(lit);
-  else
-    addMeadowCourse(lit);
-
-  placeHeroStart(scene.get());
-  addEffects(scene.get());
-  return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
 }
 
 // The hero: an actor whose figure (tools/HeroFigure) fills its collision
@@ -578,6 +540,24 @@ bool writeHero(const std::string& folder) {
 }
 
 }  // namespace
+
+bool writeCourseScene(const std::string& folder, const char* name, const FinishPlace* finish) {
+  eKeepCurrentScene keep;
+  const bool orchard = std::strcmp(name, "orchard") == 0;
+  eRef<eScene> scene =
+      buildScene(ePoint3(0, orchard ? kOrchardStageY : kStageY, kUpperTop), kBoxScale, false);
+  scene->setName(eString(name));
+  eGroup* lit = eKindCast<eGroup>(scene->findNodeByName(eString("sunlit")));
+  if (!lit) return false;
+  if (orchard)
+    addOrchardCourse(lit, finish);
+  else
+    addMeadowCourse(lit, finish);
+
+  placeHeroStart(scene.get());
+  addEffects(scene.get());
+  return writeArchive(folder, std::string("build/win32/") + name + ".ar", scene.get());
+}
 
 bool writeBoxProp(const std::string& folder, const BoxProp& prop) {
   eKeepCurrentScene keep;
@@ -627,7 +607,7 @@ bool writeLevels(const std::string& folder) {
     const std::string misc = "heroScript = Tovik\nnearPlane = 16\nfarPlane = 6500\nsoundFont = levels\nmidi1 = " +
                              std::string(name) + "\n";
     if (!writeMediaFile(folder, ("levels/" + std::string(name) + "/misc.ini").c_str(), textBytes(misc)) ||
-        !writeLevelScene(folder, name))
+        !writeCourseScene(folder, name))
       return false;
   }
   // The hero's scripts (content/shared/): the general hero "Hero", which
@@ -641,7 +621,7 @@ bool writeLevels(const std::string& folder) {
 
 }  // namespace
 
-void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p) {
+eProxy* placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p) {
   eProxy* proxy = new eProxy;
   proxy->setName(eString(name));
   proxy->_category = eProxy::OBJECT;
@@ -650,6 +630,7 @@ void placeObject(eGroup* parent, const char* name, const char* script, const ePo
   place.position = p;
   proxy->setLocal(place);
   parent->attachChild(proxy, -1);
+  return proxy;
 }
 
 void placeHeroStart(eGroup* scene) {

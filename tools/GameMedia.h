@@ -57,8 +57,11 @@
 class eBitmap;
 class eGroup;
 class eObject;
+class eProxy;
 
 namespace demo {
+
+struct FinishPlace;
 
 // The level table's names, in play order: the hub, the two courses, then
 // the later levels.
@@ -66,6 +69,9 @@ inline constexpr const char* kLevelNames[7] = {"hub", "meadow", "orchard", "snow
 
 // Every loose file below folder; false on the first failure.
 bool writeGameMedia(const std::string& folder);
+// The scene of the course of that name ("meadow" or "orchard") below folder,
+// its finish at the place given, else at the course's own.
+bool writeCourseScene(const std::string& folder, const char* name, const FinishPlace* finish = nullptr);
 
 // The writers the levels' media share; each false on failure.
 Bytes textBytes(const std::string& text);
@@ -86,7 +92,7 @@ struct BoxProp {
 bool writeBoxProp(const std::string& folder, const BoxProp& prop);
 
 // An OBJECT proxy of the script at p under parent.
-void placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p);
+eProxy* placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p);
 // The player start "zib01" of every level, the hero facing +Y on the floor
 // its follow camera looks level over.
 void placeHeroStart(eGroup* scene);

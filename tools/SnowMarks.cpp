@@ -206,10 +206,7 @@ void addSnowFinish(eGroup* lit, int32_t index, const FinishPlace* elsewhere) {
              ePoint3(kHelmetX - kGateHalf, kFenceY + 30, kPowerZ + 300));
   solidBlock("fenceEast", lit, drift, ePoint3(kHelmetX + kGateHalf, kFenceY, kPowerZ),
              ePoint3(kFinishX + 600, kFenceY + 30, kPowerZ + 300));
-  if (elsewhere)
-    addFinish(lit, index, *elsewhere);
-  else
-    addFinish(lit, index, kFinishY, kPowerZ, kFinishX);
+  addFinish(lit, index, elsewhere ? *elsewhere : finishAt(kFinishY, kPowerZ, kFinishX));
 }
 
 bool writeSnowMarks(const std::string& folder) {

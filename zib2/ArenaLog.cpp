@@ -25,6 +25,7 @@
 #include "jix/Dumpers.h"
 #include "jix/State.h"
 #include "scene/Scene.h"
+#include "zib2/FrameLogScene.h"
 #include "zib2/game/LevelList.h"
 
 namespace {
@@ -164,10 +165,10 @@ void logHeroLook(Actor* hero) {
 
 }  // namespace
 
-void logArena(eScene* scene) {
+void logArena(const FrameLogScene& scene) {
   if (!scene) return;
   for (const auto& [name, shots] : kActors) {
-    Actor* actor = eKindCast<Actor>(scene->findNodeByName(eString(name)));
+    Actor* actor = eKindCast<Actor>(scene.named(name));
     if (!actor) continue;
     const ePoint3 p = actor->getWorld().position;
     std::printf(" %s %.2f %.2f %.2f %s", name, double(p.x), double(p.y), double(p.z), innermostState(actor));
@@ -202,7 +203,7 @@ void logArena(eScene* scene) {
     logPool(actor, shots);
   }
   // The hero's eggs, head and crosshair.
-  if (Actor* hero = eKindCast<Actor>(scene->findNodeByName(eString("$hero")))) {
+  if (Actor* hero = eKindCast<Actor>(scene.named("$hero"))) {
     logPool(hero, "egg");
     logHeroLook(hero);
   }

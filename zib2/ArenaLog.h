@@ -5,6 +5,6 @@
 // bone faces, its animation dumper's last report and the bullets out of its
 // pool; then the hero's eggs out of its pool, where its head faces and its
 // aiming crosshair.
-class eScene;
+class FrameLogScene;
 
-void logArena(eScene* scene);
+void logArena(const FrameLogScene& scene);

@@ -32,10 +32,11 @@
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 #include "scene/actions.h"
+#include "zib2/FrameLogScene.h"
 
 namespace {
 
-Actor* actorNamed(eScene* scene, const char* name) { return eKindCast<Actor>(scene->findNodeByName(eString(name))); }
+Actor* actorNamed(const FrameLogScene& scene, const char* name) { return eKindCast<Actor>(scene.named(name)); }
 
 template <class T>
 T* gadgetOf(Actor* actor) {
@@ -92,7 +93,7 @@ int32_t liveParticles(const eParticleManager* manager) {
 }
 
 // The gadgets' actors and what each gadget did.
-void logGadgets(eScene* scene) {
+void logGadgets(const FrameLogScene& scene) {
   for (const char* name : {"frog", "wisp", "squid"}) logActor(actorNamed(scene, name), name);
   Actor* windmill = actorNamed(scene, "windmill");
   if (logActor(windmill, "windmill"))
@@ -137,7 +138,7 @@ void logGadgets(eScene* scene) {
 
 // What the forest's actors carry: the carousel's spin and seat, the
 // scarecrow's hand and its straw, the hat and where it hangs, the burr.
-void logRides(eScene* scene) {
+void logRides(const FrameLogScene& scene) {
   Actor* carousel = actorNamed(scene, "carousel");
   if (logActor(carousel, "carousel")) {
     if (const auto* spin = gadgetOf<eFreeRotate>(carousel)) std::printf(" yaw %.2f", double(spin->_yaw));
@@ -160,7 +161,7 @@ void logRides(eScene* scene) {
 
 // The walkers between navigation points with the point each goes to (and
 // the boar's den by name), and the puppy with its flock heading.
-void logNavi(eScene* scene) {
+void logNavi(const FrameLogScene& scene) {
   const auto logTarget = [](const ePoint3& p) {
     std::printf(" to %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
   };
@@ -184,7 +185,7 @@ void logNavi(eScene* scene) {
 // The glue's actors: the hare, the ring with its child actors and its
 // caps, the toad it wakes, the stump and what it sensed, the signpost with
 // its puff shown or not and the hero's order and slopes' hold.
-void logGlue(eScene* scene, const eTransform* hero) {
+void logGlue(const FrameLogScene& scene, const eTransform* hero) {
   logActor(actorNamed(scene, "hare"), "hare");
   Actor* ring = actorNamed(scene, "fairyRing");
   if (logActor(ring, "fairyRing")) {
@@ -198,20 +199,20 @@ void logGlue(eScene* scene, const eTransform* hero) {
   if (!logActor(actorNamed(scene, "signpost"), "signpost")) return;
   // The later start it placed, where it stands and the way a hero started
   // there faces (its -Y in the world).
-  if (const eTransform* start = eKindCast<eTransform>(scene->findNodeByName(eString("zib09")))) {
+  if (const eTransform* start = eKindCast<eTransform>(scene.named("zib09"))) {
     const eSRP& at = start->getWorld();
     const ePoint3 face = at.rotation.rotate(ePoint3(0, -1, 0));
     std::printf(" start %.2f %.2f %.2f %.2f %.2f", double(at.position.x), double(at.position.y),
                 double(at.position.z), double(face.x), double(face.y));
   }
-  if (const eNode* puff = scene->findNodeByName(eString("forestPuff")))
+  if (const eNode* puff = scene.named("forestPuff"))
     std::printf(" puff %s", puff->hasFlag(NF_ENABLED) ? "on" : "off");
   // The glen's zone as its installer left it, and whether its camera stops
   // at its rail's end.
-  if (const auto* zone = eKindCast<eBoxZone>(scene->findNodeByName(eString("glenZone")))) {
+  if (const auto* zone = eKindCast<eBoxZone>(scene.named("glenZone"))) {
     std::printf(" glen %.2f %.2f %.2f %.2f actions %d", double(zone->_box.min.x), double(zone->_box.max.x),
                 double(zone->_box.min.y), double(zone->_box.max.y), zone->_enterActions._actions.count);
-    if (const auto* camera = eKindCast<eCamera>(scene->findNodeByName(eString("glenCamera"))))
+    if (const auto* camera = eKindCast<eCamera>(scene.named("glenCamera")))
       if (const auto* path = eKindCast<ePathCamCtrl>(camera->getController()))
         std::printf(" stops %d", int(path->_stopAtEnd));
   }
@@ -228,9 +229,9 @@ void logGlue(eScene* scene, const eTransform* hero) {
 // its spin about the vertical; the motes and the sparks while shown, each
 // with its visibility and the particles placed in the last view (a load
 // names every flakes system "Snow": they are found by class).
-void logClearing(eScene* scene) {
+void logClearing(const FrameLogScene& scene) {
   for (const auto& [name, type] : {std::pair{"motes", &eForrestFlakes::typeInfo}, {"sparks", &eLavaFlakes::typeInfo}})
-    if (const auto* flakes = eKindCast<eSnow>(findNode(scene, type)); flakes && flakes->hasFlag(NF_ENABLED))
+    if (const auto* flakes = eKindCast<eSnow>(scene.ofKind(type)); flakes && flakes->hasFlag(NF_ENABLED))
       std::printf(" %s %.2f %i", name, double(flakes->_systemAlpha), flakes->_numParticles);
   logActor(actorNamed(scene, "badger"), "badger");
   Actor* barrel = actorNamed(scene, "barrel");
@@ -241,11 +242,11 @@ void logClearing(eScene* scene) {
 
 // The switched markers, each shown or not, and the rocks' group drawn
 // instanced, with its name and its instances' places.
-void logVisibility(eScene* scene) {
+void logVisibility(const FrameLogScene& scene) {
   for (const auto& [word, name] : {std::pair{"near", "VS-near"}, {"far", "VS-far"}})
-    if (const eNode* part = scene->findNodeByName(eString(name)))
+    if (const eNode* part = scene.named(name))
       std::printf(" vs %s %s", word, part->hasFlag(NF_ENABLED) ? "on" : "off");
-  const eGroup* rocks = eKindCast<eGroup>(scene->findNodeByName(eString("forestRocks")));
+  const eGroup* rocks = eKindCast<eGroup>(scene.named("forestRocks"));
   if (!rocks) return;
   for (int32_t i = 0; i < rocks->childCount(); ++i)
     if (const auto* mx = eKindCast<eMultiTransform>(rocks->childAt(i))) {
@@ -256,7 +257,7 @@ void logVisibility(eScene* scene) {
 
 }  // namespace
 
-void logForest(eScene* scene, const eTransform* hero) {
+void logForest(const FrameLogScene& scene, const eTransform* hero) {
   if (!scene || !hero) return;
   // The herd, each deer with its flock member's heading while it flees.
   for (const char* name : {"deer0", "deer1", "deer2", "fawn"}) {

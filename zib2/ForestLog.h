@@ -19,8 +19,8 @@
 // " sparks ALPHA N": visibility and particles placed in the last view),
 // the switched markers (" vs near on|off vs far on|off") and the rocks
 // drawn instanced (" instanced NAME N at X Y ...").
-class eScene;
+class FrameLogScene;
 class eTransform;
 
 // Appends to the current frame's line, on the C stream.
-void logForest(eScene* scene, const eTransform* hero);
+void logForest(const FrameLogScene& scene, const eTransform* hero);

@@ -25,6 +25,7 @@
 #include "scene/Pivot.h"
 #include "scene/Scene.h"
 #include "scene/actions.h"
+#include "zib2/FrameLogScene.h"
 
 namespace {
 
@@ -32,20 +33,20 @@ namespace {
 // the flakes under water while shown (their visibility and the flakes
 // placed in the last view);
 // the float's height; the raft's place, speed and live ripple rings.
-void logLakeWater(eScene* scene) {
+void logLakeWater(const FrameLogScene& scene) {
   // A load names every flakes system "Snow": they are found by class.
-  if (const auto* rain = eKindCast<eRain>(findNode(scene, &eRain::typeInfo))) {
+  if (const auto* rain = eKindCast<eRain>(scene.ofKind(&eRain::typeInfo))) {
     std::printf(" rain %i %i", rain->_activeRings.count, rain->_activeSplashes.count);
     if (rain->_activeRings.count > 0)
       std::printf(" %.2f", double(rain->_rings[rain->_activeRings[rain->_activeRings.count - 1]]->_local.position.z));
   }
-  if (const eNode* underwater = scene->findNodeByName(eString("underwater")); underwater && underwater->hasFlag(NF_ENABLED))
+  if (const eNode* underwater = scene.named("underwater"); underwater && underwater->hasFlag(NF_ENABLED))
     for (const auto& [name, type] : {std::pair{"bubbles", &eBubbleFlakes::typeInfo}, {"plankton", &ePlanktonFlakes::typeInfo}})
-      if (const auto* flakes = eKindCast<eSnow>(findNode(scene, type)))
+      if (const auto* flakes = eKindCast<eSnow>(scene.ofKind(type)))
         std::printf(" %s %.2f %i", name, double(flakes->_systemAlpha), flakes->_numParticles);
-  if (const auto* floating = eKindCast<Actor>(scene->findNodeByName(eString("float"))))
+  if (const auto* floating = eKindCast<Actor>(scene.named("float")))
     std::printf(" float %.2f", double(floating->getWorld().position.z));
-  if (Actor* raft = eKindCast<Actor>(scene->findNodeByName(eString("lakeRaft")))) {
+  if (Actor* raft = eKindCast<Actor>(scene.named("lakeRaft"))) {
     const ePoint3 p = raft->getWorld().position;
     std::printf(" raft %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
     if (const auto* drift = static_cast<eFloatCtrlObject*>(raft->findGadget(&eFloatCtrlObject::typeInfo)))
@@ -63,7 +64,7 @@ void logLakeWater(eScene* scene) {
 // eye's distance factor, whether the hero shows), the binoculars' mask
 // while enabled (its track's time and height on the screen) and the
 // flier's place.
-void logLakeViews(eScene* scene, Actor* hero, eCameraCtrl2* follow) {
+void logLakeViews(const FrameLogScene& scene, Actor* hero, eCameraCtrl2* follow) {
   if (const auto* camera = dynamic_cast<const eFollowCameraCtrl*>(follow); hero && camera && camera->_svTime > 0)
     std::printf(" subjective %.2f %.4f %s", double(camera->_svTime), double(camera->_distanceFactor),
                 hero->hasFlag(NF_VISIBLE) ? "shown" : "hidden");
@@ -71,7 +72,7 @@ void logLakeViews(eScene* scene, Actor* hero, eCameraCtrl2* follow) {
       binoculars && binoculars->_overlay && binoculars->_overlay->hasFlag(NF_ENABLED))
     if (const eAnimState* playing = binoculars->_overlay->newestState())
       std::printf(" binoculars %.2f %.2f", double(playing->time), double(binoculars->_overlay->getLocal().position.y));
-  if (const auto* flier = scene ? eKindCast<Actor>(scene->findNodeByName(eString("flier"))) : nullptr) {
+  if (const auto* flier = scene ? eKindCast<Actor>(scene.named("flier")) : nullptr) {
     const ePoint3 p = flier->getLocal().position;
     std::printf(" flier %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
   }
@@ -79,7 +80,7 @@ void logLakeViews(eScene* scene, Actor* hero, eCameraCtrl2* follow) {
 
 }  // namespace
 
-void logLake(eScene* scene, Actor* hero, eObserver* observer) {
+void logLake(const FrameLogScene& scene, Actor* hero, eObserver* observer) {
   if (hero && hero->isInState("Boat"))
     if (const auto* boat = static_cast<eWhalePhysics*>(hero->findGadget(&eWhalePhysics::typeInfo)))
       std::printf(" boat %.2f", double(boat->_currMaxSpeed));
@@ -87,7 +88,7 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
     if (const auto* ride = static_cast<eSwampRidePhysics*>(hero->findGadget(&eSwampRidePhysics::typeInfo)))
       if (const auto* history = static_cast<eHistory*>(hero->findGadget(&eHistory::typeInfo)))
         std::printf(" swamp %.2f %.2f", double(ride->_speed), double(history->getVelocity().length()));
-  if (Actor* keeper = scene ? eKindCast<Actor>(scene->findNodeByName(eString("bosman1"))) : nullptr) {
+  if (Actor* keeper = scene ? eKindCast<Actor>(scene.named("bosman1")) : nullptr) {
     const int32_t depth = keeper->_activePath.count;
     const auto* race = static_cast<eMotorowki*>(keeper->findGadget(&eMotorowki::typeInfo));
     if (race && depth > 0 && !keeper->isInState("Moored")) {
@@ -97,7 +98,7 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
                   double(race->getRaceTime()));
     }
   }
-  if (Actor* director = scene ? eKindCast<Actor>(scene->findNodeByName(eString("director"))) : nullptr) {
+  if (Actor* director = scene ? eKindCast<Actor>(scene.named("director")) : nullptr) {
     if (const auto* caustic = static_cast<eCaustic*>(director->findGadget(&eCaustic::typeInfo)))
       std::printf(" caustic %i", int32_t(caustic->_phase));
     if (const auto* torpedo = static_cast<eTorpedoMode*>(director->findGadget(&eTorpedoMode::typeInfo));
@@ -106,7 +107,7 @@ void logLake(eScene* scene, Actor* hero, eObserver* observer) {
   }
   // The bell's emitters: each one's newest sound, whether its voice has
   // started, and the volume and pan its emitter computed.
-  if (Actor* bell = scene ? eKindCast<Actor>(scene->findNodeByName(eString("bell"))) : nullptr)
+  if (Actor* bell = scene ? eKindCast<Actor>(scene.named("bell")) : nullptr)
     for (const char* name : {"boxEmiter", "dirEmiter"})
       if (const auto* emitter = eKindCast<eSndEmiter>(findNode(bell, eString(name))); emitter && emitter->soundCount() > 0) {
         const eSound* sound = emitter->soundAt(emitter->soundCount() - 1);

@@ -1,7 +1,7 @@
 #pragma once
 // The lake's part of the program's frame log (see ProgramSwitches.h).
 class eObserver;
-class eScene;
+class FrameLogScene;
 class Actor;
 
 // Where the level has them: " boat SPEED" (the cruise speed) while the hero
@@ -27,4 +27,4 @@ class Actor;
 // camera the frame was drawn by:
 // " camera CLASS" for a follow controller, " camera level NAME" for a level
 // camera.
-void logLake(eScene* scene, Actor* hero, eObserver* observer);
+void logLake(const FrameLogScene& scene, Actor* hero, eObserver* observer);

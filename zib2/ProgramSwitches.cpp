@@ -26,6 +26,7 @@
 #include "scene/Transform.h"
 #include "zib2/ArenaLog.h"
 #include "zib2/ForestLog.h"
+#include "zib2/FrameLogScene.h"
 #include "zib2/LakeLog.h"
 #include "zib2/OrchardLog.h"
 #include "zib2/SnowLog.h"
@@ -206,9 +207,10 @@ void eProgramGamelet::present() {
       // The engine's std::cout is silent: the C stream is the log.
       std::printf("frame %i hero %.2f %.2f %.2f medals %i", _frames, double(at.x), double(at.y), double(at.z),
                   theGame.getCounter(0));
+      // The level's nodes the log reads, found by name in one walk.
+      const FrameLogScene scene(eScene::getCurrent());
       // The level's credits while they roll.
-      eScene* current = eScene::getCurrent();
-      if (Actor* roll = current ? eKindCast<Actor>(current->findNodeByName(eString("credits"))) : nullptr)
+      if (Actor* roll = scene.named<Actor>("credits"))
         if (const auto* credits = static_cast<eCredits*>(roll->findGadget(&eCredits::typeInfo));
             credits && credits->_started)
           std::printf(" credits");
@@ -228,21 +230,20 @@ void eProgramGamelet::present() {
         if (const int32_t depth = actor->_activePath.count; depth > 0)
           std::printf(" state %s", actor->_activePath.states[depth - 1]->_name.c_str());
       }
-      logLake(current, eKindCast<Actor>(getHero()), _observer.get());
+      logLake(scene, eKindCast<Actor>(getHero()), _observer.get());
       // The level's throwable, where there is one.
-      eScene* scene = eScene::getCurrent();
-      if (const eTransform* ball = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("ball"))) : nullptr) {
+      if (const eTransform* ball = scene.named<eTransform>("ball")) {
         const ePoint3 b = ball->getWorld().position;
         std::printf(" ball %.2f %.2f %.2f", double(b.x), double(b.y), double(b.z));
       }
       // The level's pushable crate, where there is one.
-      if (const eTransform* crate = scene ? eKindCast<eTransform>(scene->findNodeByName(eString("pushCrate"))) : nullptr) {
+      if (const eTransform* crate = scene.named<eTransform>("pushCrate")) {
         const ePoint3 p = crate->getWorld().position;
         std::printf(" pushable %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
       }
       // The level's enemy, where there is one: its place, its state, and
       // " goal" in the tick its walker arrives at a navigation point.
-      if (Actor* enemy = scene ? eKindCast<Actor>(scene->findNodeByName(eString("enemy"))) : nullptr) {
+      if (Actor* enemy = scene.named<Actor>("enemy")) {
         const ePoint3 e = enemy->getWorld().position;
         const int32_t depth = enemy->_activePath.count;
         std::printf(" enemy %.2f %.2f %.2f %s", double(e.x), double(e.y), double(e.z),
@@ -274,7 +275,7 @@ void eProgramGamelet::present() {
       }
       // The falling crate, where there is one: its place, and " floor" once
       // its gravitation has landed it.
-      if (Actor* crate = scene ? eKindCast<Actor>(scene->findNodeByName(eString("fallingCrate"))) : nullptr) {
+      if (Actor* crate = scene.named<Actor>("fallingCrate")) {
         const ePoint3 c = crate->getWorld().position;
         std::printf(" crate %.2f %.2f %.2f", double(c.x), double(c.y), double(c.z));
         if (Gadget* fall = crate->findGadget(registeredClass("eGravitation"));

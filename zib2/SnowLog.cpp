@@ -27,13 +27,14 @@
 #include "particle/RealTimeClock.h"
 #include "render/CameraCtrl.h"
 #include "scene/Scene.h"
+#include "zib2/FrameLogScene.h"
 #include "zib2/game/LevelList.h"
 
 namespace {
 
 // The class of the camera source the master camera blends to last.
-const char* cameraMode(eScene* scene) {
-  auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
+const char* cameraMode(const FrameLogScene& scene) {
+  auto* master = eKindCast<eGameCamera>(scene.named("$observer"));
   if (!master || master->sourceCount() == 0) return "-";
   const eGameCamera::Source& newest = master->entry(master->sourceCount() - 1);
   if (newest.isFollow()) {
@@ -45,16 +46,16 @@ const char* cameraMode(eScene* scene) {
 }
 
 // The path camera's place on its rail while it is the newest source.
-void printPathCamera(eScene* scene) {
-  auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
+void printPathCamera(const FrameLogScene& scene) {
+  auto* master = eKindCast<eGameCamera>(scene.named("$observer"));
   if (!master || master->sourceCount() == 0) return;
   const auto* path = eKindCast<ePathCamCtrl>(master->entry(master->sourceCount() - 1).control);
   if (path) std::printf(" rail %.4f", double(path->_actPathPos));
 }
 
 // The sky's place, and " depthless" while it hangs in a depthless group.
-void printSky(eScene* scene) {
-  const auto* sky = eKindCast<eTransform>(scene->findNodeByName(eString("sky")));
+void printSky(const FrameLogScene& scene) {
+  const auto* sky = eKindCast<eTransform>(scene.named("sky"));
   if (!sky) return;
   const ePoint3& at = sky->getWorld().position;
   std::printf(" sky %.2f %.2f %.2f%s", double(at.x), double(at.y), double(at.z),
@@ -64,8 +65,8 @@ void printSky(eScene* scene) {
 // The runner's innermost state; the countdown's clock while it runs; in
 // the race its progress (laps and parameter), lap, place, clock in ticks
 // and pace, and each rival's progress; the record once one is kept.
-void printRace(eScene* scene) {
-  Actor* runner = eKindCast<Actor>(scene->findNodeByName(eString("runner")));
+void printRace(const FrameLogScene& scene) {
+  Actor* runner = eKindCast<Actor>(scene.named("runner"));
   if (!runner || runner->_activePath.count == 0) return;
   const eString& state = runner->_activePath.states[runner->_activePath.count - 1]->_name;
   std::printf(" runner %s", state.c_str());
@@ -78,7 +79,7 @@ void printRace(eScene* scene) {
                 race->getLoopCount() + 1, race->lastPlace(), double(race->runTime()), double(race->_speed.value()));
     std::printf(" rivals");
     for (const char* name : {"+rybak", "+gnom", "+bosman"}) {
-      Actor* rival = eKindCast<Actor>(scene->findNodeByName(eString(name)));
+      Actor* rival = eKindCast<Actor>(scene.named(name));
       const auto* walk = rival ? static_cast<eSplineWalk*>(rival->findGadget(&eSplineWalk::typeInfo)) : nullptr;
       std::printf(" %.3f", walk ? double(walk->_parameter + float(walk->getLoopCount())) : -1.0);
     }
@@ -129,8 +130,8 @@ void printHelmet(Actor* hero) {
 // The runner's trail (copies shown) and read-outs (their lines' room), and
 // the clock's ticks into its second: the time of day it shows follows the
 // player's clock, so only what the game's ticks add is logged.
-void printTrailAndClock(eScene* scene) {
-  if (Actor* runner = eKindCast<Actor>(scene->findNodeByName(eString("runner")))) {
+void printTrailAndClock(const FrameLogScene& scene) {
+  if (Actor* runner = eKindCast<Actor>(scene.named("runner"))) {
     if (const auto* trail = static_cast<eOMB*>(runner->findGadget(&eOMB::typeInfo)))
       std::printf(" trail %i", trail->_numSamples);
     // The read-out, then the writer declared after it (the last of its kind).
@@ -138,11 +139,11 @@ void printTrailAndClock(eScene* scene) {
       if (const auto* lines = static_cast<eTextWriterFields2*>(runner->findGadget(kind)))
         std::printf(" %s %i", lines->getTypeInfo()->name, lines->_fieldLines[0] ? lines->_fieldLines[0]->capacity() : 0);
   }
-  Actor* clock = eKindCast<Actor>(scene->findNodeByName(eString("snowClock")));
+  Actor* clock = eKindCast<Actor>(scene.named("snowClock"));
   if (const auto* hands = clock ? static_cast<eRealTimeClock*>(clock->findGadget(&eRealTimeClock::typeInfo)) : nullptr)
     std::printf(" clock %.0f", std::fmod(hands->_time, 30.0));
   // The flake the keeper's curves fly, while it flies or hovers.
-  Actor* keeper = eKindCast<Actor>(scene->findNodeByName(eString("snowFlakeKeeper")));
+  Actor* keeper = eKindCast<Actor>(scene.named("snowFlakeKeeper"));
   if (const auto* curves = keeper ? static_cast<eLisajoux*>(keeper->findGadget(&eLisajoux::typeInfo)) : nullptr;
       curves && curves->_instances.count > 0 && curves->_instances[0]->_active != 0)
     if (const auto* flake = eKindCast<eTransform>(curves->_instances[0]->_nodes[0].get())) {
@@ -155,8 +156,8 @@ void printTrailAndClock(eScene* scene) {
 // stroke it started: the key's tick, the sample, whether its voice has
 // started and the volume the emitter computed. (A stroke sounds on for as
 // long as the device takes to play it, which the game's ticks do not fix.)
-void printBell(eScene* scene) {
-  Actor* bell = eKindCast<Actor>(scene->findNodeByName(eString("snowBell")));
+void printBell(const FrameLogScene& scene) {
+  Actor* bell = eKindCast<Actor>(scene.named("snowBell"));
   const auto* cup = bell ? eKindCast<eTransform>(findNode(bell, eString("bellCup"))) : nullptr;
   if (!cup) return;
   std::printf(" bell %.2f", double(cup->getWorld().position.z));
@@ -171,9 +172,9 @@ void printBell(eScene* scene) {
 
 }  // namespace
 
-void printSnowLog(eScene* scene) {
-  if (!scene || !scene->findNodeByName(eString("boardSlope"))) return;
-  Actor* hero = eKindCast<Actor>(scene->findNodeByName(eString("$hero")));
+void printSnowLog(const FrameLogScene& scene) {
+  if (!scene || !scene.named("boardSlope")) return;
+  Actor* hero = eKindCast<Actor>(scene.named("$hero"));
   if (const auto* history = hero ? static_cast<eHistory*>(hero->findGadget(&eHistory::typeInfo)) : nullptr) {
     const ePoint3& v = history->getVelocity();
     std::printf(" speed %.2f", double(std::hypot(v.x, v.y)));
@@ -187,7 +188,7 @@ void printSnowLog(eScene* scene) {
   }
   std::printf(" camera %s", cameraMode(scene));
   printPathCamera(scene);
-  if (const auto* master = eKindCast<eGameCamera>(scene->findNodeByName(eString("$observer")));
+  if (const auto* master = eKindCast<eGameCamera>(scene.named("$observer"));
       master && master->shakeTime() < eGameCamera::kShakeDuration)
     std::printf(" shake %.0f", double(master->shakeTime()));
   printRace(scene);

@@ -4,6 +4,6 @@
 // camera the frame was drawn with: the newest source of the master camera,
 // its follow controller's class or its slave camera's controller's class,
 // and the frames into a camera shake while one runs.
-class eScene;
+class FrameLogScene;
 
-void printSnowLog(eScene* scene);
+void printSnowLog(const FrameLogScene& scene);

@@ -15,6 +15,7 @@
 #include "platform/text16.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
+#include "zib2/FrameLogScene.h"
 #include "zib2/game/LevelList.h"
 
 namespace {
@@ -44,13 +45,13 @@ void printWriter(const eTextWriterEx* writer) {
 
 }  // namespace
 
-void printStoryLog(eScene* scene) {
+void printStoryLog(const FrameLogScene& scene) {
   if (const eAviPlayEnd& movie = aviLastPlay(); movie.plays != moviesLogged) {
     moviesLogged = movie.plays;
     std::printf(" movie %s", movie.skipped ? "skipped" : "ended");
     std::fprintf(stderr, "movie %s after %u ms\n", movie.skipped ? "skipped" : "ended", movie.ms);
   }
-  Actor* teller = scene ? eKindCast<Actor>(scene->findNodeByName(eString("snowman"))) : nullptr;
+  Actor* teller = scene ? eKindCast<Actor>(scene.named("snowman")) : nullptr;
   if (!teller) return;
   if (const int32_t depth = teller->_activePath.count; depth > 0)
     std::printf(" story %s", teller->_activePath.states[depth - 1]->_name.c_str());

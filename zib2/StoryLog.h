@@ -6,6 +6,6 @@
 // yes/no box while it is up (and its selection), cinema mode, and a movie
 // played since the last frame with how it ended. The movie's length in
 // milliseconds goes to standard error: it follows the clock, not the frames.
-class eScene;
+class FrameLogScene;
 
-void printStoryLog(eScene* scene);
+void printStoryLog(const FrameLogScene& scene);

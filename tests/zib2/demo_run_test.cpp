@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
+#include "tests/zib2/stand_in_pack.h"
+#include "tools/FlowMedia.h"
 
 namespace {
 
@@ -259,6 +261,20 @@ TEST_F(GameFlowKeys, TheLevelKeyLoadsLevelTwoWhichIsSavedOnTheWayOut) {
 // lasts 1/30 s and logs the hero's position, so distances are exact.
 class HeroDemoRun : public GameFlowKeys {
  protected:
+  // The course with its finish at the place given: its scene from the
+  // course's writer, packed with the game's media into the player's save
+  // folder. A stand-in finish comes early: the whole courses, a minute or
+  // more each, are played by the course runs.
+  void useStandIn(const char* level, const demo::FinishPlace& finish) {
+    const std::string folder = root + "stand-in/";
+    ASSERT_TRUE(demo::writeCourseScene(folder, level, &finish));
+    const std::vector<PackItem> items =
+        standInItems(readTestFile(std::string(ZIB2_CONTENT) + level + ".order"), folder, ZIB2_MEDIA);
+    ASSERT_FALSE(items.empty());
+    ASSERT_TRUE(demo::writeMediaFile(saveFolder(), (std::string(level) + ".PAK").c_str(),
+                                     buildPack(level, {}, {PackSection{"en", items}})));
+  }
+  static constexpr float kStandInFinishX = 7800, kStandInFinishY = 1400;
   // The hero's logged positions by presented frame (index 0 unused).
   std::vector<ePoint3> heroTrack(const std::string& name) {
     std::vector<ePoint3> track(1);
@@ -641,51 +657,49 @@ TEST_F(HeroDemoRun, BeyondTheMedalsTheHeroSwimsThrowsTheBallAndFallsBackToTheChe
 // The same course, but at the step's end the hero jumps the second gap
 // (y 2900 to 3050), lands on the stage floor, turns east (the stick right
 // until the follow camera has swung round, then forward) and walks the path,
-// jumping its gaps (x 6450 to 6600, 12450 to 12600, 18450 to 18600), to its
-// finish at x 24600: its middle entering the finish zone ends the
-// level with its statistics over the frozen level; the enter key takes the
-// page's first item, "Next level": the orchard, the hero at its start.
+// jumping its first gap (x 6450 to 6600). On a stand-in of the meadow whose
+// finish lies across the path beyond that gap, at x 7800 (the game's own,
+// at x 24600 beyond two more such gaps, is the meadow course's), the hero's
+// middle entering the finish zone ends the level with its statistics over
+// the frozen level; the enter key takes the page's first item, "Next level":
+// the orchard, the hero at its start.
 TEST_F(HeroDemoRun, AJumpOverTheSecondGapAndThePathEastReachTheFinishAndItsStatistics) {
-  runLimit = 6000;  // a whole course: about three minutes under the sanitizers
+  useStandIn("meadow", demo::finishAcrossX(kStandInFinishX, 3050, 3800, -10));
   ASSERT_EQ(runWithKeys(std::string(kThroughThePoolToTheStep) +
                             "246 pad 0 1000 1\n247 pad 0 1000 0\n262 pad 1000 0 0\n305 pad 0 1000 0\n"
-                            "700 pad 0 1000 1\n701 pad 0 1000 0\n1100 pad 0 1000 1\n1101 pad 0 1000 0\n"
-                            "1500 pad 0 1000 1\n1501 pad 0 1000 0\n1918 pad 0 0 0\n1932 28\n1933\n",
-                        {"-dialog=accept", "-frames=1941"}, "finish"),
+                            "700 pad 0 1000 1\n701 pad 0 1000 0\n798 pad 0 0 0\n812 28\n813\n",
+                        {"-dialog=accept", "-frames=821"}, "finish"),
             0)
       << output("finish");
   const std::vector<ePoint3> track = heroTrack("finish");
-  ASSERT_EQ(track.size(), 1942u) << output("finish");
+  ASSERT_EQ(track.size(), 822u) << output("finish");
   EXPECT_EQ(track[246].z, 10);
   EXPECT_GT(track[247].z, 10);
   EXPECT_EQ(track[267].z, -10);
   EXPECT_GT(track[267].y, 3050);
-  // East along the path at the walking speed, on its floor between the
-  // jumps; over each gap in the air, on beyond it.
-  for (const int takeOff : {700, 1100, 1500}) {
-    SCOPED_TRACE(takeOff);
-    EXPECT_EQ(track[size_t(takeOff)].z, -10);
-    EXPECT_GT(track[size_t(takeOff) + 1].z, -10);
-    EXPECT_EQ(track[size_t(takeOff) + 20].z, -10);
-    EXPECT_GT(track[size_t(takeOff) + 20].x, track[size_t(takeOff)].x + 200);
-  }
-  for (int f = 450; f <= 1850; f += 100) {
+  // East along the path at the walking speed, on its floor; over the gap in
+  // the air, on beyond it.
+  EXPECT_EQ(track[700].z, -10);
+  EXPECT_GT(track[701].z, -10);
+  EXPECT_EQ(track[720].z, -10);
+  EXPECT_GT(track[720].x, track[700].x + 200);
+  for (int f = 450; f <= 780; f += 30) {
     SCOPED_TRACE(f);
     EXPECT_NEAR(track[f].x - track[f - 1].x, 15, 0.05);
     EXPECT_EQ(track[f].z, -10);
     EXPECT_GT(track[f].y, 3050);
     EXPECT_LT(track[f].y, 3800);
   }
-  // The statistics from the frame after the zone saw the hero cross x 24600
-  // until the enter key, the hero frozen where it entered, "Next level"
-  // chosen; the orchard loads after it.
+  // The statistics from the frame after the zone saw the hero cross the
+  // finish until the enter key, the hero frozen where it entered, "Next
+  // level" chosen; the orchard loads after it.
   const std::map<int, std::string> lines = frames("finish");
   const int shown = firstFrame(lines, " statistics");
-  ASSERT_GT(shown, 1800) << output("finish");
-  EXPECT_LT(shown, 1932);
-  EXPECT_LT(track[size_t(shown) - 2].x, 24600);
-  EXPECT_GE(track[size_t(shown) - 1].x, 24600);
-  for (int f = shown; f <= 1933; ++f) {
+  ASSERT_GT(shown, 780) << output("finish");
+  EXPECT_LT(shown, 812);
+  EXPECT_LT(track[size_t(shown) - 2].x, kStandInFinishX);
+  EXPECT_GE(track[size_t(shown) - 1].x, kStandInFinishX);
+  for (int f = shown; f <= 813; ++f) {
     SCOPED_TRACE(f);
     EXPECT_NE(lines.at(f).find(" statistics"), std::string::npos) << lines.at(f);
     EXPECT_NE(lines.at(f).find(" selected \"Next level\""), std::string::npos) << lines.at(f);
@@ -694,10 +708,10 @@ TEST_F(HeroDemoRun, AJumpOverTheSecondGapAndThePathEastReachTheFinishAndItsStati
   const std::string text = output("finish");
   const size_t next = text.find("loading orchard.ar");
   ASSERT_NE(next, std::string::npos) << text;
-  EXPECT_LT(text.find("frame 1933 "), next);
+  EXPECT_LT(text.find("frame 813 "), next);
   EXPECT_EQ(text.find("loading meadow.ar", text.find("loading meadow.ar") + 1), std::string::npos);
-  EXPECT_NE(lines.at(1934).find(" level orchard"), std::string::npos) << lines.at(1934);
-  EXPECT_EQ(track[1934], ePoint3(0, 160, -70));
+  EXPECT_NE(lines.at(814).find(" level orchard"), std::string::npos) << lines.at(814);
+  EXPECT_EQ(track[814], ePoint3(0, 160, -70));
   EXPECT_EQ(text.find("Error"), std::string::npos) << text;
 }
 
@@ -717,23 +731,26 @@ TEST_F(HeroDemoRun, TheStickPulledBackStopsTheHeroAtTheMeadowsBackWall) {
   EXPECT_EQ(track[59].y, track[60].y);
 }
 
-// Level 2 pushed through: the hero pushes the crate along the platform, a
-// minute at the push's 5 a frame, until its middle enters the finish zone
-// near the platform's far end (from y 10150), which shows the statistics, as
-// at every level's finish.
+// Level 2 pushed through: the hero pushes the crate along the platform, at
+// the push's 5 a frame, until its middle enters the finish zone, which shows
+// the statistics, as at every level's finish. On a stand-in of the orchard
+// whose finish lies 400 beyond the crate's place (the game's own, near the
+// platform's far end, a minute's push away, is the orchard course's).
 TEST_F(HeroDemoRun, OnLevelTwoThePushedCrateLeadsToTheFinishAndTheStatistics) {
-  runLimit = 6000;  // a whole course: about three minutes under the sanitizers
-  ASSERT_EQ(runWithKeys("3 50\n4\n15 pad 0 1000 0\n", {"-dialog=accept", "-frames=1930"}, "orchard"), 0)
+  useStandIn("orchard", demo::finishAt(kStandInFinishY, -10));
+  ASSERT_EQ(runWithKeys("3 50\n4\n15 pad 0 1000 0\n", {"-dialog=accept", "-frames=175"}, "orchard"), 0)
       << output("orchard");
   const std::vector<ePoint3> track = heroTrack("orchard");
+  const std::vector<std::string> states = heroStates("orchard");
   const std::map<int, std::string> lines = frames("orchard");
-  const int shown = firstFrame(lines, " statistics");
-  ASSERT_GT(shown, 5) << output("orchard");
-  // The zone sees the hero of the frame before.
-  EXPECT_GT(shown, 1800);
-  EXPECT_LT(track[size_t(shown) - 2].y, 10150);
-  EXPECT_GE(track[size_t(shown) - 1].y, 10150);
-  EXPECT_NE(lines.at(1930).find(" statistics"), std::string::npos) << lines.at(1930);
+  ASSERT_EQ(track.size(), 176u) << output("orchard");
+  // Pushing from frame 68 at 929.14 + 5 a frame: frame 162 is the first
+  // past the zone's edge, and the zone sees the hero of the frame before.
+  EXPECT_EQ(states[68], "Push");
+  EXPECT_NEAR(track[161].y, 1399.14, 0.01);
+  EXPECT_NEAR(track[162].y, 1404.14, 0.01);
+  EXPECT_EQ(firstFrame(lines, " statistics"), 163) << output("orchard");
+  EXPECT_NE(lines.at(175).find(" statistics"), std::string::npos) << lines.at(175);
 }
 
 // Level 2 (the M key in frame 3; the hero at its start from frame 5): a wall

@@ -18,8 +18,8 @@
 #include "anim/Spline.h"
 #include "scene/Group.h"
 #include "tests/zib2/demo_run_fixture.h"
+#include "tests/zib2/stand_in_pack.h"
 #include "tools/FlowMedia.h"
-#include "tools/pack/PackWriter.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ class StandInRun : public GameFlowKeys {
   }
   bool recordStandIns(std::map<std::string, std::vector<uint8_t>>& packs) {
     const std::string folder = root + "record/Zib - Quenby 2/";
-    const demo::FinishPlace finish{ePoint3(0, 810, -70), eBox3{ePoint3(-600, 800, -70), ePoint3(600, 1100, 230)}};
+    const demo::FinishPlace finish = demo::finishAt(800, -70);
     std::string table, items;
     for (const char* level : kStandIns) {
       const bool lake = std::strcmp(level, "lake") == 0;
@@ -87,16 +87,7 @@ class StandInRun : public GameFlowKeys {
     if (code != 0) return false;
     // Each name from the stand-in's own files, else from the game's media.
     for (const char* level : kStandIns) {
-      std::istringstream order(readTestFile(folder + level + ".order"));
-      std::vector<PackItem> loaded;
-      for (std::string name; std::getline(order, name);) {
-        if (name.empty()) continue;
-        try {
-          loaded.push_back(itemsFromNames(folder, {name})[0]);
-        } catch (const std::invalid_argument&) {
-          loaded.push_back(itemsFromNames(ZIB2_MEDIA, {name})[0]);
-        }
-      }
+      const std::vector<PackItem> loaded = standInItems(readTestFile(folder + level + ".order"), folder, ZIB2_MEDIA);
       if (loaded.empty()) return false;
       packs[level] = buildPack(level, {}, {PackSection{"en", loaded}});
     }

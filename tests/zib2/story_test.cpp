@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
+#include "tests/zib2/stand_in_pack.h"
 #include "tools/FlowMedia.h"
 #include "tools/StoryMedia.h"
-#include "tools/pack/PackWriter.h"
 
 namespace {
 
@@ -129,17 +129,10 @@ class StoryRun : public GameFlowKeys {
   }
   bool packStandIn(std::vector<uint8_t>& pack) {
     const std::string folder = root + "stand-in/";
-    const float y = kStandInFinishY;
-    const demo::FinishPlace finish{ePoint3(0, y + 10, kFloor),
-                                   eBox3{ePoint3(-600, y, kFloor), ePoint3(600, y + 300, kFloor + 300)}};
+    const demo::FinishPlace finish = demo::finishAt(kStandInFinishY, kFloor);
     if (!demo::writeSnowScene(folder, &finish)) return false;
     const auto items = [&](const char* list) {
-      std::istringstream order(readTestFile(std::string(ZIB2_CONTENT) + list));
-      std::vector<PackItem> loaded;
-      for (std::string name; std::getline(order, name);)
-        if (!name.empty())
-          loaded.push_back(itemsFromNames(name == "build/win32/snow.ar" ? folder : ZIB2_MEDIA, {name})[0]);
-      return loaded;
+      return standInItems(readTestFile(std::string(ZIB2_CONTENT) + list), folder, ZIB2_MEDIA);
     };
     const std::vector<PackItem> files = items("snow.order"), speech = items("snow.en.order");
     if (files.empty() || speech.empty()) return false;

@@ -1,0 +1,23 @@
+#pragma once
+// A level's stand-in for the program runs: the game reads the player's save
+// folder before its own media, so a pack there replaces the level's. Its
+// files are the ones a load of the level asks for, in the order it asks.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tools/pack/PackWriter.h"
+
+// The names of the order list (one a line), each read from the folder the
+// stand-in's writer filled where it wrote that file, else from the game's
+// media.
+inline std::vector<PackItem> standInItems(const std::string& order, const std::string& folder,
+                                          const std::string& media) {
+  std::istringstream names(order);
+  std::vector<PackItem> items;
+  for (std::string name; std::getline(names, name);)
+    if (!name.empty())
+      items.push_back(itemsFromNames(std::filesystem::exists(folder + name) ? folder : media, {name})[0]);
+  return items;
+}
