@@ -2,8 +2,8 @@
 // A level's stand-in for the program runs: the game reads the player's save
 // folder before its own media, so a pack there replaces the level's. Its
 // files are the ones a load of the level asks for, in the order it asks.
-#include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -16,8 +16,13 @@ inline std::vector<PackItem> standInItems(const std::string& order, const std::s
                                           const std::string& media) {
   std::istringstream names(order);
   std::vector<PackItem> items;
-  for (std::string name; std::getline(names, name);)
-    if (!name.empty())
-      items.push_back(itemsFromNames(std::filesystem::exists(folder + name) ? folder : media, {name})[0]);
+  for (std::string name; std::getline(names, name);) {
+    if (name.empty()) continue;
+    try {
+      items.push_back(itemsFromNames(folder, {name})[0]);
+    } catch (const std::invalid_argument&) {
+      items.push_back(itemsFromNames(media, {name})[0]);
+    }
+  }
   return items;
 }

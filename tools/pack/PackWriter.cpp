@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 #include "core/io/PackFormat.h"
@@ -35,6 +34,18 @@ void appendItem(std::vector<uint8_t>& out, const PackItem& item) {
   putText(out, at + pack::kItemNameAt, item.name, pack::kItemNameSize);
   out.insert(out.end(), item.data.begin(), item.data.end());
   padTo(out, aligned(out.size()));
+}
+
+// The file's bytes, read whole: through a stream iterator every byte is a
+// call, most of a pack's build under the sanitizers.
+std::vector<uint8_t> fileBytes(std::ifstream& in) {
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0);
+  std::vector<uint8_t> bytes(size > 0 ? size_t(size) : 0);
+  in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+  if (!in) throw std::invalid_argument("cannot read a file to pack");
+  return bytes;
 }
 
 }  // namespace
@@ -78,7 +89,7 @@ std::vector<PackItem> itemsFromFolder(const std::string& folder) {
     PackItem item;
     item.name = fs::relative(entry.path(), folder).generic_string();
     std::ifstream in(entry.path(), std::ios::binary);
-    item.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    item.data = fileBytes(in);
     items.push_back(std::move(item));
   }
   std::sort(items.begin(), items.end(), [](const PackItem& a, const PackItem& b) { return a.name < b.name; });
@@ -96,7 +107,7 @@ std::vector<PackItem> itemsFromNames(const std::string& folder, const std::vecto
     if (!in) throw std::invalid_argument("no file for " + name + " in " + folder);
     PackItem item;
     item.name = name;
-    item.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    item.data = fileBytes(in);
     items.push_back(std::move(item));
   }
   return items;
