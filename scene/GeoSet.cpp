@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/lang/Hooks.h"
 #include "core/lang/String.h"
 
 #include "core/lang/Cloner.h"
@@ -125,9 +126,10 @@ void eGeoSet::computeBox(eBox3& out) const {
   }
 }
 
-void eGeoSet::buildABBTree() {
-  if (buildABBTreeHook) buildABBTreeHook(this);
-}
+// A set asked for a tree gets one: without it the collision walks test its
+// first triangle alone, and a level written so would let the hero through
+// its floors.
+void eGeoSet::buildABBTree() { E_REQUIRED_HOOK(eGeoSet::buildABBTreeHook)(this); }
 
 void eGeoSet::setBoxTree(eGeoArray<eABB>* tree) {
   _boxTree = tree;

@@ -208,6 +208,19 @@ TEST(GeoSetTest, EndEditRebuildsTheBoxTreeThroughTheHook) {
   eGeoSet::buildABBTreeHook = installed;
 }
 
+// Without the collision library's hook a set asked for a tree does not go on
+// without one, which its mesh's collisions would read as one triangle.
+TEST(GeoSetDeathTest, ATreeAskedForWithoutTheHookIsFatal) {
+  EXPECT_DEATH(
+      {
+        eGeoSet::buildABBTreeHook = nullptr;
+        eRef<eGeoSet> set = lineSet(3);
+        set->beginEdit(eGeoSet::HAS_BOX_TREE);
+        set->endEdit();
+      },
+      "hook eGeoSet::buildABBTreeHook is not installed\\.");
+}
+
 // ---- archive form
 
 TEST(GeoSetArchiveTest, RoundTrip) {
