@@ -46,7 +46,8 @@ struct Track {
   int32_t loop;
 };
 bool writeCreature(const std::string& folder, const char* name, uint32_t colour, const ePoint3& half, float stride,
-                   std::initializer_list<Track> tracks, const std::function<void(Actor*)>& parts = {}) {
+                   std::initializer_list<Track> tracks, const std::function<void(Actor*)>& parts = {},
+                   bool nose = true) {
   eKeepCurrentScene keep;
   eRef<Actor> actor = new Actor(eString(name), nullptr);
   // Its track moves it only through the controller of a state that walks it.
@@ -56,7 +57,7 @@ bool writeCreature(const std::string& folder, const char* name, uint32_t colour,
   // Standing still: a track of no length, whose time never moves.
   actor->_tracks.append(new eTrack(eString("rest"), 0, 0, LT_SINGLE));
   flatBox((std::string(name) + "Body").c_str(), actor.get(), colour, half);
-  flatBox((std::string(name) + "Nose").c_str(), actor.get(), rgb(30, 30, 30), ePoint3(6, half.y + 6, 6));
+  if (nose) flatBox((std::string(name) + "Nose").c_str(), actor.get(), rgb(30, 30, 30), ePoint3(6, half.y + 6, 6));
   if (parts) parts(actor.get());
   return writeMediaFile(folder, ("build/win32/characters/arena/" + std::string(name) + ".ea").c_str(),
                         archiveBytes(actor.get()));
@@ -250,12 +251,10 @@ bool writeBallGame(const std::string& folder) {
 // stick out of the wall's face at the hero's feet.
 bool writeDoor(const std::string& folder) {
   const auto frame = [](Actor* actor) {
-    for (int32_t i = actor->childCount() - 1; i >= 0; --i)
-      if (actor->childAt(i)->getName() == eString("doorNose")) actor->detachChild(actor->childAt(i));
     flatBox("doorFrame", actor, rgb(70, 50, 30), ePoint3(kDoorHalf[0] - 12, kDoorHalf[1] + 1, kDoorHalf[2] - 12));
   };
   return writeCreature(folder, kDoorName, rgb(150, 110, 70), ePoint3(kDoorHalf[0], kDoorHalf[1], kDoorHalf[2]), 0,
-                       {}, frame);
+                       {}, frame, false);
 }
 
 // The walls that keep the finish from the start and the door between them.

@@ -1,8 +1,8 @@
 #include "tools/ForestCourse.h"
 
-#include "collision/IsectAction.h"
 #include <string>
 
+#include "collision/IsectAction.h"
 #include "scene/Scene.h"
 #include "scene/TriMesh.h"
 #include "tools/DemoMedia.h"

@@ -168,7 +168,7 @@ void logHeroLook(Actor* hero) {
 void logArena(const FrameLogScene& scene) {
   if (!scene) return;
   for (const auto& [name, shots] : kActors) {
-    Actor* actor = eKindCast<Actor>(scene.named(name));
+    Actor* actor = scene.named<Actor>(name);
     if (!actor) continue;
     const ePoint3 p = actor->getWorld().position;
     std::printf(" %s %.2f %.2f %.2f %s", name, double(p.x), double(p.y), double(p.z), innermostState(actor));
@@ -203,7 +203,7 @@ void logArena(const FrameLogScene& scene) {
     logPool(actor, shots);
   }
   // The hero's eggs, head and crosshair.
-  if (Actor* hero = eKindCast<Actor>(scene.named("$hero"))) {
+  if (Actor* hero = scene.named<Actor>("$hero")) {
     logPool(hero, "egg");
     logHeroLook(hero);
   }

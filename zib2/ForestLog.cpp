@@ -36,8 +36,6 @@
 
 namespace {
 
-Actor* actorNamed(const FrameLogScene& scene, const char* name) { return eKindCast<Actor>(scene.named(name)); }
-
 template <class T>
 T* gadgetOf(Actor* actor) {
   return static_cast<T*>(actor->findGadget(&T::typeInfo));
@@ -94,18 +92,18 @@ int32_t liveParticles(const eParticleManager* manager) {
 
 // The gadgets' actors and what each gadget did.
 void logGadgets(const FrameLogScene& scene) {
-  for (const char* name : {"frog", "wisp", "squid"}) logActor(actorNamed(scene, name), name);
-  Actor* windmill = actorNamed(scene, "windmill");
+  for (const char* name : {"frog", "wisp", "squid"}) logActor(scene.named<Actor>(name), name);
+  Actor* windmill = scene.named<Actor>("windmill");
   if (logActor(windmill, "windmill"))
     if (const auto* spin = gadgetOf<eFreeRotate>(windmill)) std::printf(" yaw %.2f", double(spin->_yaw));
   // The chain's links, by the names the chain gives its copies.
   for (const char* name : {"Link 0", "Link 1", "Link 2", "Link 3"})
-    if (Actor* link = actorNamed(scene, name)) {
+    if (Actor* link = scene.named<Actor>(name)) {
       const ePoint3 p = link->getWorld().position;
       std::printf(" link %.2f %.2f %s", double(p.x), double(p.y), forestState(link));
     }
   // The lantern's embers while they hang on it, and its light's red.
-  Actor* lantern = actorNamed(scene, "lantern");
+  Actor* lantern = scene.named<Actor>("lantern");
   if (logActor(lantern, "lantern")) {
     if (const eEnvironment* glow = eKindCast<eEnvironment>(lantern->findNodeByName(eString("lanternGlow"))))
       for (const eLight* light : glow->_lights)
@@ -113,25 +111,25 @@ void logGadgets(const FrameLogScene& scene) {
     std::printf(" nodes %d", lantern->childCount());
   }
   // The turret and the beacon it turned to.
-  Actor* turret = actorNamed(scene, "turret");
+  Actor* turret = scene.named<Actor>("turret");
   if (logActor(turret, "turret"))
     if (const auto* look = gadgetOf<eMultiLookAt>(turret)) std::printf(" target %d", look->_current);
   // The pylon's bolt, shown or not.
-  Actor* pylon = actorNamed(scene, "pylon");
+  Actor* pylon = scene.named<Actor>("pylon");
   if (logActor(pylon, "pylon"))
     if (const eNode* bolt = pylon->findNodeByName(eString("Electricity")))
       std::printf(" bolt %s", bolt->hasFlag(NF_VISIBLE) ? "on" : "off");
   // The lamp's flame, its body's no-collide flags.
-  Actor* lamp = actorNamed(scene, "lamp");
+  Actor* lamp = scene.named<Actor>("lamp");
   if (logActor(lamp, "lamp")) {
     if (const eNode* flame = lamp->findNodeByName(eString("lampFlame")))
       std::printf(" flame %s", flame->hasFlag(NF_ENABLED) ? "lit" : "out");
     if (const eNode* body = lamp->findNodeByName(eString("lampBody"))) std::printf(" nocollide %d", body->_noCollide);
   }
-  Actor* lock = actorNamed(scene, "lock");
+  Actor* lock = scene.named<Actor>("lock");
   if (logActor(lock, "lock"))
     if (const auto* seq = gadgetOf<ePadSeqeunce>(lock)) std::printf(" step %d", seq->_position);
-  Actor* guide = actorNamed(scene, "guide");
+  Actor* guide = scene.named<Actor>("guide");
   if (logActor(guide, "guide"))
     if (const auto* rings = gadgetOf<eWhaleRingManager>(guide)) std::printf(" ring %d", rings->_current);
 }
@@ -139,13 +137,13 @@ void logGadgets(const FrameLogScene& scene) {
 // What the forest's actors carry: the carousel's spin and seat, the
 // scarecrow's hand and its straw, the hat and where it hangs, the burr.
 void logRides(const FrameLogScene& scene) {
-  Actor* carousel = actorNamed(scene, "carousel");
+  Actor* carousel = scene.named<Actor>("carousel");
   if (logActor(carousel, "carousel")) {
     if (const auto* spin = gadgetOf<eFreeRotate>(carousel)) std::printf(" yaw %.2f", double(spin->_yaw));
     if (const eTransform* t = eKindCast<eTransform>(carousel->findNodeByName(eString("+zib"))))
       std::printf(" seat %.2f %.2f", double(t->getWorld().position.x), double(t->getWorld().position.y));
   }
-  Actor* scarecrow = actorNamed(scene, "scarecrow");
+  Actor* scarecrow = scene.named<Actor>("scarecrow");
   if (logActor(scarecrow, "scarecrow")) {
     if (const eTransform* hand = eKindCast<eTransform>(scarecrow->findNodeByName(eString("hand")))) {
       const ePoint3 p = hand->getWorld().position;
@@ -154,9 +152,9 @@ void logRides(const FrameLogScene& scene) {
     if (const eNode* straw = scarecrow->findNodeByName(eString("env")))
       std::printf(" straw %s", straw->hasFlag(NF_VISIBLE) ? "on" : "off");
   }
-  Actor* hat = actorNamed(scene, "hat");
+  Actor* hat = scene.named<Actor>("hat");
   if (logActor(hat, "hat") && hat->getParent()) std::printf(" under %s", hat->getParent()->getName().c_str());
-  logActor(actorNamed(scene, "burr"), "burr");
+  logActor(scene.named<Actor>("burr"), "burr");
 }
 
 // The walkers between navigation points with the point each goes to (and
@@ -166,15 +164,15 @@ void logNavi(const FrameLogScene& scene) {
     std::printf(" to %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
   };
   for (const char* name : {"boar", "rabbit"}) {
-    Actor* walker = actorNamed(scene, name);
+    Actor* walker = scene.named<Actor>(name);
     if (!logActor(walker, name)) continue;
     if (const auto* walk = gadgetOf<eWalkWPF>(walker)) logTarget(walk->getTarget());
     if (const auto* navi = gadgetOf<eRndNavi>(walker)) std::printf(" navi %s", navi->getCurrentName().c_str());
   }
-  Actor* bat = actorNamed(scene, "bat");
+  Actor* bat = scene.named<Actor>("bat");
   if (logActor(bat, "bat"))
     if (const auto* fly = gadgetOf<eFlyWalkWPF>(bat)) logTarget(fly->getTarget());
-  Actor* puppy = actorNamed(scene, "puppy");
+  Actor* puppy = scene.named<Actor>("puppy");
   if (logActor(puppy, "puppy"))
     if (const auto* member = gadgetOf<eFlock>(puppy)) {
       const ePoint3 h = member->getHeading();
@@ -186,20 +184,20 @@ void logNavi(const FrameLogScene& scene) {
 // caps, the toad it wakes, the stump and what it sensed, the signpost with
 // its puff shown or not and the hero's order and slopes' hold.
 void logGlue(const FrameLogScene& scene, const eTransform* hero) {
-  logActor(actorNamed(scene, "hare"), "hare");
-  Actor* ring = actorNamed(scene, "fairyRing");
+  logActor(scene.named<Actor>("hare"), "hare");
+  Actor* ring = scene.named<Actor>("fairyRing");
   if (logActor(ring, "fairyRing")) {
     int32_t kids = 0;
     for (int32_t i = 0; i < ring->childCount(); ++i) kids += eKindCast<Actor>(ring->childAt(i)) != nullptr;
     std::printf(" kids %d", kids);
   }
-  for (const char* name : {"cap", "cap_clone_0", "cap_clone_1"}) logActor(actorNamed(scene, name), name);
-  logActor(actorNamed(scene, "fairyRing.target"), "toad");
-  for (const char* name : {"stump", "acorn", "pebble"}) logActor(actorNamed(scene, name), name);
-  if (!logActor(actorNamed(scene, "signpost"), "signpost")) return;
+  for (const char* name : {"cap", "cap_clone_0", "cap_clone_1"}) logActor(scene.named<Actor>(name), name);
+  logActor(scene.named<Actor>("fairyRing.target"), "toad");
+  for (const char* name : {"stump", "acorn", "pebble"}) logActor(scene.named<Actor>(name), name);
+  if (!logActor(scene.named<Actor>("signpost"), "signpost")) return;
   // The later start it placed, where it stands and the way a hero started
   // there faces (its -Y in the world).
-  if (const eTransform* start = eKindCast<eTransform>(scene.named("zib09"))) {
+  if (const eTransform* start = scene.named<eTransform>("zib09")) {
     const eSRP& at = start->getWorld();
     const ePoint3 face = at.rotation.rotate(ePoint3(0, -1, 0));
     std::printf(" start %.2f %.2f %.2f %.2f %.2f", double(at.position.x), double(at.position.y),
@@ -209,10 +207,10 @@ void logGlue(const FrameLogScene& scene, const eTransform* hero) {
     std::printf(" puff %s", puff->hasFlag(NF_ENABLED) ? "on" : "off");
   // The glen's zone as its installer left it, and whether its camera stops
   // at its rail's end.
-  if (const auto* zone = eKindCast<eBoxZone>(scene.named("glenZone"))) {
+  if (const auto* zone = scene.named<eBoxZone>("glenZone")) {
     std::printf(" glen %.2f %.2f %.2f %.2f actions %d", double(zone->_box.min.x), double(zone->_box.max.x),
                 double(zone->_box.min.y), double(zone->_box.max.y), zone->_enterActions._actions.count);
-    if (const auto* camera = eKindCast<eCamera>(scene.named("glenCamera")))
+    if (const auto* camera = scene.named<eCamera>("glenCamera"))
       if (const auto* path = eKindCast<ePathCamCtrl>(camera->getController()))
         std::printf(" stops %d", int(path->_stopAtEnd));
   }
@@ -233,8 +231,8 @@ void logClearing(const FrameLogScene& scene) {
   for (const auto& [name, type] : {std::pair{"motes", &eForrestFlakes::typeInfo}, {"sparks", &eLavaFlakes::typeInfo}})
     if (const auto* flakes = eKindCast<eSnow>(scene.ofKind(type)); flakes && flakes->hasFlag(NF_ENABLED))
       std::printf(" %s %.2f %i", name, double(flakes->_systemAlpha), flakes->_numParticles);
-  logActor(actorNamed(scene, "badger"), "badger");
-  Actor* barrel = actorNamed(scene, "barrel");
+  logActor(scene.named<Actor>("badger"), "badger");
+  Actor* barrel = scene.named<Actor>("barrel");
   if (logActor(barrel, "barrel"))
     if (const auto* slide = gadgetOf<eSimpleCR>(barrel))
       std::printf(" speed %.2f spin %.2f", double(slide->_velocity.length()), double(slide->_spin));
@@ -246,7 +244,7 @@ void logVisibility(const FrameLogScene& scene) {
   for (const auto& [word, name] : {std::pair{"near", "VS-near"}, {"far", "VS-far"}})
     if (const eNode* part = scene.named(name))
       std::printf(" vs %s %s", word, part->hasFlag(NF_ENABLED) ? "on" : "off");
-  const eGroup* rocks = eKindCast<eGroup>(scene.named("forestRocks"));
+  const eGroup* rocks = scene.named<eGroup>("forestRocks");
   if (!rocks) return;
   for (int32_t i = 0; i < rocks->childCount(); ++i)
     if (const auto* mx = eKindCast<eMultiTransform>(rocks->childAt(i))) {
@@ -261,51 +259,51 @@ void logForest(const FrameLogScene& scene, const eTransform* hero) {
   if (!scene || !hero) return;
   // The herd, each deer with its flock member's heading while it flees.
   for (const char* name : {"deer0", "deer1", "deer2", "fawn"}) {
-    Actor* deer = actorNamed(scene, name);
+    Actor* deer = scene.named<Actor>(name);
     if (logActor(deer, name))
       if (const auto* member = gadgetOf<eFlock>(deer)) {
         const ePoint3 h = member->getHeading();
         std::printf(" heading %.2f %.2f", double(h.x), double(h.y));
       }
   }
-  logSwarm(actorNamed(scene, "moths"), hero->getWorld().position);
+  logSwarm(scene.named<Actor>("moths"), hero->getWorld().position);
   // A butterfly's phase: 1 flying, 2 landing, 3 taking off, 4 resting.
   for (const char* name : {"butterfly0", "butterfly1"}) {
-    Actor* butterfly = actorNamed(scene, name);
+    Actor* butterfly = scene.named<Actor>(name);
     if (logActor(butterfly, name))
       if (const auto* flight = gadgetOf<eButterfly>(butterfly)) std::printf(" phase %d", int(flight->getPhase()));
   }
   // The jaws and, while they hold one, their catch.
-  Actor* jaws = actorNamed(scene, "jaws");
+  Actor* jaws = scene.named<Actor>("jaws");
   if (logActor(jaws, "jaws"))
     if (const auto* mouth = gadgetOf<eSzczeki>(jaws); mouth && mouth->getTarget())
       std::printf(" catch %s", mouth->getTarget()->getName().c_str());
   for (const char* name : {"hedgehog", "owl", "beetle", "fox", "duck", "firefly", "milestone"})
-    logActor(actorNamed(scene, name), name);
+    logActor(scene.named<Actor>(name), name);
   // The mill and the boxes its guard keeps the hero out of.
-  Actor* mill = actorNamed(scene, "mill");
+  Actor* mill = scene.named<Actor>("mill");
   if (logActor(mill, "mill"))
     if (const auto* guard = gadgetOf<eFocMill471Deflector>(mill))
       std::printf(" guards %d", int(guard->_boxes[0].get() != nullptr) + int(guard->_boxes[1].get() != nullptr));
   // The crow and how far its roll leans its wings: their up's height.
-  Actor* crow = actorNamed(scene, "crow");
+  Actor* crow = scene.named<Actor>("crow");
   if (logActor(crow, "crow"))
     if (const eTransform* tilt = eKindCast<eTransform>(crow->findNodeByName(eString("crowTilt"))))
       std::printf(" up %.3f", double(tilt->getWorld().rotation.rotate(ePoint3(0, 0, 1)).z));
   // The spider and the height of its body on the thread.
-  Actor* spider = actorNamed(scene, "spider");
+  Actor* spider = scene.named<Actor>("spider");
   if (logActor(spider, "spider"))
     if (const eTransform* body = eKindCast<eTransform>(spider->findNodeByName(eString("Dummy01"))))
       std::printf(" body %.2f", double(body->getWorld().position.z));
   // The bomb and the sparks of its burst.
-  Actor* bomb = actorNamed(scene, "bomb");
+  Actor* bomb = scene.named<Actor>("bomb");
   if (logActor(bomb, "bomb"))
     if (const auto* blast = gadgetOf<eParticleManager>(bomb)) std::printf(" blast %d", liveParticles(blast));
   logGadgets(scene);
   logRides(scene);
   logNavi(scene);
   // The fountain's effects: each one's live particles.
-  Actor* fountain = actorNamed(scene, "fountain");
+  Actor* fountain = scene.named<Actor>("fountain");
   if (logActor(fountain, "fountain"))
     for (const char* name : {"spray", "mist"})
       if (const auto* effect = eKindCast<eParticleEmiter>(fountain->findNodeByName(eString(name))))

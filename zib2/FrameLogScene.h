@@ -19,7 +19,6 @@ class FrameLogScene {
  public:
   explicit FrameLogScene(eScene* scene);
   explicit operator bool() const { return _scene != nullptr; }
-  eScene* scene() const { return _scene; }
 
   // The first node of that name, or null.
   eNode* named(std::string_view name) const;

@@ -44,9 +44,9 @@ void logLakeWater(const FrameLogScene& scene) {
     for (const auto& [name, type] : {std::pair{"bubbles", &eBubbleFlakes::typeInfo}, {"plankton", &ePlanktonFlakes::typeInfo}})
       if (const auto* flakes = eKindCast<eSnow>(scene.ofKind(type)))
         std::printf(" %s %.2f %i", name, double(flakes->_systemAlpha), flakes->_numParticles);
-  if (const auto* floating = eKindCast<Actor>(scene.named("float")))
+  if (const auto* floating = scene.named<Actor>("float"))
     std::printf(" float %.2f", double(floating->getWorld().position.z));
-  if (Actor* raft = eKindCast<Actor>(scene.named("lakeRaft"))) {
+  if (Actor* raft = scene.named<Actor>("lakeRaft")) {
     const ePoint3 p = raft->getWorld().position;
     std::printf(" raft %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
     if (const auto* drift = static_cast<eFloatCtrlObject*>(raft->findGadget(&eFloatCtrlObject::typeInfo)))
@@ -72,7 +72,7 @@ void logLakeViews(const FrameLogScene& scene, Actor* hero, eCameraCtrl2* follow)
       binoculars && binoculars->_overlay && binoculars->_overlay->hasFlag(NF_ENABLED))
     if (const eAnimState* playing = binoculars->_overlay->newestState())
       std::printf(" binoculars %.2f %.2f", double(playing->time), double(binoculars->_overlay->getLocal().position.y));
-  if (const auto* flier = scene ? eKindCast<Actor>(scene.named("flier")) : nullptr) {
+  if (const auto* flier = scene.named<Actor>("flier")) {
     const ePoint3 p = flier->getLocal().position;
     std::printf(" flier %.2f %.2f %.2f", double(p.x), double(p.y), double(p.z));
   }
@@ -88,7 +88,7 @@ void logLake(const FrameLogScene& scene, Actor* hero, eObserver* observer) {
     if (const auto* ride = static_cast<eSwampRidePhysics*>(hero->findGadget(&eSwampRidePhysics::typeInfo)))
       if (const auto* history = static_cast<eHistory*>(hero->findGadget(&eHistory::typeInfo)))
         std::printf(" swamp %.2f %.2f", double(ride->_speed), double(history->getVelocity().length()));
-  if (Actor* keeper = scene ? eKindCast<Actor>(scene.named("bosman1")) : nullptr) {
+  if (Actor* keeper = scene.named<Actor>("bosman1")) {
     const int32_t depth = keeper->_activePath.count;
     const auto* race = static_cast<eMotorowki*>(keeper->findGadget(&eMotorowki::typeInfo));
     if (race && depth > 0 && !keeper->isInState("Moored")) {
@@ -98,7 +98,7 @@ void logLake(const FrameLogScene& scene, Actor* hero, eObserver* observer) {
                   double(race->getRaceTime()));
     }
   }
-  if (Actor* director = scene ? eKindCast<Actor>(scene.named("director")) : nullptr) {
+  if (Actor* director = scene.named<Actor>("director")) {
     if (const auto* caustic = static_cast<eCaustic*>(director->findGadget(&eCaustic::typeInfo)))
       std::printf(" caustic %i", int32_t(caustic->_phase));
     if (const auto* torpedo = static_cast<eTorpedoMode*>(director->findGadget(&eTorpedoMode::typeInfo));
@@ -107,7 +107,7 @@ void logLake(const FrameLogScene& scene, Actor* hero, eObserver* observer) {
   }
   // The bell's emitters: each one's newest sound, whether its voice has
   // started, and the volume and pan its emitter computed.
-  if (Actor* bell = scene ? eKindCast<Actor>(scene.named("bell")) : nullptr)
+  if (Actor* bell = scene.named<Actor>("bell"))
     for (const char* name : {"boxEmiter", "dirEmiter"})
       if (const auto* emitter = eKindCast<eSndEmiter>(findNode(bell, eString(name))); emitter && emitter->soundCount() > 0) {
         const eSound* sound = emitter->soundAt(emitter->soundCount() - 1);

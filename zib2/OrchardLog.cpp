@@ -38,15 +38,15 @@ void logKeeper(Actor* keeper) {
 
 void logOrchard(const FrameLogScene& scene) {
   if (!scene) return;
-  if (Actor* keeper = eKindCast<Actor>(scene.named("orchardKeeper"))) logKeeper(keeper);
-  if (const eTriMesh* body = eKindCast<eTriMesh>(scene.named("morphBody")))
+  if (Actor* keeper = scene.named<Actor>("orchardKeeper")) logKeeper(keeper);
+  if (const eTriMesh* body = scene.named<eTriMesh>("morphBody"))
     if (const eMorpherMod* morph = eKindCast<eMorpherMod>(body->getGeoSet()->_modifier.get()); morph && morph->_ctrl) {
       eBlockChoice choice;
       if (morph->_ctrl->evaluate(choice))
         std::printf(" morph %i %i %.3f", choice.from, choice.to, double(choice.weight));
     }
   for (const char* name : {"lantern", "cart"})
-    if (const eTransform* node = eKindCast<eTransform>(scene.named(name))) {
+    if (const eTransform* node = scene.named<eTransform>(name)) {
       const eSRP at = node->getWorld();
       std::printf(" %s %.2f %.2f %.2f", name, double(at.position.x), double(at.position.y), double(at.position.z));
       if (name[0] == 'l') std::printf(" %.3f", double(at.scale));

@@ -34,7 +34,7 @@ namespace {
 
 // The class of the camera source the master camera blends to last.
 const char* cameraMode(const FrameLogScene& scene) {
-  auto* master = eKindCast<eGameCamera>(scene.named("$observer"));
+  auto* master = scene.named<eGameCamera>("$observer");
   if (!master || master->sourceCount() == 0) return "-";
   const eGameCamera::Source& newest = master->entry(master->sourceCount() - 1);
   if (newest.isFollow()) {
@@ -47,7 +47,7 @@ const char* cameraMode(const FrameLogScene& scene) {
 
 // The path camera's place on its rail while it is the newest source.
 void printPathCamera(const FrameLogScene& scene) {
-  auto* master = eKindCast<eGameCamera>(scene.named("$observer"));
+  auto* master = scene.named<eGameCamera>("$observer");
   if (!master || master->sourceCount() == 0) return;
   const auto* path = eKindCast<ePathCamCtrl>(master->entry(master->sourceCount() - 1).control);
   if (path) std::printf(" rail %.4f", double(path->_actPathPos));
@@ -55,7 +55,7 @@ void printPathCamera(const FrameLogScene& scene) {
 
 // The sky's place, and " depthless" while it hangs in a depthless group.
 void printSky(const FrameLogScene& scene) {
-  const auto* sky = eKindCast<eTransform>(scene.named("sky"));
+  const auto* sky = scene.named<eTransform>("sky");
   if (!sky) return;
   const ePoint3& at = sky->getWorld().position;
   std::printf(" sky %.2f %.2f %.2f%s", double(at.x), double(at.y), double(at.z),
@@ -66,7 +66,7 @@ void printSky(const FrameLogScene& scene) {
 // the race its progress (laps and parameter), lap, place, clock in ticks
 // and pace, and each rival's progress; the record once one is kept.
 void printRace(const FrameLogScene& scene) {
-  Actor* runner = eKindCast<Actor>(scene.named("runner"));
+  Actor* runner = scene.named<Actor>("runner");
   if (!runner || runner->_activePath.count == 0) return;
   const eString& state = runner->_activePath.states[runner->_activePath.count - 1]->_name;
   std::printf(" runner %s", state.c_str());
@@ -79,7 +79,7 @@ void printRace(const FrameLogScene& scene) {
                 race->getLoopCount() + 1, race->lastPlace(), double(race->runTime()), double(race->_speed.value()));
     std::printf(" rivals");
     for (const char* name : {"+rybak", "+gnom", "+bosman"}) {
-      Actor* rival = eKindCast<Actor>(scene.named(name));
+      Actor* rival = scene.named<Actor>(name);
       const auto* walk = rival ? static_cast<eSplineWalk*>(rival->findGadget(&eSplineWalk::typeInfo)) : nullptr;
       std::printf(" %.3f", walk ? double(walk->_parameter + float(walk->getLoopCount())) : -1.0);
     }
@@ -131,7 +131,7 @@ void printHelmet(Actor* hero) {
 // the clock's ticks into its second: the time of day it shows follows the
 // player's clock, so only what the game's ticks add is logged.
 void printTrailAndClock(const FrameLogScene& scene) {
-  if (Actor* runner = eKindCast<Actor>(scene.named("runner"))) {
+  if (Actor* runner = scene.named<Actor>("runner")) {
     if (const auto* trail = static_cast<eOMB*>(runner->findGadget(&eOMB::typeInfo)))
       std::printf(" trail %i", trail->_numSamples);
     // The read-out, then the writer declared after it (the last of its kind).
@@ -139,11 +139,11 @@ void printTrailAndClock(const FrameLogScene& scene) {
       if (const auto* lines = static_cast<eTextWriterFields2*>(runner->findGadget(kind)))
         std::printf(" %s %i", lines->getTypeInfo()->name, lines->_fieldLines[0] ? lines->_fieldLines[0]->capacity() : 0);
   }
-  Actor* clock = eKindCast<Actor>(scene.named("snowClock"));
+  Actor* clock = scene.named<Actor>("snowClock");
   if (const auto* hands = clock ? static_cast<eRealTimeClock*>(clock->findGadget(&eRealTimeClock::typeInfo)) : nullptr)
     std::printf(" clock %.0f", std::fmod(hands->_time, 30.0));
   // The flake the keeper's curves fly, while it flies or hovers.
-  Actor* keeper = eKindCast<Actor>(scene.named("snowFlakeKeeper"));
+  Actor* keeper = scene.named<Actor>("snowFlakeKeeper");
   if (const auto* curves = keeper ? static_cast<eLisajoux*>(keeper->findGadget(&eLisajoux::typeInfo)) : nullptr;
       curves && curves->_instances.count > 0 && curves->_instances[0]->_active != 0)
     if (const auto* flake = eKindCast<eTransform>(curves->_instances[0]->_nodes[0].get())) {
@@ -157,7 +157,7 @@ void printTrailAndClock(const FrameLogScene& scene) {
 // started and the volume the emitter computed. (A stroke sounds on for as
 // long as the device takes to play it, which the game's ticks do not fix.)
 void printBell(const FrameLogScene& scene) {
-  Actor* bell = eKindCast<Actor>(scene.named("snowBell"));
+  Actor* bell = scene.named<Actor>("snowBell");
   const auto* cup = bell ? eKindCast<eTransform>(findNode(bell, eString("bellCup"))) : nullptr;
   if (!cup) return;
   std::printf(" bell %.2f", double(cup->getWorld().position.z));
@@ -174,7 +174,7 @@ void printBell(const FrameLogScene& scene) {
 
 void printSnowLog(const FrameLogScene& scene) {
   if (!scene || !scene.named("boardSlope")) return;
-  Actor* hero = eKindCast<Actor>(scene.named("$hero"));
+  Actor* hero = scene.named<Actor>("$hero");
   if (const auto* history = hero ? static_cast<eHistory*>(hero->findGadget(&eHistory::typeInfo)) : nullptr) {
     const ePoint3& v = history->getVelocity();
     std::printf(" speed %.2f", double(std::hypot(v.x, v.y)));
@@ -188,7 +188,7 @@ void printSnowLog(const FrameLogScene& scene) {
   }
   std::printf(" camera %s", cameraMode(scene));
   printPathCamera(scene);
-  if (const auto* master = eKindCast<eGameCamera>(scene.named("$observer"));
+  if (const auto* master = scene.named<eGameCamera>("$observer");
       master && master->shakeTime() < eGameCamera::kShakeDuration)
     std::printf(" shake %.0f", double(master->shakeTime()));
   printRace(scene);

@@ -51,7 +51,7 @@ void printStoryLog(const FrameLogScene& scene) {
     std::printf(" movie %s", movie.skipped ? "skipped" : "ended");
     std::fprintf(stderr, "movie %s after %u ms\n", movie.skipped ? "skipped" : "ended", movie.ms);
   }
-  Actor* teller = scene ? eKindCast<Actor>(scene.named("snowman")) : nullptr;
+  Actor* teller = scene.named<Actor>("snowman");
   if (!teller) return;
   if (const int32_t depth = teller->_activePath.count; depth > 0)
     std::printf(" story %s", teller->_activePath.states[depth - 1]->_name.c_str());

@@ -199,7 +199,7 @@ void eBonusBieg::buildHud(eGroup* ortho) {
     int32_t field;
     float x, y, size;
   } places[] = {{LapLabel, 460 + c + dL, 30, s}, {PlaceLabel, 460 + c + dP, 50, s}, {Time, 259, 35, 0.5f},
-                {Best, 50, 50 + kBestDrop, 0.4f},            {LapNumber, 595 - c, 30, s},      {PlaceNumber, 595 - c, 50, s},
+                {Best, 50, 50 + kBestDrop, 0.4f}, {LapNumber, 595 - c, 30, s},    {PlaceNumber, 595 - c, 50, s},
                 {Spare, 0, 140, 0.5f}};
   for (const auto& p : places) {
     _texts[p.field]->setPosition(p.x, p.y);
