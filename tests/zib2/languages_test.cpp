@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,6 +102,29 @@ TEST_F(LanguagesRun, TheMainPageShowsEachLanguagesWords) {
       EXPECT_LE(rows[i].right, int32_t((40 + width) * 1.25f)) << i;
     }
   }
+}
+
+// Each language with each level first: the level table in the save folder
+// names it alone (the game's own table for the hub), as the course runs
+// write it. The Polish game reads every level's loading picture from its
+// own name in the pack's Polish section.
+TEST_F(LanguagesRun, EveryLevelLoadsFirstInEveryLanguage) {
+  for (const char* level : demo::kLevelNames)
+    for (const MainPage& page : kMainPages) {
+      const std::string name = std::string(level) + "-" + page.code;
+      SCOPED_TRACE(name);
+      if (std::string(level) == "hub")
+        useTheGamesTable();
+      else
+        playAlone(level, 2);
+      std::ofstream(root + "settings/Zib2.conf")
+          << "languageID=" << page.code << "\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
+      ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=2"}, name), 0) << output(name) << output(name + ".err");
+      const std::map<int, std::string> lines = frames(name);
+      ASSERT_EQ(lines.count(2), 1u) << output(name);
+      EXPECT_NE(lines.at(2).find(std::string(" level ") + level + " "), std::string::npos) << lines.at(2);
+      EXPECT_EQ(output(name).find("order of files has changed"), std::string::npos) << output(name);
+    }
 }
 
 }  // namespace
