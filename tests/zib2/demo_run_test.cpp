@@ -841,11 +841,28 @@ TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
 
 // The render benchmark on a fresh player's folders: the hub's set shown and
 // copied for thirty frames, then each level's through the load test; both
-// runs end normally.
+// runs end normally. The set's light blue billboard stands before the hero
+// with its copy beside it (each some 400 pixels of the 800 x 600 window);
+// without the switch it stays hidden.
 TEST_F(GameFlowRun, TheBenchmarkFindsItsSetInEveryLevel) {
   useTheGamesTable();
-  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-benchmark"}, "hub"), 0) << output("hub") << output("hub.err");
+  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-benchmark", "-shot=" + root + "hub.tga"}, "hub"), 0)
+      << output("hub") << output("hub.err");
   EXPECT_NE(output("hub").find("the End.\n"), std::string::npos) << output("hub");
+  const auto billboardPixels = [](const eBitmap* picture) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < picture->_height; ++y)
+      for (int32_t x = 0; x < picture->_width; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        n += std::abs(channel(c, 0) - 90) < 16 && std::abs(channel(c, 1) - 170) < 16 && std::abs(channel(c, 2) - 230) < 16;
+      }
+    return n;
+  };
+  eRef<eBitmap> shown = shot("hub.tga");
+  EXPECT_GT(billboardPixels(shown.get()), 600) << root << "hub.tga";
+  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "plain.tga"}, "plain"), 0) << output("plain");
+  eRef<eBitmap> hidden = shot("plain.tga");
+  EXPECT_EQ(billboardPixels(hidden.get()), 0) << root << "plain.tga";
   ASSERT_EQ(run({"-dialog=accept", "-loadtest", "-benchmark=2"}, "levels"), 0)
       << output("levels") << output("levels.err");
   size_t at = 0;
