@@ -5,6 +5,7 @@
 #include <link.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "app/StartupDialog.h"
 #include "app/WindowServices.h"
 #include "core/TextNumber.h"
+#include "core/error.h"
 #include "core/io/Directories.h"
 #include "core/math/Helpers.h"
 #include "platform/debugout.h"
@@ -220,6 +222,15 @@ void forgetApplication() {
 
 }  // namespace
 
+void claimSingleInstance() {
+  const std::string lock = lockPath();
+  if (lock.empty() || lockSingleInstance(lock)) return;
+  const std::string holder = lockHolder(lock);
+  const char* number = holder.empty() ? "unknown" : holder.c_str();
+  errno = 0;  // the lock taken is the whole reason: no system error to add
+  E_FATAL("%s is already running (process %s holds %s); this start ends.", kProductTitle, number, lock.c_str());
+}
+
 eString GLUTBreakMainLoopException::message() const { return eString("GLUTBreakMainLoopException"); }
 
 void parseWindowOptions(int argc, char** argv, eWindowOptions& o) {
@@ -341,14 +352,6 @@ void initGlutShell(int* argc, char** argv) {
   std::fflush(stdout);
   glutInitDisplayMode(GLUT_RGBA | GLUT_DOUBLE | GLUT_DEPTH | GLUT_STENCIL);
 
-  const std::string lock = lockPath();
-  if (!lock.empty() && !lockSingleInstance(lock)) {
-    const std::string holder = lockHolder(lock);
-    std::fprintf(stderr, "%s is already running (process %s holds %s); this start ends.\n", kProductTitle,
-                 holder.empty() ? "unknown" : holder.c_str(), lock.c_str());
-    std::exit(1);
-  }
-
   {
     // The window's GL context and the driver's state live as long as the window.
     eLeakCheckPause windowState;
@@ -454,7 +457,15 @@ void shutdownGlutShell() {
 }
 
 void restoreDesktop() {
-  if (glutShell.stickyKeysChanged) glutShell.stickyKeysChanged = !restoreStickyKeys();
+  if (glutShell.stickyKeysChanged) {
+    // One try: the exit and the fatal-error box come here again.
+    glutShell.stickyKeysChanged = false;
+    std::string reason;
+    if (!restoreStickyKeys(&reason)) {
+      std::printf("spi zero: %s\n", reason.c_str());
+      std::fflush(stdout);
+    }
+  }
   refuseScreenSaver(false);
   if (glutShell.rampChanged && glutShell.desktopRampKnown) setRamp(glutShell.desktopRamp, false);
   if (glutShell.modeChanged && glutShell.desktopKnown && changeDisplayMode(glutShell.desktop))

@@ -9,8 +9,7 @@
 // initGlutShell: the options ("-fluffy" for those it takes, "-pal" left for the
 // broadcast and ntscTiming cleared); the start-up dialog's startupChoice for
 // size, depth and full screen; the window centred; the desktop mode, else 800 ×
-// 600, 32 bits, 85 Hz; the single-instance lock "<$XDG_RUNTIME_DIR or save
-// folder>/Zib - Quenby 2.lock", held elsewhere: exit 1 before any window; full
+// 600, 32 bits, 85 Hz; full
 // screen through GLUT's game mode (gameModeString), else a window covering the
 // screen with inGameMode kept; RGBA, double buffer, depth and stencil; the
 // callbacks; setDefaultGLState. runMainLoop: its own loop of glutMainLoopEvent
@@ -121,12 +120,17 @@ class GLUTBreakMainLoopException : public eException {
 };
 
 // Options, GLUT, the window or the game mode with the start-up dialog's
-// choice, the callbacks. A second running instance ends the process here
-// (exit code 1, no message, no window). From here to the shut-down, SIGINT
+// choice, the callbacks. From here to the shut-down, SIGINT
 // and SIGTERM end the main loop (the first frame of the loop when they come
 // before it) and the shut-down ends the process by that signal once the
 // desktop is back.
 void initGlutShell(int* argc, char** argv);
+// The single-instance lock "<$XDG_RUNTIME_DIR or save folder>/Zib - Quenby
+// 2.lock", taken before any window (the start-up dialog's included) opens,
+// so that a second start is never hidden under the running game: held by
+// another process, the fatal-error routine says so (standard error and the
+// fatal-error box) and ends this one with exit code 1. Held until the end.
+void claimSingleInstance();
 // Frames until the quit flag ends them; then the window (not the game mode)
 // is destroyed. Any other eException destroys the window too and goes on to
 // the caller. Returns 0.
@@ -140,7 +144,8 @@ void keepDriverLoaded();
 // hook; then ends the process by the SIGINT or SIGTERM taken meanwhile.
 void shutdownGlutShell();
 // Puts back the desktop's gamma ramp and display mode where the shell changed
-// them, the user's sticky keys and the screen saver.
+// them, the user's sticky keys and the screen saver. The sticky keys get one
+// try: when it fails, "spi zero: " and the reason go to standard output.
 void restoreDesktop();
 
 // Destroys the window unless it is full screen.

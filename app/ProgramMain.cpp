@@ -98,6 +98,8 @@ int program_main(int argc, char** argv, eApplication* (*factory)()) {
     initSteamLanguage();
     theLang.load("misc/localize/lang_pc.ini");
     if (takeOption(argc, argv, "-developer", false)) developerMode = true;
+    // Before the dialog: a second start's dialog would open under the running game.
+    claimSingleInstance();
     // A run that stops by itself after some frames (a test) waits for nobody.
     bool unattended = takeOption(argc, argv, "-dialog=accept", false);
     unattended = unattended || hasOptionStarting(argc, argv, "-frames=") || hasOptionStarting(argc, argv, "-shot=");

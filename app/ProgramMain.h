@@ -1,7 +1,9 @@
 #pragma once
 // The program's entry (program_main): prepares the process (directories, the
 // game service and its language, the language table, developer mode; the
-// options "-developer" and "-dialog=accept" taken), shows the start-up dialog
+// options "-developer" and "-dialog=accept" taken), takes the single-instance
+// lock (claimSingleInstance: a second start ends there, saying why), shows
+// the start-up dialog
 // (which "-frames=" and "-shot=" also confirm by itself), then runs core
 // start-up, loadDefaultFont and the first "-nopcf" in any case or the argument
 // file, opens the window (the window shell), creates the application through

@@ -34,12 +34,23 @@ void releaseSettings() {
   settingsDisplay = nullptr;
 }
 
-// The XKB controls of the core keyboard; null when the server has no XKB.
-XkbDescPtr readControls(Display* display) {
+bool writeControls(void* display, unsigned long which, void* xkb) {
+  return XkbSetControls(static_cast<Display*>(display), which, static_cast<XkbDescPtr>(xkb));
+}
+XkbControlsWrite controlsWrite = writeControls;
+
+// The XKB controls of the core keyboard; null when the server has no XKB,
+// with the reason in *reason when given.
+XkbDescPtr readControls(Display* display, std::string* reason = nullptr) {
   XkbDescPtr xkb = XkbAllocKeyboard();
-  if (!xkb) return nullptr;
+  if (!xkb) {
+    if (reason) *reason = "XkbAllocKeyboard failed";
+    return nullptr;
+  }
   xkb->device_spec = XkbUseCoreKbd;
-  if (XkbGetControls(display, XkbAllControlsMask, xkb) != Success || !xkb->ctrls) {
+  const Status status = XkbGetControls(display, XkbAllControlsMask, xkb);
+  if (status != Success || !xkb->ctrls) {
+    if (reason) *reason = "XkbGetControls status " + std::to_string(status);
     XkbFreeKeyboard(xkb, 0, True);
     return nullptr;
   }
@@ -51,7 +62,7 @@ bool setStickyKeys(Display* display, XkbDescPtr xkb, bool on) {
     xkb->ctrls->enabled_ctrls |= XkbStickyKeysMask;
   else
     xkb->ctrls->enabled_ctrls &= ~unsigned(XkbStickyKeysMask);
-  const bool done = XkbSetControls(display, XkbControlsEnabledMask, xkb);
+  const bool done = controlsWrite(display, XkbControlsEnabledMask, xkb);
   XSync(display, False);
   return done;
 }
@@ -137,12 +148,17 @@ bool switchStickyKeysOff() {
   return done;
 }
 
-bool restoreStickyKeys() {
+void setXkbControlsWrite(XkbControlsWrite write) { controlsWrite = write ? write : writeControls; }
+
+bool restoreStickyKeys(std::string* reason) {
   record(eWindowCall::stickyKeysRestored);
   if (!stickyKeysWereOn) return true;
   bool done = false;
-  if (XkbDescPtr xkb = readControls(settingsDisplay)) {
+  if (!settingsDisplay) {
+    if (reason) *reason = "no connection to the X server";
+  } else if (XkbDescPtr xkb = readControls(settingsDisplay, reason)) {
     done = setStickyKeys(settingsDisplay, xkb, true);
+    if (!done && reason) *reason = "XkbSetControls refused the sticky keys";
     XkbFreeKeyboard(xkb, 0, True);
   }
   stickyKeysWereOn = !done;

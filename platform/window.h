@@ -32,8 +32,14 @@ void setWindowCallRecorder(WindowCallRecorder recorder);
 // restored at the end; false without an X server or XKB.
 bool switchStickyKeysOff();
 // Switches sticky keys back on when switchStickyKeysOff found them on.
-// True: restored (or nothing to restore).
-bool restoreStickyKeys();
+// True: restored (or nothing to restore); false with the reason in *reason
+// (when given): no X connection, XKB's status for the read of the controls,
+// or the refused write.
+bool restoreStickyKeys(std::string* reason = nullptr);
+// The write of the XKB controls (XkbSetControls with display, which and the
+// XkbDescPtr): a test replaces it to make it refuse; null puts the real one back.
+using XkbControlsWrite = bool (*)(void* display, unsigned long which, void* xkb);
+void setXkbControlsWrite(XkbControlsWrite write);
 // True: the screen saver (and the monitor's power saving) stays off until
 // this is called with false or the process ends. Repeated calls are free.
 void refuseScreenSaver(bool refuse);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -26,11 +27,13 @@
 #include "render/SurfaceInfo.h"
 #include "render/Texture.h"
 #include "render/bmpio.h"
+#include "scene/Billboard.h"
 #include "scene/Cache.h"
 #include "scene/Pivot.h"
 #include "scene/Proxy.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
+#include "scene/TriMesh.h"
 #include "tools/DemoEffects.h"
 #include "tools/DemoMedia.h"
 #include "tools/DemoNpcMedia.h"
@@ -155,11 +158,7 @@ bool writeScreens(const std::string& folder, const eFont& font) {
     const std::string level = "levels/" + std::string(kLevelNames[i]) + "/";
     // The level's place in the table, large: "1 / 2".
     const std::string place = std::to_string(i + 1) + " / " + std::to_string(std::size(kLevelNames));
-    const Screen picture = {level + "loading.bmp", {"ZIB 2", place, ""}, 2};
-    screens.push_back(picture);
-    if (i > 0) continue;
-    screens.push_back(picture);
-    screens.back().name = level + "loading_pl.bmp";
+    screens.push_back({level + "loading.bmp", {"ZIB 2", place, ""}, 2});
   }
   for (const Screen& s : screens) {
     PalettePicture pic(512, 256, kNight, kCream);
@@ -633,7 +632,26 @@ eProxy* placeObject(eGroup* parent, const char* name, const char* script, const 
   return proxy;
 }
 
+void addBenchmarkSet(eGroup* scene) {
+  eTransform* set = placedTransform("benchmark", scene, ePoint3(0, kCameraR + 400, kGround + 30));
+  set->_flags &= ~NF_VISIBLE;
+  const auto box = [](const char* name, eGroup* parent, uint32_t colour, const ePoint3& half) {
+    flatBox(name, parent, colour, half)->setCollisionDisabled(true);
+  };
+  box("medalBody", placedTransform("medal", set, ePoint3(0, 0, 0)), 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12));
+  eBillboard* billboard = new eBillboard(eString("billboard"), set);
+  eSRP at = eSRP::identity();
+  at.position = ePoint3(0, 80, 20);
+  billboard->setLocal(at);
+  box("billboardFace", billboard, 90 | 170 << 8 | 230 << 16, ePoint3(30, 1, 30));
+  eTransform* group = placedTransform("group", set, ePoint3(0, 160, 0));
+  for (int32_t i = 0; i < 3; ++i)
+    box(("groupBox" + std::to_string(i)).c_str(), placedTransform("groupPart", group, ePoint3(0, 0, 25.0f * float(i))),
+        200 | uint32_t(60 * i) << 8 | 90 << 16, ePoint3(10, 10, 10));
+}
+
 void placeHeroStart(eGroup* scene) {
+  addBenchmarkSet(scene);
   eProxy* start = new eProxy;
   start->setName(eString("zib01"));
   start->_category = eProxy::HERO;
@@ -656,6 +674,21 @@ eRef<eBitmap> titlePicture(int32_t width, int32_t height, const uint8_t paper[3]
   PalettePicture pic(width, height, paper, ink);
   for (const TitleLine& line : lines) pic.text(*font, line.text.c_str(), width / 2, line.top, line.scale);
   return pic.get();
+}
+
+bool writePolishLoadingPictures(const std::string& folder) {
+  for (const char* name : kLevelNames) {
+    if (std::strcmp(name, "hub") == 0) continue;
+    const std::string level = folder + "/levels/" + name + "/";
+    std::error_code failed;
+    std::filesystem::copy_file(level + "loading.bmp", level + "loading_pl.bmp",
+                               std::filesystem::copy_options::overwrite_existing, failed);
+    if (failed) {
+      std::fprintf(stderr, "%sloading_pl.bmp: %s\n", level.c_str(), failed.message().c_str());
+      return false;
+    }
+  }
+  return true;
 }
 
 bool writeGameMedia(const std::string& folder) {

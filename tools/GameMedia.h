@@ -4,7 +4,7 @@
 // time, and the packs are then built from the order lists in content/. The
 // loose files: the level table, the legal screens and loading pictures as 8-bit
 // BMP with the built-in font's words drawn from its atlas (a level's picture
-// with no words of a language, the first level's also as "loading_pl.bmp"), the
+// with no words of a language; writePolishLoadingPictures), the
 // loading bar and small logos, the menu's compiled pictures
 // (eMenu::makeMenuMaterial) and sounds, the HUD's icons as eBitmap archives,
 // the music bank, the two courses' songs and the empty song from the
@@ -69,6 +69,10 @@ inline constexpr const char* kLevelNames[7] = {"hub", "meadow", "orchard", "snow
 
 // Every loose file below folder; false on the first failure.
 bool writeGameMedia(const std::string& folder);
+// A Polish game reads each level's loading picture as "loading_pl.bmp": the
+// hub's names the game in Polish first (tools/FlowMedia); the others carry no
+// words and are copies of "loading.bmp". Once every writer has written.
+bool writePolishLoadingPictures(const std::string& folder);
 // The scene of the course of that name ("meadow" or "orchard") below folder,
 // its finish at the place given, else at the course's own.
 bool writeCourseScene(const std::string& folder, const char* name, const FinishPlace* finish = nullptr);
@@ -94,8 +98,12 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop);
 // An OBJECT proxy of the script at p under parent.
 eProxy* placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p);
 // The player start "zib01" of every level, the hero facing +Y on the floor
-// its follow camera looks level over.
+// its follow camera looks level over; with it the benchmark's set.
 void placeHeroStart(eGroup* scene);
+// What the render benchmark ("-benchmark") shows and copies in every level:
+// the hidden group "benchmark" before the hero's start holding a "medal", a
+// "billboard" and a "group" of boxes, none of them solid.
+void addBenchmarkSet(eGroup* scene);
 // The picture compiled as the menu loads it ("menu/compiled/...").
 bool writeMenuPicture(const std::string& folder, const char* picture, eBitmap* bitmap);
 // A 256-colour picture of text lines in the built-in font, each centred,

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
   }
   coreStartup();
   if (!demo::writeDemoMedia(argv[1]) || !demo::writeGameMedia(argv[1]) || !demo::writeFlowMedia(argv[1]) ||
-      !demo::writeStoryMedia(argv[1])) {
+      !demo::writeStoryMedia(argv[1]) || !demo::writePolishLoadingPictures(argv[1])) {
     std::fprintf(stderr, "mkdemo: cannot write below %s\n", argv[1]);
     return 1;
   }

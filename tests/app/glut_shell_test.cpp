@@ -591,19 +591,21 @@ TEST_F(ShellWindowTest, AFailureInsideAFrameDestroysTheWindowAndReachesTheCaller
 
 void startSecondInstance() {
   prepareChild();
-  openShell(false, {});
-  std::fprintf(stderr, "second window opened\n");
+  claimSingleInstance();
+  std::fprintf(stderr, "claimed\n");
   std::exit(0);
 }
 
-TEST_F(ShellWindowTest, ASecondInstanceEndsBeforeItsWindowOpens) {
+TEST_F(ShellWindowTest, ASecondInstanceEndsWithItsReason) {
   // This process holds the lock as a running game would (in the child, which
-  // runs this line again, the parent already has it).
+  // runs this line again, the parent already has it). The fatal-error
+  // routine's line on standard output (here standard error), then its text.
   lockSingleInstance(folder + kProductTitle + ".lock");
+  const std::string said = std::string(kProductTitle) + " is already running \\(process " +
+                           std::to_string(getpid()) + " holds " + folder + kProductTitle +
+                           "\\.lock\\); this start ends\\.\n";
   EXPECT_EXIT(startSecondInstance(), testing::ExitedWithCode(1),
-              "^window; 320 x 240  @\\(352, 264\\)\n" + std::string(kProductTitle) +
-                  " is already running \\(process " + std::to_string(getpid()) + " holds " + folder +
-                  kProductTitle + "\\.lock\\); this start ends\\.\n$");
+              "^\nError\\[GlutShell\\.cpp\\([0-9]+\\)\\]: " + said + said + "$");
 }
 
 // The user's settings as another client of the X server sees them.
@@ -702,6 +704,28 @@ TEST_F(ShellWindowTest, StickyKeysSwitchedOffTwiceComeBackOnce) {
   setUserStickyKeys(false);
   EXPECT_TRUE(restoreStickyKeys());
   EXPECT_FALSE(stickyKeysOn());
+}
+
+bool refuseControls(void*, unsigned long, void*) { return false; }
+
+// The server refuses the user's sticky keys back: the shut-down says so,
+// once, and the program still ends normally.
+void shutDownRefused() {
+  prepareChild();
+  openShell(false, {});
+  setXkbControlsWrite(refuseControls);
+  shutdownGlutShell();
+  restoreDesktop();  // as the exit does: no second try
+  setXkbControlsWrite(nullptr);
+  reportStickyKeys("after shut-down");
+  std::exit(0);
+}
+
+TEST_F(ShellWindowTest, StickyKeysTheServerRefusesAtShutDownAreReported) {
+  setUserStickyKeys(true);
+  EXPECT_EXIT(shutDownRefused(), testing::ExitedWithCode(0),
+              "\nspi zero: XkbSetControls refused the sticky keys\nafter shut-down: sticky keys off\n$");
+  setUserStickyKeys(false);
 }
 
 void runThenFail() {

@@ -94,6 +94,34 @@ inline bool fatalBoxShown() {
   return shown;
 }
 
+// Whether text ends with end: a program's last words.
+inline bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Asks a window to close the way a window manager does.
+inline void askWindowToClose(Display* display, Window window) {
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = window;
+  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  close.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &close);
+  XFlush(display);
+}
+
+// The program's fatal-error box once it shows (within a minute), or 0.
+inline Window awaitFatalBox(Display* display) {
+  Window box = 0;
+  for (int i = 0; i < 600 && !box; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    box = findWindow(display, DefaultRootWindow(display), kFatalBox);
+  }
+  return box;
+}
+
 class GameFlowRun : public ::testing::Test {
  protected:
   void SetUp() override {

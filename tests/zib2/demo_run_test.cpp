@@ -112,8 +112,7 @@ TEST_F(GameFlowRun, WithoutADisplayTheProgramFailsWithItsReason) {
   const pid_t pid = start({"-dialog=accept", "-frames=3"}, "nodisplay");
   setenv("DISPLAY", display.c_str(), 1);
   EXPECT_EQ(finish(pid, "nodisplay"), 1);
-  const std::string err = output("nodisplay.err"), said = kNoDisplay;
-  EXPECT_TRUE(err.size() >= said.size() && err.compare(err.size() - said.size(), said.size(), said) == 0) << err;
+  EXPECT_TRUE(endsWith(output("nodisplay.err"), kNoDisplay)) << output("nodisplay.err");
   EXPECT_EQ(output("nodisplay").find("window;"), std::string::npos) << output("nodisplay");
   EXPECT_EQ(output("nodisplay").find("the End."), std::string::npos) << output("nodisplay");
 }
@@ -127,11 +126,7 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   const pid_t pid = start({"-dialog=accept"}, "fatal");
   Display* display = XOpenDisplay(nullptr);
   ASSERT_NE(display, nullptr);
-  Window box = 0;
-  for (int i = 0; i < 600 && !box; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    box = findWindow(display, DefaultRootWindow(display), kFatalBox);
-  }
+  const Window box = awaitFatalBox(display);
   if (!box) kill(pid, SIGKILL);
   ASSERT_NE(box, 0u) << output("fatal") << output("fatal.err");
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // drawn
@@ -159,16 +154,7 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   EXPECT_GT(dark, 100) << root << "fatal-box.tga";
   EXPECT_GT(light, attributes.width * attributes.height / 2) << root << "fatal-box.tga";
 
-  // Closed the way a window manager asks.
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = box;
-  close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  close.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, box, False, NoEventMask, &close);
-  XFlush(display);
+  askWindowToClose(display, box);
   XCloseDisplay(display);
   int status = 0;
   for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
@@ -853,6 +839,41 @@ TEST_F(GameFlowRun, TheCommittedOrderListsAreWhatALoadAsksFor) {
     }
 }
 
+// The render benchmark on a fresh player's folders: the hub's set shown and
+// copied for thirty frames, then each level's through the load test; both
+// runs end normally. The set's light blue billboard stands before the hero
+// with its copy beside it (each some 400 pixels of the 800 x 600 window);
+// without the switch it stays hidden.
+TEST_F(GameFlowRun, TheBenchmarkFindsItsSetInEveryLevel) {
+  useTheGamesTable();
+  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-benchmark", "-shot=" + root + "hub.tga"}, "hub"), 0)
+      << output("hub") << output("hub.err");
+  EXPECT_NE(output("hub").find("the End.\n"), std::string::npos) << output("hub");
+  const auto billboardPixels = [](const eBitmap* picture) {
+    int32_t n = 0;
+    for (int32_t y = 0; y < picture->_height; ++y)
+      for (int32_t x = 0; x < picture->_width; ++x) {
+        const uint32_t c = pixel(picture, x, y);
+        n += std::abs(channel(c, 0) - 90) < 16 && std::abs(channel(c, 1) - 170) < 16 && std::abs(channel(c, 2) - 230) < 16;
+      }
+    return n;
+  };
+  eRef<eBitmap> shown = shot("hub.tga");
+  EXPECT_GT(billboardPixels(shown.get()), 600) << root << "hub.tga";
+  ASSERT_EQ(run({"-dialog=accept", "-frames=30", "-shot=" + root + "plain.tga"}, "plain"), 0) << output("plain");
+  eRef<eBitmap> hidden = shot("plain.tga");
+  EXPECT_EQ(billboardPixels(hidden.get()), 0) << root << "plain.tga";
+  ASSERT_EQ(run({"-dialog=accept", "-loadtest", "-benchmark=2"}, "levels"), 0)
+      << output("levels") << output("levels.err");
+  size_t at = 0;
+  for (const char* level : demo::kLevelNames) {
+    at = output("levels").find(std::string("loading ") + level + ".ar", at);
+    EXPECT_NE(at, std::string::npos) << level << "\n" << output("levels");
+  }
+}
+
+// A second start where no box can show (no display): standard error says
+// why, before any dialog or window.
 TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
   const pid_t first = start({"-dialog=accept", "-frames=100000"}, "first");
   // The first holds the single-instance lock once its window is being made.
@@ -863,9 +884,15 @@ TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
   pointAtTheScreenCentre();
   ASSERT_TRUE(std::filesystem::exists(lock));
 
-  EXPECT_EQ(run({"-dialog=accept"}, "second"), 1);
-  const std::string second = output("second");
-  EXPECT_EQ(second.find("the End."), std::string::npos) << second;
+  const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+  unsetenv("DISPLAY");
+  const pid_t second = start({}, "second");
+  setenv("DISPLAY", display.c_str(), 1);
+  EXPECT_EQ(finish(second, "second"), 1);
+  EXPECT_TRUE(endsWith(output("second.err"), "Zib - Quenby 2 is already running (process " + std::to_string(first) +
+                                                 " holds " + lock + "); this start ends.\n"))
+      << output("second.err");
+  EXPECT_EQ(output("second").find("window;"), std::string::npos) << output("second");
   kill(first, SIGKILL);
   waitpid(first, nullptr, 0);
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -101,5 +103,33 @@ TEST_F(LanguagesRun, TheMainPageShowsEachLanguagesWords) {
     }
   }
 }
+
+// Each level first in each language: the level table in the save folder
+// names it alone (the game's own table for the hub), as the course runs
+// write it. The Polish game reads every level's loading picture from its
+// own name in the pack's Polish section. One entry of the suite a level.
+class FirstLevelRun : public GameFlowKeys, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FirstLevelRun, LoadsInEveryLanguage) {
+  const std::string level = GetParam();
+  if (level == "hub")
+    useTheGamesTable();
+  else
+    playAlone(level, 2);
+  for (const MainPage& page : kMainPages) {
+    const std::string name = page.code;
+    SCOPED_TRACE(name);
+    std::ofstream(root + "settings/Zib2.conf")
+        << "languageID=" << name << "\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
+    ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=2"}, name), 0) << output(name) << output(name + ".err");
+    const std::map<int, std::string> lines = frames(name);
+    ASSERT_EQ(lines.count(2), 1u) << output(name);
+    EXPECT_NE(lines.at(2).find(" level " + level + " "), std::string::npos) << lines.at(2);
+    EXPECT_EQ(output(name).find("order of files has changed"), std::string::npos) << output(name);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Level, FirstLevelRun, ::testing::ValuesIn(demo::kLevelNames),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 }  // namespace

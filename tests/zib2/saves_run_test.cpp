@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
 
@@ -60,40 +61,30 @@ TEST_F(SavesRun, ADamagedKeyIniAndAPackWithoutTheLanguageAreKeptAsideAndTheGameP
   EXPECT_LE(jump, 22) << output("damaged");
 }
 
-// The shown top-level window of the title (the start-up dialog's, of the
-// same title, stays hidden).
-Window shownWindow(Display* display, const char* title) {
+// The shown top-level windows of the title (the start-up dialog's, of the
+// same title, stays hidden under "-dialog=accept").
+std::vector<Window> shownWindows(Display* display, const char* title) {
   Window root = 0, parent = 0, *children = nullptr;
   unsigned int count = 0;
-  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-  Window hit = 0;
-  for (unsigned int i = 0; i < count && !hit; ++i) {
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return {};
+  std::vector<Window> shown;
+  for (unsigned int i = 0; i < count; ++i) {
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable)
-      hit = findWindow(display, children[i], title);
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    if (const Window hit = findWindow(display, children[i], title)) shown.push_back(hit);
   }
   if (children) XFree(children);
-  return hit;
+  return shown;
 }
 
 // Sends the window manager's close request to the game's window.
 bool askToClose() {
   Display* display = XOpenDisplay(nullptr);
   if (!display) return false;
-  const Window window = shownWindow(display, "Zib - Quenby 2");
-  if (window) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
-  }
+  const std::vector<Window> windows = shownWindows(display, "Zib - Quenby 2");
+  if (!windows.empty()) askWindowToClose(display, windows[0]);
   XCloseDisplay(display);
-  return window != 0;
+  return !windows.empty();
 }
 
 TEST_F(SavesRun, ClosingTheWindowEndsTheGameWithItsSaveAndASecondStartSaysWhy) {
@@ -109,12 +100,28 @@ TEST_F(SavesRun, ClosingTheWindowEndsTheGameWithItsSaveAndASecondStartSaysWhy) {
   ASSERT_NE(output("first").find("frame 30 "), std::string::npos) << output("first") << output("first.err");
   EXPECT_NE(output("first").find(" level orchard "), std::string::npos);
 
-  // A second start while the first runs ends, saying why.
-  EXPECT_EQ(run({"-dialog=accept"}, "second"), 1) << output("second");
-  EXPECT_NE(output("second.err").find("Zib - Quenby 2 is already running (process " + std::to_string(first) +
-                                      " holds " + root + "run/Zib - Quenby 2.lock); this start ends.\n"),
-            std::string::npos)
+  // A second start while the first runs, with the start-up dialog to show:
+  // before the dialog opens (under the running game, where nobody would see
+  // it), the fatal-error box and standard error say why it ends.
+  const pid_t second = start({}, "second");
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  const Window box = awaitFatalBox(display);
+  if (!box) kill(second, SIGKILL);
+  ASSERT_NE(box, 0u) << output("second") << output("second.err");
+  EXPECT_EQ(shownWindows(display, "Zib - Quenby 2").size(), 1u) << "the first game's window alone";
+  askWindowToClose(display, box);
+  XCloseDisplay(display);
+  int secondStatus = 0;
+  for (int i = 0; i < 600 && waitpid(second, &secondStatus, WNOHANG) == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  if (!WIFEXITED(secondStatus)) kill(second, SIGKILL);
+  ASSERT_TRUE(WIFEXITED(secondStatus)) << output("second");
+  EXPECT_EQ(WEXITSTATUS(secondStatus), 1);
+  EXPECT_TRUE(endsWith(output("second.err"), "Zib - Quenby 2 is already running (process " + std::to_string(first) +
+                                                 " holds " + root + "run/Zib - Quenby 2.lock); this start ends.\n"))
       << output("second.err");
+  EXPECT_EQ(output("second").find("window;"), std::string::npos) << output("second");
 
   ASSERT_TRUE(askToClose());
   const auto asked = std::chrono::steady_clock::now();

@@ -391,14 +391,9 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
 // seconds (never before, and long before its ten). No countdown ever
 // shows; the button that skipped the movie opens no menu, and the story
 // goes on. The runs load the loose files: the packs' order follows the
-// game's table, whose level 1 is the hub. A Polish level 1 shows a loading
-// picture of its own, which the game writes for the hub alone: the
-// meadow's is copied in.
+// game's table, whose level 1 is the hub.
 TEST_F(StoryRun, NoPlaysTheMovieThatTheSkipButtonEndsOnlyAfterThreeSeconds) {
   speak("pl");
-  std::filesystem::create_directories(saveFolder() + "levels/meadow");
-  std::filesystem::copy_file(std::filesystem::path(ZIB2_PROGRAM).parent_path() / "media/levels/meadow/loading.bmp",
-                             saveFolder() + "levels/meadow/loading_pl.bmp");
   setenv("ZIB2_RECORD_LEVEL_ORDER", "1", 1);
   const std::string answer = std::string(kToSnow) + std::to_string(kAnswer - 4) + " 208\n" +
                              std::to_string(kAnswer - 2) + "\n";

@@ -147,11 +147,15 @@ class HarnessLevel : public ::testing::Test {
                            false, 1, 2);
   }
   void TearDown() override { eScene::setCurrent(previous); }
-  void addBenchmarkNodes() {
-    Actor* medal = new Actor(eString("medal"), scene.get());
+  // The level's hidden set, as the level writers leave it.
+  eGroup* addBenchmarkNodes() {
+    eGroup* set = new eGroup(eString("benchmark"), scene.get());
+    set->_flags &= ~NF_VISIBLE;
+    Actor* medal = new Actor(eString("medal"), set);
     medal->_script = new Namespace(eString("Medal"));
-    new eGroup(eString("billboard"), scene.get());
-    new eTransform(eString("group"), scene.get());
+    new eGroup(eString("billboard"), set);
+    new eTransform(eString("group"), set);
+    return set;
   }
 
   eScene* previous = eScene::getCurrent();
@@ -192,21 +196,27 @@ TEST_F(HarnessLevel, SwitchesChangeTheLevel) {
 }
 
 TEST_F(HarnessLevel, TheBenchmarkCopiesItsNodesOrDies) {
-  addBenchmarkNodes();
+  eGroup* set = addBenchmarkNodes();
   harness.benchmarkCount = 2;
   {
     StreamCapture log(std::clog);
     harness.postLoadLevel(eString("l1"));
     EXPECT_EQ(log.text(), "benchmark: medal\nbenchmark: billboard\nbenchmark: group\n");
   }
+  EXPECT_TRUE(set->_flags & NF_VISIBLE);
+  EXPECT_EQ(set->childCount(), 9);
   int32_t groups = 0;
-  for (int32_t i = 0; i < scene->childCount(); ++i) groups += scene->childAt(i)->getName().equalsText("group");
+  for (int32_t i = 0; i < set->childCount(); ++i) groups += set->childAt(i)->getName().equalsText("group");
   EXPECT_EQ(groups, 3);
-  // A level with the medal only.
+  // A level with the medal only, and one without the set.
+  scene = new eScene;
+  eScene::setCurrent(scene.get());
+  new eGroup(eString("medal"), new eGroup(eString("benchmark"), scene.get()));
+  EXPECT_DEATH(harness.postLoadLevel(eString("l1")), "benchmark: billboard Actor or eGroup not found\\.");
   scene = new eScene;
   eScene::setCurrent(scene.get());
   new eGroup(eString("medal"), scene.get());
-  EXPECT_DEATH(harness.postLoadLevel(eString("l1")), "benchmark: billboard Actor or eGroup not found\\.");
+  EXPECT_DEATH(harness.postLoadLevel(eString("l1")), "benchmark: benchmark Actor or eGroup not found\\.");
 }
 
 }  // namespace

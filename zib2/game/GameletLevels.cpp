@@ -218,7 +218,9 @@ void eZib2Gamelet::loadLevel(int32_t level) {
     eFS::beginGroup(name.c_str(), language.c_str());
   }
 
-  const bool polish = level == 1 && language.equalsText("pl");
+  // Every level's, not only the first's: the packs are made before the level
+  // table (which a save folder's copy may reorder) says which level is first.
+  const bool polish = language.equalsText("pl");
   const eString picturePath = eString("levels/") + name + "/" + (polish ? "loading_pl.bmp" : "loading.bmp");
   const eRef<eBitmap> picture = bmp8B_Load(picturePath.c_str());
   const eRef<eBitmap> bar = eBitmap::load("misc/powerBars/loading_bar.tga");

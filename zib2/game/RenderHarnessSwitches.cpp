@@ -23,7 +23,9 @@
 
 namespace {
 
-// The named nodes the benchmark copies, and how far apart the copies stand.
+// The hidden group every level holds for the benchmark, the named nodes in it
+// the benchmark copies, and how far apart the copies stand.
+constexpr const char* kBenchmarkSet = "benchmark";
 constexpr const char* kBenchmarkNodes[] = {"medal", "billboard", "group"};
 constexpr float kBenchmarkSpacing = 100;
 
@@ -51,10 +53,14 @@ eEnvironment* environmentOf(eNode* node) {
   return nullptr;
 }
 
-// Copies of each named actor or group beside the original, count of each.
+// The level's benchmark set shown, with copies of each named actor or group
+// in it beside the original, count of each.
 void placeBenchmarkCopies(eScene* scene, int32_t count) {
+  eGroup* set = eKindCast<eGroup>(scene->findNodeByName(eString(kBenchmarkSet)));
+  if (!set) E_FATAL("benchmark: %s Actor or eGroup not found.", kBenchmarkSet);
+  set->_flags |= NF_VISIBLE;
   for (const char* name : kBenchmarkNodes) {
-    eNode* original = scene->findNodeByName(eString(name));
+    eNode* original = set->findChild(eString(name));
     if (!eKindCast<Actor>(original) && !eKindCast<eGroup>(original))
       E_FATAL("benchmark: %s Actor or eGroup not found.", name);
     std::clog << "benchmark: " << name << std::endl;
