@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 
 #include <iostream>
+#include <utility>
 #include <vector>
 
 #include "app/Application.h"
@@ -74,6 +75,12 @@ TEST(RenderHarness, SwitchesParse) {
   EXPECT_EQ(harness->benchmarkCount, 7);
   EXPECT_TRUE(harness->parseOption("-benchmark"));
   EXPECT_EQ(harness->benchmarkCount, 1);
+  // Held to 0..100: a huge or negative count neither clones without bound nor wraps.
+  for (const auto& [argument, count] : {std::pair{"-benchmark=100", 100}, {"-benchmark=101", 100},
+                                        {"-benchmark=99999999999", 100}, {"-benchmark=-3", 0}}) {
+    EXPECT_TRUE(harness->parseOption(argument));
+    EXPECT_EQ(harness->benchmarkCount, count) << argument;
+  }
   EXPECT_TRUE(harness->parseOption("-singleNode"));
   EXPECT_EQ(harness->singleNode, 1);
   delete harness;

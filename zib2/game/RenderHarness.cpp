@@ -55,7 +55,10 @@ bool eAR::parseOption(const char* argument) {
     return true;
   }
   if (std::strncmp(argument, "-benchmark=", 11) == 0) {
-    benchmarkCount = static_cast<int32_t>(std::strtol(argument + 11, nullptr, 10));
+    // Each copy is a clone of every benchmark node: the count is held to
+    // 0..kMaxBenchmarkCount so a mistyped number cannot clone without bound.
+    const long count = std::strtol(argument + 11, nullptr, 10);
+    benchmarkCount = static_cast<int32_t>(count < 0 ? 0 : count > kMaxBenchmarkCount ? kMaxBenchmarkCount : count);
     return true;
   }
   return std::strcmp(argument, "-fluffy") == 0;

@@ -48,6 +48,8 @@ class eAR {
   void onRestart() {}
 
   int32_t singleNode = 0;
+  // "-benchmark=N": copies of each benchmark node, 0 (off) to kMaxBenchmarkCount.
+  static constexpr int32_t kMaxBenchmarkCount = 100;
   int32_t benchmarkCount = 0;
   bool plane = false;
   bool triangle = false;
