@@ -57,14 +57,39 @@ XkbDescPtr readControls(Display* display, std::string* reason = nullptr) {
   return xkb;
 }
 
-bool setStickyKeys(Display* display, XkbDescPtr xkb, bool on) {
+// The X error a request of ours drew while the recorder below was set: the
+// server answers a refused write later, and Xlib's own handler would end the
+// process for it.
+int drawnXError = Success;
+int recordXError(Display*, XErrorEvent* event) {
+  drawnXError = event->error_code;
+  return 0;
+}
+
+// Sets the sticky keys; false with the reason in *reason when given.
+bool setStickyKeys(Display* display, XkbDescPtr xkb, bool on, std::string* reason = nullptr) {
   if (on)
     xkb->ctrls->enabled_ctrls |= XkbStickyKeysMask;
   else
     xkb->ctrls->enabled_ctrls &= ~unsigned(XkbStickyKeysMask);
-  const bool done = controlsWrite(display, XkbControlsEnabledMask, xkb);
+  drawnXError = Success;
+  const XErrorHandler previous = XSetErrorHandler(recordXError);
+  const bool sent = controlsWrite(display, XkbControlsEnabledMask, xkb);
   XSync(display, False);
-  return done;
+  XSetErrorHandler(previous);
+  if (!sent) {
+    if (reason) *reason = "XkbSetControls refused the sticky keys";
+    return false;
+  }
+  if (drawnXError != Success) {
+    if (reason) {
+      char name[80] = {};
+      XGetErrorText(display, drawnXError, name, sizeof name);
+      *reason = "XkbSetControls drew X error " + std::to_string(drawnXError) + ": " + name;
+    }
+    return false;
+  }
+  return true;
 }
 
 void record(eWindowCall call) {
@@ -157,8 +182,7 @@ bool restoreStickyKeys(std::string* reason) {
   if (!settingsDisplay) {
     if (reason) *reason = "no connection to the X server";
   } else if (XkbDescPtr xkb = readControls(settingsDisplay, reason)) {
-    done = setStickyKeys(settingsDisplay, xkb, true);
-    if (!done && reason) *reason = "XkbSetControls refused the sticky keys";
+    done = setStickyKeys(settingsDisplay, xkb, true, reason);
     XkbFreeKeyboard(xkb, 0, True);
   }
   stickyKeysWereOn = !done;

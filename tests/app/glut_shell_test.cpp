@@ -707,13 +707,19 @@ TEST_F(ShellWindowTest, StickyKeysSwitchedOffTwiceComeBackOnce) {
 }
 
 bool refuseControls(void*, unsigned long, void*) { return false; }
+// A write the server answers later with an error, as it answers a refused
+// XKB request: here an unmap of a window that does not exist (BadWindow).
+bool controlsDrawingAnError(void* display, unsigned long, void*) {
+  XUnmapWindow(static_cast<Display*>(display), Window(0x1fffffff));
+  return true;
+}
 
 // The server refuses the user's sticky keys back: the shut-down says so,
 // once, and the program still ends normally.
-void shutDownRefused() {
+void shutDownRefused(XkbControlsWrite write) {
   prepareChild();
   openShell(false, {});
-  setXkbControlsWrite(refuseControls);
+  setXkbControlsWrite(write);
   shutdownGlutShell();
   restoreDesktop();  // as the exit does: no second try
   setXkbControlsWrite(nullptr);
@@ -723,8 +729,11 @@ void shutDownRefused() {
 
 TEST_F(ShellWindowTest, StickyKeysTheServerRefusesAtShutDownAreReported) {
   setUserStickyKeys(true);
-  EXPECT_EXIT(shutDownRefused(), testing::ExitedWithCode(0),
+  EXPECT_EXIT(shutDownRefused(refuseControls), testing::ExitedWithCode(0),
               "\nspi zero: XkbSetControls refused the sticky keys\nafter shut-down: sticky keys off\n$");
+  setUserStickyKeys(true);  // the refused restore left them off
+  EXPECT_EXIT(shutDownRefused(controlsDrawingAnError), testing::ExitedWithCode(0),
+              "\nspi zero: XkbSetControls drew X error 3: BadWindow[^\n]*\nafter shut-down: sticky keys off\n$");
   setUserStickyKeys(false);
 }
 
