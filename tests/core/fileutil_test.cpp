@@ -265,7 +265,8 @@ TEST_F(MemoryCardTest, DamagedEntriesGoAsideAndStoppedWritesLeaveNothing) {
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "WARNING: " + root + "save/ZIB2SG1_a is damaged (not a whole save); it is kept as " + root +
                 "save/ZIB2SG1_a.damaged-2.\nWARNING: " + root +
-                "save/ZIB2SG1_gone is damaged (not a whole save) and cannot be kept aside (No such file or directory).\n");
+                "save/ZIB2SG1_gone is damaged (not a whole save) and cannot be kept aside "
+                "(No such file or directory).\n");
   EXPECT_EQ(slurp("save/ZIB2SG1_a.damaged-2"), "cut");
   EXPECT_EQ(slurp("save/ZIB2SG1_a.damaged"), "earlier");
   theMC.listEntries("ZIB2SG");

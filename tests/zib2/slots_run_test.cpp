@@ -79,7 +79,8 @@ TEST_F(SlotsRun, TheLoadPageListsEachSlotFromItsNewestWholeEntry) {
             std::string::npos)
       << err;
   // The page's list: each slot its own.
-  for (const std::string& line : {"updateSlot( 0 ): " + title, std::string("updateSlot( 1 ): ZIB2SG1_03_010_0001_000_000_00001"),
+  for (const std::string& line : {"updateSlot( 0 ): " + title,
+                                  std::string("updateSlot( 1 ): ZIB2SG1_03_010_0001_000_000_00001"),
                                   std::string("updateSlot( 2 ): ZIB2SG2_05_999_0004_000_000_00004")})
     EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
   for (const char* other : {"updateSlot( 1 ): ZIB2SG10", "updateSlot( 1 ): ZIB2SG12", "updateSlot( 3 )",

@@ -431,7 +431,8 @@ TEST_F(SaveMenuTest, SlotListOverTheStorage) {
   EXPECT_EQ(eSaveMenuGroup::slotSizes[1], size);
   testing::internal::CaptureStdout();
   eSaveMenuGroup::dumpSlots();
-  const std::string blank = "<" + std::string(30, ' ') + "> 0 bytes\n", bytes = "> " + std::to_string(size) + " bytes\n";
+  const std::string blank = "<" + std::string(30, ' ') + "> 0 bytes\n";
+  const std::string bytes = "> " + std::to_string(size) + " bytes\n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "BGN dumpSlots.\nslot#0: " + blank + "slot#1: <ZIB2SG1_07_045_0120_030_004_00095" + bytes + "slot#2: " +
                 blank + "slot#3: " + blank + "slot#4: <ZIB2SG4_42_010_0001_002_003_00004" + bytes + "slot#5: " + blank +
@@ -486,7 +487,8 @@ TEST_F(SaveMenuTest, EachSlotListsTheNewestWholeEntryOfItsOwnNumber) {
         {"ZIB2SG1234567890_03_030_0001_000_000_00001", 'w'}, {"ZIB2SG01_03_040_0001_000_000_00001", 'w'}},
        1, "ZIB2SG1_03_010_0001_000_000_00001", u" 10%  'Lake'", {}},
       {"only another number's", {{"ZIB2SG10_03_020_0001_000_000_00001", 'w'}}, 1, "", u"EMPTY", {}},
-      {"a newer one cut short", {{older, 'w'}, {newer, 'c'}}, 2, older, u" 10%  'Lake'", {newer + ": not a whole save"}},
+      {"a newer one cut short", {{older, 'w'}, {newer, 'c'}}, 2, older, u" 10%  'Lake'",
+       {newer + ": not a whole save"}},
       {"a newer empty one", {{older, 'w'}, {newer, 'e'}}, 2, older, u" 10%  'Lake'",
        {newer + ": empty, unreadable or too large for a save"}},
       {"the newer whole", {{older, 'w'}, {newer, 'w'}}, 2, newer, u" 41%  'Lake'", {}},

@@ -283,8 +283,9 @@ void eSaveMenuGroup::settleSaves() {
   if (!isWhole(file, n)) return;
   _storage->listEntries(kSlotPrefix);
   int32_t size = 0;
-  if (findSlotEntry(0, scratchRecord, &size) >= 0 && size == n && std::memcmp(scratchRecord.data(), file.data(), size_t(n)) == 0)
-    return;
+  const bool same = findSlotEntry(0, scratchRecord, &size) >= 0 && size == n &&
+                    std::memcmp(scratchRecord.data(), file.data(), size_t(n)) == 0;
+  if (same) return;
   // The title needs the save's progress: theGame takes it for the moment and
   // then gets its own back.
   eSaveGame& own = scratchRecord;
