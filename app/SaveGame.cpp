@@ -66,7 +66,8 @@ bool steamWriteSaveGame(const void* data, int32_t size) {
   } else {
     // The player's save is lost: said where it is seen, with the reason.
     const int error = errno;
-    std::fprintf(stderr, "Error writing %s to the Steam userdata directory. (%s)\n", kSaveGameName,
+    std::fprintf(stderr, "Error writing %s to the Steam userdata directory. (%s)\n",
+                 storage->FilePath(kSaveGameName).c_str(),
                  error ? std::strerror(error) : "refused");
   }
   return ok;

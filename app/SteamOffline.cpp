@@ -241,3 +241,8 @@ bool eSteamOffline::FileWrite(const char* name, const void* data, int32_t size) 
   errno = error;  // the caller's message gives the reason
   return false;
 }
+
+std::string eSteamOffline::FilePath(const char* name) {
+  const std::string path = remotePath(name);
+  return path.empty() ? std::string(name) : path;
+}

@@ -69,6 +69,8 @@ class eSteamOffline final : public SteamService,
   int32_t GetFileSize(const char* name) override;
   int32_t FileRead(const char* name, void* data, int32_t size) override;
   bool FileWrite(const char* name, const void* data, int32_t size) override;
+  // The real path below <save>/remote/, or the name when it is refused.
+  std::string FilePath(const char* name) override;
 
  private:
   Achievement* find(const char* apiName);

@@ -1,9 +1,13 @@
 // libFuzzer target: the save slots as the load and save pages find them in the
 // user's save folder. Each input line names an entry, written in line order
-// (later lines newer); the storage lists them, the pages fill the six slots
-// from the newest entry of each, parse their titles and make their lines.
-// Every listed name must carry the prefix, a slot must come from its newest
-// entry, and a slot name must be empty or a title that parses and fits.
+// (later lines newer) holding a whole save, or half of one when the line ends
+// in '~'; the storage lists them, the pages fill the six slots from the newest
+// whole entry of each, parse their titles and make their lines. Every listed
+// name must carry the prefix and no dot, a slot must come from a whole entry
+// with no newer one of its own left listed, and a slot name must be empty or a
+// title that parses and fits.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SteamOffline.h"
 #include "core/io/MemoryCard.h"
 #include "core/io/Paths.h"
 #include "core/io/WritePath.h"
@@ -23,6 +28,7 @@
 #include "platform/names.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/MemoryCardTexts.h"
+#include "zib2/game/SaveRecord.h"
 #include "zib2/menu/MenuItem.h"
 #include "zib2/menu/SaveMenu.h"
 
@@ -36,6 +42,17 @@ bool usableName(const std::string& name) {
   return true;
 }
 
+// An entry of the slot as the pages take it: its name upper-cased begins
+// with the slot's prefix and parses as a title.
+bool entryOfSlot(const std::string& name, int32_t slot) {
+  std::string upper = name;
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, slot);
+  int32_t values[eSaveMenuGroup::kTitleValues];
+  return upper.rfind(prefix, 0) == 0 && eSaveMenuGroup::parseSlotTitle(upper.c_str(), values);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,19 +63,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
 
+    // A whole save of three levels.
+    theGame = eLevelList();
+    for (const char* level : {"+level:\"a\"", "+level:\"b\"", "+level:\"c\""}) theGame.parseOption(level);
+    theSaveGame.beginSave();
+    if (!theGame.serialize(theSaveGame)) std::abort();
+    theSaveGame.finishSave();
+    const std::string whole(reinterpret_cast<const char*>(theSaveGame.data()), size_t(theSaveGame.size()));
+
     // Later lines newer, a minute apart; a name given twice keeps its last line.
     std::map<std::string, size_t> age;
+    std::map<std::string, bool> isWhole;
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto start = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
     size_t line = 0;
     for (size_t at = 0; at <= text.size() && line < 24;) {
       size_t end = text.find('\n', at);
       if (end == std::string::npos) end = text.size();
-      const std::string name = text.substr(at, end - at);
+      std::string name = text.substr(at, end - at);
       at = end + 1;
+      const bool cut = !name.empty() && name.back() == '~';
+      if (cut) name.pop_back();
       if (!usableName(name)) continue;
       const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
-      std::ofstream(path, std::ios::binary) << name;
+      std::ofstream(path, std::ios::binary) << (cut ? whole.substr(0, whole.size() / 2) : whole);
+      isWhole[name] = !cut;
       std::error_code error;
       std::filesystem::last_write_time(path, start + std::chrono::minutes(line), error);
       age[name] = line++;
@@ -69,27 +98,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     char name[eMemoryCard::kNameSize];
     for (int32_t i = 0; i < theMC.getEntryCount(); ++i) {
       theMC.getEntryName(i, name, sizeof name);
-      if (!startsWithNoCase(name, "ZIB2SG")) std::abort();
-    }
-    for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot) {
-      char prefix[16];
-      std::snprintf(prefix, sizeof prefix, "ZIB2SG%d", slot);
-      const int32_t newest = theMC.findNewestEntry(prefix);
-      if (newest < 0) continue;
-      theMC.getEntryName(newest, name, sizeof name);
-      const auto found = age.find(name);
-      for (int32_t i = 0; i < theMC.getEntryCount() && found != age.end(); ++i) {
-        char other[eMemoryCard::kNameSize];
-        theMC.getEntryName(i, other, sizeof other);
-        const auto entry = age.find(other);
-        if (startsWithNoCase(other, prefix) && entry != age.end() && entry->second > found->second) std::abort();
-      }
+      if (!startsWithNoCase(name, "ZIB2SG") || std::strchr(name, '.')) std::abort();
     }
 
-    // The pages over the listing: a few levels, one titled, for the lines.
-    theGame = eLevelList();
-    for (const char* level : {"+level:\"a\"", "+level:\"b\"", "+level:\"c\""}) theGame.parseOption(level);
+    // The pages over the listing, one level titled for the lines. Slot 0
+    // lists only beside a whole save file.
     theGame.level(1)->_title = u"Forest";
+    layDown("remote/Zib2.SG", theSaveGame.data(), size_t(theSaveGame.size()));
+    eSteamOffline steam;
+    setSteamService(&steam);
+    if (!steamInit()) std::abort();
     eMemoryCardTexts texts;
     texts.emptySlot = u"empty";
     texts.autoSlot = u"auto";
@@ -110,5 +128,29 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)eSaveMenuGroup::slotLine(values[2], values[1]);
       }
     }
+    // Each slot came from a whole entry of its own, and none of its entries
+    // newer than that is left listed.
+    theMC.listEntries("ZIB2SG");
+    for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot) {
+      const std::string title = eSaveMenuGroup::slotNames[slot];
+      size_t chosen = 0;
+      bool found = title.empty();
+      for (const auto& [entry, line] : age) {
+        std::string cutName = entry.substr(0, size_t(eSaveMenuGroup::kSlotNameSize - 1));
+        for (char& c : cutName) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (title.empty() || cutName != title || !entryOfSlot(entry, slot)) continue;
+        if (!isWhole[entry]) std::abort();
+        chosen = std::max(chosen, line);
+        found = true;
+      }
+      if (!found) std::abort();
+      for (int32_t i = 0; i < theMC.getEntryCount(); ++i) {
+        theMC.getEntryName(i, name, sizeof name);
+        const auto entry = age.find(name);
+        if (entry == age.end() || !entryOfSlot(name, slot)) continue;
+        if (title.empty() ? isWhole[name] : entry->second > chosen) std::abort();
+      }
+    }
+    setSteamService(nullptr);
   });
 }

@@ -34,14 +34,19 @@ void syncFolder(const std::string& folder) {
 constexpr const char* kTemporaryMark = ".tmp-";
 constexpr size_t kTemporaryLetters = 6;
 
-bool isTemporaryOf(const char* entry, const std::string& prefix) {
-  const size_t n = std::strlen(entry);
-  if (n != prefix.size() + kTemporaryLetters || prefix.compare(0, prefix.size(), entry, prefix.size()) != 0) return false;
-  for (size_t i = prefix.size(); i < n; ++i) {
+// mkstemp's letters at the end of a temporary name.
+bool endsWithTemporaryLetters(const char* entry, size_t n) {
+  for (size_t i = n - kTemporaryLetters; i < n; ++i) {
     const char c = lowerAscii(entry[i]);
     if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
   }
   return true;
+}
+
+bool isTemporaryOf(const char* entry, const std::string& prefix) {
+  const size_t n = std::strlen(entry);
+  if (n != prefix.size() + kTemporaryLetters || prefix.compare(0, prefix.size(), entry, prefix.size()) != 0) return false;
+  return endsWithTemporaryLetters(entry, n);
 }
 
 // A replacement stopped half way (the process killed, a file-size limit
@@ -212,6 +217,22 @@ bool listFolder(const std::string& folder, const char* prefix, std::vector<Folde
 }
 
 int removeFile(const std::string& path) { return unlink(path.c_str()); }
+
+std::vector<std::string> removeLeftTemporaries(const std::string& folder, const char* prefix) {
+  std::vector<std::string> removed;
+  DIR* d = opendir(folder.c_str());
+  if (!d) return removed;
+  const size_t mark = std::strlen(kTemporaryMark), shortest = 1 + std::strlen(prefix) + mark + kTemporaryLetters;
+  while (dirent* e = readdir(d)) {
+    const size_t n = std::strlen(e->d_name);
+    if (n < shortest || e->d_name[0] != '.' || !startsWithNoCase(e->d_name + 1, prefix)) continue;
+    if (std::strncmp(e->d_name + n - kTemporaryLetters - mark, kTemporaryMark, mark) != 0) continue;
+    if (endsWithTemporaryLetters(e->d_name, n) && unlinkat(dirfd(d), e->d_name, 0) == 0) removed.push_back(e->d_name);
+  }
+  closedir(d);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
 
 std::string keepAside(const std::string& path, const char* suffix) {
   for (int n = 1; n < 1000; ++n) {

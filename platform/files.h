@@ -49,6 +49,13 @@ enum class WriteOutcome { written, cannotCreate, cannotWrite };
 // half way left behind is removed by the next replacement of the same file.
 WriteOutcome replaceFile(const std::string& path, const void* data, size_t n, int* error);
 
+// Removes from `folder` the temporary files that stopped replacements of files
+// whose names begin with `prefix` (ASCII case ignored) left behind: names
+// ".<prefix>...tmp-" and six letters or digits. For files whose names change
+// with every write (save entries), which the next replacement never meets.
+// Returns the names removed.
+std::vector<std::string> removeLeftTemporaries(const std::string& folder, const char* prefix);
+
 // Creates or truncates a file for writing (tools only; the engine's own
 // files go through replaceFile). -1 with errno on failure.
 int createForWriting(const std::string& path);

@@ -17,6 +17,7 @@
 // eSteamFake scripts answers, results, held stored callbacks, failing reads and
 // writes, and keeps a call log.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The game's application id; callbacks carry it as their game id (high 32
@@ -73,6 +74,9 @@ class SteamRemoteStorage {
   virtual int32_t FileRead(const char* name, void* data, int32_t size) = 0;
   // Replaces the file whole; false when it was not stored.
   virtual bool FileWrite(const char* name, const void* data, int32_t size) = 0;
+  // Where the file is kept, for messages: the name itself unless the form
+  // keeps it in a folder of this system.
+  virtual std::string FilePath(const char* name) { return name; }
 };
 
 // One form of the service.

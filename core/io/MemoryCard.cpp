@@ -1,5 +1,6 @@
 #include "core/io/MemoryCard.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -17,7 +18,7 @@ void eMemoryCard::listEntries(const char* prefix) {
   std::vector<FolderEntry> found;
   listFolder(realWritePath(getMediaPath().c_str(), false), prefix, found);
   for (const FolderEntry& f : found) {
-    if (f.isFolder) continue;
+    if (f.isFolder || f.name.find('.') != std::string::npos) continue;
     if (_count == kMaxEntries) break;
     Entry& e = _entries[_count++];
     std::snprintf(e.name, sizeof e.name, "%s", f.name.c_str());
@@ -32,12 +33,8 @@ int32_t eMemoryCard::findEntry(const char* text) const {
   return -1;
 }
 
-int32_t eMemoryCard::findNewestEntry(const char* text) const {
-  int32_t newest = -1;
-  for (int32_t i = 0; i < _count; ++i)
-    if (startsWithNoCase(_entries[i].name, text) && (newest < 0 || _entries[i].modified > _entries[newest].modified))
-      newest = i;
-  return newest;
+int64_t eMemoryCard::getEntryTime(int32_t index) const {
+  return (index >= 0 && index < _count) ? _entries[index].modified : 0;
 }
 
 void eMemoryCard::getEntryName(int32_t index, char* destination, size_t capacity) const {
@@ -83,4 +80,24 @@ int32_t eMemoryCard::readEntry(const char* name, void* buffer, int32_t capacity)
     return got == int64_t(f.size) ? int32_t(got) : 0;
   }
   return 0;
+}
+
+bool eMemoryCard::setEntryAside(const char* name, const char* why) {
+  const std::string path = realWritePath((getMediaPath() + name).c_str(), false);
+  const std::string kept = path.empty() ? std::string() : keepAside(path, ".damaged");
+  if (kept.empty()) {
+    std::fprintf(stderr, "WARNING: %s is damaged (%s) and cannot be kept aside (%s).\n",
+                 path.empty() ? name : path.c_str(), why, std::strerror(errno));
+    return false;
+  }
+  std::fprintf(stderr, "WARNING: %s is damaged (%s); it is kept as %s.\n", path.c_str(), why, kept.c_str());
+  return true;
+}
+
+void eMemoryCard::removeLeftovers(const char* prefix) {
+  const std::string folder = realWritePath(getMediaPath().c_str(), false);
+  if (folder.empty()) return;
+  const char* slash = folder.back() == '/' ? "" : "/";
+  for (const std::string& name : removeLeftTemporaries(folder, prefix))
+    std::printf("Removed %s%s%s, left by a stopped save.\n", folder.c_str(), slash, name.c_str());
 }

@@ -2,9 +2,12 @@
 // Save storage (theMC, the one real eSaveStorage): stands in for a console
 // memory card and keeps save entries as files with a common name prefix under
 // the media path. It answers the menus' storage check (status, free space, the
-// listed entries, their names and sizes). A slot's entry holds its save:
+// listed entries, their names, sizes and ages). A slot's entry holds its save:
 // replaceEntries writes the new entry whole before the slot's older ones go, so
-// a failed or stopped save leaves the older entry, or both, never none.
+// a failed or stopped save leaves the older entry, or both, never none. Names
+// with a dot are never entries: a damaged entry kept aside ("<name>.damaged")
+// and the temporary files of writes (".<name>.tmp-XXXXXX") stay out of every
+// listing; removeLeftovers clears the temporary files stopped writes left.
 #include <cstddef>
 #include <cstdint>
 
@@ -17,12 +20,12 @@ class eSaveStorage {
   virtual int32_t getStatus(uint8_t arg) const = 0;
   virtual int32_t getFreeSpace() const = 0;
   virtual void listEntries(const char* prefix) = 0;
+  virtual int32_t getEntryCount() const = 0;
   // Index of the first listed entry whose name begins with the text, or -1.
   virtual int32_t findEntry(const char* text) const = 0;
-  // Of the listed entries whose names begin with the text, the index of the
-  // one changed last (a save stopped before its older entry went leaves
-  // two), or -1.
-  virtual int32_t findNewestEntry(const char* text) const = 0;
+  // When the listed entry was last changed; larger is later (a save stopped
+  // before its older entry went leaves two for one slot).
+  virtual int64_t getEntryTime(int32_t index) const = 0;
   // The listed entry's name cut to `capacity` bytes and its size; an index
   // outside the list gives an empty name and 0.
   virtual void getEntryName(int32_t index, char* destination, size_t capacity) const = 0;
@@ -35,6 +38,12 @@ class eSaveStorage {
   // Reads the entry of the name (case ignored) into the buffer: its size, or
   // 0 when it is missing, empty, larger than the capacity or unreadable.
   virtual int32_t readEntry(const char* name, void* buffer, int32_t capacity) = 0;
+  // A damaged entry is kept aside under a name no listing takes, with one
+  // message naming it and why; false when it could not be moved.
+  virtual bool setEntryAside(const char* name, const char* why) = 0;
+  // Removes the temporary files that writes of entries with the prefix left
+  // when they were stopped, saying so for each.
+  virtual void removeLeftovers(const char* prefix) = 0;
 
  protected:
   ~eSaveStorage() = default;
@@ -49,13 +58,15 @@ class eMemoryCard final : public eSaveStorage {
   void idle() {}
 
   // Lists the files of the media path whose names begin with the prefix
-  // (case ignored), in name order; folders are left out; keeps the first 16.
+  // (case ignored) and hold no dot, in name order; folders are left out;
+  // keeps the first 16.
   void listEntries(const char* prefix) override;
-  int32_t getEntryCount() const { return _count; }
+  int32_t getEntryCount() const override { return _count; }
   // Index of the first listed entry whose name begins with the text (case
   // ignored), or -1.
   int32_t findEntry(const char* text) const override;
-  int32_t findNewestEntry(const char* text) const override;
+  // The file's modification time in nanoseconds; 0 outside the list.
+  int64_t getEntryTime(int32_t index) const override;
   // Copies the entry's name, cut to fit `capacity` bytes; an index outside
   // the list gives an empty name.
   void getEntryName(int32_t index, char* destination, size_t capacity) const override;
@@ -70,6 +81,12 @@ class eMemoryCard final : public eSaveStorage {
   // Writes media path + name in one piece (fatal on failure).
   void writeEntry(const char* name, const void* data, int32_t size);
   int32_t readEntry(const char* name, void* buffer, int32_t capacity) override;
+  // Renames the entry to "<name>.damaged" (or "-2", "-3", ... after it);
+  // standard error says "WARNING: <path> is damaged (<why>); it is kept as
+  // <new path>." or why it could not be.
+  bool setEntryAside(const char* name, const char* why) override;
+  // Standard output says "Removed <path>, left by a stopped save." for each.
+  void removeLeftovers(const char* prefix) override;
 
   int32_t getFreeSpace() const override { return 2147483647; }
   bool isCardOK() const { return true; }

@@ -103,8 +103,9 @@ TEST(SaveGameFolderTest, AFailedWriteGivesTheSystemsReason) {
   ASSERT_TRUE(steamInit());
   testing::internal::CaptureStderr();
   EXPECT_FALSE(steamWriteSaveGame("save", 4));
+  // The message names the file by its full path.
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Error writing Zib2.SG to the Steam userdata directory. (Not a directory)\n");
+            "Error writing " + folders.root() + "remote/Zib2.SG to the Steam userdata directory. (Not a directory)\n");
   setSteamService(nullptr);
   folders.leave();
 }

@@ -206,7 +206,7 @@ TEST_F(MemoryCardTest, AFailedEntryWriteKeepsTheOlderEntry) {
   const std::string warning = testing::internal::GetCapturedStderr();
   EXPECT_NE(warning.find("/save/ZIB2SG1_new' (Is a directory)"), std::string::npos) << warning;
   theMC.listEntries("ZIB2SG");
-  ASSERT_EQ(theMC.findNewestEntry("ZIB2SG1"), 0);
+  ASSERT_EQ(theMC.getEntryCount(), 1);
   char name[32];
   theMC.getEntryName(0, name, sizeof name);
   EXPECT_STREQ(name, "ZIB2SG1_old");
@@ -214,9 +214,9 @@ TEST_F(MemoryCardTest, AFailedEntryWriteKeepsTheOlderEntry) {
 }
 
 // A save stopped after writing its new entry and before removing the older
-// leaves two for one slot: the slot is the one written last, whichever name
-// sorts first.
-TEST_F(MemoryCardTest, TheNewestOfTwoEntriesForOneSlotIsTheSlots) {
+// leaves two for one slot: the entries' times tell the one written last,
+// whichever name sorts first.
+TEST_F(MemoryCardTest, EntryTimesTellTheNewestOfTwo) {
   const struct {
     const char* older;
     const char* newer;
@@ -232,13 +232,53 @@ TEST_F(MemoryCardTest, TheNewestOfTwoEntriesForOneSlotIsTheSlots) {
     std::filesystem::last_write_time(root + "save/" + c.newer, now);
     theMC.listEntries("ZIB2SG");
     ASSERT_EQ(theMC.getEntryCount(), 3);
-    const int32_t newest = theMC.findNewestEntry("ZIB2SG1");
-    char name[32];
-    theMC.getEntryName(newest, name, sizeof name);
-    EXPECT_STREQ(name, c.newer);
-    EXPECT_EQ(theMC.findNewestEntry("ZIB2SG2"), 2);
-    EXPECT_EQ(theMC.findNewestEntry("ZIB2SG3"), -1);
+    const int32_t newer = theMC.findEntry(c.newer), older = theMC.findEntry(c.older);
+    ASSERT_GE(newer, 0);
+    ASSERT_GE(older, 0);
+    EXPECT_GT(theMC.getEntryTime(newer), theMC.getEntryTime(older));
+    EXPECT_EQ(theMC.getEntryTime(3), 0);
   }
+}
+
+// Names with a dot are never entries: a damaged entry kept aside goes out of
+// the list under "<name>.damaged" (a number after it when that is taken), and
+// the temporary files of stopped entry writes are removed at start, only
+// those of the prefix's names and mkstemp's form.
+TEST_F(MemoryCardTest, DamagedEntriesGoAsideAndStoppedWritesLeaveNothing) {
+  put("save/ZIB2SG1_a", "cut");
+  put("save/ZIB2SG1_a.damaged", "earlier");
+  put("save/ZIB2SG2_b", "whole");
+  const char* leftovers[] = {".ZIB2SG0_07_045_0120_030_004_00095.tmp-Ab12Cd", ".zib2sg3_x.tmp-abc123"};
+  const char* others[] = {".ZIB2SG1_x.tmp-abc12", ".ZIB2SG1_x.tmp-abc1234", "ZIB2SG1_x.tmp-abc123",
+                          ".Zib2.SG.tmp-abc123", ".other.tmp-abc123", ".ZIB2SG1_x.tmq-abc123"};
+  for (const char* name : leftovers) put(std::string("save/") + name, "left");
+  for (const char* name : others) put(std::string("save/") + name, "theirs");
+  theMC.listEntries("ZIB2SG");
+  ASSERT_EQ(theMC.getEntryCount(), 2);
+  char name[32];
+  theMC.getEntryName(0, name, sizeof name);
+  EXPECT_STREQ(name, "ZIB2SG1_a");
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(theMC.setEntryAside("ZIB2SG1_a", "not a whole save"));
+  EXPECT_FALSE(theMC.setEntryAside("ZIB2SG1_gone", "not a whole save"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "WARNING: " + root + "save/ZIB2SG1_a is damaged (not a whole save); it is kept as " + root +
+                "save/ZIB2SG1_a.damaged-2.\nWARNING: " + root +
+                "save/ZIB2SG1_gone is damaged (not a whole save) and cannot be kept aside "
+                "(No such file or directory).\n");
+  EXPECT_EQ(slurp("save/ZIB2SG1_a.damaged-2"), "cut");
+  EXPECT_EQ(slurp("save/ZIB2SG1_a.damaged"), "earlier");
+  theMC.listEntries("ZIB2SG");
+  ASSERT_EQ(theMC.getEntryCount(), 1);
+
+  testing::internal::CaptureStdout();
+  theMC.removeLeftovers("ZIB2SG");
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Removed " + root + "save/" + leftovers[0] + ", left by a stopped save.\nRemoved " + root + "save/" +
+                leftovers[1] + ", left by a stopped save.\n");
+  for (const char* left : leftovers) EXPECT_FALSE(std::filesystem::exists(root + "save/" + left)) << left;
+  for (const char* other : others) EXPECT_EQ(slurp(std::string("save/") + other), "theirs") << other;
 }
 
 }  // namespace

@@ -27,12 +27,9 @@ class BootTestStorage : public eSaveStorage {
       if (entries[i].rfind(text, 0) == 0) return int32_t(i);
     return -1;
   }
+  int32_t getEntryCount() const override { return int32_t(entries.size()); }
   // Entries are kept oldest first.
-  int32_t findNewestEntry(const char* text) const override {
-    for (size_t i = entries.size(); i-- > 0;)
-      if (entries[i].rfind(text, 0) == 0) return int32_t(i);
-    return -1;
-  }
+  int64_t getEntryTime(int32_t index) const override { return index; }
   void getEntryName(int32_t index, char* destination, size_t capacity) const override {
     const std::string name = index >= 0 && index < int32_t(entries.size()) ? entries[size_t(index)] : "";
     std::snprintf(destination, capacity, "%s", name.c_str());
@@ -55,10 +52,17 @@ class BootTestStorage : public eSaveStorage {
     std::memcpy(buffer, found->second.data(), found->second.size());
     return int32_t(found->second.size());
   }
-  // Save entries "ZIB2SG0" .. "ZIB2SG<n - 1>".
+  // The entry leaves the list; "NAME: WHY" is noted.
+  bool setEntryAside(const char* name, const char* why) override {
+    std::erase(entries, name);
+    asides.push_back(std::string(name) + ": " + why);
+    return true;
+  }
+  void removeLeftovers(const char* prefix) override { cleared.push_back(prefix); }
+  // Save entries "ZIB2SG0_" .. "ZIB2SG<n - 1>_".
   void saves(int32_t n) {
     entries.clear();
-    for (int32_t j = 0; j < n; ++j) entries.push_back("ZIB2SG" + std::to_string(j));
+    for (int32_t j = 0; j < n; ++j) entries.push_back("ZIB2SG" + std::to_string(j) + "_");
   }
 
   int32_t status = 2;
@@ -67,6 +71,8 @@ class BootTestStorage : public eSaveStorage {
   std::vector<std::string> listed;
   std::vector<std::string> kept;  // "NAME:SIZE" of each entry a save kept
   std::map<std::string, std::vector<uint8_t>> bytes;  // what each entry holds
+  std::vector<std::string> asides;   // "NAME: WHY" of each entry kept aside
+  std::vector<std::string> cleared;  // the prefix of each removal of leftovers
   bool failWrites = false;
   mutable std::vector<int32_t> statusArgs;
 };

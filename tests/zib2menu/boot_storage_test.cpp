@@ -69,13 +69,13 @@ TEST(BootStorage, CheckStates) {
 TEST(BootStorage, OnlyTheSixSaveSlotsCount) {
   BootTestStorage storage;
   storage.free = 0;
-  storage.entries = {"ZIB2SG6", "ZIB2SGX", "ZIB2.SG"};
+  storage.entries = {"ZIB2SG6_", "ZIB2SGX", "ZIB2.SG", "ZIB2SG5", "ZIB2SG10_", "ZIB2SG1234567890_"};
   const eMemoryCardTexts texts = bootTestTexts();
   eBootMenu page(texts);
   page._storage = &storage;
   page.checkStorage(0);
   EXPECT_EQ(page._state, eBootMenu::kNoRoom);
-  storage.entries.push_back("ZIB2SG5");
+  storage.entries.push_back("ZIB2SG5_");
   page.checkStorage(0);
   EXPECT_EQ(page._state, eBootMenu::kShortOfRoom);
 }

@@ -2,6 +2,7 @@
 // the save and load of the save file in a private save folder, the slot list
 // over a storage of the test's, and the answers.
 #include <gtest/gtest.h>
+#include <strings.h>
 
 #include <cstring>
 #include <filesystem>
@@ -97,6 +98,21 @@ class SaveMenuTest : public testing::Test {
     screenOffsetY = savedOffsets[1];
   }
   std::string savePath() const { return folders.root() + "remote/" + kSaveGameName; }
+  // theGame's progress with `medals` as a whole save record's bytes.
+  static std::vector<uint8_t> record(int32_t medals) {
+    const int32_t kept = theGame.getCounter(0);
+    theGame.setCounter(0, medals);
+    theSaveGame.beginSave();
+    EXPECT_TRUE(theGame.serialize(theSaveGame));
+    theSaveGame.finishSave();
+    theGame.setCounter(0, kept);
+    return std::vector<uint8_t>(theSaveGame.data(), theSaveGame.data() + theSaveGame.size());
+  }
+  // An entry of the storage, newer than those before it, holding the bytes.
+  void putEntry(const std::string& name, const std::vector<uint8_t>& bytes) {
+    storage.entries.push_back(name);
+    storage.bytes[name] = bytes;
+  }
   void writeSaveFile(const std::vector<uint8_t>& bytes) {
     std::filesystem::create_directories(folders.root() + "remote");
     std::ofstream(savePath(), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
@@ -400,7 +416,9 @@ TEST_F(SaveMenuTest, LastLevelsOutsideTheTableRunNoMenuCommand) {
 TEST_F(SaveMenuTest, SlotListOverTheStorage) {
   theGame = saveMenuLevels(10, 2, 0, 0);
   theGame.level(7)->_title = u"Forest";
-  storage.entries = {"ZIB2SG1_07_045_0120_030_004_00095", "ZIB2SG3_xx", "ZIB2SG4_42_010_0001_002_003_00004"};
+  for (const char* name : {"ZIB2SG1_07_045_0120_030_004_00095", "ZIB2SG3_xx", "ZIB2SG4_42_010_0001_002_003_00004"})
+    putEntry(name, record(1));
+  const int32_t size = int32_t(storage.bytes["ZIB2SG3_xx"].size());
   testing::internal::CaptureStdout();
   loadPage.readSlotList();
   savePage.readSlotList();
@@ -410,13 +428,14 @@ TEST_F(SaveMenuTest, SlotListOverTheStorage) {
   EXPECT_FALSE(loadPage._wasReplaced);
   EXPECT_STREQ(eSaveMenuGroup::slotNames[1], "ZIB2SG1_07_045_0120_030_004_00095");
   EXPECT_STREQ(eSaveMenuGroup::slotNames[3], "");  // did not parse: cleared
-  EXPECT_EQ(eSaveMenuGroup::slotSizes[1], 4096);
+  EXPECT_EQ(eSaveMenuGroup::slotSizes[1], size);
   testing::internal::CaptureStdout();
   eSaveMenuGroup::dumpSlots();
   const std::string blank = "<" + std::string(30, ' ') + "> 0 bytes\n";
+  const std::string bytes = "> " + std::to_string(size) + " bytes\n";
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "BGN dumpSlots.\nslot#0: " + blank + "slot#1: <ZIB2SG1_07_045_0120_030_004_00095> 4096 bytes\nslot#2: " +
-                blank + "slot#3: <" + std::string(30, ' ') + "> 4096 bytes\nslot#4: <ZIB2SG4_42_010_0001_002_003_00004> 4096 bytes\nslot#5: " + blank +
+            "BGN dumpSlots.\nslot#0: " + blank + "slot#1: <ZIB2SG1_07_045_0120_030_004_00095" + bytes + "slot#2: " +
+                blank + "slot#3: " + blank + "slot#4: <ZIB2SG4_42_010_0001_002_003_00004" + bytes + "slot#5: " + blank +
                 "END dumpSlots.\n");
   for (int32_t i = 0; i < eSaveMenuGroup::kSlots; ++i) {
     const eWString expected = i == 0   ? eWString(u"AUTO  EMPTY")
@@ -444,6 +463,116 @@ TEST_F(SaveMenuTest, SlotListOverTheStorage) {
   testing::internal::CaptureStdout();
   EXPECT_TRUE(savePage.updateSlot(2, false));
   testing::internal::GetCapturedStdout();
+}
+
+// Each slot lists, and loads, the newest entry named for its own number
+// whose bytes are a whole save; a newer one that is not is kept aside with a
+// message. Entries oldest first; 'w' whole (its medals the row's number), 'c'
+// cut short, 'e' empty. Slot 0 lists beside a whole save file only.
+TEST_F(SaveMenuTest, EachSlotListsTheNewestWholeEntryOfItsOwnNumber) {
+  theGame = saveMenuLevels(10, 2, 0, 0);
+  theGame.level(3)->_title = u"Lake";
+  struct Row {
+    const char* what;
+    std::vector<std::pair<std::string, char>> entries;
+    int32_t slot;
+    std::string name;
+    std::u16string line;
+    std::vector<std::string> asides;
+  };
+  const std::string older = "ZIB2SG2_03_010_0001_000_000_00001", newer = "ZIB2SG2_03_041_0002_000_000_00007";
+  const Row rows[] = {
+      {"other numbers are not slot 1's",
+       {{"ZIB2SG1_03_010_0001_000_000_00001", 'w'}, {"ZIB2SG10_03_020_0001_000_000_00001", 'w'},
+        {"ZIB2SG1234567890_03_030_0001_000_000_00001", 'w'}, {"ZIB2SG01_03_040_0001_000_000_00001", 'w'}},
+       1, "ZIB2SG1_03_010_0001_000_000_00001", u" 10%  'Lake'", {}},
+      {"only another number's", {{"ZIB2SG10_03_020_0001_000_000_00001", 'w'}}, 1, "", u"EMPTY", {}},
+      {"a newer one cut short", {{older, 'w'}, {newer, 'c'}}, 2, older, u" 10%  'Lake'",
+       {newer + ": not a whole save"}},
+      {"a newer empty one", {{older, 'w'}, {newer, 'e'}}, 2, older, u" 10%  'Lake'",
+       {newer + ": empty, unreadable or too large for a save"}},
+      {"the newer whole", {{older, 'w'}, {newer, 'w'}}, 2, newer, u" 41%  'Lake'", {}},
+      {"nothing whole", {{older, 'c'}}, 2, "", u"EMPTY", {older + ": not a whole save"}},
+      {"a name that is no title", {{"ZIB2SG3_xx", 'w'}}, 3, "", u"EMPTY", {}},
+      {"progress past 100", {{"ZIB2SG4_03_999_0001_000_000_00001", 'w'}}, 4, "ZIB2SG4_03_999_0001_000_000_00001",
+       u"100%  'Lake'", {}},
+      {"progress below 0", {{"ZIB2SG4_03_-05_0001_000_000_00001", 'w'}}, 4, "ZIB2SG4_03_-05_0001_000_000_00001",
+       u"  0%  'Lake'", {}},
+      {"any case", {{"zib2sg5_03_050_0001_000_000_00001", 'w'}}, 5, "ZIB2SG5_03_050_0001_000_000_00001",
+       u" 50%  'Lake'", {}},
+      {"slot 0 without a save file", {{"ZIB2SG0_03_010_0001_000_000_00001", 'w'}}, 0, "", u"AUTO  EMPTY", {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    storage = BootTestStorage();
+    for (size_t i = 0; i < row.entries.size(); ++i) {
+      const auto& [name, kind] = row.entries[i];
+      std::vector<uint8_t> bytes = record(int32_t(i) + 1);
+      if (kind == 'c') bytes.resize(bytes.size() / 2);
+      if (kind == 'e') bytes.clear();
+      putEntry(name, bytes);
+    }
+    testing::internal::CaptureStdout();
+    loadPage.readSlotList();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(eSaveMenuGroup::slotNames[row.slot], row.name);
+    EXPECT_TRUE(loadItems[row.slot]._text == eWString(row.line.c_str()));
+    EXPECT_EQ(storage.asides, row.asides);
+    // The load gives what the line shows: the listed entry's medals, or none.
+    theGame.setCounter(0, 99);
+    testing::internal::CaptureStdout();
+    const bool loaded = loadPage.loadGame(row.slot);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(loaded, !row.name.empty());
+    int32_t medals = 99;
+    for (size_t i = 0; i < row.entries.size(); ++i)
+      if (!row.name.empty() && row.entries[i].first.size() == row.name.size() &&
+          strncasecmp(row.entries[i].first.c_str(), row.name.c_str(), row.name.size()) == 0)
+        medals = int32_t(i) + 1;
+    EXPECT_EQ(theGame.getCounter(0), medals);
+  }
+}
+
+// A stop between writing the save file and slot 0's entry left the older
+// entry: at start slot 0's entry is made again from the file, its title from
+// the file's progress, and theGame stays as it was; the leftovers of stopped
+// saves are cleared. An entry that matches the file is left alone.
+TEST_F(SaveMenuTest, AtStartSlotZeroIsMadeAgainFromTheSaveFile) {
+  theGame = saveMenuLevels(10, 2, 0, 0);
+  theGame.beginSession(nullptr, 3);
+  theGame.setCounter(0, 40);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(savePage.saveGame(0));
+  testing::internal::GetCapturedStdout();
+  const std::string title = eSaveMenuGroup::slotNames[0];
+  ASSERT_EQ(title, "ZIB2SG0_03_000_0040_000_000_00001");
+  const std::vector<uint8_t> file(theSaveGame.data(), theSaveGame.data() + theSaveGame.size());
+  storage = BootTestStorage();
+  putEntry("ZIB2SG0_01_000_0010_000_000_00001", record(10));
+  theGame.beginSession(nullptr, 5);
+  theGame.setCounter(0, 7);
+
+  testing::internal::CaptureStdout();
+  loadPage.settleSaves();
+  const std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("Slot 0 is made again from the save file: " + title + "\n"), std::string::npos) << log;
+  EXPECT_EQ(storage.cleared, std::vector<std::string>{"ZIB2SG"});
+  EXPECT_EQ(storage.entries, std::vector<std::string>{title});
+  EXPECT_EQ(storage.bytes[title], file);
+  EXPECT_EQ(theGame.getCounter(0), 7);
+  EXPECT_EQ(theGame.getLastVisitedLevel(), 5);
+  testing::internal::CaptureStdout();
+  loadPage.readSlotList();
+  EXPECT_TRUE(loadPage.loadGame(0));
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(eSaveMenuGroup::slotNames[0], title);
+  EXPECT_EQ(theGame.getCounter(0), 40) << "the load gives what the line shows";
+
+  storage.kept.clear();
+  testing::internal::CaptureStdout();
+  loadPage.settleSaves();
+  EXPECT_EQ(testing::internal::GetCapturedStdout().find("made again"), std::string::npos);
+  EXPECT_TRUE(storage.kept.empty());
 }
 
 TEST_F(SaveMenuTest, AnswersAndMessages) {
@@ -564,7 +693,7 @@ TEST_F(SaveMenuPageTest, SavingToAnEmptySlotThenTheMessageClosesTheMenu) {
 
 TEST_F(SaveMenuPageTest, FilledSlotsAskHeadingClosesCancelGoesBack) {
   std::strcpy(eSaveMenuGroup::slotNames[1], "ZIB2SG1_04_000_0000_000_000_00001");
-  storage.entries = {"ZIB2SG1_04_000_0000_000_000_00001"};
+  putEntry("ZIB2SG1_04_000_0000_000_000_00001", record(0));
   enter(savePage);
   frame(savePage);
   ASSERT_EQ(savePage._state, eSaveMenuGroup::CHOOSE);

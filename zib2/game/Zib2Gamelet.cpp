@@ -72,6 +72,8 @@ bool eZib2Gamelet::init() {
   loadMemoryCardTexts(theLang, _memoryCardTexts);
   theGame.loadLevelTitles();
   theGame.reset();
+  // Before any page lists the slots: what stopped saves left is settled.
+  _loadMenu.settleSaves();
   theGame.enableSessions();
   _startLevel = 1;
   buildMenus();

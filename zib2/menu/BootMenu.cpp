@@ -118,7 +118,7 @@ bool eBootMenu::checkStorage(uint8_t arg) {
       int32_t saves = 0;
       for (int32_t j = 0; j < kSaveSlots; ++j) {
         char name[16];
-        std::snprintf(name, sizeof name, "ZIB2SG%d", j);
+        std::snprintf(name, sizeof name, kSlotEntryFormat, j);
         if (_storage->findEntry(name) >= 0) ++saves;
       }
       if (saves == 0) {

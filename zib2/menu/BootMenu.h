@@ -18,6 +18,11 @@
 #include "zib2/game/MemoryCardTexts.h"
 #include "zib2/menu/TextMenu.h"
 
+// The start of every entry name of a save slot, from its number 0 to 5: the
+// underscore ends the number, so slot 1 never takes "ZIB2SG10_..." or
+// "ZIB2SG1234_...".
+constexpr const char* kSlotEntryFormat = "ZIB2SG%d_";
+
 class eBootMenu : public eTextMenu {
  public:
   // Outcomes of the last check, _state.

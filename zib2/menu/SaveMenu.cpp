@@ -4,7 +4,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
+#include <vector>
 
 #include "app/AudioServices.h"
 #include "app/SaveGame.h"
@@ -27,6 +29,18 @@ constexpr const char* kTitleFormat = "ZIB2SG%d_%02d_%03d_%04d_%03d_%03d_%05d";
 // (nine digits for the slot), so that a name from the save folder never
 // reads a number beyond the int range.
 constexpr const char* kTitleScan = "ZIB2SG%9d_%2d_%3d_%4d_%3d_%3d_%5d";
+// A save's bytes checked or kept while another is in theSaveGame (main thread
+// only).
+eSaveGame scratchRecord;
+
+// True when the first n bytes of the record's buffer are a whole save: its
+// header, size and checksum.
+bool isWhole(eSaveGame& record, int32_t n) {
+  const bool whole = n > 0 && n <= eSaveGame::kCapacity && record.beginLoad(n);
+  record.endLoad();
+  return whole;
+}
+
 constexpr const char* kDashes = "-------------------------------";
 
 // Persistent floats of the options.
@@ -106,7 +120,8 @@ bool eSaveMenuGroup::parseSlotTitle(const char* title, int32_t (&values)[kTitleV
 }
 
 eWString eSaveMenuGroup::slotLine(int32_t progress, int32_t levelIndex) {
-  eWString line = eWString::format("%3i%%  '", progress);
+  // A title edited by hand may carry any number in its progress field.
+  eWString line = eWString::format("%3i%%  '", std::clamp(progress, 0, 100));
   if (levelIndex >= 0 && levelIndex < theGame.levelCount()) {
     line += theGame.level(levelIndex)->_title;
   } else {
@@ -158,19 +173,52 @@ void eSaveMenuGroup::dumpSlots() {
   std::fflush(stdout);
 }
 
+int32_t eSaveMenuGroup::findSlotEntry(int32_t slot, eSaveGame& record, int32_t* size) {
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, slot);
+  const int32_t count = _storage->getEntryCount();
+  std::vector<bool> setAside(size_t(std::max(count, 0)), false);
+  for (;;) {
+    int32_t newest = -1;
+    char name[eMemoryCard::kNameSize];
+    for (int32_t i = 0; i < count; ++i) {
+      _storage->getEntryName(i, name, sizeof name);
+      for (char* c = name; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
+      int32_t values[kTitleValues];
+      if (setAside[size_t(i)] || std::strncmp(name, prefix, std::strlen(prefix)) != 0 || !parseSlotTitle(name, values))
+        continue;
+      if (newest < 0 || _storage->getEntryTime(i) > _storage->getEntryTime(newest)) newest = i;
+    }
+    if (newest < 0) return -1;
+    _storage->getEntryName(newest, name, sizeof name);
+    const int32_t n = _storage->readEntry(name, record.data(), eSaveGame::kCapacity);
+    if (isWhole(record, n)) {
+      *size = n;
+      return newest;
+    }
+    // A save cut short, or bytes that are no save: the slot's older save
+    // shows, and this one is kept for a look rather than hiding it.
+    _storage->setEntryAside(name, n > 0 ? "not a whole save" : "empty, unreadable or too large for a save");
+    setAside[size_t(newest)] = true;
+  }
+}
+
 void eSaveMenuGroup::listSlots() {
   std::printf("theMC.getFreeSpace() = %d\n", _storage->getFreeSpace());
+  // Slot 0 is the save file's: without a whole one there it lists nothing,
+  // as its load would find nothing.
+  const bool saveFile = isWhole(scratchRecord, steamReadSaveGame(scratchRecord.data(), eSaveGame::kCapacity));
   for (int32_t i = 0; i < kSlots; ++i) {
     char entry[kSlotNameSize];
-    std::snprintf(entry, sizeof entry, "%s%d", kSlotPrefix, i);
-    const int32_t e = _storage->findNewestEntry(entry);
+    int32_t size = 0;
+    const int32_t e = (i == 0 && !saveFile) ? -1 : findSlotEntry(i, scratchRecord, &size);
     if (e < 0) {
       updateSlot(i, false);
       continue;
     }
     // A longer entry name is cut to the slot name's 33 characters.
     _storage->getEntryName(e, entry, sizeof entry);
-    slotSizes[i] = int32_t(_storage->getEntrySize(e));
+    slotSizes[i] = size;
     std::printf("[size: %d]: \n", slotSizes[i]);
     for (int32_t k = 0; k < kSlotNameSize; ++k)
       slotNames[i][k] = char(std::toupper(static_cast<unsigned char>(entry[k])));
@@ -211,18 +259,53 @@ int32_t eSaveMenuGroup::readSlot(int32_t slot) {
   // their entries.
   if (slot == 0) return steamReadSaveGame(theSaveGame.data(), eSaveGame::kCapacity);
   if (slot < 0 || slot >= kSlots) return 0;
-  char name[eMemoryCard::kNameSize];
-  std::snprintf(name, sizeof name, "%s%d", kSlotPrefix, slot);
   _storage->listEntries(kSlotPrefix);
-  const int32_t e = _storage->findNewestEntry(name);
-  if (e < 0) return 0;
-  _storage->getEntryName(e, name, sizeof name);
-  return _storage->readEntry(name, theSaveGame.data(), eSaveGame::kCapacity);
+  int32_t size = 0;
+  return findSlotEntry(slot, theSaveGame, &size) >= 0 ? size : 0;
 }
 
 bool eSaveMenuGroup::anySaved() {
   _storage->listEntries(kSlotPrefix);
-  return _storage->findEntry(kSlotPrefix) >= 0;
+  for (int32_t i = 0; i < kSlots; ++i) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, i);
+    if (_storage->findEntry(prefix) >= 0) return true;
+  }
+  return false;
+}
+
+void eSaveMenuGroup::settleSaves() {
+  _storage->removeLeftovers(kSlotPrefix);
+  // Slot 0 lists the save file: a stop between writing the file and slot 0's
+  // entry left an entry of the older save, which is made again here.
+  static eSaveGame file;
+  const int32_t n = steamReadSaveGame(file.data(), eSaveGame::kCapacity);
+  if (!isWhole(file, n)) return;
+  _storage->listEntries(kSlotPrefix);
+  int32_t size = 0;
+  const bool same = findSlotEntry(0, scratchRecord, &size) >= 0 && size == n &&
+                    std::memcmp(scratchRecord.data(), file.data(), size_t(n)) == 0;
+  if (same) return;
+  // The title needs the save's progress: theGame takes it for the moment and
+  // then gets its own back.
+  eSaveGame& own = scratchRecord;
+  own.beginSave();
+  bool ok = theGame.serialize(own);
+  own.finishSave();
+  if (!ok) return;
+  file.beginLoad(n);
+  ok = theGame.serialize(file);
+  file.endLoad();
+  char title[kSlotNameSize];
+  if (ok) slotTitle(0, title);
+  own.beginLoad(own.size());
+  theGame.serialize(own);
+  own.endLoad();
+  if (!ok) return;
+  std::printf("Slot 0 is made again from the save file: %s\n", title);
+  char prefix[16];
+  std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, 0);
+  _storage->replaceEntries(prefix, title, file.data(), n);
 }
 
 bool eSaveMenuGroup::loadGame(int32_t slot) {
@@ -281,7 +364,7 @@ int32_t eSaveMenuGroup::computeProgress(const eLevelList& list) {
   return progress;
 }
 
-bool eSaveMenuGroup::saveGame(int32_t slot) {
+void eSaveMenuGroup::slotTitle(int32_t slot, char (&title)[kSlotNameSize]) {
   const int32_t last = theGame.getLastVisitedLevel();
   const int32_t values[kTitleValues] = {slot,
                                         last < 0 ? 99 : last,
@@ -290,8 +373,12 @@ bool eSaveMenuGroup::saveGame(int32_t slot) {
                                         theGame.getCounter(1),
                                         theGame.getCounter(2),
                                         std::min(theGame.getPlayTimeMinutes(), 99999)};
-  char title[kSlotNameSize];
   formatSlotTitle(title, values);
+}
+
+bool eSaveMenuGroup::saveGame(int32_t slot) {
+  char title[kSlotNameSize];
+  slotTitle(slot, title);
   std::printf("BGN: saveGame( %d / %s )\n", slot, title);
   storeOptions();
   theGame.commitSession();
@@ -305,7 +392,7 @@ bool eSaveMenuGroup::saveGame(int32_t slot) {
   if (ok && slot == 0) ok = steamWriteSaveGame(theSaveGame.data(), theSaveGame.size());
   if (ok) {
     char prefix[kSlotNameSize];
-    std::snprintf(prefix, sizeof prefix, "%s%d", kSlotPrefix, slot);
+    std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, slot);
     ok = _storage->replaceEntries(prefix, title, theSaveGame.data(), theSaveGame.size());
   }
   if (!ok) std::printf("The game could not be saved.\n");

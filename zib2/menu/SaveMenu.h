@@ -9,7 +9,12 @@
 // theSaveGame into the slot's entry (replaceEntries: the new entry whole before
 // the older goes); slot 0 is the game's own save, written on leaving a level
 // other than level 1, and also goes to the one save file that marks a saved
-// game. loadGame: slot 0 reads the save file, another slot its newest entry;
+// game. A slot lists and loads the newest entry named for its number
+// ("ZIB2SG<n>_", kSlotEntryFormat) whose bytes are a whole save; newer ones
+// that are not are kept aside. settleSaves, at start, removes the temporary
+// files of stopped saves and makes slot 0's entry again from the save file
+// when they differ, so slot 0's line is always what its load gives.
+// loadGame: slot 0 reads the save file, another slot its newest whole entry;
 // record checked, body read, options applied, last level + 1 to the listener
 // (a last level outside the table has loaded as none, so no command). The
 // application holds _loadMenu and _saveMenu: the pause menu's save game opens
@@ -23,6 +28,7 @@
 
 struct eMenuItem;
 class eLevelList;
+class eSaveGame;
 
 class eSaveMenuGroup : public eBootMenu {
  public:
@@ -111,6 +117,14 @@ class eSaveMenuGroup : public eBootMenu {
   virtual bool saveGame(int32_t slot);
   // The slot's save into the record's buffer: its size, 0 when there is none.
   int32_t readSlot(int32_t slot);
+  // Of the listed entries named for the slot (a title of its number), the
+  // newest whose bytes are a whole save, read into the record's buffer with
+  // its size; each newer one that is not is kept aside. -1 when none is.
+  int32_t findSlotEntry(int32_t slot, eSaveGame& record, int32_t* size);
+  // At start: the leftovers of stopped saves removed, and slot 0's entry
+  // made again from a whole save file that it does not match (its title from
+  // the file's progress; theGame is put back as it was).
+  void settleSaves();
   // True when the storage lists an entry of any slot.
   bool anySaved();
 
@@ -129,6 +143,8 @@ class eSaveMenuGroup : public eBootMenu {
   // then CHOOSE, or LOW_ROOM on a save page short of room.
   void listSlots();
 
+  // The slot title of theGame's progress.
+  static void slotTitle(int32_t slot, char (&title)[kSlotNameSize]);
   // The progress percentage of a save, 0 to 100, logged term by term.
   static int32_t computeProgress(const eLevelList& list);
   // "ZIB2SG%d_%02d_%03d_%04d_%03d_%03d_%05d" of slot, last level (99 when
@@ -137,7 +153,7 @@ class eSaveMenuGroup : public eBootMenu {
   static void formatSlotTitle(char (&title)[kSlotNameSize], const int32_t (&values)[kTitleValues]);
   // The seven numbers of a title; false unless all seven are read.
   static bool parseSlotTitle(const char* title, int32_t (&values)[kTitleValues]);
-  // The percentage and the level's title between apostrophes.
+  // The percentage, held to 0-100, and the level's title between apostrophes.
   static eWString slotLine(int32_t progress, int32_t levelIndex);
 
   int32_t _state = IDLE;
