@@ -203,6 +203,16 @@ bool eSteamOffline::StoreStats() {
   return true;
 }
 
+bool eSteamOffline::init() {
+  const std::string remote = writeTarget(getSaveDir().c_str(), "remote", false);
+  if (remote.empty()) return true;
+  const std::string folder = remote + "/";
+  // Only this store writes there, and every write goes through a temporary.
+  for (const std::string& name : removeLeftTemporaries(folder, ""))
+    std::printf("Removed %s%s, left by a stopped save.\n", folder.c_str(), name.c_str());
+  return true;
+}
+
 std::string eSteamOffline::remotePath(const char* name) const {
   std::string rel;
   if (!mapDataName(name, rel)) return {};

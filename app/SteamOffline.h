@@ -42,7 +42,9 @@ class eSteamOffline final : public SteamService,
   // The achievements file as the next store writes it.
   eString formatAchievements() const;
 
-  bool init() override { return true; }
+  // Removes the temporary files that writes stopped part-way (a killed game)
+  // left in the remote store; the files they were to replace are whole.
+  bool init() override;
   SteamApps* apps() override { return this; }
   SteamUserStats* userStats() override { return this; }
   SteamRemoteStorage* remoteStorage() override { return this; }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/SteamOffline.h"
@@ -106,6 +110,27 @@ TEST(SaveGameFolderTest, AFailedWriteGivesTheSystemsReason) {
   // The message names the file by its full path.
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             "Error writing " + folders.root() + "remote/Zib2.SG to the Steam userdata directory. (Not a directory)\n");
+  setSteamService(nullptr);
+  folders.leave();
+}
+
+// A game killed while writing the save file left its temporary beside it: the
+// service's start removes it and says so, and leaves the save and other names.
+TEST(SaveGameFolderTest, TheStartRemovesTemporariesOfStoppedWrites) {
+  SearchFolders folders;
+  ASSERT_TRUE(folders.enter("savegame"));
+  const std::string remote = folders.root() + "remote/";
+  ASSERT_EQ(mkdir(remote.c_str(), 0700), 0);
+  for (const char* name : {".Zib2.SG.tmp-Ab12Cd", "Zib2.SG", ".Zib2.SG.tmp-abc12", "Zib2.SG.tmp-abc123"})
+    std::ofstream(remote + name) << "x";
+  eSteamOffline offline;
+  setSteamService(&offline);
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(steamInit());
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Removed " + remote + ".Zib2.SG.tmp-Ab12Cd, left by a stopped save.\n");
+  for (const auto& [name, kept] : {std::pair{".Zib2.SG.tmp-Ab12Cd", false}, {"Zib2.SG", true},
+                                   {".Zib2.SG.tmp-abc12", true}, {"Zib2.SG.tmp-abc123", true}})
+    EXPECT_EQ(access((remote + name).c_str(), F_OK) == 0, kept) << name;
   setSteamService(nullptr);
   folders.leave();
 }
