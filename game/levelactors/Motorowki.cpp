@@ -87,7 +87,7 @@ int32_t eMotorowki::dispatcher(eObject* object, eMsg* message) {
   } else if (message->is("startTimeCounter")) {
     boat->_timeRunning = true;
     boat->_raceOver = false;
-    boat->_finalTimeLeft = 0;
+    boat->dropFinalTime();
     boat->showHud(true);
   } else if (message->is("hideTexts")) {
     boat->_textsShown = false;
@@ -232,9 +232,13 @@ void eMotorowki::end(Actor* actor, State* state) {
   }
   // The race is over: what stays on the overlay has nothing more to show.
   _timeRunning = false;
+  dropFinalTime();
+  showHud(false);
+}
+
+void eMotorowki::dropFinalTime() {
   _finalTimeLeft = 0;
   if (eScene* scene = registeredIn()) scene->removePostUpdateCallback(this);
-  showHud(false);
 }
 
 void eMotorowki::leaveState(State* state) {
@@ -258,12 +262,14 @@ void eMotorowki::endRace() {
 }
 
 void eMotorowki::postUpdate() {
-  if (_finalTimeLeft <= 0) return;
-  _finalTimeLeft -= eScene::currentStep();
-  if (_finalTimeLeft > 0) return;
-  _finalTimeLeft = 0;
+  if (!_raceOver) return;
+  // The update that ended the race counts as the final time's first tick.
+  if (_finalTimeLeft > 0) {
+    _finalTimeLeft -= eScene::currentStep();
+    return;
+  }
   showHud(false);
-  if (eScene* scene = registeredIn()) scene->removePostUpdateCallback(this);
+  dropFinalTime();
 }
 
 bool eMotorowki::status(const eString& name, eObject* argument) {
@@ -385,8 +391,7 @@ void eMotorowki::restart() {
   // Hidden until the clock starts again.
   showHud(false);
   _raceOver = false;
-  _finalTimeLeft = 0;
-  if (eScene* scene = registeredIn()) scene->removePostUpdateCallback(this);
+  dropFinalTime();
   _raceTime = 0;
   _textsShown = true;
   _timeRunning = false;

@@ -158,6 +158,8 @@ class eMotorowki : public eSplineWalk, public ePostUpdateCallback {
   // The clock stops; the lap and place boxes and the wrong way go, the
   // clock's box stays kFinalTimeTicks. Once a race.
   void endRace();
+  // The final time's count stopped and the scene's call-back left.
+  void dropFinalTime();
   eTriMesh* buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y);
   // The hero's lap and wrong way; the hero's parameter on the track.
   float trackHero(const ePoint3& hero);

@@ -181,8 +181,8 @@ TEST_F(BoatRaceTest, TheOutcomeIsToldInEveryTickWhileItHolds) {
 }
 
 // The finishing crossing shows the last lap, not one beyond; the clock
-// stops there and its box stays 90 ticks of scene updates after the rest of
-// the HUD went. A race whose state is left ends the same way.
+// stops there and its box stays 90 scene updates, the finishing one first,
+// after the rest of the HUD went. A race whose state is left ends the same way.
 TEST_F(BoatRaceTest, TheFinishShowsTheLastLapAndTheFinalTimeForThreeSeconds) {
   const auto seen = [](Race* race) {
     std::string on;
@@ -227,10 +227,17 @@ TEST_F(BoatRaceTest, TheFinishShowsTheLastLapAndTheFinalTimeForThreeSeconds) {
     tick(race, 5);
     EXPECT_EQ(final, race->getRaceTime()) << "the clock stopped";
     scene->_lastStep = 1;
-    for (int32_t i = 0; i < 89; ++i) race->postUpdate();
+    for (int32_t i = 0; i < 90; ++i) race->postUpdate();
     EXPECT_EQ("--F---TT", seen(race));
-    race->postUpdate();
-    EXPECT_EQ("--------", seen(race));
+    if (c.finish) {
+      race->postUpdate();
+      EXPECT_EQ("--------", seen(race));
+    } else {
+      // A race started again meanwhile keeps its boxes.
+      tell(race, "startTimeCounter");
+      race->postUpdate();
+      EXPECT_EQ("FFFTTTTT", seen(race));
+    }
     EXPECT_EQ(nullptr, race->registeredIn());
     race->_owner->end();
     std::erase(begun, race->_owner);
