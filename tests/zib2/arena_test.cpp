@@ -781,11 +781,14 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     int x0, y0, x1, y1;  // in the 800 x 600 window
   };
   const Rim scoreRim{"score box", 267, 15, 272, 90}, panelRim{"shooting panel", 514, 35, 518, 85};
-  const auto litShare = [](const eBitmap* picture, int x0, int y0, int x1, int y1, int over) {
+  const auto litCount = [](const eBitmap* picture, int x0, int y0, int x1, int y1, int over) {
     int lit = 0;
     for (int y = y0; y < y1; ++y)
       for (int x = x0; x < x1; ++x) lit += brightness(pixel(picture, x, y)) > over;
-    return 100 * lit / ((x1 - x0) * (y1 - y0));
+    return lit;
+  };
+  const auto litShare = [&](const eBitmap* picture, int x0, int y0, int x1, int y1, int over) {
+    return 100 * litCount(picture, x0, y0, x1, y1, over) / ((x1 - x0) * (y1 - y0));
   };
   eRef<eBitmap> scored = shot("score.tga"), rolling = shot("credits.tga"), early = shot("fight.tga");
   ASSERT_EQ(scored->_width, 800);
@@ -803,9 +806,16 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
     EXPECT_EQ(share > 80, r.shown) << r.rim.name << " " << share << " " << root << r.shot << ".tga";
     EXPECT_TRUE(share > 80 || share < 5) << r.rim.name << " " << share << " " << root << r.shot << ".tga";
   }
-  // The caption's word over the numbers (overlay y 12 to 26 and 30 to 48).
-  EXPECT_GT(litShare(scored, 300, 14, 460, 33, 600), 3) << "the caption " << root << "score.tga";
-  EXPECT_GT(litShare(scored, 300, 38, 460, 61, 600), 5) << "the numbers " << root << "score.tga";
+  // The caption's white word over the white numbers (overlay y 12 to 26
+  // and 30 to 48), neither there before the game.
+  const struct {
+    const char* name;
+    int y0, y1, least;
+  } rows[] = {{"the caption", 14, 33, 30}, {"the numbers", 38, 61, 100}};
+  for (const auto& r : rows) {
+    EXPECT_GT(litCount(scored, 300, r.y0, 460, r.y1, 600), r.least) << r.name << " " << root << "score.tga";
+    EXPECT_EQ(litCount(early, 300, r.y0, 460, r.y1, 600), 0) << r.name << " " << root << "fight.tga";
+  }
 
   // The fight: the hero in the middle, the knocked bee's yellow above it.
   eRef<eBitmap> fight = shot("fight.tga");
