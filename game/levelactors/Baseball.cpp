@@ -78,15 +78,15 @@ eBaseball::~eBaseball() {
 }
 
 void eBaseball::showScore(bool shown) {
-  for (eNode* node : {static_cast<eNode*>(_frameNode.get()), static_cast<eNode*>(_texts[HeroScore].get()),
-                      static_cast<eNode*>(_texts[Colon].get()), static_cast<eNode*>(_texts[GnomeScore].get()),
-                      static_cast<eNode*>(_texts[Caption].get())}) {
-    if (!node) continue;
+  const auto show = [shown](eNode* node) {
+    if (!node) return;
     if (shown)
       node->_flags |= NF_VISIBLE;
     else
       node->_flags &= ~NF_VISIBLE;
-  }
+  };
+  show(_frameNode.get());
+  for (const eRef<eTextField>& text : _texts) show(text.get());
 }
 
 void eBaseball::setScore(int32_t i, int32_t score) {
