@@ -168,7 +168,11 @@ void eCredits::restart() {
   _rowTimer = 0;
   _nextRow = 0;
   for (const eRef<eCreditsText>& slot : _slots) slot->clear();
-  if (_environment) _environment->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED);
+  if (_environment) {
+    _environment->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED);
+    if (eOrtho2D* overlay = eKindCast<eOrtho2D>(_environment->getParent()); overlay && overlay->_alone.get() == _environment.get())
+      overlay->_alone = nullptr;
+  }
 }
 
 void eCredits::start() {
@@ -176,13 +180,8 @@ void eCredits::start() {
   _started = true;
   if (_environment) {
     _environment->_flags |= NF_ENABLED;
-    // Drawn last in the overlay: the HUD's boxes stay under the backdrop
-    // and never cover a row.
-    if (eGroup* overlay = _environment->getParent()) {
-      const eRef<eEnvironment> keep = _environment;
-      _environment->detachFromParent();
-      _environment->attachTo(overlay, -1);
-    }
+    // The HUD's boxes go while the credits roll: the overlay draws them alone.
+    if (eOrtho2D* overlay = eKindCast<eOrtho2D>(_environment->getParent())) overlay->_alone = _environment.get();
   }
   if (theApplication) {
     eMsg offer{eString("enableBackToHubInMenu")};

@@ -9,8 +9,10 @@
 // (buildRows: captions, names and empty spacers; a missing key is the language
 // table's fatal; an empty key is a spacer). Scripts cannot change the list:
 // "addText"/"addBigText" are accepted and ignored. "start" enables the
-// environment and sends "enableBackToHubInMenu" to theApplication, so while the
-// credits run the application offers the way back to the hub in its menu. Each
+// environment, has the overlay draw it alone (the HUD's boxes go; a restart
+// gives them back) and sends "enableBackToHubInMenu" to theApplication, so
+// while the credits run the application offers the way back to the hub in its
+// menu. Each
 // update fades the backdrop in, raising its node alpha 0.005 a tick up to 0.25
 // (under the environment the lighting is on: the vertex colour is the emission,
 // the node alpha the only alpha), scrolls rows up the screen 1.5 a tick until
@@ -86,7 +88,8 @@ class eCredits : public Gadget {
   void begin(Actor* actor, State* state) override;
   // Scrolls the rows, fades the backdrop in, and tells the actor when done.
   void update(eAnimate& player) override;
-  // Stopped, at the first row, the slots empty and nothing drawn until "start".
+  // Stopped, at the first row, the slots empty and nothing drawn until
+  // "start"; the overlay draws all its children again.
   void restart() override;
 
   void start();

@@ -24,7 +24,13 @@ void eOrtho2D::innerDraw(eDrawContext& ctx) {
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixf(ctx._stack.top());
-  eGroup::innerDraw(ctx);
+  if (eNode* alone = _alone.get(); alone && alone->getParent() == this) {
+    eNode::innerDraw(ctx);
+    const uint32_t pass = ctx._passMask;
+    if ((alone->_flags & pass) == pass) alone->outerDraw(ctx);
+  } else {
+    eGroup::innerDraw(ctx);
+  }
   glMatrixMode(GL_PROJECTION);
   glPopMatrix();
   glMatrixMode(GL_MODELVIEW);

@@ -8,8 +8,10 @@
 // modelview under an identity projection, draws the children with the depth
 // function GL_ALWAYS (the depth test always passes) and leaves GL_LEQUAL. Never
 // culled: frustumTest is always VF_INSIDE. The HUD, power bars, counters and
-// the crosshair hang under one, made by every level load. findFirstOrtho2D (the
-// first one in walk order) fills the 2D-overlay seam.
+// the crosshair hang under one, made by every level load. While _alone names
+// one of its children (the credits, as they roll), that child is all it draws.
+// findFirstOrtho2D (the first one in walk order) fills the 2D-overlay seam.
+#include "core/lang/WeakLink.h"
 #include "scene/Group.h"
 
 class eScene;
@@ -29,6 +31,9 @@ class eOrtho2D : public eGroup {
   // Not archived: a loaded overlay is always 640 x 480.
   float _width = 640;
   float _height = 480;
+  // The child drawn alone, the others not; none (or one moved elsewhere)
+  // draws them all. Not archived.
+  eWeakLink<eNode> _alone;
 };
 
 // The scene's first overlay group in walk order, or null (the 2D-overlay seam).

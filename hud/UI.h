@@ -12,8 +12,9 @@
 // "menu/interfejs3/<name>.tga" instead, quantises it (compileIcon) and writes
 // the archive through the media path, so into the save folder. Items slide by
 // their pivot along their direction with cosine easing (a slide time of 0 ends
-// a slide at once), stay their time-out unless pinned, park (disabled) the
-// update after they are out and free their counter slot. Counters stack in four
+// a slide at once), stay their time-out unless pinned, are disabled as they
+// arrive out (a counter's text reaches past the pivot, onto the screen) and
+// park the update after, freeing their counter slot. Counters stack in four
 // slots in the order they ask (y 320, 260, 200, 140). Counter texts have no
 // leading zeros and stop at 9999 (0 below 0); boomerangs from 99 show U+221E at
 // size 1.0, y -22. The medal counter counts towards a new value in steps of
@@ -79,7 +80,7 @@ class eUIItem : public eRefCounter {
   float _timeOut = 0;             // ticks it stays once arrived
   float _remaining = 0;           // ticks left while shown
   bool _slidingIn = false, _slidingOut = false, _shown = false;
-  bool _parkPending = true;  // out at 90 degrees: disabled at the next update
+  bool _parkPending = true;  // out at 90 degrees (disabled): parks at the next update
   bool _pinned = false;      // shown without counting down
   bool* _slot = nullptr;     // the eUI's counter slot the item holds
 };

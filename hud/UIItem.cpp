@@ -103,7 +103,8 @@ void eUIItem::update(float dt) {
     const float turn = _slideTime > 0 ? dt * 90 / _slideTime : 180;
     _slideAngle += _slidingIn ? -turn : turn;
     _offset = out * (1 - std::cos(_slideAngle * kDegreesToRadians));
-    if (_slideAngle >= 90) {
+    const bool arrivedOut = _slideAngle >= 90;
+    if (arrivedOut) {
       _offset = out;
       _slidingIn = _slidingOut = _shown = false;
       _parkPending = true;
@@ -117,7 +118,12 @@ void eUIItem::update(float dt) {
     }
     _transform->_local.position = _home + _offset;
     _transform->markBoundDirty();
-    _transform->_flags |= NF_ENABLED;
+    // Out is out of sight: a counter's text reaches past its icon and
+    // would show at the screen's edge until the item parks.
+    if (arrivedOut)
+      _transform->_flags &= ~NF_ENABLED;
+    else
+      _transform->_flags |= NF_ENABLED;
   } else if (_shown) {
     if (!_pinned) _remaining -= dt;
     if (_remaining <= 0) {

@@ -1,12 +1,14 @@
 #include "game/levelactors/Baseball.h"
 
 #include "anim/Animate.h"
+#include "core/Lang.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/Field.h"
 #include "core/lang/Msg.h"
 #include "core/lang/Values.h"
 #include "game/levelactors/ActorCalls.h"
 #include "game/levelactors/Motorowki.h"
+#include "hud/Font.h"
 #include "hud/TextField.h"
 #include "jix/Actor.h"
 #include "scene/Group.h"
@@ -18,7 +20,13 @@ namespace {
 
 constexpr int32_t kScoreGlyphs = 10;
 constexpr float kScoreSize = 0.45f;
-enum { HeroScore, Colon, GnomeScore };
+enum { HeroScore, Colon, GnomeScore, Caption };
+// The word over the numbers, so that "05 : 00" reads as a score and not as
+// a time: the shooting panel's word for its score, small, centred in the
+// frame above them.
+const char* const kCaptionTag = "strzelnica_wynik";
+constexpr int32_t kCaptionGlyphs = 20;
+constexpr float kCaptionSize = 0.3f, kCaptionY = 12, kFrameX = 213, kFrameWidth = 180;
 constexpr float kSweepStep = 5;  // a tick
 // The sweep fills the bar again from 100 and ends past 200.
 constexpr float kThrowFrom = 100, kSweepEnd = 200;
@@ -45,6 +53,7 @@ int32_t eBaseball::dispatcher(eObject* object, eMsg* message) {
   eBaseball* game = static_cast<eBaseball*>(object);
   if (!game) return ePowerBar::dispatcher(object, message);
   if (message->is("startBaseball")) {
+    game->showScore(true);
     game->_active = true;
     game->_sweep = 0;
     game->_fill->_step = kFollowRate;
@@ -66,6 +75,18 @@ eBaseball::eBaseball() = default;
 eBaseball::~eBaseball() {
   for (eRef<eTextField>& text : _texts)
     if (text) text->detachFromParent();
+}
+
+void eBaseball::showScore(bool shown) {
+  const auto show = [shown](eNode* node) {
+    if (!node) return;
+    if (shown)
+      node->_flags |= NF_VISIBLE;
+    else
+      node->_flags &= ~NF_VISIBLE;
+  };
+  show(_frameNode.get());
+  for (const eRef<eTextField>& text : _texts) show(text.get());
 }
 
 void eBaseball::setScore(int32_t i, int32_t score) {
@@ -100,6 +121,18 @@ void eBaseball::begin(Actor* actor, State* state) {
     text->setPosition(fields[i].x, 30);
     text->setText(eString(fields[i].text));
   }
+  eTextField* caption = new eTextField(kCaptionGlyphs);
+  _texts[Caption] = caption;
+  caption->setName(eString("BasebalTextField"));
+  caption->setSize(kCaptionSize);
+  caption->attachTo(_parent, -1);
+  const eWString word = theLang.convert(eString(kCaptionTag));
+  const eFont* font = caption->getFont();
+  const float width = font ? font->getTextWidth(word.c_str(), kCaptionSize) : 0;
+  caption->setPosition(kFrameX + (kFrameWidth - width) / 2, kCaptionY);
+  caption->setWideText(word);
+  // Out of sight until the game's first pitch.
+  showScore(false);
 }
 
 void eBaseball::end(Actor* actor, State* state) {
@@ -156,4 +189,5 @@ void eBaseball::restart() {
   _heroScore = _gnomeScore = 0;
   for (int32_t i : {HeroScore, GnomeScore})
     if (_texts[i]) _texts[i]->setText(eString("00"));
+  showScore(false);
 }

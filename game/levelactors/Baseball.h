@@ -7,8 +7,10 @@
 // grades where the sweep stopped: (150, 200] in steps of 10 as 1..5, else 0. It
 // also shows the match score, the hero's points against the gnome's, in the
 // frame "RamkaSrodkowa" (180 x 72 at (213, 6)) at the top of the overlay, with
-// 10-glyph score fields ("%.2i", ":" and "%.2i" at scale 0.45); frame and
-// fields hang on the bar's parent and go at end. The archive record is the
+// 10-glyph score fields ("%.2i", ":" and "%.2i" at scale 0.45) under the
+// translated word "strzelnica_wynik" (scale 0.3, centred at y 12), so that it
+// reads as a score; frame and fields show from "startBaseball" until a
+// restart, hang on the bar's parent and go at end. The archive record is the
 // gadget's. Main thread only.
 #include <cstdint>
 
@@ -31,19 +33,23 @@ class eBaseball : public ePowerBar {
   eBaseball();
   ~eBaseball() override;
 
-  // The bar's begin, then the frame and the score fields on its overlay.
+  // The bar's begin, then the frame and the score fields on its overlay,
+  // hidden until the first pitch.
   void begin(Actor* actor, State* state) override;
   // The bar's end; the score fields and the frame leave the overlay.
   void end(Actor* actor, State* state) override;
   bool status(const eString& name, eObject* argument) override;
   // The bar's update, then one step of a running sweep.
   void update(eAnimate& player) override;
-  // The bar's restart; the sweep stops, the bar and the scores go to 0.
+  // The bar's restart; the sweep stops, the bar and the scores go to 0 and
+  // the score's frame is hidden until the next pitch.
   void restart() override;
 
   // The grade of the sweep value: 1..5 above 150 up to 200, else 0.
   int32_t result() const;
 
+  // The fields: 0 the hero's score, 1 the colon, 2 the gnome's, 3 the word.
+  static constexpr int32_t kFields = 4;
   eTextField* field(int32_t i) const { return _texts[i].get(); }
   eTriMesh* frame() const { return _frameNode; }
   float sweep() const { return _sweep; }
@@ -55,11 +61,13 @@ class eBaseball : public ePowerBar {
 
  private:
   void setScore(int32_t i, int32_t score);
+  // The frame and its fields shown or hidden together.
+  void showScore(bool shown);
 
   bool _active = false;
   float _sweep = 0;
   bool _throwEnabled = false;
-  eRef<eTextField> _texts[3];  // hero, colon, gnome
+  eRef<eTextField> _texts[kFields];
   int32_t _heroScore = 0;
   int32_t _gnomeScore = 0;
   eWeakLink<eTriMesh> _frameNode;  // the overlay holds it

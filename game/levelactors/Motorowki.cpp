@@ -86,6 +86,8 @@ int32_t eMotorowki::dispatcher(eObject* object, eMsg* message) {
     boat->setTrackSpline(eKindCast<eBezierSplineNode>(refMsgObject(message)));
   } else if (message->is("startTimeCounter")) {
     boat->_timeRunning = true;
+    boat->_raceOver = false;
+    boat->dropFinalTime();
     boat->showHud(true);
   } else if (message->is("hideTexts")) {
     boat->_textsShown = false;
@@ -128,6 +130,7 @@ int32_t eMotorowki::row() {
 
 void eMotorowki::begin(Actor* actor, State* state) {
   eSplineWalk::begin(actor, state);
+  _declaredIn = state;
   eScene* scene = eScene::getCurrent();
   eGroup* ortho = eKindCast<eGroup>(scene ? findNode(scene, eString("OrthoNode")) : nullptr);
   if (!ortho) error("Cannot find ortho node in actor %s", actor->getName().c_str());
@@ -229,7 +232,44 @@ void eMotorowki::end(Actor* actor, State* state) {
   }
   // The race is over: what stays on the overlay has nothing more to show.
   _timeRunning = false;
+  dropFinalTime();
   showHud(false);
+}
+
+void eMotorowki::dropFinalTime() {
+  _finalTimeLeft = 0;
+  if (eScene* scene = registeredIn()) scene->removePostUpdateCallback(this);
+}
+
+void eMotorowki::leaveState(State* state) {
+  eSplineWalk::leaveState(state);
+  if (_processHero && state == _declaredIn && _timeRunning) endRace();
+}
+
+void eMotorowki::endRace() {
+  if (_raceOver) return;
+  _raceOver = true;
+  _timeRunning = false;
+  showNodes(_frames, false);
+  for (Field i : {WrongWay, Lap, Place})
+    if (_texts[i]) _texts[i]->_flags &= ~NF_VISIBLE;
+  // The clock's box and what a loss says stay a while.
+  for (Field i : {Time, TryAgain})
+    if (_texts[i]) _texts[i]->_flags |= NF_VISIBLE;
+  if (_frames[2]) _frames[2]->_flags |= NF_VISIBLE;
+  _finalTimeLeft = kFinalTimeTicks;
+  if (eScene* scene = eScene::getCurrent(); scene && registeredIn() != scene) scene->addPostUpdateCallback(this);
+}
+
+void eMotorowki::postUpdate() {
+  if (!_raceOver) return;
+  // The update that ended the race counts as the final time's first tick.
+  if (_finalTimeLeft > 0) {
+    _finalTimeLeft -= eScene::currentStep();
+    return;
+  }
+  showHud(false);
+  dropFinalTime();
 }
 
 bool eMotorowki::status(const eString& name, eObject* argument) {
@@ -276,7 +316,8 @@ void eMotorowki::showLap() {
     setFieldText(Lap, eWString());
     return;
   }
-  const eString numbers = eString::format(" %i/%i", int(race.heroLap), int(kLaps));
+  // The finishing crossing makes the hero's lap one more than the laps.
+  const eString numbers = eString::format(" %i/%i", int(std::min(race.heroLap, kLaps)), int(kLaps));
   setFieldText(Lap, theLang.convert(eString("race_lap")) + eWString(numbers));
 }
 
@@ -341,6 +382,7 @@ void eMotorowki::update(eAnimate& player) {
     setFieldText(WrongWay, eWString());
     setFieldText(Lap, eWString());
   }
+  if (_timeRunning && (race.heroLap > kLaps || finishedBoats() == 3)) endRace();
 }
 
 void eMotorowki::restart() {
@@ -348,6 +390,8 @@ void eMotorowki::restart() {
   if (!_processHero) return;
   // Hidden until the clock starts again.
   showHud(false);
+  _raceOver = false;
+  dropFinalTime();
   _raceTime = 0;
   _textsShown = true;
   _timeRunning = false;

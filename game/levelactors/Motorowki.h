@@ -19,12 +19,16 @@
 // and five 25-glyph "WyscigTextField"s (wrong way, lap, place, try again, time;
 // end takes the first four off the overlay, a begin again or the destructor the
 // rest; a restart writes the wrong-way text back after "hideTexts" emptied it;
-// all of it shows only from "startTimeCounter" until the race's state ends or
-// a restart, and the lap's box stands below the HUD's energy bar),
+// all of it shows only from "startTimeCounter"; the lap's box stands below the
+// HUD's energy bar, and its number never passes the three laps),
 // and each tick counts the hero's laps (never below 0), the wrong way (shown
 // below -90, hidden above 30 of signed distance, held for the 30 ticks after a
 // restart), the clock ("%.2i:%.2i:%.2i" of minutes, seconds and hundredths) and
-// the place (placeAt: rows strictly ahead). It answers the level list's
+// the place (placeAt: rows strictly ahead). The race ends at its outcome or
+// when the state that declares the gadget is left, whichever comes first: the
+// clock stops, the lap and place boxes and the wrong way go at once, the
+// clock's box (and a try-again text a loss showed) stays kFinalTimeTicks more,
+// counted after each scene update, then goes too. It answers the level list's
 // "getItemToCollectTypeTo" with 0x03e80700.
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +36,7 @@
 #include "core/lang/Ref.h"
 #include "core/lang/String.h"
 #include "scene/Node.h"
+#include "scene/Scene.h"
 #include "game/npc/SplineWalk.h"
 
 class eBezierSplineNode;
@@ -40,13 +45,15 @@ class eGroup;
 class eTextField;
 class eTriMesh;
 
-class eMotorowki : public eSplineWalk {
+class eMotorowki : public eSplineWalk, public ePostUpdateCallback {
   E_DECLARE_CLASS(eMotorowki);
 
  public:
   // One row per boat; a boat's row is its playerID.
   static constexpr int32_t kRows = 4;
   static constexpr int32_t kLaps = 3;
+  // How long the final time stays after the race ends: three seconds.
+  static constexpr float kFinalTimeTicks = 90;
   // The shared progress of the race, reset only by "setTrackSpline". A row
   // no boat writes keeps the progress -1.
   struct RaceTable {
@@ -75,8 +82,10 @@ class eMotorowki : public eSplineWalk {
   // a scene torn down first would leave it dangling.
   void begin(Actor* actor, State* state) override;
   // The hero's gadget takes four of its five fields off the overlay; the
-  // time field and the frames stay.
+  // time field and the frames stay, hidden.
   void end(Actor* actor, State* state) override;
+  // Leaving the state that declares the gadget ends the race.
+  void leaveState(State* state) override;
   bool status(const eString& name, eObject* argument) override;
   // The walk, the boat's progress into its row and, for the hero's gadget,
   // the clock, the hero's lap, wrong way, place, outcome and texts. Without
@@ -88,12 +97,16 @@ class eMotorowki : public eSplineWalk {
   // clears the clock, writes the wrong-way text back (hidden) and holds it
   // for 30 ticks.
   void restart() override;
+  // While the final time stays: counts it down by the scene's step, then
+  // hides the rest of the HUD.
+  void postUpdate() override;
   const char* familyName() const override { return "eMotorowki"; }
 
   float getRaceTime() const { return _raceTime; }
   eTextField* field(Field i) const { return _texts[i].get(); }
   eTriMesh* frame(int32_t i) const { return _frames[i].get(); }
   int32_t wrongWayHold() const { return _wrongWayHold; }
+  bool raceOver() const { return _raceOver; }
 
   // 1 + the rows of the race table ahead of that progress (a row level with
   // it is not ahead).
@@ -142,6 +155,11 @@ class eMotorowki : public eSplineWalk {
   // The frames and fields shown or hidden together: only while the race's
   // clock runs.
   void showHud(bool shown);
+  // The clock stops; the lap and place boxes and the wrong way go, the
+  // clock's box stays kFinalTimeTicks. Once a race.
+  void endRace();
+  // The final time's count stopped and the scene's call-back left.
+  void dropFinalTime();
   eTriMesh* buildFrame(eGroup* ortho, const char* picture, const char* name, float w, float h, float x, float y);
   // The hero's lap and wrong way; the hero's parameter on the track.
   float trackHero(const ePoint3& hero);
@@ -157,5 +175,8 @@ class eMotorowki : public eSplineWalk {
   bool _textsShown = true;
   float _raceTime = 0;
   bool _timeRunning = false;
+  bool _raceOver = false;
+  float _finalTimeLeft = 0;  // ticks the clock's box still stays
+  State* _declaredIn = nullptr;  // compared only, never followed
   eRef<eTriMesh> _frames[3];  // right, left, middle
 };

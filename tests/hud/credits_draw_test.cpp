@@ -7,8 +7,11 @@
 #include <utility>
 
 #include "app/GlutShell.h"
+#include "hud/ColouredPlane.h"
+#include "render/Material.h"
 #include "render/DrawContext.h"
 #include "tests/hud/credits_fixture.h"
+#include "scene/prepare.h"
 #include "tests/support/gl/GlWindow.h"
 
 namespace {
@@ -67,6 +70,25 @@ TEST_F(CreditsDrawTest, TheBackdropDarkensTheScreenAsItFadesIn) {
       EXPECT_NEAR(int((p >> 8) & 0xFF), c.g, 2) << x << ", " << y;
       EXPECT_NEAR(int(p & 0xFF), c.b, 2) << x << ", " << y;
     }
+  }
+}
+
+// A HUD box beside the credits: gone while they roll, back after a restart.
+TEST_F(CreditsDrawTest, TheHudsBoxesGoWhileTheCreditsRoll) {
+  eRef<eTransform> box = new eTransform(eString("box"), overlay);
+  box->_local.position = ePoint3(100, 100, 0);
+  eRef<eMaterial> white = makeWhitePlaneMaterial();
+  makeColouredPlane(box, white, 20, 20, ePoint4(1, 0, 0, 1));
+  prepareForDrawing(box);
+  const struct {
+    bool rolling;
+    uint32_t centre;
+  } cases[] = {{true, 0xFFFFFFu}, {false, 0xFF0000u}};
+  for (const auto& c : cases) {
+    if (!c.rolling) credits->restart();
+    drawOverlay();
+    EXPECT_EQ(at(100, 100), c.centre) << c.rolling;
+    EXPECT_EQ(at(79, 100), 0xFFFFFFu) << c.rolling;
   }
 }
 

@@ -333,13 +333,14 @@ TEST_F(CreditsTest, StartOffersTheWayBackToTheHubAndScriptsCannotAddRows) {
     CreditsApplication application;
     eScene::setCurrent(scene);
     beginCredits();
-    // A HUD box hung in the overlay after the credits began stays under
-    // them once they start: they move to the overlay's end.
-    eRef<eTransform> box = new eTransform(eString("box"), overlay);
+    // Once they start the overlay draws the credits alone, until a restart.
+    EXPECT_EQ(overlay->_alone.get(), nullptr);
     EXPECT_EQ(tell("start"), 1);
     EXPECT_EQ(application.offers, 1);
     EXPECT_TRUE(credits->_started);
-    EXPECT_EQ(overlay->childAt(overlay->childCount() - 1), credits->_environment.get());
+    EXPECT_EQ(overlay->_alone.get(), credits->_environment.get());
+    credits->restart();
+    EXPECT_EQ(overlay->_alone.get(), nullptr);
   }
   // Without an application the credits still run.
   EXPECT_EQ(tell("start"), 1);

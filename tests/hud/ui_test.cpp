@@ -83,12 +83,14 @@ TEST_F(UITest, BeginRenamesTheActorAndBuildsTheNineItemsParked) {
     EXPECT_TRUE(hudFieldShows(c.field, "0")) << c.name;
   }
 
-  // Everything starts out and is disabled within two updates.
+  // Everything starts out, disabled from the first update on: a counter's
+  // text at 30 right of its item would reach onto the screen from x -33.
   EXPECT_TRUE(ui->_updateMode);
   updates(1);
   EXPECT_EQ(item(eUI::kMedals)->_transform->getLocal().position, ePoint3(-33, 390, 0)) << "just left of the screen";
   EXPECT_EQ(item(eUI::kEnergy)->_transform->getLocal().position, ePoint3(40, -5, 0)) << "just above it";
   EXPECT_EQ(item(eUI::kSpeedUp)->_transform->getLocal().position, ePoint3(560, 785, 0));
+  for (int32_t i = 0; i < eUI::kItemCount; ++i) EXPECT_FALSE(enabled(i)) << i;
   updates(1);
   for (int32_t i = 0; i < eUI::kItemCount; ++i) EXPECT_FALSE(enabled(i)) << i;
 
@@ -123,6 +125,18 @@ TEST_F(UITest, ItemsSlideInWithCosineEasingStayTheirTimeAndSlideOut) {
   send("setBumerangs", 7);
   updates(1);
   EXPECT_FLOAT_EQ(b->_slideAngle, angle - 10);
+  // Sent away from 20 degrees: drawn until it arrives out in the seventh
+  // update, which disables it; the next parks it and frees its slot.
+  ASSERT_FLOAT_EQ(b->_slideAngle, 20);
+  send("hideUI");
+  updates(6);
+  EXPECT_TRUE(enabled(eUI::kBumerangs));
+  updates(1);
+  EXPECT_EQ(b->_transform->getLocal().position, ePoint3(-33, 320, 0));
+  EXPECT_FALSE(enabled(eUI::kBumerangs));
+  EXPECT_FALSE(ui->_slotFree[0]);
+  updates(1);
+  EXPECT_TRUE(ui->_slotFree[0]);
 }
 
 TEST_F(UITest, UpdateModeAndZeroChangeOnlyTheNumber) {

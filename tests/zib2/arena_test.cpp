@@ -7,7 +7,7 @@
 // crosshair while it aims, the sprinkler's drops and the boxer's
 // gloves, the swimmer and the strafer, the ball game's pitch, hit, floor
 // probe and run, the door its home runs open and the finish) and the fight
-// from a screenshot.
+// and the HUD's boxes from screenshots.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -135,6 +135,8 @@ const int kEggFrames[] = {kCourse.eggs.at(0), kCourse.eggs.at(1), kCourse.eggs.a
 const int kAimShot = kEggFrames[0] + 3;
 const int kSwingFrame = kCourse.swings.at(0);
 const int kRunFrames[] = {kCourse.swings.at(1), kCourse.swings.at(2)};
+// The first pitch's home run scored, the ball game's score up.
+const int kScoreShot = kSwingFrame + 20;
 const std::string& kKeys = kCourse.keys;
 
 class ArenaRun : public GameFlowKeys {
@@ -149,7 +151,9 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   ASSERT_EQ(runWithKeys(kKeys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "fight.tga@" + std::to_string(kFightShot),
-                         "-shot=" + root + "aim.tga@" + std::to_string(kAimShot)},
+                         "-shot=" + root + "aim.tga@" + std::to_string(kAimShot),
+                         "-shot=" + root + "score.tga@" + std::to_string(kScoreShot),
+                         "-shot=" + root + "credits.tga@" + std::to_string(kFrames)},
                         "arena"),
             0)
       << output("arena") << output("arena.err");
@@ -765,6 +769,53 @@ TEST_F(ArenaRun, TheCreaturesFightTheHero) {
   ASSERT_GT(credits, opened) << "the hero never reaches the finish";
   EXPECT_GE(heroIn(lines.at(credits)).y, 800);
   EXPECT_LT(heroIn(lines.at(credits - 3)).y, 800);
+
+  // The HUD's two boxes at the top, read by the light left rims of their
+  // frames: the ball game's score from its first pitch, under its caption,
+  // the shooting panel from the start; both gone once the credits roll (the
+  // backdrop has darkened the sky below the rims' brightness by then).
+  ASSERT_LT(credits, kFrames - 30);
+  ASSERT_LT(kScoreShot, credits);
+  struct Rim {
+    const char* name;
+    int x0, y0, x1, y1;  // in the 800 x 600 window
+  };
+  const Rim scoreRim{"score box", 267, 15, 272, 90}, panelRim{"shooting panel", 514, 35, 518, 85};
+  const auto litCount = [](const eBitmap* picture, int x0, int y0, int x1, int y1, int over) {
+    int lit = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) lit += brightness(pixel(picture, x, y)) > over;
+    return lit;
+  };
+  const auto litShare = [&](const eBitmap* picture, int x0, int y0, int x1, int y1, int over) {
+    return 100 * litCount(picture, x0, y0, x1, y1, over) / ((x1 - x0) * (y1 - y0));
+  };
+  eRef<eBitmap> scored = shot("score.tga"), rolling = shot("credits.tga"), early = shot("fight.tga");
+  ASSERT_EQ(scored->_width, 800);
+  ASSERT_EQ(rolling->_width, 800);
+  const struct {
+    const char* shot;
+    const eBitmap* picture;
+    Rim rim;
+    bool shown;
+  } rims[] = {{"fight", early, scoreRim, false}, {"fight", early, panelRim, true},
+              {"score", scored, scoreRim, true}, {"score", scored, panelRim, true},
+              {"credits", rolling, scoreRim, false}, {"credits", rolling, panelRim, false}};
+  for (const auto& r : rims) {
+    const int share = litShare(r.picture, r.rim.x0, r.rim.y0, r.rim.x1, r.rim.y1, 450);
+    EXPECT_EQ(share > 80, r.shown) << r.rim.name << " " << share << " " << root << r.shot << ".tga";
+    EXPECT_TRUE(share > 80 || share < 5) << r.rim.name << " " << share << " " << root << r.shot << ".tga";
+  }
+  // The caption's white word over the white numbers (overlay y 12 to 26
+  // and 30 to 48), neither there before the game.
+  const struct {
+    const char* name;
+    int y0, y1, least;
+  } rows[] = {{"the caption", 14, 33, 30}, {"the numbers", 38, 61, 100}};
+  for (const auto& r : rows) {
+    EXPECT_GT(litCount(scored, 300, r.y0, 460, r.y1, 600), r.least) << r.name << " " << root << "score.tga";
+    EXPECT_EQ(litCount(early, 300, r.y0, 460, r.y1, 600), 0) << r.name << " " << root << "fight.tga";
+  }
 
   // The fight: the hero in the middle, the knocked bee's yellow above it.
   eRef<eBitmap> fight = shot("fight.tga");

@@ -156,7 +156,8 @@ constexpr int kReplayFrame = 153 + kLoadPage;
 constexpr int kReplayStatisticsFrame = 234 + kLoadPage;
 constexpr int kArenaFrame = 252 + kLoadPage;
 constexpr int kCreditsFrame = 309 + kLoadPage;
-// The credits' first row, risen to the top, crosses the arena's two boxes.
+// The credits' first row, risen to the top, crosses the places of the
+// arena's two boxes.
 constexpr int kCreditsRowOverBoxes = kCreditsFrame + 335;
 
 // A key held for a frame: the next level's hero must not see the level key
@@ -310,17 +311,16 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   for (int32_t y = 300; y < 600; ++y)
     for (int32_t x = 100; x < 700; ++x) white += brightness(pixel(credits, x, y)) > 720;
   EXPECT_GT(white, 300) << root << "credits.tga";
-  // Risen to the top, the first row crosses the arena's clock box and its
-  // record box: drawn over them, it is all that is bright there, the boxes'
-  // rims and words darkened under the backdrop, and its letters whole
-  // across them.
+  // Risen to the top, the first row crosses the places of the arena's score
+  // box and its record box, which went as the credits started: it is all
+  // that is bright there, its letters whole across them.
   eRef<eBitmap> boxes = shot("boxes.tga");
   ASSERT_EQ(boxes->_width, 800);
   const struct {
     const char* name;
     int32_t left, top, right, bottom;  // in the window, the last inside
     int lit;                           // the row's bright pixels at least
-  } arenaBoxes[] = {{"clock box", 266, 8, 490, 98, 1500}, {"record box", 512, 28, 737, 90, 300}};
+  } arenaBoxes[] = {{"score box", 266, 8, 490, 98, 1500}, {"record box", 512, 28, 737, 90, 300}};
   for (const auto& box : arenaBoxes) {
     SCOPED_TRACE(box.name);
     int lit = 0, first = 600, last = -1;

@@ -1,7 +1,8 @@
 // The lake played by the program under a scripted pad, read back from the
 // frame log and a screenshot: the hero walks to the jetty, boards the motor
 // boat, drives it out onto the lake and three times round the race's circle
-// ahead of the three computer boats, under the boat's corridor camera; in a
+// ahead of the three computer boats, under the boat's corridor camera, the
+// race's boxes going once it is won; in a
 // second run (8 s) it walks into the lake, swims, dives and looks through
 // its binoculars while a flier goes with the stick; in a third it
 // rides the swamp channel, walks under the ears, hangs from a ledge and
@@ -15,6 +16,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
@@ -56,8 +58,35 @@ std::string stick(int frame, int x, int y = 0, int buttons = 0) {
 const std::string kRace = stick(5, -866, -500) + stick(20, -1000) + stick(35, 0) + stick(59, -1000) +
                           stick(100, -1000, 0, 16);
 constexpr int kBoardFrame = 20, kRaceFrame = 62, kLapFrames = 60;
+// The race is won as the fourth lap begins; its clock's box stays three
+// seconds after, the run goes a little beyond.
+constexpr int kWonFrame = kRaceFrame + 3 * kLapFrames, kFinalTimeFrames = 90, kRaceRunFrames = 340;
 // The kite's follower is told it is at its way's end in this frame.
 constexpr int kKiteSouthFrame = 384;
+
+// The race's screenshots: before it, in its second lap, the frame before it
+// is won, 8 frames after, the last frame of the final time and the first
+// frame without it.
+const std::pair<const char*, int> kRaceShots[] = {
+    {"moored", 10}, {"boat", 150}, {"racing", kWonFrame - 1}, {"won", kWonFrame + 8},
+    {"final", kWonFrame + kFinalTimeFrames - 1}, {"over", kWonFrame + kFinalTimeFrames}};
+// The inside of each of the race's boxes in the 800 x 600 window (its
+// overlay place times 1.25, within the rims).
+struct RaceBox {
+  const char* name;
+  int x0, y0, x1, y1;
+  bool clock;
+};
+const RaceBox kRaceBoxes[] = {{"lap", 60, 85, 240, 130, false},
+                              {"place", 560, 35, 740, 85, false},
+                              {"clock", 315, 30, 485, 100, true}};
+// The percentage of the box's pixels that are dark, as its fill is.
+int darkShare(const eBitmap* picture, const RaceBox& box) {
+  int dark = 0;
+  for (int y = box.y0; y < box.y1; ++y)
+    for (int x = box.x0; x < box.x1; ++x) dark += brightness(pixel(picture, x, y)) < 300;
+  return 100 * dark / ((box.x1 - box.x0) * (box.y1 - box.y0));
+}
 
 bool heroBlue(uint32_t c) { return channel(c, 2) - std::max(channel(c, 0), channel(c, 1)) > 100; }
 bool water(uint32_t c) {
@@ -65,14 +94,12 @@ bool water(uint32_t c) {
 }
 
 TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
-  ASSERT_EQ(runWithKeys(kRace,
-                        {"-dialog=accept", "-frames=250", "-shot=" + root + "boat.tga@150",
-                         "-shot=" + root + "moored.tga@10"},
-                        "lake"),
-            0)
-      << output("lake") << output("lake.err");
+  const std::vector<std::string> arguments = {"-dialog=accept", "-frames=" + std::to_string(kRaceRunFrames)};
+  std::vector<std::string> shots = arguments;
+  for (const auto& [name, frame] : kRaceShots) shots.push_back("-shot=" + root + name + ".tga@" + std::to_string(frame));
+  ASSERT_EQ(runWithKeys(kRace, shots, "lake"), 0) << output("lake") << output("lake.err");
   const std::map<int, std::string> lines = frames("lake");
-  ASSERT_EQ(lines.size(), 250u) << output("lake");
+  ASSERT_EQ(lines.size(), size_t(kRaceRunFrames)) << output("lake");
   const std::string& boarded = lines.at(kBoardFrame);
   // On foot under the follow camera until the jetty, then the boat under
   // its corridor camera, from the cruise speed's minimum (40) up by 1 a
@@ -101,7 +128,7 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
               std::string::npos)
         << "lap " << lap;
   const int won = firstFrame(lines, " race win");
-  EXPECT_EQ(won, kRaceFrame + 3 * kLapFrames) << "not won";
+  EXPECT_EQ(won, kWonFrame) << "not won";
   EXPECT_NE(lines.at(won).find(" race win lap 4 place 1 time 181 "), std::string::npos) << lines.at(won);
   EXPECT_EQ(firstFrame(lines, "place 2"), 0);
   EXPECT_EQ(firstFrame(lines, "race Lost"), 0);
@@ -175,8 +202,24 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
     }
   EXPECT_GT(streaks, 50) << root << "boat.tga";
 
+  // The race's three boxes while it runs; once won the lap's and the
+  // place's go at once, the clock's stays with the final time for three
+  // seconds, then goes too.
+  for (const auto& [name, frame] : kRaceShots) {
+    if (std::string(name) == "moored" || std::string(name) == "boat") continue;
+    SCOPED_TRACE(name);
+    eRef<eBitmap> picture = this->shot(std::string(name) + ".tga");
+    ASSERT_EQ(picture->_width, 800);
+    const bool running = frame < won, lingering = frame < won + kFinalTimeFrames;
+    for (const RaceBox& box : kRaceBoxes) {
+      const int share = darkShare(picture.get(), box);
+      EXPECT_EQ(share > 60, box.clock ? lingering : running) << box.name << " " << root << name << ".tga";
+      EXPECT_TRUE(share > 60 || share < 5) << box.name << " " << share;
+    }
+  }
+
   // A second run logs the same frames, view included.
-  ASSERT_EQ(runWithKeys(kRace, {"-dialog=accept", "-frames=250"}, "again"), 0) << output("again");
+  ASSERT_EQ(runWithKeys(kRace, arguments, "again"), 0) << output("again");
   EXPECT_EQ(frames("again"), lines);
 }
 

@@ -164,6 +164,8 @@ constexpr int kFrames = 780;
 constexpr int kBoardShot = 311;
 // A frame of the hero standing on the platform, the camera high over it.
 constexpr int kShadowShot = 546;
+// The snow level's first frame, after the meadow's four.
+constexpr int kSnowStart = 5;
 
 class SnowRun : public GameFlowKeys {
  protected:
@@ -219,7 +221,8 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
   ASSERT_EQ(runWithKeys(keys,
                         {"-dialog=accept", "-frames=" + std::to_string(kFrames),
                          "-shot=" + root + "board.tga@" + std::to_string(kBoardShot),
-                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot), "-shot=" + root + "prints.tga@" + std::to_string(kRailEnd)},
+                         "-shot=" + root + "shadow.tga@" + std::to_string(kShadowShot), "-shot=" + root + "prints.tga@" + std::to_string(kRailEnd),
+                         "-shot=" + root + "start.tga@" + std::to_string(kSnowStart)},
                         "course"),
             0)
       << output("course");
@@ -607,6 +610,24 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     snow += brightness(pixel(view.get(), x, 470)) > 550;
   }
   EXPECT_GT(snow, 560);
+
+  // The level's first frame: the HUD's counters stand out of sight, no
+  // digit of theirs at the screen's left edge (crystals purple, boomerangs
+  // light blue, medals and stars yellow).
+  EXPECT_EQ(frames.begin()->first, kSnowStart);
+  eRef<eBitmap> start = shot("start.tga");
+  ASSERT_EQ(start->_width, 800);
+  const uint32_t counterColours[] = {191 | 38 << 8 | 255u << 16, 153 | 204 << 8 | 255u << 16, 255 | 255 << 8};
+  int digits = 0;
+  for (int32_t y = 200; y < 600; ++y)
+    for (int32_t x = 0; x < 20; ++x)
+      for (uint32_t colour : counterColours) {
+        const uint32_t c = pixel(start.get(), x, y);
+        int apart = 0;
+        for (int k = 0; k < 3; ++k) apart += std::abs(channel(c, k) - channel(colour, k));
+        digits += apart < 40;
+      }
+  EXPECT_EQ(digits, 0) << root << "start.tga";
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST_F(BaseballDrawTest, TheFrameAndTheHeroScoreSitAtTheTopOfTheOverlay) {
   Actor* actor = runActor("pitch", "?actor Pitch {\n  gadget eBaseball ball\n  default state Play { }\n}\n");
   eBaseball* ball = static_cast<eBaseball*>(actor->findGadget(&eBaseball::typeInfo));
   // The frame alone: 180 x 72 at (213, 6).
-  for (int32_t i = 0; i < 3; ++i) show(ball->field(i), false);
+  show(ball->frame(), true);
+  for (int32_t i = 0; i < eBaseball::kFields; ++i) show(ball->field(i), false);
   drawOverlay();
   EXPECT_EQ(kBaseballFrameShown, at(213 + 90, 6 + 36)) << "its centre";
   EXPECT_EQ(kBaseballFrameShown, at(214, 7));
@@ -47,6 +48,17 @@ TEST_F(BaseballDrawTest, TheFrameAndTheHeroScoreSitAtTheTopOfTheOverlay) {
   EXPECT_NEAR(288, lit.x1 + 1, 1);
   EXPECT_NEAR(30, 480 - (lit.y1 + 1), 1) << "its top";
   EXPECT_EQ(0xFFFFFFu, at(275, 33));
+  // The word over it: "SCORE" at 0.3 from (288, 12), 30 wide, ending above
+  // the numbers.
+  show(ball->field(0), false);
+  show(ball->field(3), true);
+  drawOverlay();
+  const glwin::Bounds word = glwin::litBounds();
+  ASSERT_LE(word.x0, word.x1);
+  EXPECT_NEAR(288, word.x0, 1);
+  EXPECT_NEAR(318, word.x1 + 1, 1);
+  EXPECT_NEAR(12, 480 - (word.y1 + 1), 1) << "its top";
+  EXPECT_LT(480 - word.y0, 30) << "its bottom, above the numbers";
 }
 
 }  // namespace

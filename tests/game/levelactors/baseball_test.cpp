@@ -142,12 +142,26 @@ TEST_F(BaseballTest, BeginBuildsTheFrameAndTheFieldsAndEndTakesThemAway) {
   ASSERT_NE(nullptr, frame);
   EXPECT_EQ(eString("RamkaSrodkowa"), frame->getName());
   EXPECT_EQ(overlay.get(), frame->getParent());
-  EXPECT_TRUE(frame->_flags & NF_VISIBLE);
   EXPECT_EQ(nullptr, frame->getALBox());
   EXPECT_EQ(eMaterial::TM_BLEND, frame->getMaterial()->getTransparencyMode());
-  for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(eString("BasebalTextField"), ball->field(i)->getName());
-  // The bar's three meshes, the frame and three fields.
-  EXPECT_EQ(before + 7, overlay->childCount());
+  for (int32_t i = 0; i < eBaseball::kFields; ++i) EXPECT_EQ(eString("BasebalTextField"), ball->field(i)->getName());
+  // "SCORE" over the numbers: 100 wide at 1, 30 at 0.3, centred in the frame.
+  EXPECT_TRUE(shows(ball->field(3), "SCORE", 213 + (180 - 30) / 2.0f, 12, 0.3f));
+  // Frame and fields are seen from the first pitch until a restart.
+  const auto seen = [&] {
+    int32_t n = (frame->_flags & NF_VISIBLE) != 0;
+    for (int32_t i = 0; i < eBaseball::kFields; ++i) n += (ball->field(i)->_flags & NF_VISIBLE) != 0;
+    return n;
+  };
+  EXPECT_EQ(0, seen()) << "before the game";
+  tell(ball, "startBaseball");
+  EXPECT_EQ(1 + eBaseball::kFields, seen());
+  tell(ball, "stopBaseball");
+  EXPECT_EQ(1 + eBaseball::kFields, seen()) << "between pitches";
+  ball->restart();
+  EXPECT_EQ(0, seen()) << "restarted";
+  // The bar's three meshes, the frame and four fields.
+  EXPECT_EQ(before + 8, overlay->childCount());
   Actor* owner = ball->_owner;
   owner->end();
   begun.pop_back();

@@ -130,6 +130,8 @@ TEST_F(BoatRaceTest, ThePlaceCountsOnlyRowsStrictlyAhead) {
 }
 
 TEST_F(BoatRaceTest, TheOutcomeIsToldInEveryTickWhileItHolds) {
+  // Any outcome ends the race: the side boxes, lap, place and wrong way go,
+  // the clock's box stays a while.
   const struct {
     const char* what;
     int32_t heroLap;
@@ -139,9 +141,9 @@ TEST_F(BoatRaceTest, TheOutcomeIsToldInEveryTickWhileItHolds) {
     const char* place;
   } cases[] = {
       {"racing", 2, 1, 0, 0, true, false, "PLACE 1"},
-      {"three boats home", 2, 4, 0, 2, true, true, "PLACE 4"},
+      {"three boats home", 2, 4, 0, 2, false, true, "PLACE 4"},
       {"the hero home first", 4, 3, 2, 0, false, false, "PLACE 1"},
-      {"the hero home behind", 4, 4, 0, 4, true, true, "PLACE 4"},
+      {"the hero home behind", 4, 4, 0, 4, false, true, "PLACE 4"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +163,11 @@ TEST_F(BoatRaceTest, TheOutcomeIsToldInEveryTickWhileItHolds) {
     EXPECT_EQ(c.losses, counted(race, "losses"));
     EXPECT_EQ(c.sidesShown, bool(race->frame(0)->_flags & NF_VISIBLE));
     EXPECT_EQ(c.sidesShown, bool(race->frame(1)->_flags & NF_VISIBLE));
+    for (Race::Field f : {Race::Lap, Race::Place, Race::WrongWay})
+      EXPECT_EQ(c.sidesShown, bool(race->field(f)->_flags & NF_VISIBLE)) << f;
+    EXPECT_EQ(!c.sidesShown, race->raceOver());
     EXPECT_TRUE(race->frame(2)->_flags & NF_VISIBLE) << "the middle frame stays";
+    EXPECT_TRUE(race->field(Race::Time)->_flags & NF_VISIBLE) << "the clock stays";
     EXPECT_EQ(c.tryAgain ? 1.0f : 0.0f, alphaOf(race->field(Race::TryAgain)));
     // "PLACE W" is 65 wide at 0.5.
     EXPECT_TRUE(shows(race->field(Race::Place), c.place, 450 + (150 - 65) / 2.0f, 38, 0.5f));
@@ -169,6 +175,70 @@ TEST_F(BoatRaceTest, TheOutcomeIsToldInEveryTickWhileItHolds) {
     for (int32_t i = 0; i < 3; ++i)
       EXPECT_FALSE(race->frame(i)->_flags & NF_VISIBLE) << "hidden until the clock starts again";
     EXPECT_EQ(0, alphaOf(race->field(Race::TryAgain)));
+    race->_owner->end();
+    std::erase(begun, race->_owner);
+  }
+}
+
+// The finishing crossing shows the last lap, not one beyond; the clock
+// stops there and its box stays 90 scene updates, the finishing one first,
+// after the rest of the HUD went. A race whose state is left ends the same way.
+TEST_F(BoatRaceTest, TheFinishShowsTheLastLapAndTheFinalTimeForThreeSeconds) {
+  const auto seen = [](Race* race) {
+    std::string on;
+    for (int32_t i = 0; i < 3; ++i) on += (race->frame(i)->_flags & NF_VISIBLE) ? "F" : "-";
+    for (int32_t i = 0; i < Race::kFields; ++i) on += (race->field(Race::Field(i))->_flags & NF_VISIBLE) ? "T" : "-";
+    return on;
+  };
+  // Frames right, left, middle; fields wrong way, lap, place, try again, time.
+  const struct {
+    const char* what;
+    bool finish;  // else the state is left
+  } cases[] = {{"won", true}, {"left", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    eMotorowki* race =
+        boat(c.what, 0, true, 0.9f, "", "when me.quit() shift win\n    when me.ZIBWin() shift win", true);
+    race->restart();
+    tell(race->_owner, "startTimeCounter");
+    tick(race, 20);
+    EXPECT_EQ("FFFTTTTT", seen(race));
+    if (c.finish) {
+      // Round to the start without time passing, then over it.
+      for (float t : {0.4f, 0.7f, 0.95f}) {
+        placeHero(t);
+        tick(race, 0);
+      }
+      Race::race.heroLap = 3;
+      placeHero(0.05f);
+      tick(race, 10);
+      EXPECT_EQ(4, Race::race.heroLap);
+      EXPECT_TRUE(shows(race->field(Race::Lap), "LAP 3/3", 50 + (150 - 65) / 2.0f, 76, 0.5f));
+      EXPECT_TRUE(race->_owner->isInState("win"));
+    } else {
+      tell(race->_owner, "quit");
+      EXPECT_TRUE(race->_owner->isInState("win"));
+    }
+    const float final = c.finish ? 30 : 20;
+    EXPECT_EQ(final, race->getRaceTime());
+    EXPECT_TRUE(race->raceOver());
+    EXPECT_EQ("--F---TT", seen(race));
+    EXPECT_EQ(scene.get(), race->registeredIn());
+    tick(race, 5);
+    EXPECT_EQ(final, race->getRaceTime()) << "the clock stopped";
+    scene->_lastStep = 1;
+    for (int32_t i = 0; i < 90; ++i) race->postUpdate();
+    EXPECT_EQ("--F---TT", seen(race));
+    if (c.finish) {
+      race->postUpdate();
+      EXPECT_EQ("--------", seen(race));
+    } else {
+      // A race started again meanwhile keeps its boxes.
+      tell(race, "startTimeCounter");
+      race->postUpdate();
+      EXPECT_EQ("FFFTTTTT", seen(race));
+    }
+    EXPECT_EQ(nullptr, race->registeredIn());
     race->_owner->end();
     std::erase(begun, race->_owner);
   }

@@ -149,18 +149,20 @@ class RaceTest : public ::testing::Test {
   }
   // A boat under "course" standing at parameter t of its path (speed 0, no
   // gravity), bound to the track by its script's "go"; lines go into its
-  // script, raceLines into its state "Race".
+  // script, raceLines into its state "Race", which declares the race gadget
+  // too when inRace (as the levels do), else the actor does.
   eMotorowki* boat(const char* name, float playerID, bool processHero, float t, const std::string& lines = "",
-                   const std::string& raceLines = "") {
+                   const std::string& raceLines = "", bool inRace = false) {
     Actor* actor = new Actor(eString(name), course);
+    const std::string gadget = "  gadget eMotorowki race\n  prop race.speed = 0 prop race.useGravity = false\n"
+                             "  prop race.playerID = " + std::to_string(playerID) + "\n  prop race.processHero = " +
+                             (processHero ? "true" : "false") + "\n";
+    const std::string bind = "  when me.go() race.setTrackSpline(track)\n";
     const std::string script =
-        "?actor Boat {\n  gadget eMotorowki race gadget Float wins gadget Float losses\n"
-        "  prop race.speed = 0 prop race.useGravity = false\n  prop race.playerID = " +
-        std::to_string(playerID) + "\n  prop race.processHero = " + (processHero ? "true" : "false") + "\n" + lines +
-        "\n  node eBezierSplineNode track (\"../../raceTrack\")\n"
-        "  when me.go() race.setTrackSpline(track)\n"
+        "?actor Boat {\n  gadget Float wins gadget Float losses\n" + (inRace ? "" : gadget) + lines +
+        "\n  node eBezierSplineNode track (\"../../raceTrack\")\n" + (inRace ? "" : bind) +
         "  when me.ZIBWin() wins.inc\n  when me.ZIBLost() losses.inc\n"
-        "  default state Race { " + raceLines + " }\n  state win { }\n}\n";
+        "  default state Race { " + (inRace ? gadget + bind : "") + raceLines + " }\n  state win { }\n}\n";
     eRef<eRefCounter> compiled = compileScript(script.c_str());
     Namespace* bound = eKindCast<Namespace>(compiled.get());
     EXPECT_NE(nullptr, bound) << script;
