@@ -9,6 +9,7 @@
 #include "particle/Depthless.h"
 #include "render/Observer.h"
 #include "scene/TriMesh.h"
+#include "scene/actions.h"
 
 E_DEFINE_CLASS(eSkyManager, "eSkyManager", 0xEE223344, &Gadget::typeInfo, plain, eSkyManager::dispatcher)
 
@@ -54,6 +55,11 @@ void eSkyManager::begin(Actor* actor, State* state) {
         static_cast<void*>(parent), pathOf(parent).c_str(), static_cast<void*>(applicationScene),
         pathOf(applicationScene).c_str(), static_cast<void*>(scene), pathOf(scene).c_str());
   }
+  // A backdrop that follows the observer is nothing to stand on: a hero
+  // landing on its floor would be carried with the camera that follows the
+  // hero, faster every frame, and its floor under every void would hide the
+  // void from the hero's precipice sensor.
+  turnCollisionOff(actor, false);
   if (_altDepthFar > 0) {
     if (!eKindCast<eDepthless>(actor->_parent)) moveIntoDepthless(scene);
   } else {

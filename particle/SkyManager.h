@@ -1,7 +1,8 @@
 #pragma once
 // The sky actor's gadget (eSkyManager, a post-update callback): the sky actor
 // must be a direct child of the current scene (else the gadget error "Parent
-// transform must be scene." with the three addresses and paths). It becomes the
+// transform must be scene." with the three addresses and paths). The sky
+// collides with nothing (its nodes lose their boxes). It becomes the
 // scene's first child (child 0), with "altDepthFar" > 0 inside a new eDepthless
 // with a far distance of its own: its children re-attached in descending byte
 // order to draw back to front, "sun / sun" renamed, pass 2 nodes moved to pass

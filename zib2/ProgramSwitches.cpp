@@ -142,6 +142,11 @@ bool eProgramGamelet::parseOwnOption(eString option) {
     // Named on the command line: relative to the working folder, not the save folder.
     shot.path = std::filesystem::absolute(text).lexically_normal().string();
     _shots.push_back(shot);
+  } else if (takeValue(option, "-edge=", value)) {
+    eEdgeSwitch edge;
+    if (!eEdgeSwitch::parse(value.c_str(), edge))
+      E_FATAL("-edge=%s: expected west, east, south or north, '@' and a frame", value.c_str());
+    _edges.push_back(edge);
   } else if (option.equalsText("-gd")) {
     writeGadgetReference();
   } else {
@@ -202,6 +207,8 @@ void eProgramGamelet::present() {
       std::memset(_scriptedInput->keys, 0, sizeof _scriptedInput->keys);
       for (const uint32_t key : row.keys) _scriptedInput->press(key);
     }
+    for (const eEdgeSwitch& edge : _edges)
+      if (edge.frame == _frames) edge.place(getHero());
     if (const eTransform* hero = eKindCast<eTransform>(getHero())) {
       const ePoint3 at = hero->getWorld().position;
       // The engine's std::cout is silent: the C stream is the log.

@@ -8,7 +8,9 @@
 // "-shot=FILE" (without "@FRAME") the last one, "-shot=FILE@load" the first
 // level load's loading screen (through loadingScreenDrawn): the back buffer is
 // saved with tgaSave before the product's present swaps it; a relative picture
-// name is below the working folder. "-gd" writes the gadget reference page with
+// name is below the working folder. "-edge=SIDE@FRAME" (EdgeSwitch.h) puts
+// the hero beyond a side of the level's ground at a presented frame of the
+// input script's runs. "-gd" writes the gadget reference page with
 // writeGadgetReference.
 //
 // The setting ZIB2_INPUT_SCRIPT=FILE names a file of input that replaces the
@@ -45,6 +47,7 @@
 #include <vector>
 
 #include "platform/inputFake.h"
+#include "zib2/EdgeSwitch.h"
 #include "zib2/game/Zib2Gamelet.h"
 
 // A script of held keys or pad states by frame; rows in the file's order.
@@ -83,6 +86,7 @@ class eProgramGamelet : public eZib2Gamelet {
   int32_t _frames = 0;
   std::unique_ptr<eFakeInput> _scriptedInput;
   std::vector<eKeyScriptRow> _keyScript;
+  std::vector<eEdgeSwitch> _edges;  // "-edge=", applied under the input script
 };
 
 // The program's factory.

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "audio/Emitter.h"
 #include "audio/SoundDevice.h"
 #include "collision/ALBox.h"
 #include "collision/CollisionMgr.h"
+#include "collision/LevelGround.h"
 #include "core/lang/EnumMsg.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
@@ -138,6 +140,7 @@ void eHistory::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
   _groundSurface = nullptr;
   _waterPoint = nullptr;
+  _fallLimitScene = nullptr;
   if (!waterPointName.isEmpty()) {
     _waterPoint = static_cast<eTransform*>(findNodeByNameAndType(actor, waterPointName, &eTransform::typeInfo));
     if (!_waterPoint) error(" no water top xform named : '%s'", waterPointName.c_str());
@@ -223,6 +226,7 @@ void eHistory::restart() {
   _prevStandOnActor = nullptr;
   _groundType = _prevGroundType = 0;
   putOnTracePointEnabled = true;
+  _fallLimitScene = nullptr;
 }
 
 void eHistory::setGeoParent(eNode* node) {
@@ -280,6 +284,17 @@ void eHistory::putMeOnTracePoint() {
   hero->markBoundDirty();
 }
 
+float eHistory::fallLimit() {
+  eScene* scene = eScene::getCurrent();
+  if (scene != _fallLimitScene) {
+    _fallLimitScene = scene;
+    eBox3 ground;
+    _fallLimit = scene && levelGroundBounds(*scene, ground) ? ground.min.z - kFallMargin
+                                                            : -std::numeric_limits<float>::infinity();
+  }
+  return _fallLimit;
+}
+
 void eHistory::placeWaterPoint(const ePoint3& p) {
   if (!_waterPoint || !_owner) return;
   _waterPoint->_local.position = p / _owner->getWorld().scale;
@@ -316,6 +331,9 @@ void eHistory::notifyEvents() {
   if (isFlagRising(HF_UNDER_GIRAFFE_WATER)) tell("intoGiraffeWaterFall");
   if (isFlagFalling(HF_UNDER_GIRAFFE_WATER)) tell("outofGiraffeWater");
   if (isFlagRising(HF_UNDER_KILL_WATER)) tell("intoKillingWaterFall");
+  // Below the level's lowest ground every fall is one into the void, in
+  // whatever mode, and whatever the modes' own sensors make of it.
+  if (_owner && _owner->getWorld().position.z < fallLimit()) setFlags(HF_PRECIPICE_FALL);
   if (isFlagRising(HF_PRECIPICE_FALL)) tell("intoPrecipiceFall");
   if (isFlagRising(HF_IN_WATER)) {
     if (!_intoWaterFallingSound.isEmpty()) playFallSound(_intoWaterFallingSound);

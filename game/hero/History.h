@@ -5,7 +5,9 @@
 // mode of the hero shares the actor's one eHistory. Once per frame the mode
 // that ran ends by calling notifyEvents, which turns changes of that memory
 // into events for the hero's script (ground_, ceil_ and flag events in a fixed
-// order) and plays the landing sound; between frames the history answers the
+// order) and plays the landing sound; a hero below the level's fall limit
+// (fallLimit) has its precipice flag set there, so that a fall into the void
+// ends in "intoPrecipiceFall" in every mode; between frames the history answers the
 // script's statuses. It also gives the hero query its hull settings. Main
 // thread only.
 //
@@ -36,6 +38,7 @@
 class Actor;
 class eCameraTarget;
 class eNode;
+class eScene;
 class eSndEmiter;
 class eTransform;
 struct eSurfaceInfo;
@@ -132,6 +135,15 @@ class eHistory : public Gadget, public eHullSettings {
   // The fall or landing sound name at a volume and pitch from the vertical
   // speed; nothing without an emitter or while hardly moving vertically.
   void playFallSound(const eString& name);
+  // The height below which nothing can catch the hero: kFallMargin under the
+  // lowest ground of the current scene (levelGroundBounds), found once a
+  // scene and again after a restart; minus infinity in a scene without ground.
+  float fallLimit();
+
+  // About 45 frames of fall from rest at gravity 1: past the 35 frames
+  // after which the jump's own sensor reports a void, so that the limit
+  // only catches what that sensor misses.
+  static constexpr float kFallMargin = 2000;
 
   uint32_t _prevFlags = 0;
   uint32_t _flags = 0;
@@ -173,6 +185,8 @@ class eHistory : public Gadget, public eHullSettings {
   eString _landingSounds[2];
   eString _intoWaterFallingSound;
   int32_t landingSoundID = -1;
+  eScene* _fallLimitScene = nullptr;  // where _fallLimit was found; compared, never followed
+  float _fallLimit = 0;
   bool putOnTracePointEnabled = true;
   ePoint3 _velocity;  // per frame
   ePoint3 _edgeDirection;

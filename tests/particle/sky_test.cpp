@@ -1,7 +1,7 @@
 // The sky manager: the sky actor must sit right under the scene; it becomes
 // the scene's first child, inside a depthless group when it has a far
 // distance of its own (children back to front, opaque pass, never culled),
-// and follows the observer after every scene update.
+// collides with nothing, and follows the observer after every scene update.
 #include "particle/SkyManager.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "collision/ALBox.h"
 #include "jix/Actor.h"
 #include "particle/Depthless.h"
 #include "render/Observer.h"
@@ -87,6 +88,25 @@ TEST_F(SkyTest, WithoutAFarDistanceTheSkyOnlyBecomesTheFirstChild) {
   sky->end(actor, nullptr);
   EXPECT_EQ(0, scene->_postUpdateCallbacks.count);
   EXPECT_FALSE(sky->_registered);
+}
+
+// A hero landing on the floor of a sky that follows the camera would ride
+// it faster every frame; its floor under every void would hide the void.
+TEST_F(SkyTest, TheSkyCollidesWithNothing) {
+  makeSky(scene);
+  std::vector<eNode*> nodes{actor};
+  for (int32_t i = 0; i < actor->childCount(); ++i) {
+    eGroup* layer = eKindCast<eGroup>(actor->childAt(i));
+    nodes.push_back(layer->childAt(0));
+    new eALBox(nodes.back(), eBox3{{-10, -10, -1}, {10, 10, 1}});
+  }
+  sky->_altDepthFar = 50000;
+  sky->begin(actor, nullptr);
+  for (const eNode* node : nodes) {
+    SCOPED_TRACE(node->getName().c_str());
+    EXPECT_EQ(255, node->_noCollide);
+    EXPECT_EQ(nullptr, node->getALBox());
+  }
 }
 
 TEST_F(SkyTest, AFarDistanceMovesTheSkyIntoADepthlessGroupDrawnBackToFront) {

@@ -45,10 +45,13 @@ TEST_F(JumpSensingTest, AFallOntoGroundIsNoPrecipiceAndTellsItsHeight) {
   EXPECT_EQ(0, history()->getGroundType());
 }
 
-TEST_F(JumpSensingTest, WithoutTheExtraBoxNoFallIsAPrecipice) {
+TEST_F(JumpSensingTest, WithoutTheExtraBoxOnlyTheFallLimitMakesAPrecipice) {
   makeJumper(kJumpVoid, "", "eJumpPhysics", 0);
   step(40);
   EXPECT_EQ("", events("intoPrecipice"));
+  // 2000 below the floor's box (2 below the floor).
+  step(10);
+  EXPECT_EQ("intoPrecipiceFall@46", events("intoPrecipice"));
 }
 
 TEST_F(JumpSensingDeathTest, AJumpWithoutGravityAndASecondExtraBoxAreFatal) {
