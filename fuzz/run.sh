@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang and fuzzes one reader for the given number
 # of seconds (default 60): fuzz/run.sh [seconds] [archive|text|lang|pack|ini|bmp|tga|observer|config|
 # savegame|achievements|boxtree|keyini|jix|text_layout|wav|saverecord|levellist|sf2|midi|avi|
-# option|npc_search|saveslots|packlang]. New inputs go to a scratch corpus; crashing inputs are written
+# option|npc_search|saveslots|packlang|packcheck]. New inputs go to a scratch corpus; crashing inputs are written
 # into fuzz/corpus/<name>/, which ./test.sh replays.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -35,8 +35,9 @@ struct PackCheck {
 // skips with eFS::alignGroup before the speech: it reaches the section's next
 // multiple of the group alignment, where the stream's skip lands only when
 // the section's size is a multiple of it; a second one pads the section's
-// end. "" when every item header reads.
-std::string checkItems(int fd, uint64_t start, uint64_t end, bool section) {
+// end. `last`: nothing of the stream follows the part. "" when every item
+// header reads.
+std::string checkItems(int fd, uint64_t start, uint64_t end, bool section, bool last) {
   const uint64_t group = pack::kGroupAlign;
   bool aligned = false;
   for (uint64_t at = start; at < end;) {
@@ -56,6 +57,8 @@ std::string checkItems(int fd, uint64_t start, uint64_t end, bool section) {
     const uint64_t size = headerWord(h + pack::kItemSizeAt);
     if (size > uint64_t(INT32_MAX) || size > end - at - pack::kHeaderSize)
       return "its item" + where + " reaches past its part";
+    // The stream takes a header that ends what it reads for its end.
+    if (last && at + pack::kHeaderSize == end) return "its item" + where + " is empty at the stream's end";
     at += pack::kHeaderSize + (size + pack::kAlign - 1) / pack::kAlign * pack::kAlign;
   }
   return "";
@@ -107,8 +110,8 @@ PackCheck checkPackFile(const std::string& path, const char* name, const char* l
     return done("its stream name is not " + std::string(name));
   std::string problem;
   if (items && check.hasLanguage) {
-    problem = checkItems(fd, pack::kHeaderSize, common, false);
-    if (problem.empty()) problem = checkItems(fd, chosen, chosen + chosenSize, true);
+    problem = checkItems(fd, pack::kHeaderSize, common, false, chosenSize == 0);
+    if (problem.empty()) problem = checkItems(fd, chosen, chosen + chosenSize, true, true);
   }
   return done(problem);
 }

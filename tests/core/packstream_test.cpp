@@ -171,6 +171,10 @@ TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
       {"a German item's size past its section", damaged(388, 392, 0x7F), "its item at byte 384 reaches past its part"},
       {"German speech garbage", damaged(speech, speech + 4, 0x31), "no item begins at byte 65920"},
       {"padding off the boundary", offBoundary, "its padding at byte 640 ends off the section's 64 KB boundary"},
+      {"an empty last item", buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de"), item("e", "")}}}),
+       "its item at byte 640 is empty at the stream's end"},
+      {"an empty last common item", buildPack("lvl", {item("t", "saved"), item("e", "")}, {{"de", {}}}),
+       "its item at byte 384 is empty at the stream's end"},
       {"another stream's name", buildPack("other", {item("t", "saved")}, {{"de", {item("s", "de")}}}),
        "its stream name is not lvl"},
       // The padding before the speech is zeros; the English section is never read.
