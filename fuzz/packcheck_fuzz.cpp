@@ -78,39 +78,32 @@ const Folders& folders() {
   return made;
 }
 
-// The items stored one after the other from `at` up to `end`, as far as
-// each block is an item; `at` ends on the first block that is none.
-std::vector<std::string> itemsFrom(const uint8_t* data, uint64_t& at, uint64_t end) {
-  std::vector<std::string> names;
-  while (at + pack::kHeaderSize <= end && readU32(data + at) == pack::kItemTag) {
-    const char* name = reinterpret_cast<const char*>(data + at + pack::kItemNameAt);
-    names.emplace_back(name, strnlen(name, pack::kItemNameSize));
-    const uint64_t size = readU32(data + at + pack::kItemSizeAt);
-    at += pack::kHeaderSize + (size + pack::kAlign - 1) / pack::kAlign * pack::kAlign;
-  }
-  return names;
-}
-
-// Each item asked for by name and read whole, as a load reads it.
-void readAll(const std::vector<std::string>& names) {
+// Asks for the block at `at` as a load asks for its next file, by the name
+// it holds (a block that is no item by a name of its own), reads it whole and
+// returns the next block's offset.
+uint64_t readBlock(const uint8_t* data, uint64_t at) {
+  const bool isItem = readU32(data + at) == pack::kItemTag;
+  const char* stored = reinterpret_cast<const char*>(data + at + pack::kItemNameAt);
+  const std::string name = isItem ? std::string(stored, strnlen(stored, pack::kItemNameSize)) : "not an item";
   uint8_t copy[4096];
-  for (const std::string& name : names) {
-    const int handle = eFS::openGroupFile(name.c_str());
-    for (int32_t left = eFS::getFileSize(handle); left > 0;) {
-      const int32_t n = std::min<int32_t>(left, int32_t(sizeof copy));
-      eFS::read(handle, copy, n);
-      left -= n;
-    }
-    eFS::closeFile(handle);
+  const int handle = eFS::openGroupFile(name.c_str());
+  for (int32_t left = eFS::getFileSize(handle); left > 0;) {
+    const int32_t n = std::min<int32_t>(left, int32_t(sizeof copy));
+    eFS::read(handle, copy, n);
+    left -= n;
   }
+  eFS::closeFile(handle);
+  const uint64_t size = readU32(data + at + pack::kItemSizeAt);
+  return at + pack::kHeaderSize + (size + pack::kAlign - 1) / pack::kAlign * pack::kAlign;
 }
 
-// The kept pack read the way a level's load reads it.
+// The kept pack read the way a level's load reads it: every file of the
+// common part; the section's files up to the first block that is none, the
+// group's alignment, then the section's speech files up to its padding.
 void readAsALoad(const uint8_t* data, uint64_t size, const std::string& language) {
   const uint32_t common = readU32(data + pack::kCommonSizeAt);
   const uint32_t count = readU32(data + pack::kLanguageCountAt);
-  uint64_t section = common, sectionSize = 0;
-  uint64_t offset = common;
+  uint64_t section = common, sectionSize = 0, offset = common;
   for (uint32_t i = 0; i < count; offset += readU32(data + pack::kLanguagesAt + 8 * i + 4), ++i) {
     if (std::strncmp(reinterpret_cast<const char*>(data + pack::kLanguagesAt + 8 * i), language.c_str(), 4) == 0) {
       section = offset;
@@ -120,21 +113,27 @@ void readAsALoad(const uint8_t* data, uint64_t size, const std::string& language
   }
   const uint64_t end = std::min(size, section + sectionSize);
   eFS::beginGroup("fz", language.c_str());
-  uint64_t at = pack::kHeaderSize;
-  readAll(itemsFrom(data, at, common));
-  at = section;
-  readAll(itemsFrom(data, at, end));
-  eFS::alignGroup();
-  // The speech: from the section's next multiple of the group alignment.
-  const uint64_t step = uint64_t(pack::kGroupAlign);
-  at = section + (at - section + step - 1) / step * step;
-  readAll(itemsFrom(data, at, end));
+  for (uint64_t at = pack::kHeaderSize; at + pack::kHeaderSize <= common;) at = readBlock(data, at);
+  bool aligned = false;
+  for (uint64_t at = section; at + pack::kHeaderSize <= end;) {
+    if (readU32(data + at) == pack::kItemTag || (at == section && !aligned)) {
+      at = readBlock(data, at);
+    } else if (!aligned) {
+      eFS::alignGroup();
+      aligned = true;
+      const uint64_t step = uint64_t(pack::kGroupAlign);
+      at = section + (at - section + step - 1) / step * step;
+    } else {
+      break;
+    }
+  }
+  if (!aligned) eFS::alignGroup();
   eFS::endGroup();
 }
 
 void readMedia() {
   eFS::beginGroup("fz", "en");
-  readAll({"media"});
+  readBlock(mediaPack().data(), pack::kHeaderSize);
   eFS::endGroup();
 }
 
