@@ -3,6 +3,7 @@
 #include <wx/fileconf.h>
 #include <wx/log.h>
 #include <wx/mstream.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,15 +25,17 @@ constexpr int64_t kLargestFile = 1 << 20;
 // is said once on standard error: every setting then takes its default.
 std::vector<char> readWhole(const std::string& path) {
   std::vector<char> bytes;
-  FileStatus status;
-  if (path.empty() || !statusOf(path, status)) return bytes;
+  struct stat status;
+  if (path.empty() || stat(path.c_str(), &status) != 0) return bytes;
   const auto refuse = [&](const char* why) {
     std::fprintf(stderr, "%s %s; every setting takes its default.\n", path.c_str(), why);
     bytes.clear();
     return bytes;
   };
-  if (status.isFolder) return refuse("is a folder");
-  if (status.size > kLargestFile) return refuse("is larger than a settings file");
+  if (S_ISDIR(status.st_mode)) return refuse("is a folder");
+  // A pipe or a device would hold the start on its open or read.
+  if (!S_ISREG(status.st_mode)) return refuse("is not a plain file");
+  if (status.st_size > kLargestFile) return refuse("is larger than a settings file");
   const int fd = openForReading(path);
   if (fd < 0) return bytes;
   const int64_t size = sizeOf(fd);

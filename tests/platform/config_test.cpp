@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -112,10 +113,11 @@ TEST_F(AppConfigTest, AFileThatCannotBeTheSettingsIsSaidOnce) {
   std::filesystem::create_directories(_folder + "deep/settings");
   const struct {
     const char* what;
-    std::string bytes;  // "/" for a folder in its place
+    std::string bytes;  // "/" for a folder in its place, "|" for a pipe
     const char* said;
   } cases[] = {
       {"folder", "/", " is a folder; every setting takes its default.\n"},
+      {"pipe", "|", " is not a plain file; every setting takes its default.\n"},
       {"empty", "", " is empty; every setting takes its default.\n"},
       {"a zero byte", std::string("resolutionWidth=5\n\0", 19), " is not text; every setting takes its default.\n"},
       {"no UTF-8", "resolutionWidth=5\n\xFF\xFE", " is not text; every setting takes its default.\n"},
@@ -127,6 +129,8 @@ TEST_F(AppConfigTest, AFileThatCannotBeTheSettingsIsSaidOnce) {
     std::filesystem::remove_all(_path);
     if (c.bytes == "/")
       std::filesystem::create_directories(_path);
+    else if (c.bytes == "|")
+      ASSERT_EQ(mkfifo(_path.c_str(), 0600), 0);
     else
       std::ofstream(_path, std::ios::binary) << c.bytes;
     testing::internal::CaptureStderr();
