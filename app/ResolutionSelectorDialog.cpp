@@ -9,6 +9,7 @@
 #include <wx/stattext.h>
 
 #include <cmath>
+#include <string>
 
 #include "app/ProductTitle.h"
 #include "core/Lang.h"
@@ -18,6 +19,8 @@
 namespace {
 
 const char kConfigName[] = "Zib2";
+// A stored width or height beyond this is no mode of any display.
+constexpr int32_t kLargestSide = 16384;
 
 wxString wxText(const eWString& text) { return wxString::FromUTF8(utf16ToUtf8(text.c_str())); }
 
@@ -134,10 +137,11 @@ void eResolutionSelectorDialog::fillLanguageList() {
   _languageList->InsertColumn(0, wxString(), wxLIST_FORMAT_LEFT, 200);
   const TArray<eString>& names = theLang.languages();
   if (names.count == 0) return;  // no table: the language stays as it is
-  const eString current = theLang.getLanguage();
-  eString stored = _config->readString("languageID", current.c_str()).c_str();
+  const std::string kept = _config->readString("languageID", "");
+  eString stored = kept.empty() ? theLang.getLanguage() : eString(kept.c_str());
   int32_t index = names.indexOf(stored);
   if (index < 0) {
+    if (!kept.empty()) _config->sayInvalid("languageID", "no language of the game", names[0].c_str());
     index = 0;
     stored = names[0];
   }
@@ -160,8 +164,8 @@ void eResolutionSelectorDialog::fillModeList() {
   DisplaySetting desktop;
   const bool readable = display.desktopMode(desktop);
   enumerateModes(display.modes(), readable ? &desktop : nullptr, _modes, _desktop);
-  const int32_t width = _config->readInt("resolutionWidth", _desktop.width);
-  const int32_t height = _config->readInt("resolutionHeight", _desktop.height);
+  const int32_t width = _config->readInt("resolutionWidth", _desktop.width, 1, kLargestSide);
+  const int32_t height = _config->readInt("resolutionHeight", _desktop.height, 1, kLargestSide);
   const bool fullScreen = _config->readBool("resolutionFullscreen", true);
   if (_modes.empty()) {
     okButton()->Disable();

@@ -1,11 +1,15 @@
 // libFuzzer target: the settings file of the start-up dialog. The input is the
 // file in a settings folder of its own; the dialog's four values are read, one
 // is changed, the file saved and read again. Whatever the file holds, the
-// reads give a value or their default, never a sanitizer report.
+// reads give a value or their default, never a sanitizer report, and never a
+// message of the toolkit's log, which the game would show in a box before its
+// first frame.
 #include <stdlib.h>
+#include <wx/log.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -15,11 +19,23 @@
 
 namespace {
 
+// The toolkit's log as the game's would be: what it shows in a box (errors,
+// warnings, messages) is a finding here.
+class BoxedLogIsAFinding : public wxLog {
+ protected:
+  void DoLogRecord(wxLogLevel level, const wxString& message, const wxLogRecordInfo&) override {
+    if (level > wxLOG_Message) return;
+    std::fprintf(stderr, "the toolkit would show a box: %s\n", message.utf8_str().data());
+    abort();
+  }
+};
+
 const std::string& configFile() {
   static const std::string path = [] {
     const std::string folder = makeTestFolder("configfuzz");
     if (folder.empty()) abort();
     setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    delete wxLog::SetActiveTarget(new BoxedLogIsAFinding);
     return AppConfig::filePath("Zib2");
   }();
   return path;
@@ -27,8 +43,9 @@ const std::string& configFile() {
 
 void readAll(const AppConfig& config) {
   config.readString("languageID", "en");
-  config.readInt("resolutionWidth", 800);
-  config.readInt("resolutionHeight", 600);
+  // The dialog's range of a side.
+  config.readInt("resolutionWidth", 800, 1, 16384);
+  config.readInt("resolutionHeight", 600, 1, 16384);
   config.readBool("resolutionFullscreen", true);
 }
 

@@ -6,6 +6,7 @@
 // wxWidgets' file configuration parses and formats the file; it is read and
 // replaced whole through files.h; no environment expansion.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -23,10 +24,18 @@ class AppConfig {
   // in memory only).
   static std::string filePath(const std::string& appName);
 
-  // Text is UTF-8. A stored value of the wrong type reads as the default.
+  // Text is UTF-8. A stored value of the wrong type, or a number outside
+  // lowest..highest, reads as the default with one line on standard error;
+  // a boolean is stored as 0 or 1. A file that cannot hold the settings (a
+  // folder, binary, empty) is said once and every read gives its default.
+  // Nothing is ever shown in a box.
   std::string readString(const char* key, const std::string& fallback) const;
-  int32_t readInt(const char* key, int32_t fallback) const;
+  int32_t readInt(const char* key, int32_t fallback, int32_t lowest = std::numeric_limits<int32_t>::min(),
+                  int32_t highest = std::numeric_limits<int32_t>::max()) const;
   bool readBool(const char* key, bool fallback) const;
+  // The line for a stored value that is not valid: "<file>: <key> is <what>;
+  // it is taken as <fallback>."
+  void sayInvalid(const char* key, const char* what, const std::string& fallback) const;
 
   void writeString(const char* key, const std::string& value);
   void writeInt(const char* key, int32_t value);

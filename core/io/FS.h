@@ -39,9 +39,10 @@ int openRaw(const char* name, bool overlapped);
 // the section of the language code (compared over at most 4 characters).
 void beginGroup(const char* name, const char* language);
 // Before a level's group: a copy of "<name>.PAK" in the save folder that the
-// stream would refuse, or that has no section for the language, is renamed
-// "<name>.PAK.damaged" with one message on standard error, so that the media
-// folder's pack is read. A media folder pack with sections but none for the
+// stream would refuse (its header, or an item header of its common part or
+// of the language's section), or that has no section for the language, is
+// renamed "<name>.PAK.damaged" with one message on standard error, so that
+// the media folder's pack is read. A media folder pack with sections but none for the
 // language is fatal, naming the pack, the language and its sections.
 void checkGroup(const char* name, const char* language);
 // Closes the stream; no item may be open.

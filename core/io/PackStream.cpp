@@ -223,6 +223,8 @@ void eFS::setFileOpenCallback(FileOpenCallback*) {}
 
 void eFS::disableStreamNameCheck() { g_checkStreamName = false; }
 
+bool packstream::checksStreamName() { return g_checkStreamName; }
+
 bool packstream::isOpen() { return g_stream.handle >= 0; }
 
 int packstream::handle() { return g_stream.handle; }

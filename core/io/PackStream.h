@@ -17,5 +17,7 @@ int32_t itemSize();
 int32_t readItem(void* address, int32_t n);
 void lendItem(const uint8_t** data, int32_t* length);
 void closeItem();
+// Whether beginGroup compares the pack's stream name with the name asked for.
+bool checksStreamName();
 
 }  // namespace packstream

@@ -141,6 +141,21 @@ TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
   const std::vector<uint8_t> good = buildPack("lvl", {item("t", "media")}, {{"en", {item("s", "en")}}, {"de", {item("s", "de")}}});
   std::vector<uint8_t> badMagic = buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de")}}});
   badMagic[0] = 'X';
+  // Header and sizes right, the items behind them not: the common part at
+  // 128, German from 384, its speech after the padding at 384 + 65536.
+  const std::vector<uint8_t> withSpeech =
+      buildPack("lvl", {item("t", "saved")}, {{"en", {}}, {"de", {item("s", "de")}, {item("w", "speech")}}});
+  const auto damaged = [&](size_t from, size_t to, uint8_t byte) {
+    std::vector<uint8_t> image = withSpeech;
+    for (size_t i = from; i < to; ++i) image[i] = byte == 0 ? 0 : uint8_t(byte + i * 37);
+    return image;
+  };
+  const size_t end = withSpeech.size(), speech = 384 + 65536;
+  // Zeros where the German section's second item was: padding in a section
+  // of 512 bytes, where the stream's skip cannot land on a boundary.
+  std::vector<uint8_t> offBoundary =
+      buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de"), filled("z", 200, 'z')}}});
+  std::fill(offBoundary.begin() + 640, offBoundary.begin() + 768, 0);
   const struct {
     const char* what;
     std::vector<uint8_t> saved;
@@ -151,7 +166,19 @@ TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
       {"bad magic", badMagic, "its stream magic is invalid"},
       {"cut short", std::vector<uint8_t>(good.begin(), good.begin() + 300), "it has 300 bytes"},
       {"sizes beyond the file", std::vector<uint8_t>(good.begin(), good.end() - 128), "its sizes do not fit the file"},
-      {"good", buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de")}}}), ""},
+      {"garbage body", damaged(128, end, 0xA5), "no item begins at byte 128"},
+      {"zero body", damaged(128, end, 0), "no item begins at byte 128"},
+      {"a German item's size past its section", damaged(388, 392, 0x7F), "its item at byte 384 reaches past its part"},
+      {"German speech garbage", damaged(speech, speech + 4, 0x31), "no item begins at byte 65920"},
+      {"padding off the boundary", offBoundary, "its padding at byte 640 ends off the section's 64 KB boundary"},
+      {"an empty last item", buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de"), item("e", "")}}}),
+       "its item at byte 640 is empty at the stream's end"},
+      {"an empty last common item", buildPack("lvl", {item("t", "saved"), item("e", "")}, {{"de", {}}}),
+       "its item at byte 384 is empty at the stream's end"},
+      {"another stream's name", buildPack("other", {item("t", "saved")}, {{"de", {item("s", "de")}}}),
+       "its stream name is not lvl"},
+      // The padding before the speech is zeros; the English section is never read.
+      {"good", withSpeech, ""},
   };
   writePack(good);
   for (const auto& c : cases) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,76 @@ TEST_F(AppConfigTest, DamagedValuesReadAsDefaults) {
   EXPECT_EQ(config.readInt("resolutionHeight", 8), 8);
   EXPECT_TRUE(config.readBool("resolutionFullscreen", true));
   EXPECT_EQ(config.readString("languageID", "en"), "de");
+}
+
+// Each value not valid reads as its default with one line naming the file
+// and the key; both sides of each boundary. The toolkit's own boolean read
+// would warn in a box of any number but 0 and 1.
+TEST_F(AppConfigTest, InvalidValuesReadAsDefaultsWithOneLineEach) {
+  std::filesystem::create_directories(_folder + "deep/settings");
+  const struct {
+    const char* stored;  // the line of the file
+    int32_t number;      // resolutionWidth read in 1..16384, default 7
+    int fullScreen;      // resolutionFullscreen, default 1
+    const char* said;    // "" when the value is valid
+  } cases[] = {
+      {"resolutionWidth=1", 1, 1, ""},
+      {"resolutionWidth= 16384 ", 16384, 1, ""},
+      {"resolutionWidth=0", 7, 1, ": resolutionWidth is no whole number from 1 to 16384; it is taken as 7.\n"},
+      {"resolutionWidth=16385", 7, 1, ": resolutionWidth is no whole number from 1 to 16384; it is taken as 7.\n"},
+      {"resolutionWidth=2147483648", 7, 1,
+       ": resolutionWidth is no whole number from 1 to 16384; it is taken as 7.\n"},
+      {"resolutionWidth=wide", 7, 1, ": resolutionWidth is no whole number from 1 to 16384; it is taken as 7.\n"},
+      {"resolutionWidth=", 7, 1, ": resolutionWidth is no whole number from 1 to 16384; it is taken as 7.\n"},
+      {"resolutionFullscreen=0", 7, 0, ""},
+      {"resolutionFullscreen= 1", 7, 1, ""},
+      {"resolutionFullscreen=-1", 7, 1, ": resolutionFullscreen is neither 0 nor 1; it is taken as 1.\n"},
+      {"resolutionFullscreen=2", 7, 1, ": resolutionFullscreen is neither 0 nor 1; it is taken as 1.\n"},
+      {"resolutionFullscreen=perhaps", 7, 1, ": resolutionFullscreen is neither 0 nor 1; it is taken as 1.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    std::ofstream(_path) << c.stored << "\n";
+    testing::internal::CaptureStderr();
+    AppConfig config("Zib2");
+    EXPECT_EQ(config.readInt("resolutionWidth", 7, 1, 16384), c.number);
+    EXPECT_EQ(config.readBool("resolutionFullscreen", true), c.fullScreen == 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said[0] ? _path + c.said : "");
+  }
+}
+
+// A file that cannot hold the settings is said once; every read gives its
+// default without a further line.
+TEST_F(AppConfigTest, AFileThatCannotBeTheSettingsIsSaidOnce) {
+  std::filesystem::create_directories(_folder + "deep/settings");
+  const struct {
+    const char* what;
+    std::string bytes;  // "/" for a folder in its place, "|" for a pipe
+    const char* said;
+  } cases[] = {
+      {"folder", "/", " is a folder; every setting takes its default.\n"},
+      {"pipe", "|", " is not a plain file; every setting takes its default.\n"},
+      {"empty", "", " is empty; every setting takes its default.\n"},
+      {"a zero byte", std::string("resolutionWidth=5\n\0", 19), " is not text; every setting takes its default.\n"},
+      {"no UTF-8", "resolutionWidth=5\n\xFF\xFE", " is not text; every setting takes its default.\n"},
+      {"larger than a settings file", std::string((1 << 20) + 1, '\n'),
+       " is larger than a settings file; every setting takes its default.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(_path);
+    if (c.bytes == "/")
+      std::filesystem::create_directories(_path);
+    else if (c.bytes == "|")
+      ASSERT_EQ(mkfifo(_path.c_str(), 0600), 0);
+    else
+      std::ofstream(_path, std::ios::binary) << c.bytes;
+    testing::internal::CaptureStderr();
+    AppConfig config("Zib2");
+    EXPECT_EQ(config.readInt("resolutionWidth", 7), 7);
+    EXPECT_TRUE(config.readBool("resolutionFullscreen", true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), _path + c.said);
+  }
 }
 
 TEST_F(AppConfigTest, LongTextsSurviveWholeAcrossRuns) {

@@ -1,14 +1,16 @@
-// The program over damaged files in the player's save folder and under a
-// closed window: a damaged key.ini and a level pack without the player's
-// language are kept aside and the game plays; a window closed by the window
-// manager ends the game with its save written, and a second start while one
-// runs says why it ends. Read back from the frame log, standard error and the
-// save folder.
+// The program over damaged files in the player's folders and under a closed
+// window: a damaged key.ini, a level pack without the player's language and
+// one whose body is garbage are kept aside and the game plays; a settings
+// file that is not valid takes its defaults without a box; a window closed by
+// the window manager ends the game with its save written, and a second start
+// while one runs says why it ends. Read back from the frame log, standard
+// error and the save folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,67 @@ TEST_F(SavesRun, ADamagedKeyIniAndAPackWithoutTheLanguageAreKeptAsideAndTheGameP
   const int jump = firstFrame(lines, " state Jump ");
   EXPECT_GE(jump, 20) << output("damaged");
   EXPECT_LE(jump, 22) << output("damaged");
+}
+
+// A copy of the hub's pack whose header and sizes are right but whose body
+// is garbage: it goes aside at the level's start, and the game's own is read.
+TEST_F(SavesRun, AHubPackWithAGarbageBodyIsKeptAsideAndTheHubPlays) {
+  useTheGamesTable();
+  const std::string media = std::filesystem::path(ZIB2_PROGRAM).parent_path().string() + "/media/hub.PAK";
+  std::string bytes = readTestFile(media);
+  ASSERT_GT(bytes.size(), 128u) << media;
+  for (size_t i = 128; i < bytes.size(); ++i) bytes[i] = char(0xA5 + i * 37);
+  std::filesystem::create_directories(saveFolder());
+  std::ofstream(saveFolder() + "hub.PAK", std::ios::binary) << bytes;
+  ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=40"}, "hub"), 0) << output("hub") << output("hub.err");
+  EXPECT_NE(output("hub.err").find(saveFolder() + "hub.PAK is damaged (no item begins at byte 128); it is kept as " +
+                                   saveFolder() + "hub.PAK.damaged, and the game's own pack is read.\n"),
+            std::string::npos)
+      << output("hub.err");
+  EXPECT_TRUE(std::filesystem::exists(saveFolder() + "hub.PAK.damaged"));
+  EXPECT_FALSE(std::filesystem::exists(saveFolder() + "hub.PAK"));
+  const std::map<int, std::string> lines = frames("hub");
+  ASSERT_EQ(lines.size(), 40u) << output("hub");
+  EXPECT_NE(lines.at(39).find(" level hub "), std::string::npos) << lines.at(39);
+}
+
+// Whatever stands in the settings file's place, each value that is not valid
+// takes its default with one line on standard error, no box waits, and the
+// game plays. The test display's desktop is 1024 x 768.
+TEST_F(SavesRun, EveryInvalidSettingsFileTakesItsDefaultsWithOneLineEachAndTheGamePlays) {
+  const std::string conf = root + "settings/Zib2.conf";
+  const struct {
+    const char* what;
+    std::string file;  // "/" for a folder in its place
+    std::vector<std::string> said;
+  } cases[] = {
+      // Each value's boundaries are the reader's own test's.
+      {"values", "languageID=xx\nresolutionWidth=2147483648\nresolutionHeight=wide\nresolutionFullscreen=-1\n",
+       {conf + ": languageID is no language of the game; it is taken as en.",
+        conf + ": resolutionWidth is no whole number from 1 to 16384; it is taken as 1024.",
+        conf + ": resolutionHeight is no whole number from 1 to 16384; it is taken as 768.",
+        conf + ": resolutionFullscreen is neither 0 nor 1; it is taken as 1."}},
+      {"binary", std::string("BRIX\0\x01\xFF\xFE" "resolutionWidth=800\n", 28),
+       {conf + " is not text; every setting takes its default."}},
+      {"empty", "", {conf + " is empty; every setting takes its default."}},
+      {"folder", "/", {conf + " is a folder; every setting takes its default."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(conf);
+    if (c.file == "/")
+      std::filesystem::create_directories(conf);
+    else
+      std::ofstream(conf, std::ios::binary) << c.file;
+    const std::string name = std::string("conf-") + c.what;
+    ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=40"}, name), 0) << output(name) << output(name + ".err");
+    std::vector<std::string> said;
+    std::istringstream err(output(name + ".err"));
+    for (std::string line; std::getline(err, line);)
+      if (line.find(conf) != std::string::npos) said.push_back(line);
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(frames(name).size(), 40u) << output(name);
+  }
 }
 
 // The shown top-level windows of the title (the start-up dialog's, of the
