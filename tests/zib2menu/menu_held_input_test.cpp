@@ -1,5 +1,5 @@
-// Input held from play when the menu opens: select or a stick held as the
-// menu key opens it, as a pausing context becomes current or as the game
+// Input held from play when the menu opens: select, back or a stick held as
+// the menu key opens it, as a pausing context becomes current or as the game
 // opens it is no press until it has been let go.
 #include <gtest/gtest.h>
 
@@ -18,9 +18,9 @@ class HeldInputPage : public eMenuItemGroup {
 
 TEST_F(MenuNodeTest, InputHeldAsTheMenuOpensIsNoPressUntilLetGo) {
   enum Opening { MENU_KEY, PAUSING_CONTEXT, SET_ACTIVE };
-  enum Held { SELECT, STICK_UP, STICK_DOWN };
+  enum Held { SELECT, BACK, STICK_UP, STICK_DOWN };
   for (const Opening opening : {MENU_KEY, PAUSING_CONTEXT, SET_ACTIVE}) {
-    for (const Held held : {SELECT, STICK_UP, STICK_DOWN}) {
+    for (const Held held : {SELECT, BACK, STICK_UP, STICK_DOWN}) {
       SCOPED_TRACE(testing::Message() << "opening " << int(opening) << ", held " << int(held));
       HeldInputPage root;
       eMenuItem items[3];
@@ -37,7 +37,8 @@ TEST_F(MenuNodeTest, InputHeldAsTheMenuOpensIsNoPressUntilLetGo) {
 
       auto press = [&](bool down) {
         if (held == SELECT) hold(kSelect, down);
-        if (held != SELECT) stick(down ? (held == STICK_UP ? 1.0f : -1.0f) : 0.0f);
+        if (held == BACK) hold(kBack, down);
+        if (held == STICK_UP || held == STICK_DOWN) stick(down ? (held == STICK_UP ? 1.0f : -1.0f) : 0.0f);
       };
       press(true);
       frame();  // held during play
@@ -56,7 +57,7 @@ TEST_F(MenuNodeTest, InputHeldAsTheMenuOpensIsNoPressUntilLetGo) {
       const int32_t current = root._current;
       frame();
       frame();
-      EXPECT_TRUE(menu->isActive());
+      EXPECT_TRUE(menu->isActive()) << "the held back closed nothing";
       EXPECT_EQ(root._current, current) << "the held stick moved nothing";
       EXPECT_EQ(takeCodes(), (std::vector<int32_t>{eMenu::kOpenCode})) << "the held select chose nothing";
 
@@ -67,6 +68,9 @@ TEST_F(MenuNodeTest, InputHeldAsTheMenuOpensIsNoPressUntilLetGo) {
       frame();
       if (held == SELECT) {
         EXPECT_EQ(takeCodes(), (std::vector<int32_t>{11 + current, eMenu::kCloseCode}));
+      } else if (held == BACK) {
+        EXPECT_FALSE(menu->isActive());
+        EXPECT_EQ(takeCodes(), (std::vector<int32_t>{eMenu::kCloseCode})) << "back on the root page closes";
       } else {
         EXPECT_EQ(root._current, (current + (held == STICK_UP ? 2 : 1)) % 3);
       }
