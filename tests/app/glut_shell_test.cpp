@@ -442,22 +442,42 @@ TEST_F(ShellWindowTest, AWindowRunsFramesUntilItIsAskedToClose) {
 }
 
 // A window without the focus draws no frames: a close request must still end
-// the loop, not leave it asleep (the alarm ends a child that sleeps on).
-class IdleWindowApplication : public eApplication, public ePostDrawCallback {
+// the loop, not leave it asleep (the alarm ends a child that sleeps on). A
+// second client's window takes the X focus, as another program does; the
+// close request comes once the shell has seen the focus go, so that no frame
+// asked for before is left to end the loop.
+class IdleWindowApplication : public eApplication, public ePostDrawCallback, public eFocusCallback {
  public:
-  IdleWindowApplication() { addPostDrawCallback(this); }
-  ~IdleWindowApplication() override { removePostDrawCallback(this); }
+  IdleWindowApplication() {
+    addPostDrawCallback(this);
+    setFocusListener(this);
+  }
+  ~IdleWindowApplication() override {
+    setFocusListener(nullptr);
+    removePostDrawCallback(this);
+  }
   void postDraw(eDrawContext*) override {
     if (++frames != 3) return;
-    glutShell.windowActive = false;
-    sendCloseRequest();
+    other = XOpenDisplay(nullptr);
+    const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 64, 64, 0, 0, 0);
+    XMapWindow(other, window);
+    XSync(other, False);
+    XSetInputFocus(other, window, RevertToParent, CurrentTime);
+    XSync(other, False);
     alarm(20);
   }
+  void focusLost() override {
+    std::fprintf(stderr, "focus lost after %i frames\n", frames);
+    sendCloseRequest();
+  }
+  void focusRegained() override {}
   void onQuit() override {
-    std::fprintf(stderr, "onQuit after %i frames\n", frames);
+    std::fprintf(stderr, "onQuit, active %i\n", int(glutShell.windowActive));
+    XCloseDisplay(other);
     eApplication::onQuit();
   }
   int frames = 0;
+  Display* other = nullptr;
 };
 
 void closeAnIdleWindow() {
@@ -471,7 +491,8 @@ void closeAnIdleWindow() {
 }
 
 TEST_F(ShellWindowTest, AWindowWithoutTheFocusStillEndsWhenAskedToClose) {
-  EXPECT_EXIT(closeAnIdleWindow(), testing::ExitedWithCode(0), "onQuit after 3 frames\nloop returned 0\n$");
+  EXPECT_EXIT(closeAnIdleWindow(), testing::ExitedWithCode(0),
+              "Unable to set gamma ramp.\nfocus lost after 3 frames\n(.|\n)*onQuit, active 0\nloop returned 0\n$");
 }
 
 // Destroys the game's window from another X client, as a window manager or a

@@ -480,4 +480,46 @@ TEST_F(CollisionTest, StoredEndPointValuesOutOfTheirListsOrderEndTheLoad) {
   }
 }
 
+// The guards bound every list: the last end point of a list must lie below
+// the tail guard and the first above the head guard, which no neighbour
+// ordering checks. A value beyond a guard ends the load; one just inside it
+// loads.
+TEST_F(CollisionTest, StoredEndPointsBeyondTheGuardsEndTheLoad) {
+  eALBox* a = boxAt(new eGroup(eString("a"), scene), 0);
+  eALBox* b = boxAt(new eGroup(eString("b"), scene), 3);
+  // x: a- 0, a+ 1, b- 3, b+ 4: a- is the list's first entry, b+ its last.
+  const struct {
+    eAABBCoord* coord;
+    float value;
+    bool loads;
+  } cases[] = {
+      {&b->_intervals[0].max, std::numeric_limits<float>::infinity(), false},
+      {&b->_intervals[0].max, 2e15f, false},
+      {&b->_intervals[0].max, 1e15f, false},
+      {&b->_intervals[0].max, 9e14f, true},
+      {&a->_intervals[0].min, -std::numeric_limits<float>::infinity(), false},
+      {&a->_intervals[0].min, -2e15f, false},
+      {&a->_intervals[0].min, -9e14f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const float kept = c.coord->value;
+    c.coord->value = c.value;
+    const ArchiveBytes bytes = saved(scene);
+    c.coord->value = kept;
+    if (c.loads) {
+      eRef<eScene> back = loadedRef<eScene>(bytes);
+      ASSERT_TRUE(back);
+      EXPECT_EQ(checkBroadPhase(back->_collisionMgr), "");
+      continue;
+    }
+    EXPECT_EXIT(
+        {
+          dup2(2, 1);
+          loaded(bytes);
+        },
+        ::testing::ExitedWithCode(1), "relinkAxisLists\\(\\): axis list 0 out of order\\.");
+  }
+}
+
 }  // namespace

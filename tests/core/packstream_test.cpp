@@ -380,4 +380,43 @@ TEST_F(PackStreamTest, PacksBuiltFromFolders) {
   EXPECT_THROW(itemsFromNames(root + "src/common", {"none"}), std::invalid_argument);
 }
 
+// The language sections' limit: a pack of eight is read whole, one whose
+// header counts nine goes aside from the save folder and ends the game's own
+// pack's load.
+TEST_F(PackStreamTest, EightLanguageSectionsAreTheMostAPackMayHold) {
+  std::vector<PackSection> sections;
+  for (const char* tag : {"en", "pl", "fr", "it", "es", "cz", "ru", "de"}) sections.push_back({tag, {item("s", tag)}});
+  const std::vector<uint8_t> eight = buildPack("lvl", {item("t", "saved")}, sections);
+  std::vector<uint8_t> nine = eight;
+  nine[12] = 9;  // the section count
+  writePack(buildPack("lvl", {item("t", "media")}, {{"de", {item("s", "media de")}}}));
+  const struct {
+    const std::vector<uint8_t>* saved;
+    const char* why;  // "" when the saved pack is read
+  } cases[] = {{&eight, ""}, {&nine, "it has 9 language sections"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    std::filesystem::remove_all(root + "save");
+    putBytes("save/lvl.PAK", *c.saved);
+    testing::internal::CaptureStderr();
+    eFS::checkGroup("lvl", "de");
+    const std::string saved = root + "save/lvl.PAK";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              c.why[0] ? saved + " is damaged (" + c.why + "); it is kept as " + saved +
+                             ".damaged, and the game's own pack is read.\n"
+                       : "");
+    eFS::beginGroup("lvl", "de");
+    EXPECT_EQ(load("t"), c.why[0] ? "media" : "saved");
+    EXPECT_EQ(load("s"), c.why[0] ? "media de" : "de");
+    eFS::endGroup();
+  }
+  writePack(eight);
+  eFS::beginGroup("lvl", "de");
+  EXPECT_EQ(load("t"), "saved");
+  EXPECT_EQ(load("s"), "de") << "the eighth section is found";
+  eFS::endGroup();
+  writePack(nine);
+  EXPECT_FATAL(eFS::beginGroup("lvl", "de"), "lvl: too many langs (9).");
+}
+
 }  // namespace

@@ -178,3 +178,35 @@ TEST_F(JumpTest, SubStepsFollowTheWayAcrossAndTheRise) {
     EXPECT_EQ(c.queries, collisionCounters.colliders - before);
   }
 }
+
+// With useXYDummy the jump's way across is the animation's root motion,
+// its height dropped, turned by the hero's heading and grown by its scale;
+// gravity alone moves it up and down (the test jump's first frame: 9 up).
+TEST_F(JumpTest, TheDummysRootMotionCarriesTheJumpAcross) {
+  makeJumper(kOpenFloor + ePoint3(0, 0, 100), "  prop ctrl.useXYDummy = true\n");
+  step(1);
+  const float rise = gravity->getActDelta();
+  EXPECT_EQ(9, rise) << "the first frame's rise";
+  const struct {
+    float yaw, scale;
+    ePoint3 root, moved;
+  } cases[] = {
+      {0, 1, {3, -10, 40}, {3, -10, 9}},
+      {90, 1, {0, -10, 0}, {-10, 0, 9}},
+      {0, 2, {0, -10, 5}, {0, -20, 9}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaw + 1000 * c.scale);
+    history()->setVelocity(ePoint3(50, 50, 50));
+    eSRP from = hero->getLocal();
+    from.rotation = eQuat::exp(ePoint3(0, 0, c.yaw * float(M_PI) / 360));
+    from.scale = c.scale;
+    jump->_oldSRP = jump->_newSRP = from;
+    jump->_ctrlSRP = eSRP{eQuat::identity(), c.root, 1};
+    jump->_deltaTime = 2;
+    const ePoint3 moved = jump->computeMotion();
+    EXPECT_NEAR(0, (moved - c.moved).length(), 1e-4f) << moved;
+    EXPECT_NEAR(0, (jump->_newSRP.position - (from.position + c.moved)).length(), 1e-4f);
+    EXPECT_NEAR(0, (history()->getVelocity() - c.moved / 2).length(), 1e-4f) << "over the frame's two steps";
+  }
+}

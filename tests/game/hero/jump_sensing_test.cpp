@@ -160,3 +160,30 @@ TEST_F(JumpSensingTest, AFallPushedOverALowBoxPutsTheFeetOnItsTop) {
     EXPECT_NEAR(0, (jump->_newSRP.position - c.end).length(), 1e-3f) << jump->_newSRP.position;
   }
 }
+
+// A box too tall to step onto but lower than the ceilings' probe (40 to 60
+// above the feet): the wall's push carrying the axis of a hero falling or
+// rising over it refuses the sub-step, and the frame ends where the
+// sub-step before left the hero, not inside the box.
+TEST_F(JumpSensingTest, APushOrRiseOverATallBoxIsRefused) {
+  const struct {
+    float height;
+    ePoint3 start, motion, end;
+  } cases[] = {
+      {40, {0, -375, 5}, {0, -5, -1}, {0, -375, 5}},
+      {60, {0, -375, 5}, {0, -5, -1}, {0, -375, 5}},
+      {50, {0, -375, 5}, {0, -5, 3}, {0, -375, 5}},  // rising
+  };
+  makeJumper(ePoint3(0, -375, 5));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height + c.start.y);
+    eTriMesh* box = level->addBlock("tall", ePoint3(-50, -372, 0), ePoint3(50, -340, c.height));
+    placeHero(c.start);
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    jump->_motion = c.motion;
+    jump->collisionResponse();
+    EXPECT_NEAR(0, (jump->_newSRP.position - c.end).length(), 1e-3f) << jump->_newSRP.position;
+    EXPECT_TRUE(history()->_wallBlocked);
+    box->getParent()->detachChild(box);
+  }
+}

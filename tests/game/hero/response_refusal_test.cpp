@@ -12,15 +12,22 @@ using RefusalTest = PhysicsWorldTest;
 
 // The wall on y = -400 pushes the hero back 10 over a box in front of it:
 // a top up to 30 above the feet is climbed, a higher one refuses the sub-step.
+// A hurting or water top holds nothing off: the push goes on over it.
 TEST_F(RefusalTest, APushOverABoxTopMoreThanThirtyAboveTheFeetIsRefused) {
   const struct {
     float height;
+    uint32_t pp;
     ePoint3 after;
-  } cases[] = {{30, {0, -370, 30}}, {31, {0, -375, 0}}};
+  } cases[] = {
+      {30, 0, {0, -370, 30}},
+      {31, 0, {0, -375, 0}},
+      {31, PP_HURT_OBJECT, {0, -370, 0}},
+      {31, PP_WATER, {0, -370, 0}},
+  };
   makeMover(ePoint3(0, -375, 0));
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.height);
-    eTriMesh* box = level->addBlock("box", ePoint3(-50, -372, 0), ePoint3(50, -340, c.height));
+    SCOPED_TRACE(c.height + c.pp);
+    eTriMesh* box = level->addBlock("box", ePoint3(-50, -372, 0), ePoint3(50, -340, c.height), c.pp);
     placeHero(ePoint3(0, -375, 0));
     history()->_groundPoint = ePoint3(1, 2, 3);
     respond(ePoint3(0, -5, 0));

@@ -489,4 +489,33 @@ TEST_F(SwimMotionDeathTest, ConfigurationErrorsAreFatal) {
       escaped("none or both of limit planes must be initialized."));
 }
 
+// With useDummy the swim stroke is the animation's root motion turned by the
+// hero's yaw and pitch: neither the pressure nor the cruise speed moves it.
+TEST_F(SwimMotionTest, TheDummysRootMotionMovesTheSwimmerInsteadOfItsSpeed) {
+  makeSwimmer(kSwimStart, "  prop ctrl.useDummy = true\n");
+  swim->_pressure = 1;
+  swim->_cruiseSpeed = 8;
+  const struct {
+    float yaw, pitch;
+    ePoint3 root, moved;
+  } cases[] = {
+      {0, 0, {0, -10, 4}, {0, -10, 4}},
+      {90, 0, {0, -10, 0}, {-10, 0, 0}},
+      {180, 0, {5, -10, 0}, {-5, 10, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.yaw + 1000 * c.pitch);
+    placeSwimmer(kSwimStart);
+    swim->_actorYaw = c.yaw;
+    swim->_actorPitch = c.pitch;
+    scene->_lastStep = 2;
+    swim->_oldSRP = swim->_newSRP = hero->getLocal();
+    swim->_ctrlSRP = eSRP{eQuat::identity(), c.root, 1};
+    const ePoint3 moved = swim->computeMotion();
+    expectNearSwim(c.moved, moved, "the root motion, turned");
+    expectNearSwim(kSwimStart + c.moved, swim->_newSRP.position, "where it ends");
+    expectNearSwim(c.moved / 2, history()->getVelocity(), "the velocity over the frame's two steps");
+  }
+}
+
 }  // namespace
