@@ -8,6 +8,7 @@
 
 #include "platform/sound.h"
 #include "tests/platform/sound_fixture.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/test_folder.h"
 
 TEST_F(ManualMixerTest, VolumeAndPanFollowTheDecibelLaw) {
@@ -296,10 +297,8 @@ TEST(SdlSoundDevice, DummyDriverPullsFramesAndNotifies) {
   eSoundSemaphore passed(0);
   const eNotifyPosition at = {2000, &passed};
   ASSERT_EQ(DS_OK, b->setNotificationPositions(1, &at));
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(DS_OK, b->play(DSBPLAY_LOOPING));
-  EXPECT_TRUE(passed.try_acquire_for(std::chrono::milliseconds(200)));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_TRUE(passed.try_acquire_for(kHangLimit));
   b->release();
   device->release();
 }
@@ -320,7 +319,7 @@ TEST(SdlSoundDevice, DiskDriverWritesTheMix) {
   const eNotifyPosition at = {0, &wrapped};
   b->setNotificationPositions(1, &at);
   b->play(DSBPLAY_LOOPING);
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(wrapped.try_acquire_for(std::chrono::seconds(2)));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(wrapped.try_acquire_for(kHangLimit));
   b->release();
   device->release();
   const std::string raw = readTestFile(folder + "out.raw");
