@@ -21,11 +21,13 @@ namespace {
 
 enum class Backend { sdl, manual, none };
 
+bool pulledByFrame = false;
+
 // Read when devices are listed and created; the open device keeps its own.
 Backend chosenBackend() {
   const char* name = std::getenv("ZIB2_SOUND");
-  if (name && std::strcmp(name, "manual") == 0) return Backend::manual;
   if (name && std::strcmp(name, "none") == 0) return Backend::none;
+  if (pulledByFrame || (name && std::strcmp(name, "manual") == 0)) return Backend::manual;
   return Backend::sdl;
 }
 Backend deviceBackend = Backend::none;
@@ -458,6 +460,8 @@ uint32_t eSoundBuffer::release() {
 }
 
 void soundRender(int32_t frames, int16_t* out) { mixer().render(frames, out); }
+
+void pullSoundByFrame() { pulledByFrame = true; }
 
 int64_t soundCallCount() { return calls.load(std::memory_order_relaxed); }
 

@@ -15,7 +15,10 @@
 // The back-end is chosen from ZIB2_SOUND when the device is created: "sdl"
 // (the default; SDL2's audio device pulls the frames from its own thread),
 // "manual" (no thread: the caller pulls frames with soundRender) or "none"
-// (no device at all).
+// (no device at all). After pullSoundByFrame every device created is
+// "manual" unless ZIB2_SOUND says "none": the program's scripted runs pull
+// each frame's share, so that sounds end after their length in game time,
+// not in the card's.
 //
 // The mixer (linear interpolation at the cursor in 32.32 fixed point; gain
 // 10^(mB/2000); a positive pan lowers the left by 10^(-pan/2000), a negative
@@ -204,6 +207,9 @@ class eSoundBuffer {
 
 // Back-end "manual": mixes the next frames into out (interleaved stereo).
 void soundRender(int32_t frames, int16_t* out);
+
+// The devices created from now on are "manual" unless ZIB2_SOUND says "none".
+void pullSoundByFrame();
 
 // Calls made into this layer so far (to show that sound-off mode makes none).
 int64_t soundCallCount();

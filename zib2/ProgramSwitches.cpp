@@ -19,6 +19,7 @@
 #include "hud/Credits.h"
 #include "jix/Actor.h"
 #include "jix/GadgetReference.h"
+#include "platform/sound.h"
 #include "render/Bitmap.h"
 #include "render/Observer.h"
 #include "render/bmpio.h"
@@ -107,9 +108,19 @@ bool parseKeyScript(const std::string& text, std::vector<eKeyScriptRow>& rows, i
   return true;
 }
 
-eProgramGamelet::eProgramGamelet() {
+namespace {
+
+// The input script's file, or null.
+const char* inputScript() {
   const char* path = std::getenv("ZIB2_INPUT_SCRIPT");
-  if (!path || !*path) return;
+  return path && *path ? path : nullptr;
+}
+
+}  // namespace
+
+eProgramGamelet::eProgramGamelet() {
+  const char* path = inputScript();
+  if (!path) return;
   std::ifstream file(path, std::ios::binary);
   if (!file) E_FATAL("cannot read the input script %s", path);
   std::ostringstream text;
@@ -135,8 +146,15 @@ bool eProgramGamelet::parseOwnOption(eString option) {
     std::string text = value.c_str();
     const size_t at = text.rfind('@');
     if (at != std::string::npos) {
-      shot.frame = text.compare(at + 1, std::string::npos, "load") == 0 ? Shot::kFirstLoad
-                                                                         : textToInt(text.c_str() + at + 1);
+      const std::string when = text.substr(at + 1);
+      if (when.starts_with("load")) {
+        // "@load" is the first load's screen, "@loadN" the Nth load's.
+        shot.load = when.size() == 4 ? 1 : textToInt(when.c_str() + 4);
+        if (shot.load < 1) E_FATAL("-shot=%s: expected @load or @loadN with N from 1", value.c_str());
+        shot.frame = Shot::kLoad;
+      } else {
+        shot.frame = textToInt(when.c_str());
+      }
       text.resize(at);
     }
     // Named on the command line: relative to the working folder, not the save folder.
@@ -155,7 +173,16 @@ bool eProgramGamelet::parseOwnOption(eString option) {
   return true;
 }
 
-void eProgramGamelet::update(float dt) { eZib2Gamelet::update(_scriptedInput ? 1.0f / 30 : dt); }
+void eProgramGamelet::update(float dt) {
+  if (!_scriptedInput) {
+    eZib2Gamelet::update(dt);
+    return;
+  }
+  eZib2Gamelet::update(1.0f / 30);
+  // Heard by nobody: the mix only moves the voices on.
+  static int16_t frameMix[kMixRate / 30 * kMixChannels];
+  soundRender(kMixRate / 30, frameMix);
+}
 
 namespace {
 
@@ -307,11 +334,22 @@ void eProgramGamelet::present() {
 }
 
 void eProgramGamelet::loadingScreenDrawn() {
+  // A load draws its screen again as it goes on; one after a presented frame
+  // is the next load's.
+  if (_loads == 0 || _loadFrame != _frames) ++_loads;
+  _loadFrame = _frames;
   for (Shot& shot : _shots)
-    if (shot.frame == Shot::kFirstLoad) {
+    if (shot.frame == Shot::kLoad && shot.load == _loads) {
       tgaSave(shot.path.c_str(), readBackBuffer());
       shot.frame = Shot::kTaken;
     }
 }
 
-eApplication* createProgramApplication() { return new eProgramGamelet; }
+eApplication* createProgramApplication() {
+  // The card would play the sounds in its own time, which a run as fast as
+  // the machine goes does not keep: a step might end in one run's frame and
+  // not in another's. Under the script each update mixes its 1/30 s instead;
+  // chosen before the application's constructor opens the device.
+  if (inputScript()) pullSoundByFrame();
+  return new eProgramGamelet;
+}

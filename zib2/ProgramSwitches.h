@@ -6,7 +6,9 @@
 // itself does not know. "-frames=N" quits after N presented frames.
 // "-shot=FILE@FRAME" (as often as wanted) keeps that frame as a TGA picture,
 // "-shot=FILE" (without "@FRAME") the last one, "-shot=FILE@load" the first
-// level load's loading screen (through loadingScreenDrawn): the back buffer is
+// level load's loading screen and "-shot=FILE@loadN" the Nth load's (through
+// loadingScreenDrawn; a screen drawn after a presented frame is the next
+// load's; N below 1 is fatal): the back buffer is
 // saved with tgaSave before the product's present swaps it; a relative picture
 // name is below the working folder. "-edge=SIDE@FRAME" (EdgeSwitch.h) puts
 // the hero beyond a side of the level's ground at a presented frame of the
@@ -67,23 +69,27 @@ class eProgramGamelet : public eZib2Gamelet {
   // when the file cannot be read or has a bad line).
   eProgramGamelet();
   bool parseOwnOption(eString option) override;
-  // Under the input script: the frame time is 1/30 s whatever the clock says.
+  // Under the input script: the frame time is 1/30 s whatever the clock says,
+  // and the sound device's mix (pulled by frame) moves on by as much.
   void update(float dt) override;
   // Before the product's present swaps the buffers: the frame's pictures,
   // then the quit after the last frame.
   void present() override;
-  // The first level load's loading screen for the shots that ask for it.
+  // A level load's loading screen for the shots that ask for it.
   void loadingScreenDrawn() override;
   void logMenuPage();
 
   struct Shot {
-    static constexpr int32_t kFirstLoad = -1, kTaken = -2;
+    static constexpr int32_t kLoad = -1, kTaken = -2;
     std::string path;
-    int32_t frame = 0;  // 0: the last frame; kFirstLoad, then kTaken
+    int32_t frame = 0;  // 0: the last frame; kLoad, then kTaken
+    int32_t load = 0;   // for kLoad: the level load, from 1
   };
   std::vector<Shot> _shots;
   int32_t _frameLimit = 0;  // 0: until the player quits
   int32_t _frames = 0;
+  int32_t _loads = 0;      // level loads whose screen was drawn
+  int32_t _loadFrame = 0;  // the presented frames when the last one was drawn
   std::unique_ptr<eFakeInput> _scriptedInput;
   std::vector<eKeyScriptRow> _keyScript;
   std::vector<eEdgeSwitch> _edges;  // "-edge=", applied under the input script

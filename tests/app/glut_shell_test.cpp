@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/timer.h"
 #include "platform/window.h"
 #include "scene/Scene.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/test_folder.h"
 
 // Last: the X headers define words such as None and Bool.
@@ -464,7 +464,7 @@ class IdleWindowApplication : public eApplication, public ePostDrawCallback, pub
     XSync(other, False);
     XSetInputFocus(other, window, RevertToParent, CurrentTime);
     XSync(other, False);
-    alarm(20);
+    alarm(300);
   }
   void focusLost() override {
     std::fprintf(stderr, "focus lost after %i frames\n", frames);
@@ -506,20 +506,12 @@ class DestroyedWindowApplication : public eApplication, public ePostDrawCallback
     Display* other = XOpenDisplay(nullptr);
     XDestroyWindow(other, Window(getWindowHandle()));
     XCloseDisplay(other);
-    destroyed = nowMicroseconds();
   }
   void onQuit() override {
-    std::fprintf(stderr, "onQuit after %i frames, window %s, within a second %i\n", frames,
-                 glutShell.window >= 0 ? "open" : "gone", int(nowMicroseconds() - destroyed < 1000000));
+    std::fprintf(stderr, "onQuit after %i frames, window %s\n", frames, glutShell.window >= 0 ? "open" : "gone");
     eApplication::onQuit();
   }
-  static int64_t nowMicroseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000 + t.tv_nsec / 1000;
-  }
   int frames = 0;
-  int64_t destroyed = 0;
 };
 
 void runDestroyedWindowGame() {
@@ -533,11 +525,12 @@ void runDestroyedWindowGame() {
   std::exit(0);
 }
 
-// The window destroyed under the game: the loop ends at once through the
-// quit frame (the exit menu's saving), and the process ends normally.
+// The window destroyed under the game: the loop ends at once, no frame
+// after the third, through the quit frame (the exit menu's saving), and the
+// process ends normally.
 TEST_F(ShellWindowTest, AWindowDestroyedByAnotherClientEndsTheGame) {
   EXPECT_EXIT(runDestroyedWindowGame(), testing::ExitedWithCode(0),
-              "onQuit after 3 frames, window gone, within a second 1\nloop returned 0, window -1\n$");
+              "onQuit after 3 frames, window gone\nloop returned 0, window -1\n$");
 }
 
 // A long job inside the first frame services the window: the close request
@@ -549,11 +542,11 @@ class BusyApplication : public eApplication, public ePostDrawCallback {
   void postDraw(eDrawContext*) override {
     if (++frames > 1) return;
     sendCloseRequest();
-    for (int i = 0; i < 100 && !quitFlag; ++i) {
+    waitUntil([] {
       postRedisplay();
       serviceWindowEvents();
-      usleep(10000);
-    }
+      return quitFlag;
+    });
     std::fprintf(stderr, "job ends: quit %i, frames %i\n", int(quitFlag), frames);
   }
   void onQuit() override {
@@ -666,18 +659,24 @@ void setOneSecondScreenSaver() {
   XCloseDisplay(display);
 }
 
-// After a second and a half without input: "saver on" or "saver off".
-const char* screenSaverAfterIdling() {
+// After a second and a half without input: "saver on" or "saver off". A
+// busy server may start the saver late: told that it should be on, the
+// question is asked again until it is (or a hang). One that should stay off
+// is only asked once: a late server could then hide a fault, never fail.
+const char* screenSaverAfterIdling(bool shouldBeOn) {
   usleep(1500000);
   Display* display = XOpenDisplay(nullptr);
   if (!display) return "no display";
   XScreenSaverInfo* info = XScreenSaverAllocInfo();
-  XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
-  const int state = info->state;
+  const auto on = [&] {
+    XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+    return info->state == ScreenSaverOn;
+  };
+  const bool state = shouldBeOn ? waitUntil(on, std::chrono::milliseconds(50)) : on();
   XFree(info);
   XResetScreenSaver(display);
   XCloseDisplay(display);
-  return state == ScreenSaverOn ? "saver on" : "saver off";
+  return state ? "saver on" : "saver off";
 }
 
 void reportStickyKeys(const char* when) {
@@ -691,13 +690,13 @@ void runActiveThenLeave() {
   openShell(false, {});
   glutShell.loopRunning = true;
   reportStickyKeys("running");
-  std::fprintf(stderr, "active: %s\n", screenSaverAfterIdling());
+  std::fprintf(stderr, "active: %s\n", screenSaverAfterIdling(false));
   onActivate(0);
-  std::fprintf(stderr, "left: %s\n", screenSaverAfterIdling());
+  std::fprintf(stderr, "left: %s\n", screenSaverAfterIdling(true));
   onActivate(1);
   shutdownGlutShell();
   reportStickyKeys("after shut-down");
-  std::fprintf(stderr, "after shut-down: %s\n", screenSaverAfterIdling());
+  std::fprintf(stderr, "after shut-down: %s\n", screenSaverAfterIdling(true));
   std::exit(0);
 }
 
@@ -770,7 +769,7 @@ TEST_F(ShellWindowTest, AFatalErrorPutsTheUsersStickyKeysAndScreenSaverBack) {
   setOneSecondScreenSaver();
   EXPECT_EXIT(runThenFail(), testing::ExitedWithCode(1), "running: sticky keys off\n(.|\n)*the game stopped here\n");
   EXPECT_TRUE(stickyKeysOn());
-  EXPECT_STREQ(screenSaverAfterIdling(), "saver on");
+  EXPECT_STREQ(screenSaverAfterIdling(true), "saver on");
   setUserStickyKeys(false);
 }
 

@@ -23,6 +23,7 @@
 #include "app/WindowServices.h"
 #include "platform/inputFake.h"
 #include "tests/support/gl/GlWindow.h"
+#include "tests/support/hang_limit.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class PadDevicesTest : public ::testing::Test {
     setWindowHandle(eWindowHandle(window));
     setDefaultKeyBindings();
     // Until it is viewable the window cannot take the focus.
-    for (int tries = 0; tries < 500 && !viewable(); ++tries) usleep(2000);
+    waitUntil([&] { return viewable(); }, std::chrono::milliseconds(2));
     focus(true);
     // SDL's pads as the game sees them; virtual pads live while this holds SDL.
     SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");

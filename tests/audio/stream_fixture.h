@@ -17,6 +17,7 @@
 #include "audio/SoundDevice.h"
 #include "audio/SoundStream.h"
 #include "tests/platform/sound_fixture.h"
+#include "tests/support/hang_limit.h"
 
 // The sample a stream test player writes at index i of its packet p: unique
 // over the first 37 packets, never 0; the right channel is its negative.
@@ -64,15 +65,12 @@ class StreamTest : public ::testing::Test {
     EXPECT_EQ(DS_OK, buffer->unlock(region, bytes));
     return samples;
   }
-  // Whether a refill brought the ring's fill count to the value and ended
-  // within a second. (The thread marks a refill before it takes packets.)
+  // Whether a refill brought the ring's fill count to the value and ended.
+  // (The thread marks a refill before it takes packets.)
   static bool refilledTo(const eMixer& mixer, int32_t filled) {
     const ePacketsBox* packets = mixer.packets();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (packets->filled() != filled || mixer.stream()->refilling)
-      if (std::chrono::steady_clock::now() > end) return false;
-      else std::this_thread::sleep_for(std::chrono::microseconds(200));
-    return true;
+    return waitUntil([&] { return packets->filled() == filled && !mixer.stream()->refilling; },
+                     std::chrono::microseconds(200));
   }
   // The samples [from, from + count) hold packets first.. in order, left
   // values on the left and negated on the right.

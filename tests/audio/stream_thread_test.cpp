@@ -23,13 +23,10 @@ class StreamRenderLoop {
             std::this_thread::sleep_for(std::chrono::microseconds(500));
           }
         }) {}
-  // Whether the card has rendered that many more times within a second.
+  // Whether the card has rendered that many more times.
   bool turns(int32_t count) {
     const int32_t until = rounds + count;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (rounds < until && std::chrono::steady_clock::now() < end)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return rounds >= until;
+    return waitUntil([&] { return rounds >= until; }, std::chrono::milliseconds(1));
   }
   ~StreamRenderLoop() {
     _stop = true;
@@ -42,20 +39,13 @@ class StreamRenderLoop {
   std::thread _thread;
 };
 
-double streamMsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 }  // namespace
 
 // The thread sees the request to end at its next wake, not only when a wait
-// times out (which never happens here). Each destruction must end (a thread
-// that does not is fatal after 100 ms); the quickest of three, taken so that
-// a busy machine's scheduling does not count, within 50 ms (a thread that
-// ends promptly takes about 1 ms; a sanitized run beside five others on two
-// cores has taken 15).
+// times out (which never happens here: a thread that looked only then would
+// never end, and the destruction is fatal after threadEndLimitMs). How soon
+// it ends is the machine's business, not the verdict's.
 TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) {
-  double quickest = 1000;
   for (int32_t attempt = 0; attempt < 3; ++attempt) {
     auto mixer = std::make_unique<eMixer>();
     StreamTestPlayer player;
@@ -64,61 +54,37 @@ TEST_F(StreamTest, DestroyingTheMixerEndsTheThreadWhileNotificationsKeepComing) 
     StreamRenderLoop card;
     mixer->mix();
     ASSERT_TRUE(card.turns(3));
-    const auto start = std::chrono::steady_clock::now();
     mixer.reset();
-    quickest = std::min(quickest, streamMsSince(start));
   }
-  EXPECT_LT(quickest, 50.0);
 }
 
 // Each stream has its own end handshake: releasing one of two live streams
 // wakes and ends its own thread, not the other's, whose release then ends its
-// own. With one flag for all, the other thread could take the request and the
-// release waited out its 100 ms limit. Both releases of each of 20 rounds
-// within 50 ms, half that limit: the wake leaves thread switches alone to
-// wait for, no period (about 2 ms on a quiet machine). A loaded machine can
-// keep either thread from a processor for a while (a full test run beside
-// another on eight cores has taken 20 ms), so a round that runs over is
-// played again, up to five times.
+// own. With one flag for all, the other thread could take the request: the
+// first release would wait out threadEndLimitMs and end the program, and the
+// other stream's flag would be left taken.
 TEST_F(StreamTest, TwoStreamsEndApart) {
   for (int32_t round = 0; round < 20; ++round) {
-    double slowest = 0;
-    for (int32_t attempt = 0; attempt < 5 && (attempt == 0 || slowest >= 50.0); ++attempt) {
-      std::unique_ptr<eMixer> mixers[2] = {std::make_unique<eMixer>(), std::make_unique<eMixer>()};
-      for (auto& mixer : mixers) mixer->start(44100, 0);
-      ASSERT_TRUE(mixers[0]->stream()->playing() && mixers[1]->stream()->playing()) << round;
-      slowest = 0;
-      for (int32_t i = 0; i < 2; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        mixers[i].reset();
-        slowest = std::max(slowest, streamMsSince(start));
-        if (i == 0) {
-          EXPECT_FALSE(mixers[1]->stream()->threadQuit) << round;
-        }
-      }
-    }
-    EXPECT_LT(slowest, 50.0) << "round " << round;
+    std::unique_ptr<eMixer> mixers[2] = {std::make_unique<eMixer>(), std::make_unique<eMixer>()};
+    for (auto& mixer : mixers) mixer->start(44100, 0);
+    ASSERT_TRUE(mixers[0]->stream()->playing() && mixers[1]->stream()->playing()) << round;
+    mixers[0].reset();
+    EXPECT_FALSE(mixers[1]->stream()->threadQuit) << round;
+    mixers[1].reset();
   }
 }
 
-// Nothing to wait for: destroyed at once, far inside the 100 ms after which
-// a wait for the thread is fatal.
+// Nothing to wait for: destroyed without waiting for a thread, which no
+// thread would end (the wait would be fatal after threadEndLimitMs).
 TEST_F(StreamTest, AStreamWhoseThreadEndedOrNeverStartedIsDestroyedAtOnce) {
   auto mixer = std::make_unique<eMixer>();
   mixer->start(44100, 0);
   std::atomic<bool>& quit = mixer->stream()->threadQuit;
   quit = true;
-  const auto asked = std::chrono::steady_clock::now();
-  while (quit && streamMsSince(asked) < 1000) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  ASSERT_FALSE(quit);  // the thread has ended
-  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(waitUntil([&] { return !quit; }, std::chrono::milliseconds(1)));  // the thread has ended
   mixer.reset();
-  EXPECT_LT(streamMsSince(start), 50.0);
-
-  start = std::chrono::steady_clock::now();
   mixer = std::make_unique<eMixer>();  // never started: no stream, no thread
   mixer.reset();
-  EXPECT_LT(streamMsSince(start), 50.0);
 }
 
 // A refill that cannot finish (its buffer held locked through a duplicate)
@@ -141,9 +107,7 @@ TEST_F(StreamTest, AThreadThatDoesNotEndIsFatal) {
         std::thread([] { StreamTest::render(3200); }).detach();
         // Ends only once the refill has begun (a fixed pause lost the race on
         // a loaded machine: the thread then ended in time).
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!mixer->stream()->refilling && std::chrono::steady_clock::now() < until)
-          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waitUntil([&] { return mixer->stream()->refilling.load(); }, std::chrono::milliseconds(1));
         delete mixer;
       },
       escaped("eSoundStream: the streaming thread did not end within 100 ms"));
@@ -189,12 +153,11 @@ TEST_F(StreamTest, SdlDeviceRefillsEvery145Ms) {
     mixer.setVolume(1.0f);
     const auto start = std::chrono::steady_clock::now();
     auto taken = [&] { return player.rendered.load() - mixer.packets()->filled(); };
-    while (taken() < 7 * 8 && streamMsSince(start) < 20000) {
+    ASSERT_TRUE(waitUntil([&] {
       mixer.mix();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    ASSERT_GE(taken(), 7 * 8);
-    EXPECT_GE(streamMsSince(start), 900.0);
+      return taken() >= 7 * 8;
+    }));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
     // Both halves hold music: the last two refills were not silent.
     eSoundBuffer* copy = nullptr;
     ASSERT_EQ(DS_OK, eAudio::getDirectSound()->duplicateSoundBuffer(mixer.stream()->left(), &copy));

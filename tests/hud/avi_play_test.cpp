@@ -4,12 +4,11 @@
 #include <GL/freeglut.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
 #include "app/GlutShell.h"
 #include "tests/hud/avi_fixture.h"
+#include "tests/support/hang_limit.h"
 
 namespace {
 
@@ -165,11 +164,11 @@ TEST_F(AviPlayTest, ARedisplayPostedDuringPlaybackNeverEntersTheDisplayCallback)
   // beside this one on the shared display is never drawn: it is raised
   // each round.
   glutShowWindow();
-  for (int32_t i = 0; i < 1000 && aviPlayDisplayCalls == 0; ++i) {
+  waitUntil([] {
     glutPopWindow();
     glutMainLoopEvent();
-    if (aviPlayDisplayCalls == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+    return aviPlayDisplayCalls != 0;
+  });
   EXPECT_EQ(aviPlayDisplayCalls, 1);
   glutDisplayFunc(aviPlayQuietDisplay);
 }

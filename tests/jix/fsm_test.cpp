@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -180,10 +181,14 @@ TEST_F(Machine, ScriptUpdatesFeedTheProfilersActorAndHeroTimes) {
   restart();
   ga->onUpdate = [] { usleep(2000); };
   actorsTime = heroScriptTime = 0;
+  // No more than the system's clock saw pass round it, however long a busy
+  // machine made the sleep.
+  const auto before = std::chrono::steady_clock::now();
   actor->updateScript(nullptr);
+  const std::chrono::duration<double> outer = std::chrono::steady_clock::now() - before;
   const float first = actorsTime;
   EXPECT_GE(first, 0.002f);
-  EXPECT_LT(first, 1.0f);
+  EXPECT_LE(first, outer.count() + 1e-4);
   EXPECT_EQ(heroScriptTime, 0);
   actor->_profiledAsHero = true;
   actor->updateScript(nullptr);

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <string>
 
+#include "tests/support/hang_limit.h"
+
 // After the test framework: Xlib's macros (None, Bool) would change its names.
 #include <X11/Xlib.h>
 
@@ -17,11 +19,7 @@ namespace {
 // until the server answers.
 template <class Ask>
 bool askAgain(Ask ask) {
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    if (ask()) return true;
-    usleep(20000);
-  }
-  return false;
+  return waitUntil(ask, std::chrono::milliseconds(20));
 }
 
 TEST(DisplayTest, DesktopIsOneOfTheScreensModes) {

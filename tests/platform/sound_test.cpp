@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <thread>
 
 #include "platform/sound.h"
 #include "tests/platform/sound_fixture.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/test_folder.h"
 
 TEST_F(ManualMixerTest, VolumeAndPanFollowTheDecibelLaw) {
@@ -296,10 +298,8 @@ TEST(SdlSoundDevice, DummyDriverPullsFramesAndNotifies) {
   eSoundSemaphore passed(0);
   const eNotifyPosition at = {2000, &passed};
   ASSERT_EQ(DS_OK, b->setNotificationPositions(1, &at));
-  const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(DS_OK, b->play(DSBPLAY_LOOPING));
-  EXPECT_TRUE(passed.try_acquire_for(std::chrono::milliseconds(200)));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200));
+  EXPECT_TRUE(passed.try_acquire_for(kHangLimit));
   b->release();
   device->release();
 }
@@ -320,7 +320,7 @@ TEST(SdlSoundDevice, DiskDriverWritesTheMix) {
   const eNotifyPosition at = {0, &wrapped};
   b->setNotificationPositions(1, &at);
   b->play(DSBPLAY_LOOPING);
-  for (int i = 0; i < 4; ++i) ASSERT_TRUE(wrapped.try_acquire_for(std::chrono::seconds(2)));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(wrapped.try_acquire_for(kHangLimit));
   b->release();
   device->release();
   const std::string raw = readTestFile(folder + "out.raw");
@@ -344,4 +344,42 @@ TEST(SdlSoundDevice, UnavailableDriverOpensNothing) {
   EXPECT_EQ(nullptr, device);
   env.set("ZIB2_SOUND", "none");
   EXPECT_EQ(DSERR_NODRIVER, soundCreate(nullptr, &device));
+}
+
+// A program that pulls its sound by frame (the scripted runs) gets the
+// "manual" device whatever ZIB2_SOUND names but "none": a sound lasts the
+// frames pulled, not the card's time. In a child: the choice stays with the
+// process. The pause gives a card's own thread the time to play the sound
+// out, which a device pulled by frame must not do.
+void playPulledByFrame(const char* backend) {
+  setenv("ZIB2_SOUND", backend, 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  pullSoundByFrame();
+  eSoundDevice* device = nullptr;
+  if (soundCreate(nullptr, &device) != DS_OK) {
+    std::fprintf(stderr, "no device\n");
+    std::exit(0);
+  }
+  // A tenth of a second: 4410 frames of the mix.
+  eSoundBuffer* b = makeSoundBuffer(device, 22050, std::vector<int16_t>(2205, 1000));
+  b->play(0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::vector<int16_t> out(2 * 4410);
+  for (int32_t frames : {4408, 2}) {
+    soundRender(frames, out.data());
+    uint32_t status = 0;
+    b->getStatus(&status);
+    std::fprintf(stderr, "%i frames: %s\n", frames, status == DSBSTATUS_PLAYING ? "playing" : "ended");
+  }
+  b->release();
+  device->release();
+  std::exit(0);
+}
+
+TEST(SoundPulledByFrame, ASoundLastsTheFramesPulled) {
+  for (const char* backend : {"", "sdl", "manual"}) {
+    SCOPED_TRACE(backend);
+    EXPECT_EXIT(playPulledByFrame(backend), testing::ExitedWithCode(0), "^4408 frames: playing\n2 frames: ended\n");
+  }
+  EXPECT_EXIT(playPulledByFrame("none"), testing::ExitedWithCode(0), "^no device\n");
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <time.h>
 
+#include <chrono>
+
 namespace {
 
 int64_t fakeNow = 0;
@@ -39,13 +41,17 @@ TEST_F(FakeClockTest, ResetFrameTimerStartsTheFrameNow) {
   EXPECT_FLOAT_EQ(0.25f, getElapsedSeconds(getFrameStartTime()));
 }
 
+// Between two readings of the system's own clock taken round it: a busy
+// machine may sleep long, but both clocks see the same time pass.
 TEST(TimerTest, CountsTenMillionTicksASecond) {
+  const auto before = std::chrono::steady_clock::now();
   const int64_t t0 = getTime();
   const timespec pause{0, 30'000'000};
   nanosleep(&pause, nullptr);
   const float elapsed = getElapsedSeconds(t0);
+  const std::chrono::duration<double> outer = std::chrono::steady_clock::now() - before;
   EXPECT_GE(elapsed, 0.029f);
-  EXPECT_LT(elapsed, 2.0f);
+  EXPECT_LE(elapsed, outer.count() + 1e-4);
   EXPECT_GE(getTime(), t0);
 }
 

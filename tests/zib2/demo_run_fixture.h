@@ -27,6 +27,7 @@
 #include "core/math/Point.h"
 #include "render/Bitmap.h"
 #include "render/bmpio.h"
+#include "tests/support/hang_limit.h"
 #include "tests/support/search_folders.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
@@ -115,10 +116,8 @@ inline void askWindowToClose(Display* display, Window window) {
 // The program's fatal-error box once it shows (within a minute), or 0.
 inline Window awaitFatalBox(Display* display) {
   Window box = 0;
-  for (int i = 0; i < 600 && !box; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    box = findWindow(display, DefaultRootWindow(display), kFatalBox);
-  }
+  waitUntil([&] { return (box = findWindow(display, DefaultRootWindow(display), kFatalBox)) != 0; },
+            std::chrono::milliseconds(100));
   return box;
 }
 
@@ -185,10 +184,10 @@ class GameFlowRun : public ::testing::Test {
   // Its exit code, or -1 when it did not exit normally. The start-up
   // dialog takes the focus while it is shown; once the program's window is
   // being made, the focus is given back to the window under the pointer. A
-  // program that shows its fatal-error box or runs longer than runLimit (two
-  // minutes unless a test plays a whole course) waits for somebody: it is
-  // ended, and the test fails.
-  int runLimit = 1200;  // tenths of a second
+  // program that shows its fatal-error box or runs longer than runLimit
+  // waits for somebody: it is ended, and the test fails. The limit only
+  // catches a hang: a sanitized run beside builds on two cores is slow.
+  int runLimit = 6000;  // tenths of a second
   int finish(pid_t pid, const std::string& name) {
     int status = 0;
     for (int tick = 0;; ++tick) {

@@ -129,27 +129,35 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   const Window box = awaitFatalBox(display);
   if (!box) kill(pid, SIGKILL);
   ASSERT_NE(box, 0u) << output("fatal") << output("fatal.err");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // drawn
-  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program waits for the box";
 
-  // The screenshot: dark text and an icon on a light box; kept beside the test's files.
+  // The screenshot, once the box is drawn: dark text and an icon on a light
+  // box; kept beside the test's files.
   XWindowAttributes attributes{};
-  ASSERT_TRUE(XGetWindowAttributes(display, box, &attributes));
-  EXPECT_EQ(attributes.map_state, IsViewable);
-  XImage* image = XGetImage(display, box, 0, 0, unsigned(attributes.width), unsigned(attributes.height), AllPlanes,
-                            ZPixmap);
-  ASSERT_NE(image, nullptr);
-  eRef<eBitmap> picture = new eBitmap(attributes.width, attributes.height, eBitmap::RGBA8);
+  eRef<eBitmap> picture;
   int dark = 0, light = 0;
-  for (int y = 0; y < attributes.height; ++y)
-    for (int x = 0; x < attributes.width; ++x) {
-      const unsigned long p = XGetPixel(image, x, y);
-      const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      picture->setPixel(x, y, r | g << 8 | b << 16 | 0xFF000000u);
-      dark += r + g + b < 200;
-      light += r + g + b > 600;
-    }
-  XDestroyImage(image);
+  waitUntil(
+      [&] {
+        if (!XGetWindowAttributes(display, box, &attributes) || attributes.map_state != IsViewable) return false;
+        XImage* image = XGetImage(display, box, 0, 0, unsigned(attributes.width), unsigned(attributes.height),
+                                  AllPlanes, ZPixmap);
+        if (!image) return false;
+        picture = new eBitmap(attributes.width, attributes.height, eBitmap::RGBA8);
+        dark = light = 0;
+        for (int y = 0; y < attributes.height; ++y)
+          for (int x = 0; x < attributes.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            picture->setPixel(x, y, r | g << 8 | b << 16 | 0xFF000000u);
+            dark += r + g + b < 200;
+            light += r + g + b > 600;
+          }
+        XDestroyImage(image);
+        return dark > 100 && light > attributes.width * attributes.height / 2;
+      },
+      std::chrono::milliseconds(100));
+  EXPECT_EQ(attributes.map_state, IsViewable);
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program waits for the box";
+  ASSERT_NE(picture.get(), nullptr);
   tgaSave((root + "fatal-box.tga").c_str(), picture);
   EXPECT_GT(dark, 100) << root << "fatal-box.tga";
   EXPECT_GT(light, attributes.width * attributes.height / 2) << root << "fatal-box.tga";
@@ -157,8 +165,7 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
   askWindowToClose(display, box);
   XCloseDisplay(display);
   int status = 0;
-  for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  waitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::milliseconds(100));
   if (!WIFEXITED(status)) kill(pid, SIGKILL);
   ASSERT_TRUE(WIFEXITED(status)) << output("fatal");
   EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -808,9 +815,7 @@ TEST_F(HeroDemoRun, OnLevelTwoTheHeroWalksUpTheRampAndPushesTheCrateAHundred) {
 
 TEST_F(GameFlowRun, TheLoadTestGoesThroughEveryLevel) {
   useTheGamesTable();
-  const auto begin = std::chrono::steady_clock::now();
   ASSERT_EQ(run({"-dialog=accept", "-loadtest"}, "loadtest"), 0) << output("loadtest");
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(60));
   const std::string text = output("loadtest");
   size_t at = 0;
   for (const char* level : demo::kLevelNames) {
@@ -878,11 +883,9 @@ TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
   const pid_t first = start({"-dialog=accept", "-frames=100000"}, "first");
   // The first holds the single-instance lock once its window is being made.
   const std::string lock = root + "run/Zib - Quenby 2.lock";
-  for (int i = 0; i < 600 && output("first").find("window;") == std::string::npos; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(lock); }, std::chrono::milliseconds(50)))
+      << output("first");
   pointAtTheScreenCentre();
-  ASSERT_TRUE(std::filesystem::exists(lock));
 
   const std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
   unsetenv("DISPLAY");

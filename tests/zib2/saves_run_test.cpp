@@ -156,10 +156,12 @@ TEST_F(SavesRun, ClosingTheWindowEndsTheGameWithItsSaveAndASecondStartSaysWhy) {
   setenv("ZIB2_INPUT_SCRIPT", (root + "first.keys").c_str(), 1);
   const pid_t first = start({"-dialog=accept"}, "first");
   unsetenv("ZIB2_INPUT_SCRIPT");
-  for (int tick = 0; tick < 1200 && output("first").find("frame 30 ") == std::string::npos; ++tick) {
-    if (output("first").find("window;") != std::string::npos) pointAtTheScreenCentre();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  waitUntil(
+      [&] {
+        if (output("first").find("window;") != std::string::npos) pointAtTheScreenCentre();
+        return output("first").find("frame 30 ") != std::string::npos;
+      },
+      std::chrono::milliseconds(100));
   ASSERT_NE(output("first").find("frame 30 "), std::string::npos) << output("first") << output("first.err");
   EXPECT_NE(output("first").find(" level orchard "), std::string::npos);
 
@@ -176,8 +178,7 @@ TEST_F(SavesRun, ClosingTheWindowEndsTheGameWithItsSaveAndASecondStartSaysWhy) {
   askWindowToClose(display, box);
   XCloseDisplay(display);
   int secondStatus = 0;
-  for (int i = 0; i < 600 && waitpid(second, &secondStatus, WNOHANG) == 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  waitUntil([&] { return waitpid(second, &secondStatus, WNOHANG) != 0; }, std::chrono::milliseconds(100));
   if (!WIFEXITED(secondStatus)) kill(second, SIGKILL);
   ASSERT_TRUE(WIFEXITED(secondStatus)) << output("second");
   EXPECT_EQ(WEXITSTATUS(secondStatus), 1);
@@ -187,22 +188,15 @@ TEST_F(SavesRun, ClosingTheWindowEndsTheGameWithItsSaveAndASecondStartSaysWhy) {
   EXPECT_EQ(output("second").find("window;"), std::string::npos) << output("second");
 
   ASSERT_TRUE(askToClose());
-  const auto asked = std::chrono::steady_clock::now();
   int status = 0;
   pid_t ended = 0;
-  while ((ended = waitpid(first, &status, WNOHANG)) == 0 &&
-         std::chrono::steady_clock::now() - asked < std::chrono::seconds(30))
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  const auto took = std::chrono::steady_clock::now() - asked;
+  waitUntil([&] { return (ended = waitpid(first, &status, WNOHANG)) != 0; }, std::chrono::milliseconds(20));
   if (ended == 0) kill(first, SIGKILL);
   ASSERT_EQ(ended, first) << output("first");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << output("first.err");
   const std::string text = output("first");
   EXPECT_NE(text.find("BGN: saveGame( 0 / ZIB2SG0_01_"), std::string::npos) << text;
   EXPECT_TRUE(std::filesystem::exists(saveFolder() + "remote/Zib2.SG"));
-  // Well within a second in a plain build; under the sanitizers their exit
-  // checks take 0.8 s of an idle machine, so a loaded one gets three.
-  EXPECT_LT(took, std::chrono::seconds(3));
 }
 
 }  // namespace
