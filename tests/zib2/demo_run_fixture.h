@@ -121,6 +121,18 @@ inline Window awaitFatalBox(Display* display) {
   return box;
 }
 
+// The exit code of a started program that is left to end by itself (its box
+// closed); -1 when it ended otherwise, or not within the hang limit (killed).
+inline int awaitExitCode(pid_t pid) {
+  int status = 0;
+  if (!waitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::milliseconds(100))) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class GameFlowRun : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -164,11 +164,7 @@ TEST_F(GameFlowRun, AFatalErrorShowsItsBoxUntilItIsClosed) {
 
   askWindowToClose(display, box);
   XCloseDisplay(display);
-  int status = 0;
-  waitUntil([&] { return waitpid(pid, &status, WNOHANG) != 0; }, std::chrono::milliseconds(100));
-  if (!WIFEXITED(status)) kill(pid, SIGKILL);
-  ASSERT_TRUE(WIFEXITED(status)) << output("fatal");
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(awaitExitCode(pid), 1) << output("fatal");
   const std::string text = "File not found: lost.PAK\n";
   EXPECT_NE(output("fatal").find("\nError[glutAppMain(196)]: " + text + "because: [2] " + std::strerror(ENOENT)),
             std::string::npos)

@@ -177,11 +177,7 @@ TEST_F(SavesRun, ClosingTheWindowEndsTheGameWithItsSaveAndASecondStartSaysWhy) {
   EXPECT_EQ(shownWindows(display, "Zib - Quenby 2").size(), 1u) << "the first game's window alone";
   askWindowToClose(display, box);
   XCloseDisplay(display);
-  int secondStatus = 0;
-  waitUntil([&] { return waitpid(second, &secondStatus, WNOHANG) != 0; }, std::chrono::milliseconds(100));
-  if (!WIFEXITED(secondStatus)) kill(second, SIGKILL);
-  ASSERT_TRUE(WIFEXITED(secondStatus)) << output("second");
-  EXPECT_EQ(WEXITSTATUS(secondStatus), 1);
+  EXPECT_EQ(awaitExitCode(second), 1) << output("second");
   EXPECT_TRUE(endsWith(output("second.err"), "Zib - Quenby 2 is already running (process " + std::to_string(first) +
                                                  " holds " + root + "run/Zib - Quenby 2.lock); this start ends.\n"))
       << output("second.err");
