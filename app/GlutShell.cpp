@@ -232,7 +232,8 @@ void claimSingleInstance() {
   if (outcome == InstanceLock::taken) return;
   // Without the lock the game still plays; only a second start goes unnoticed.
   if (outcome == InstanceLock::unavailable) {
-    std::fprintf(stderr, "WARNING: the single-instance lock %s cannot be taken (%s); a second start will not be refused.\n",
+    std::fprintf(stderr,
+                 "WARNING: the single-instance lock %s cannot be taken (%s); a second start will not be refused.\n",
                  lock.c_str(), std::strerror(errno));
     return;
   }

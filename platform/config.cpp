@@ -22,7 +22,8 @@ wxString wx(const std::string& utf8) { return wxString::FromUTF8(utf8.data(), ut
 // and bytes that are not UTF-8 make it drop the whole file. Line ends are
 // ASCII, so lines that are text are text together.
 bool isTextLine(const char* line, size_t n) {
-  return n == 0 || (std::find(line, line + n, '\0') == line + n && wxConvUTF8.ToWChar(nullptr, 0, line, n) != wxCONV_FAILED);
+  return n == 0 || (std::find(line, line + n, '\0') == line + n &&
+                    wxConvUTF8.ToWChar(nullptr, 0, line, n) != wxCONV_FAILED);
 }
 
 // Lines that are not text named one by one, up to this many.

@@ -194,7 +194,8 @@ TEST_F(AppConfigTest, ALineThatIsNotTextCostsOnlyItself) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(AppConfig("Zib2").readString("languageID", "en"), "pl");
   std::string said;
-  for (int line = 2; line <= 11; ++line) said += _path + ": line " + std::to_string(line) + " is not text; it is ignored.\n";
+  for (int line = 2; line <= 11; ++line)
+    said += _path + ": line " + std::to_string(line) + " is not text; it is ignored.\n";
   EXPECT_EQ(testing::internal::GetCapturedStderr(), said + _path + ": 2 more lines are not text; they are ignored.\n");
 }
 
