@@ -36,8 +36,8 @@ void dropLinesThatAreNotText(std::vector<char>& bytes, const std::string& path) 
   for (size_t at = 0; at < bytes.size();) {
     size_t end = at;
     while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
-    size_t next = end;
-    if (next < bytes.size()) next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+    const bool crlf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
+    const size_t next = end == bytes.size() ? end : end + (crlf ? 2 : 1);
     ++line;
     if (isTextLine(bytes.data() + at, end - at)) {
       std::copy(bytes.data() + at, bytes.data() + next, bytes.data() + kept);
@@ -168,12 +168,10 @@ bool AppConfig::flush() {
     return false;
   }
   int error = makeFolders(_path.substr(0, _path.rfind('/')));
-  if (error == 0) replaceFile(_path, bytes.data(), bytes.size(), &error);
-  if (error != 0) {
-    std::fprintf(stderr, "%s cannot be written (%s); the settings are not saved.\n", _path.c_str(),
-                 std::strerror(error));
-    return false;
+  if (error == 0 && replaceFile(_path, bytes.data(), bytes.size(), &error) == WriteOutcome::written) {
+    _changed = false;
+    return true;
   }
-  _changed = false;
-  return true;
+  std::fprintf(stderr, "%s cannot be written (%s); the settings are not saved.\n", _path.c_str(), std::strerror(error));
+  return false;
 }
