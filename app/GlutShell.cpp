@@ -224,7 +224,19 @@ void forgetApplication() {
 
 void claimSingleInstance() {
   const std::string lock = lockPath();
-  if (lock.empty() || lockSingleInstance(lock)) return;
+  if (lock.empty()) {
+    std::fprintf(stderr, "WARNING: the single-instance lock has no folder; a second start will not be refused.\n");
+    return;
+  }
+  const InstanceLock outcome = lockSingleInstance(lock);
+  if (outcome == InstanceLock::taken) return;
+  // Without the lock the game still plays; only a second start goes unnoticed.
+  if (outcome == InstanceLock::unavailable) {
+    std::fprintf(stderr,
+                 "WARNING: the single-instance lock %s cannot be taken (%s); a second start will not be refused.\n",
+                 lock.c_str(), std::strerror(errno));
+    return;
+  }
   const std::string holder = lockHolder(lock);
   const char* number = holder.empty() ? "unknown" : holder.c_str();
   errno = 0;  // the lock taken is the whole reason: no system error to add

@@ -130,6 +130,9 @@ void initGlutShell(int* argc, char** argv);
 // so that a second start is never hidden under the running game: held by
 // another process, the fatal-error routine says so (standard error and the
 // fatal-error box) and ends this one with exit code 1. Held until the end.
+// A lock that cannot be taken (a folder in the file's place) costs only the
+// refusal of a second start: one warning on standard error, and the start
+// goes on.
 void claimSingleInstance();
 // Frames until the quit flag ends them; then the window (not the game mode)
 // is destroyed. Any other eException destroys the window too and goes on to

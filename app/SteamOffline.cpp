@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/SaveGame.h"
 #include "app/SteamAccess.h"
 #include "core/IniFile.h"
 #include "core/error.h"
@@ -207,8 +208,10 @@ bool eSteamOffline::init() {
   const std::string remote = writeTarget(getSaveDir().c_str(), "remote", false);
   if (remote.empty()) return true;
   const std::string folder = remote + "/";
-  // Only this store writes there, and every write goes through a temporary.
-  for (const std::string& name : removeLeftTemporaries(folder, ""))
+  // The game keeps only its save file there, each write through a temporary;
+  // other names are not the game's to remove.
+  const auto isSaveFile = [](std::string_view name) { return equalsNoCase(std::string(name).c_str(), kSaveGameName); };
+  for (const std::string& name : removeLeftTemporaries(folder, isSaveFile))
     std::printf("Removed %s%s, left by a stopped save.\n", folder.c_str(), name.c_str());
   return true;
 }

@@ -42,8 +42,9 @@ class eSteamOffline final : public SteamService,
   // The achievements file as the next store writes it.
   eString formatAchievements() const;
 
-  // Removes the temporary files that writes stopped part-way (a killed game)
-  // left in the remote store; the files they were to replace are whole.
+  // Removes the temporary files that writes of the save file stopped
+  // part-way (a killed game) left in the remote store, one line each; the
+  // file they were to replace is whole. Other files there stay.
   bool init() override;
   SteamApps* apps() override { return this; }
   SteamUserStats* userStats() override { return this; }

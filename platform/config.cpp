@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/files.h"
@@ -17,12 +18,43 @@ namespace {
 
 wxString wx(const std::string& utf8) { return wxString::FromUTF8(utf8.data(), utf8.size()); }
 
-// Larger than any settings file the game writes: such a file is not read.
-constexpr int64_t kLargestFile = 1 << 20;
+// A line the parser cannot take: a zero byte ends its reading of the file,
+// and bytes that are not UTF-8 make it drop the whole file. Line ends are
+// ASCII, so lines that are text are text together.
+bool isTextLine(const char* line, size_t n) {
+  return n == 0 || (std::find(line, line + n, '\0') == line + n &&
+                    wxConvUTF8.ToWChar(nullptr, 0, line, n) != wxCONV_FAILED);
+}
+
+// Lines that are not text named one by one, up to this many.
+constexpr size_t kNamedLines = 10;
+
+// Takes out the lines that are not text, naming each: the other settings
+// keep their values. Lines end as the parser ends them: "\n", "\r\n" or "\r".
+void dropLinesThatAreNotText(std::vector<char>& bytes, const std::string& path) {
+  size_t kept = 0, line = 0, dropped = 0;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = at;
+    while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
+    const bool crlf = end + 1 < bytes.size() && bytes[end] == '\r' && bytes[end + 1] == '\n';
+    const size_t next = end == bytes.size() ? end : end + (crlf ? 2 : 1);
+    ++line;
+    if (isTextLine(bytes.data() + at, end - at)) {
+      std::copy(bytes.data() + at, bytes.data() + next, bytes.data() + kept);
+      kept += next - at;
+    } else if (++dropped <= kNamedLines)
+      std::fprintf(stderr, "%s: line %zu is not text; it is ignored.\n", path.c_str(), line);
+    at = next;
+  }
+  if (dropped > kNamedLines)
+    std::fprintf(stderr, "%s: %zu more lines are not text; they are ignored.\n", path.c_str(), dropped - kNamedLines);
+  bytes.resize(kept);
+}
 
 // The file's bytes; empty when it is missing or unreadable (first start).
-// A file that cannot be the settings (a folder, binary, empty, too large)
-// is said once on standard error: every setting then takes its default.
+// A file that cannot be the settings (a folder, empty, too large) is said
+// once on standard error: every setting then takes its default. A UTF-8
+// byte-order mark at the start is no part of the first line.
 std::vector<char> readWhole(const std::string& path) {
   std::vector<char> bytes;
   struct stat status;
@@ -35,21 +67,21 @@ std::vector<char> readWhole(const std::string& path) {
   if (S_ISDIR(status.st_mode)) return refuse("is a folder");
   // A pipe or a device would hold the start on its open or read.
   if (!S_ISREG(status.st_mode)) return refuse("is not a plain file");
-  if (status.st_size > kLargestFile) return refuse("is larger than a settings file");
+  if (status.st_size > AppConfig::kLargestFile) return refuse("is larger than a settings file");
   const int fd = openForReading(path);
   if (fd < 0) return bytes;
   const int64_t size = sizeOf(fd);
-  if (size > 0 && size <= kLargestFile) {
+  if (size > 0 && size <= AppConfig::kLargestFile) {
     bytes.resize(size_t(size));
     const int64_t got = readAt(fd, bytes.data(), bytes.size(), 0);
     bytes.resize(got > 0 ? size_t(got) : 0);
   }
   closeFd(fd);
+  constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+  if (bytes.size() >= 3 && std::equal(kByteOrderMark, kByteOrderMark + 3, bytes.begin()))
+    bytes.erase(bytes.begin(), bytes.begin() + 3);
   if (bytes.empty()) return refuse("is empty");
-  // The parser reads UTF-8 text; anything else it would drop without a word.
-  if (std::find(bytes.begin(), bytes.end(), '\0') != bytes.end() ||
-      wxString::FromUTF8(bytes.data(), bytes.size()).empty())
-    return refuse("is not text");
+  dropLinesThatAreNotText(bytes, path);
   return bytes;
 }
 
@@ -128,10 +160,18 @@ bool AppConfig::flush() {
   if (!_file->Save(out, wxConvUTF8)) return false;
   std::vector<char> bytes(out.GetLength());
   out.CopyTo(bytes.data(), bytes.size());
-  int error = 0;
-  if (makeFolders(_path.substr(0, _path.rfind('/'))) != 0 ||
-      replaceFile(_path, bytes.data(), bytes.size(), &error) != WriteOutcome::written)
+  // A file the next start would refuse would lose every setting: the older
+  // one stays.
+  if (int64_t(bytes.size()) > kLargestFile) {
+    std::fprintf(stderr, "%s: the settings would be larger than a settings file (%zu bytes); they are not saved.\n",
+                 _path.c_str(), bytes.size());
     return false;
-  _changed = false;
-  return true;
+  }
+  int error = makeFolders(_path.substr(0, _path.rfind('/')));
+  if (error == 0 && replaceFile(_path, bytes.data(), bytes.size(), &error) == WriteOutcome::written) {
+    _changed = false;
+    return true;
+  }
+  std::fprintf(stderr, "%s cannot be written (%s); the settings are not saved.\n", _path.c_str(), std::strerror(error));
+  return false;
 }

@@ -24,11 +24,18 @@ class AppConfig {
   // in memory only).
   static std::string filePath(const std::string& appName);
 
-  // Text is UTF-8. A stored value of the wrong type, or a number outside
-  // lowest..highest, reads as the default with one line on standard error;
-  // a boolean is stored as 0 or 1. A file that cannot hold the settings (a
-  // folder, binary, empty) is said once and every read gives its default.
-  // Nothing is ever shown in a box.
+  // The largest settings file read, and written: the writer never leaves a
+  // file the next start refuses.
+  static constexpr int64_t kLargestFile = 1 << 20;
+
+  // Text is UTF-8; a byte-order mark at the file's start is skipped. A stored
+  // value of the wrong type, or a number outside lowest..highest, reads as
+  // the default with one line on standard error; a boolean is stored as 0 or
+  // 1. A line that is not text (a zero byte, bytes that are not UTF-8) is
+  // ignored with one line naming it (beyond ten such lines, one line counts
+  // the rest), the other lines keep their values. A file that cannot hold the
+  // settings (a folder, a pipe, empty, larger than kLargestFile) is said once
+  // and every read gives its default. Nothing is ever shown in a box.
   std::string readString(const char* key, const std::string& fallback) const;
   int32_t readInt(const char* key, int32_t fallback, int32_t lowest = std::numeric_limits<int32_t>::min(),
                   int32_t highest = std::numeric_limits<int32_t>::max()) const;
@@ -42,7 +49,9 @@ class AppConfig {
   void writeBool(const char* key, bool value);
 
   // Saves changed values (creating the folder, replacing the file whole);
-  // false when that failed. Nothing changed: true, the file is left alone.
+  // false, with one line on standard error and the older file kept, when that
+  // failed or the file would be larger than kLargestFile. Nothing changed:
+  // true, the file is left alone.
   bool flush();
 
  private:

@@ -34,7 +34,8 @@ void syncFolder(const std::string& folder) {
 constexpr const char* kTemporaryMark = ".tmp-";
 constexpr size_t kTemporaryLetters = 6;
 
-// mkstemp's letters at the end of a temporary name.
+// mkstemp's letters at the end of a temporary name: glibc draws them from
+// A-Z, a-z and 0-9.
 bool endsWithTemporaryLetters(const char* entry, size_t n) {
   for (size_t i = n - kTemporaryLetters; i < n; ++i) {
     const char c = lowerAscii(entry[i]);
@@ -218,16 +219,23 @@ bool listFolder(const std::string& folder, const char* prefix, std::vector<Folde
 
 int removeFile(const std::string& path) { return unlink(path.c_str()); }
 
-std::vector<std::string> removeLeftTemporaries(const std::string& folder, const char* prefix) {
+std::vector<std::string> removeLeftTemporaries(const std::string& folder, bool (*isOwnName)(std::string_view name)) {
   std::vector<std::string> removed;
   DIR* d = opendir(folder.c_str());
   if (!d) return removed;
-  const size_t mark = std::strlen(kTemporaryMark), shortest = 1 + std::strlen(prefix) + mark + kTemporaryLetters;
+  const size_t mark = std::strlen(kTemporaryMark);
   while (dirent* e = readdir(d)) {
-    const size_t n = std::strlen(e->d_name);
-    if (n < shortest || e->d_name[0] != '.' || !startsWithNoCase(e->d_name + 1, prefix)) continue;
-    if (std::strncmp(e->d_name + n - kTemporaryLetters - mark, kTemporaryMark, mark) != 0) continue;
-    if (endsWithTemporaryLetters(e->d_name, n) && unlinkat(dirfd(d), e->d_name, 0) == 0) removed.push_back(e->d_name);
+    const std::string_view entry(e->d_name);
+    if (entry.size() < 1 + mark + kTemporaryLetters || entry[0] != '.') continue;
+    const size_t markAt = entry.size() - kTemporaryLetters - mark;
+    if (entry.compare(markAt, mark, kTemporaryMark) != 0 || !endsWithTemporaryLetters(e->d_name, entry.size()) ||
+        !isOwnName(entry.substr(1, markAt - 1)))
+      continue;
+    // mkstemp makes plain files only.
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        unlinkat(dirfd(d), e->d_name, 0) == 0)
+      removed.emplace_back(entry);
   }
   closedir(d);
   std::sort(removed.begin(), removed.end());

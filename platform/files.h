@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The real path of the data name `name` below the folder `dir` (16-bit
@@ -49,12 +50,14 @@ enum class WriteOutcome { written, cannotCreate, cannotWrite };
 // half way left behind is removed by the next replacement of the same file.
 WriteOutcome replaceFile(const std::string& path, const void* data, size_t n, int* error);
 
-// Removes from `folder` the temporary files that stopped replacements of files
-// whose names begin with `prefix` (ASCII case ignored) left behind: names
-// ".<prefix>...tmp-" and six letters or digits. For files whose names change
-// with every write (save entries), which the next replacement never meets.
-// Returns the names removed.
-std::vector<std::string> removeLeftTemporaries(const std::string& folder, const char* prefix);
+// Removes from `folder` the temporary files that stopped replacements left
+// of the files the caller writes there: plain files named "." + name +
+// ".tmp-" + six of mkstemp's letters (A-Z, a-z, 0-9) where isOwnName(name)
+// holds. Any other name stays, however alike: other programs' files may
+// share the folder. For files whose names change with every write (save
+// entries), which the next replacement never meets. Returns the names
+// removed, sorted.
+std::vector<std::string> removeLeftTemporaries(const std::string& folder, bool (*isOwnName)(std::string_view name));
 
 // Creates or truncates a file for writing (tools only; the engine's own
 // files go through replaceFile). -1 with errno on failure.

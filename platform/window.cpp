@@ -124,10 +124,10 @@ Bool isCloseRequest(Display*, XEvent* event, XPointer arg) {
 }
 }  // namespace
 
-bool lockSingleInstance(const std::string& path) {
+InstanceLock lockSingleInstance(const std::string& path) {
   // Kept open on purpose: the lock goes with the process.
   const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return true;
+  if (fd < 0) return InstanceLock::unavailable;
   int result;
   do result = flock(fd, LOCK_EX | LOCK_NB);
   while (result != 0 && errno == EINTR);
@@ -136,11 +136,12 @@ bool lockSingleInstance(const std::string& path) {
     const std::string pid = std::to_string(getpid()) + "\n";
     const bool named = ftruncate(fd, 0) == 0 && pwrite(fd, pid.data(), pid.size(), 0) == ssize_t(pid.size());
     (void)named;  // unnamed, that message only lacks the number
-    return true;
+    return InstanceLock::taken;
   }
-  const bool held = errno == EWOULDBLOCK;
+  const int cause = errno;
   close(fd);
-  return !held;
+  errno = cause;
+  return cause == EWOULDBLOCK ? InstanceLock::held : InstanceLock::unavailable;
 }
 
 std::string lockHolder(const std::string& path) {

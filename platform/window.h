@@ -15,11 +15,13 @@
 #include <cstdint>
 #include <string>
 
+enum class InstanceLock { taken, held, unavailable };
 // Takes an exclusive lock on the file at path, held until the process ends,
-// and writes this process's number into it. False only when another process
-// holds it; a lock file whose process is gone is simply taken over; a file
-// that cannot be opened (no such folder) locks nothing and answers true.
-bool lockSingleInstance(const std::string& path);
+// and writes this process's number into it: taken. held when another process
+// holds it; a lock file whose process is gone is simply taken over.
+// unavailable, with the cause in errno, when the file cannot be opened or
+// locked (a folder in its place, no such folder): nothing is locked.
+InstanceLock lockSingleInstance(const std::string& path);
 // The number of the process a lock file names, "" when it names none.
 std::string lockHolder(const std::string& path);
 

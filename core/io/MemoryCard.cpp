@@ -94,10 +94,10 @@ bool eMemoryCard::setEntryAside(const char* name, const char* why) {
   return true;
 }
 
-void eMemoryCard::removeLeftovers(const char* prefix) {
+void eMemoryCard::removeLeftovers(bool (*isEntryName)(std::string_view name)) {
   const std::string folder = realWritePath(getMediaPath().c_str(), false);
   if (folder.empty()) return;
   const char* slash = folder.back() == '/' ? "" : "/";
-  for (const std::string& name : removeLeftTemporaries(folder, prefix))
+  for (const std::string& name : removeLeftTemporaries(folder, isEntryName))
     std::printf("Removed %s%s%s, left by a stopped save.\n", folder.c_str(), slash, name.c_str());
 }

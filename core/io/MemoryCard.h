@@ -10,6 +10,7 @@
 // listing; removeLeftovers clears the temporary files stopped writes left.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 // The four questions the menus' storage check asks of the save storage.
 // theMC is the one real answer; the menus' tests put a storage of their own
@@ -41,9 +42,9 @@ class eSaveStorage {
   // A damaged entry is kept aside under a name no listing takes, with one
   // message naming it and why; false when it could not be moved.
   virtual bool setEntryAside(const char* name, const char* why) = 0;
-  // Removes the temporary files that writes of entries with the prefix left
-  // when they were stopped, saying so for each.
-  virtual void removeLeftovers(const char* prefix) = 0;
+  // Removes the temporary files that stopped writes left of entries whose
+  // names isEntryName takes, saying so for each; every other file stays.
+  virtual void removeLeftovers(bool (*isEntryName)(std::string_view name)) = 0;
 
  protected:
   ~eSaveStorage() = default;
@@ -86,7 +87,7 @@ class eMemoryCard final : public eSaveStorage {
   // <new path>." or why it could not be.
   bool setEntryAside(const char* name, const char* why) override;
   // Standard output says "Removed <path>, left by a stopped save." for each.
-  void removeLeftovers(const char* prefix) override;
+  void removeLeftovers(bool (*isEntryName)(std::string_view name)) override;
 
   int32_t getFreeSpace() const override { return 2147483647; }
   bool isCardOK() const { return true; }

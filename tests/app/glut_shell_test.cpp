@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -620,6 +621,16 @@ TEST_F(ShellWindowTest, ASecondInstanceEndsWithItsReason) {
                            "\\.lock\\); this start ends\\.\n";
   EXPECT_EXIT(startSecondInstance(), testing::ExitedWithCode(1),
               "^\nError\\[GlutShell\\.cpp\\([0-9]+\\)\\]: " + said + said + "$");
+}
+
+// A lock file that cannot be opened (here a folder in its place, which
+// stops root too) costs only the refusal of a second start: one line, and
+// the start goes on.
+TEST_F(ShellWindowTest, ALockThatCannotBeTakenIsSaidAndTheStartGoesOn) {
+  std::filesystem::create_directories(folder + kProductTitle + ".lock");
+  EXPECT_EXIT(startSecondInstance(), testing::ExitedWithCode(0),
+              "^WARNING: the single-instance lock " + folder + kProductTitle +
+                  "\\.lock cannot be taken \\(Is a directory\\); a second start will not be refused\\.\nclaimed\n$");
 }
 
 // The user's settings as another client of the X server sees them.

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -114,23 +115,32 @@ TEST(SaveGameFolderTest, AFailedWriteGivesTheSystemsReason) {
   folders.leave();
 }
 
-// A game killed while writing the save file left its temporary beside it: the
-// service's start removes it and says so, and leaves the save and other names.
-TEST(SaveGameFolderTest, TheStartRemovesTemporariesOfStoppedWrites) {
+// A game killed while writing the save file left its temporary beside it:
+// the service's start removes it with one line each. Names of that form for
+// another file, or with other letters than mkstemp's, are not the game's:
+// they stay byte for byte, as the save does.
+TEST(SaveGameFolderTest, TheStartRemovesTheTemporariesOfStoppedSavesOnly) {
   SearchFolders folders;
   ASSERT_TRUE(folders.enter("savegame"));
   const std::string remote = folders.root() + "remote/";
   ASSERT_EQ(mkdir(remote.c_str(), 0700), 0);
-  for (const char* name : {".Zib2.SG.tmp-Ab12Cd", "Zib2.SG", ".Zib2.SG.tmp-abc12", "Zib2.SG.tmp-abc123"})
-    std::ofstream(remote + name) << "x";
+  const char* leftovers[] = {".Zib2.SG.tmp-Ab12Cd", ".Zib2.SG.tmp-zZ09aA"};
+  const char* kept[] = {"Zib2.SG",          ".notes.txt.tmp-v2copy", ".Zib2.SGx.tmp-abc123", ".Zib2.SG.tmp-ab-12c",
+                        ".Zib2.SG.tmp-abc12", "Zib2.SG.tmp-abc123"};
+  for (const char* name : leftovers) std::ofstream(remote + name) << "half";
+  for (const char* name : kept) std::ofstream(remote + name) << "whole " << name;
   eSteamOffline offline;
   setSteamService(&offline);
   testing::internal::CaptureStdout();
   ASSERT_TRUE(steamInit());
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Removed " + remote + ".Zib2.SG.tmp-Ab12Cd, left by a stopped save.\n");
-  for (const auto& [name, kept] : {std::pair{".Zib2.SG.tmp-Ab12Cd", false}, {"Zib2.SG", true},
-                                   {".Zib2.SG.tmp-abc12", true}, {"Zib2.SG.tmp-abc123", true}})
-    EXPECT_EQ(access((remote + name).c_str(), F_OK) == 0, kept) << name;
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Removed " + remote + leftovers[0] + ", left by a stopped save.\nRemoved " + remote + leftovers[1] +
+                ", left by a stopped save.\n");
+  for (const char* name : leftovers) EXPECT_NE(access((remote + name).c_str(), F_OK), 0) << name;
+  for (const char* name : kept) {
+    std::ifstream in(remote + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), std::string("whole ") + name);
+  }
   setSteamService(nullptr);
   folders.leave();
 }

@@ -242,17 +242,23 @@ TEST_F(MemoryCardTest, EntryTimesTellTheNewestOfTwo) {
 
 // Names with a dot are never entries: a damaged entry kept aside goes out of
 // the list under "<name>.damaged" (a number after it when that is taken), and
-// the temporary files of stopped entry writes are removed at start, only
-// those of the prefix's names and mkstemp's form.
+// the temporary files of stopped entry writes are removed at start: plain
+// files of the caller's entry names in mkstemp's form only, every look-alike
+// left byte for byte.
 TEST_F(MemoryCardTest, DamagedEntriesGoAsideAndStoppedWritesLeaveNothing) {
   put("save/ZIB2SG1_a", "cut");
   put("save/ZIB2SG1_a.damaged", "earlier");
   put("save/ZIB2SG2_b", "whole");
-  const char* leftovers[] = {".ZIB2SG0_07_045_0120_030_004_00095.tmp-Ab12Cd", ".zib2sg3_x.tmp-abc123"};
-  const char* others[] = {".ZIB2SG1_x.tmp-abc12", ".ZIB2SG1_x.tmp-abc1234", "ZIB2SG1_x.tmp-abc123",
-                          ".Zib2.SG.tmp-abc123", ".other.tmp-abc123", ".ZIB2SG1_x.tmq-abc123"};
+  const char* leftovers[] = {".ZIB2SG0_07_045_0120_030_004_00095.tmp-Ab12Cd", ".ZIB2SG3_x.tmp-09zZaA"};
+  const char* others[] = {".ZIB2SG3_x.tmp-abc12",     ".ZIB2SG3_x.tmp-abc1234", "ZIB2SG3_x.tmp-abc123",
+                          ".ZIB2SG3_x.tmp-ab_12c",    (".ZIB2SG3_x.tmp-ab\xC3\xA9" "cd"), ".ZIB2SG3_x.tmq-abc123",
+                          ".ZIB2SG3_xy.tmp-abc123",   ".ZIB2SGnotes.tmp-backup", ".Zib2.SG.tmp-abc123",
+                          ".tmp-abc123"};
   for (const char* name : leftovers) put(std::string("save/") + name, "left");
   for (const char* name : others) put(std::string("save/") + name, "theirs");
+  // Only a plain file can be a temporary of a write.
+  std::filesystem::create_directories(root + "save/.ZIB2SG3_x.tmp-folder");
+  std::filesystem::create_symlink(root + "save/ZIB2SG2_b", root + "save/.ZIB2SG3_x.tmp-linked");
   theMC.listEntries("ZIB2SG");
   ASSERT_EQ(theMC.getEntryCount(), 2);
   char name[32];
@@ -273,12 +279,16 @@ TEST_F(MemoryCardTest, DamagedEntriesGoAsideAndStoppedWritesLeaveNothing) {
   ASSERT_EQ(theMC.getEntryCount(), 1);
 
   testing::internal::CaptureStdout();
-  theMC.removeLeftovers("ZIB2SG");
+  theMC.removeLeftovers(
+      [](std::string_view name) { return name == "ZIB2SG0_07_045_0120_030_004_00095" || name == "ZIB2SG3_x"; });
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Removed " + root + "save/" + leftovers[0] + ", left by a stopped save.\nRemoved " + root + "save/" +
                 leftovers[1] + ", left by a stopped save.\n");
   for (const char* left : leftovers) EXPECT_FALSE(std::filesystem::exists(root + "save/" + left)) << left;
   for (const char* other : others) EXPECT_EQ(slurp(std::string("save/") + other), "theirs") << other;
+  EXPECT_TRUE(std::filesystem::is_directory(root + "save/.ZIB2SG3_x.tmp-folder"));
+  EXPECT_TRUE(std::filesystem::is_symlink(root + "save/.ZIB2SG3_x.tmp-linked"));
+  EXPECT_EQ(slurp("save/ZIB2SG2_b"), "whole");
 }
 
 }  // namespace

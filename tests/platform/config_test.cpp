@@ -119,9 +119,8 @@ TEST_F(AppConfigTest, AFileThatCannotBeTheSettingsIsSaidOnce) {
       {"folder", "/", " is a folder; every setting takes its default.\n"},
       {"pipe", "|", " is not a plain file; every setting takes its default.\n"},
       {"empty", "", " is empty; every setting takes its default.\n"},
-      {"a zero byte", std::string("resolutionWidth=5\n\0", 19), " is not text; every setting takes its default.\n"},
-      {"no UTF-8", "resolutionWidth=5\n\xFF\xFE", " is not text; every setting takes its default.\n"},
-      {"larger than a settings file", std::string((1 << 20) + 1, '\n'),
+      {"a byte-order mark alone", "\xEF\xBB\xBF", " is empty; every setting takes its default.\n"},
+      {"larger than a settings file", std::string(AppConfig::kLargestFile + 1, '\n'),
        " is larger than a settings file; every setting takes its default.\n"},
   };
   for (const auto& c : cases) {
@@ -139,6 +138,116 @@ TEST_F(AppConfigTest, AFileThatCannotBeTheSettingsIsSaidOnce) {
     EXPECT_TRUE(config.readBool("resolutionFullscreen", true));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), _path + c.said);
   }
+}
+
+// A line the parser cannot take (a zero byte, bytes that are not UTF-8)
+// costs that line alone, named; the other lines keep their values, and the
+// next save keeps them too.
+TEST_F(AppConfigTest, ALineThatIsNotTextCostsOnlyItself) {
+  std::filesystem::create_directories(_folder + "deep/settings");
+  using namespace std::string_literals;
+  const struct {
+    const char* what;
+    std::string bytes;
+    const char* language;  // languageID, default "en"
+    int32_t width;         // resolutionWidth, default 7
+    const char* said;
+  } cases[] = {
+      {"a zero byte", "languageID=pl\nresolutionWidth=5\0\nresolutionHeight=9\n"s, "pl", 7,
+       ": line 2 is not text; it is ignored.\n"},
+      {"no UTF-8", "resolutionWidth=5\nlanguageID=\xFF\xFE" "de\nresolutionHeight=9\n", "en", 5,
+       ": line 2 is not text; it is ignored.\n"},
+      {"a letter cut at the end", "languageID=pl\nresolutionHeight=9\nresolutionWidth=\xC5", "pl", 7,
+       ": line 3 is not text; it is ignored.\n"},
+      {"lines ended by CR LF", "languageID=pl\r\nx=\xC3(\r\nresolutionWidth=5\r\nresolutionHeight=9\r\n", "pl", 5,
+       ": line 2 is not text; it is ignored.\n"},
+      {"lines ended by CR", "languageID=pl\rresolutionWidth=5\rx=\0\rresolutionHeight=9\r"s, "pl", 5,
+       ": line 3 is not text; it is ignored.\n"},
+      {"a letter of two bytes", "languageID=pl\nresolutionWidth=5\nname=Pe\xC5\x82ny\nresolutionHeight=9\n", "pl", 5,
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(_path, std::ios::binary | std::ios::trunc) << c.bytes;
+    testing::internal::CaptureStderr();
+    {
+      AppConfig config("Zib2");
+      EXPECT_EQ(config.readString("languageID", "en"), c.language);
+      EXPECT_EQ(config.readInt("resolutionWidth", 7), c.width);
+      EXPECT_EQ(config.readInt("resolutionHeight", 8), 9);
+      config.writeBool("resolutionFullscreen", false);
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said[0] ? _path + c.said : "");
+    testing::internal::CaptureStderr();
+    AppConfig saved("Zib2");
+    EXPECT_EQ(saved.readString("languageID", "en"), c.language);
+    EXPECT_EQ(saved.readInt("resolutionWidth", 7), c.width);
+    EXPECT_EQ(saved.readInt("resolutionHeight", 8), 9);
+    EXPECT_FALSE(saved.readBool("resolutionFullscreen", true));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  }
+
+  // Ten such lines are named, the rest counted in one line.
+  std::string bytes = "languageID=pl\n";
+  for (int i = 0; i < 12; ++i) bytes += "x=\xFF\n";
+  std::ofstream(_path, std::ios::binary | std::ios::trunc) << bytes;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(AppConfig("Zib2").readString("languageID", "en"), "pl");
+  std::string said;
+  for (int line = 2; line <= 11; ++line)
+    said += _path + ": line " + std::to_string(line) + " is not text; it is ignored.\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), said + _path + ": 2 more lines are not text; they are ignored.\n");
+}
+
+// A byte-order mark is no part of the first key, and a save writes that key
+// once, without the mark.
+TEST_F(AppConfigTest, AByteOrderMarkIsSkipped) {
+  std::filesystem::create_directories(_folder + "deep/settings");
+  std::ofstream(_path, std::ios::binary) << "\xEF\xBB\xBFlanguageID=pl\nresolutionWidth=5\n";
+  testing::internal::CaptureStderr();
+  {
+    AppConfig config("Zib2");
+    EXPECT_EQ(config.readString("languageID", "en"), "pl");
+    EXPECT_EQ(config.readInt("resolutionWidth", 7), 5);
+    config.writeString("languageID", "de");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(readTestFile(_path), "languageID=de\nresolutionWidth=5\n");
+}
+
+// The reader takes a file of kLargestFile bytes and refuses one more; the
+// writer writes kLargestFile bytes and not one more, keeping the older file
+// and saying so.
+TEST_F(AppConfigTest, TheLargestFileIsTheSameForReaderAndWriter) {
+  std::filesystem::create_directories(_folder + "deep/settings");
+  const std::string first = "resolutionWidth=5\n";
+  for (const int64_t extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    std::ofstream(_path, std::ios::binary | std::ios::trunc)
+        << first << std::string(size_t(AppConfig::kLargestFile + extra) - first.size(), '\n');
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(AppConfig("Zib2").readInt("resolutionWidth", 7), extra ? 7 : 5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              extra ? _path + " is larger than a settings file; every setting takes its default.\n" : "");
+  }
+
+  std::filesystem::remove(_path);
+  // "long=" and the value and a line end.
+  const std::string largest(size_t(AppConfig::kLargestFile) - 6, 'a');
+  {
+    AppConfig config("Zib2");
+    config.writeString("long", largest);
+    EXPECT_TRUE(config.flush());
+  }
+  EXPECT_EQ(std::filesystem::file_size(_path), uint64_t(AppConfig::kLargestFile));
+  AppConfig config("Zib2");
+  EXPECT_EQ(config.readString("long", ""), largest);
+  config.writeString("long", largest + "a");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(config.flush());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            _path + ": the settings would be larger than a settings file (1048577 bytes); they are not saved.\n");
+  EXPECT_EQ(AppConfig("Zib2").readString("long", ""), largest);
 }
 
 TEST_F(AppConfigTest, LongTextsSurviveWholeAcrossRuns) {
@@ -173,7 +282,10 @@ TEST_F(AppConfigTest, WithoutASettingsFolderNothingIsSaved) {
   setenv("XDG_CONFIG_HOME", (_folder + "file").c_str(), 1);
   AppConfig config("Zib2");
   config.writeInt("resolutionWidth", 640);
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(config.flush());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            _folder + "file/Zib2.conf cannot be written (Not a directory); the settings are not saved.\n");
 }
 
 }  // namespace

@@ -60,13 +60,19 @@ TEST_F(SlotsRun, TheLoadPageListsEachSlotFromItsNewestWholeEntry) {
   put("ZIB2SG2_05_999_0004_000_000_00004", record(5, 4), 10);
   const std::string left = ".ZIB2SG3_03_010_0001_000_000_00001.tmp-Ab12Cd";
   put(left, "half", 5);
+  // Look-alikes of other programs: not a slot's title, no mkstemp letters.
+  const char* foreign[] = {".ZIB2SGnotes.tmp-backup", ".ZIB2SG6_03_010_0001_000_000_00001.tmp-Ab12Cd",
+                           ".ZIB2SG3_03_010_0001_000_000_00001.tmp-Ab-2Cd"};
+  for (const char* name : foreign) put(name, std::string("theirs ") + name, 5);
 
   // Escape opens the hub's main page, select its load game.
   const std::string keys = "10 " + std::to_string(kEscape) + "\n11\n20 " + std::to_string(kEnter) + "\n21\n";
   ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=40"}, "slots"), 0) << output("slots") << output("slots.err");
   const std::string out = output("slots"), err = output("slots.err");
   EXPECT_NE(out.find("Removed " + saveFolder() + left + ", left by a stopped save.\n"), std::string::npos) << out;
+  EXPECT_EQ(out.find("Removed "), out.rfind("Removed ")) << "one line, for the game's own leftover only";
   EXPECT_FALSE(std::filesystem::exists(saveFolder() + left));
+  for (const char* name : foreign) EXPECT_EQ(readTestFile(saveFolder() + name), std::string("theirs ") + name);
   const std::string remade = "Slot 0 is made again from the save file: ZIB2SG0_02_";
   const size_t at = out.find(remade);
   ASSERT_NE(at, std::string::npos) << out;

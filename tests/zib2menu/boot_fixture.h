@@ -58,7 +58,7 @@ class BootTestStorage : public eSaveStorage {
     asides.push_back(std::string(name) + ": " + why);
     return true;
   }
-  void removeLeftovers(const char* prefix) override { cleared.push_back(prefix); }
+  void removeLeftovers(bool (*isEntryName)(std::string_view name)) override { cleared.push_back(isEntryName); }
   // Save entries "ZIB2SG0_" .. "ZIB2SG<n - 1>_".
   void saves(int32_t n) {
     entries.clear();
@@ -72,7 +72,7 @@ class BootTestStorage : public eSaveStorage {
   std::vector<std::string> kept;  // "NAME:SIZE" of each entry a save kept
   std::map<std::string, std::vector<uint8_t>> bytes;  // what each entry holds
   std::vector<std::string> asides;   // "NAME: WHY" of each entry kept aside
-  std::vector<std::string> cleared;  // the prefix of each removal of leftovers
+  std::vector<bool (*)(std::string_view)> cleared;  // the entry-name test of each removal of leftovers
   bool failWrites = false;
   mutable std::vector<int32_t> statusArgs;
 };

@@ -219,6 +219,33 @@ TEST_F(SaveMenuTest, SlotTitlesFitAndParse) {
   EXPECT_EQ(parsed[0], 999999999);
 }
 
+// The names the start's sweep takes for the game's own: exactly the titles a
+// save writes for slots 0 to 5, ASCII case ignored. Look-alikes of other
+// programs are no slot's.
+TEST_F(SaveMenuTest, OnlyTitlesASaveWritesAreTheGamesEntryNames) {
+  const struct {
+    const char* name;
+    bool own;
+  } cases[] = {
+      {"ZIB2SG0_99_100_9999_999_999_99999", true},
+      {"ZIB2SG5_00_000_0000_000_000_00000", true},
+      {"zib2sg2_07_045_0120_030_004_00095", true},
+      {"ZIB2SG6_00_000_0000_000_000_00000", false},
+      {"ZIB2SG10_00_000_0000_000_000_00000", false},
+      {"ZIB2SG2_7_045_0120_030_004_00095", false},
+      {"ZIB2SG2_+7_045_0120_030_004_00095", false},
+      {"ZIB2SG2_ 7_045_0120_030_004_00095", false},
+      {"ZIB2SG2_07_045_0120_030_004_0095", false},
+      {"ZIB2SG2_07_045_0120_030_004_00095x", false},
+      {"ZIB2SG2_07_045_0120_030_004_00095_", false},
+      {"ZIB2SG2_07_045_0120_030_004", false},
+      {"ZIB2SGnotes", false},
+      {"ZIB2SG", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(eSaveMenuGroup::isSlotTitle(c.name), c.own) << c.name;
+}
+
 TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   theGame = saveMenuLevels(25, 13, 1200, 480, 120, 4);
   theGame.beginSession(nullptr, 7);
@@ -556,7 +583,7 @@ TEST_F(SaveMenuTest, AtStartSlotZeroIsMadeAgainFromTheSaveFile) {
   loadPage.settleSaves();
   const std::string log = testing::internal::GetCapturedStdout();
   EXPECT_NE(log.find("Slot 0 is made again from the save file: " + title + "\n"), std::string::npos) << log;
-  EXPECT_EQ(storage.cleared, std::vector<std::string>{"ZIB2SG"});
+  EXPECT_EQ(storage.cleared, std::vector<bool (*)(std::string_view)>{eSaveMenuGroup::isSlotTitle});
   EXPECT_EQ(storage.entries, std::vector<std::string>{title});
   EXPECT_EQ(storage.bytes[title], file);
   EXPECT_EQ(theGame.getCounter(0), 7);

@@ -13,6 +13,7 @@
 #include "app/Vibrate.h"
 #include "audio/MusicManager.h"
 #include "core/Lang.h"
+#include "platform/ascii.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/SaveRecord.h"
 #include "zib2/menu/MenuConstants.h"
@@ -117,6 +118,19 @@ bool eSaveMenuGroup::parseSlotTitle(const char* title, int32_t (&values)[kTitleV
     return false;
   std::copy(std::begin(v), std::end(v), values);
   return true;
+}
+
+bool eSaveMenuGroup::isSlotTitle(std::string_view name) {
+  char title[kSlotNameSize], own[kSlotNameSize];
+  if (name.size() >= sizeof title) return false;
+  std::transform(name.begin(), name.end(), title, upperAscii);
+  title[name.size()] = 0;
+  // The numbers written back as a save writes them: signs, spaces, missing
+  // zeros and values past a field's limit all come out different.
+  int32_t values[kTitleValues];
+  if (!parseSlotTitle(title, values) || values[0] >= kSlots) return false;
+  formatSlotTitle(own, values);
+  return std::strcmp(own, title) == 0;
 }
 
 eWString eSaveMenuGroup::slotLine(int32_t progress, int32_t levelIndex) {
@@ -275,7 +289,7 @@ bool eSaveMenuGroup::anySaved() {
 }
 
 void eSaveMenuGroup::settleSaves() {
-  _storage->removeLeftovers(kSlotPrefix);
+  _storage->removeLeftovers(isSlotTitle);
   // Slot 0 lists the save file: a stop between writing the file and slot 0's
   // entry left an entry of the older save, which is made again here.
   static eSaveGame file;

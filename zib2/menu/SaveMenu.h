@@ -23,6 +23,7 @@
 // slot 0 as the automatic save, not to be chosen. The panel of a slot's
 // counters is not drawn yet.
 #include <cstdint>
+#include <string_view>
 
 #include "zib2/menu/BootMenu.h"
 
@@ -121,9 +122,10 @@ class eSaveMenuGroup : public eBootMenu {
   // newest whose bytes are a whole save, read into the record's buffer with
   // its size; each newer one that is not is kept aside. -1 when none is.
   int32_t findSlotEntry(int32_t slot, eSaveGame& record, int32_t* size);
-  // At start: the leftovers of stopped saves removed, and slot 0's entry
-  // made again from a whole save file that it does not match (its title from
-  // the file's progress; theGame is put back as it was).
+  // At start: the temporary files of stopped saves removed (those of slot
+  // titles only, other names stay), and slot 0's entry made again from a
+  // whole save file that it does not match (its title from the file's
+  // progress; theGame is put back as it was).
   void settleSaves();
   // True when the storage lists an entry of any slot.
   bool anySaved();
@@ -153,6 +155,9 @@ class eSaveMenuGroup : public eBootMenu {
   static void formatSlotTitle(char (&title)[kSlotNameSize], const int32_t (&values)[kTitleValues]);
   // The seven numbers of a title; false unless all seven are read.
   static bool parseSlotTitle(const char* title, int32_t (&values)[kTitleValues]);
+  // True when the name is a title formatSlotTitle writes for a slot from 0
+  // to kSlots - 1 (ASCII case ignored): the entry names the game writes.
+  static bool isSlotTitle(std::string_view name);
   // The percentage, held to 0-100, and the level's title between apostrophes.
   static eWString slotLine(int32_t progress, int32_t levelIndex);
 
