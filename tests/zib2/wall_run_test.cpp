@@ -25,14 +25,12 @@ struct Hero {
   std::string state;
 };
 
+// The hero's place and state in a frame's log line.
 Hero heroOf(const std::string& line) {
   Hero h;
-  char state[64] = "";
-  int frame = 0;
-  std::sscanf(line.c_str(), "frame %d hero %f %f %f", &frame, &h.x, &h.y, &h.z);
+  std::sscanf(line.c_str(), "frame %*d hero %f %f %f", &h.x, &h.y, &h.z);
   const size_t at = line.find(" state ");
-  if (at != std::string::npos) std::sscanf(line.c_str() + at, " state %63s", state);
-  h.state = state;
+  if (at != std::string::npos) h.state = line.substr(at + 7, line.find(' ', at + 7) - (at + 7));
   return h;
 }
 
