@@ -53,6 +53,12 @@ int32_t jumpResponseBlockedGroundType(int32_t queryType) {
   return queryType != eTovikIA::NO_SURFACE && (uint32_t(queryType) & PP_HURTS) ? queryType : int32_t(kJumpResponseNormal);
 }
 
+// Ground the hero can land on where a sub-step ends: there is some and it
+// is not too steep.
+bool groundToLandOn(int32_t queryType) {
+  return queryType != eTovikIA::NO_SURFACE && queryType != eTovikIA::TOO_STEEP;
+}
+
 // An ordinary ceiling: one that is there and neither water nor hurting.
 bool ordinaryCeiling(int32_t type) { return type >= 0 && !(uint32_t(type) & (PP_WATER | PP_HURTS)); }
 
@@ -198,7 +204,11 @@ void eJumpPhysics::collisionResponse() {
       h.setVelocity(h.getVelocity() - out * dot(h.getVelocity(), out));
       askEdge = true;
     }
-    if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f) h.setGroundType(int32_t(kJumpResponseNormal));
+    // Pushed back head-on, the jump lands only on ground the sub-step found:
+    // a wall's face is none, or the hero would stand on it for a frame, walk
+    // off it into a fall and could jump from it again, climbing it.
+    if (corrLength > 0 && dot(corr / corrLength, stepDirection) < -0.8f && groundToLandOn(h.getGroundType()))
+      h.setGroundType(int32_t(kJumpResponseNormal));
     pos += corr + _tia.getGroundSnap();
     // The snap was measured where the step put the axis, before the push; a
     // rise snaps onto no flat ground and a fall slides down steep ground:

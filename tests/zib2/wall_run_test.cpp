@@ -1,0 +1,71 @@
+// The snowfield started alone, the stick held forward from the start into
+// the wall at its far end and the jump pressed every other frame: the hero
+// jumps from the floor in front of the wall, never higher than its jump, and
+// walks only on the floor; the wall's face holds it up in no frame.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "tests/zib2/demo_run_fixture.h"
+
+namespace {
+
+constexpr int kFrames = 250;
+// The snowfield's floor at the start, and the face of the wall ahead.
+constexpr float kFloor = -70, kFace = 2550;
+// The jump rises 100 from the floor.
+constexpr float kJumpTop = kFloor + 100;
+
+struct Hero {
+  float x = 0, y = 0, z = 0;
+  std::string state;
+};
+
+// The hero's place and state in a frame's log line.
+Hero heroOf(const std::string& line) {
+  Hero h;
+  std::sscanf(line.c_str(), "frame %*d hero %f %f %f", &h.x, &h.y, &h.z);
+  const size_t at = line.find(" state ");
+  if (at != std::string::npos) h.state = line.substr(at + 7, line.find(' ', at + 7) - (at + 7));
+  return h;
+}
+
+class WallRun : public GameFlowKeys {};
+
+TEST_F(WallRun, TheSnowfieldsWallIsNotClimbedByJumpingAgainstIt) {
+  std::ofstream(root + "settings/Zib2.conf")
+      << "languageID=en\nresolutionWidth=640\nresolutionHeight=480\nresolutionFullscreen=0\n";
+  std::string keys = "1 pad 0 1000 0\n";
+  for (int f = 21; f < kFrames; f += 2)
+    keys += std::to_string(f) + " pad 0 1000 1\n" + std::to_string(f + 1) + " pad 0 1000 0\n";
+  playAlone("snow", 2);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kFrames)}, "snow"), 0)
+      << output("snow") << output("snow.err");
+  const std::map<int, std::string> lines = frames("snow");
+  ASSERT_EQ(size_t(kFrames), lines.size()) << output("snow");
+  ASSERT_EQ(kFloor, heroOf(lines.at(1)).z);
+
+  int reached = 0;
+  float highest = kFloor, farthest = 0;
+  std::string landings;
+  for (const auto& [frame, line] : lines) {
+    const Hero h = heroOf(line);
+    highest = std::max(highest, h.z);
+    farthest = std::max(farthest, h.y);
+    if (!reached && h.y == kFace) reached = frame;
+    // A walk stands on the floor, never on the wall's face.
+    if (h.state == "Walk") EXPECT_EQ(kFloor, h.z) << line;
+    if (reached && h.state == "Walk") landings += std::to_string(frame) + " ";
+  }
+  EXPECT_EQ(161, reached);
+  EXPECT_EQ(kFace, farthest) << "held at the face";
+  EXPECT_EQ(kJumpTop, highest);
+  // At the face each jump lands on the floor and the next press jumps again.
+  EXPECT_EQ("161 181 201 221 241 ", landings);
+}
+
+}  // namespace
