@@ -159,7 +159,7 @@ bool eSaveMenuGroup::updateSlot(int32_t slot, bool parse) {
 
 void eSaveMenuGroup::readSlotList() {
   _state = LISTING;
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   mcSync();
   listSlots();
   setDefaultItem();
@@ -259,13 +259,13 @@ int32_t eSaveMenuGroup::readSlot(int32_t slot) {
   // their entries.
   if (slot == 0) return steamReadSaveGame(theSaveGame.data(), eSaveGame::kCapacity);
   if (slot < 0 || slot >= kSlots) return 0;
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   int32_t size = 0;
   return findSlotEntry(slot, theSaveGame, &size) >= 0 ? size : 0;
 }
 
 bool eSaveMenuGroup::anySaved() {
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   for (int32_t i = 0; i < kSlots; ++i) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, i);
@@ -281,7 +281,7 @@ void eSaveMenuGroup::settleSaves() {
   static eSaveGame file;
   const int32_t n = steamReadSaveGame(file.data(), eSaveGame::kCapacity);
   if (!isWhole(file, n)) return;
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   int32_t size = 0;
   const bool same = findSlotEntry(0, scratchRecord, &size) >= 0 && size == n &&
                     std::memcmp(scratchRecord.data(), file.data(), size_t(n)) == 0;
