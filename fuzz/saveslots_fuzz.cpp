@@ -3,9 +3,10 @@
 // (later lines newer) holding a whole save, or half of one when the line ends
 // in '~'; the storage lists them, the pages fill the six slots from the newest
 // whole entry of each, parse their titles and make their lines. Every listed
-// name must carry the prefix and no dot, a slot must come from a whole entry
-// with no newer one of its own left listed, and a slot name must be empty or a
-// title that parses and fits.
+// name must be a slot entry without a dot; a slot must show the newest whole
+// entry of its own number in that listing, cut to a title (two names may
+// share the cut), with no newer one of its own left listed; and a slot name
+// must be empty or a title that parses and fits.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -93,12 +94,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       age[name] = line++;
     }
 
-    theMC.listEntries("ZIB2SG");
+    theMC.listEntries("ZIB2SG", isSlotEntryName);
     if (theMC.getEntryCount() > eMemoryCard::kMaxEntries) std::abort();
+    // The entry each slot must list: of its own entries listed, the newest
+    // whole one (the newer ones go aside); "" for none.
+    std::string expected[eSaveMenuGroup::kSlots];
+    size_t chosen[eSaveMenuGroup::kSlots] = {};
     char name[eMemoryCard::kNameSize];
     for (int32_t i = 0; i < theMC.getEntryCount(); ++i) {
       theMC.getEntryName(i, name, sizeof name);
-      if (!startsWithNoCase(name, "ZIB2SG") || std::strchr(name, '.')) std::abort();
+      if (!isSlotEntryName(name) || std::strchr(name, '.')) std::abort();
+      for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot) {
+        if (!entryOfSlot(name, slot) || !isWhole[name] || (!expected[slot].empty() && age[name] < chosen[slot]))
+          continue;
+        expected[slot] = name;
+        chosen[slot] = age[name];
+      }
     }
 
     // The pages over the listing, one level titled for the lines. Slot 0
@@ -128,27 +139,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)eSaveMenuGroup::slotLine(values[2], values[1]);
       }
     }
-    // Each slot came from a whole entry of its own, and none of its entries
-    // newer than that is left listed.
-    theMC.listEntries("ZIB2SG");
+    // Each slot lists the entry expected of it, cut to a title, and none of
+    // its entries newer than that is left listed.
+    theMC.listEntries("ZIB2SG", isSlotEntryName);
     for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot) {
-      const std::string title = eSaveMenuGroup::slotNames[slot];
-      size_t chosen = 0;
-      bool found = title.empty();
-      for (const auto& [entry, line] : age) {
-        std::string cutName = entry.substr(0, size_t(eSaveMenuGroup::kSlotNameSize - 1));
-        for (char& c : cutName) c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (title.empty() || cutName != title || !entryOfSlot(entry, slot)) continue;
-        if (!isWhole[entry]) std::abort();
-        chosen = std::max(chosen, line);
-        found = true;
-      }
-      if (!found) std::abort();
+      std::string title = expected[slot].substr(0, size_t(eSaveMenuGroup::kSlotNameSize - 1));
+      for (char& c : title) c = char(std::toupper(static_cast<unsigned char>(c)));
+      if (title != eSaveMenuGroup::slotNames[slot]) std::abort();
       for (int32_t i = 0; i < theMC.getEntryCount(); ++i) {
         theMC.getEntryName(i, name, sizeof name);
         const auto entry = age.find(name);
         if (entry == age.end() || !entryOfSlot(name, slot)) continue;
-        if (title.empty() ? isWhole[name] : entry->second > chosen) std::abort();
+        if (expected[slot].empty() ? isWhole[name] : entry->second > chosen[slot]) std::abort();
       }
     }
     setSteamService(nullptr);
