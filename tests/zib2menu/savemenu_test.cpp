@@ -496,6 +496,9 @@ TEST_F(SaveMenuTest, EachSlotListsTheNewestWholeEntryOfItsOwnNumber) {
       {"the newer whole", {{older, 'w'}, {newer, 'w'}}, 2, newer, u" 41%  'Lake'", {}},
       {"nothing whole", {{older, 'c'}}, 2, "", u"EMPTY", {older + ": not a whole save"}},
       {"a name that is no title", {{"ZIB2SG3_xx", 'w'}}, 3, "", u"EMPTY", {}},
+      // Its title parses only past the 33 characters a slot shows: no slot's,
+      // so that the load does not give a save the list shows as empty.
+      {"a title parsed only past its cut", {{"ZIB2SG3_          03_010_0001_000_000_00001", 'w'}}, 3, "", u"EMPTY", {}},
       {"progress past 100", {{"ZIB2SG4_03_999_0001_000_000_00001", 'w'}}, 4, "ZIB2SG4_03_999_0001_000_000_00001",
        u"100%  'Lake'", {}},
       {"progress below 0", {{"ZIB2SG4_03_-05_0001_000_000_00001", 'w'}}, 4, "ZIB2SG4_03_-05_0001_000_000_00001",

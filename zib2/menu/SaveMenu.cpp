@@ -180,16 +180,20 @@ int32_t eSaveMenuGroup::findSlotEntry(int32_t slot, eSaveGame& record, int32_t* 
   std::vector<bool> setAside(size_t(std::max(count, 0)), false);
   for (;;) {
     int32_t newest = -1;
-    char name[eMemoryCard::kNameSize];
     for (int32_t i = 0; i < count; ++i) {
-      _storage->getEntryName(i, name, sizeof name);
-      for (char* c = name; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
+      // The name as the slot would show it, cut to a title: one whose title
+      // does not parse is no slot's, so the list and the load agree.
+      char title[kSlotNameSize];
+      _storage->getEntryName(i, title, sizeof title);
+      for (char* c = title; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
       int32_t values[kTitleValues];
-      if (setAside[size_t(i)] || std::strncmp(name, prefix, std::strlen(prefix)) != 0 || !parseSlotTitle(name, values))
+      if (setAside[size_t(i)] || std::strncmp(title, prefix, std::strlen(prefix)) != 0 ||
+          !parseSlotTitle(title, values))
         continue;
       if (newest < 0 || _storage->getEntryTime(i) > _storage->getEntryTime(newest)) newest = i;
     }
     if (newest < 0) return -1;
+    char name[eMemoryCard::kNameSize];
     _storage->getEntryName(newest, name, sizeof name);
     const int32_t n = _storage->readEntry(name, record.data(), eSaveGame::kCapacity);
     if (isWhole(record, n)) {
