@@ -1,10 +1,10 @@
 // The program over damaged files in the player's folders and under a closed
 // window: a damaged key.ini, a level pack without the player's language and
-// one whose body is garbage are kept aside and the game plays; a settings
-// file that is not valid takes its defaults without a box; a window closed by
-// the window manager ends the game with its save written, and a second start
-// while one runs says why it ends. Read back from the frame log, standard
-// error and the save folder.
+// one whose body is garbage or has one byte changed are kept aside and the
+// game plays; a settings file that is not valid takes its defaults without a
+// box; a window closed by the window manager ends the game with its save
+// written, and a second start while one runs says why it ends. Read back from
+// the frame log, standard error and the save folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
