@@ -385,20 +385,20 @@ void AxisList::linkCodes(const eAABBCoord& c, int32_t& prev, int32_t& next) cons
   next = link(_edges[i + 1]);
 }
 
-void AxisList::checkLinks(const eAABBCoord& c, int32_t code) const {
+void AxisList::checkLinks(const eAABBCoord& c, int32_t code, const char* file) const {
   for (const int32_t link : {c.storedPrev, c.storedNext}) {
     if (link == -1 || link == 1) continue;
     const int64_t index = link < 0 ? -int64_t(link) - 2 : int64_t(link) - 2;
     if (link == 0 || index >= _boxes.count || !_boxes[int32_t(index)])
-      E_ARCHIVE_FATAL("AxisList::resolveLinks(): link %i names no box.", link);
+      E_ARCHIVE_FATAL("%s: AxisList::resolveLinks(): link %i names no box.", file, link);
   }
   // The array's codes and the walks rely on an end point naming its own box and kind.
   if (codeOf(c) != code || c.axis != _axis)
-    E_ARCHIVE_FATAL("AxisList::resolveLinks(): end point %i of box %i on axis %i reads as %i of box %i on axis %i.",
-                    int(code & 1), int(code >> 1), int(_axis), int(c.isMax), int(c.owner), int(c.axis));
+    E_ARCHIVE_FATAL("%s: AxisList::resolveLinks(): end point %i of box %i on axis %i reads as %i of box %i on axis %i.",
+                    file, int(code & 1), int(code >> 1), int(_axis), int(c.isMax), int(c.owner), int(c.axis));
 }
 
-void AxisList::relink(int32_t expected) {
+void AxisList::relink(int32_t expected, const char* file) {
   settle();
   // The stored links as the lists once held them: an end point stored with
   // the head guard before it becomes the head's next, the last one read
@@ -431,13 +431,14 @@ void AxisList::relink(int32_t expected) {
     ++steps;
     if (at != kTailCode) order.push_back({coordOf(_boxes[at >> 1], _axis, at).value, at});
   }
-  if (at != kTailCode || steps != expected + 1) E_ARCHIVE_FATAL("relinkAxisLists(): broken axis list %i.", int(_axis));
+  if (at != kTailCode || steps != expected + 1)
+    E_ARCHIVE_FATAL("%s: relinkAxisLists(): broken axis list %i.", file, int(_axis));
   // Moves step by comparing values: a list out of order, or with a NaN that
   // no comparison places or a value beyond the guards, would lose overlaps
   // for good.
   for (size_t i = 1; i < order.size(); ++i)
     if (!(order[i].value >= order[i - 1].value) || !(order[i].value < kGuardValue))
-      E_ARCHIVE_FATAL("relinkAxisLists(): axis list %i out of order.", int(_axis));
+      E_ARCHIVE_FATAL("%s: relinkAxisLists(): axis list %i out of order.", file, int(_axis));
   order.push_back(_edges.back());
   _edges.swap(order);
   for (size_t i = 1; i + 1 < _edges.size(); ++i) {

@@ -165,10 +165,11 @@ class AxisList {
   void linkCodes(const eAABBCoord& c, int32_t& prev, int32_t& next) const;
   // After a load: fatal unless the stored links of the end point name guards
   // or end points of the table's boxes, and it is the end point of that code.
-  void checkLinks(const eAABBCoord& c, int32_t code) const;
+  // `file`: the archive read, for the message.
+  void checkLinks(const eAABBCoord& c, int32_t code, const char* file) const;
   // Builds the array from the stored links of the table's boxes (checked),
   // fatal unless they chain through exactly the expected number of end points.
-  void relink(int32_t expected);
+  void relink(int32_t expected, const char* file);
   // Whether both end points of the box of that index are in this list.
   bool holds(int32_t index) const {
     return std::size_t(2 * index + 1) < _at.size() && _at[std::size_t(2 * index)] >= 0;

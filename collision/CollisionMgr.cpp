@@ -187,19 +187,19 @@ void eCollisionMgr::serialize(eArchive& ar) {
   _boxes.appendRepeated(nullptr, _highWater + 1);
 }
 
-void eCollisionMgr::relinkAxisLists() {
+void eCollisionMgr::relinkAxisLists(const char* file) {
   int32_t linked = 0;
   for (int32_t index = 0; index < _boxes.count; ++index) {
     eALBox* box = _boxes[index];
     if (!box) continue;
     linked += 2;
     for (int32_t a = 0; a < 3; ++a) {
-      _axes[a].checkLinks(box->_intervals[a].min, 2 * index);
-      _axes[a].checkLinks(box->_intervals[a].max, 2 * index + 1);
+      _axes[a].checkLinks(box->_intervals[a].min, 2 * index, file);
+      _axes[a].checkLinks(box->_intervals[a].max, 2 * index + 1, file);
     }
   }
   // Stored links come from a file: moves and removals must never meet a cycle.
-  for (AxisList& axis : _axes) axis.relink(linked);
+  for (AxisList& axis : _axes) axis.relink(linked, file);
   // The records as read hold whole overlap bits: from now on the lists' order
   // gives them, combined with what is stored. A pair overlaps in order on an
   // axis where the lower box's max is passed at the higher one's min, or its

@@ -45,8 +45,9 @@ class eCollisionMgr : public eObject {
   // The index allocator and its high-water mark; the box table is rebuilt
   // from the boxes' own records.
   void serialize(eArchive& ar) override;
-  // Rebuilds the axis lists from the stored end-point links of every box after a load.
-  void relinkAxisLists();
+  // Rebuilds the axis lists from the stored end-point links of every box after
+  // the load of the archive `file` (named by its fatal messages).
+  void relinkAxisLists(const char* file);
   // Gives the box an index and its slot in the table.
   int32_t allocateIndex(eALBox* box);
   void freeIndex(int32_t index);

@@ -13,6 +13,7 @@
 const char* errorFile = "";
 int errorLine = 0;
 std::FILE* logFile = nullptr;
+void (*beforeFatalStop)() = nullptr;
 
 namespace {
 
@@ -79,6 +80,10 @@ void reopenLogFile() {
 
 void errorf(const char* format, ...) {
   const int savedErrno = errno;
+  if (void (*before)() = beforeFatalStop) {
+    beforeFatalStop = nullptr;  // once, also when it fails itself
+    before();
+  }
   const char* base = baseName(errorFile ? errorFile : "");
   std::printf("\nError[%s(%i)]: ", base, errorLine);
   if (logFile) std::fprintf(logFile, "\nError[%s(%i)]: ", base, errorLine);

@@ -18,6 +18,10 @@ extern int errorLine;
 // The optional log file; nothing in the system opens one.
 extern std::FILE* logFile;
 
+// Called by errorf before it reports (null: nothing to do): the file layer
+// sets aside the save folder's copy of a pack whose load a fatal error ends.
+extern void (*beforeFatalStop)();
+
 // Reports a fatal error with the stored source position, shows it and ends the
 // process with exit code 1. Messages longer than the buffer are truncated.
 // The GNU attribute (not [[noreturn]]) makes noreturn part of the function's

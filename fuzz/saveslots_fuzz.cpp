@@ -3,9 +3,10 @@
 // (later lines newer) holding a whole save, or half of one when the line ends
 // in '~'; the storage lists them, the pages fill the six slots from the newest
 // whole entry of each, parse their titles and make their lines. Every listed
-// name must carry the prefix and no dot, a slot must come from a whole entry
-// with no newer one of its own left listed, and a slot name must be empty or a
-// title that parses and fits.
+// name must be a slot entry without a dot; each page must show in a slot the
+// newest whole entry of its number in the listing it read, cut to a title
+// (two names may share the cut), the newer ones of that listing set aside;
+// and a slot name must be empty or a title that parses and fits.
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -42,10 +43,10 @@ bool usableName(const std::string& name) {
   return true;
 }
 
-// An entry of the slot as the pages take it: its name upper-cased begins
-// with the slot's prefix and parses as a title.
+// An entry of the slot as the pages take it: its name cut to a title and
+// upper-cased begins with the slot's prefix and parses as a title.
 bool entryOfSlot(const std::string& name, int32_t slot) {
-  std::string upper = name;
+  std::string upper = name.substr(0, size_t(eSaveMenuGroup::kSlotNameSize - 1));
   for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, slot);
@@ -93,13 +94,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       age[name] = line++;
     }
 
-    theMC.listEntries("ZIB2SG");
-    if (theMC.getEntryCount() > eMemoryCard::kMaxEntries) std::abort();
+    // What a page must show, from the listing it reads: each slot's newest
+    // whole entry of its own number there (the newer ones go aside); "" for none.
+    std::string expected[eSaveMenuGroup::kSlots];
+    size_t chosen[eSaveMenuGroup::kSlots] = {};
+    std::vector<std::string> listed;
     char name[eMemoryCard::kNameSize];
-    for (int32_t i = 0; i < theMC.getEntryCount(); ++i) {
-      theMC.getEntryName(i, name, sizeof name);
-      if (!startsWithNoCase(name, "ZIB2SG") || std::strchr(name, '.')) std::abort();
-    }
+    const auto expect = [&] {
+      theMC.listEntries("ZIB2SG", isSlotEntryName);
+      if (theMC.getEntryCount() > eMemoryCard::kMaxEntries) std::abort();
+      listed.clear();
+      for (int32_t i = 0; i < theMC.getEntryCount(); ++i) {
+        theMC.getEntryName(i, name, sizeof name);
+        if (!isSlotEntryName(name) || std::strchr(name, '.')) std::abort();
+        listed.push_back(name);
+      }
+      for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot) {
+        expected[slot].clear();
+        chosen[slot] = 0;
+        for (const std::string& entry : listed) {
+          if (!entryOfSlot(entry, slot) || !isWhole[entry] || (!expected[slot].empty() && age[entry] < chosen[slot]))
+            continue;
+          expected[slot] = entry;
+          chosen[slot] = age[entry];
+        }
+      }
+    };
 
     // The pages over the listing, one level titled for the lines. Slot 0
     // lists only beside a whole save file.
@@ -114,8 +134,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     eMenuItem items[eSaveMenuGroup::kSlots];
     for (const bool isSave : {false, true}) {
       eSaveMenuGroup page(texts, nullptr, items, isSave);
+      expect();
       page.readSlotList();
       for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot) {
+        // The entry expected, by its full name: two names may share the cut.
+        std::string cut = expected[slot].substr(0, size_t(eSaveMenuGroup::kSlotNameSize - 1));
+        for (char& c : cut) c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (cut != eSaveMenuGroup::slotNames[slot]) std::abort();
         const char* title = eSaveMenuGroup::slotNames[slot];
         if (!title[0]) continue;
         int32_t values[eSaveMenuGroup::kTitleValues];
@@ -128,29 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         (void)eSaveMenuGroup::slotLine(values[2], values[1]);
       }
     }
-    // Each slot came from a whole entry of its own, and none of its entries
-    // newer than that is left listed.
-    theMC.listEntries("ZIB2SG");
-    for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot) {
-      const std::string title = eSaveMenuGroup::slotNames[slot];
-      size_t chosen = 0;
-      bool found = title.empty();
-      for (const auto& [entry, line] : age) {
-        std::string cutName = entry.substr(0, size_t(eSaveMenuGroup::kSlotNameSize - 1));
-        for (char& c : cutName) c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (title.empty() || cutName != title || !entryOfSlot(entry, slot)) continue;
-        if (!isWhole[entry]) std::abort();
-        chosen = std::max(chosen, line);
-        found = true;
-      }
-      if (!found) std::abort();
-      for (int32_t i = 0; i < theMC.getEntryCount(); ++i) {
-        theMC.getEntryName(i, name, sizeof name);
-        const auto entry = age.find(name);
-        if (entry == age.end() || !entryOfSlot(name, slot)) continue;
-        if (title.empty() ? isWhole[name] : entry->second > chosen) std::abort();
-      }
-    }
+    // Every entry of the last listing newer than its slot's chosen one went aside.
+    for (int32_t slot = 0; slot < eSaveMenuGroup::kSlots; ++slot)
+      for (const std::string& entry : listed)
+        if (entryOfSlot(entry, slot) && (expected[slot].empty() || age[entry] > chosen[slot]) &&
+            std::filesystem::exists(folder + "/" + entry))
+          std::abort();
     setSteamService(nullptr);
   });
 }

@@ -177,7 +177,7 @@ void eScene::serialize(eArchive& ar) {
   _collisionMgr.serialize(ar);
   ePivot::serialize(ar);
   if (loading) {
-    _collisionMgr.relinkAxisLists();
+    _collisionMgr.relinkAxisLists(ar.displayName());
     if (v <= 125) rebuildOverlapLists();
     validateTriMeshes(this);
     setWSCDirty(this);

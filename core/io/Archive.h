@@ -308,6 +308,8 @@ class eArchive {
   // The rest of readObject once the tag is read: a back-reference or null
   // (tag not 0), or a new record of type whose opening has been read.
   int32_t readBackReference(int64_t at, int32_t tag, eObject** slot);
+  // The registered class of a stored id; an unknown one is fatal, naming the archive.
+  const eTypeInfo* typeOfId(uint32_t id) const;
   int32_t readBody(eObject** slot, const eTypeInfo* type, uint32_t id);
   int32_t readChainHeads(const eTypeInfo& type, eObject** first, const eTypeInfo* kind);
   eObject* readObjectOfKind(const eTypeInfo* kind);

@@ -86,7 +86,12 @@ int32_t eArchive::readObject(eObject** slot, const eTypeInfo* loadAs, bool inlin
     serialize(id);
     if (_trace) _trace->recordBegin(at, tag, id, nullptr);
   }
-  return readBody(slot, loadAs ? loadAs : TypeInfo::getTypeInfo(id), id);
+  return readBody(slot, loadAs ? loadAs : typeOfId(id), id);
+}
+
+const eTypeInfo* eArchive::typeOfId(uint32_t id) const {
+  if (const eTypeInfo* type = TypeInfo::findTypeInfo(id)) return type;
+  E_ARCHIVE_FATAL("archive %s: TypeInfo for Index 0x%08X not found.", displayName(), id);
 }
 
 int32_t eArchive::readBackReference(int64_t at, int32_t tag, eObject** slot) {
@@ -151,7 +156,7 @@ int32_t eArchive::readChainHeads(const eTypeInfo& type, eObject** first, const e
     serialize(id);
     if (_trace) _trace->recordBegin(at, tag, id, nullptr);
     if (id != type.id) {
-      readBody(first, TypeInfo::getTypeInfo(id), id);
+      readBody(first, typeOfId(id), id);
       break;
     }
     _refs.addItem(nullptr, &eArchiveRefTable::kChainKind);
@@ -262,7 +267,7 @@ eObject* eArchive::referenceOfTag(int32_t tag) {
 void eArchive::serializeTypeInfo(const eTypeInfo*& type) {
   uint32_t id = type ? type->id : 0;
   serialize(id);
-  if (isLoading()) type = id ? TypeInfo::getTypeInfo(id) : nullptr;
+  if (isLoading()) type = id ? typeOfId(id) : nullptr;
 }
 
 eObject* eArchive::loadRoot(int32_t minimum, int32_t current) {

@@ -37,13 +37,18 @@ int openRaw(const char* name, bool overlapped);
 
 // Opens "<name>.PAK" as the group stream, delivering its common part and
 // the section of the language code (compared over at most 4 characters).
+// While the save folder's copy is open, a fatal stop first renames it
+// "<name>.PAK.damaged" with one line on standard error: the next start reads
+// the game's own pack.
 void beginGroup(const char* name, const char* language);
 // Before a level's group: a copy of "<name>.PAK" in the save folder that the
 // stream would refuse (its header, or an item header of its common part or
-// of the language's section), or that has no section for the language, is
-// renamed "<name>.PAK.damaged" with one message on standard error, so that
-// the media folder's pack is read. A media folder pack with sections but none for the
-// language is fatal, naming the pack, the language and its sections.
+// of the language's section), whose header or one of those items does not
+// hold its check sum (a changed byte anywhere the load reads), or that has no
+// section for the language, is renamed "<name>.PAK.damaged" with one message
+// on standard error, so that the media folder's pack is read. A media folder
+// pack with sections but none for the language is fatal, naming the pack, the
+// language and its sections.
 void checkGroup(const char* name, const char* language);
 // Closes the stream; no item may be open.
 void endGroup();

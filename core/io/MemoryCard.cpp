@@ -13,12 +13,12 @@
 
 eMemoryCard theMC;
 
-void eMemoryCard::listEntries(const char* prefix) {
+void eMemoryCard::listEntries(const char* prefix, EntryFilter isEntry) {
   _count = 0;
   std::vector<FolderEntry> found;
   listFolder(realWritePath(getMediaPath().c_str(), false), prefix, found);
   for (const FolderEntry& f : found) {
-    if (f.isFolder || f.name.find('.') != std::string::npos) continue;
+    if (f.isFolder || f.name.find('.') != std::string::npos || (isEntry && !isEntry(f.name.c_str()))) continue;
     if (_count == kMaxEntries) break;
     Entry& e = _entries[_count++];
     std::snprintf(e.name, sizeof e.name, "%s", f.name.c_str());

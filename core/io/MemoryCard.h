@@ -20,7 +20,9 @@ class eSaveStorage {
   // The storage's status: 2 usable, 3, 4 (none) or 5; 1 means "ask again".
   virtual int32_t getStatus(uint8_t arg) const = 0;
   virtual int32_t getFreeSpace() const = 0;
-  virtual void listEntries(const char* prefix) = 0;
+  // Which names beginning with the prefix are entries; null takes them all.
+  using EntryFilter = bool (*)(const char* name);
+  virtual void listEntries(const char* prefix, EntryFilter isEntry = nullptr) = 0;
   virtual int32_t getEntryCount() const = 0;
   // Index of the first listed entry whose name begins with the text, or -1.
   virtual int32_t findEntry(const char* text) const = 0;
@@ -59,9 +61,10 @@ class eMemoryCard final : public eSaveStorage {
   void idle() {}
 
   // Lists the files of the media path whose names begin with the prefix
-  // (case ignored) and hold no dot, in name order; folders are left out;
-  // keeps the first 16.
-  void listEntries(const char* prefix) override;
+  // (case ignored), hold no dot and pass the filter, in name order; folders
+  // are left out; keeps the first 16, so names the filter refuses never
+  // take the place of an entry.
+  void listEntries(const char* prefix, EntryFilter isEntry = nullptr) override;
   int32_t getEntryCount() const override { return _count; }
   // Index of the first listed entry whose name begins with the text (case
   // ignored), or -1.

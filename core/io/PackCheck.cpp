@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/error.h"
 #include "core/io/Directories.h"
@@ -29,14 +30,27 @@ struct PackCheck {
   std::string sections;  // the section tags, space-separated
 };
 
+// Whether the item at `at` (its header read) holds the sum of its header and data.
+bool itemSumHolds(int fd, const uint8_t* header, uint64_t at, uint64_t size) {
+  uint32_t sum = pack::headerSum(header);
+  std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(size, 1 << 20)));
+  for (uint64_t done = 0; done < size;) {
+    const size_t n = size_t(std::min<uint64_t>(size - done, chunk.size()));
+    if (readAt(fd, chunk.data(), n, at + pack::kHeaderSize + done) != int64_t(n)) return false;
+    sum = pack::addToSum(sum, chunk.data(), n);
+    done += n;
+  }
+  return sum == headerWord(header + pack::kSumAt);
+}
+
 // Why the stream would fail on the items of one part of a pack: from the
-// part's start every block is an item whose data ends inside the part. In a
-// language section a block of zeros after an item is the padding the loader
-// skips with eFS::alignGroup before the speech: it reaches the section's next
-// multiple of the group alignment, where the stream's skip lands only when
-// the section's size is a multiple of it; a second one pads the section's
-// end. `last`: nothing of the stream follows the part. "" when every item
-// header reads.
+// part's start every block is an item whose data ends inside the part and
+// holds its check sum. In a language section a block of zeros
+// after an item is the padding the loader skips with eFS::alignGroup before
+// the speech: it reaches the section's next multiple of the group alignment,
+// where the stream's skip lands only when the section's size is a multiple
+// of it; a second one pads the section's end. `last`: nothing of the stream
+// follows the part. "" when every item reads.
 std::string checkItems(int fd, uint64_t start, uint64_t end, bool section, bool last) {
   const uint64_t group = pack::kGroupAlign;
   bool aligned = false;
@@ -59,6 +73,7 @@ std::string checkItems(int fd, uint64_t start, uint64_t end, bool section, bool 
       return "its item" + where + " reaches past its part";
     // The stream takes a header that ends what it reads for its end.
     if (last && at + pack::kHeaderSize == end) return "its item" + where + " is empty at the stream's end";
+    if (!itemSumHolds(fd, h, at, size)) return "its item" + where + " does not hold its check sum";
     at += pack::kHeaderSize + (size + pack::kAlign - 1) / pack::kAlign * pack::kAlign;
   }
   return "";
@@ -66,7 +81,8 @@ std::string checkItems(int fd, uint64_t start, uint64_t end, bool section, bool 
 
 // The checks the group stream makes of a pack's header, whether one of its
 // sections is the language's, and, with `items`, those of the item headers
-// of the common part and the language's section, which a level's load reads.
+// of the common part and the language's section, which a level's load reads,
+// and the check sums of the header and of those items.
 PackCheck checkPackFile(const std::string& path, const char* name, const char* language, bool items) {
   PackCheck check;
   const int fd = openForReading(path);
@@ -108,6 +124,8 @@ PackCheck checkPackFile(const std::string& path, const char* name, const char* l
   const char* stored = reinterpret_cast<const char*>(h + pack::kStreamNameAt);
   if (packstream::checksStreamName() && std::string(stored, strnlen(stored, pack::kStreamNameSize)) != name)
     return done("its stream name is not " + std::string(name));
+  if (items && check.hasLanguage && pack::headerSum(h) != headerWord(h + pack::kSumAt))
+    return done("its header does not hold its check sum");
   std::string problem;
   if (items && check.hasLanguage) {
     problem = checkItems(fd, pack::kHeaderSize, common, false, chosenSize == 0);

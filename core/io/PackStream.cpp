@@ -5,13 +5,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/error.h"
+#include "core/io/Directories.h"
 #include "core/io/FS.h"
 #include "core/io/PackFormat.h"
 #include "core/io/RawFile.h"
 #include "core/lang/String.h"
 #include "platform/ascii.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -40,6 +43,8 @@ struct Stream {
 };
 
 Stream g_stream;
+// The real path of the open pack when it is the save folder's copy, else "".
+std::string g_savedCopy;
 eFS::StreamProgressCallback* g_progress = nullptr;
 bool g_checkStreamName = true;
 
@@ -173,6 +178,19 @@ void readHeader(const char* name, const char* language, uint32_t fileSize, int32
   }
 }
 
+// A fatal error while the save folder's copy is read ends this start; the
+// copy goes aside so that the next one reads the game's own pack.
+void setSavedCopyAside() {
+  const std::string kept = keepAside(g_savedCopy, ".damaged");
+  if (kept.empty())
+    std::fprintf(stderr, "%s stopped the game and cannot be kept aside (%s).\n", g_savedCopy.c_str(),
+                 std::strerror(errno));
+  else
+    std::fprintf(stderr, "%s stopped the game; it is kept as %s, and the next start reads the game's own pack.\n",
+                 g_savedCopy.c_str(), kept.c_str());
+  std::fflush(stderr);
+}
+
 }  // namespace
 
 void eFS::beginGroup(const char* name, const char* language) {
@@ -181,6 +199,10 @@ void eFS::beginGroup(const char* name, const char* language) {
   if (s.handle >= 0) E_FATAL("eFS::beginGroup(): %s: stream already opened.", name);
   const eString fileName = eString(name) + ".PAK";
   const int handle = openRaw(fileName.c_str(), true);
+  if (openedFromSaveDir()) {
+    g_savedCopy = dataPath(getSaveDir().c_str(), eWString(fileName).c_str());
+    if (!g_savedCopy.empty()) beforeFatalStop = setSavedCopyAside;
+  }
   errno = 0;  // a miss in the save folder is no cause of what follows
   s = Stream();
   s.handle = handle;
@@ -208,6 +230,8 @@ void eFS::endGroup() {
     E_FATAL("eFS::endGroup(): no stream to close.");
   }
   isyncFile(s.handle);  // the buffer of a read in flight must not be freed under it
+  if (beforeFatalStop == setSavedCopyAside) beforeFatalStop = nullptr;
+  g_savedCopy.clear();
   rawCloseFile(s.handle);
   std::free(s.block);
   s = Stream();

@@ -21,6 +21,7 @@ int64_t g_readOffset = -1;
 // The read in flight: the bytes asked for and the bytes it delivered.
 int32_t g_numPendingBytes = 0;
 int64_t g_bytesTransferred = 0;
+bool g_fromSaveDir = false;
 
 // A plain read at the file position; short reads reached the file's end.
 void safeRead(int handle, void* buffer, int32_t n) {
@@ -41,6 +42,7 @@ int eFS::openRaw(const char* name, bool overlapped) {
   int error = 0;
   for (const eWString* dir : {&getSaveDir(), &getMediaDir()}) {
     handle = openDataFile(dir->c_str(), wideName.c_str(), &error);
+    g_fromSaveDir = dir == &getSaveDir();
     if (handle >= 0) break;
     // Only a missing file is normal; say what else went wrong.
     if (error != ENOENT)
@@ -51,6 +53,8 @@ int eFS::openRaw(const char* name, bool overlapped) {
   g_readOffset = overlapped ? 0 : -1;
   return handle;
 }
+
+bool openedFromSaveDir() { return g_fromSaveDir; }
 
 int32_t readFile(int handle, void* buffer, int32_t n) {
   const int64_t got = readNext(handle, buffer, size_t(n));

@@ -17,5 +17,8 @@ void isyncFile(int handle);
 // Sets where the next read starts.
 void seekFile(int handle, uint32_t offset);
 
+// Whether the last eFS::openRaw found its file in the save folder.
+bool openedFromSaveDir();
+
 uint32_t rawFileSize(int handle);
 void rawCloseFile(int handle);

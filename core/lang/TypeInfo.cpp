@@ -39,10 +39,15 @@ uint32_t Object::registerTypeInfo(const eTypeInfo* record) {
   return record->id;
 }
 
-const eTypeInfo* TypeInfo::getTypeInfo(uint32_t id) {
+const eTypeInfo* TypeInfo::findTypeInfo(uint32_t id) {
   if (theTypeRegistry)
     for (const eTypeInfo* t : *theTypeRegistry)
       if (t->id == id) return t;
+  return nullptr;
+}
+
+const eTypeInfo* TypeInfo::getTypeInfo(uint32_t id) {
+  if (const eTypeInfo* t = findTypeInfo(id)) return t;
   errorAt("lang/lang", __LINE__)("TypeInfo::getTypeInfo(): TypeInfo for Index 0x%08X not found.", id);
 }
 

@@ -63,6 +63,8 @@ uint32_t registerTypeInfo(const eTypeInfo* record);
 namespace TypeInfo {
 // The first registered record with this id; an unknown id is fatal.
 const eTypeInfo* getTypeInfo(uint32_t id);
+// The same, null for an unknown id.
+const eTypeInfo* findTypeInfo(uint32_t id);
 }  // namespace TypeInfo
 
 void freeTypeRegistry();

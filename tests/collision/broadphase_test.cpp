@@ -418,8 +418,10 @@ TEST_F(CollisionTest, StoredEndPointsOfAnotherBoxOrKindEndTheLoad) {
     uint8_t isMax;
     const char* message;
   } cases[] = {
-      {&a->_intervals[1].min, int16_t(b->_index), 0, "end point 0 of box 0 on axis 1 reads as 0 of box 1 on axis 1\\."},
-      {&b->_intervals[2].max, int16_t(b->_index), 0, "end point 1 of box 1 on axis 2 reads as 0 of box 1 on axis 2\\."},
+      {&a->_intervals[1].min, int16_t(b->_index), 0,
+       "<memory image>: AxisList::resolveLinks\\(\\): end point 0 of box 0 on axis 1 reads as 0 of box 1 on axis 1\\."},
+      {&b->_intervals[2].max, int16_t(b->_index), 0,
+       "<memory image>: AxisList::resolveLinks\\(\\): end point 1 of box 1 on axis 2 reads as 0 of box 1 on axis 2\\."},
   };
   for (const auto& c : cases) {
     // Saved with the neighbours of the end point it names instead.
@@ -471,7 +473,7 @@ TEST_F(CollisionTest, StoredEndPointValuesOutOfTheirListsOrderEndTheLoad) {
           dup2(2, 1);
           loaded(bytes);
         },
-        ::testing::ExitedWithCode(1), "relinkAxisLists\\(\\): axis list 0 out of order\\.");
+        ::testing::ExitedWithCode(1), "<memory image>: relinkAxisLists\\(\\): axis list 0 out of order\\.");
   }
   for (const float tie : {0.f, 3.f}) {
     eRef<eScene> back = loadedRef<eScene>(savedWith(tie));
@@ -518,7 +520,7 @@ TEST_F(CollisionTest, StoredEndPointsBeyondTheGuardsEndTheLoad) {
           dup2(2, 1);
           loaded(bytes);
         },
-        ::testing::ExitedWithCode(1), "relinkAxisLists\\(\\): axis list 0 out of order\\.");
+        ::testing::ExitedWithCode(1), "<memory image>: relinkAxisLists\\(\\): axis list 0 out of order\\.");
   }
 }
 

@@ -194,7 +194,7 @@ TEST_F(ArchiveObjectDeathTest, DamagedRecords) {
   };
   const Case cases[] = {
       {{0, 0x80000001}, "abstract object deserialization \\[TypeInfo: 0x80000001 - eInterface\\]\\."},
-      {{0, 0x12345678}, "TypeInfo for Index 0x12345678 not found\\."},
+      {{0, 0x12345678}, "archive <memory image>: TypeInfo for Index 0x12345678 not found\\."},
       {{0, 0x7E570001, 0, 1, 9}, "archive <memory image>: reference to entry 7 of 1 at offset 28\\."},
       {{0, 0x7E570001, 0, 1, 0xFFFFFFFF}, "archive <memory image>: invalid record tag -1 at offset 28\\."},
       {{0, 0x7E570001, 0, 1, 0x80000000}, "archive <memory image>: invalid record tag -2147483648 at offset 28\\."},

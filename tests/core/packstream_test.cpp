@@ -138,7 +138,9 @@ TEST_F(PackStreamTest, ASectionsSpeechFollowsTheAlignmentOfItsOwnStart) {
 // stream would refuse, or one without the player's language, goes aside with
 // one message and the media folder's is read; a good one stays and is read.
 TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
-  const std::vector<uint8_t> good = buildPack("lvl", {item("t", "media")}, {{"en", {item("s", "en")}}, {"de", {item("s", "de")}}});
+  const std::vector<uint8_t> good =
+      buildPack("lvl", {item("t", "media")},
+                {{"en", {item("s", "en")}}, {"de", {item("s", "de")}, {item("w", "media")}}});
   std::vector<uint8_t> badMagic = buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de")}}});
   badMagic[0] = 'X';
   // Header and sizes right, the items behind them not: the common part at
@@ -156,6 +158,12 @@ TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
   std::vector<uint8_t> offBoundary =
       buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de"), filled("z", 200, 'z')}}});
   std::fill(offBoundary.begin() + 640, offBoundary.begin() + 768, 0);
+  // One byte changed, all else whole: the check sums tell.
+  const auto changed = [&](size_t at, uint8_t byte) {
+    std::vector<uint8_t> image = withSpeech;
+    image[at] = byte;
+    return image;
+  };
   const struct {
     const char* what;
     std::vector<uint8_t> saved;
@@ -177,6 +185,17 @@ TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
        "its item at byte 384 is empty at the stream's end"},
       {"another stream's name", buildPack("other", {item("t", "saved")}, {{"de", {item("s", "de")}}}),
        "its stream name is not lvl"},
+      {"zeros at the German section's start", damaged(384, 512, 0), "no item begins at byte 384"},
+      {"a byte of a German item's name", changed(400, 'x'), "its item at byte 384 does not hold its check sum"},
+      {"a byte of a German item's data", changed(512, 'D'), "its item at byte 384 does not hold its check sum"},
+      {"a byte of the speech's name", changed(speech + 16, 'W'), "its item at byte 65920 does not hold its check sum"},
+      {"a byte of the header", changed(64, 'E'), "its header does not hold its check sum"},
+      {"a header without its check sum", [&] {
+         std::vector<uint8_t> image = withSpeech;
+         std::fill(image.begin() + 8, image.begin() + 12, 0);
+         return image;
+       }(),
+       "its header does not hold its check sum"},
       // The padding before the speech is zeros; the English section is never read.
       {"good", withSpeech, ""},
   };
@@ -203,6 +222,37 @@ TEST_F(PackStreamTest, ABadPackInTheSaveFolderGoesAsideForTheGamesOwn) {
     eFS::endGroup();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   }
+}
+
+// A copy whole by its sums can still end the load (here an empty file where
+// the load needs data): the fatal stop sets it aside first, so that the next
+// start reads the game's own pack. A stop in the game's own pack touches
+// nothing.
+TEST_F(PackStreamTest, ACopyThatEndsTheLoadGoesAsideForTheNextStart) {
+  writePack(buildPack("lvl", {item("t", "media"), item("e", "")}, {{"de", {item("s", "de")}}}));
+  putBytes("save/lvl.PAK", buildPack("lvl", {item("t", ""), item("e", "")}, {{"de", {item("s", "de")}}}));
+  const std::string saved = root + "save/lvl.PAK";
+  testing::internal::CaptureStderr();
+  eFS::checkGroup("lvl", "de");
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // The line before the fatal message, its text escaped as fatalText does.
+  const std::string aside = fatalText(saved + " stopped the game; it is kept as " + saved +
+                                      ".damaged, and the next start reads the game's own pack.\n")
+                                .substr(fatalText("").size());
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        eFS::beginGroup("lvl", "de");
+        load("t");
+      },
+      ::testing::ExitedWithCode(1), "^" + aside + "\n" + fatalText("file 't' was null - not reading"));
+  EXPECT_FALSE(std::filesystem::exists(saved));
+  ASSERT_TRUE(std::filesystem::exists(saved + ".damaged"));
+  eFS::beginGroup("lvl", "de");
+  EXPECT_EQ(load("t"), "media");
+  EXPECT_FATAL(load("e"), "file 'e' was null - not reading");
+  eFS::endGroup();
+  EXPECT_EQ(std::filesystem::directory_iterator(root + "save")->path().filename(), "lvl.PAK.damaged");
 }
 
 // The game's own pack without the player's language ends the load with one

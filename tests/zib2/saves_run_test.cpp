@@ -1,13 +1,14 @@
 // The program over damaged files in the player's folders and under a closed
 // window: a damaged key.ini, a level pack without the player's language and
-// one whose body is garbage are kept aside and the game plays; a settings
-// file that is not valid takes its defaults without a box; a window closed by
-// the window manager ends the game with its save written, and a second start
-// while one runs says why it ends. Read back from the frame log, standard
-// error and the save folder.
+// one whose body is garbage or has one byte changed are kept aside and the
+// game plays; a settings file that is not valid takes its defaults without a
+// box; a window closed by the window manager ends the game with its save
+// written, and a second start while one runs says why it ends. Read back from
+// the frame log, standard error and the save folder.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -83,6 +84,51 @@ TEST_F(SavesRun, AHubPackWithAGarbageBodyIsKeptAsideAndTheHubPlays) {
   const std::map<int, std::string> lines = frames("hub");
   ASSERT_EQ(lines.size(), 40u) << output("hub");
   EXPECT_NE(lines.at(39).find(" level hub "), std::string::npos) << lines.at(39);
+}
+
+// A copy of the hub's pack with one byte changed, its headers and sizes
+// whole: in an item's name (the load would not find the item) or in an
+// archive's data. Its check sums tell: it goes aside at the level's start,
+// and the game's own is read.
+TEST_F(SavesRun, AHubPackWithOneByteChangedIsKeptAsideAndTheHubPlays) {
+  useTheGamesTable();
+  const std::string media = std::filesystem::path(ZIB2_PROGRAM).parent_path().string() + "/media/hub.PAK";
+  const std::string whole = readTestFile(media);
+  // The hub's pack has no common part: its English section's items start at 128.
+  size_t at = 128;
+  const auto nameAt = [&](size_t item) {
+    return std::string(whole.data() + item + 16, strnlen(whole.data() + item + 16, 112));
+  };
+  while (at + 128 <= whole.size() && nameAt(at) != "menu/compiled/levels_level2_bmp.em") {
+    ASSERT_EQ(whole.substr(at, 4), "item") << at;
+    uint32_t size = 0;
+    std::memcpy(&size, whole.data() + at + 4, 4);
+    at += 128 + (size + 127) / 128 * 128;
+  }
+  ASSERT_LT(at + 128, whole.size()) << "no levels_level2_bmp.em in " << media;
+  const struct {
+    const char* what;
+    size_t byte;
+  } rows[] = {{"a byte of an item's name", at + 16 + 5}, {"a byte of an archive's data", at + 128 + 40}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(saveFolder());
+    std::filesystem::create_directories(saveFolder());
+    std::string bytes = whole;
+    bytes[row.byte] = char(bytes[row.byte] ^ 0x20);
+    std::ofstream(saveFolder() + "hub.PAK", std::ios::binary) << bytes;
+    ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=40"}, "hub"), 0) << output("hub") << output("hub.err");
+    EXPECT_NE(output("hub.err").find(saveFolder() + "hub.PAK is damaged (its item at byte " + std::to_string(at) +
+                                     " does not hold its check sum); it is kept as " + saveFolder() +
+                                     "hub.PAK.damaged, and the game's own pack is read.\n"),
+              std::string::npos)
+        << output("hub.err");
+    EXPECT_TRUE(std::filesystem::exists(saveFolder() + "hub.PAK.damaged"));
+    EXPECT_FALSE(std::filesystem::exists(saveFolder() + "hub.PAK"));
+    const std::map<int, std::string> lines = frames("hub");
+    ASSERT_EQ(lines.size(), 40u) << output("hub");
+    EXPECT_NE(lines.at(39).find(" level hub "), std::string::npos) << lines.at(39);
+  }
 }
 
 // Whatever stands in the settings file's place, each value that is not valid

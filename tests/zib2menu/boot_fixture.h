@@ -21,7 +21,7 @@ class BootTestStorage : public eSaveStorage {
     return status;
   }
   int32_t getFreeSpace() const override { return free; }
-  void listEntries(const char* prefix) override { listed.push_back(prefix); }
+  void listEntries(const char* prefix, EntryFilter = nullptr) override { listed.push_back(prefix); }
   int32_t findEntry(const char* text) const override {
     for (size_t i = 0; i < entries.size(); ++i)
       if (entries[i].rfind(text, 0) == 0) return int32_t(i);

@@ -16,6 +16,8 @@
 #include "app/SteamOffline.h"
 #include "app/Vibrate.h"
 #include "audio/Voice.h"
+#include "core/io/Paths.h"
+#include "core/io/WritePath.h"
 #include "platform/steam.h"
 #include "tests/support/search_folders.h"
 #include "tests/zib2menu/boot_fixture.h"
@@ -521,6 +523,9 @@ TEST_F(SaveMenuTest, EachSlotListsTheNewestWholeEntryOfItsOwnNumber) {
       {"the newer whole", {{older, 'w'}, {newer, 'w'}}, 2, newer, u" 41%  'Lake'", {}},
       {"nothing whole", {{older, 'c'}}, 2, "", u"EMPTY", {older + ": not a whole save"}},
       {"a name that is no title", {{"ZIB2SG3_xx", 'w'}}, 3, "", u"EMPTY", {}},
+      // Its title parses only past the 33 characters a slot shows: no slot's,
+      // so that the load does not give a save the list shows as empty.
+      {"a title parsed only past its cut", {{"ZIB2SG3_          03_010_0001_000_000_00001", 'w'}}, 3, "", u"EMPTY", {}},
       {"progress past 100", {{"ZIB2SG4_03_999_0001_000_000_00001", 'w'}}, 4, "ZIB2SG4_03_999_0001_000_000_00001",
        u"100%  'Lake'", {}},
       {"progress below 0", {{"ZIB2SG4_03_-05_0001_000_000_00001", 'w'}}, 4, "ZIB2SG4_03_-05_0001_000_000_00001",
@@ -557,6 +562,44 @@ TEST_F(SaveMenuTest, EachSlotListsTheNewestWholeEntryOfItsOwnNumber) {
           strncasecmp(row.entries[i].first.c_str(), row.name.c_str(), row.name.size()) == 0)
         medals = int32_t(i) + 1;
     EXPECT_EQ(theGame.getCounter(0), medals);
+  }
+}
+
+// The save folder's own listing keeps 16 names: names of other programs
+// that share the prefix, and entries of numbers no slot has, take none of
+// them, so four slots behind 16 such names are all listed and load.
+TEST_F(SaveMenuTest, NamesThatAreNoSlotEntryHideNoSlot) {
+  theGame = saveMenuLevels(10, 2, 0, 0);
+  const std::string folder = realWritePath(getMediaPath().c_str(), true);
+  ASSERT_FALSE(folder.empty());
+  const auto put = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(folder + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  const auto title = [](int32_t slot) { return "ZIB2SG" + std::to_string(slot) + "_03_010_0001_000_000_00001"; };
+  const struct {
+    const char* what;
+    const char* format;  // of the 16 names, numbered 10-25
+  } rows[] = {{"another program's files", "ZIB2SG0A%02d"},
+              {"slot numbers beyond 5", "ZIB2SG%d_03_010_0001_000_000_00001"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (int32_t i = 0; i < 16; ++i) put(eString::format(row.format, i + 10).c_str(), record(99));
+    for (int32_t slot = 1; slot <= 4; ++slot) put(title(slot), record(slot * 10));
+    loadPage._storage = &theMC;
+    testing::internal::CaptureStdout();
+    loadPage.readSlotList();
+    testing::internal::GetCapturedStdout();
+    for (int32_t slot = 1; slot <= 4; ++slot) {
+      EXPECT_EQ(eSaveMenuGroup::slotNames[slot], title(slot));
+      theGame.setCounter(0, 7);
+      testing::internal::CaptureStdout();
+      EXPECT_TRUE(loadPage.loadGame(slot)) << slot;
+      testing::internal::GetCapturedStdout();
+      EXPECT_EQ(theGame.getCounter(0), slot * 10) << slot;
+    }
   }
 }
 

@@ -32,6 +32,7 @@ void appendItem(std::vector<uint8_t>& out, const PackItem& item) {
   putU32(out, at, pack::kItemTag);
   putU32(out, at + pack::kItemSizeAt, uint32_t(item.data.size()));
   putText(out, at + pack::kItemNameAt, item.name, pack::kItemNameSize);
+  putU32(out, at + pack::kSumAt, pack::addToSum(pack::headerSum(out.data() + at), item.data.data(), item.data.size()));
   out.insert(out.end(), item.data.begin(), item.data.end());
   padTo(out, aligned(out.size()));
 }
@@ -78,6 +79,7 @@ std::vector<uint8_t> buildPack(const std::string& streamName, const std::vector<
     putText(out, entry, section.tag, 4);
     putU32(out, entry + 4, uint32_t(out.size() - start));
   }
+  putU32(out, pack::kSumAt, pack::headerSum(out.data()));
   return out;
 }
 

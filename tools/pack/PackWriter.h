@@ -20,7 +20,8 @@ struct PackSection {
 };
 
 // The pack image: the header, the common items, then each section's items,
-// each item padded to the next multiple of 128. Throws
+// each item padded to the next multiple of 128; the header and each item
+// carry their check sums. Throws
 // std::invalid_argument for names that do not fit their fields or more than
 // 8 sections.
 std::vector<uint8_t> buildPack(const std::string& streamName, const std::vector<PackItem>& common,

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "platform/names.h"
 #include "zib2/menu/MenuConstants.h"
 #include "zib2/menu/Question.h"
 
@@ -20,6 +21,15 @@ bool asksAboutStorage(int32_t state) {
 }
 
 }  // namespace
+
+bool isSlotEntryName(const char* name) {
+  for (int32_t slot = 0; slot < kSaveSlots; ++slot) {
+    char prefix[16];
+    std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, slot);
+    if (startsWithNoCase(name, prefix)) return true;
+  }
+  return false;
+}
 
 int32_t eBootMenu::enterItem(eMenuItemGroup*& page, eMenuListener* listener) {
   if (asksAboutStorage(_state) && _checkSpace) {
@@ -113,7 +123,7 @@ bool eBootMenu::checkStorage(uint8_t arg) {
       _state = kUsable;
       _result = kStorageUsable;
     } else {
-      _storage->listEntries("ZIB2SG");
+      _storage->listEntries("ZIB2SG", isSlotEntryName);
       mcSync();
       int32_t saves = 0;
       for (int32_t j = 0; j < kSaveSlots; ++j) {

@@ -22,6 +22,10 @@
 // underscore ends the number, so slot 1 never takes "ZIB2SG10_..." or
 // "ZIB2SG1234_...".
 constexpr const char* kSlotEntryFormat = "ZIB2SG%d_";
+// Whether a save folder's name is an entry of a slot 0-5 (case ignored): the
+// listings count only these, so that files of other programs that share the
+// prefix never hide a slot.
+bool isSlotEntryName(const char* name);
 
 class eBootMenu : public eTextMenu {
  public:

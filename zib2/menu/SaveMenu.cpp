@@ -173,7 +173,7 @@ bool eSaveMenuGroup::updateSlot(int32_t slot, bool parse) {
 
 void eSaveMenuGroup::readSlotList() {
   _state = LISTING;
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   mcSync();
   listSlots();
   setDefaultItem();
@@ -194,16 +194,20 @@ int32_t eSaveMenuGroup::findSlotEntry(int32_t slot, eSaveGame& record, int32_t* 
   std::vector<bool> setAside(size_t(std::max(count, 0)), false);
   for (;;) {
     int32_t newest = -1;
-    char name[eMemoryCard::kNameSize];
     for (int32_t i = 0; i < count; ++i) {
-      _storage->getEntryName(i, name, sizeof name);
-      for (char* c = name; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
+      // The name as the slot would show it, cut to a title: one whose title
+      // does not parse is no slot's, so the list and the load agree.
+      char title[kSlotNameSize];
+      _storage->getEntryName(i, title, sizeof title);
+      for (char* c = title; *c; ++c) *c = char(std::toupper(static_cast<unsigned char>(*c)));
       int32_t values[kTitleValues];
-      if (setAside[size_t(i)] || std::strncmp(name, prefix, std::strlen(prefix)) != 0 || !parseSlotTitle(name, values))
+      if (setAside[size_t(i)] || std::strncmp(title, prefix, std::strlen(prefix)) != 0 ||
+          !parseSlotTitle(title, values))
         continue;
       if (newest < 0 || _storage->getEntryTime(i) > _storage->getEntryTime(newest)) newest = i;
     }
     if (newest < 0) return -1;
+    char name[eMemoryCard::kNameSize];
     _storage->getEntryName(newest, name, sizeof name);
     const int32_t n = _storage->readEntry(name, record.data(), eSaveGame::kCapacity);
     if (isWhole(record, n)) {
@@ -273,13 +277,13 @@ int32_t eSaveMenuGroup::readSlot(int32_t slot) {
   // their entries.
   if (slot == 0) return steamReadSaveGame(theSaveGame.data(), eSaveGame::kCapacity);
   if (slot < 0 || slot >= kSlots) return 0;
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   int32_t size = 0;
   return findSlotEntry(slot, theSaveGame, &size) >= 0 ? size : 0;
 }
 
 bool eSaveMenuGroup::anySaved() {
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   for (int32_t i = 0; i < kSlots; ++i) {
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, i);
@@ -295,7 +299,7 @@ void eSaveMenuGroup::settleSaves() {
   static eSaveGame file;
   const int32_t n = steamReadSaveGame(file.data(), eSaveGame::kCapacity);
   if (!isWhole(file, n)) return;
-  _storage->listEntries(kSlotPrefix);
+  _storage->listEntries(kSlotPrefix, isSlotEntryName);
   int32_t size = 0;
   const bool same = findSlotEntry(0, scratchRecord, &size) >= 0 && size == n &&
                     std::memcmp(scratchRecord.data(), file.data(), size_t(n)) == 0;
