@@ -58,9 +58,10 @@ void eMemoryCard::writeEntry(const char* name, const void* data, int32_t size) {
   writeFile((getMediaPath() + name).c_str(), data, size);
 }
 
-bool eMemoryCard::replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) {
+bool eMemoryCard::replaceEntries(const char* prefix, const char* name, const void* data, int32_t size,
+                                 EntryFilter isOwn) {
   if (!writeFileOrWarn((getMediaPath() + name).c_str(), data, size, "the save")) return false;
-  listEntries(prefix);
+  listEntries(prefix, isOwn);
   for (int32_t i = 0; i < _count; ++i)
     if (!equalsNoCase(_entries[i].name, name)) deleteEntry(_entries[i].name);
   return true;

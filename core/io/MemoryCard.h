@@ -35,9 +35,11 @@ class eSaveStorage {
   virtual uint32_t getEntrySize(int32_t index) const = 0;
   // A save keeps its slot's entry: the entry of the name is written whole
   // with the bytes, then the other entries whose names begin with the slot's
-  // prefix are removed. False, with the older entries kept, when the new one
-  // cannot be written.
-  virtual bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) = 0;
+  // prefix and that isOwn takes (names a save writes) are removed; a file of
+  // another program that shares the prefix stays. False, with the older
+  // entries kept, when the new one cannot be written.
+  virtual bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size,
+                              EntryFilter isOwn) = 0;
   // Reads the entry of the name (case ignored) into the buffer: its size, or
   // 0 when it is missing, empty, larger than the capacity or unreadable.
   virtual int32_t readEntry(const char* name, void* buffer, int32_t capacity) = 0;
@@ -80,7 +82,8 @@ class eMemoryCard final : public eSaveStorage {
   void deleteEntry(const char* name);
   // The new entry goes through writeFileOrWarn (a temporary file renamed
   // over the name); a failure is warned about on standard error.
-  bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) override;
+  bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size,
+                      EntryFilter isOwn) override;
 
   // Writes media path + name in one piece (fatal on failure).
   void writeEntry(const char* name, const void* data, int32_t size);

@@ -179,21 +179,31 @@ TEST_F(MemoryCardTest, EntriesRoundTripAndDelete) {
   EXPECT_EQ(theMC.getEntryCount(), 0);
 }
 
-// A save replaces its slot's entries and leaves the other slots' alone: the
-// next run's listing finds exactly one entry per saved slot.
+// The entries a save may remove in these tests: names ending in "_own".
+bool endsInOwn(const char* name) {
+  const std::string_view n = name;
+  return n.size() >= 4 && n.substr(n.size() - 4) == "_own";
+}
+
+// A save replaces its slot's own entries and leaves the other slots' and
+// other programs' files alone: the next run's listing finds exactly one own
+// entry per saved slot, and a look-alike of the slot's prefix keeps its bytes.
 TEST_F(MemoryCardTest, ReplacedEntriesLeaveOneEntryForTheSlot) {
-  theMC.writeEntry("ZIB2SG1_old", "a", 1);
-  theMC.writeEntry("ZIB2SG1", "b", 1);
-  theMC.writeEntry("ZIB2SG2_kept", "c", 1);
-  theMC.replaceEntries("ZIB2SG1", "ZIB2SG1_new", "save", 4);
+  theMC.writeEntry("ZIB2SG1_old_own", "a", 1);
+  theMC.writeEntry("ZIB2SG1_backup", "b", 1);
+  theMC.writeEntry("ZIB2SG2_kept_own", "c", 1);
+  EXPECT_TRUE(theMC.replaceEntries("ZIB2SG1_", "ZIB2SG1_new_own", "save", 4, endsInOwn));
   theMC.listEntries("ZIB2SG");
-  ASSERT_EQ(theMC.getEntryCount(), 2);
+  ASSERT_EQ(theMC.getEntryCount(), 3);
   char name[32];
   theMC.getEntryName(0, name, sizeof name);
-  EXPECT_STREQ(name, "ZIB2SG1_new");
-  EXPECT_EQ(theMC.getEntrySize(0), 4u);
+  EXPECT_STREQ(name, "ZIB2SG1_backup");
   theMC.getEntryName(1, name, sizeof name);
-  EXPECT_STREQ(name, "ZIB2SG2_kept");
+  EXPECT_STREQ(name, "ZIB2SG1_new_own");
+  EXPECT_EQ(theMC.getEntrySize(1), 4u);
+  theMC.getEntryName(2, name, sizeof name);
+  EXPECT_STREQ(name, "ZIB2SG2_kept_own");
+  EXPECT_EQ(slurp("save/ZIB2SG1_backup"), "b");
 }
 
 // The new entry cannot be written (a folder holds its name): the slot's older
@@ -202,7 +212,7 @@ TEST_F(MemoryCardTest, AFailedEntryWriteKeepsTheOlderEntry) {
   theMC.writeEntry("ZIB2SG1_old", "older", 5);
   std::filesystem::create_directories(root + "save/ZIB2SG1_new");
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(theMC.replaceEntries("ZIB2SG1", "ZIB2SG1_new", "save", 4));
+  EXPECT_FALSE(theMC.replaceEntries("ZIB2SG1", "ZIB2SG1_new", "save", 4, nullptr));
   const std::string warning = testing::internal::GetCapturedStderr();
   EXPECT_NE(warning.find("/save/ZIB2SG1_new' (Is a directory)"), std::string::npos) << warning;
   theMC.listEntries("ZIB2SG");

@@ -37,9 +37,10 @@ class BootTestStorage : public eSaveStorage {
   uint32_t getEntrySize(int32_t index) const override {
     return index >= 0 && index < int32_t(entries.size()) ? 4096 : 0;
   }
-  bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size) override {
+  bool replaceEntries(const char* prefix, const char* name, const void* data, int32_t size,
+                      EntryFilter isOwn) override {
     if (failWrites) return false;
-    std::erase_if(entries, [&](const std::string& e) { return e.rfind(prefix, 0) == 0 && e != name; });
+    std::erase_if(entries, [&](const std::string& e) { return e.rfind(prefix, 0) == 0 && e != name && isOwn(e.c_str()); });
     std::erase(entries, name);
     entries.push_back(name);
     bytes[name].assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);

@@ -251,7 +251,10 @@ TEST_F(SaveMenuTest, OnlyTitlesASaveWritesAreTheGamesEntryNames) {
 TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   theGame = saveMenuLevels(25, 13, 1200, 480, 120, 4);
   theGame.beginSession(nullptr, 7);
-  storage.entries = {"ZIB2SG1_03_010_0001_000_000_00001", "ZIB2SG2_03_010_0001_000_000_00001"};
+  // Beside the slots, a file of another program under slot 2's prefix: the
+  // save removes only the slot's older entry.
+  storage.entries = {"ZIB2SG1_03_010_0001_000_000_00001", "ZIB2SG2_03_010_0001_000_000_00001",
+                     "ZIB2SG2_backup"};
   theGame.addPlayTime(95 * 60 + 30);
   vibrationEnabled = false;
   setMasterSFXVolume(0.25f);
@@ -265,7 +268,7 @@ TEST_F(SaveMenuTest, SaveWritesRecordAndTitleAndLoadRestores) {
   ASSERT_TRUE(saved);
   EXPECT_NE(log.find("BGN: saveGame( 2 / ZIB2SG2_07_043_0480_120_004_00095 )\n"), std::string::npos);
   EXPECT_STREQ(eSaveMenuGroup::slotNames[2], "ZIB2SG2_07_043_0480_120_004_00095");
-  EXPECT_EQ(storage.entries, (std::vector<std::string>{"ZIB2SG1_03_010_0001_000_000_00001",
+  EXPECT_EQ(storage.entries, (std::vector<std::string>{"ZIB2SG1_03_010_0001_000_000_00001", "ZIB2SG2_backup",
                                                        "ZIB2SG2_07_043_0480_120_004_00095"}));
   EXPECT_EQ(eSaveMenuGroup::slotSizes[2], theSaveGame.size());
   EXPECT_FALSE(std::filesystem::exists(savePath())) << "only the game's own save, slot 0, is the save file";
