@@ -10,16 +10,20 @@ namespace {
 class CounterDrawTest : public CounterIconTest {
  protected:
   uint32_t at(int x, int y) { return glwin::pixel(x, 479 - y); }
+  // The counter with its icon, its lines at (100, 200), begun and shown.
+  void beginShown() {
+    counter->_useIcon = true;
+    counter->_leftMargin = 100;
+    counter->_topMargin = 200;
+    counter->begin(owner, nullptr);
+    tell(counter, "setVisible");
+    context->_passMask = NF_PASS2 | NF_VISIBLE | NF_ENABLED;
+    context->_frustumClass = VF_INSIDE;
+  }
 };
 
 TEST_F(CounterDrawTest, TheIconIsA64UnitSquareCentred35LeftOfTheLinesAnd11Below) {
-  counter->_useIcon = true;
-  counter->_leftMargin = 100;
-  counter->_topMargin = 200;
-  counter->begin(owner, nullptr);
-  tell(counter, "setVisible");
-  context->_passMask = NF_PASS2 | NF_VISIBLE | NF_ENABLED;
-  context->_frustumClass = VF_INSIDE;
+  beginShown();
   overlay->outerDraw(*context);
   // Centre (65, 211): x 33..97, y 179..243.
   const struct Probe {
@@ -33,15 +37,9 @@ TEST_F(CounterDrawTest, TheIconIsA64UnitSquareCentred35LeftOfTheLinesAnd11Below)
 // Shown, the count is drawn beside the icon; told to hide, the counter
 // leaves nothing on the screen, its number no more than its icon.
 TEST_F(CounterDrawTest, HiddenTheCounterDrawsNeitherItsIconNorItsNumber) {
-  counter->_useIcon = true;
-  counter->_leftMargin = 100;
-  counter->_topMargin = 200;
-  counter->begin(owner, nullptr);
-  tell(counter, "setVisible");
+  beginShown();
   for (int32_t i = 0; i < 5; ++i) tell(counter, "inc");
   counter->update(player);
-  context->_passMask = NF_PASS2 | NF_VISIBLE | NF_ENABLED;
-  context->_frustumClass = VF_INSIDE;
   auto draw = [&] {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     overlay->outerDraw(*context);
