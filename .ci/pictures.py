@@ -167,8 +167,13 @@ def white(r, g, b):
 RACE_PARTS = [("the middle box's rim", (224, 12, 404, 84), race_rim, 1500),
               ("the right box", (454, 30, 618, 64), race_fill, 2800),
               ("the left box", (18, 68, 182, 102), race_fill, 2800)]
-# The snowman's task's countdown (zib2's story HUD), white over the sky.
+# The snowman's task's countdown (zib2's story HUD), white over the sky, and
+# its crystal counter's number below it.
 COUNTDOWN = (470, 95, 600, 125)
+COUNTER = (470, 130, 530, 160)
+# The story's lower cinema band, in (overlay y 388 to 480), black: its two
+# ends, clear of the writer's lines between them.
+BAND_ENDS = [(0, 392, 40, 476), (600, 392, 639, 476)]
 
 
 def race_parts(picture):
@@ -196,5 +201,31 @@ def countdown_gone(picture):
     return None if n < 10 else f"a countdown: {n} white pixels where it shows"
 
 
+def counter_gone(picture):
+    n = overlay_count(picture, *COUNTER, white)
+    return None if n < 10 else f"a crystal counter: {n} white pixels where it shows"
+
+
+def black(r, g, b):
+    return max(r, g, b) < 12
+
+
+def band_share(picture):
+    """The share of the band's ends that is black."""
+    return sum(overlay_count(picture, *box, black) for box in BAND_ENDS) / \
+        sum(overlay_count(picture, *box, lambda r, g, b: True) for box in BAND_ENDS)
+
+
+def band_shown(picture):
+    share = band_share(picture)
+    return None if share > 0.9 else f"no lower band: {share:.0%} of its ends black"
+
+
+def band_gone(picture):
+    share = band_share(picture)
+    return None if share < 0.5 else f"the lower band shows: {share:.0%} of its ends black"
+
+
 OVERLAY_CHECKS = {"race": race_shown, "no-race": race_gone, "countdown": countdown_shown,
-                  "no-countdown": countdown_gone}
+                  "no-countdown": countdown_gone, "no-counter": counter_gone, "band": band_shown,
+                  "no-band": band_gone}

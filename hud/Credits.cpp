@@ -133,8 +133,20 @@ int32_t eCredits::dispatcher(eObject* object, eMsg* message) {
   return 1;
 }
 
+int32_t eCredits::_Rolling = 0;
+
 eCredits::eCredits() = default;
-eCredits::~eCredits() = default;
+eCredits::~eCredits() { setStarted(false); }
+
+void eCredits::setStarted(bool started) {
+  if (started != _started) _Rolling += started ? 1 : -1;
+  _started = started;
+}
+
+void eCredits::end(Actor* actor, State* state) {
+  setStarted(false);
+  Gadget::end(actor, state);
+}
 
 void eCredits::begin(Actor* actor, State* state) {
   Gadget::begin(actor, state);
@@ -164,7 +176,7 @@ void eCredits::begin(Actor* actor, State* state) {
 }
 
 void eCredits::restart() {
-  _started = false;
+  setStarted(false);
   _rowTimer = 0;
   _nextRow = 0;
   for (const eRef<eCreditsText>& slot : _slots) slot->clear();
@@ -177,7 +189,7 @@ void eCredits::restart() {
 
 void eCredits::start() {
   _backdropAlpha = 0;
-  _started = true;
+  setStarted(true);
   if (_environment) {
     _environment->_flags |= NF_ENABLED;
     // The HUD's boxes go while the credits roll: the overlay draws them alone.
@@ -225,7 +237,7 @@ void eCredits::step(float dt) {
       eMsg finished{eString("finished")};
       send(_owner, &finished);
     }
-    _started = false;
+    setStarted(false);
   }
 }
 

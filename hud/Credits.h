@@ -20,7 +20,9 @@
 // ticks have passed (the final spacer never starts). When the last row shown
 // has left the screen (no slot active after the list) the actor hears
 // "finished". Times are in ticks of 1/30 s; positions in the 640 x 480 overlay,
-// y growing downward. Main thread only.
+// y growing downward. eCredits::rolling counts the credits that run (started,
+// neither finished, restarted, ended nor destroyed): the game flow lets
+// nothing restart a level under them. Main thread only.
 #include <cstdint>
 
 #include "core/lang/Ref.h"
@@ -79,6 +81,9 @@ class eCredits : public Gadget {
   // "start"; "addText" and "addBigText" are accepted and change nothing.
   static int32_t dispatcher(eObject* object, eMsg* message);
 
+  // Credits of the running levels that have started and not yet finished.
+  static int32_t rolling() { return _Rolling; }
+
   eCredits();
   ~eCredits() override;
 
@@ -88,6 +93,8 @@ class eCredits : public Gadget {
   void begin(Actor* actor, State* state) override;
   // Scrolls the rows, fades the backdrop in, and tells the actor when done.
   void update(eAnimate& player) override;
+  // No longer rolling.
+  void end(Actor* actor, State* state) override;
   // Stopped, at the first row, the slots empty and nothing drawn until
   // "start"; the overlay draws all its children again.
   void restart() override;
@@ -116,4 +123,8 @@ class eCredits : public Gadget {
 
  private:
   void addRow(const eString& key, float size);
+  // _started, counted in _Rolling.
+  void setStarted(bool started);
+
+  static int32_t _Rolling;
 };

@@ -39,6 +39,8 @@ int32_t eScreenCounter::dispatcher(eObject* object, eMsg* message) {
       else
         icon->_flags &= ~NF_VISIBLE;
     }
+    // Hidden, the numbers go with the icon: a lone count must not stay on screen.
+    if (!counter->_visible) counter->hideLines();
   } else {
     return eTextWriterFields2::dispatcher(object, message);
   }
@@ -71,13 +73,13 @@ bool eScreenCounter::status(const eString& name, eObject* argument) {
 void eScreenCounter::update(eAnimate&) {
   if (!_visible || !_fieldLines[0]) return;
   writeLine(0, _topMargin, _textSize, eWString(eString::format("%d", _count)));
-  _fieldLines[0]->_flags |= NF_ENABLED;
+  showLine(0);
   if (_hasRecord) {
     // The record line keeps the size it has: only its place follows the layout.
     eTextField* line = _fieldLines[1];
     line->setPosition(_leftMargin, _topMargin + _lineSpacing);
     line->setWideText(_recordText);
-    line->_flags |= NF_ENABLED;
+    showLine(1);
   }
 }
 

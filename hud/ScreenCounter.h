@@ -25,7 +25,8 @@ class eScreenCounter : public eTextWriterFields2 {
   // Stores the record when there is one.
   void end(Actor* actor, State* state) override;
   bool status(const eString& name, eObject* argument) override;
-  // The lines while visible; hidden, they keep what they showed last.
+  // The lines while visible. "setInvisible" takes them out of the drawing
+  // with the icon; they keep what they showed last.
   void update(eAnimate& player) override;
   void restart() override;
 

@@ -95,6 +95,13 @@ void eTextWriterFields2::writeLine(int32_t i, float y, float size, const eWStrin
   field->setWideText(text);
 }
 
+void eTextWriterFields2::showLine(int32_t i) { _fieldLines[i]->_flags |= NF_ENABLED | NF_VISIBLE; }
+
+void eTextWriterFields2::hideLines() {
+  for (eTextField* line : _fieldLines)
+    if (line) line->_flags &= ~(NF_ENABLED | NF_VISIBLE);
+}
+
 void eTextWriterFields2::end(Actor* actor, State* state) {
   Gadget::end(actor, state);
   detachNodes();

@@ -56,6 +56,11 @@ class eTextWriterFields2 : public Gadget {
   void createIcon(eGroup* overlay);
   // Line i at (leftMargin, y) in the size, showing the text.
   void writeLine(int32_t i, float y, float size, const eWString& text);
+  // Line i drawn (enabled and visible).
+  void showLine(int32_t i);
+  // Both lines out of the drawing (neither enabled nor visible); they keep
+  // their text.
+  void hideLines();
 
  private:
   // Lines out of the overlay and released; the icon out of it.

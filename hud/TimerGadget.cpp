@@ -13,9 +13,6 @@ namespace {
 
 constexpr float kTicksPerSecond = 30;
 
-void hideLine(eTextField* line) { line->_flags &= ~(NF_ENABLED | NF_VISIBLE); }
-void showLine(eTextField* line) { line->_flags |= NF_ENABLED | NF_VISIBLE; }
-
 }  // namespace
 
 int32_t eTimerGadget::dispatcher(eObject* object, eMsg* message) {
@@ -92,14 +89,14 @@ void eTimerGadget::update(eAnimate&) {
   }
   if (!_fieldLines[0]) return;
   if (!_visible) {
-    for (eTextField* line : _fieldLines) hideLine(line);
+    hideLines();
     return;
   }
   writeLine(0, _topMargin, _textSize, eWString(formatTime(_time)));
-  showLine(_fieldLines[0]);
+  showLine(0);
   if (_hasRecord) {
     writeLine(1, _topMargin + _lineSpacing, _textSize, eWString(_recordText));
-    showLine(_fieldLines[1]);
+    showLine(1);
   }
 }
 
@@ -107,8 +104,7 @@ void eTimerGadget::restart() {
   _timing = false;
   _time = _limit;
   _visible = false;
-  for (eTextField* line : _fieldLines)
-    if (line) hideLine(line);
+  hideLines();
 }
 
 void eTimerGadget::checkRecord() {

@@ -134,10 +134,12 @@ const Text kGameTexts[] = {
     {"KF_RRIGHT",
      {"Camera right", "Kamera w prawo", "Caméra à droite", "Kamera rechts", "Telecamera a destra",
       "Cámara a la derecha"}},
-    // The HUD's words: the counter's record and score, the race's lap, place,
-    // wrong way and retry.
+    // The HUD's words: the counter's record, the names of the arena's two
+    // games over their scores (the bee's, the ball game's), the race's lap,
+    // place, wrong way and retry.
     {"strzelnica_rekord", {"Record", "Rekord", "Record", "Rekord", "Record", "Récord"}},
-    {"strzelnica_wynik", {"Score", "Wynik", "Score", "Punkte", "Punteggio", "Puntos"}},
+    {"arena_bee", {"Bee", "Pszczoła", "Abeille", "Biene", "Ape", "Abeja"}},
+    {"arena_baseball", {"Baseball", "Bejsbol", "Base-ball", "Baseball", "Baseball", "Béisbol"}},
     {"race_lap", {"Lap", "Okrążenie", "Tour", "Runde", "Giro", "Vuelta"}},
     {"race_place", {"Place", "Miejsce", "Place", "Platz", "Posizione", "Puesto"}},
     {"race_best_time", {"Best time", "Najlepszy czas", "Record", "Bestzeit", "Record", "Récord"}},

@@ -21,10 +21,10 @@ namespace {
 constexpr int32_t kScoreGlyphs = 10;
 constexpr float kScoreSize = 0.45f;
 enum { HeroScore, Colon, GnomeScore, Caption };
-// The word over the numbers, so that "05 : 00" reads as a score and not as
-// a time: the shooting panel's word for its score, small, centred in the
+// The word over the numbers, so that "05 : 00" reads as the ball game's score
+// and not as a time nor as the bee's: the game's name, small, centred in the
 // frame above them.
-const char* const kCaptionTag = "strzelnica_wynik";
+const char* const kCaptionTag = "arena_baseball";
 constexpr int32_t kCaptionGlyphs = 20;
 constexpr float kCaptionSize = 0.3f, kCaptionY = 12, kFrameX = 213, kFrameWidth = 180;
 constexpr float kSweepStep = 5;  // a tick

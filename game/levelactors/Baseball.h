@@ -8,8 +8,8 @@
 // also shows the match score, the hero's points against the gnome's, in the
 // frame "RamkaSrodkowa" (180 x 72 at (213, 6)) at the top of the overlay, with
 // 10-glyph score fields ("%.2i", ":" and "%.2i" at scale 0.45) under the
-// translated word "strzelnica_wynik" (scale 0.3, centred at y 12), so that it
-// reads as a score; frame and fields show from "startBaseball" until a
+// translated word "arena_baseball" (scale 0.3, centred at y 12), so that it
+// reads as the ball game's score; frame and fields show from "startBaseball" until a
 // restart, hang on the bar's parent and go at end. The archive record is the
 // gadget's. Main thread only.
 #include <cstdint>

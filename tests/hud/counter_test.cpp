@@ -80,17 +80,28 @@ TEST_F(CounterTest, WithoutARecordTheFirstCheckBreaksOneAndAnEndWithoutOneWrites
   EXPECT_EQ(counter->_record, 1);
 }
 
-TEST_F(CounterTest, HiddenLinesKeepWhatTheyShowedLast) {
+// Hidden, the counter takes its lines out of the drawing with its icon; they
+// keep their text, and come back with the count when shown again.
+TEST_F(CounterTest, HiddenLinesLeaveTheDrawingAndComeBackWithTheCount) {
+  theGame.setPersistentFloat(3, 12);
+  counter->_floatID = 3;
   counter->begin(owner, nullptr);
   tell(counter, "setVisible");
   tell(counter, "inc");
   counter->update(player);
-  counter->_fieldLines[0]->_flags &= ~NF_ENABLED;
-  tell(counter, "setInvisible");
+  ASSERT_TRUE(shown(counter->_fieldLines[0]));
+  ASSERT_TRUE(shown(counter->_fieldLines[1]));
+  EXPECT_EQ(tell(counter, "setInvisible"), 1);
+  for (eTextField* line : counter->_fieldLines) EXPECT_EQ(line->_flags & (NF_ENABLED | NF_VISIBLE), 0u);
   tell(counter, "inc");
   counter->update(player);
-  EXPECT_TRUE(hudFieldShows(counter->_fieldLines[0], "1", 50, 300, 0.5f));
-  EXPECT_FALSE(counter->_fieldLines[0]->_flags & NF_ENABLED) << "nor are they enabled again";
+  EXPECT_FALSE(counter->_fieldLines[0]->_flags & (NF_ENABLED | NF_VISIBLE)) << "the update keeps them out";
+  EXPECT_TRUE(hudFieldShows(counter->_fieldLines[0], "1", 50, 300, 0.5f)) << "the text it showed last";
+  tell(counter, "setVisible");
+  counter->update(player);
+  EXPECT_TRUE(shown(counter->_fieldLines[0]));
+  EXPECT_TRUE(shown(counter->_fieldLines[1]));
+  EXPECT_TRUE(hudFieldShows(counter->_fieldLines[0], "2", 50, 300, 0.5f));
 }
 
 TEST_F(CounterTest, ARecordSlotOutsideThePersistentValuesWarnsAndKeepsNothing) {

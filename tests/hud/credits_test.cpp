@@ -263,6 +263,33 @@ TEST_F(CreditsTest, RowsStartAtLeast25TicksApartAndFinishedComesOnceTheLastShown
   player._lastStep = 1;
 }
 
+// The credits that roll, counted for the game flow: from "start" (twice
+// counts once) until they finish, restart, end or go.
+TEST_F(CreditsTest, TheRollingCountHoldsStartedCreditsUntilTheyStop) {
+  ASSERT_EQ(eCredits::rolling(), 0);
+  beginCredits();
+  tell("start");
+  tell("start");
+  EXPECT_EQ(eCredits::rolling(), 1);
+  eRef<eCredits> other = new eCredits;
+  other->start();
+  EXPECT_EQ(eCredits::rolling(), 2);
+  other = nullptr;
+  EXPECT_EQ(eCredits::rolling(), 1) << "destroyed";
+  credits->restart();
+  EXPECT_EQ(eCredits::rolling(), 0) << "restarted";
+  credits->restart();
+  EXPECT_EQ(eCredits::rolling(), 0);
+  tell("start");
+  credits->end(owner, nullptr);
+  EXPECT_EQ(eCredits::rolling(), 0) << "ended";
+  beginCredits();
+  tell("start");
+  updates(83 * 26 + 367);
+  EXPECT_EQ(owner->finished, 1);
+  EXPECT_EQ(eCredits::rolling(), 0) << "finished";
+}
+
 TEST_F(CreditsTest, WithEverySlotBusyTheNextRowWaitsForTheFirstFreeOne) {
   beginCredits();
   tell("start");

@@ -344,6 +344,54 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   for (const auto& [frame, line] : again) EXPECT_EQ(line, lines.at(frame)) << frame;
 }
 
+// A game from its hub: the level key takes the hero on through the levels
+// to the arena (its stand-in), whose finish rolls the credits. Under them the
+// hero is put beyond the ground's east side and falls into the void: the
+// level is not restarted, the credits roll to their end, and the hub loads,
+// the game saved as the arena is left.
+constexpr int kArenaByKey = 82;
+constexpr int kArenaCreditsFrame = kArenaByKey + 45;
+constexpr int kFallUnderCredits = kArenaCreditsFrame + 60;
+// The first frame without them: they step from the frame they start in, their
+// rows start 26 frames apart and the last takes 367 to cross.
+constexpr int kCreditsEnd = kArenaCreditsFrame + 83 * 26 + 367 - 1;
+
+TEST_F(GameFlowPlay, TheCreditsEndInTheHubThoughTheHeroFallsUnderThem) {
+  std::string keys;
+  for (int frame = 5; frame < kArenaByKey; frame += 15) keys += press(frame, kLevelKey);
+  keys += stick(kArenaByKey + 1, 1000) + stick(kArenaCreditsFrame + 1, 0);
+  ASSERT_EQ(runWithKeys(keys, {"-dialog=accept", "-frames=" + std::to_string(kCreditsEnd + 10),
+                               "-edge=east@" + std::to_string(kFallUnderCredits)},
+                        "credits"),
+            0)
+      << output("credits");
+  const std::string text = output("credits");
+  const std::map<int, std::string> lines = frames("credits");
+  EXPECT_EQ(firstFrame(lines, " level arena"), kArenaByKey) << text;
+  EXPECT_EQ(firstFrame(lines, " credits"), kArenaCreditsFrame) << text;
+  // The hero falls from the ground's edge while the credits roll on.
+  float z = 0;
+  ASSERT_EQ(std::sscanf(lines.at(kFallUnderCredits + 60).c_str(), "frame %*d hero %*f %*f %f", &z), 1);
+  EXPECT_LT(z, -500) << lines.at(kFallUnderCredits + 60);
+  EXPECT_EQ(text.find(".restart.", text.find("loading arena.ar")), std::string::npos) << text;
+  for (int frame = kArenaCreditsFrame; frame < kCreditsEnd; ++frame)
+    ASSERT_NE(lines.at(frame).find(" credits level arena"), std::string::npos) << frame;
+  // Their last row gone, the hub: loaded once more, after the arena's save.
+  int hub = 0;
+  for (const auto& [frame, line] : lines)
+    if (frame > kArenaByKey && line.find(" level hub") != std::string::npos) {
+      hub = frame;
+      break;
+    }
+  EXPECT_EQ(hub, kCreditsEnd + 1) << text;
+  const size_t save = text.find("BGN: saveGame( 0", text.find("loading arena.ar"));
+  ASSERT_NE(save, std::string::npos) << text;
+  EXPECT_LT(save, text.rfind("loading hub.ar")) << text;
+  eLevelList progress;
+  ASSERT_TRUE(readSave(saveFolder() + "remote/Zib2.SG", progress));
+  EXPECT_EQ(progress.getLastVisitedLevel(), 6);
+}
+
 }  // namespace
 
 namespace {

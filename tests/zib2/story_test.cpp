@@ -78,6 +78,9 @@ constexpr int kWalk = 235, kStop = 291, kWalkOn = 600;
 constexpr int kFirstCrystal = 262, kSecondCrystal = 282;
 // A frame of the task after both, the snowman out of sight behind.
 constexpr int kTaskShown = kAnswer + 120;
+// The frames from the start of the task's instruction, and of the last
+// line, to their end: typed a letter a frame, the writer's pause after it.
+constexpr int kInstructionRead = 39, kLastLineRead = 28;
 // The runs that reach the finish play the level's stand-in, whose finish
 // line lies across the straight way from the start, this far north of it
 // on the field's floor. The course's own finish lies far east beyond the
@@ -337,9 +340,12 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   EXPECT_LT(counter.right - counter.left, 20);
   EXPECT_EQ(meter.left, 587);
   EXPECT_EQ(meter.right, 779);
-  const Box topCurtain = curtain(late.get(), true), bottomCurtain = curtain(walk.get(), false);
+  // The lower one stays while the instruction is typed and goes once it is
+  // read: on the first screenshot of the task, not on the walk's.
+  const Box topCurtain = curtain(late.get(), true), bottomCurtain = curtain(during.get(), false);
   ASSERT_GT(topCurtain.bottom, 40);
   ASSERT_LT(bottomCurtain.top, 500);
+  EXPECT_LT(curtain(walk.get(), false).right, 0) << root << "walk.tga";
   const struct {
     const char* name;
     Box box;
@@ -363,6 +369,16 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   // The countdown runs out 10 s after the start: too late, and the
   // countdown and the counter leave the screen.
   const int tooLate = firstIn(frames, "TooLate");
+  // Cinema mode from the story's first line through the instruction and the
+  // writer's pause after it, none while the task runs on; again for the
+  // snowman's last two lines, and none after them to the finish.
+  const int toFinish = firstIn(frames, "ToFinish");
+  ASSERT_GT(toFinish, tooLate);
+  const int read = task + kInstructionRead, lastRead = toFinish + kLastLineRead;
+  for (const auto& [n, f] : frames)
+    EXPECT_EQ(f.cinema, (n >= welcome && n < read) || (n >= tooLate && n < lastRead)) << n;
+  EXPECT_EQ(frames.at(read).text, frames.at(task).text) << "the line fades as the band goes";
+  EXPECT_EQ(frames.at(lastRead).text, "Walk on to the finish line.");
   EXPECT_EQ(tooLate, task + 301);
   EXPECT_EQ(frames.at(tooLate - 2).timer, "00:00:03");
   EXPECT_EQ(frames.at(tooLate - 1).timer, "00:00:00");

@@ -100,12 +100,35 @@ TEST_F(ContentLanguageTest, EveryTextIsThereInEachLanguage) {
   for (const char* key : kMenuKeys) EXPECT_NE(theLang.lookup(eString(key)), nullptr) << key;
 }
 
+// The arena's two score boxes each name their game, in every language: the
+// bee's box its record and the bee, the ball game's box the game over its
+// numbers.
+TEST_F(ContentLanguageTest, TheArenasScoreBoxesNameTheirGames) {
+  const struct {
+    const char* code;
+    const char16_t *record, *bee, *ballGame;
+  } words[] = {
+      {"en", u"Record", u"Bee", u"Baseball"},   {"pl", u"Rekord", u"Pszczoła", u"Bejsbol"},
+      {"fr", u"Record", u"Abeille", u"Base-ball"}, {"de", u"Rekord", u"Biene", u"Baseball"},
+      {"it", u"Record", u"Ape", u"Baseball"},    {"es", u"Récord", u"Abeja", u"Béisbol"},
+  };
+  ASSERT_EQ(std::size(words), std::size(kLanguageTexts));
+  for (const auto& w : words) {
+    SCOPED_TRACE(w.code);
+    theLang.setLanguage(eString(w.code));
+    EXPECT_EQ(std::u16string(theLang.convert(eString("strzelnica_rekord")).c_str()), w.record);
+    EXPECT_EQ(std::u16string(theLang.convert(eString("arena_bee")).c_str()), w.bee);
+    EXPECT_EQ(std::u16string(theLang.convert(eString("arena_baseball")).c_str()), w.ballGame);
+  }
+  theLang.setLanguage(eString("en"));
+}
+
 // Words a language shares with English; every other game text reads
 // differently from the English one.
 TEST_F(ContentLanguageTest, NoGameTextIsLeftInEnglish) {
   const std::set<std::pair<std::string, std::string>> shared = {
       {"options", "fr"},      {"menu_no", "it"},  {"menu_no", "es"},           {"strzelnica_rekord", "fr"},
-      {"strzelnica_rekord", "it"}, {"strzelnica_wynik", "fr"}, {"race_place", "fr"},
+      {"strzelnica_rekord", "it"}, {"arena_baseball", "de"}, {"arena_baseball", "it"}, {"race_place", "fr"},
   };
   for (const demo::Text& text : demo::gameTexts())
     for (int32_t l = 1; l < demo::kLanguageCount; ++l)

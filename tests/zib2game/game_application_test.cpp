@@ -18,6 +18,7 @@
 #include "core/lang/Msg.h"
 #include "core/lang/Values.h"
 #include "core/math/MathText.h"
+#include "hud/Credits.h"
 #include "jix/Actor.h"
 #include "jix/CompileScript.h"
 #include "jix/Namespace.h"
@@ -232,6 +233,19 @@ TEST_F(GameApplicationTest, TheFirstRequestOfAFrameStandsAndRunsBeforeItsSubStep
   }
   EXPECT_TRUE(door->_flags & NF_ENABLED);
   app->_scene->removeCommitable(&recorder);
+}
+
+// Credits that roll have closed the level: a restart asked for under them
+// (a fall, energy run out) is dropped; once they stop, one is taken again.
+TEST_F(GameApplicationTest, WhileCreditsRollNoRestartIsTaken) {
+  ASSERT_TRUE(app->init());
+  eRef<eCredits> credits = new eCredits;
+  credits->start();
+  app->requestRestart();
+  EXPECT_EQ(app->pendingRequest(), eGameApplication::kNoRequest);
+  credits->restart();
+  app->requestRestart();
+  EXPECT_EQ(app->pendingRequest(), eGameApplication::kRestartRequest);
 }
 
 TEST_F(GameApplicationTest, ANewCheckpointActivatesTheOldAndDeactivatesItself) {

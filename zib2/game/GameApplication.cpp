@@ -16,6 +16,7 @@
 #include "core/lang/Exception.h"
 #include "core/lang/Msg.h"
 #include "core/math/MathText.h"
+#include "hud/Credits.h"
 #include "hud/FadeSpriteHooks.h"
 #include "jix/Actor.h"
 #include "render/Observer.h"
@@ -217,6 +218,9 @@ void eGameApplication::setCheckpoint(eNode* checkpoint) {
 }
 
 void eGameApplication::requestRestart() {
+  // Rolling credits have closed the level: a fall or a hit under them must
+  // not start it again, the credits end in the hub.
+  if (eCredits::rolling() > 0) return;
   if (_request == kNoRequest) _request = kRestartRequest;
 }
 

@@ -23,7 +23,8 @@
 // "PlayerStart <name> found at (x, y, z)", sends "reset_gravity" and sets the
 // start's world rotation and position with the hero's own scale as the hero's
 // restart and world transforms. Checkpoints: setCheckpoint tells the old one
-// "activate", the new one "deactivate". The mailbox: requestRestart (2) and
+// "activate", the new one "deactivate". The mailbox: requestRestart (2; none
+// while credits roll) and
 // requestCheckpointSnapshot (1), the first pending one wins; update carries it
 // out (restart, or commit of the scene's enabled flags) before the frame's
 // sub-steps. restart prints the ".restart." line on std::cout and std::clog,
@@ -81,7 +82,7 @@ class eGameApplication : public eApplication {
   // The old checkpoint is told "activate", the new one "deactivate".
   void setCheckpoint(eNode* checkpoint);
   eNode* getCheckpoint() const { return _checkpoint.get(); }
-  // An earlier pending request wins.
+  // An earlier pending request wins; none while credits roll.
   void requestRestart();
   void requestCheckpointSnapshot();
   int32_t pendingRequest() const { return _request; }

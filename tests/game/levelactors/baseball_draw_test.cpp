@@ -48,7 +48,7 @@ TEST_F(BaseballDrawTest, TheFrameAndTheHeroScoreSitAtTheTopOfTheOverlay) {
   EXPECT_NEAR(288, lit.x1 + 1, 1);
   EXPECT_NEAR(30, 480 - (lit.y1 + 1), 1) << "its top";
   EXPECT_EQ(0xFFFFFFu, at(275, 33));
-  // The word over it: "SCORE" at 0.3 from (288, 12), 30 wide, ending above
+  // The word over it: "PITCH" at 0.3 from (288, 12), 30 wide, ending above
   // the numbers.
   show(ball->field(0), false);
   show(ball->field(3), true);

@@ -145,8 +145,9 @@ TEST_F(BaseballTest, BeginBuildsTheFrameAndTheFieldsAndEndTakesThemAway) {
   EXPECT_EQ(nullptr, frame->getALBox());
   EXPECT_EQ(eMaterial::TM_BLEND, frame->getMaterial()->getTransparencyMode());
   for (int32_t i = 0; i < eBaseball::kFields; ++i) EXPECT_EQ(eString("BasebalTextField"), ball->field(i)->getName());
-  // "SCORE" over the numbers: 100 wide at 1, 30 at 0.3, centred in the frame.
-  EXPECT_TRUE(shows(ball->field(3), "SCORE", 213 + (180 - 30) / 2.0f, 12, 0.3f));
+  // The game's name over the numbers, "PITCH": 100 wide at 1, 30 at 0.3,
+  // centred in the frame.
+  EXPECT_TRUE(shows(ball->field(3), "PITCH", 213 + (180 - 30) / 2.0f, 12, 0.3f));
   // Frame and fields are seen from the first pitch until a restart.
   const auto seen = [&] {
     int32_t n = (frame->_flags & NF_VISIBLE) != 0;

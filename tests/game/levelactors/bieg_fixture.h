@@ -30,7 +30,7 @@ class BiegTest : public RaceTest {
   void SetUp() override {
     RaceTest::SetUp();
     const std::string file = englishLanguageFile(
-        {{"race_lap", "LAP"}, {"race_place", "PLACE"}, {"race_best_time", "BEST"}, {"strzelnica_wynik", "SCORE"}});
+        {{"race_lap", "LAP"}, {"race_place", "PLACE"}, {"race_best_time", "BEST"}, {"arena_baseball", "PITCH"}});
     theLang.loadMemory("lang.ini", file.data(), int32_t(file.size()));
     for (const char* picture : {"energy.tga", "powerBarRamka.tga", "beczka.tga"})
       tgaSave((folders.root() + "misc/powerbars/" + picture).c_str(), solid(0));
