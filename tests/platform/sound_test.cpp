@@ -331,7 +331,9 @@ TEST(SdlSoundDevice, DummyDriverPullsFramesAndNotifies) {
   env.set("ZIB2_SOUND", "sdl");
   env.set("SDL_AUDIODRIVER", "dummy");
   eSoundDevice* device = nullptr;
+  const int32_t threads = threadCount();
   ASSERT_EQ(DS_OK, soundCreate(nullptr, &device));
+  EXPECT_EQ(threads + 1, threadCount()) << "the card's thread";
   eSoundBuffer* b = makeSoundBuffer(device, 22050, std::vector<int16_t>(2205, 0));
   eSoundSemaphore passed(0);
   const eNotifyPosition at = {2000, &passed};
@@ -386,12 +388,12 @@ TEST(SdlSoundDevice, UnavailableDriverOpensNothing) {
 
 // A program that pulls its sound by frame (the scripted runs) gets the
 // "manual" device whatever ZIB2_SOUND names but "none": no card's thread
-// plays the sound (SDL's device starts one), and a sound lasts the frames
-// pulled. In a child: the choice stays with the process.
-void playPulledByFrame(const char* backend, bool pulled) {
+// plays the sound (SDL's device starts one, as SdlSoundDevice sees), and a
+// sound lasts the frames pulled. In a child: the choice stays with the process.
+void playPulledByFrame(const char* backend) {
   setenv("ZIB2_SOUND", backend, 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  if (pulled) pullSoundByFrame();
+  pullSoundByFrame();
   const int32_t threads = threadCount();
   eSoundDevice* device = nullptr;
   if (soundCreate(nullptr, &device) != DS_OK) {
@@ -404,7 +406,6 @@ void playPulledByFrame(const char* backend, bool pulled) {
   std::fprintf(stderr, "%+i threads\n", threadCount() - threads);
   std::vector<int16_t> out(2 * 4410);
   for (int32_t frames : {4408, 2}) {
-    if (!pulled) break;
     soundRender(frames, out.data());
     uint32_t status = 0;
     b->getStatus(&status);
@@ -418,10 +419,8 @@ void playPulledByFrame(const char* backend, bool pulled) {
 TEST(SoundPulledByFrame, ASoundLastsTheFramesPulled) {
   for (const char* backend : {"", "sdl", "manual"}) {
     SCOPED_TRACE(backend);
-    EXPECT_EXIT(playPulledByFrame(backend, true), testing::ExitedWithCode(0),
+    EXPECT_EXIT(playPulledByFrame(backend), testing::ExitedWithCode(0),
                 "^\\+0 threads\n4408 frames: playing\n2 frames: ended\n");
   }
-  EXPECT_EXIT(playPulledByFrame("none", true), testing::ExitedWithCode(0), "^no device\n");
-  // The count sees a card's thread.
-  EXPECT_EXIT(playPulledByFrame("sdl", false), testing::ExitedWithCode(0), "^\\+1 threads\n$");
+  EXPECT_EXIT(playPulledByFrame("none"), testing::ExitedWithCode(0), "^no device\n");
 }
