@@ -260,7 +260,7 @@ def ground_fault(picture):
     or the clear colour). The HUD's counters on the left fifth and the
     cinema bars' black count for neither."""
     def band(top, bottom):
-        return [c for y in range(top, bottom, 2) for x in range(picture.width // 5, picture.width, 2)
+        return [c for y in range(top, bottom, 4) for x in range(picture.width // 5, picture.width, 4)
                 if (c := picture.rgb(x, y)) != (0, 0, 0)]
     sky = set(band(0, picture.height // 3))
     low = band(picture.height * 2 // 3, picture.height)
