@@ -229,3 +229,71 @@ def band_gone(picture):
 OVERLAY_CHECKS = {"race": race_shown, "no-race": race_gone, "countdown": countdown_shown,
                   "no-countdown": countdown_gone, "no-counter": counter_gone, "band": band_shown,
                   "no-band": band_gone}
+
+
+# The lake's boat race (game/levelactors/Motorowki): the clock's yellow rim in
+# the middle, the place's box on the right and the lap's box on the left
+# (2807, 5776 and 6636 pixels of them over the lake's sky), and the ball
+# game's score box (game/levelactors/Baseball) with the shooting counter's
+# box beside it in the arena (9755 and 6011). The white-rimmed boxes are grey
+# over a grey sky.
+def box_fill(r, g, b):
+    return max(r, g, b) - min(r, g, b) <= 8 and 60 <= r <= 90
+
+
+BOAT_RACE_PARTS = [("the clock's rim", (240, 15, 400, 90), race_rim, 1400),
+                   ("the place's box", (435, 22, 605, 72), box_fill, 2800),
+                   ("the lap's box", (35, 60, 205, 110), box_fill, 2800)]
+SCORE_PARTS = [("the score box", (213, 6, 393, 78), box_fill, 4800)]
+ARENA_BOXES = SCORE_PARTS + [("the counter's box", (410, 22, 589, 71), box_fill, 3000)]
+
+
+def parts_shown(picture, parts, what):
+    missing = [f"{name} ({n} of {shown} pixels)" for name, box, test, shown in parts
+               if (n := overlay_count(picture, *box, test)) < shown]
+    return f"{what} not all shown: {', '.join(missing)}" if missing else None
+
+
+def parts_gone(picture, parts, what):
+    left = [f"{name} ({n} pixels)" for name, box, test, shown in parts
+            if (n := overlay_count(picture, *box, test)) >= shown // 10]
+    return f"{what} still show: {', '.join(left)}" if left else None
+
+
+OVERLAY_CHECKS.update({
+    "boat-race": lambda picture: parts_shown(picture, BOAT_RACE_PARTS, "the boat race's boxes are"),
+    "no-boat-race": lambda picture: parts_gone(picture, BOAT_RACE_PARTS, "the boat race's boxes"),
+    "score": lambda picture: parts_shown(picture, SCORE_PARTS, "the ball game's score box is"),
+    "no-score": lambda picture: parts_gone(picture, ARENA_BOXES, "the arena's boxes"),
+})
+
+
+# The hero's energy bar (the HUD's energy item, held on the screen by the
+# show-all key): its green fill, at full energy half of this box.
+ENERGY_BAR = (60, 26, 196, 46)
+
+
+def energy_green(r, g, b):
+    return g > 150 and g - r > 60 and g - b > 60
+
+
+def energy_bar_fault(picture):
+    left, top, right, bottom = ENERGY_BAR
+    sx, sy = picture.width / 640, picture.height / 480
+    area = (int(right * sx) - int(left * sx) + 1) * (int(bottom * sy) - int(top * sy) + 1)
+    n = overlay_count(picture, *ENERGY_BAR, energy_green)
+    return None if n >= area // 4 else f"no energy bar on the HUD: {n} green pixels where it shows, {area // 4} at least"
+
+
+def ground_fault(picture):
+    """A level drawn shows its ground below the sky: with it missing the
+    lower third of the picture shows the colours of the upper third (the sky
+    or the clear colour). The HUD's counters on the left fifth and the
+    cinema bars' black count for neither."""
+    def band(top, bottom):
+        return [c for y in range(top, bottom, 4) for x in range(picture.width // 5, picture.width, 4)
+                if (c := picture.rgb(x, y)) != (0, 0, 0)]
+    sky = set(band(0, picture.height // 3))
+    low = band(picture.height * 2 // 3, picture.height)
+    share = sum(c in sky for c in low) / max(1, len(low))
+    return None if share < 0.5 else f"no ground drawn: {share:.0%} of its lower third is in its upper third's colours"

@@ -58,12 +58,14 @@ void eSoundStream::streamThreadProc(eSoundStream* stream, eMixer* mixer) {
       stream->threadQuit = false;
       break;
     }
-    if (!passed) continue;
-    // Set before refillsAllowed is read: a stop that clears refillsAllowed
-    // and then finds this clear knows no refill runs or will start.
-    stream->refilling = true;
-    if (stream->refillsAllowed.load()) mixer->fillHalf();
-    stream->refilling = false;
+    if (passed) {
+      // Set before refillsAllowed is read: a stop that clears refillsAllowed
+      // and then finds this clear knows no refill runs or will start.
+      stream->refilling = true;
+      if (stream->refillsAllowed.load()) mixer->fillHalf();
+      stream->refilling = false;
+    }
+    ++stream->waits;
   }
   stream->_threadEnded.release();
 }

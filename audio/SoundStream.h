@@ -13,15 +13,15 @@
 // The two threads share the two buffers (guarded inside platform/sound), the
 // stream's flags and the mixer's packet ring; the thread touches nothing else.
 // Each stream has its own flags and end handshake, so two streams play, stop
-// and end apart: playing (main thread), and the std::atomic<bool>
-// refillsAllowed, threadQuit and refilling (held around each refill). The
-// thread sees the quit request at every wake; ending it stops the left buffer,
-// so the device signals no more, wakes the thread through the notification,
-// sleeps on a semaphore the thread signals as its last step (at once when it
-// has already ended) and joins, fatal after threadEndLimitMs (10 s: only a
-// refill that never finishes reaches it, not a loaded machine's late
-// scheduling). While the sound device is off nothing is made and every call
-// returns at once.
+// and end apart: playing (main thread), the std::atomic<bool> refillsAllowed,
+// threadQuit and refilling (held around each refill), and the count of the
+// thread's waits. The thread sees the quit request at every wake; ending it
+// stops the left buffer, so the device signals no more, wakes the thread
+// through the notification, sleeps on a semaphore the thread signals as its
+// last step (at once when it has already ended) and joins, fatal after
+// threadEndLimitMs (10 s: only a refill that never finishes reaches it, not a
+// loaded machine's late scheduling). While the sound device is off nothing is
+// made and every call returns at once.
 #include <atomic>
 #include <cstdint>
 #include <thread>
@@ -71,6 +71,10 @@ class eSoundStream : public eRefCounter {
   std::atomic<bool> threadQuit{false};
   // Held by the thread around each refill: stopping waits for it to clear.
   std::atomic<bool> refilling{false};
+  // The thread's waits ended so far, each counted once what it woke for is
+  // done: a notification given before a wait began has been taken, and its
+  // refill finished, once two more are counted.
+  std::atomic<int32_t> waits{0};
 
  private:
   static eSoundBuffer* createBuffer(int32_t length, int32_t rate);

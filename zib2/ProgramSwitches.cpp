@@ -29,6 +29,7 @@
 #include "zib2/ForestLog.h"
 #include "zib2/FrameLogScene.h"
 #include "zib2/LakeLog.h"
+#include "zib2/MixLog.h"
 #include "zib2/OrchardLog.h"
 #include "zib2/SnowLog.h"
 #include "zib2/StoryLog.h"
@@ -137,6 +138,8 @@ eProgramGamelet::eProgramGamelet() {
     }
 }
 
+eProgramGamelet::~eProgramGamelet() { _mixLog.flush(); }
+
 bool eProgramGamelet::parseOwnOption(eString option) {
   eString value;
   if (takeValue(option, "-frames=", value)) {
@@ -179,9 +182,10 @@ void eProgramGamelet::update(float dt) {
     return;
   }
   eZib2Gamelet::update(1.0f / 30);
-  // Heard by nobody: the mix only moves the voices on.
+  // Heard by nobody: the mix moves the voices on, and its loudness is logged.
   static int16_t frameMix[kMixRate / 30 * kMixChannels];
   soundRender(kMixRate / 30, frameMix);
+  _mixLog.add(getLevelName().c_str(), frameMix, kMixRate / 30 * kMixChannels);
 }
 
 namespace {

@@ -23,7 +23,8 @@
 // left stick (-1000..1000: right, forward) and its held buttons (bit b: button
 // b) from that frame on; '#' starts a comment line. Under the setting update
 // gets a frame time of exactly 1/30 s of game time, so that positions are
-// exact, and each present logs, with printf (the engine's std::cout being
+// exact, each update's mix goes into the mix log (MixLog.h, its last line
+// written as the program ends), and each present logs, with printf (the engine's std::cout being
 // silent), the frame log: "frame N hero X Y Z medals M" (the hero's world
 // position and the game's medal counter), " credits" while the level's credits
 // roll, the level's name and what an open menu shows (" level NAME", then " hub
@@ -50,6 +51,7 @@
 
 #include "platform/inputFake.h"
 #include "zib2/EdgeSwitch.h"
+#include "zib2/MixLog.h"
 #include "zib2/game/Zib2Gamelet.h"
 
 // A script of held keys or pad states by frame; rows in the file's order.
@@ -68,6 +70,8 @@ class eProgramGamelet : public eZib2Gamelet {
   // With ZIB2_INPUT_SCRIPT: the script read, its input installed (fatal
   // when the file cannot be read or has a bad line).
   eProgramGamelet();
+  // The mix log's last line.
+  ~eProgramGamelet() override;
   bool parseOwnOption(eString option) override;
   // Under the input script: the frame time is 1/30 s whatever the clock says,
   // and the sound device's mix (pulled by frame) moves on by as much.
@@ -93,6 +97,7 @@ class eProgramGamelet : public eZib2Gamelet {
   std::unique_ptr<eFakeInput> _scriptedInput;
   std::vector<eKeyScriptRow> _keyScript;
   std::vector<eEdgeSwitch> _edges;  // "-edge=", applied under the input script
+  eMixLog _mixLog;                    // under the input script
 };
 
 // The program's factory.

@@ -670,12 +670,13 @@ void setOneSecondScreenSaver() {
   XCloseDisplay(display);
 }
 
-// After a second and a half without input: "saver on" or "saver off". A
-// busy server may start the saver late: told that it should be on, the
-// question is asked again until it is (or a hang). One that should stay off
-// is only asked once: a late server could then hide a fault, never fail.
+// Once the server's own idle count has passed the saver's second by half a
+// second: "saver on" or "saver off". The server starts the saver from a
+// timer it runs between requests, so by the next question after that count
+// a saver that is allowed is on, however slow the machine. A busy server may
+// still start it late: told that it should be on, the question is asked
+// again until it is (or a hang).
 const char* screenSaverAfterIdling(bool shouldBeOn) {
-  usleep(1500000);
   Display* display = XOpenDisplay(nullptr);
   if (!display) return "no display";
   XScreenSaverInfo* info = XScreenSaverAllocInfo();
@@ -683,6 +684,7 @@ const char* screenSaverAfterIdling(bool shouldBeOn) {
     XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
     return info->state == ScreenSaverOn;
   };
+  if (!waitUntil([&] { return on() || info->idle >= 1500; }, std::chrono::milliseconds(50))) return "never idle";
   const bool state = shouldBeOn ? waitUntil(on, std::chrono::milliseconds(50)) : on();
   XFree(info);
   XResetScreenSaver(display);

@@ -72,6 +72,12 @@ class StreamTest : public ::testing::Test {
     return waitUntil([&] { return packets->filled() == filled && !mixer.stream()->refilling; },
                      std::chrono::microseconds(200));
   }
+  // Whether the stream's thread has ended two more waits: a notification
+  // the device gave before has been taken and its refill done.
+  static bool threadCaughtUp(const eMixer& mixer) {
+    const int32_t from = mixer.stream()->waits;
+    return waitUntil([&] { return mixer.stream()->waits >= from + 2; }, std::chrono::microseconds(200));
+  }
   // The samples [from, from + count) hold packets first.. in order, left
   // values on the left and negated on the right.
   static void expectPackets(const std::vector<int16_t>& left, const std::vector<int16_t>& right, int32_t from,

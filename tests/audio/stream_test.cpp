@@ -127,7 +127,7 @@ TEST_F(StreamTest, RefillsFollowTheLeftCursor) {
   ASSERT_EQ(9, packets->filled());
 
   render(3197);  // left cursor at sample 3199
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(threadCaughtUp(mixer));
   EXPECT_EQ(9, packets->filled());
   render(1);
   ASSERT_TRUE(refilledTo(mixer, 1));
@@ -150,7 +150,7 @@ TEST_F(StreamTest, RefillsFollowTheLeftCursor) {
   mixer.mix();
   ASSERT_EQ(9, packets->filled());
   render(9599 - 6404);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(threadCaughtUp(mixer));
   EXPECT_EQ(9, packets->filled());
   render(1);
   ASSERT_TRUE(refilledTo(mixer, 1));

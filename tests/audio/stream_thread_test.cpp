@@ -128,7 +128,7 @@ TEST_F(StreamTest, StopWaitsForARefillInProgress) {
       std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
     mixer.stopStream();
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    ASSERT_TRUE(threadCaughtUp(mixer)) << round;
     ASSERT_TRUE(silentBetween(samplesOf(mixer.stream()->left()), 0, 12800)) << round;
     ASSERT_TRUE(silentBetween(samplesOf(mixer.stream()->right()), 0, 12800)) << round;
     mixer.restartStream();

@@ -5,12 +5,37 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 #include "platform/sound.h"
 #include "tests/platform/sound_fixture.h"
 #include "tests/support/hang_limit.h"
 #include "tests/support/test_folder.h"
+
+namespace {
+
+// The process's threads, as the kernel counts them.
+int32_t threadCount() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return -1;
+}
+
+// Whether the thread sleeps in the kernel (a lock's wait, where nothing
+// else in its way can sleep); false once it has ended.
+bool threadSleeps(pid_t thread) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && line.size() > name + 2 && line[name + 2] == 'S';
+}
+
+}  // namespace
 
 TEST_F(ManualMixerTest, VolumeAndPanFollowTheDecibelLaw) {
   struct Case {
@@ -183,19 +208,32 @@ TEST_F(ManualMixerTest, ALockHoldsTheMixAndOtherLocksOfTheDataBack) {
   void* again = nullptr;
   EXPECT_EQ(DSERR_INVALIDCALL, original->lock(0, 0, &again, &bytes, DSBLOCK_ENTIREBUFFER));
   std::atomic<bool> mixed{false}, copyLocked{false};
+  std::atomic<pid_t> cardThread{0}, writerThread{0};
   std::vector<int16_t> out;
   std::thread card([&] {
-    out = render(64);
+    cardThread = gettid();
+    out = render(48);
     mixed = true;
   });
   std::thread writer([&] {
     void* shared = nullptr;
     uint32_t n = 0;
+    writerThread = gettid();  // next: the lock
     EXPECT_EQ(DS_OK, copy->lock(0, 0, &shared, &n, DSBLOCK_ENTIREBUFFER));
     copyLocked = true;
     copy->unlock(shared, n);
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Each thread waits on the data or is done: the card's mix has moved the
+  // cursor on (it reads the data next), and the kernel has it asleep.
+  uint32_t at = 0;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        original->getCurrentPosition(&at, nullptr);
+        return mixed || (at == 96 && threadSleeps(cardThread));
+      },
+      std::chrono::milliseconds(1)));
+  EXPECT_TRUE(waitUntil([&] { return copyLocked || (writerThread && threadSleeps(writerThread)); },
+                        std::chrono::milliseconds(1)));
   EXPECT_FALSE(mixed);
   EXPECT_FALSE(copyLocked);
   for (int i = 0; i < 64; ++i) static_cast<int16_t*>(region)[i] = 2000;
@@ -203,7 +241,7 @@ TEST_F(ManualMixerTest, ALockHoldsTheMixAndOtherLocksOfTheDataBack) {
   card.join();
   writer.join();
   EXPECT_TRUE(copyLocked);
-  for (int f = 0; f < 64; ++f) ASSERT_EQ(2000, out[size_t(f) * 2]) << f;
+  for (int f = 0; f < 48; ++f) ASSERT_EQ(2000, out[size_t(f) * 2]) << f;
 }
 
 TEST_F(ManualMixerTest, DuplicatesShareDataAndKeepTheirOwnCursors) {
@@ -293,7 +331,9 @@ TEST(SdlSoundDevice, DummyDriverPullsFramesAndNotifies) {
   env.set("ZIB2_SOUND", "sdl");
   env.set("SDL_AUDIODRIVER", "dummy");
   eSoundDevice* device = nullptr;
+  const int32_t threads = threadCount();
   ASSERT_EQ(DS_OK, soundCreate(nullptr, &device));
+  EXPECT_EQ(threads + 1, threadCount()) << "the card's thread";
   eSoundBuffer* b = makeSoundBuffer(device, 22050, std::vector<int16_t>(2205, 0));
   eSoundSemaphore passed(0);
   const eNotifyPosition at = {2000, &passed};
@@ -347,14 +387,14 @@ TEST(SdlSoundDevice, UnavailableDriverOpensNothing) {
 }
 
 // A program that pulls its sound by frame (the scripted runs) gets the
-// "manual" device whatever ZIB2_SOUND names but "none": a sound lasts the
-// frames pulled, not the card's time. In a child: the choice stays with the
-// process. The pause gives a card's own thread the time to play the sound
-// out, which a device pulled by frame must not do.
+// "manual" device whatever ZIB2_SOUND names but "none": no card's thread
+// plays the sound (SDL's device starts one, as SdlSoundDevice sees), and a
+// sound lasts the frames pulled. In a child: the choice stays with the process.
 void playPulledByFrame(const char* backend) {
   setenv("ZIB2_SOUND", backend, 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   pullSoundByFrame();
+  const int32_t threads = threadCount();
   eSoundDevice* device = nullptr;
   if (soundCreate(nullptr, &device) != DS_OK) {
     std::fprintf(stderr, "no device\n");
@@ -363,7 +403,7 @@ void playPulledByFrame(const char* backend) {
   // A tenth of a second: 4410 frames of the mix.
   eSoundBuffer* b = makeSoundBuffer(device, 22050, std::vector<int16_t>(2205, 1000));
   b->play(0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  std::fprintf(stderr, "%+i threads\n", threadCount() - threads);
   std::vector<int16_t> out(2 * 4410);
   for (int32_t frames : {4408, 2}) {
     soundRender(frames, out.data());
@@ -379,7 +419,8 @@ void playPulledByFrame(const char* backend) {
 TEST(SoundPulledByFrame, ASoundLastsTheFramesPulled) {
   for (const char* backend : {"", "sdl", "manual"}) {
     SCOPED_TRACE(backend);
-    EXPECT_EXIT(playPulledByFrame(backend), testing::ExitedWithCode(0), "^4408 frames: playing\n2 frames: ended\n");
+    EXPECT_EXIT(playPulledByFrame(backend), testing::ExitedWithCode(0),
+                "^\\+0 threads\n4408 frames: playing\n2 frames: ended\n");
   }
   EXPECT_EXIT(playPulledByFrame("none"), testing::ExitedWithCode(0), "^no device\n");
 }

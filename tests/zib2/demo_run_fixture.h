@@ -113,7 +113,7 @@ inline void askWindowToClose(Display* display, Window window) {
   XFlush(display);
 }
 
-// The program's fatal-error box once it shows (within a minute), or 0.
+// The program's fatal-error box once it shows (within the hang limit), or 0.
 inline Window awaitFatalBox(Display* display) {
   Window box = 0;
   waitUntil([&] { return (box = findWindow(display, DefaultRootWindow(display), kFatalBox)) != 0; },

@@ -877,9 +877,11 @@ TEST_F(GameFlowRun, TheBenchmarkFindsItsSetInEveryLevel) {
 // why, before any dialog or window.
 TEST_F(GameFlowRun, ASecondProgramEndsWithoutAWindowWhileTheFirstRuns) {
   const pid_t first = start({"-dialog=accept", "-frames=100000"}, "first");
-  // The first holds the single-instance lock once its window is being made.
+  // The first takes the single-instance lock as it starts, before its
+  // dialog, and then writes its process number into the lock's file.
   const std::string lock = root + "run/Zib - Quenby 2.lock";
-  ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(lock); }, std::chrono::milliseconds(50)))
+  ASSERT_TRUE(waitUntil([&] { return readTestFile(lock) == std::to_string(first) + "\n"; },
+                        std::chrono::milliseconds(50)))
       << output("first");
   pointAtTheScreenCentre();
 

@@ -202,13 +202,14 @@ TEST_F(SavesRun, ClosingTheWindowEndsTheGameWithItsSaveAndASecondStartSaysWhy) {
   setenv("ZIB2_INPUT_SCRIPT", (root + "first.keys").c_str(), 1);
   const pid_t first = start({"-dialog=accept"}, "first");
   unsetenv("ZIB2_INPUT_SCRIPT");
-  waitUntil(
+  ASSERT_TRUE(waitUntil(
       [&] {
         if (output("first").find("window;") != std::string::npos) pointAtTheScreenCentre();
         return output("first").find("frame 30 ") != std::string::npos;
       },
-      std::chrono::milliseconds(100));
-  ASSERT_NE(output("first").find("frame 30 "), std::string::npos) << output("first") << output("first.err");
+      std::chrono::milliseconds(100)))
+      << "the first game logged no frame 30 within the hang limit\n"
+      << output("first") << output("first.err");
   EXPECT_NE(output("first").find(" level orchard "), std::string::npos);
 
   // A second start while the first runs, with the start-up dialog to show:
