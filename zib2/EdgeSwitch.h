@@ -1,17 +1,18 @@
 #pragma once
 // The program's test switch "-edge=SIDE@FRAME" (as often as wanted; SIDE west,
-// east, south or north): at the presented frame FRAME the hero is put beyond
-// that side of the level's ground (the extent levelGroundBounds gives, -x
-// west, +y north) by kBeyond, at its own height and its other coordinate,
-// with nothing under it: the runs that see a fall into the void end in a
-// restart at the checkpoint.
+// east, south, north or below): at the presented frame FRAME the hero is put
+// beyond that side of the level's ground (the extent levelGroundBounds gives,
+// -x west, +y north) by kBeyond, at its own height and its other coordinate,
+// with nothing under it; "below" keeps its x and y and puts it kBeyond under
+// its fall limit, where no mode's own sensor need see the void: the runs that
+// see a fall into the void end in a restart at the checkpoint.
 #include <cstdint>
 #include <string>
 
 class eNode;
 
 struct eEdgeSwitch {
-  enum Side : int32_t { kWest, kEast, kSouth, kNorth };
+  enum Side : int32_t { kWest, kEast, kSouth, kNorth, kBelow };
   Side side = kWest;
   int32_t frame = 0;
 
