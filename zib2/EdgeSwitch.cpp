@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "collision/ALBox.h"
 #include "collision/LevelGround.h"
@@ -17,7 +18,7 @@ bool eEdgeSwitch::parse(const std::string& value, eEdgeSwitch& parsed) {
   char* end = nullptr;
   const long frame = std::strtol(value.c_str() + at + 1, &end, 10);
   if (*end || frame < 1 || frame > INT32_MAX) return false;
-  for (int32_t s = 0; s < 5; ++s)
+  for (int32_t s = 0; s < int32_t(std::size(kSides)); ++s)
     if (value.compare(0, at, kSides[s]) == 0) {
       parsed.side = Side(s);
       parsed.frame = int32_t(frame);
