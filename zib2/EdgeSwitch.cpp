@@ -7,7 +7,6 @@
 
 #include "collision/ALBox.h"
 #include "collision/LevelGround.h"
-#include "game/hero/History.h"
 #include "scene/Scene.h"
 #include "scene/Transform.h"
 
@@ -41,7 +40,7 @@ void eEdgeSwitch::place(eNode* node) const {
     case kEast: p.x = ground.max.x + kBeyond; break;
     case kSouth: p.y = ground.min.y - kBeyond; break;
     case kNorth: p.y = ground.max.y + kBeyond; break;
-    case kBelow: p.z = ground.min.z - eHistory::kFallMargin - kBeyond; break;
+    case kBelow: p.z = ground.min.z - kUnderGround; break;
   }
   hero->_local.position = hero->_world.position = p;
   hero->markBoundDirty();
