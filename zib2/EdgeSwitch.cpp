@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 #include "collision/ALBox.h"
 #include "collision/LevelGround.h"
@@ -10,13 +11,13 @@
 #include "scene/Transform.h"
 
 bool eEdgeSwitch::parse(const std::string& value, eEdgeSwitch& parsed) {
-  static const char* const kSides[] = {"west", "east", "south", "north"};
+  static const char* const kSides[] = {"west", "east", "south", "north", "below"};
   const size_t at = value.find('@');
   if (at == std::string::npos || at + 1 == value.size()) return false;
   char* end = nullptr;
   const long frame = std::strtol(value.c_str() + at + 1, &end, 10);
   if (*end || frame < 1 || frame > INT32_MAX) return false;
-  for (int32_t s = 0; s < 4; ++s)
+  for (int32_t s = 0; s < int32_t(std::size(kSides)); ++s)
     if (value.compare(0, at, kSides[s]) == 0) {
       parsed.side = Side(s);
       parsed.frame = int32_t(frame);
@@ -39,6 +40,7 @@ void eEdgeSwitch::place(eNode* node) const {
     case kEast: p.x = ground.max.x + kBeyond; break;
     case kSouth: p.y = ground.min.y - kBeyond; break;
     case kNorth: p.y = ground.max.y + kBeyond; break;
+    case kBelow: p.z = ground.min.z - kUnderGround; break;
   }
   hero->_local.position = hero->_world.position = p;
   hero->markBoundDirty();

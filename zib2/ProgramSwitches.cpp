@@ -166,7 +166,7 @@ bool eProgramGamelet::parseOwnOption(eString option) {
   } else if (takeValue(option, "-edge=", value)) {
     eEdgeSwitch edge;
     if (!eEdgeSwitch::parse(value.c_str(), edge))
-      E_FATAL("-edge=%s: expected west, east, south or north, '@' and a frame", value.c_str());
+      E_FATAL("-edge=%s: expected west, east, south, north or below, '@' and a frame", value.c_str());
     _edges.push_back(edge);
   } else if (option.equalsText("-gd")) {
     writeGadgetReference();

@@ -11,8 +11,8 @@
 // load's; N below 1 is fatal): the back buffer is
 // saved with tgaSave before the product's present swaps it; a relative picture
 // name is below the working folder. "-edge=SIDE@FRAME" (EdgeSwitch.h) puts
-// the hero beyond a side of the level's ground at a presented frame of the
-// input script's runs. "-gd" writes the gadget reference page with
+// the hero beyond a side of the level's ground, or under its fall limit, at a
+// presented frame of the input script's runs. "-gd" writes the gadget reference page with
 // writeGadgetReference.
 //
 // The setting ZIB2_INPUT_SCRIPT=FILE names a file of input that replaces the

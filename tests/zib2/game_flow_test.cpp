@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -126,6 +128,20 @@ class GameFlowPlay : public StandInRun {
     record.endLoad();
     return ok;
   }
+  // The texels of a level's loading picture (512 x 256, drawn 800 x 400 from
+  // y 78) that a loading screen's shot (800 x 600) shows otherwise where the
+  // picture writes the level's place in the table, "N / 7" (its rows 120 to
+  // 185): read at the pixel under each texel's centre, their reds more than
+  // half the picture's range apart (its night blue's 16, its words' 250).
+  static int loadingDifference(const eBitmap* screen, const eBitmap* picture) {
+    int n = 0;
+    for (int32_t ty = 120; ty < 186; ++ty)
+      for (int32_t tx = 0; tx < 512; ++tx) {
+        const int32_t x = int32_t((tx + 0.5f) * 800 / 512), y = int32_t(78.125f + (ty + 0.5f) * 400 / 256);
+        n += std::abs(channel(pixel(screen, x, y), 0) - channel(picture->sample(tx, ty, false, false), 0)) > 117;
+      }
+    return n;
+  }
   // Pixels of the picture in the box (800 x 600 window) near the colour.
   static int near(const eBitmap* picture, int x0, int y0, int x1, int y1, int r, int g, int b, int within) {
     int n = 0;
@@ -198,7 +214,8 @@ const std::string kSecondStart =
 TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   ASSERT_EQ(runWithKeys(kFirstStart,
                         {"-dialog=accept", "-frames=400", "-shot=" + root + "hub.tga@" + std::to_string(kPanelFrame + 7),
-                         "-shot=" + root + "statistics.tga@" + std::to_string(kStatisticsFrame + 13)},
+                         "-shot=" + root + "statistics.tga@" + std::to_string(kStatisticsFrame + 13),
+                         "-shot=" + root + "load2.tga@load2", "-shot=" + root + "load3.tga@load3"},
                         "first"),
             0)
       << output("first");
@@ -267,6 +284,31 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   eRef<eBitmap> shown = shot("statistics.tga");
   ASSERT_EQ(shown->_width, 800);
   EXPECT_GT(near(shown, 50, 145, 85, 180, 240, 200, 60, 60), 200) << root << "statistics.tga";
+
+  // The second and third loads' screens (the hub's was the first) show the
+  // meadow's and the orchard's loading pictures: where the pictures write
+  // their levels' places, the own level's shows in every texel, every other
+  // level's differs in over a hundred (the orchard's "3" from the meadow's
+  // "2" in 129).
+  std::vector<eRef<eBitmap>> pictures;
+  for (const char* level : demo::kLevelNames) {
+    const std::string bytes = readTestFile(std::string(ZIB2_MEDIA) + "levels/" + level + "/loading.bmp");
+    ASSERT_FALSE(bytes.empty()) << level;
+    pictures.push_back(bmpDecode(level, reinterpret_cast<const uint8_t*>(bytes.data()), int32_t(bytes.size())));
+  }
+  for (const size_t load : {2u, 3u}) {
+    const std::string name = "load" + std::to_string(load) + ".tga";
+    SCOPED_TRACE(root + name);
+    eRef<eBitmap> loading = shot(name);
+    ASSERT_EQ(loading->_width, 800);
+    for (size_t level = 0; level < pictures.size(); ++level) {
+      const int differing = loadingDifference(loading, pictures[level]);
+      if (level == load - 1)
+        EXPECT_EQ(differing, 0) << demo::kLevelNames[level];
+      else
+        EXPECT_GT(differing, 100) << demo::kLevelNames[level];
+    }
+  }
 
   // The second start loads the save from the hub's main page: the hero at
   // the forest's start with the saved medals. The save page lists both

@@ -4,9 +4,9 @@
 // strafing and its hop, each mode named by the hero's state in the log;
 // then the running race with its countdown and the rail camera, the
 // speed-up run and the flying helmet's climb to its ceiling; along the way
-// the hero's steps by ground, its prints (found by pixels in a picture),
-// the board's marks, the runner's trail, the field clock's ticks and the
-// bell's keyed strokes.
+// the hero's steps by ground and how long each sounds, its prints (found by
+// pixels in a picture), the board's marks, the runner's trail, the field
+// clock's ticks and the bell's keyed strokes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -495,6 +495,15 @@ TEST_F(SnowRun, TheCourseRidesJumpsSlidesFliesAndStrafes) {
     EXPECT_FLOAT_EQ(f.pan, st.pan);
     EXPECT_EQ(f.prints, st.prints);
     EXPECT_EQ(frames.at(st.frame - 1).prints, st.prints - (st.tag == 0x8000 && st.frame != 334)) << "a print a step";
+  }
+  // A step's sample lasts 0.1 s: the mix each frame pulls plays it out in
+  // three frames, and the emitter drops it in the next frame's update; the
+  // following step comes ten frames after it.
+  for (const int started : {264, 374, 454}) {
+    SCOPED_TRACE(started);
+    ASSERT_NE(frames.at(started).step, "");
+    for (int n = started + 1; n < started + 3; ++n) EXPECT_EQ(frames.at(n).step, frames.at(started).step) << n;
+    for (int n = started + 3; n < started + 10; ++n) EXPECT_EQ(frames.at(n).step, "") << n << ": ended";
   }
   // The stick held in frame 252 moves the hero from frame 253 on.
   EXPECT_EQ(frames.at(252).step, "") << "no step before the stick";

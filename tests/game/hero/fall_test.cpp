@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "collision/IsectAction.h"
 #include "game/hero/Walking.h"
 #include "tests/game/hero/jump_fixture.h"
 
@@ -66,6 +67,28 @@ TEST_F(FallTest, TheLimitIsFoundAgainAfterARestart) {
   EXPECT_EQ(-2000, history()->fallLimit()) << "once a scene";
   history()->restart();
   EXPECT_EQ(-4500, history()->fallLimit());
+}
+
+// Only ground the hero can stand on lowers the limit: a static box whose
+// collision is turned off is no ground.
+TEST_F(FallTest, OnlyCollidingGroundLowersTheLimit) {
+  const struct {
+    const char* what;
+    uint16_t noCollide;
+    float limit;
+  } cases[] = {
+      {"a pit's floor", 0, -4500},
+      {"a pit's floor with collision turned off", eIsectAction::NO_COLLISION, -2000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    makeMover(kVoid);
+    level->addBlock("pit", {-100, 3000, -2500}, {100, 3200, -2400})->_noCollide = c.noCollide;
+    history()->restart();
+    EXPECT_EQ(c.limit, history()->fallLimit());
+  }
 }
 
 TEST_F(FallTest, ALongFallOntoGroundWalksOnAtTheWalksSpeed) {

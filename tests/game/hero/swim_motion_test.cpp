@@ -491,8 +491,13 @@ TEST_F(SwimMotionDeathTest, ConfigurationErrorsAreFatal) {
 
 // With useDummy the swim stroke is the animation's root motion turned by the
 // hero's yaw and pitch: neither the pressure nor the cruise speed moves it.
+// The rotation is pitch x yaw, and a quaternion turns a vector by its
+// inverse: the pitch turns the stroke first (a pitch p takes (y, z) to
+// (y cos p + z sin p, z cos p - y sin p): nose up, forward -y rises), then
+// the yaw (a yaw w takes (x, y) to (x cos w + y sin w, y cos w - x sin w)).
+// The pitch limit is opened to 90 so that quarter turns give exact values.
 TEST_F(SwimMotionTest, TheDummysRootMotionMovesTheSwimmerInsteadOfItsSpeed) {
-  makeSwimmer(kSwimStart, "  prop ctrl.useDummy = true\n");
+  makeSwimmer(kSwimStart, "  prop ctrl.useDummy = true\n  prop ctrl.maxActorPitch = 90\n");
   swim->_pressure = 1;
   swim->_cruiseSpeed = 8;
   const struct {
@@ -502,6 +507,9 @@ TEST_F(SwimMotionTest, TheDummysRootMotionMovesTheSwimmerInsteadOfItsSpeed) {
       {0, 0, {0, -10, 4}, {0, -10, 4}},
       {90, 0, {0, -10, 0}, {-10, 0, 0}},
       {180, 0, {5, -10, 0}, {-5, 10, 0}},
+      {0, 90, {0, -10, 4}, {0, 4, 10}},
+      {90, 90, {0, -10, 4}, {4, 0, 10}},
+      {180, -90, {5, -10, 4}, {-5, 4, -10}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.yaw + 1000 * c.pitch);

@@ -274,11 +274,13 @@ TEST_F(BoatRaceTest, TheWrongWayTextWaitsThirtyTicksAfterARestart) {
 TEST_F(BoatRaceTest, HiddenTextsEmptyTheLapPlaceAndWrongWayButTheClockRuns) {
   eMotorowki* race = heroBoat();
   tell(race->_owner, "startTimeCounter");
-  for (float t : {0.5f, 0.95f, 0.05f}) {
+  // Round the track in steps under half a lap (the point opposite the last
+  // parameter is a root of the projection there), over the start once.
+  for (float t : {0.3f, 0.7f, 0.05f}) {
     placeHero(t);
     tick(race);
   }
-  EXPECT_EQ(6, race->field(Race::Lap)->glyphCount()) << "LAP 2/3 draws six glyphs";
+  EXPECT_TRUE(shows(race->field(Race::Lap), "LAP 2/3", 50 + (150 - 65) / 2.0f, 76, 0.5f)) << "six glyphs";
   EXPECT_EQ(1, tell(race->_owner, "hideTexts"));
   EXPECT_EQ(6, race->field(Race::Lap)->glyphCount()) << "emptied from the next tick on";
   tick(race, 30);
@@ -413,8 +415,9 @@ TEST_F(BoatRaceTest, LabelsThatDoNotFitShrinkAndStartAtTheFrame) {
   const float wide = 550.0f / 1200;
   EXPECT_EQ(24, race->field(Race::WrongWay)->glyphCount()) << "capacity - 1 glyphs";
   EXPECT_TRUE(shows(race->field(Race::WrongWay), std::string(60, 'W').c_str(), 45, 224 + 24 * wide, wide));
-  // "LLLLLLLLLLLL W/W" is 310 wide: shrunk to 140 / 310, at x 50.
-  for (float t : {0.5f, 0.95f, 0.05f}) {
+  // "LLLLLLLLLLLL W/W" is 310 wide: shrunk to 140 / 310, at x 50; round the
+  // track once more as above.
+  for (float t : {0.3f, 0.7f, 0.05f}) {
     placeHero(t);
     tick(race);
   }

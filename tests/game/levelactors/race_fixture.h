@@ -204,7 +204,9 @@ class RaceTest : public ::testing::Test {
   // The alpha of a field's first glyph.
   static float alphaOf(eTextField* field) { return field->colors(field->current())[0].w; }
   // Whether the field shows the text: the same glyph quads (within 0.001) as
-  // a field of the same capacity, position and size given that text.
+  // a field of the same capacity, position and size given that text, each
+  // with the same glyph's picture (the solid font's glyphs all look alike:
+  // only their places in the atlas tell the letters apart).
   static ::testing::AssertionResult shows(eTextField* field, const char* text, float x, float y, float size) {
     eRef<eTextField> expected = new eTextField(field->capacity());
     expected->setPosition(x, y);
@@ -216,6 +218,8 @@ class RaceTest : public ::testing::Test {
       const ePoint4 a = field->vertices(field->current())[k], b = expected->vertices(expected->current())[k];
       if (std::fabs(a.x - b.x) > 1e-3f || std::fabs(a.y - b.y) > 1e-3f)
         return ::testing::AssertionFailure() << "vertex " << k << " at " << a.x << ", " << a.y;
+      if (!(field->texCoords(field->current())[k] == expected->texCoords(expected->current())[k]))
+        return ::testing::AssertionFailure() << "glyph " << k / 4 << " shows another letter";
     }
     return ::testing::AssertionSuccess();
   }

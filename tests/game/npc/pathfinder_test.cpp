@@ -151,6 +151,33 @@ TEST_F(PathFinderTest, SmoothingLooksAheadAtMostTheGivenWayPoints) {
   EXPECT_EQ(3u, out.size()) << "look-ahead 0 acts as 1";
 }
 
+// The smoothed lines keep off cells as costly as the limit, 12, which the
+// map gives cells beside walls: a bend round the wall's corner stays when
+// the straight line would cross one such cell, and is cut when that cell
+// costs one less.
+TEST_F(PathFinderTest, SmoothingKeepsABendWhoseShortCutCrossesACellAtTheCostLimit) {
+  Actor* npc = makeNpc("npc", pathFinderScript(""));
+  ePathFinder* finder = finderOf(npc);
+  // Cells (1, 2), (3, 1) and (5, 2): the short cut runs along row 2, over
+  // the cell (3, 2) beside the wall at (3, 3).
+  const std::vector<ePoint3> bend = {{90, 150, 0}, {210, 90, 0}, {330, 150, 0}};
+  map->getCell(3, 3).setCost(eMapCell::kWall);
+  const struct {
+    int32_t cost;
+    std::vector<float> xs;  // the smoothed path's points
+  } cases[] = {{12, {85, 210, 330}}, {11, {85, 330}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cost);
+    map->getCell(3, 2).setCost(c.cost);
+    finder->setWayPoints(bend);
+    std::vector<ePoint3> out;
+    finder->smoothPath(out, {85, 150, 0}, 32);
+    std::vector<float> xs;
+    for (const ePoint3& p : out) xs.push_back(p.x);
+    EXPECT_EQ(c.xs, xs);
+  }
+}
+
 TEST_F(PathFinderTest, PathsFollowTheHeadingIntoArcsAndLines) {
   Actor* npc = makeNpc("npc", pathFinderScript(""));
   ePathFinder* finder = finderOf(npc);
