@@ -154,8 +154,9 @@ void printTrailAndClock(const FrameLogScene& scene) {
 
 // The bell's cup on its ring, and in the frame the ring passes a key the
 // stroke it started: the key's tick, the sample, whether its voice has
-// started and the volume the emitter computed. (A stroke sounds on for as
-// long as the device takes to play it, which the game's ticks do not fix.)
+// started and the volume the emitter computed. (Under an input script the
+// mix is pulled one frame at a time, so a stroke sounds for the same frames
+// in every run.)
 void printBell(const FrameLogScene& scene) {
   Actor* bell = scene.named<Actor>("snowBell");
   const auto* cup = bell ? eKindCast<eTransform>(findNode(bell, eString("bellCup"))) : nullptr;
