@@ -460,17 +460,8 @@ void addMeadowCourse(eGroup* lit, const FinishPlace* finish) {
   // and shows the statistics, as every level's.
   addFinish(lit, kMeadowIndex, finish ? *finish : finishAcrossX(kPathFinishX, kGapFar, kPathFar, kUpperTop));
 
-  // The checkpoint on the way from the gap to the medals, named after the
-  // start so that the level still begins at the start, which sorts first.
-  eProxy* checkpoint = new eProxy;
-  checkpoint->setName(eString("zib02"));
-  checkpoint->_category = eProxy::OBJECT;
-  checkpoint->_fileName = eString("scripts/checkpoint.def");
-  eSRP flag = eSRP::identity();
-  flag.position = ePoint3(0, kCheckpointY, kGround + kPlatformH);
-  flag.rotation = eQuat(0, 0, 1, 0);  // facing on along the course
-  checkpoint->setLocal(flag);
-  lit->attachChild(checkpoint, -1);
+  // The checkpoint on the way from the gap to the medals.
+  placeCheckpoint(lit, "zib02", ePoint3(0, kCheckpointY, kGround + kPlatformH));
 
   // The enemy on its grid map over the open floor, and the falling crate.
   addEnemy(addNpcMap(lit, kGround), kGround);
@@ -490,6 +481,7 @@ constexpr float kRampDegrees = 20;
 constexpr float kOrchardFloorEnd = 1600;
 constexpr float kOrchardEnd = 10500;
 constexpr float kCrateY = 1000;
+constexpr float kOrchardCheckpointY = 800;
 constexpr float kBackWallY = -560;
 constexpr float kOrchardFinishY = 10150;
 // The turning box, whose faces stop the crate, stands beyond the platform.
@@ -505,6 +497,9 @@ void addOrchardCourse(eGroup* lit, const FinishPlace* finish) {
   solidRamp("ramp", lit, stone, ePoint3(-200, kRampFoot, kGround), ePoint3(200, rampTop, kUpperTop));
   solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
+  // The climb done, a fall from the platform restarts the hero on its top,
+  // behind the crate (which a restart puts back where it stood).
+  placeCheckpoint(lit, "zib02", ePoint3(0, kOrchardCheckpointY, kUpperTop));
   // The finish over the platform's far part, where the crate is pushed to.
   addFinish(lit, kOrchardIndex, finish ? *finish : finishAt(kOrchardFinishY, kUpperTop));
   addOrchardExtras(lit);
@@ -583,7 +578,6 @@ bool writeProps(const std::string& folder) {
   const BoxProp props[] = {
       {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)},
       {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)},
-      {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50)},
       {"ball", "ball", "ballBody", 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15)},
       {"target", "target", "targetPost", 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60)},
       {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1)},
@@ -591,7 +585,12 @@ bool writeProps(const std::string& folder) {
   };
   for (const BoxProp& prop : props)
     if (!writeBoxProp(folder, prop)) return false;
-  return true;
+  // The post is touched, never stood on: a hero restarted on it stands on
+  // the ground under it.
+  eKeepCurrentScene keep;
+  eRef<eGroup> post = new eGroup(eString("checkpoint"), nullptr);
+  flatBox("checkpointPost", post, 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50))->setCollisionDisabled(true);
+  return writeArchive(folder, "build/win32/objects/checkpoint.ar", post.get());
 }
 
 bool writeLevels(const std::string& folder) {
@@ -648,6 +647,14 @@ void addBenchmarkSet(eGroup* scene) {
   for (int32_t i = 0; i < 3; ++i)
     box(("groupBox" + std::to_string(i)).c_str(), placedTransform("groupPart", group, ePoint3(0, 0, 25.0f * float(i))),
         200 | uint32_t(60 * i) << 8 | 90 << 16, ePoint3(10, 10, 10));
+}
+
+eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing) {
+  eProxy* post = placeObject(parent, name, "scripts/checkpoint.def", p);
+  eSRP at = post->getLocal();
+  at.rotation = facing;
+  post->setLocal(at);
+  return post;
 }
 
 void placeHeroStart(eGroup* scene) {

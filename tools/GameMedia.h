@@ -52,6 +52,7 @@
 
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
+#include "core/math/Quat.h"
 #include "tools/DemoMedia.h"
 
 class eBitmap;
@@ -97,6 +98,17 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop);
 
 // An OBJECT proxy of the script at p under parent.
 eProxy* placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p);
+// Which way the hero faces standing on a start or checkpoint: along +Y (the
+// way every level's start faces), +X or -X.
+inline const eQuat kFacingNorth(0, 0, 1, 0);
+inline const eQuat kFacingEast(0, 0, -0.70710678f, 0.70710678f);
+inline const eQuat kFacingWest(0, 0, 0.70710678f, 0.70710678f);
+// A checkpoint post ("scripts/checkpoint.def") at p: touched, or told
+// "taskDone" by the task it stands past, it becomes the game's checkpoint,
+// where a fall restarts the hero facing its way. Its name is the start's
+// "zib" with a number after the start's 01, so that the level still begins
+// at the start, which sorts first.
+eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing = kFacingNorth);
 // The player start "zib01" of every level, the hero facing +Y on the floor
 // its follow camera looks level over; with it the benchmark's set.
 void placeHeroStart(eGroup* scene);
