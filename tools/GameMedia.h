@@ -11,8 +11,9 @@
 // mksf2/mkmidi writers, and each
 // level's scene, settings and scripts. The scenes: level 2's course: floor, a
 // wall behind the start, a 20-degree ramp (solidRamp of tools/DemoMedia) up to
-// a 60-high platform with the crate "pushCrate" of "scripts/crate.def"
-// (ePushableObject) and the finish over the platform's far part; level 1's
+// a 60-high platform with the checkpoint post "zib02" behind the crate
+// "pushCrate" of "scripts/crate.def" (ePushableObject) and the finish over
+// the platform's far part; level 1's
 // course: floor with a wall at its back edge, platform, gaps over the void,
 // upper floor, a pool whose water is a thin GIRAFFE_WATER slab (in water
 // without killing, never solid), the far floor with a HURT_OBJECT thorn hedge
