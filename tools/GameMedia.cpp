@@ -498,8 +498,15 @@ void addOrchardCourse(eGroup* lit, const FinishPlace* finish) {
   solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
   // The climb done, a fall from the platform restarts the hero on its top,
-  // behind the crate (which a restart puts back where it stood).
-  placeCheckpoint(lit, "zib02", ePoint3(0, kOrchardCheckpointY, kUpperTop));
+  // behind the crate (which a restart puts back where it stood): the zone
+  // across the ramp's top makes the post beside the way the checkpoint.
+  eProxy* post = placeCheckpoint(lit, "zib02", ePoint3(0, kOrchardCheckpointY, kUpperTop), kFacingNorth,
+                                 kAsidePostScript);
+  eBoxZone* climbed = new eBoxZone(eBox3{ePoint3(-200, kOrchardCheckpointY - 40, kUpperTop),
+                                         ePoint3(200, kOrchardCheckpointY, kUpperTop + 300)});
+  climbed->setName(eString("climbed"));
+  lit->attachChild(climbed, -1);
+  climbed->addEnterAction(eAction(post, eString("taskDone"), nullptr, 0, false));
   // The finish over the platform's far part, where the crate is pushed to.
   addFinish(lit, kOrchardIndex, finish ? *finish : finishAt(kOrchardFinishY, kUpperTop));
   addOrchardExtras(lit);
@@ -578,6 +585,7 @@ bool writeProps(const std::string& folder) {
   const BoxProp props[] = {
       {"medal", "medal", "medalBody", 240 | 200 << 8 | 60 << 16, ePoint3(12, 3, 12)},
       {"heart", "heart", "heartBody", 230 | 30 << 8 | 60 << 16, ePoint3(10, 4, 10)},
+      {"checkpoint", "checkpoint", "checkpointPost", 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50)},
       {"ball", "ball", "ballBody", 250 | 130 << 8 | 30 << 16, ePoint3(15, 15, 15)},
       {"target", "target", "targetPost", 240 | 240 << 8 | 240 << 16, ePoint3(6, 6, 60)},
       {"finish", "finishLine", "finishStripe", 250 | 250 << 8 | 250 << 16, ePoint3(600, 10, 1)},
@@ -585,12 +593,11 @@ bool writeProps(const std::string& folder) {
   };
   for (const BoxProp& prop : props)
     if (!writeBoxProp(folder, prop)) return false;
-  // The post is touched, never stood on: a hero restarted on it stands on
-  // the ground under it.
   eKeepCurrentScene keep;
-  eRef<eGroup> post = new eGroup(eString("checkpoint"), nullptr);
-  flatBox("checkpointPost", post, 220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50))->setCollisionDisabled(true);
-  return writeArchive(folder, "build/win32/objects/checkpoint.ar", post.get());
+  eRef<eGroup> aside = new eGroup(eString("asidePost"), nullptr);
+  flatBox("asidePostBody", placedTransform("asidePostAt", aside, ePoint3(kPostAside, 0, 0)),
+          220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50));
+  return writeArchive(folder, "build/win32/objects/asidePost.ar", aside.get());
 }
 
 bool writeLevels(const std::string& folder) {
@@ -649,8 +656,9 @@ void addBenchmarkSet(eGroup* scene) {
         200 | uint32_t(60 * i) << 8 | 90 << 16, ePoint3(10, 10, 10));
 }
 
-eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing) {
-  eProxy* post = placeObject(parent, name, "scripts/checkpoint.def", p);
+eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing,
+                        const char* script) {
+  eProxy* post = placeObject(parent, name, script, p);
   eSRP at = post->getLocal();
   at.rotation = facing;
   post->setLocal(at);

@@ -109,7 +109,12 @@ inline const eQuat kFacingWest(0, 0, 0.70710678f, 0.70710678f);
 // where a fall restarts the hero facing its way. Its name is the start's
 // "zib" with a number after the start's 01, so that the level still begins
 // at the start, which sorts first.
-eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing = kFacingNorth);
+// Its post beside that place instead ("scripts/asidePost.def", which extends
+// it), kPostAside to the hero's right: clear of the hero's way and feet.
+inline constexpr const char* kAsidePostScript = "scripts/asidePost.def";
+inline constexpr float kPostAside = 50;
+eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing = kFacingNorth,
+                        const char* script = "scripts/checkpoint.def");
 // The player start "zib01" of every level, the hero facing +Y on the floor
 // its follow camera looks level over; with it the benchmark's set.
 void placeHeroStart(eGroup* scene);

@@ -118,7 +118,7 @@ void addSnowCourse(eGroup* lit) {
   addSnowRace(lit, kPlatformX, kPlatformEndX, kPlatformZ);
   // On the platform's east part, past the race: once the race is over, a
   // fall restarts the hero here, facing on to the helmet and the fence.
-  placeCheckpoint(lit, "zib03", ePoint3(kRacePostX, kWayY, kPlatformZ), kFacingEast);
+  placeCheckpoint(lit, "zib03", ePoint3(kRacePostX, kWayY, kPlatformZ), kFacingEast, kAsidePostScript);
 }
 
 // The spring trunk's mesh; the level's hero script (content/snow/) rides

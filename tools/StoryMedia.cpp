@@ -82,7 +82,7 @@ void addSnowfield(eGroup* lit) {
   placeObject(lit, "snowman", "scripts/snowman.def", ePoint3(220, 480, kGround));
   // Past his task, at the field's east edge where the way goes on down the
   // board's slope: his task over, a fall restarts the hero here.
-  placeCheckpoint(lit, "zib02", ePoint3(kTaskPostX, kTaskPostY, kGround), kFacingEast);
+  placeCheckpoint(lit, "zib02", ePoint3(kTaskPostX, kTaskPostY, kGround), kFacingEast, kAsidePostScript);
   // The two medals the level table counts for the snowfield.
   placeObject(lit, "medal0", "scripts/medal.def", ePoint3(-450, 420, kGround + 40));
   placeObject(lit, "medal1", "scripts/medal.def", ePoint3(450, 1650, kGround + 40));

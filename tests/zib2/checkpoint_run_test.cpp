@@ -66,12 +66,13 @@ std::string storyLine(const std::string& line) {
   return line.substr(from, line.find('"', from) - from);
 }
 
-// The course's keys before the frame, then nothing held from it on.
+// The course's keys before the frame (its comments left out), then nothing
+// held from it on.
 std::string courseUpTo(const std::string& level, int frame) {
   std::istringstream in(readTestFile(std::string(COURSES) + level + ".keys"));
   std::string keys;
   for (std::string line; std::getline(in, line);)
-    if (!line.empty() && std::stoi(line) < frame) keys += line + "\n";
+    if (!line.empty() && line[0] != '#' && std::stoi(line) < frame) keys += line + "\n";
   const std::string at = std::to_string(frame);
   return keys + at + "\n" + at + " pad 0 0 0\n";
 }
@@ -176,15 +177,16 @@ TEST_F(CheckpointRun, TheArenasTasksStayDone) {
   }
 }
 
-// The orchard: up the ramp onto the platform, past the post behind the
-// crate, pushing the crate along, the hero walks off the platform's west
-// side. It stands again on the post (0, 800) on the platform's top, the
-// crate back at its place (0, 1000) to be pushed again.
+// The orchard: up the ramp onto the platform, through the zone at its top
+// that makes the post there the checkpoint, pushing the crate along, the
+// hero walks off the platform's south edge. It stands again at the post (0,
+// 800) on the platform's top, the crate back at its place (0, 1000) to be
+// pushed again.
 TEST_F(CheckpointRun, TheOrchardsClimbStaysDone) {
   const int fall = 100;
   const std::map<int, std::string> lines = fallAt("orchard", 0, fall);
   expectRestartAt(lines, fall, ePoint3(0, 800, -10));
-  EXPECT_NE(lines.at(fall).find(" pushable -0.00 1240.00 -10.00"), std::string::npos) << lines.at(fall);
+  EXPECT_NE(lines.at(fall).find(" pushable -0.00 1245.00 -10.00"), std::string::npos) << lines.at(fall);
   EXPECT_NE(lines.at(restart).find(" pushable 0.00 1000.00 -10.00"), std::string::npos) << lines.at(restart);
 }
 
@@ -208,7 +210,8 @@ TEST_F(CheckpointRun, TheMeadowsEnemyGivesARestartedHeroAMoment) {
     if (energyIn(lines.at(f - 1)) == 10 && energyIn(lines.at(f)) == 100) died = f;
   ASSERT_GT(died, 0) << "the enemy never strikes the hero down";
   const int back = died + 1;
-  EXPECT_EQ(heroIn(lines.at(back)), ePoint3(0, 160, -70)) << lines.at(back);
+  // At the start, one step on: the stick is still held.
+  EXPECT_EQ(heroIn(lines.at(back)), ePoint3(0, 175, -70)) << lines.at(back);
   EXPECT_EQ(stateOf(lines.at(back), "enemy"), "patrol") << lines.at(back);
   std::vector<int> strikes;
   for (int f = back + 1; f <= frames; ++f)
