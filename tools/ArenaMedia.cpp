@@ -331,6 +331,15 @@ void addPoint(eNPCMap* map, const char* prefix, int32_t i, const ePoint3& p) {
   point->setLocal(at);
 }
 
+// A checkpoint past each of the arena's tasks, which its last step tells:
+// by the crane once the ring's task is done, by the plate once the crane's
+// catches are counted, past the door once the ball game is won.
+void addTaskPosts(eGroup* lit) {
+  placeCheckpoint(lit, "zib02", ePoint3(kRingPost[0], kRingPost[1], kFloor), kFacingWest);
+  placeCheckpoint(lit, "zib03", ePoint3(kCranePost[0], kCranePost[1], kFloor));
+  placeCheckpoint(lit, "zib04", ePoint3(kDoorAt[0], kDoorPostY, kFloor));
+}
+
 // The ring west of the course and what lives on it.
 void addRing(eGroup* lit) {
   eRef<eMaterial> sand = checkerMaterial("sand", rgb(215, 185, 130), rgb(190, 160, 110), 12);
@@ -372,6 +381,7 @@ bool writeArenaMedia(const std::string& folder) {
            addRing(lit);
            addBallGame(lit);
            addFinishWalls(lit);
+           addTaskPosts(lit);
          });
 }
 

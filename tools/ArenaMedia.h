@@ -186,6 +186,12 @@ inline constexpr const char* kDoorName = "door";
 inline constexpr float kDoorAt[2] = {0, kWallY + kWallDepth / 2};
 inline constexpr float kDoorHalf[3] = {100, 15, kWallHeight / 2};
 inline constexpr float kDoorSlide = 220;
+// The checkpoints past the tasks: the ring's by the crane, the crane's
+// before the plate, the ball game's beyond the door (short of the finish
+// line at y 800).
+inline constexpr float kRingPost[2] = {-1450, 100};
+inline constexpr float kCranePost[2] = {300, 200};
+inline constexpr float kDoorPostY = 740;
 inline constexpr float kDoorSpeed = 2;
 
 // The arena's scene, settings and hero script and the archives and scripts

@@ -460,17 +460,8 @@ void addMeadowCourse(eGroup* lit, const FinishPlace* finish) {
   // and shows the statistics, as every level's.
   addFinish(lit, kMeadowIndex, finish ? *finish : finishAcrossX(kPathFinishX, kGapFar, kPathFar, kUpperTop));
 
-  // The checkpoint on the way from the gap to the medals, named after the
-  // start so that the level still begins at the start, which sorts first.
-  eProxy* checkpoint = new eProxy;
-  checkpoint->setName(eString("zib02"));
-  checkpoint->_category = eProxy::OBJECT;
-  checkpoint->_fileName = eString("scripts/checkpoint.def");
-  eSRP flag = eSRP::identity();
-  flag.position = ePoint3(0, kCheckpointY, kGround + kPlatformH);
-  flag.rotation = eQuat(0, 0, 1, 0);  // facing on along the course
-  checkpoint->setLocal(flag);
-  lit->attachChild(checkpoint, -1);
+  // The checkpoint on the way from the gap to the medals.
+  placeCheckpoint(lit, "zib02", ePoint3(0, kCheckpointY, kGround + kPlatformH));
 
   // The enemy on its grid map over the open floor, and the falling crate.
   addEnemy(addNpcMap(lit, kGround), kGround);
@@ -490,6 +481,7 @@ constexpr float kRampDegrees = 20;
 constexpr float kOrchardFloorEnd = 1600;
 constexpr float kOrchardEnd = 10500;
 constexpr float kCrateY = 1000;
+constexpr float kOrchardCheckpointY = 800;
 constexpr float kBackWallY = -560;
 constexpr float kOrchardFinishY = 10150;
 // The turning box, whose faces stop the crate, stands beyond the platform.
@@ -505,6 +497,16 @@ void addOrchardCourse(eGroup* lit, const FinishPlace* finish) {
   solidRamp("ramp", lit, stone, ePoint3(-200, kRampFoot, kGround), ePoint3(200, rampTop, kUpperTop));
   solidBlock("platform", lit, stone, ePoint3(-200, rampTop, kGround), ePoint3(200, kOrchardEnd, kUpperTop));
   placeObject(lit, "pushCrate", "scripts/crate.def", ePoint3(0, kCrateY, kUpperTop));
+  // The climb done, a fall from the platform restarts the hero on its top,
+  // behind the crate (which a restart puts back where it stood): the zone
+  // across the ramp's top makes the post beside the way the checkpoint.
+  eProxy* post = placeCheckpoint(lit, "zib02", ePoint3(0, kOrchardCheckpointY, kUpperTop), kFacingNorth,
+                                 kAsidePostScript);
+  eBoxZone* climbed = new eBoxZone(eBox3{ePoint3(-200, kOrchardCheckpointY - 40, kUpperTop),
+                                         ePoint3(200, kOrchardCheckpointY, kUpperTop + 300)});
+  climbed->setName(eString("climbed"));
+  lit->attachChild(climbed, -1);
+  climbed->addEnterAction(eAction(post, eString("taskDone"), nullptr, 0, false));
   // The finish over the platform's far part, where the crate is pushed to.
   addFinish(lit, kOrchardIndex, finish ? *finish : finishAt(kOrchardFinishY, kUpperTop));
   addOrchardExtras(lit);
@@ -591,7 +593,11 @@ bool writeProps(const std::string& folder) {
   };
   for (const BoxProp& prop : props)
     if (!writeBoxProp(folder, prop)) return false;
-  return true;
+  eKeepCurrentScene keep;
+  eRef<eGroup> aside = new eGroup(eString("asidePost"), nullptr);
+  flatBox("asidePostBody", placedTransform("asidePostAt", aside, ePoint3(kPostAside, 0, 0)),
+          220 | 40 << 8 | 40 << 16, ePoint3(6, 6, 50));
+  return writeArchive(folder, "build/win32/objects/asidePost.ar", aside.get());
 }
 
 bool writeLevels(const std::string& folder) {
@@ -648,6 +654,15 @@ void addBenchmarkSet(eGroup* scene) {
   for (int32_t i = 0; i < 3; ++i)
     box(("groupBox" + std::to_string(i)).c_str(), placedTransform("groupPart", group, ePoint3(0, 0, 25.0f * float(i))),
         200 | uint32_t(60 * i) << 8 | 90 << 16, ePoint3(10, 10, 10));
+}
+
+eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing,
+                        const char* script) {
+  eProxy* post = placeObject(parent, name, script, p);
+  eSRP at = post->getLocal();
+  at.rotation = facing;
+  post->setLocal(at);
+  return post;
 }
 
 void placeHeroStart(eGroup* scene) {

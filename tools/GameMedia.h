@@ -11,8 +11,9 @@
 // mksf2/mkmidi writers, and each
 // level's scene, settings and scripts. The scenes: level 2's course: floor, a
 // wall behind the start, a 20-degree ramp (solidRamp of tools/DemoMedia) up to
-// a 60-high platform with the crate "pushCrate" of "scripts/crate.def"
-// (ePushableObject) and the finish over the platform's far part; level 1's
+// a 60-high platform with the checkpoint post "zib02" behind the crate
+// "pushCrate" of "scripts/crate.def" (ePushableObject) and the finish over
+// the platform's far part; level 1's
 // course: floor with a wall at its back edge, platform, gaps over the void,
 // upper floor, a pool whose water is a thin GIRAFFE_WATER slab (in water
 // without killing, never solid), the far floor with a HURT_OBJECT thorn hedge
@@ -52,6 +53,7 @@
 
 #include "core/lang/Ref.h"
 #include "core/math/Point.h"
+#include "core/math/Quat.h"
 #include "tools/DemoMedia.h"
 
 class eBitmap;
@@ -97,6 +99,22 @@ bool writeBoxProp(const std::string& folder, const BoxProp& prop);
 
 // An OBJECT proxy of the script at p under parent.
 eProxy* placeObject(eGroup* parent, const char* name, const char* script, const ePoint3& p);
+// Which way the hero faces standing on a start or checkpoint: along +Y (the
+// way every level's start faces), +X or -X.
+inline const eQuat kFacingNorth(0, 0, 1, 0);
+inline const eQuat kFacingEast(0, 0, -0.70710678f, 0.70710678f);
+inline const eQuat kFacingWest(0, 0, 0.70710678f, 0.70710678f);
+// A checkpoint post ("scripts/checkpoint.def") at p: touched, or told
+// "taskDone" by the task it stands past, it becomes the game's checkpoint,
+// where a fall restarts the hero facing its way. Its name is the start's
+// "zib" with a number after the start's 01, so that the level still begins
+// at the start, which sorts first.
+// Its post beside that place instead ("scripts/asidePost.def", which extends
+// it), kPostAside to the hero's right: clear of the hero's way and feet.
+inline constexpr const char* kAsidePostScript = "scripts/asidePost.def";
+inline constexpr float kPostAside = 50;
+eProxy* placeCheckpoint(eGroup* parent, const char* name, const ePoint3& p, const eQuat& facing = kFacingNorth,
+                        const char* script = "scripts/checkpoint.def");
 // The player start "zib01" of every level, the hero facing +Y on the floor
 // its follow camera looks level over; with it the benchmark's set.
 void placeHeroStart(eGroup* scene);

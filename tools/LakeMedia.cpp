@@ -93,6 +93,7 @@ eBoxZone* zone(eGroup* parent, const char* name, const ePoint3& lo, const ePoint
 // from and climbs.
 constexpr float kCourseSouth = -200, kCourseNorth = 2400;
 constexpr float kSwampWest = 900, kSwampEast = 1900;
+constexpr float kRacePostX = 750, kRacePostY = 440;
 constexpr float kEarsWest = 2100, kEarsEast = 2500, kEarsZ = kShore + 170;
 constexpr float kLedgeX = 2700, kLedgeZ = kShore + 170, kCourseEast = 3000;
 constexpr uint32_t kSwampFloor = 0x40000004, kEarCeiling = 3;
@@ -217,6 +218,9 @@ void addLakeNodes(eGroup* lit) {
   // is won (the jetty forwards it only then).
   zone(lit, "landing", ePoint3(kShoreEdge, kCourseSouth, kShore), ePoint3(-kShoreEdge, kCourseNorth, kShore + 300))
       ->addEnterAction(eAction(jetty, eString("ashore"), nullptr, 0, false));
+  // On the way from the shore to the swamp: the race won and the hero set
+  // ashore, a fall restarts the hero here.
+  placeCheckpoint(lit, "zib02", ePoint3(kRacePostX, kRacePostY, kShore), kFacingEast);
   // Past the start, the race's clock starts.
   const ePoint3 start = kRaceCentre + ePoint3(0, kRaceRadius, 0);
   zone(lit, "raceStart", start + ePoint3(-250, -300, -100), start + ePoint3(-50, 300, 300))

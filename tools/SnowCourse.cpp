@@ -43,6 +43,7 @@ constexpr float kRailX0 = 2780, kRailX1 = 3040, kRailHalfWidth = 20, kRailTop = 
 constexpr float kLowZ = kLandingEndZ;
 constexpr float kIceEndX = 4300, kTrunkX = 4550, kPlatformX = 4800, kPlatformEndX = 5600;
 constexpr float kPlatformZ = kLowZ + 300;
+constexpr float kRacePostX = kPlatformEndX - 200;
 // The hero's way along the course, a little off the start's line.
 constexpr float kWayY = 20;
 // The history's ice kind of surface.
@@ -115,6 +116,9 @@ void addSnowCourse(eGroup* lit) {
   snowedBoards->_surface.soundTag = kSnowTag;
   slab("platform", lit, snowedBoards, kPlatformX, kPlatformEndX, kPlatformZ, kPlatformZ, kPlatformZ - kLowZ + 40);
   addSnowRace(lit, kPlatformX, kPlatformEndX, kPlatformZ);
+  // On the platform's east part, past the race: once the race is over, a
+  // fall restarts the hero here, facing on to the helmet and the fence.
+  placeCheckpoint(lit, "zib03", ePoint3(kRacePostX, kWayY, kPlatformZ), kFacingEast, kAsidePostScript);
 }
 
 // The spring trunk's mesh; the level's hero script (content/snow/) rides

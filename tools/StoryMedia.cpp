@@ -25,6 +25,7 @@ namespace {
 // The floor as on the other levels, 70 below the follow camera's eye.
 constexpr float kGround = -70;
 constexpr float kFieldEnd = 2600;
+constexpr float kTaskPostX = 520, kTaskPostY = 20;
 // The field reaches this far south of the start's row and its snow wall
 // stands beyond, so that the follow camera, 640 behind the hero, sees the
 // hero whole at the start.
@@ -79,6 +80,9 @@ void addSnowfield(eGroup* lit) {
                 ePoint3(crystals[i].x, crystals[i].y, kGround + 40));
   // The snowman to the right of the way, facing the camera.
   placeObject(lit, "snowman", "scripts/snowman.def", ePoint3(220, 480, kGround));
+  // Past his task, at the field's east edge where the way goes on down the
+  // board's slope: his task over, a fall restarts the hero here.
+  placeCheckpoint(lit, "zib02", ePoint3(kTaskPostX, kTaskPostY, kGround), kFacingEast, kAsidePostScript);
   // The two medals the level table counts for the snowfield.
   placeObject(lit, "medal0", "scripts/medal.def", ePoint3(-450, 420, kGround + 40));
   placeObject(lit, "medal1", "scripts/medal.def", ePoint3(450, 1650, kGround + 40));

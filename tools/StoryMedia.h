@@ -9,7 +9,9 @@
 // "sound/voices_<lang>/snow/firefly_NNpc.wav" are written for each of the six
 // languages, eAskYesNo, the countdown eTimerGadget "clock", eScreenCounter,
 // eDemoPlayer); the ice crystals of his timed task, five "scripts/crystal.def"
-// pickups ("bonus_cristal"; each sends "crystalFound" to "/*/snowman"); its
+// pickups ("bonus_cristal"; each sends "crystalFound" to "/*/snowman"); the
+// checkpoint posts past his task ("zib02", which his last line makes the
+// checkpoint) and past the race ("zib03", which the race's end makes it); its
 // finish line and zone, the level's loading picture, song and settings. The
 // demo movie the story plays is mkavi's, written beside them at build time.
 #include <string>

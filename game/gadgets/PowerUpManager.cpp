@@ -318,7 +318,8 @@ void ePowerUpManager::applyDamage(int32_t amount) {
 
 void ePowerUpManager::setImmortal(float duration) {
   _immortal = true;
-  _immortalTime = duration;
+  // A NaN from a script would never run out: it lasts no time at all.
+  _immortalTime = duration == duration ? duration : 0;
   _immortalElapsed = 0;
   _lastBlinkToggle = 0;
 }

@@ -81,6 +81,7 @@ class ePowerUpManager : public Gadget {
   // Ground, lava, water and precipice damage ignore immortality and
   // disableEnergyDecrease; enemy damage also obeys enemyHurtDisabled.
   void applyDamage(int32_t amount);
+  // Immortal for duration frames of the scene's step; NaN is 0.
   void setImmortal(float duration);
   // The star count to the progress and the HUD; unless quiet, a count on a
   // 50-star threshold not yet recorded records it and starts the wait

@@ -4,6 +4,7 @@
 // the debug aids.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -317,6 +318,11 @@ TEST_F(PowerUpBlinkTest, TheHerosOwnMeshesBlinkWhileItIsImmortal) {
   EXPECT_FALSE(ask("isImmortal"));
   tell(hero, "collectBlinkNodes");
   EXPECT_EQ("body glove", blinkNodes());
+
+  // A script's NaN lasts no time, where it would never run out.
+  EXPECT_EQ(1, tell(hero, "setImmortal", new eFloat(std::nanf(""))));
+  EXPECT_TRUE(ask("isImmortal"));
+  EXPECT_EQ("s", visibility(1, 1, 1));
 }
 
 TEST_F(PowerUpFrameTest, RestartStartsALifeAndTellsTheHudInOrder) {
