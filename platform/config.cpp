@@ -162,16 +162,19 @@ bool AppConfig::flush() {
   out.CopyTo(bytes.data(), bytes.size());
   // A file the next start would refuse would lose every setting: the older
   // one stays.
-  if (int64_t(bytes.size()) > kLargestFile) {
-    std::fprintf(stderr, "%s: the settings would be larger than a settings file (%zu bytes); they are not saved.\n",
-                 _path.c_str(), bytes.size());
-    return false;
-  }
+  if (int64_t(bytes.size()) > kLargestFile)
+    return sayUnsaved(_path + ": the settings would be larger than a settings file (" + std::to_string(bytes.size()) +
+                      " bytes); they are not saved.");
   int error = makeFolders(_path.substr(0, _path.rfind('/')));
   if (error == 0 && replaceFile(_path, bytes.data(), bytes.size(), &error) == WriteOutcome::written) {
     _changed = false;
     return true;
   }
-  std::fprintf(stderr, "%s cannot be written (%s); the settings are not saved.\n", _path.c_str(), std::strerror(error));
+  return sayUnsaved(_path + " cannot be written (" + std::strerror(error) + "); the settings are not saved.");
+}
+
+bool AppConfig::sayUnsaved(const std::string& line) {
+  if (!_unsavedSaid) std::fprintf(stderr, "%s\n", line.c_str());
+  _unsavedSaid = true;
   return false;
 }

@@ -49,13 +49,17 @@ class AppConfig {
   void writeBool(const char* key, bool value);
 
   // Saves changed values (creating the folder, replacing the file whole);
-  // false, with one line on standard error and the older file kept, when that
-  // failed or the file would be larger than kLargestFile. Nothing changed:
-  // true, the file is left alone.
+  // false, with the older file kept, when that failed or the file would be
+  // larger than kLargestFile: the first such failure is said in one line on
+  // standard error, later ones (the save at exit tries again) are not.
+  // Nothing changed: true, the file is left alone.
   bool flush();
 
  private:
+  bool sayUnsaved(const std::string& line);
+
   std::string _path;
   std::unique_ptr<wxFileConfig> _file;
   bool _changed = false;
+  bool _unsavedSaid = false;
 };

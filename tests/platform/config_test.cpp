@@ -286,6 +286,10 @@ TEST_F(AppConfigTest, WithoutASettingsFolderNothingIsSaved) {
   EXPECT_FALSE(config.flush());
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
             _folder + "file/Zib2.conf cannot be written (Not a directory); the settings are not saved.\n");
+  // The save at exit tries again, and says nothing more of it.
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(config.flush());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

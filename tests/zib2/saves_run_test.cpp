@@ -147,10 +147,15 @@ TEST_F(SavesRun, EveryInvalidSettingsFileTakesItsDefaultsWithOneLineEachAndTheGa
         conf + ": resolutionWidth is no whole number from 1 to 16384; it is taken as 1024.",
         conf + ": resolutionHeight is no whole number from 1 to 16384; it is taken as 768.",
         conf + ": resolutionFullscreen is neither 0 nor 1; it is taken as 1."}},
+      // A line that is not text costs only itself.
       {"binary", std::string("BRIX\0\x01\xFF\xFE" "resolutionWidth=800\n", 28),
-       {conf + " is not text; every setting takes its default."}},
+       {conf + ": line 1 is not text; it is ignored."}},
       {"empty", "", {conf + " is empty; every setting takes its default."}},
-      {"folder", "/", {conf + " is a folder; every setting takes its default."}},
+      // The choice confirmed cannot replace a folder: said once, though the
+      // exit tries again.
+      {"folder", "/",
+       {conf + " is a folder; every setting takes its default.",
+        conf + " cannot be written (Is a directory); the settings are not saved."}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
