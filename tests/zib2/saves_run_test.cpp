@@ -34,6 +34,23 @@ class SavesRun : public GameFlowRun {
     std::filesystem::create_directories(saveFolder());
     std::ofstream(saveFolder() + name, std::ios::binary) << bytes;
   }
+
+  // The bytes as the save folder's hub.PAK, then 40 frames of the hub: the
+  // copy goes aside with one line saying why, and the game's own pack plays.
+  void expectTheHubFromItsOwnPack(const std::string& bytes, const std::string& why) {
+    std::filesystem::create_directories(saveFolder());
+    std::ofstream(saveFolder() + "hub.PAK", std::ios::binary) << bytes;
+    ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=40"}, "hub"), 0) << output("hub") << output("hub.err");
+    EXPECT_NE(output("hub.err").find(saveFolder() + "hub.PAK is damaged (" + why + "); it is kept as " +
+                                     saveFolder() + "hub.PAK.damaged, and the game's own pack is read.\n"),
+              std::string::npos)
+        << output("hub.err");
+    EXPECT_TRUE(std::filesystem::exists(saveFolder() + "hub.PAK.damaged"));
+    EXPECT_FALSE(std::filesystem::exists(saveFolder() + "hub.PAK"));
+    const std::map<int, std::string> lines = frames("hub");
+    ASSERT_EQ(lines.size(), 40u) << output("hub");
+    EXPECT_NE(lines.at(39).find(" level hub "), std::string::npos) << lines.at(39);
+  }
 };
 
 TEST_F(SavesRun, ADamagedKeyIniAndAPackWithoutTheLanguageAreKeptAsideAndTheGamePlays) {
@@ -72,18 +89,7 @@ TEST_F(SavesRun, AHubPackWithAGarbageBodyIsKeptAsideAndTheHubPlays) {
   std::string bytes = readTestFile(media);
   ASSERT_GT(bytes.size(), 128u) << media;
   for (size_t i = 128; i < bytes.size(); ++i) bytes[i] = char(0xA5 + i * 37);
-  std::filesystem::create_directories(saveFolder());
-  std::ofstream(saveFolder() + "hub.PAK", std::ios::binary) << bytes;
-  ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=40"}, "hub"), 0) << output("hub") << output("hub.err");
-  EXPECT_NE(output("hub.err").find(saveFolder() + "hub.PAK is damaged (no item begins at byte 128); it is kept as " +
-                                   saveFolder() + "hub.PAK.damaged, and the game's own pack is read.\n"),
-            std::string::npos)
-      << output("hub.err");
-  EXPECT_TRUE(std::filesystem::exists(saveFolder() + "hub.PAK.damaged"));
-  EXPECT_FALSE(std::filesystem::exists(saveFolder() + "hub.PAK"));
-  const std::map<int, std::string> lines = frames("hub");
-  ASSERT_EQ(lines.size(), 40u) << output("hub");
-  EXPECT_NE(lines.at(39).find(" level hub "), std::string::npos) << lines.at(39);
+  expectTheHubFromItsOwnPack(bytes, "no item begins at byte 128");
 }
 
 // A copy of the hub's pack with one byte changed, its headers and sizes
@@ -113,21 +119,9 @@ TEST_F(SavesRun, AHubPackWithOneByteChangedIsKeptAsideAndTheHubPlays) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     std::filesystem::remove_all(saveFolder());
-    std::filesystem::create_directories(saveFolder());
     std::string bytes = whole;
     bytes[row.byte] = char(bytes[row.byte] ^ 0x20);
-    std::ofstream(saveFolder() + "hub.PAK", std::ios::binary) << bytes;
-    ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=40"}, "hub"), 0) << output("hub") << output("hub.err");
-    EXPECT_NE(output("hub.err").find(saveFolder() + "hub.PAK is damaged (its item at byte " + std::to_string(at) +
-                                     " does not hold its check sum); it is kept as " + saveFolder() +
-                                     "hub.PAK.damaged, and the game's own pack is read.\n"),
-              std::string::npos)
-        << output("hub.err");
-    EXPECT_TRUE(std::filesystem::exists(saveFolder() + "hub.PAK.damaged"));
-    EXPECT_FALSE(std::filesystem::exists(saveFolder() + "hub.PAK"));
-    const std::map<int, std::string> lines = frames("hub");
-    ASSERT_EQ(lines.size(), 40u) << output("hub");
-    EXPECT_NE(lines.at(39).find(" level hub "), std::string::npos) << lines.at(39);
+    expectTheHubFromItsOwnPack(bytes, "its item at byte " + std::to_string(at) + " does not hold its check sum");
   }
 }
 
