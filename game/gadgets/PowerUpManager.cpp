@@ -1,6 +1,7 @@
 #include "game/gadgets/PowerUpManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 
 #include "core/lang/EnumMsg.h"
@@ -319,7 +320,7 @@ void ePowerUpManager::applyDamage(int32_t amount) {
 void ePowerUpManager::setImmortal(float duration) {
   _immortal = true;
   // A NaN from a script would never run out: it lasts no time at all.
-  _immortalTime = duration == duration ? duration : 0;
+  _immortalTime = std::isnan(duration) ? 0 : duration;
   _immortalElapsed = 0;
   _lastBlinkToggle = 0;
 }
