@@ -569,8 +569,9 @@ TEST_F(SaveMenuTest, EachSlotListsTheNewestWholeEntryOfItsOwnNumber) {
 }
 
 // The save folder's own listing keeps 16 names: names of other programs
-// that share the prefix, and entries of numbers no slot has, take none of
-// them, so four slots behind 16 such names are all listed and load.
+// that share the prefix, even a slot's ("ZIB2SG1_"), and titles of numbers
+// no slot has (6 the first) take none of them, so five slots beside 16 such
+// names are all listed and load, and the listing holds only their entries.
 TEST_F(SaveMenuTest, NamesThatAreNoSlotEntryHideNoSlot) {
   theGame = saveMenuLevels(10, 2, 0, 0);
   const std::string folder = realWritePath(getMediaPath().c_str(), true);
@@ -584,18 +585,21 @@ TEST_F(SaveMenuTest, NamesThatAreNoSlotEntryHideNoSlot) {
     const char* what;
     const char* format;  // of the 16 names, numbered 10-25
   } rows[] = {{"another program's files", "ZIB2SG0A%02d"},
-              {"slot numbers beyond 5", "ZIB2SG%d_03_010_0001_000_000_00001"}};
+              {"slot numbers beyond 5", "ZIB2SG%d_03_010_0001_000_000_00001"},
+              {"another program's files behind slot 1's prefix", "ZIB2SG1_backup%02d"},
+              {"slot number 6", "ZIB2SG6_03_010_0001_000_000_000%02d"}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.what);
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (int32_t i = 0; i < 16; ++i) put(eString::format(row.format, i + 10).c_str(), record(99));
-    for (int32_t slot = 1; slot <= 4; ++slot) put(title(slot), record(slot * 10));
+    for (int32_t slot = 1; slot <= 5; ++slot) put(title(slot), record(slot * 10));
     loadPage._storage = &theMC;
     testing::internal::CaptureStdout();
     loadPage.readSlotList();
     testing::internal::GetCapturedStdout();
-    for (int32_t slot = 1; slot <= 4; ++slot) {
+    EXPECT_EQ(theMC.getEntryCount(), 5);
+    for (int32_t slot = 1; slot <= 5; ++slot) {
       EXPECT_EQ(eSaveMenuGroup::slotNames[slot], title(slot));
       theGame.setCounter(0, 7);
       testing::internal::CaptureStdout();

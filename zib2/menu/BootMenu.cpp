@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <iostream>
 
-#include "platform/names.h"
 #include "zib2/menu/MenuConstants.h"
 #include "zib2/menu/Question.h"
+#include "zib2/menu/SaveMenu.h"
 
 namespace {
 
@@ -22,14 +22,7 @@ bool asksAboutStorage(int32_t state) {
 
 }  // namespace
 
-bool isSlotEntryName(const char* name) {
-  for (int32_t slot = 0; slot < kSaveSlots; ++slot) {
-    char prefix[16];
-    std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, slot);
-    if (startsWithNoCase(name, prefix)) return true;
-  }
-  return false;
-}
+bool isSlotEntryName(const char* name) { return eSaveMenuGroup::isSlotTitle(name); }
 
 int32_t eBootMenu::enterItem(eMenuItemGroup*& page, eMenuListener* listener) {
   if (asksAboutStorage(_state) && _checkSpace) {

@@ -22,9 +22,10 @@
 // underscore ends the number, so slot 1 never takes "ZIB2SG10_..." or
 // "ZIB2SG1234_...".
 constexpr const char* kSlotEntryFormat = "ZIB2SG%d_";
-// Whether a save folder's name is an entry of a slot 0-5 (case ignored): the
-// listings count only these, so that files of other programs that share the
-// prefix never hide a slot.
+// Whether a save folder's name is an entry of a slot 0-5: a whole title a
+// save writes (eSaveMenuGroup::isSlotTitle, case ignored). The listings count
+// only these, so that files of other programs named like a slot's entries
+// ("ZIB2SG1_backup10") never take the place of a slot's.
 bool isSlotEntryName(const char* name);
 
 class eBootMenu : public eTextMenu {

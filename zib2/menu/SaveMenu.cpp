@@ -133,12 +133,6 @@ bool eSaveMenuGroup::isSlotTitle(std::string_view name) {
   return std::strcmp(own, title) == 0;
 }
 
-namespace {
-// The older entries a save removes: only names the game writes, never a file
-// of another program that shares a slot's prefix.
-bool isOwnSlotEntry(const char* name) { return eSaveMenuGroup::isSlotTitle(name); }
-}  // namespace
-
 eWString eSaveMenuGroup::slotLine(int32_t progress, int32_t levelIndex) {
   // A title edited by hand may carry any number in its progress field.
   eWString line = eWString::format("%3i%%  '", std::clamp(progress, 0, 100));
@@ -329,7 +323,7 @@ void eSaveMenuGroup::settleSaves() {
   std::printf("Slot 0 is made again from the save file: %s\n", title);
   char prefix[16];
   std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, 0);
-  _storage->replaceEntries(prefix, title, file.data(), n, isOwnSlotEntry);
+  _storage->replaceEntries(prefix, title, file.data(), n, isSlotEntryName);
 }
 
 bool eSaveMenuGroup::loadGame(int32_t slot) {
@@ -417,7 +411,7 @@ bool eSaveMenuGroup::saveGame(int32_t slot) {
   if (ok) {
     char prefix[kSlotNameSize];
     std::snprintf(prefix, sizeof prefix, kSlotEntryFormat, slot);
-    ok = _storage->replaceEntries(prefix, title, theSaveGame.data(), theSaveGame.size(), isOwnSlotEntry);
+    ok = _storage->replaceEntries(prefix, title, theSaveGame.data(), theSaveGame.size(), isSlotEntryName);
   }
   if (!ok) std::printf("The game could not be saved.\n");
   theGame.printReport("save");
