@@ -9,6 +9,7 @@
 #include "core/io/Archive.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "game/npc/NPCPath.h"
 #include "scene/Pivot.h"
 #include "scene/Scene.h"
 
@@ -81,6 +82,24 @@ inline Bytes looseSender() {
   eRef<eRefMsg> message = new eRefMsg(eString("from"), nullptr);
   message->_sender = &plain;
   return save(message);
+}
+
+// An NPC path whose record holds a line, then a null where its second
+// segment belongs: written by a path that stores its own segments as the
+// path's record does.
+inline Bytes pathWithANullSegment() {
+  struct Holed : eNPCPath {
+    void serialize(eArchive& ar) override {
+      eRefCounter::serialize(ar);
+      int32_t count = 2;
+      ar.serialize(count);
+      eRef<eNPCPathSegment> line = new eNPCSegmentLine(ePoint3(0, 0, 0), ePoint3(100, 0, 0)), none;
+      ar.serializeRef(line);
+      ar.serializeRef(none);
+    }
+  };
+  eRef<eNPCPath> path = new Holed;
+  return save(path);
 }
 
 }  // namespace hostile_archive

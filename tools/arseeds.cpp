@@ -1415,6 +1415,7 @@ int main(int argc, char** argv) {
     path->addArcAndLine(ePoint3(0, 0, 0), ePoint3(1, 0, 0), ePoint3(300, 300, 0), 100, 200, 1, sweep);
     path->addLine(ePoint3(300, 300, 0), ePoint3(300, 400, 0));
     seed("npc-path", path);
+    writeBytes("npc-path-null-segment", hostile_archive::pathWithANullSegment());
   }
 
   // The balloon bomb and the firefly: Gadget records.

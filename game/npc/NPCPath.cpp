@@ -83,7 +83,12 @@ ePoint3 eNPCSegmentArc::getPointAt(float distance) const {
 void eNPCPath::serialize(eArchive& ar) {
   eRefCounter::serialize(ar);
   const int32_t n = ar.serializeCount(_segments, 4);
-  for (int32_t i = 0; i < n; ++i) ar.serializeRef(_segments[i]);
+  for (int32_t i = 0; i < n; ++i) {
+    ar.serializeRef(_segments[i]);
+    // Every query walks the segments: none may be missing.
+    if (ar.isLoading() && !_segments[i])
+      E_ARCHIVE_FATAL("%s: NPC path segment %i of %i is missing.", ar.displayName(), i + 1, n);
+  }
 }
 
 int32_t eNPCPath::getPointAt(float distance, ePoint3& point) const {

@@ -77,7 +77,8 @@ class eNPCPath : public eRefCounter {
   E_DECLARE_CLASS(eNPCPath);
 
  public:
-  // The segment count, then each segment as an object reference.
+  // The segment count, then each segment as an object reference; a null one
+  // is fatal, naming the archive.
   void serialize(eArchive& ar) override;
 
   // The point at a distance along the path: 0 when it lies on a segment (a

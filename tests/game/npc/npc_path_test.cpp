@@ -5,11 +5,15 @@
 
 #include <cmath>
 #include <cstdint>
+#include <fstream>
 
 #include "core/io/Archive.h"
 #include "game/npc/NPCMap.h"
 #include "game/npc/NPCPath.h"
 #include "tests/support/archive_bytes.h"
+#include "tests/support/death_output.h"
+#include "tests/support/search_folders.h"
+#include "tools/HostileArchives.h"
 #include "tools/NpcGrids.h"
 
 namespace {
@@ -223,4 +227,21 @@ TEST(NpcPathTest, ArchiveRoundTripWritesEachClassIdOnce) {
     expectNear3(a, b, 0);
     EXPECT_EQ(path->getSpeedFactorAt(d), stored->getSpeedFactorAt(d));
   }
+}
+
+// A path record that holds a null where a segment belongs is refused while
+// it is read, naming the file: every query of the path walks its segments.
+TEST(NpcPathDeathTest, ANullSegmentIsRefusedNamingTheFile) {
+  SearchFolders folders;
+  ASSERT_TRUE(folders.enter("npcpath"));
+  const hostile_archive::Bytes bytes = hostile_archive::pathWithANullSegment();
+  std::ofstream(folders.root() + "holed.ar", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  EXPECT_EXIT(
+      {
+        prepareToDie();
+        eArchive::loadObject("holed.ar", 84, 137);
+      },
+      ::testing::ExitedWithCode(1), "Error\\[[^]]*\\]: holed\\.ar: NPC path segment 2 of 2 is missing\\.\n");
+  folders.leave();
 }
