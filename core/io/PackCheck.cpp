@@ -139,6 +139,7 @@ PackCheck checkPackFile(const std::string& path, const char* name, const char* l
 void eFS::checkGroup(const char* name, const char* language) {
   const eWString packName(eString(name) + ".PAK");
   const std::string saved = dataPath(getSaveDir().c_str(), packName.c_str());
+  packstream::passOverSavedCopy("");
   FileStatus status;
   if (!saved.empty() && statusOf(saved, status) && !status.isFolder) {
     const PackCheck check = checkPackFile(saved, name, language, true);
@@ -146,9 +147,15 @@ void eFS::checkGroup(const char* name, const char* language) {
     if (why.empty() && !check.hasLanguage) why = std::string("it has no section for the language '") + language + "'";
     if (!why.empty()) {
       const std::string kept = keepAside(saved, ".damaged");
-      if (kept.empty()) E_FATAL("%s is damaged (%s) and cannot be kept aside.", saved.c_str(), why.c_str());
-      std::fprintf(stderr, "%s is damaged (%s); it is kept as %s, and the game's own pack is read.\n", saved.c_str(),
-                   why.c_str(), kept.c_str());
+      if (kept.empty()) {
+        // A read-only save folder: the copy stays, this load reads past it.
+        std::fprintf(stderr, "%s is damaged (%s) and cannot be kept aside (%s); the game's own pack is read.\n",
+                     saved.c_str(), why.c_str(), std::strerror(errno));
+        packstream::passOverSavedCopy(name);
+      } else {
+        std::fprintf(stderr, "%s is damaged (%s); it is kept as %s, and the game's own pack is read.\n",
+                     saved.c_str(), why.c_str(), kept.c_str());
+      }
     }
   }
   const std::string media = dataPath(getMediaDir().c_str(), packName.c_str());

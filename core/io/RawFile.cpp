@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iostream>
 
 #include "core/error.h"
@@ -35,12 +36,14 @@ void safeRead(int handle, void* buffer, int32_t n) {
 
 }  // namespace
 
-int eFS::openRaw(const char* name, bool overlapped) {
+namespace {
+
+int openIn(std::initializer_list<const eWString*> dirs, const char* name, bool overlapped) {
   if (g_safeMode) overlapped = false;
   const eWString wideName(name);
   int handle = -1;
   int error = 0;
-  for (const eWString* dir : {&getSaveDir(), &getMediaDir()}) {
+  for (const eWString* dir : dirs) {
     handle = openDataFile(dir->c_str(), wideName.c_str(), &error);
     g_fromSaveDir = dir == &getSaveDir();
     if (handle >= 0) break;
@@ -53,6 +56,12 @@ int eFS::openRaw(const char* name, bool overlapped) {
   g_readOffset = overlapped ? 0 : -1;
   return handle;
 }
+
+}  // namespace
+
+int eFS::openRaw(const char* name, bool overlapped) { return openIn({&getSaveDir(), &getMediaDir()}, name, overlapped); }
+
+int openMediaRaw(const char* name, bool overlapped) { return openIn({&getMediaDir()}, name, overlapped); }
 
 bool openedFromSaveDir() { return g_fromSaveDir; }
 

@@ -19,6 +19,8 @@ void seekFile(int handle, uint32_t offset);
 
 // Whether the last eFS::openRaw found its file in the save folder.
 bool openedFromSaveDir();
+// eFS::openRaw of the media folder only: the save folder's copy passed over.
+int openMediaRaw(const char* name, bool overlapped);
 
 uint32_t rawFileSize(int handle);
 void rawCloseFile(int handle);

@@ -255,6 +255,71 @@ TEST_F(PackStreamTest, ACopyThatEndsTheLoadGoesAsideForTheNextStart) {
   EXPECT_EQ(std::filesystem::directory_iterator(root + "save")->path().filename(), "lvl.PAK.damaged");
 }
 
+// A damaged copy that cannot be set aside (as in a read-only save folder;
+// here every name it could take is taken) stays where it is, and the load
+// reads the game's own pack with one line saying so, at every load.
+TEST_F(PackStreamTest, ADamagedCopyThatCannotBeKeptAsideStaysAndTheGamesOwnIsRead) {
+  writePack(buildPack("lvl", {item("t", "media")}, {{"de", {item("s", "de")}}}));
+  const std::vector<uint8_t> copy = buildPack("lvl", {item("t", "saved")}, {{"en", {item("s", "en")}}});
+  putBytes("save/lvl.PAK", copy);
+  const std::string saved = root + "save/lvl.PAK";
+  put("save/lvl.PAK.damaged", "earlier");
+  for (int n = 2; n < 1000; ++n) put("save/lvl.PAK.damaged-" + std::to_string(n), "");
+  for (int pass = 1; pass <= 2; ++pass) {
+    SCOPED_TRACE(pass);
+    testing::internal::CaptureStderr();
+    eFS::checkGroup("lvl", "de");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              saved + " is damaged (it has no section for the language 'de') and cannot be kept aside (File exists); "
+                      "the game's own pack is read.\n");
+    eFS::beginGroup("lvl", "de");
+    EXPECT_EQ(load("t"), "media");
+    EXPECT_EQ(load("s"), "de");
+    eFS::endGroup();
+  }
+  EXPECT_EQ(slurp("save/lvl.PAK"), std::string(copy.begin(), copy.end()));
+  EXPECT_EQ(slurp("save/lvl.PAK.damaged"), "earlier");
+  // Passed over for the load its check refused only: a good copy is read again.
+  putBytes("save/lvl.PAK", buildPack("lvl", {item("t", "saved")}, {{"de", {item("s", "de")}}}));
+  eFS::checkGroup("lvl", "de");
+  eFS::beginGroup("lvl", "de");
+  EXPECT_EQ(load("t"), "saved");
+  eFS::endGroup();
+}
+
+// An item larger than the 1 MiB the check sums at a time: a whole copy is
+// kept and read, and one with a byte changed past its first MiB goes aside.
+TEST_F(PackStreamTest, AnItemLargerThanOneMiBIsCheckedWhole) {
+  std::string big(size_t(1 << 20) + 300, 0);
+  for (size_t i = 0; i < big.size(); ++i) big[i] = char('a' + i % 23);
+  writePack(buildPack("lvl", {filled("big", 10, 'm')}, {{"de", {item("s", "de")}}}));
+  const std::vector<uint8_t> whole = buildPack("lvl", {item("big", big)}, {{"de", {item("s", "de")}}});
+  std::vector<uint8_t> changed = whole;
+  changed[128 + 128 + (1 << 20) + 10] ^= 1;
+  const std::string saved = root + "save/lvl.PAK";
+  const struct {
+    const char* what;
+    const std::vector<uint8_t>& bytes;
+    std::string said, read;
+  } rows[] = {{"whole", whole, "", big},
+              {"a byte changed past the first MiB", changed,
+               saved + " is damaged (its item at byte 128 does not hold its check sum); it is kept as " + saved +
+                   ".damaged, and the game's own pack is read.\n",
+               std::string(10, 'm')}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::remove_all(root + "save");
+    putBytes("save/lvl.PAK", row.bytes);
+    testing::internal::CaptureStderr();
+    eFS::checkGroup("lvl", "de");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), row.said);
+    EXPECT_EQ(std::filesystem::exists(saved), row.said.empty());
+    eFS::beginGroup("lvl", "de");
+    EXPECT_EQ(load("big"), row.read);
+    eFS::endGroup();
+  }
+}
+
 // The game's own pack without the player's language ends the load with one
 // message naming the pack and the language, not a missing item later.
 TEST_F(PackStreamTest, AGamePackWithoutTheLanguageEndsTheLoadNamingIt) {
