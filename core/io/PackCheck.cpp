@@ -139,7 +139,6 @@ PackCheck checkPackFile(const std::string& path, const char* name, const char* l
 void eFS::checkGroup(const char* name, const char* language) {
   const eWString packName(eString(name) + ".PAK");
   const std::string saved = dataPath(getSaveDir().c_str(), packName.c_str());
-  packstream::passOverSavedCopy("");
   FileStatus status;
   if (!saved.empty() && statusOf(saved, status) && !status.isFolder) {
     const PackCheck check = checkPackFile(saved, name, language, true);
