@@ -47,8 +47,8 @@ void beginGroup(const char* name, const char* language);
 // hold its check sum (a changed byte anywhere the load reads), or that has no
 // section for the language, is renamed "<name>.PAK.damaged" with one message
 // on standard error, so that the media folder's pack is read; one that cannot
-// be renamed (a read-only save folder) stays, and the next beginGroup of the
-// name reads the media folder's pack, also with one message. A media folder
+// be renamed (a read-only save folder) stays, and the next beginGroup reads the
+// media folder's pack, also with one message. A media folder
 // pack with sections but none for the language is fatal, naming the pack, the
 // language and its sections.
 void checkGroup(const char* name, const char* language);

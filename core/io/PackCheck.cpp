@@ -150,7 +150,7 @@ void eFS::checkGroup(const char* name, const char* language) {
         // A read-only save folder: the copy stays, this load reads past it.
         std::fprintf(stderr, "%s is damaged (%s) and cannot be kept aside (%s); the game's own pack is read.\n",
                      saved.c_str(), why.c_str(), std::strerror(errno));
-        packstream::passOverSavedCopy(name);
+        packstream::passOverSavedCopy();
       } else {
         std::fprintf(stderr, "%s is damaged (%s); it is kept as %s, and the game's own pack is read.\n",
                      saved.c_str(), why.c_str(), kept.c_str());

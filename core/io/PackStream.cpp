@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/error.h"
 #include "core/io/Directories.h"
@@ -47,8 +48,8 @@ Stream g_stream;
 std::string g_savedCopy;
 eFS::StreamProgressCallback* g_progress = nullptr;
 bool g_checkStreamName = true;
-// The pack whose save folder copy the next beginGroup passes over.
-std::string g_passedOver;
+// Whether the next beginGroup passes over the save folder's copy.
+bool g_passOver = false;
 
 uint32_t readU32(const uint8_t* p) {
   return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -200,9 +201,8 @@ void eFS::beginGroup(const char* name, const char* language) {
   errno = 0;
   if (s.handle >= 0) E_FATAL("eFS::beginGroup(): %s: stream already opened.", name);
   const eString fileName = eString(name) + ".PAK";
-  const bool mediaOnly = g_passedOver == name;
-  g_passedOver.clear();
-  const int handle = mediaOnly ? openMediaRaw(fileName.c_str(), true) : openRaw(fileName.c_str(), true);
+  const bool passOver = std::exchange(g_passOver, false);
+  const int handle = passOver ? openMediaRaw(fileName.c_str(), true) : openRaw(fileName.c_str(), true);
   if (openedFromSaveDir()) {
     g_savedCopy = dataPath(getSaveDir().c_str(), eWString(fileName).c_str());
     if (!g_savedCopy.empty()) beforeFatalStop = setSavedCopyAside;
@@ -253,7 +253,7 @@ void eFS::disableStreamNameCheck() { g_checkStreamName = false; }
 
 bool packstream::checksStreamName() { return g_checkStreamName; }
 
-void packstream::passOverSavedCopy(const char* name) { g_passedOver = name; }
+void packstream::passOverSavedCopy() { g_passOver = true; }
 
 bool packstream::isOpen() { return g_stream.handle >= 0; }
 

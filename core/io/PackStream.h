@@ -19,9 +19,8 @@ void lendItem(const uint8_t** data, int32_t* length);
 void closeItem();
 // Whether beginGroup compares the pack's stream name with the name asked for.
 bool checksStreamName();
-// The next beginGroup, when it is of the name, reads the media folder's pack,
-// passing over the save folder's copy (a damaged one that could not be set
-// aside).
-void passOverSavedCopy(const char* name);
+// The next beginGroup reads the media folder's pack, passing over the save
+// folder's copy (a damaged one that checkGroup could not set aside).
+void passOverSavedCopy();
 
 }  // namespace packstream
