@@ -1,6 +1,10 @@
 // The sweep and prune against brute force, and its behaviour at exact ties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
@@ -11,6 +15,8 @@
 
 #include "core/math/MathText.h"
 #include "tests/collision/collision_fixture.h"
+#include "tests/support/death_output.h"
+#include "tests/support/search_folders.h"
 #include "tests/support/stream_capture.h"
 #include "tests/support/archive_bytes.h"
 
@@ -439,6 +445,65 @@ TEST_F(CollisionTest, StoredEndPointsOfAnotherBoxOrKindEndTheLoad) {
         },
         ::testing::ExitedWithCode(1), c.message);
   }
+}
+
+// The bytes of an end point's record (value, box, kind, axis, links) with
+// other links in place of the ones its list gives it.
+ArchiveBytes withLinks(ArchiveBytes bytes, const eAABBCoord& c, int32_t prev, int32_t next) {
+  int32_t links[2];
+  c.list->linkCodes(c, links[0], links[1]);
+  uint8_t record[16];
+  std::memcpy(record, &c.value, 4);
+  std::memcpy(record + 4, &c.owner, 2);
+  record[6] = c.isMax;
+  record[7] = c.axis;
+  std::memcpy(record + 8, links, 8);
+  const auto at = std::search(bytes.begin(), bytes.end(), std::begin(record), std::end(record));
+  EXPECT_NE(at, bytes.end()) << "no record of the end point";
+  if (at == bytes.end()) return bytes;
+  EXPECT_EQ(std::search(at + 1, bytes.end(), std::begin(record), std::end(record)), bytes.end()) << "two records";
+  links[0] = prev;
+  links[1] = next;
+  std::memcpy(&*at + 8, links, 8);
+  return bytes;
+}
+
+// A level file whose axis lists are damaged ends its load with a message
+// that names the file: a link to no box, an end point read as another's, a
+// chain of links that does not lead from the head to the tail.
+TEST_F(CollisionTest, DamagedAxisListsEndTheLoadNamingTheFile) {
+  SearchFolders folders;
+  ASSERT_TRUE(folders.enter("axis-lists"));
+  eALBox* a = boxAt(new eGroup(eString("a"), scene), 0);
+  eALBox* b = boxAt(new eGroup(eString("b"), scene), 3);
+  // x: head, a- (link -2), a+ (2), b- (-3), b+ (3), tail; box 7 is none.
+  eAABBCoord& aMin = a->_intervals[0].min;
+  eAABBCoord& aMax = a->_intervals[0].max;
+  eAABBCoord& aY = a->_intervals[1].min;
+  const ArchiveBytes bytes = saved(scene);
+  aY.owner = int16_t(b->_index);
+  const ArchiveBytes misread = saved(scene);
+  aY.owner = int16_t(a->_index);
+  const struct {
+    ArchiveBytes bytes;
+    const char* message;
+  } cases[] = {
+      {withLinks(bytes, aMin, -1, 9), "level.ar: AxisList::resolveLinks(): link 9 names no box."},
+      {misread, "level.ar: AxisList::resolveLinks(): end point 0 of box 0 on axis 1 reads as 0 of box 1 on axis 1."},
+      {withLinks(bytes, aMax, -2, 3), "level.ar: relinkAxisLists(): broken axis list 0."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::ofstream(folders.root() + "level.ar", std::ios::binary)
+        .write(reinterpret_cast<const char*>(c.bytes.data()), std::streamsize(c.bytes.size()));
+    EXPECT_EXIT(
+        {
+          prepareToDie();
+          eArchive::loadObject("level.ar", 84, 137);
+        },
+        ::testing::ExitedWithCode(1), "\\]: " + escaped(c.message) + "\n");
+  }
+  folders.leave();
 }
 
 // End point values are read as stored: a list whose stored order they do not

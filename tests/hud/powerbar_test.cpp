@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/AchievementWatcher.h"
 #include "app/GameServices.h"
@@ -174,6 +175,33 @@ TEST_F(PowerBarTest, ThePictureRunsThreeATickAndOnlyWhileDrawn) {
   bar->end(owner, nullptr);
   EXPECT_EQ(ui->_energyBar, nullptr);
   EXPECT_EQ(theAchievementWatcher.energyBar, nullptr);
+}
+
+// The hero's energy bar, told a new energy by the HUD, slides to it three
+// a tick as it is drawn: each draw's quad shows the value before that
+// draw's move, from the full bar down to the new energy.
+TEST_F(PowerBarTest, TheHerosEnergyBarSlidesToANewEnergy) {
+  beginBar();
+  tell("attachZibEnergy");
+  tell("showBar");
+  send("setEnergy", 40);
+  EXPECT_EQ(bar->_fill->_shown, 100) << "not before it is drawn";
+  eGeoSet* set = bar->_barMesh->getGeoSet();
+  // The fill's length on the screen, as the quad's two left corners part.
+  const auto filled = [&] { return set->positions()->data[0].x - set->positions()->data[1].x; };
+  const float full = bar->_fill->_scale * bar->_fill->_length;
+  std::vector<float> shown;
+  for (int32_t draw = 0; draw < 22; ++draw) {
+    bar->_fill->apply(set);
+    shown.push_back(filled() / full * 100);
+  }
+  EXPECT_FLOAT_EQ(shown[0], 100);
+  EXPECT_FLOAT_EQ(shown[1], 97);
+  EXPECT_FLOAT_EQ(shown[2], 94);
+  EXPECT_FLOAT_EQ(shown[19], 43);
+  EXPECT_FLOAT_EQ(shown[20], 40);
+  EXPECT_FLOAT_EQ(shown[21], 40);
+  EXPECT_EQ(bar->_fill->_shown, 40);
 }
 
 TEST_F(PowerBarTest, AnOwnTransformSlidesDownIntoPlaceAndUpBeforeHiding) {

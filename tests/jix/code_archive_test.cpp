@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/archive_bytes.h"
+#include "tests/support/death_output.h"
+#include "tests/support/search_folders.h"
 #include "core/lang/Values.h"
 #include "jix/CodeSlotCheck.h"
 #include "jix/ControlInstructions.h"
@@ -189,6 +194,31 @@ TEST(CodeArchive, DamagedRecordsAreFatal) {
   const ArchiveBytes stateBytes = saved(state);
   send->_argument = nullptr;
   EXPECT_DEATH(loadedRef<State>(stateBytes), "archive <memory image>: MsgInstruction holds State, which holds it\\.");
+}
+
+// A chain's first term of a class no build knows ends the load with a
+// message that names the file it came from.
+TEST(CodeArchive, AnUnknownClassAtAChainsHeadNamesTheFile) {
+  SearchFolders folders;
+  ASSERT_TRUE(folders.enter("chain-head"));
+  eRef<AndInstruction> chain = new AndInstruction(status(0), status(1));
+  chain->append(status(0));
+  ArchiveBytes bytes = saved(chain);
+  // The first term's class id, read among the chain's heads.
+  const uint32_t known = StatusInstruction::typeInfo.id, unknown = 0x12345678;
+  const auto id = std::search(bytes.begin(), bytes.end(), reinterpret_cast<const uint8_t*>(&known),
+                              reinterpret_cast<const uint8_t*>(&known) + 4);
+  ASSERT_NE(id, bytes.end());
+  std::memcpy(&*id, &unknown, 4);
+  std::ofstream(folders.root() + "chain.ar", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  EXPECT_EXIT(
+      {
+        prepareToDie();
+        eArchive::loadObject("chain.ar", 84, 137);
+      },
+      ::testing::ExitedWithCode(1), "\\]: archive chain\\.ar: TypeInfo for Index 0x12345678 not found\\.\n");
+  folders.leave();
 }
 
 // A script whose actors send and listen: node references, every kind of

@@ -80,6 +80,29 @@ TEST(TransformTest, ControllerDrivesTheLocalTransform) {
   EXPECT_EQ(t->_prevWorld, t->_world);
 }
 
+
+// The bound of a transform its controller moves, and of the group over it,
+// goes with it: in an update and in a reset, each after the bound was read
+// where the transform stood.
+TEST(TransformTest, AControllerMovesTheBoundWithTheTransform) {
+  eRef<eGroup> group = new eGroup(eString("group"), nullptr);
+  eTransform* t = new eTransform(eString("moved"), group);
+  (new eNode(eString("n"), t))->setBoundSphere(eSphere{{0, 1, 0}, 2});
+  t->setSRPCtrl(new MovingCtrl);
+  eAnimate player;
+  player.startTrackId(0, 0);
+  const eSRP root = eSRP::identity();
+  ASSERT_EQ(group->getBoundSphere().centre, ePoint3(0, 1, 0));
+  player.advance(3);
+  t->update(&player, 1, 3, &root, false);
+  EXPECT_EQ(t->getBoundSphere().centre, ePoint3(3, 1, 0));
+  EXPECT_EQ(group->getBoundSphere().centre, ePoint3(3, 1, 0));
+  EXPECT_EQ(group->getBoundSphere().radius, 2);
+  player.advance(4);
+  t->reset(&player);
+  EXPECT_EQ(t->getBoundSphere().centre, ePoint3(7, 1, 0));
+  EXPECT_EQ(group->getBoundSphere().centre, ePoint3(7, 1, 0));
+}
 TEST(TransformTest, ArchiveKeepsTransformsAndQuickSkipsStructure) {
   eRef<eTransform> t = new eTransform(eString("t"), nullptr);
   new eGroup(eString("child"), t);

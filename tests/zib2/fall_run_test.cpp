@@ -2,7 +2,9 @@
 // in turn (the program's "-edge=" switch): each fall into the void ends
 // within a few seconds in a restart at the level's start, the checkpoint of
 // a hero that touched none, with full energy. Last it is put under the
-// level's fall limit, which restarts it before the jump's sensor could.
+// level's fall limit, which restarts it before the jump's sensor could. A
+// fall, like a death, gives the restarted hero a moment before an enemy
+// there can hurt it.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/zib2/demo_run_fixture.h"
 
@@ -82,6 +85,52 @@ TEST_F(FallRun, AFallOffAnySideOfAnyLevelRestartsAtTheCheckpoint) {
       EXPECT_EQ("Walk", logged(lines.at(back)).state);
     }
   }
+}
+
+// The enemy's state in the frame's " enemy X Y Z STATE", empty without it.
+std::string enemyState(const std::string& line) {
+  const size_t at = line.find(" enemy ");
+  char state[32] = "";
+  if (at == std::string::npos || std::sscanf(line.c_str() + at, " enemy %*f %*f %*f %31s", state) != 1) return "";
+  return state;
+}
+
+// The meadow, the stick held forward from the start: the hero walks into the
+// platform's wall, where the enemy strikes it. Put beyond the west side
+// after the first strike, it falls and restarts at the start immortal for
+// 90 frames (the hero's script), as a death restarts it: walking back into
+// the wall it meets the enemy again, whose strikes in those frames take
+// nothing, and the first after them 10.
+TEST_F(FallRun, AFallGivesTheRestartedHeroAMomentToo) {
+  // Put out after the enemy's first strike (checked below), which comes
+  // every 31 frames at the wall; played on past the moment by more than a
+  // strike's round.
+  constexpr int kGrace = 90, kOut = 75, kStrikeRound = 31;
+  const int restart = kOut + kSides[0].restartAfter, frames = restart + kGrace + kStrikeRound + 9;
+  playAlone("meadow", 10);
+  ASSERT_EQ(runWithKeys("1 pad 0 1000 0\n",
+                        {"-dialog=accept", "-frames=" + std::to_string(frames), "-edge=west@" + std::to_string(kOut)},
+                        "meadow"),
+            0)
+      << output("meadow") << output("meadow.err");
+  const std::map<int, std::string> lines = this->frames("meadow");
+  ASSERT_EQ(size_t(frames), lines.size()) << output("meadow");
+  ASSERT_EQ(90, logged(lines.at(kOut)).energy) << "struck once before the fall: " << lines.at(kOut);
+  const Logged back = logged(lines.at(restart));
+  EXPECT_EQ(175, back.y) << "at the start, one step on: " << lines.at(restart);
+  EXPECT_EQ(100, back.energy);
+  std::vector<int> strikes;
+  for (int f = restart + 1; f <= frames; ++f)
+    if (enemyState(lines.at(f)) == "strike" && enemyState(lines.at(f - 1)) != "strike") strikes.push_back(f);
+  ASSERT_GE(strikes.size(), 2u);
+  EXPECT_LT(strikes[0], restart + kGrace) << "the enemy is back within the moment";
+  size_t after = 0;
+  while (after < strikes.size() && strikes[after] < restart + kGrace) ++after;
+  ASSERT_LT(after, strikes.size()) << "no strike after the moment";
+  int hurt = restart;
+  while (hurt < frames && logged(lines.at(hurt)).energy == 100) ++hurt;
+  EXPECT_EQ(strikes[after], hurt) << "the first energy taken: " << lines.at(hurt);
+  EXPECT_EQ(90, logged(lines.at(hurt)).energy);
 }
 
 }  // namespace

@@ -19,6 +19,17 @@ constexpr int kFrames = 250;
 constexpr float kFloor = -70, kFace = 2550;
 // The jump rises 100 from the floor.
 constexpr float kJumpTop = kFloor + 100;
+// The stick carries the hero 15 a frame, walking and jumping alike, from
+// the start post at y 160 (frame 1) to the face (the far wall's at 2580,
+// less the hull's radius of 30): it is reached in the frame whose stride
+// would pass it.
+constexpr float kStartY = 160, kStride = 15;
+constexpr int kReached = 1 + int((kFace - kStartY + kStride - 1) / kStride);
+static_assert(kReached == 161);
+// The first press leaves the floor in frame 22 and each jump is 20 frames
+// in the air (up 100 in 10, down in 10): the hero lands in frames 41, 61,
+// ..., and jumps again in the next.
+constexpr int kFirstLanding = 41, kFlight = 20;
 
 struct Hero {
   float x = 0, y = 0, z = 0;
@@ -61,11 +72,14 @@ TEST_F(WallRun, TheSnowfieldsWallIsNotClimbedByJumpingAgainstIt) {
     if (h.state == "Walk") EXPECT_EQ(kFloor, h.z) << line;
     if (reached && h.state == "Walk") landings += std::to_string(frame) + " ";
   }
-  EXPECT_EQ(161, reached);
+  EXPECT_EQ(kReached, reached);
   EXPECT_EQ(kFace, farthest) << "held at the face";
   EXPECT_EQ(kJumpTop, highest);
   // At the face each jump lands on the floor and the next press jumps again.
-  EXPECT_EQ("161 181 201 221 241 ", landings);
+  std::string expected;
+  for (int f = kFirstLanding; f <= kFrames; f += kFlight)
+    if (f >= kReached) expected += std::to_string(f) + " ";
+  EXPECT_EQ(expected, landings);
 }
 
 }  // namespace

@@ -2,10 +2,13 @@
 // into the wall and the jump pressed every ten frames: a wall the jump
 // cannot top is no ground, so the hero is never held on its face in a walk
 // and never climbs it by jumping again; a step is walked onto and a wall
-// the jump tops is jumped onto.
+// the jump tops is jumped onto. A face too steep to stand on is never
+// landed on either, while ground found at a wall's foot is.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,18 @@ class WallTest : public JumpWorldTest {
     pad = nullptr;
     return out;
   }
+  // The frames in which the hero lands (enters the walk from the air), each
+  // with its height: "FRAME@Z ".
+  static std::string landings(const std::vector<Frame>& frames) {
+    std::string out;
+    for (size_t i = 1; i < frames.size(); ++i)
+      if (frames[i].state == "Walk" && frames[i - 1].state != "Walk") {
+        char text[48];
+        std::snprintf(text, sizeof text, "%zu@%g ", i + 1, frames[i].at.z);
+        out += text;
+      }
+    return out;
+  }
 };
 
 TEST_F(WallTest, AWallTheJumpCannotTopIsNeverClimbed) {
@@ -102,6 +117,68 @@ TEST_F(WallTest, AWallTheJumpCannotTopIsNeverClimbed) {
       EXPECT_LT(farthest, kFace) << "never over the top";
       EXPECT_EQ(0, frames.back().at.z);
     }
+  }
+}
+
+// A face too steep to stand on but not vertical: pushed back by it head-on,
+// the jump finds it too steep (or no ground at all) where the sub-step
+// ends, and lands only on the floor, however often it tries.
+TEST_F(WallTest, AFaceTooSteepToStandOnIsNeverLandedOn) {
+  const struct {
+    float degrees;
+    const char* landings;
+  } cases[] = {
+      {45, "39@0 64@0 "},
+      {60, "37@0 67@0 "},
+      {70, "29@0 49@0 69@0 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    TearDown();
+    SetUp();
+    frame = 0;
+    level->addWedge("face", kStart.x - 300, kStart.x + 300, kFace, 400, c.degrees);
+    EXPECT_EQ(c.landings, landings(run()));
+  }
+}
+
+// Pushed back head-on where the sub-step found ground to stand on, the jump
+// lands there: at the wall's foot on ice, a type the jump's state does not
+// land on, it takes the ground for plain and walks.
+TEST_F(WallTest, PushedBackHeadOnOverGroundTheJumpLands) {
+  level->addBlock("ice", {kStart.x - 300, kStart.y - 100, 0}, {kStart.x + 300, kFace, 1}, 1);
+  level->addBlock("wall", {kStart.x - 300, kFace, 0}, {kStart.x + 300, kBack, 400});
+  const std::vector<Frame> frames = run();
+  EXPECT_EQ("30@1 60@1 ", landings(frames));
+  EXPECT_EQ(ePoint3(kStart.x, kFace - 30, 1), frames[29].at) << "against the wall, the hull's radius from it";
+  // The ice found as the fall ends (29) lands no jump; the head-on push at
+  // the wall's foot in the next frame does.
+  EXPECT_EQ("ground_ice@1 ground_noGround@10 ground_ice@29 ground_normal@30 ground_ice@31 ground_noGround@40 "
+            "ground_ice@59 ground_normal@60 ground_ice@61",
+            events("ground_"));
+}
+
+// Head-on is a push back within 36.87 degrees (a dot product below -0.8) of
+// the sub-step's way: one sub-step of 10 on ice, 1 from the wall, at each
+// side of that angle.
+TEST_F(WallTest, APushBackCountsAsHeadOnWithinItsAngle) {
+  level->addBlock("ice", {kStart.x - 300, kStart.y - 100, 0}, {kStart.x + 300, kFace, 1}, 1);
+  level->addBlock("wall", {kStart.x - 300, kFace, 0}, {kStart.x + 300, kBack, 400});
+  const ePoint3 by(kStart.x, kFace - 31, 1);
+  makeJumper(by);
+  const struct {
+    float degrees;  // from straight into the wall
+    int32_t ground;
+  } cases[] = {{0, 0}, {36.5f, 0}, {37, 1}, {80, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.degrees);
+    const float a = c.degrees * float(M_PI) / 180;
+    placeHero(by);
+    jump->_oldSRP = jump->_newSRP = hero->getLocal();
+    jump->_motion = ePoint3(10 * std::sin(a), 10 * std::cos(a), 0);
+    jump->collisionResponse();
+    EXPECT_EQ(c.ground, history()->getGroundType());
+    EXPECT_EQ(kFace - 30, jump->_newSRP.position.y) << "pushed back to the wall";
   }
 }
 

@@ -3,6 +3,7 @@
 // restart, and the HUD that begin builds and end takes away.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/lang/Ref.h"
@@ -12,6 +13,7 @@
 #include "scene/TriMesh.h"
 #include "scene/actions.h"
 #include "tests/game/levelactors/bieg_fixture.h"
+#include "tools/DemoMedia.h"
 
 namespace {
 
@@ -168,6 +170,25 @@ TEST_F(BaseballTest, BeginBuildsTheFrameAndTheFieldsAndEndTakesThemAway) {
   begun.pop_back();
   EXPECT_EQ(before, overlay->childCount());
   EXPECT_EQ(nullptr, findNode(overlay, eString("RamkaSrodkowa")));
+}
+
+// With the game's own texts the word over the numbers is the ball game's
+// name in the player's language: no other text reads so in any of them.
+TEST_F(BaseballTest, TheCaptionIsTheGamesNameFromTheGamesTexts) {
+  const demo::Bytes file = demo::languageFile();
+  theLang.loadMemory("lang_pc.ini", file.data(), int32_t(file.size()));
+  const struct {
+    const char* language;
+    const char* word;
+  } cases[] = {{"en", "Baseball"}, {"pl", "Bejsbol"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.language);
+    theLang.setLanguage(eString(c.language));
+    eBaseball* ball = pitch();
+    // The solid font's glyphs are 20 wide at 1: 6 at 0.3.
+    const float width = 6.0f * float(std::strlen(c.word));
+    EXPECT_TRUE(shows(ball->field(3), c.word, 213 + (180 - width) / 2, 12, 0.3f));
+  }
 }
 
 }  // namespace

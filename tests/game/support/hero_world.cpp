@@ -151,6 +151,16 @@ eTriMesh* TestLevel::addBlock(const char* name, const ePoint3& lo, const ePoint3
   return addSurface(parent ? parent : root, name, boxTriangles(lo, hi), pp);
 }
 
+eTriMesh* TestLevel::addWedge(const char* name, float x0, float x1, float foot, float height, float degrees) {
+  const float back = foot + height / std::tan(degrees * kPi / 180);
+  const ePoint3 f0(x0, foot, 0), f1(x1, foot, 0), t0(x0, back, height), t1(x1, back, height), b0(x0, back, 0),
+      b1(x1, back, 0);
+  return addSurface(root, name,
+                    {{f0, f1, t0}, {f1, t1, t0}, {b0, t0, t1}, {b0, t1, b1}, {f0, b0, b1}, {f0, b1, f1},
+                     {f0, t0, b0}, {f1, b1, t1}},
+                    0);
+}
+
 ScriptedPad::ScriptedPad(std::vector<Row> rows_) : rows(std::move(rows_)) {
   setDefaultKeyBindings();
   setWindowHandle(eWindowHandle(0x400001));

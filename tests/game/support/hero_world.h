@@ -49,6 +49,10 @@ struct TestLevel {
   // A closed box of one physics property, with a STATIC box, under the
   // parent (the root when null), whose world must be the identity.
   eTriMesh* addBlock(const char* name, const ePoint3& lo, const ePoint3& hi, uint32_t pp = 0, eGroup* parent = nullptr);
+  // A closed wedge over x0..x1 with a STATIC box: its face rises from the
+  // floor at y = foot toward +y at the angle (degrees) to the height, its
+  // back is vertical.
+  eTriMesh* addWedge(const char* name, float x0, float x1, float foot, float height, float degrees);
 
   eGroup* root;
   ePivot* carrier = nullptr;
