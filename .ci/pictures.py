@@ -65,6 +65,33 @@ def same_share(a, b):
     return alike / (a.width * a.height)
 
 
+# A level's loading picture (tools/LoadingMarks.h): 512 x 256 texels, its
+# level's place in the game's table as that many of seven marks along its
+# top in its lightest colour. The loading screen draws it 640 units wide and
+# 320 high, from (H - 355) / 2 down a screen 640 units wide and H high.
+MARK_LEFT, MARK_PITCH, MARK_WIDTH, MARK_TOP, MARK_HEIGHT, MARK_SLOTS = 176, 24, 16, 6, 12, 7
+
+
+def light(r, g, b):
+    return min(r, g, b) > 180
+
+
+def place_marks(screen):
+    """How many marks a loading screen's picture shows: the place of the
+    level whose picture it is. A mark is read inside its edges (which the
+    picture's filtering blends) and counts when most of it is light."""
+    scale = screen.width / 512
+    top = (screen.height - 355 * screen.width / 640) / 2
+    marks = 0
+    for k in range(MARK_SLOTS):
+        left = MARK_LEFT + k * MARK_PITCH
+        box = (int((left + 2) * scale), int(top + (MARK_TOP + 2) * scale),
+               int((left + MARK_WIDTH - 2) * scale) - 1, int(top + (MARK_TOP + MARK_HEIGHT - 2) * scale) - 1)
+        area = (box[2] - box[0] + 1) * (box[3] - box[1] + 1)
+        marks += screen.count(*box, light) * 2 > area
+    return marks
+
+
 def hero_blue(r, g, b):
     return b - max(r, g) > 100
 

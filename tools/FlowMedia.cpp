@@ -21,6 +21,7 @@
 #include "tools/GameTexts.h"
 #include "tools/LakeMedia.h"
 #include "tools/LevelScripts.h"
+#include "tools/LoadingMarks.h"
 #include "tools/mkmidi/MidiWriter.h"
 #include "tools/mksf2/SfWriter.h"
 
@@ -196,6 +197,7 @@ bool writeLoadingPicture(const std::string& folder, const std::string& name, con
       if (l != language) lines.push_back({titles[l], 96 + 28 * int32_t(lines.size() - 1), 1});
   }
   const eRef<eBitmap> picture = titlePicture(512, 256, kNight, kCream, lines);
+  if (!markLevelPlace(picture.get(), name)) return false;
   const std::string path = "levels/" + name + "/" + file;
   const std::vector<uint8_t> bytes = bmpEncode(path.c_str(), picture.get());
   return !bytes.empty() && writeMediaFile(folder, path.c_str(), Bytes(bytes.begin(), bytes.end()));

@@ -40,6 +40,7 @@
 #include "tools/EnergyBarMedia.h"
 #include "tools/FlowMedia.h"
 #include "tools/HeroFigure.h"
+#include "tools/LoadingMarks.h"
 #include "tools/ForestVisibility.h"
 #include "tools/LevelScripts.h"
 #include "tools/OrchardExtras.h"
@@ -146,6 +147,7 @@ bool writeScreens(const std::string& folder, const eFont& font) {
     std::string name;
     std::string lines[3];
     int32_t secondScale = 1;
+    const char* level = nullptr;  // a level's loading picture
   };
   std::vector<Screen> screens = {
       {"misc/legal/1_brix.bmp", {"The Zib 2 Project", "presents", ""}},
@@ -158,7 +160,7 @@ bool writeScreens(const std::string& folder, const eFont& font) {
     const std::string level = "levels/" + std::string(kLevelNames[i]) + "/";
     // The level's place in the table, large: "1 / 2".
     const std::string place = std::to_string(i + 1) + " / " + std::to_string(std::size(kLevelNames));
-    screens.push_back({level + "loading.bmp", {"ZIB 2", place, ""}, 2});
+    screens.push_back({level + "loading.bmp", {"ZIB 2", place, ""}, 2, kLevelNames[i]});
   }
   for (const Screen& s : screens) {
     PalettePicture pic(512, 256, kNight, kCream);
@@ -167,7 +169,7 @@ bool writeScreens(const std::string& folder, const eFont& font) {
     pic.text(font, s.lines[0].c_str(), 256, 60, 2);
     pic.text(font, s.lines[1].c_str(), 256, 130, s.secondScale);
     pic.text(font, s.lines[2].c_str(), 256, 165, 1);
-    if (!writePicture(folder, s.name, pic.get())) return false;
+    if ((s.level && !markLevelPlace(pic.get(), s.level)) || !writePicture(folder, s.name, pic.get())) return false;
   }
   // The bar grows over the loading picture; the logo is drawn over the menu.
   const eRef<eBitmap> bar = picture(64, 8, eBitmap::RGBA8, [](int32_t, int32_t y) {

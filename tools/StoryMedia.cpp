@@ -14,6 +14,7 @@
 #include "tools/SnowMarks.h"
 #include "tools/SnowRace.h"
 #include "tools/LevelScripts.h"
+#include "tools/LoadingMarks.h"
 #include "tools/SnowSky.h"
 #include "tools/StoryTexts.h"
 #include "tools/WavForms.h"
@@ -188,7 +189,7 @@ bool writeLoadingPicture(const std::string& folder) {
     const int32_t x = int32_t(seed >> 8) % 510, y = int32_t(seed >> 20) % 254;
     for (int32_t k = 0; k < 4; ++k) picture->_pixels[(y + k / 2) * picture->_paddedWidth + x + k % 2] = 255;
   }
-  return writePicture(folder, "levels/snow/loading.bmp", picture.get());
+  return markLevelPlace(picture.get(), "snow") && writePicture(folder, "levels/snow/loading.bmp", picture.get());
 }
 
 // The level's song: a slow waltz of bells over a soft bass, eight bars that loop.

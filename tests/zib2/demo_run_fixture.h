@@ -31,6 +31,7 @@
 #include "tests/support/search_folders.h"
 #include "tools/DemoMedia.h"
 #include "tools/GameMedia.h"
+#include "tools/LoadingMarks.h"
 #include "zib2/game/LevelList.h"
 #include "zib2/game/SaveRecord.h"
 
@@ -314,3 +315,27 @@ class GameFlowKeys : public GameFlowRun {};
 
 // Brightness of a pixel, 0 to 765.
 inline int brightness(uint32_t c) { return channel(c, 0) + channel(c, 1) + channel(c, 2); }
+
+// The marks of its level's place in the table that a loading screen's
+// picture shows (tools/LoadingMarks.h): the picture is drawn 640 units wide
+// and 320 high from (H - 355) / 2 down a screen 640 units wide and H high. A
+// mark is read inside its edges, which the picture's filtering blends, and
+// counts when most of it is light.
+inline int32_t loadingPlaceMarks(const eBitmap* screen) {
+  const float scale = float(screen->_width) / 512, top = (float(screen->_height) - 355 * scale * 512 / 640) / 2;
+  int32_t marks = 0;
+  for (int32_t k = 0; k < demo::kMarkSlots; ++k) {
+    const int32_t left = demo::kMarkLeft + k * demo::kMarkPitch;
+    const int32_t x0 = int32_t(float(left + 2) * scale), x1 = int32_t(float(left + demo::kMarkWidth - 2) * scale);
+    const int32_t y0 = int32_t(top + float(demo::kMarkTop + 2) * scale);
+    const int32_t y1 = int32_t(top + float(demo::kMarkTop + demo::kMarkHeight - 2) * scale);
+    int32_t light = 0;
+    for (int32_t y = y0; y < y1; ++y)
+      for (int32_t x = x0; x < x1; ++x) {
+        const uint32_t p = pixel(screen, x, y);
+        light += std::min({channel(p, 0), channel(p, 1), channel(p, 2)}) > 180;
+      }
+    marks += light * 2 > (x1 - x0) * (y1 - y0);
+  }
+  return marks;
+}

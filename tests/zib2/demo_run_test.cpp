@@ -48,6 +48,7 @@ TEST_F(GameFlowRun, TheFirstLevelShowsTheTurningLitBoxAndEndsCleanly) {
   EXPECT_GT(night, 800 * 300) << "the picture";
   EXPECT_GT(cream, 2000) << "its words";
   EXPECT_LT(black, 800 * 600 / 2) << "black only around it";
+  EXPECT_EQ(loadingPlaceMarks(loading), demo::levelPlace("meadow")) << "the meadow's own picture";
   const std::string text = output("out");
   EXPECT_NE(text.find("hasSteamClient="), std::string::npos) << text;
   // Level 1 from its pack, in the pack's order: the loader finds every file

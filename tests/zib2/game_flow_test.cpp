@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -215,7 +216,10 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
   ASSERT_EQ(runWithKeys(kFirstStart,
                         {"-dialog=accept", "-frames=400", "-shot=" + root + "hub.tga@" + std::to_string(kPanelFrame + 7),
                          "-shot=" + root + "statistics.tga@" + std::to_string(kStatisticsFrame + 13),
-                         "-shot=" + root + "load2.tga@load2", "-shot=" + root + "load3.tga@load3"},
+                         "-shot=" + root + "load1.tga@load1", "-shot=" + root + "load2.tga@load2",
+                         "-shot=" + root + "load3.tga@load3", "-shot=" + root + "load4.tga@load4",
+                         "-shot=" + root + "load5.tga@load5", "-shot=" + root + "load6.tga@load6",
+                         "-shot=" + root + "load7.tga@load7"},
                         "first"),
             0)
       << output("first");
@@ -308,6 +312,14 @@ TEST_F(GameFlowPlay, FromTheHubThroughTheLevelsAndASavedGameToTheCredits) {
       else
         EXPECT_GT(differing, 100) << demo::kLevelNames[level];
     }
+  }
+  // Every load's screen shows its own level's picture, which the files
+  // alone cannot tell when two levels' pictures trade places: the marks of
+  // the level's place in the table (the run loads the table's levels in
+  // order, the hub first).
+  for (size_t load = 1; load <= std::size(demo::kLevelNames); ++load) {
+    const std::string name = "load" + std::to_string(load) + ".tga";
+    EXPECT_EQ(loadingPlaceMarks(shot(name)), int32_t(load)) << root << name << ", " << demo::kLevelNames[load - 1];
   }
 
   // The second start loads the save from the hub's main page: the hero at

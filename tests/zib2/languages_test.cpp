@@ -121,10 +121,14 @@ TEST_P(FirstLevelRun, LoadsInEveryLanguage) {
     SCOPED_TRACE(name);
     std::ofstream(root + "settings/Zib2.conf")
         << "languageID=" << name << "\nresolutionWidth=800\nresolutionHeight=600\nresolutionFullscreen=0\n";
-    ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=2"}, name), 0) << output(name) << output(name + ".err");
+    ASSERT_EQ(runWithKeys("1\n", {"-dialog=accept", "-frames=2", "-shot=" + root + name + ".tga@load"}, name), 0)
+        << output(name) << output(name + ".err");
     const std::map<int, std::string> lines = frames(name);
     ASSERT_EQ(lines.count(2), 1u) << output(name);
     EXPECT_NE(lines.at(2).find(" level " + level + " "), std::string::npos) << lines.at(2);
+    // Its loading screen shows its own picture, the language's: the marks
+    // of its place in the game's table.
+    EXPECT_EQ(loadingPlaceMarks(shot(name + ".tga")), demo::levelPlace(level)) << root << name << ".tga";
     EXPECT_EQ(output(name).find("order of files has changed"), std::string::npos) << output(name);
   }
 }
