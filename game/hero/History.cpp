@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "audio/Emitter.h"
 #include "audio/SoundDevice.h"
@@ -225,6 +226,7 @@ void eHistory::restart() {
   _standOnActor = nullptr;
   _prevStandOnActor = nullptr;
   _groundType = _prevGroundType = 0;
+  _setDown = false;
   putOnTracePointEnabled = true;
   _fallLimitScene = nullptr;
 }
@@ -321,8 +323,12 @@ void eHistory::notifyEvents() {
     if (_owner) send(_owner, m);
   };
   char name[32];
+  // Taken before the events: a walk they enter sets the hero down for the
+  // next frame.
+  const bool setDown = std::exchange(_setDown, false);
   for (const SurfaceKind& k : kSurfaceKinds)
-    if (_groundType == k.value && _prevGroundType != k.value) tell(kindName(name, "ground_", k.suffix));
+    if (_groundType == k.value && (_prevGroundType != k.value || (setDown && k.value == kNoGround)))
+      tell(kindName(name, "ground_", k.suffix));
   for (const SurfaceKind& k : kSurfaceKinds)
     if (_ceilType == k.value && _prevCeilType != k.value) tell(kindName(name, "ceil_", k.suffix));
   if (isFlagRising(HF_KILL_OBJECT_TOUCHED)) tell("wall_killObject");

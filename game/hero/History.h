@@ -132,6 +132,11 @@ class eHistory : public Gadget, public eHullSettings {
   // The transition events of the frame, then the current values become the
   // previous ones.
   void notifyEvents();
+  // The hero put down to stand (a walk entered): the next notified frame
+  // that finds no ground under it tells "ground_noGround" even when the
+  // frame before had none too (a boat over the void, a jump), so that a
+  // hero set down on air falls instead of standing on it.
+  void setDown() { _setDown = true; }
   // The fall or landing sound name at a volume and pitch from the vertical
   // speed; nothing without an emitter or while hardly moving vertically.
   void playFallSound(const eString& name);
@@ -149,6 +154,7 @@ class eHistory : public Gadget, public eHullSettings {
   uint32_t _flags = 0;
   int32_t _groundType = kNoGround;
   int32_t _prevGroundType = kNoGround;
+  bool _setDown = false;  // until the next notified frame
   ePoint3 _groundPoint;
   int32_t _ceilType = kNoGround;
   int32_t _prevCeilType = kNoGround;

@@ -169,6 +169,11 @@ void eWalkingPhysics::begin(Actor* actor, State* state) {
   _prevVelocity = ePoint3();
 }
 
+void eWalkingPhysics::applyProperties(State* state) {
+  ePhysics::applyProperties(state);
+  if (_history) _history->setDown();
+}
+
 bool eWalkingPhysics::status(const eString& name, eObject* argument) {
   static const struct {
     const char* name;

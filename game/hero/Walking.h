@@ -50,6 +50,9 @@ class eWalkingPhysics : public ePhysics {
   static int32_t dispatcher(eObject* object, eMsg* message);
 
   void begin(Actor* actor, State* state) override;
+  // Entering the walk sets the hero down: with no ground under it, the
+  // walk's first frame tells "ground_noGround" (eHistory::setDown).
+  void applyProperties(State* state) override;
   bool status(const eString& name, eObject* argument) override;
   void restart() override;
   ePoint3 computeMotion() override;

@@ -85,10 +85,7 @@ int32_t eMotorowki::dispatcher(eObject* object, eMsg* message) {
   if (message->is("setTrackSpline")) {
     boat->setTrackSpline(eKindCast<eBezierSplineNode>(refMsgObject(message)));
   } else if (message->is("startTimeCounter")) {
-    boat->_timeRunning = true;
-    boat->_raceOver = false;
-    boat->dropFinalTime();
-    boat->showHud(true);
+    boat->startClock();
   } else if (message->is("hideTexts")) {
     boat->_textsShown = false;
   } else if (message->is("getItemToCollectTypeTo")) {
@@ -244,6 +241,19 @@ void eMotorowki::dropFinalTime() {
 void eMotorowki::leaveState(State* state) {
   eSplineWalk::leaveState(state);
   if (_processHero && state == _declaredIn && _timeRunning) endRace();
+}
+
+void eMotorowki::startClock() {
+  // A race run again after one that ended starts as the first did: the
+  // clock from nought, no lap counted yet, no outcome said.
+  _raceTime = 0;
+  setFieldText(Lap, eWString());
+  setFieldAlpha(WrongWay, 0);
+  setFieldAlpha(TryAgain, 0);
+  _timeRunning = true;
+  _raceOver = false;
+  dropFinalTime();
+  showHud(true);
 }
 
 void eMotorowki::endRace() {

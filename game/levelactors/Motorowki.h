@@ -19,7 +19,8 @@
 // and five 25-glyph "WyscigTextField"s (wrong way, lap, place, try again, time;
 // end takes the first four off the overlay, a begin again or the destructor the
 // rest; a restart writes the wrong-way text back after "hideTexts" emptied it;
-// all of it shows only from "startTimeCounter"; the lap's box stands below the
+// all of it shows only from "startTimeCounter", which starts the clock from
+// nought and clears what an earlier race left; the lap's box stands below the
 // HUD's energy bar, and its number never passes the three laps),
 // and each tick counts the hero's laps (never below 0), the wrong way (shown
 // below -90, hidden above 30 of signed distance, held for the 30 ticks after a
@@ -155,6 +156,10 @@ class eMotorowki : public eSplineWalk, public ePostUpdateCallback {
   // The frames and fields shown or hidden together: only while the race's
   // clock runs.
   void showHud(bool shown);
+  // "startTimeCounter": the clock runs from nought and the HUD shows, with
+  // nothing of an earlier race on it (its lap, its wrong way, a loss's
+  // try-again text).
+  void startClock();
   // The clock stops; the lap and place boxes and the wrong way go, the
   // clock's box stays kFinalTimeTicks. Once a race.
   void endRace();

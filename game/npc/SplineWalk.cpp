@@ -101,6 +101,9 @@ void eSplineWalk::setAtBegin() {
   _parameter = _previousParameter = 0;
   if (!_owner || !_spline) return;
   _owner->_local.position = _spline->getPoint(0);
+  // The world place goes along at once: what measures the actor in this
+  // tick (a race's lap count) must not see where it stood before.
+  _owner->computeWorld();
   _owner->markBoundDirty();
 }
 

@@ -79,6 +79,8 @@ class eSplineWalk : public eSplineBase {
   // The owner at (x, y) on the ground under it from height z, falling while
   // above it; hovering where no ground is found.
   void placeOnGround(float x, float y, float z, float dt);
+  // "setAtBegin": the actor, its world place too, at the spline's first
+  // point, without turning.
   void setAtBegin();
 
   eRef<eGroundTest> _groundTest;

@@ -2,7 +2,9 @@
 // frame log and a screenshot: the hero walks to the jetty, boards the motor
 // boat, drives it out onto the lake and three times round the race's circle
 // ahead of the three computer boats, under the boat's corridor camera, the
-// race's boxes going once it is won; in a
+// race's boxes going once it is won; in another the boat let go in the race
+// cruises out of the lake and sets the hero ashore on air, where it falls,
+// and the race, lost meanwhile, is raced again; in a
 // second run (8 s) it walks into the lake, swims, dives and looks through
 // its binoculars while a flier goes with the stick; in a third it
 // rides the swamp channel, walks under the ears, hangs from a ledge and
@@ -221,6 +223,80 @@ TEST_F(LakeRun, TheBoatWinsTheRaceUnderItsCorridorCamera) {
   // A second run logs the same frames, view included.
   ASSERT_EQ(runWithKeys(kRace, arguments, "again"), 0) << output("again");
   EXPECT_EQ(frames("again"), lines);
+}
+
+// The race started as above, the stick let go in its first lap: the boat
+// cruises on out of the lake and, leaving the boat's zone, sets the hero
+// ashore over nothing, where it falls and restarts at the level's start.
+// The race goes on without it until the three boats are home: lost, "Try
+// again" shown with the final time. The same way again to the jetty and
+// into the start, kAgain frames later, races anew from the start.
+constexpr int kLetGo = 80, kAgain = 1690;
+const std::string kLoseAndRaceAgain = stick(5, -866, -500) + stick(20, -1000) + stick(35, 0) + stick(59, -1000) +
+                                      stick(kLetGo, 0) + stick(kAgain + 5, -866, -500) + stick(kAgain + 20, -1000) +
+                                      stick(kAgain + 35, 0) + stick(kAgain + 59, -1000);
+// The boats' three laps and the start's crossing take 1650 ticks (55 s).
+constexpr int kSetAshoreFrame = 135, kRestartFrame = 171, kLostFrame = kRaceFrame + 1649,
+              kRaceAgainFrame = kRaceFrame + kAgain, kLoseRunFrames = kRaceAgainFrame + 23;
+// Pixels of the try-again text's white in the middle of the window.
+int whiteText(const eBitmap* picture) {
+  int white = 0;
+  for (int y = 280; y < 400; ++y)
+    for (int x = 150; x < 650; ++x) {
+      const uint32_t c = pixel(picture, x, y);
+      white += std::min({channel(c, 0), channel(c, 1), channel(c, 2)}) > 200;
+    }
+  return white;
+}
+
+TEST_F(LakeRun, ARaceNotWonIsRacedAgainAndAHeroSetAshoreOnAirFalls) {
+  const int lostShot = kLostFrame + 29, againShot = kRaceAgainFrame + 18;
+  ASSERT_EQ(runWithKeys(kLoseAndRaceAgain,
+                        {"-dialog=accept", "-frames=" + std::to_string(kLoseRunFrames),
+                         "-shot=" + root + "lost.tga@" + std::to_string(lostShot),
+                         "-shot=" + root + "again.tga@" + std::to_string(againShot)},
+                        "lost"),
+            0)
+      << output("lost") << output("lost.err");
+  const std::map<int, std::string> lines = frames("lost");
+  ASSERT_EQ(lines.size(), size_t(kLoseRunFrames)) << output("lost");
+
+  // Set ashore where nothing is under it, the hero falls from the boat's
+  // place, never standing, and restarts at the level's start.
+  EXPECT_EQ(firstFrame(lines, " state Fall "), kSetAshoreFrame);
+  EXPECT_NE(lines.at(kSetAshoreFrame - 1).find(" state Boat "), std::string::npos) << lines.at(kSetAshoreFrame - 1);
+  for (int frame = kSetAshoreFrame; frame < kRestartFrame; ++frame) {
+    const std::string& line = lines.at(frame);
+    EXPECT_NE(line.find(" state Fall "), std::string::npos) << line;
+    EXPECT_EQ(line.find("frame " + std::to_string(frame) + " hero 382.87 -3219.30 "), 0u) << line;
+    if (frame > kSetAshoreFrame) EXPECT_LT(number(line, " -3219.30 "), number(lines.at(frame - 1), " -3219.30 ")) << line;
+  }
+  EXPECT_EQ(lines.at(kRestartFrame).find("frame 171 hero 0.00 160.00 -70.00 "), 0u) << lines.at(kRestartFrame);
+  EXPECT_EQ(word(lines.at(kRestartFrame), " state "), "Walk") << lines.at(kRestartFrame);
+
+  // The race runs on to its loss, which holds until the hero drives into
+  // the start again: then lap 1 from a clock at nought.
+  for (int frame = kRaceFrame; frame <= kLoseRunFrames; ++frame) {
+    const std::string& line = lines.at(frame);
+    const bool lost = frame >= kLostFrame && frame < kRaceAgainFrame;
+    const int time = frame >= kRaceAgainFrame ? frame - kRaceAgainFrame + 1 : lost ? 1650 : frame - kRaceFrame + 1;
+    EXPECT_NE(line.find(std::string(lost ? " race Lost lap 1 " : " race Race lap 1 ")), std::string::npos) << line;
+    EXPECT_EQ(number(line, " time "), time) << line;
+  }
+  EXPECT_NE(lines.at(kRaceAgainFrame).find(" race Race lap 1 place 1 time 1 "), std::string::npos)
+      << lines.at(kRaceAgainFrame);
+
+  // On the screen: after the loss the final time and "Try again" alone;
+  // raced again, the three boxes without it.
+  eRef<eBitmap> lost = shot("lost.tga"), again = shot("again.tga");
+  ASSERT_EQ(lost->_width, 800);
+  ASSERT_EQ(again->_width, 800);
+  EXPECT_GT(whiteText(lost.get()), 500) << root << "lost.tga";
+  EXPECT_EQ(whiteText(again.get()), 0) << root << "again.tga";
+  for (const RaceBox& box : kRaceBoxes) {
+    EXPECT_EQ(darkShare(lost.get(), box) > 60, box.clock) << box.name << " " << root << "lost.tga";
+    EXPECT_GT(darkShare(again.get(), box), 60) << box.name << " " << root << "again.tga";
+  }
 }
 
 // The hero walks off the shore into the lake (the stick held left, then

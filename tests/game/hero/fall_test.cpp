@@ -91,6 +91,45 @@ TEST_F(FallTest, OnlyCollidingGroundLowersTheLimit) {
   }
 }
 
+// A hero held aloft by a mode of its own (a boat over the void, a ride) and
+// then set down to walk: where nothing is under it, the walk's first frame
+// tells the ground gone again and the hero falls, though the frames before
+// had no ground either; over the floor it stands and walks on.
+TEST_F(FallTest, AHeroSetDownWhereNoGroundIsFalls) {
+  const struct {
+    const char* what;
+    ePoint3 at;
+    const char* state;  // two frames after the set-down
+    const char* told;   // the ground's events
+    float z;            // after those two frames
+  } cases[] = {
+      {"over the void", kVoid, "Fall", "ground_noGround@1 ground_noGround@4", -1},
+      {"on the floor", kClear, "Walk", "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    frame = 0;
+    makeHero(
+        "  gadget ePadGadget pad\n  gadget eGravity gravity\n  prop gravity.initialVelocity = 0\n"
+        "  when world.lift() shift Aloft\n  when world.ashore() shift Walk\n"
+        "  state Aloft {\n    gadget eJumpPhysics ctrl\n    prop gravity.gravity = 0\n  }\n"
+        "  state Walk {\n    gadget eWalkingPhysics ctrl\n    prop ctrl.useDummy = false\n"
+        "    when env.ground_noGround() shift Fall\n  }\n"
+        "  state Fall {\n    gadget eJumpPhysics ctrl\n    prop gravity.gravity = 1\n  }\n",
+        c.at);
+    tell("lift");
+    step(3);
+    ASSERT_TRUE(hero->isInState("Aloft"));
+    tell("ashore");
+    step(2);
+    EXPECT_TRUE(hero->isInState(c.state)) << hero->_activePath.states[hero->_activePath.count - 1]->_name.c_str();
+    EXPECT_EQ(c.told, events("ground_"));
+    EXPECT_EQ(c.z, hero->getLocal().position.z);
+  }
+}
+
 TEST_F(FallTest, ALongFallOntoGroundWalksOnAtTheWalksSpeed) {
   makeHero(
       "  gadget ePadGadget pad\n  gadget eGravity gravity\n  prop gravity.gravity = 1\n"

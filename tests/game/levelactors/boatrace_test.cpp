@@ -244,6 +244,49 @@ TEST_F(BoatRaceTest, TheFinishShowsTheLastLapAndTheFinalTimeForThreeSeconds) {
   }
 }
 
+// A lost race run again without a restart (the lake's boats keep their
+// state over one): its track set and its clock started anew, nothing the
+// loss left shows: no try-again text, no wrong way, no lap until the start
+// is crossed, the clock from nought.
+TEST_F(BoatRaceTest, ARaceRunAgainAfterALossStartsWithAClearHud) {
+  eMotorowki* race = heroBoat();
+  tell(race->_owner, "startTimeCounter");
+  // Over the start once, then, the hold after the restart spent, 100
+  // behind its track point.
+  for (float t : {0.3f, 0.7f, 0.05f}) {
+    placeHero(t);
+    tick(race);
+  }
+  for (int32_t i = 0; i < 30; ++i) tick(race);
+  placeHero(Race::race.heroParameter, -100);
+  tick(race);
+  ASSERT_FLOAT_EQ(0.8f, alphaOf(race->field(Race::WrongWay)));
+  // Home behind a boat.
+  Race::race.heroLap = 4;
+  Race::race.boatLaps[1] = 4;
+  Race::race.boatParameter[1] = 0.5f;
+  tick(race);
+  ASSERT_EQ(1, counted(race, "losses"));
+  ASSERT_EQ(1, alphaOf(race->field(Race::TryAgain)));
+  ASSERT_EQ(35, race->getRaceTime());
+  ASSERT_TRUE(shows(race->field(Race::Lap), "LAP 2/3", 50 + (150 - 65) / 2.0f, 76, 0.5f));
+
+  tell(race->_owner, "go");
+  EXPECT_EQ(1, tell(race->_owner, "startTimeCounter"));
+  EXPECT_FALSE(race->raceOver());
+  EXPECT_EQ(0, race->getRaceTime());
+  EXPECT_EQ(0, alphaOf(race->field(Race::TryAgain)));
+  EXPECT_EQ(0, alphaOf(race->field(Race::WrongWay)));
+  EXPECT_EQ(0, race->field(Race::Lap)->glyphCount());
+  for (int32_t i = 0; i < 3; ++i) EXPECT_TRUE(race->frame(i)->_flags & NF_VISIBLE) << i;
+  for (int32_t i = 0; i < Race::kFields; ++i) EXPECT_TRUE(race->field(Race::Field(i))->_flags & NF_VISIBLE) << i;
+  placeHero(0.1f);
+  tick(race, 45);
+  EXPECT_EQ(1, counted(race, "losses")) << "no loss of the race before";
+  EXPECT_TRUE(shows(race->field(Race::Time), "00:01:50", 275, 42, 0.45f));
+  EXPECT_EQ(0, race->field(Race::Lap)->glyphCount());
+}
+
 TEST_F(BoatRaceTest, TheWrongWayTextWaitsThirtyTicksAfterARestart) {
   eMotorowki* race = heroBoat();
   eTextField* wrongWay = race->field(Race::WrongWay);

@@ -247,7 +247,7 @@ TEST_F(SplineWalkTest, FacingAlongAcrossOrUpTheWay) {
   }
 
   // A fifth of the way per tick toward the facing by default; "setAtBegin"
-  // goes to the first point without turning.
+  // goes to the first point without turning, its world place at once.
   eSplineWalk* walk = walker("prop walk.useDummy = false prop walk.useGravity = false prop walk.speed = 0");
   Actor* actor = walk->_owner;
   walk->_parameter = 0.5f;
@@ -256,8 +256,10 @@ TEST_F(SplineWalkTest, FacingAlongAcrossOrUpTheWay) {
   const eQuat fifth = eQuat::slerp(eQuat::identity(), along, 0.2f);
   EXPECT_NEAR(fifth.z, actor->getLocal().rotation.z, 1e-5f);
   EXPECT_NEAR(fifth.w, actor->getLocal().rotation.w, 1e-5f);
+  ASSERT_NE(ePoint3(0, 0, 0), actor->getWorld().position);
   EXPECT_EQ(1, tell(actor, "setAtBegin"));
   EXPECT_EQ(ePoint3(0, 0, 0), actor->getLocal().position);
+  EXPECT_EQ(ePoint3(0, 0, 0), actor->getWorld().position);
   EXPECT_EQ(fifth, actor->getLocal().rotation);
   EXPECT_EQ(0, walk->_parameter);
   EXPECT_EQ(0, walk->_previousParameter);
