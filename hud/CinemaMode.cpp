@@ -180,7 +180,9 @@ void eCinemaMode::postUpdate() {
   const float dt = eScene::currentStep();
   if (_closing && _angle < 90) {
     _angle += _inSpeed * dt;
-  } else if (_opening && _angle > 0) {
+  } else if (_opening) {
+    // Out already (a disable in the tick of the enable): off at once, else
+    // the lower curtain's edge would stay on screen.
     _angle -= _outSpeed * dt;
     if (_angle <= 0) {
       _topCurtain->_flags &= ~NF_ENABLED;

@@ -1,6 +1,7 @@
 // Cinema mode: the curtains it builds, the shared count and "isAnyActive",
-// the curtains' speed and heights, the hint, the HUD messages, restart and
-// end, and its fatal errors.
+// the curtains' speed and heights, the hint, the HUD messages, restart,
+// the restart of an actor that keeps its state, and end, and its fatal
+// errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -90,6 +91,21 @@ TEST_F(CinemaTest, CurtainsMoveOnAQuarterSineAtTheirSpeeds) {
     ticks(cinema, 5);
     EXPECT_EQ(cinema->_angle, 90) << "in, the curtains stay";
     cinema->end(owner, nullptr);
+  }
+}
+
+// Disabled in the tick it was enabled, before the curtains moved: they are
+// off after the next move, not left at their out place, where the lower
+// one's edge shows.
+TEST_F(CinemaTest, ADisableBeforeTheCurtainsMovedTakesThemOffAtTheNextMove) {
+  cinema->begin(owner, nullptr);
+  for (const char* enable : {"enableCinemaMode", "enableHint"}) {
+    SCOPED_TRACE(enable);
+    tell(cinema, enable);
+    tell(cinema, "disableCinemaMode");
+    ticks(cinema, 1);
+    EXPECT_FALSE(enabled(cinema->_topCurtain) || enabled(cinema->_bottomCurtain));
+    EXPECT_EQ(cinema->_angle, 0);
   }
 }
 

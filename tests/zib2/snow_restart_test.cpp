@@ -44,12 +44,13 @@ std::string countdownText(int ticks) {
 }
 
 // The black curtain's rows at the top (from row 0) or at the bottom (up from
-// the last row) of a screenshot of the 800 x 600 window; 0 without one.
+// the last row) of a screenshot of the 800 x 600 window, at both its sides,
+// clear of the writer's lines; 0 without one.
 int curtainRows(const eBitmap* shot, bool top) {
   int rows = 0;
   for (int32_t k = 0; k < 600; ++k) {
     const int32_t y = top ? k : 599 - k;
-    if (brightness(pixel(shot, 400, y)) > 30 || brightness(pixel(shot, 5, y)) > 30) break;
+    if (brightness(pixel(shot, 795, y)) > 30 || brightness(pixel(shot, 5, y)) > 30) break;
     ++rows;
   }
   return rows;
@@ -74,12 +75,14 @@ std::string courseUpTo(int frame) {
   return keys + at + "\n" + at + " pad 0 0 0\n";
 }
 
-// Pixels of the question's warm light colour (255, 217, 115) anywhere in
-// the window: its words, which nothing else on the field shows.
+// Pixels of the question's warm light colour (255, 217, 115) in its row
+// (the box's middle, overlay y 224) left and right of the hero standing in
+// the window's middle, whose face has a like colour: the question's words.
 int questionPixels(const eBitmap* shot) {
   int n = 0;
-  for (int32_t y = 0; y < 600; ++y)
-    for (int32_t x = 0; x < 800; ++x) {
+  for (int32_t y = 240; y < 320; ++y)
+    for (int32_t x = 100; x < 700; ++x) {
+      if (std::abs(x - 400) < 50) continue;
       const uint32_t c = pixel(shot, x, y);
       n += channel(c, 0) > 220 && std::abs(channel(c, 1) - 217) < 30 && channel(c, 2) < 160;
     }
