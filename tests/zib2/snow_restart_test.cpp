@@ -143,6 +143,12 @@ TEST_F(SnowRestartRun, TheStoryAndTheTaskGoOnOnTheScreenAfterAFall) {
   EXPECT_GT(curtainRows(story.get(), true), 50) << root << "story.tga";
   EXPECT_GT(curtainRows(story.get(), false), 50) << root << "story.tga";
 
+  eRef<eBitmap> during = shot("task.tga");
+  ASSERT_EQ(during->_width, 800);
+  EXPECT_EQ(questionPixels(during.get()), 0) << root << "task.tga";
+  EXPECT_GT(meterPixels(during.get()), 100) << root << "task.tga";
+  EXPECT_EQ(curtainRows(during.get(), false), 0) << root << "task.tga";
+
   int task = 0, tooLate = 0;
   for (const auto& [n, line] : lines) {
     const std::string state = wordAfter(line, "story");
@@ -155,26 +161,19 @@ TEST_F(SnowRestartRun, TheStoryAndTheTaskGoOnOnTheScreenAfterAFall) {
   }
   ASSERT_GT(task, 0);
   EXPECT_LT(task, taskFall);
-  EXPECT_EQ(tooLate, task + kTaskTicks + 1) << "as without the fall";
+  ASSERT_EQ(tooLate, task + kTaskTicks + 1) << "as without the fall";
   EXPECT_EQ(wordAfter(lines.at(tooLate), "timer"), "");
-
-  eRef<eBitmap> during = shot("task.tga");
-  ASSERT_EQ(during->_width, 800);
-  EXPECT_EQ(questionPixels(during.get()), 0) << root << "task.tga";
-  EXPECT_GT(meterPixels(during.get()), 100) << root << "task.tga";
-  EXPECT_EQ(curtainRows(during.get(), false), 0) << root << "task.tga";
 }
 
-// The course played through the crystals, the snowman's thanks (shown with
-// their band), his last line and the race, won by its rivals: once it is
-// over, the hero falls from the platform. It stands again on the post past
-// the race, which stays over, each rival as far as it ran (past the race's
-// two laps) and running on; no band comes back with the restart, and the log
-// says no cinema from the last line's end on.
-TEST_F(SnowRestartRun, AFallAfterTheRaceKeepsItOverAndBringsBackNoBand) {
-  const int thanks = 440, fall = 1420, after = 1480, frames = 1500;
+// The course played through the crystals and the snowman's thanks (shown
+// with their band) to his last line, then the stick let go: once its band
+// has gone the hero walks off the field. It stands again on the post past
+// the task, and no band comes back with it: the log says no cinema from the
+// last line's end on, and the screen shows no curtain.
+TEST_F(SnowRestartRun, AFallOnceTheStoryIsOverBringsBackNoBand) {
+  const int thanks = 440, fall = 600, after = fall + kRestartAfter + 23, frames = after + 10;
   const std::map<int, std::string> lines =
-      play(courseUpTo(fall), frames,
+      play(courseUpTo(463), frames,
            {"-edge=west@" + std::to_string(fall), "thanks.tga@" + std::to_string(thanks), "after.tga@" + std::to_string(after)});
   ASSERT_EQ(lines.size(), size_t(frames));
 
@@ -186,9 +185,26 @@ TEST_F(SnowRestartRun, AFallAfterTheRaceKeepsItOverAndBringsBackNoBand) {
   EXPECT_EQ(curtainRows(told.get(), true), 0) << root << "thanks.tga";
   EXPECT_GT(curtainRows(told.get(), false), 80) << root << "thanks.tga";
 
+  ASSERT_EQ(wordAfter(lines.at(fall + kRestartAfter), "hero"), "520.00") << lines.at(fall + kRestartAfter);
+  for (auto it = lines.find(500); it != lines.end(); ++it) EXPECT_EQ(it->second.find(" cinema"), std::string::npos) << it->second;
+  eRef<eBitmap> standing = shot("after.tga");
+  ASSERT_EQ(standing->_width, 800);
+  EXPECT_EQ(curtainRows(standing.get(), true), 0) << root << "after.tga";
+  EXPECT_EQ(curtainRows(standing.get(), false), 0) << root << "after.tga";
+}
+
+// The course played through the race, won by its rivals: once it is over,
+// the hero falls from the platform. It stands again on the post past the
+// race, which stays over, each rival as far as it ran (past the race's two
+// laps) and running on.
+TEST_F(SnowRestartRun, AFallAfterTheRaceKeepsItOverAndItsRivalsOnTheirWay) {
+  const int fall = 1420, frames = 1470;
+  const std::map<int, std::string> lines = play(courseUpTo(fall), frames, {"-edge=west@" + std::to_string(fall)});
+  ASSERT_EQ(lines.size(), size_t(frames));
   ASSERT_EQ(wordAfter(lines.at(fall - 1), "runner"), "Finished") << lines.at(fall - 1);
   const std::vector<float> finished = rivalsIn(lines.at(fall - 1));
   ASSERT_EQ(finished.size(), 3u) << lines.at(fall - 1);
+  for (float progress : finished) EXPECT_GT(progress, 2) << "past the race's two laps";
   int restart = 0;
   for (int n = fall + 1; n <= frames && !restart; ++n)
     if (std::stof(wordAfter(lines.at(n), "hero")) > 0) restart = n;
@@ -200,13 +216,6 @@ TEST_F(SnowRestartRun, AFallAfterTheRaceKeepsItOverAndBringsBackNoBand) {
     ASSERT_EQ(rivals.size(), 3u) << it->second;
     for (int i = 0; i < 3; ++i) EXPECT_GE(rivals[i], finished[i]) << i << ": " << it->second;
   }
-  for (float progress : finished) EXPECT_GT(progress, 2) << "past the race's two laps";
-  for (auto it = lines.find(500); it != lines.end(); ++it) EXPECT_EQ(it->second.find(" cinema"), std::string::npos) << it->second;
-  eRef<eBitmap> standing = shot("after.tga");
-  ASSERT_EQ(standing->_width, 800);
-  EXPECT_LT(restart, after);
-  EXPECT_EQ(curtainRows(standing.get(), true), 0) << root << "after.tga";
-  EXPECT_EQ(curtainRows(standing.get(), false), 0) << root << "after.tga";
 }
 
 }  // namespace
