@@ -10,6 +10,7 @@
 #include "core/io/Paths.h"
 #include "core/lang/TypedMsg.h"
 #include "core/lang/Values.h"
+#include "jix/Actor.h"
 #include "jix/StaticPool.h"
 #include "render/DrawContext.h"
 #include "render/Material.h"
@@ -90,6 +91,7 @@ void eApplication::restart() {
   StaticPool::restartAll();
   _gameTime = 0;
   _scene->reset(_scene.get());
+  Actor::keepOverRestart(_scene.get());
 }
 
 void eApplication::endFrame() {}

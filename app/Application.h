@@ -103,7 +103,8 @@ class eApplication : public eObject {
   // Offers argv[1..] to parseOwnOption, then to every registered class.
   virtual void parseOptions(int argc, char** argv);
   virtual bool init();
-  // Back to the start: one-frame shapes, static gadgets, game time, scene.
+  // Back to the start: one-frame shapes, static gadgets, game time, scene;
+  // then the actors that kept their state put back what they show.
   virtual void restart();
   virtual void endFrame();
   virtual eString getName();

@@ -241,6 +241,17 @@ void eAskYesNo::hide() {
   _laidOut = false;
 }
 
+void eAskYesNo::keepOverRestart() {
+  if (!_root) return;
+  // The scene's restart enabled the texts again and disabled the band.
+  if (_laidOut) {
+    _laidOut = false;
+    layout();
+  } else {
+    hide();
+  }
+}
+
 void eAskYesNo::restart() {
   _laidOut = false;
   _acceptHeld = true;

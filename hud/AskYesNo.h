@@ -60,6 +60,8 @@ class eAskYesNo : public Gadget {
   // The pop-up, the selection and the answers, while shown.
   void update(eAnimate& player) override;
   void restart() override;
+  // An open question shows again whole, box and all; an answered one not at all.
+  void keepOverRestart() override;
 
   // Places the answers (and the question, the first time after a hide) with
   // the selection's colours, the band and the bar.

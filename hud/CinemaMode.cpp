@@ -61,15 +61,15 @@ int32_t eCinemaMode::dispatcher(eObject* object, eMsg* message) {
   if (message->is("enableCinemaMode")) {
     cinema->_closing = true;
     cinema->_opening = false;
+    cinema->_hintOnly = false;
     cinema->_topCurtain->_flags |= NF_ENABLED;
     cinema->_bottomCurtain->_flags |= NF_ENABLED;
     cinema->activate();
-    // The HUD slides its items out and ignores its show-all button.
-    cinema->tellHUD("hideUI");
-    cinema->tellHUD("disableUI");
+    cinema->sendHUDAway();
   } else if (message->is("enableHint")) {
     cinema->_closing = true;
     cinema->_opening = false;
+    cinema->_hintOnly = true;
     cinema->_topCurtain->_flags &= ~NF_ENABLED;
     cinema->_bottomCurtain->_flags |= NF_ENABLED;
     cinema->activate();
@@ -93,6 +93,12 @@ void eCinemaMode::activate() {
 void eCinemaMode::deactivate() {
   if (_active && --_ActiveCount < 0) E_FATAL("Cinema mode _ActiveCount  < 0");
   _active = false;
+}
+
+void eCinemaMode::sendHUDAway() {
+  // The HUD slides its items out and ignores its show-all button.
+  tellHUD("hideUI");
+  tellHUD("disableUI");
 }
 
 void eCinemaMode::tellHUD(const char* name) {
@@ -148,8 +154,25 @@ void eCinemaMode::restart() {
   deactivate();
   for (eTransform* curtain : {_topCurtain.get(), _bottomCurtain.get()})
     if (curtain) cinemaModeDisable(curtain);
-  _closing = _opening = false;
+  _closing = _opening = _hintOnly = false;
   _angle = 0;
+}
+
+void eCinemaMode::keepOverRestart() {
+  if (!_topCurtain) return;
+  // The scene's restart set the curtains' enabling back to what its last
+  // snapshot held: a band from another time of the story.
+  if (!_active) {
+    restart();
+    return;
+  }
+  if (_hintOnly)
+    _topCurtain->_flags &= ~NF_ENABLED;
+  else
+    _topCurtain->_flags |= NF_ENABLED;
+  _bottomCurtain->_flags |= NF_ENABLED;
+  // The HUD's restart came after the actor's and let it back.
+  if (!_hintOnly) sendHUDAway();
 }
 
 void eCinemaMode::postUpdate() {
@@ -157,7 +180,9 @@ void eCinemaMode::postUpdate() {
   const float dt = eScene::currentStep();
   if (_closing && _angle < 90) {
     _angle += _inSpeed * dt;
-  } else if (_opening && _angle > 0) {
+  } else if (_opening) {
+    // Out already (a disable in the tick of the enable): off at once, else
+    // the lower curtain's edge would stay on screen.
     _angle -= _outSpeed * dt;
     if (_angle <= 0) {
       _topCurtain->_flags &= ~NF_ENABLED;

@@ -6,8 +6,10 @@
 // ("enableCinemaMode" sends the HUD's actor "hideUI" and "disableUI",
 // "disableCinemaMode" "enableUI"; a weak link: a HUD that goes is skipped);
 // "enableHint" slides in only the lower one, to make room for a hint text, and
-// leaves the HUD alone. The curtains are moved to pass 2 and are the overlay's
-// first children, so everything else on the overlay draws over them. A count of
+// leaves the HUD alone. A kept actor's restart puts back the curtains its
+// state shows (keepOverRestart), so that the count and the bands agree. The
+// curtains are moved to pass 2 and are the overlay's first children, so
+// everything else on the overlay draws over them. A count of
 // the cinema modes that are on, shared by all (_ActiveCount: the gadgets
 // between enable and disable, restart or end; below 0 is fatal
 // "Cinema mode _ActiveCount  < 0"), answers "isAnyActive". The curtains move
@@ -46,6 +48,9 @@ class eCinemaMode : public Gadget, public ePostUpdateCallback {
   bool status(const eString& name, eObject* argument) override;
   // Out, disabled and not counted.
   void restart() override;
+  // Kept on: the curtains its mode shows, the HUD sent away again for the
+  // full mode; kept off, or on its way out: out at once.
+  void keepOverRestart() override;
   void postUpdate() override;
   // The gadget family's ticks per second and name.
   virtual float getUpdateRate() const { return 30.0f; }
@@ -62,11 +67,14 @@ class eCinemaMode : public Gadget, public ePostUpdateCallback {
   // The HUD's actor "UserInterfaceGadget", or null.
   eWeakLink<eNode> _uiNode;
   bool _active = false;  // counted in _ActiveCount
+  bool _hintOnly = false;  // the lower curtain alone ("enableHint")
 
  private:
   void activate();
   // Uncounted; a count below zero is fatal.
   void deactivate();
+  // "hideUI" and "disableUI" to the HUD's actor.
+  void sendHUDAway();
   // Sends the HUD's actor the message, when there is one.
   void tellHUD(const char* name);
 };

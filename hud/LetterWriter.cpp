@@ -85,13 +85,23 @@ void eTextWriterEx::end(Actor* actor, State* state) {
 }
 
 void eTextWriterEx::restart() {
-  eNode* linesOwner = textWriterLines.owner;
-  if (!linesOwner || linesOwner == _owner) eTextWriter::restart();
+  eTextWriter::restart();
   _idle = true;
   _letterTime = kDefaultLetterTime;
   _elapsed = 0;
   _icon = 0;
   _pending = eWString();
+}
+
+void eTextWriterEx::keepOverRestart() {
+  if (!textWriterLines.built() || textWriterLines.owner.get() != _owner) return;
+  // The scene's restart set the lines' enabling back to its last snapshot;
+  // the letters keep their colours.
+  for (eTextField* line : textWriterLines.lines)
+    if (!_idle && line->glyphCount() > 0)
+      line->_flags |= NF_ENABLED;
+    else
+      line->_flags &= ~NF_ENABLED;
 }
 
 eFont* eTextWriterEx::font() const {

@@ -47,6 +47,8 @@ class eTextWriterEx : public eTextWriter, public ePostUpdateCallback {
   void applyProperties(State*) override {}
   // Idle with no text; the lines are emptied unless another actor's text is on them.
   void restart() override;
+  // Its text on the lines shows again as far as it was typed; none when idle.
+  void keepOverRestart() override;
 
   // The first page of _pending: line 0, and line 1 when more text follows.
   void showText() override;

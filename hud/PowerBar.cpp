@@ -303,6 +303,16 @@ void ePowerBar::update(eAnimate& player) {
   }
 }
 
+void ePowerBar::keepOverRestart() {
+  // Showing or hiding sets the meshes' visibility, which the restart leaves.
+  if (!_barMesh || !(_barMesh->_flags & NF_VISIBLE)) {
+    hideNodes();
+    return;
+  }
+  if (_xform) _xform->_flags |= NF_ENABLED;
+  showNodes();
+}
+
 void ePowerBar::showNodes() {
   for (eTriMesh* mesh : {_barMesh.get(), _frameMesh.get(), _iconMesh.get()})
     if (mesh) mesh->_flags |= NF_VISIBLE | NF_ENABLED;

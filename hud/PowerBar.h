@@ -98,6 +98,8 @@ class ePowerBar : public Gadget {
   void update(eAnimate& player) override;
   // Hidden, the own transform back out of sight; the value stays.
   void restart() override { reset(); }
+  // Shown again when it was, the value kept: the scene's restart disabled it.
+  void keepOverRestart() override;
 
   // The fill target: what the achievement watcher reads as the hero's energy.
   float getValue() const { return _fill->_target; }

@@ -190,9 +190,11 @@ void eTextWriter::clearLines() {
 }
 
 void eTextWriter::restart() {
+  _icon = 0;
+  // An actor that keeps its state over the restart keeps its text.
+  if (const eNode* linesOwner = textWriterLines.owner; linesOwner && linesOwner != _owner) return;
   textWriterLines.owner = nullptr;
   clearLines();
-  _icon = 0;
 }
 
 eString eTextWriter::popTag(eString& text) {

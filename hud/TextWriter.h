@@ -73,8 +73,8 @@ class eTextWriter : public Gadget, public ePostDrawCallback {
   void end(Actor* actor, State* state) override;
   // Unless set by message, the "text" property goes on the lines.
   void applyProperties(State* state) override;
-  // The lines emptied and disabled for now and for the next restart, no
-  // owner, no icon.
+  // No icon; unless another actor's text is on them, the lines emptied and
+  // disabled for now and for the next restart, with no owner.
   void restart() override;
 
   // The text before the first '#' (at most 49 characters); text keeps what

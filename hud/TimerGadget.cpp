@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/lang/EnumMsg.h"
+#include "core/math/Helpers.h"
 #include "hud/TextField.h"
 #include "jix/Actor.h"
 #include "scene/Scene.h"
@@ -12,6 +13,9 @@ E_DEFINE_CLASS(eTimerGadget, "eTimerGadget", 0x3b248df2, &eTextWriterFields2::ty
 namespace {
 
 constexpr float kTicksPerSecond = 30;
+// The longest limit the "mm:ss" of the lines can show; a script's larger
+// one is held to it (one beyond float range would make the time infinite).
+constexpr float kLongestLimitSec = 3600;
 
 }  // namespace
 
@@ -36,6 +40,7 @@ int32_t eTimerGadget::dispatcher(eObject* object, eMsg* message) {
     timer->_timing = true;
     const eScene* scene = eScene::getCurrent();
     timer->_start = scene ? scene->_time : 0;
+    timer->_elapsed = 0;
     return eTextWriterFields2::dispatcher(object, message);
   }
   if (message->is("stopTiming")) {
@@ -62,7 +67,8 @@ eString eTimerGadget::formatTime(float t) {
 
 void eTimerGadget::begin(Actor* actor, State* state) {
   eTextWriterFields2::begin(actor, state);
-  _time = _limit = _initialTimeSec * kTicksPerSecond;
+  _time = _limit = clamp(_initialTimeSec, 0, kLongestLimitSec) * kTicksPerSecond;
+  _elapsed = 0;
   _visible = _timing = _hasRecord = false;
   _recordText = eString();
 }
@@ -75,8 +81,9 @@ bool eTimerGadget::status(const eString& name, eObject* argument) {
 void eTimerGadget::update(eAnimate&) {
   const eScene* scene = eScene::getCurrent();
   if (_timing && scene && !scene->_paused) {
+    _elapsed = scene->_time - _start;
     if (_inverse) {
-      _time = _limit - (scene->_time - _start);
+      _time = _limit - _elapsed;
       if (_time < 0) {
         _time = 0;
         _timing = false;
@@ -84,7 +91,7 @@ void eTimerGadget::update(eAnimate&) {
         send(_owner, event);
       }
     } else {
-      _time = scene->_time - _start;
+      _time = _elapsed;
     }
   }
   if (!_fieldLines[0]) return;
@@ -102,9 +109,16 @@ void eTimerGadget::update(eAnimate&) {
 
 void eTimerGadget::restart() {
   _timing = false;
+  _elapsed = 0;
   _time = _limit;
   _visible = false;
   hideLines();
+}
+
+void eTimerGadget::keepOverRestart() {
+  // A countdown kept with its task goes on from where it stood, rather than
+  // starting again: the fall costs the player the time it took.
+  if (const eScene* scene = eScene::getCurrent()) _start = scene->_time - _elapsed;
 }
 
 void eTimerGadget::checkRecord() {

@@ -1,8 +1,10 @@
 #pragma once
 // The stop-watch of timed challenges (eTimerGadget: _time, _paused): counts the
-// current scene's time up from "startTiming", or down from initialTimeSec to 0
-// with "inverse", when it tells its actor "limitHit" once (when the countdown
-// would pass 0) and stops. A paused scene clock freezes it.
+// current scene's time up from "startTiming", or down from initialTimeSec (at
+// most an hour) to 0 with "inverse", when it tells its actor "limitHit" once
+// (when the countdown would pass 0) and stops. A paused scene clock freezes
+// it; a kept actor's restart (keepOverRestart) lets it go on from where it
+// stood on the restarted clock.
 // "startTiming"/"stopTiming" answer -1 so that other gadgets hear them.
 // "checkRecord" keeps the best time (lowest, or most time left counting down;
 // "best : mm:ss:hh", formatTime) for as long as the gadget lives, with the
@@ -31,10 +33,13 @@ class eTimerGadget : public eTextWriterFields2 {
   void update(eAnimate& player) override;
   // Stopped, back at the limit, both lines hidden.
   void restart() override;
+  // The scene's clock began again: the time goes on from where it stood.
+  void keepOverRestart() override;
 
   void checkRecord();
 
-  float _start = 0;  // scene time at "startTiming"
+  float _start = 0;    // scene time at "startTiming"
+  float _elapsed = 0;  // scene time since _start at the last update
   float _time = 0;   // what line 0 shows
   bool _timing = false;
   float _limit = 0;  // initialTimeSec in ticks

@@ -207,6 +207,15 @@ void Actor::reset(eAnimate* ctx) {
   if (_script->_persistent || isInTerminalState()) freeze();
 }
 
+void Actor::keepOverRestart(eNode* root) {
+  Actor* actor = eKindCast<Actor>(root);
+  if (actor && actor->_script && actor->isFrozen())
+    for (const eRef<Gadget>& gadget : actor->_gadgets)
+      if (gadget) gadget->keepOverRestart();
+  if (eGroup* group = eKindCast<eGroup>(root))
+    for (int32_t i = 0; i < group->childCount(); ++i) keepOverRestart(group->childAt(i));
+}
+
 uint8_t Actor::collectNoCollideFlags() {
   if (_collision && theActorHooks.hasCollisionGadgets && theActorHooks.hasCollisionGadgets(_collision))
     return _noCollide == 255 ? 0 : uint8_t(_noCollide);

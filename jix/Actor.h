@@ -12,7 +12,8 @@
 // and traces routed messages under debug key 'W'. Level loading begins it
 // (once, flag NF_BEGUN 0x200: the box from "misc", the boxes below removed but
 // zones', Namespace::begin); end; the scene's restart resets it (reset: frozen
-// scripted actors keep everything; persistent or terminal ones freeze);
+// scripted actors keep everything; persistent or terminal ones freeze), and
+// then tells the frozen ones' gadgets (keepOverRestart);
 // checkAnimationEnd, collectNoCollideFlags, accept (the actor visit only with
 // its collision gadget), dump with the switches dumpSubtree, dumpNamespace.
 // ActorLoad.cpp: load (scripts through Cache::getShared(name, compileScript);
@@ -97,6 +98,10 @@ class Actor : public ePivot {
   // and the script enters its default states again.
   void reset(eAnimate* ctx) override;
   using ePivot::reset;
+  // After the scene below root has restarted: every frozen scripted actor in
+  // it tells its gadgets that it kept its state (Gadget::keepOverRestart).
+  // Not in reset: the HUD and the overlay restart after the level's actors.
+  static void keepOverRestart(eNode* root);
   uint8_t collectNoCollideFlags() override;
   // The script runs after the animation step, before the world transform.
   void onUpdate(eAnimate* ctx, float dt, float time, const eSRP* parentWorld, bool parentChanged) override;

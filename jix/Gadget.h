@@ -6,8 +6,8 @@
 // to return itself); a gadget learns its actor when it begins and forgets it
 // when it ends (begin/end). applyProperties, shiftParam, leaveState,
 // update(eAnimate&) (the player's _lastStep, already scaled by its rate, is the
-// frame time), restart, status (fatal "Undefined status %s" at the end of the
-// chain), findGadgetInState, serialize (owner, name). error, info and warning
+// frame time), restart, keepOverRestart, status (fatal "Undefined status %s"
+// at the end of the chain), findGadgetInState, serialize (owner, name). error, info and warning
 // are framed on std::cout, then std::cerr (a warning is counted in
 // scriptWarningCount), with formatContext (a growing text; "<no actor>" without
 // owner). A class's dispatcher answers 1 for the messages it handles and passes
@@ -64,6 +64,10 @@ class Gadget : public eRefCounter {
   virtual void update(eAnimate&) {}
   // Back to the initial state when the actor (or the program) restarts.
   virtual void restart() {}
+  // The restart of an actor that keeps its state (a frozen one), told once
+  // the whole scene has restarted: what the gadget shows on the screen, which
+  // that restart and the HUD's reset, is put back as the kept state says.
+  virtual void keepOverRestart() {}
   // Fatal error whose text carries the actor, script and gadget, then each
   // script line that wrote one of the gadget's values ("value:  file(line): ...").
   [[noreturn]] virtual void error(const char* format, ...) __attribute__((format(printf, 2, 3)));

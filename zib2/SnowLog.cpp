@@ -64,7 +64,8 @@ void printSky(const FrameLogScene& scene) {
 
 // The runner's innermost state; the countdown's clock while it runs; in
 // the race its progress (laps and parameter), lap, place, clock in ticks
-// and pace, and each rival's progress; the record once one is kept.
+// and pace; in the race and after it each rival's progress; the record once
+// one is kept.
 void printRace(const FrameLogScene& scene) {
   Actor* runner = scene.named<Actor>("runner");
   if (!runner || runner->_activePath.count == 0) return;
@@ -74,18 +75,17 @@ void printRace(const FrameLogScene& scene) {
       countdown && countdown->running())
     std::printf(" countdown %.0f", double(countdown->clock()));
   auto* race = static_cast<eBonusBieg*>(runner->findGadget(&eBonusBieg::typeInfo));
-  if (race && state.equalsText("Race")) {
+  if (race && state.equalsText("Race"))
     std::printf(" race %.3f lap %i place %i clock %.0f pace %.0f", double(race->_parameter + float(race->getLoopCount())),
                 race->getLoopCount() + 1, race->lastPlace(), double(race->runTime()), double(race->_speed.value()));
-    std::printf(" rivals");
-    for (const char* name : {"+rybak", "+gnom", "+bosman"}) {
-      Actor* rival = scene.named<Actor>(name);
-      const auto* walk = rival ? static_cast<eSplineWalk*>(rival->findGadget(&eSplineWalk::typeInfo)) : nullptr;
-      std::printf(" %.3f", walk ? double(walk->_parameter + float(walk->getLoopCount())) : -1.0);
-    }
-  }
   // The race's slot is the script's once the race has begun.
   if (!race || !(state.equalsText("Race") || state.equalsText("Finished"))) return;
+  std::printf(" rivals");
+  for (const char* name : {"+rybak", "+gnom", "+bosman"}) {
+    Actor* rival = scene.named<Actor>(name);
+    const auto* walk = rival ? static_cast<eSplineWalk*>(rival->findGadget(&eSplineWalk::typeInfo)) : nullptr;
+    std::printf(" %.3f", walk ? double(walk->_parameter + float(walk->getLoopCount())) : -1.0);
+  }
   if (const float record = theGame.getPersistentFloat(race->_floatID); record > 0 && record < eBonusBieg::kNoRecord)
     std::printf(" record %.0f", double(record));
 }

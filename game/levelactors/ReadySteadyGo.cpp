@@ -134,6 +134,15 @@ void eReadySteadyGo::step(int32_t word, float t) {
   if (field) field->setColor(1, 1, 1, std::clamp(a, 0.0f, 1.0f), -1);
 }
 
+void eReadySteadyGo::keepOverRestart() {
+  // The words show only while the countdown runs.
+  for (const eRef<eTextField>& field : _fields)
+    if (field && _running)
+      field->_flags |= NF_ENABLED;
+    else if (field)
+      field->_flags &= ~NF_ENABLED;
+}
+
 void eReadySteadyGo::restart() {
   _running = false;
   for (const eRef<eTextField>& field : _fields)

@@ -42,6 +42,8 @@ class eReadySteadyGo : public Gadget {
   void update(eAnimate& player) override;
   // Stopped, the fields no longer drawn.
   void restart() override;
+  // Kept: the fields drawn again only while the countdown runs.
+  void keepOverRestart() override;
 
   void start();
   bool running() const { return _running; }

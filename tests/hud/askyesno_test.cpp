@@ -200,6 +200,43 @@ TEST_F(AskYesNoTest, TheBoxPopsUpOver15TicksAndHidingLeavesItsScale) {
   EXPECT_EQ(root->_local.scale, 1);
 }
 
+// A kept actor's restart, after the scene's own has enabled the texts and
+// disabled band and bar (their snapshot): an open question shows again whole,
+// its selection kept, and can be answered; an answered one leaves no word.
+TEST_F(AskYesNoTest, AfterAKeptRestartAnOpenQuestionShowsWholeAndAnAnsweredOneNotAtAll) {
+  beginBox();
+  const auto sceneRestart = [&] {
+    for (eNode* plane : {static_cast<eNode*>(box->_background.get()), static_cast<eNode*>(box->_highlight.get())})
+      plane->_flags &= ~NF_ENABLED;
+    for (eTextField* text : box->_texts) text->_flags |= NF_ENABLED;
+  };
+  const auto shown = [&](bool whole) {
+    for (eNode* plane : {static_cast<eNode*>(box->_background.get()), static_cast<eNode*>(box->_highlight.get())})
+      EXPECT_EQ((plane->_flags & NF_ENABLED) != 0, whole);
+    for (eTextField* text : box->_texts) EXPECT_EQ((text->_flags & NF_ENABLED) != 0, whole);
+  };
+  tell("showQuestion");
+  AskYesNoInput down;
+  down.downKey = true;
+  for (int32_t k = 0; k < 16; ++k) tick(k == 3 ? down : AskYesNoInput());
+  sceneRestart();
+  box->keepOverRestart();
+  shown(true);
+  EXPECT_TRUE(box->_laidOut);
+  EXPECT_EQ(box->_selection, 1);
+  EXPECT_EQ(box->_texts[0]->glyphCount(), 4) << "SURE";
+  AskYesNoInput confirm;
+  confirm.accept = true;
+  tick(confirm);
+  ASSERT_EQ(owner->heard.size(), 1u);
+  EXPECT_EQ(owner->heard[0].first, "no");
+
+  sceneRestart();
+  box->keepOverRestart();
+  shown(false);
+  EXPECT_FALSE(box->_laidOut);
+}
+
 TEST_F(AskYesNoTest, FatalErrors) {
   EXPECT_DEATH(
       {

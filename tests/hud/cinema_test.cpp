@@ -1,6 +1,7 @@
 // Cinema mode: the curtains it builds, the shared count and "isAnyActive",
-// the curtains' speed and heights, the hint, the HUD messages, restart and
-// end, and its fatal errors.
+// the curtains' speed and heights, the hint, the HUD messages, restart,
+// the restart of an actor that keeps its state, and end, and its fatal
+// errors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,6 +94,21 @@ TEST_F(CinemaTest, CurtainsMoveOnAQuarterSineAtTheirSpeeds) {
   }
 }
 
+// Disabled in the tick it was enabled, before the curtains moved: they are
+// off after the next move, not left at their out place, where the lower
+// one's edge shows.
+TEST_F(CinemaTest, ADisableBeforeTheCurtainsMovedTakesThemOffAtTheNextMove) {
+  cinema->begin(owner, nullptr);
+  for (const char* enable : {"enableCinemaMode", "enableHint"}) {
+    SCOPED_TRACE(enable);
+    tell(cinema, enable);
+    tell(cinema, "disableCinemaMode");
+    ticks(cinema, 1);
+    EXPECT_FALSE(enabled(cinema->_topCurtain) || enabled(cinema->_bottomCurtain));
+    EXPECT_EQ(cinema->_angle, 0);
+  }
+}
+
 TEST_F(CinemaTest, AnEnableWhileOpeningTurnsTheCurtainsBack) {
   cinema->begin(owner, nullptr);
   tell(cinema, "enableCinemaMode");
@@ -142,6 +158,45 @@ TEST_F(CinemaTest, RestartAndEndStopCounting) {
   EXPECT_EQ(overlay->childCount(), 3);
   cinema = nullptr;
   EXPECT_EQ(overlay->childCount(), 1) << "the curtains go with the gadget";
+}
+
+// A kept actor's restart, after the scene's own has set each curtain's
+// enabling to the opposite of what the gadget's state shows (a snapshot of
+// another time): the curtains of its mode again at their angle, counted,
+// and the HUD sent away again in full cinema mode (the HUD's restart let it
+// back); a mode that is off, or on its way out, is out at once.
+TEST_F(CinemaTest, AKeptRestartShowsTheCurtainsOfTheModeItsStateHolds) {
+  cinema->begin(owner, nullptr);
+  const struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, int32_t>> steps;  // a message and the ticks after it
+    bool top, bottom;
+    float angle;
+    std::vector<std::string> heard;
+  } cases[] = {
+      {"cinema mode sliding in", {{"enableCinemaMode", 5}}, true, true, 15, {"hideUI", "disableUI"}},
+      {"cinema mode in", {{"enableCinemaMode", 40}}, true, true, 90, {"hideUI", "disableUI"}},
+      {"a hint after it", {{"enableCinemaMode", 40}, {"enableHint", 0}}, false, true, 90, {}},
+      {"sliding out", {{"enableCinemaMode", 40}, {"disableCinemaMode", 5}}, false, false, 0, {}},
+      {"never on", {}, false, false, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [message, n] : c.steps) {
+      tell(cinema, message);
+      ticks(cinema, n);
+    }
+    for (auto [curtain, on] : {std::pair{cinema->_topCurtain.get(), c.top}, {cinema->_bottomCurtain.get(), c.bottom}})
+      curtain->_flags = on ? curtain->_flags & ~NF_ENABLED : curtain->_flags | NF_ENABLED;
+    hud->heard.clear();
+    cinema->keepOverRestart();
+    EXPECT_EQ(enabled(cinema->_topCurtain), c.top);
+    EXPECT_EQ(enabled(cinema->_bottomCurtain), c.bottom);
+    EXPECT_EQ(cinema->_angle, c.angle);
+    EXPECT_EQ(eCinemaMode::_ActiveCount, c.bottom ? 1 : 0);
+    EXPECT_EQ(hud->heard, c.heard);
+    cinema->restart();
+  }
 }
 
 TEST_F(CinemaTest, FatalErrors) {

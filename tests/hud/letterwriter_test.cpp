@@ -251,6 +251,13 @@ TEST_F(LetterWriterTest, EndAndRestartLeaveAnotherActorsTextAlone) {
   tell(writer, "setLetterTime", 7);
   writer->restart();
   EXPECT_EQ(line(0)->glyphCount(), 3) << "the other actor's text stays";
+  {
+    eRef<eTextWriter> plain = new eTextWriter;
+    plain->begin(owner, nullptr);
+    plain->restart();
+    EXPECT_EQ(line(0)->glyphCount(), 3) << "a plain writer's restart leaves it too";
+    plain->end(owner, nullptr);
+  }
   EXPECT_TRUE(writer->_idle);
   EXPECT_EQ(writer->_letterTime, 3.0f);
   second->restart();
@@ -265,6 +272,37 @@ TEST_F(LetterWriterTest, EndAndRestartLeaveAnotherActorsTextAlone) {
   EXPECT_EQ(writer->registeredIn(), nullptr);
   EXPECT_EQ(scene->_postUpdateCallbacks.indexOf(writer.get()), -1);
   EXPECT_EQ(scene->_postUpdateCallbacks.count, 1) << "the other writer's";
+}
+
+// A kept actor's restart, after the scene's own has set the lines' enabling
+// back to another time's: its text shows again as far as it was typed, and
+// goes on; once it has faded, no line shows; another actor's lines it leaves.
+TEST_F(LetterWriterTest, AKeptRestartShowsItsTextAsFarAsItWasTyped) {
+  tell(writer, "setText", "TWO");
+  updates(40, 3);
+  line(0)->_flags &= ~NF_ENABLED;
+  line(1)->_flags &= ~NF_ENABLED;
+  line(2)->_flags |= NF_ENABLED;
+  writer->keepOverRestart();
+  EXPECT_TRUE(enabled(0) && enabled(1));
+  EXPECT_FALSE(enabled(2)) << "no glyph on it";
+  EXPECT_TRUE(allAlpha(0, 1));
+  EXPECT_EQ(alphaOf(1, 8), 1.0f);
+  EXPECT_EQ(alphaOf(1, 9), 0.0f);
+  EXPECT_EQ(updatesUntilFinished(3, 100), 18);
+
+  updates(2, 3);
+  ASSERT_TRUE(writer->_idle);
+  line(0)->_flags |= NF_ENABLED;
+  writer->keepOverRestart();
+  EXPECT_FALSE(enabled(0));
+
+  eRef<TextWriterOwner> other = new TextWriterOwner(eString("other"), scene);
+  second = begun(other);
+  tell(second, "setText", "WORLD");
+  line(0)->_flags &= ~NF_ENABLED;
+  writer->keepOverRestart();
+  EXPECT_FALSE(enabled(0)) << "the other actor's to put back";
 }
 
 TEST_F(LetterWriterTest, ALineOf60GlyphsEnds) {

@@ -247,6 +247,36 @@ TEST_F(PowerBarTest, WithoutOwnTransformHideBarHidesAtOnce) {
   EXPECT_FALSE(meshesShown());
 }
 
+// A kept actor's restart, after the scene's own has set every mesh's
+// enabling back to another time's (the opposite here): a shown bar is drawn
+// again, on its own transform too, its value kept; a hidden one is not.
+TEST_F(PowerBarTest, AKeptRestartDrawsTheBarAgainOnlyWhenItWasShown) {
+  bar->_allowXformCreation = true;
+  beginBar();
+  const auto sceneRestart = [&](bool wasShown) {
+    for (eNode* node : {static_cast<eNode*>(bar->_barMesh.get()), static_cast<eNode*>(bar->_frameMesh.get()),
+                        static_cast<eNode*>(bar->_iconMesh.get()), static_cast<eNode*>(bar->_xform.get())})
+      node->_flags = wasShown ? node->_flags & ~NF_ENABLED : node->_flags | NF_ENABLED;
+  };
+  tell("setValue", 40);
+  tell("showBar");
+  for (int32_t i = 0; i < 31; ++i) bar->update(player);
+  sceneRestart(true);
+  bar->keepOverRestart();
+  EXPECT_TRUE(meshesShown());
+  EXPECT_TRUE(bar->_xform->_flags & NF_ENABLED);
+  EXPECT_EQ(target(), 40);
+  EXPECT_EQ(bar->_xform->getLocal().position, ePoint3(0, 0, 0)) << "in place";
+
+  tell("hideBar");
+  for (int32_t i = 0; i < 31; ++i) bar->update(player);
+  sceneRestart(false);
+  bar->keepOverRestart();
+  for (eTriMesh* mesh : {bar->_barMesh.get(), bar->_frameMesh.get(), bar->_iconMesh.get()})
+    EXPECT_FALSE(mesh->_flags & NF_ENABLED);
+  EXPECT_FALSE(bar->_xform->_flags & NF_ENABLED);
+}
+
 TEST_F(PowerBarTest, PlacesOnTheScreenAndOnTheEnergyItem) {
   const struct Case {
     bool heroEnergy, centre;

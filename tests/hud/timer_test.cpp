@@ -45,6 +45,45 @@ TEST_F(TimerTest, ACountdownOfTenSecondsHitsItsLimitOnceAndStopsAtZero) {
   EXPECT_EQ(owner->heard, std::vector<std::string>{"limitHit"});
 }
 
+// Kept over a restart, whose scene clock begins again at 0, a countdown goes
+// on from where it stood and hits its limit when it would have; a stop-watch
+// likewise. A limit beyond what the lines show is held to an hour.
+TEST_F(TimerTest, AKeptTimerGoesOnFromWhereItStoodOnTheRestartedClock) {
+  timer->_initialTimeSec = 10;
+  timer->_inverse = true;
+  timer->begin(owner, nullptr);
+  scene->_time = 100;
+  tell(timer, "startTiming");
+  updateAt(timer, 190);
+  EXPECT_EQ(timer->_time, 210);
+  scene->_time = 0;
+  timer->keepOverRestart();
+  const struct Step {
+    float t, shown;
+  } steps[] = {{0, 210}, {30, 180}, {209, 1}, {210, 0}};
+  for (const Step& s : steps) {
+    updateAt(timer, s.t);
+    EXPECT_EQ(timer->_time, s.shown) << s.t;
+  }
+  EXPECT_TRUE(owner->heard.empty());
+  updateAt(timer, 210.5f);
+  EXPECT_EQ(owner->heard, std::vector<std::string>{"limitHit"});
+
+  timer->_inverse = false;
+  timer->begin(owner, nullptr);
+  scene->_time = 50;
+  tell(timer, "startTiming");
+  updateAt(timer, 80);
+  scene->_time = 0;
+  timer->keepOverRestart();
+  updateAt(timer, 10);
+  EXPECT_EQ(timer->_time, 40);
+
+  timer->_initialTimeSec = 1e38f;
+  timer->begin(owner, nullptr);
+  EXPECT_EQ(timer->_time, 108000);
+}
+
 TEST_F(TimerTest, AStopWatchCountsSceneTimeAndFreezesWhileTheClockIsPausedOrStopped) {
   timer->begin(owner, nullptr);
   scene->_time = 1000;

@@ -215,6 +215,30 @@ TEST_F(Script, PersistentOrTerminalActorsFreezeAtTheirFirstRestart) {
   }
 }
 
+// After the scene's restart, each gadget of each frozen scripted actor below
+// the root, however deep, hears once that its actor kept its state; an actor
+// that restarted, or one the restart has not frozen yet, does not.
+TEST_F(Script, OnlyTheGadgetsOfFrozenActorsHearThatTheirActorKeptItsState) {
+  script->_persistent = true;
+  Actor* kept = actor("kept");
+  eGroup* deep = new eGroup(eString("deep"), level);
+  Actor* nested = new Actor(eString("nested"), deep);
+  nested->bindScript(script);
+  for (Actor* a : {kept, nested}) {
+    a->begin();
+    a->reset(nullptr);
+  }
+  Actor* fresh = actor("fresh");
+  fresh->begin();
+  eRef<Actor> plain = new Actor(eString("plain"), level);
+  plain->freeze();
+  Actor::keepOverRestart(level);
+  for (Actor* a : {kept, nested, fresh}) {
+    SCOPED_TRACE(a->getName().c_str());
+    for (int32_t slot : {0, 1, 3, 4}) EXPECT_EQ(probe(a, slot)->keeps, a == fresh ? 0 : 1) << slot;
+  }
+}
+
 TEST_F(Script, AnActorWithoutScriptRestartsAsAPivot) {
   eRef<Actor> plain = new Actor(eString("plain"), nullptr);
   plain->freeze();

@@ -23,11 +23,13 @@ class Probe : public Gadget {
   bool status(const eString& name, eObject* argument) override;
   void update(eAnimate& player) override;
   void restart() override { ++restarts; }
+  void keepOverRestart() override { ++keeps; }
 
   float lastStep = 0;
   int32_t begins = 0;
   int32_t ends = 0;
   int32_t restarts = 0;
+  int32_t keeps = 0;
   int32_t traverses = 0;
   eObject* lastSender = nullptr;
 };

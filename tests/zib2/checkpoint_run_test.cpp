@@ -194,8 +194,13 @@ TEST_F(CheckpointRun, TheOrchardsClimbStaysDone) {
 // platform's wall and stays there, where the enemy comes and strikes it, 10
 // of its energy a strike, until it falls. Restarted at the start, it is
 // immortal for 90 frames: the enemy, back on its patrol, comes again and its
-// first strike (68 frames on) takes nothing; the next (99 frames on), after
-// the pause, takes 10.
+// first strike takes nothing; the next, after the pause, takes 10.
+// The strikes' frames are the chase's, not numbers of the content: the
+// restart puts hero and enemy back where the level starts them, so the first
+// strike comes 68 frames after the restart as after the level's start (the
+// enemy's patrol turns to the chase 9 frames on, then follows the hero to
+// the wall's foot); the next 31 frames later, the strike's 30
+// ("timer.elapsed(30)" in enemy.def) and one of chase.
 TEST_F(CheckpointRun, TheMeadowsEnemyGivesARestartedHeroAMoment) {
   playAlone("meadow", 10);
   const int frames = 460;
@@ -214,11 +219,14 @@ TEST_F(CheckpointRun, TheMeadowsEnemyGivesARestartedHeroAMoment) {
   EXPECT_EQ(heroIn(lines.at(back)), ePoint3(0, 175, -70)) << lines.at(back);
   EXPECT_EQ(stateOf(lines.at(back), "enemy"), "patrol") << lines.at(back);
   std::vector<int> strikes;
-  for (int f = back + 1; f <= frames; ++f)
+  for (int f = 2; f <= frames; ++f)
     if (stateOf(lines.at(f), "enemy") == "strike" && stateOf(lines.at(f - 1), "enemy") != "strike") strikes.push_back(f);
+  const int firstFromStart = strikes.empty() ? 0 : strikes.front() - 1;
+  std::erase_if(strikes, [&](int f) { return f <= back; });
   ASSERT_GE(strikes.size(), 2u);
-  EXPECT_EQ(strikes[0] - back, 68);
-  EXPECT_EQ(strikes[1] - back, 99);
+  EXPECT_EQ(firstFromStart, 68) << "from the level's first frame";
+  EXPECT_EQ(strikes[0] - back, firstFromStart);
+  EXPECT_EQ(strikes[1] - strikes[0], 30 + 1);
   for (int f = back; f < strikes[1]; ++f) EXPECT_EQ(energyIn(lines.at(f)), 100) << lines.at(f);
   EXPECT_EQ(energyIn(lines.at(strikes[1])), 90) << lines.at(strikes[1]);
 }
