@@ -54,8 +54,8 @@ eRef<eSample> talkingHeadSample(const std::vector<int16_t>& peaks, bool skipData
 }
 
 // Sound is on through the "manual" back-end whatever an earlier test or the
-// environment left: sound-off outlives a shutdown, and a test that opened
-// the environment's own back-end where no card answers leaves it on.
+// environment left: sound-off outlives a shutdown, so an application that
+// opened the environment's back-end where no card answers leaves sound off.
 class TalkingHeadTest : public TextWriterTest {
  protected:
   void SetUp() override {
