@@ -53,10 +53,17 @@ eRef<eSample> talkingHeadSample(const std::vector<int16_t>& peaks, bool skipData
   return new eSample(wave, true, skipData);
 }
 
+// Sound is on through the "manual" back-end whatever an earlier test or the
+// environment left: sound-off outlives a shutdown, so an application that
+// opened the environment's back-end where no card answers leaves sound off.
 class TalkingHeadTest : public TextWriterTest {
  protected:
   void SetUp() override {
     TextWriterTest::SetUp();
+    const char* old = getenv("ZIB2_SOUND");
+    hadBackend = old != nullptr;
+    if (old) oldBackend = old;
+    openSound("manual");
     savedSeed = g_randomSeed;
     head->attachTo(scene, -1);
     jaw->attachTo(head, -1);
@@ -67,7 +74,18 @@ class TalkingHeadTest : public TextWriterTest {
   void TearDown() override {
     if (speaking->_owner) speaking->end(head, nullptr);
     g_randomSeed = savedSeed;
+    // A manual device last puts sound-off back before the device goes.
+    openSound("manual");
+    eAudio::shutdownSoundDevice();
+    if (hadBackend)
+      setenv("ZIB2_SOUND", oldBackend.c_str(), 1);
+    else
+      unsetenv("ZIB2_SOUND");
     TextWriterTest::TearDown();
+  }
+  static void openSound(const char* backend) {
+    setenv("ZIB2_SOUND", backend, 1);
+    eAudio::initSoundDevice(0);
   }
   void beginWithBones() {
     speaking->_bone1Name = eString("jaw");
@@ -93,6 +111,8 @@ class TalkingHeadTest : public TextWriterTest {
   bool speakingNow() { return speaking->status(eString("isSpeaking"), nullptr); }
   static bool atRest(const eExtraRotMultiCtrl* ctrl) { return ctrl->_target == eQuat::identity(); }
 
+  bool hadBackend = false;
+  std::string oldBackend;
   uint32_t savedSeed = 0;
   eRef<TalkingHeadActor> head = new TalkingHeadActor(eString("head"), nullptr);
   eRef<eTransform> jaw = new eTransform(eString("jaw"), nullptr);
@@ -282,30 +302,13 @@ TEST_F(TalkingHeadTest, ALineWithoutDataIsNoSample) {
   EXPECT_EQ(head->finished, 1);
 }
 
-// Sound off through a back-end without a device; a manual device puts the
-// flag back.
+// Sound off through a back-end without a device.
 class TalkingHeadSoundOffTest : public TalkingHeadTest {
  protected:
   void SetUp() override {
     TalkingHeadTest::SetUp();
-    const char* old = getenv("ZIB2_SOUND");
-    hadBackend = old != nullptr;
-    if (old) oldBackend = old;
-    setenv("ZIB2_SOUND", "none", 1);
-    eAudio::initSoundDevice(0);
+    openSound("none");
   }
-  void TearDown() override {
-    setenv("ZIB2_SOUND", "manual", 1);
-    eAudio::initSoundDevice(0);
-    eAudio::shutdownSoundDevice();
-    if (hadBackend)
-      setenv("ZIB2_SOUND", oldBackend.c_str(), 1);
-    else
-      unsetenv("ZIB2_SOUND");
-    TalkingHeadTest::TearDown();
-  }
-  bool hadBackend = false;
-  std::string oldBackend;
 };
 
 TEST_F(TalkingHeadSoundOffTest, TheHeadMovesWithoutPlay) {
