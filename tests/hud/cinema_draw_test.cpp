@@ -96,6 +96,10 @@ TEST_F(CinemaDrawTest, BandDrawnIsTrueExactlyWhenACurtainRowIsBlack) {
     EXPECT_EQ(cinema->bandDrawn(), step.drawn) << cinema->_angle;
     EXPECT_NEAR(blackRowCount(), step.rows, 1) << cinema->_angle;
   }
+  // The hint's curtain enabled but not visible: no pass draws it.
+  cinema->_bottomCurtain->_flags &= ~NF_VISIBLE;
+  EXPECT_FALSE(cinema->bandDrawn());
+  EXPECT_EQ(blackRowCount(), 0);
   // Heights that keep the curtains, enabled, above and below the overlay,
   // and one unit either way into it.
   const struct Heights {
