@@ -35,6 +35,18 @@ eTransform* curtainTransform(float y) {
 
 void cinemaModeDisable(eNode* node) { node->_flags &= ~(NF_ENABLED | NF_INIT_ENABLED); }
 
+// The overlay draws a curtain with both flags, as its plane at its
+// transform's place and scale: some of it shows when that overlaps the
+// overlay's rows.
+bool curtainDrawn(eTransform* curtain) {
+  constexpr uint32_t kShown = NF_ENABLED | NF_VISIBLE;
+  if (!curtain || (curtain->_flags & kShown) != kShown) return false;
+  const eOrtho2D* overlay = eKindCast<eOrtho2D>(curtain->getParent());
+  if (!overlay) return false;
+  const float y = curtain->_local.position.y, half = kHalfHeight * std::fabs(curtain->_local.scale);
+  return y + half > 0 && y - half < overlay->_height;
+}
+
 }  // namespace
 
 eCinemaMode::eCinemaMode() = default;
@@ -149,6 +161,8 @@ bool eCinemaMode::status(const eString& name, eObject* argument) {
   const bool shown = _topCurtain && ((_topCurtain->_flags | _bottomCurtain->_flags) & NF_ENABLED);
   return shown || _ActiveCount > 0;
 }
+
+bool eCinemaMode::bandDrawn() const { return curtainDrawn(_topCurtain) || curtainDrawn(_bottomCurtain); }
 
 void eCinemaMode::restart() {
   deactivate();

@@ -52,6 +52,11 @@ class eCinemaMode : public Gadget, public ePostUpdateCallback {
   // full mode; kept off, or on its way out: out at once.
   void keepOverRestart() override;
   void postUpdate() override;
+  // Whether a curtain is on the screen now: enabled and visible on its
+  // overlay, some of its height inside the overlay's (the lower one shows
+  // its top 32 units even when out, until the slide out turns it off). What
+  // the frame log's " cinema" says.
+  bool bandDrawn() const;
   // The gadget family's ticks per second and name.
   virtual float getUpdateRate() const { return 30.0f; }
   virtual const char* getFamilyName() const { return "eCinemaMode"; }

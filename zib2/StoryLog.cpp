@@ -57,7 +57,10 @@ void printStoryLog(const FrameLogScene& scene) {
     std::printf(" story %s", teller->_activePath.states[depth - 1]->_name.c_str());
   // The game's crystal counter, which the story's crystals add to.
   std::printf(" crystals %i", theGame.getCounter(1));
-  if (eCinemaMode::_ActiveCount > 0) std::printf(" cinema");
+  // A band on the screen, sliding in or out too.
+  if (const auto* cinema = static_cast<eCinemaMode*>(teller->findGadget(&eCinemaMode::typeInfo));
+      cinema && cinema->bandDrawn())
+    std::printf(" cinema");
   if (const auto* writer = static_cast<eTextWriterEx*>(teller->findGadget(&eTextWriterEx::typeInfo)))
     printWriter(writer);
   if (const auto* ask = static_cast<eAskYesNo*>(teller->findGadget(&eAskYesNo::typeInfo)); ask && ask->_laidOut)

@@ -3,6 +3,9 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "render/DrawContext.h"
 #include "tests/hud/cinema_fixture.h"
 #include "tests/support/gl/GlWindow.h"
@@ -21,7 +24,7 @@ class CinemaDrawTest : public CinemaTest {
     context = nullptr;
   }
   // The overlay over a white window; whether overlay rows y are black at x 320.
-  std::vector<bool> blackRows(std::initializer_list<int> rows) {
+  std::vector<bool> blackRows(const std::vector<int>& rows) {
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glClearColor(0, 0, 0, 1);
@@ -35,6 +38,14 @@ class CinemaDrawTest : public CinemaTest {
       black.push_back(rgb == 0);
     }
     return black;
+  }
+
+  // The overlay rows black at x 320, counted.
+  int blackRowCount() {
+    std::vector<int> rows(480);
+    for (int y = 0; y < 480; ++y) rows[size_t(y)] = y;
+    const std::vector<bool> black = blackRows(rows);
+    return int(std::count(black.begin(), black.end(), true));
   }
 
   eRef<eDrawContext> context;
@@ -55,6 +66,58 @@ TEST_F(CinemaDrawTest, AHintShowsOnlyTheLowerCurtain) {
   tell(cinema, "enableHint");
   ticks(cinema, 30);
   EXPECT_EQ(blackRows({30, 240, 440}), (std::vector<bool>{false, false, true}));
+}
+
+// bandDrawn says what the read-back shows, through an enable, the slide in,
+// the slide out to its last tick, a hint, and curtains enabled but moved
+// wholly out of the overlay by their heights.
+TEST_F(CinemaDrawTest, BandDrawnIsTrueExactlyWhenACurtainRowIsBlack) {
+  cinema->begin(owner, nullptr);
+  const struct Step {
+    const char* message;  // told first, or none
+    int ticks;
+    bool drawn;
+    int rows;  // black rows at x 320
+  } steps[] = {
+      {nullptr, 0, false, 0},
+      // The lower curtain's top 32 units show at once.
+      {"enableCinemaMode", 0, true, 32},
+      {nullptr, 30, true, 60 + 92},
+      // Out at 3 degrees a tick: 29 ticks leave 3 degrees, the top curtain's
+      // 60 * sin 3 = 3.1 units and the lower one's 32 + 3.1.
+      {"disableCinemaMode", 29, true, 3 + 35},
+      {nullptr, 1, false, 0},
+      {"enableHint", 1, true, 35},
+  };
+  for (const Step& step : steps) {
+    if (step.message) tell(cinema, step.message);
+    ticks(cinema, step.ticks);
+    SCOPED_TRACE(step.message ? step.message : "ticks");
+    EXPECT_EQ(cinema->bandDrawn(), step.drawn) << cinema->_angle;
+    EXPECT_NEAR(blackRowCount(), step.rows, 1) << cinema->_angle;
+  }
+  // The hint's curtain enabled but not visible: no pass draws it.
+  cinema->_bottomCurtain->_flags &= ~NF_VISIBLE;
+  EXPECT_FALSE(cinema->bandDrawn());
+  EXPECT_EQ(blackRowCount(), 0);
+  // Heights that keep the curtains, enabled, above and below the overlay,
+  // and one unit either way into it.
+  const struct Heights {
+    float up, down;
+    bool drawn;
+  } heights[] = {{-10, -40, false}, {1, -40, true}, {-10, -31, true}};
+  for (const Heights& h : heights) {
+    cinema->end(owner, nullptr);
+    cinema->_curtainUpHeight = h.up;
+    cinema->_curtainDownHeight = h.down;
+    cinema->begin(owner, nullptr);
+    tell(cinema, "enableCinemaMode");
+    ticks(cinema, 30);
+    SCOPED_TRACE(testing::Message() << h.up << " " << h.down);
+    EXPECT_TRUE(enabled(cinema->_topCurtain) && enabled(cinema->_bottomCurtain));
+    EXPECT_EQ(cinema->bandDrawn(), h.drawn);
+    EXPECT_EQ(blackRowCount(), h.drawn ? 1 : 0);
+  }
 }
 
 }  // namespace

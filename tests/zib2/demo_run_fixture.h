@@ -316,6 +316,19 @@ class GameFlowKeys : public GameFlowRun {};
 // Brightness of a pixel, 0 to 765.
 inline int brightness(uint32_t c) { return channel(c, 0) + channel(c, 1) + channel(c, 2); }
 
+// The black cinema curtain's rows at the top (from row 0) or at the bottom
+// (up from the last row) of a screenshot, at both its sides, clear of the
+// story writer's lines and icon; 0 without one.
+inline int curtainRows(const eBitmap* shot, bool top) {
+  int rows = 0;
+  for (int32_t k = 0; k < shot->_height; ++k) {
+    const int32_t y = top ? k : shot->_height - 1 - k;
+    if (brightness(pixel(shot, shot->_width - 5, y)) > 30 || brightness(pixel(shot, 5, y)) > 30) break;
+    ++rows;
+  }
+  return rows;
+}
+
 // The marks of its level's place in the table that a loading screen's
 // picture shows (tools/LoadingMarks.h): the picture is drawn 640 units wide
 // and 320 high from (H - 355) / 2 down a screen 640 units wide and H high. A

@@ -43,19 +43,6 @@ std::string countdownText(int ticks) {
   return text;
 }
 
-// The black curtain's rows at the top (from row 0) or at the bottom (up from
-// the last row) of a screenshot of the 800 x 600 window, at both its sides,
-// clear of the writer's lines; 0 without one.
-int curtainRows(const eBitmap* shot, bool top) {
-  int rows = 0;
-  for (int32_t k = 0; k < 600; ++k) {
-    const int32_t y = top ? k : 599 - k;
-    if (brightness(pixel(shot, 795, y)) > 30 || brightness(pixel(shot, 5, y)) > 30) break;
-    ++rows;
-  }
-  return rows;
-}
-
 // The three rivals' progress (laps and parameter) the frame logs, or none.
 std::vector<float> rivalsIn(const std::string& line) {
   float p[3];
@@ -169,7 +156,8 @@ TEST_F(SnowRestartRun, TheStoryAndTheTaskGoOnOnTheScreenAfterAFall) {
 // with their band) to his last line, then the stick let go: once its band
 // has gone the hero walks off the field. It stands again on the post past
 // the task, and no band comes back with it: the log says no cinema from the
-// last line's end on, and the screen shows no curtain.
+// frame the last line's band has slid out on, and the screen shows no
+// curtain.
 TEST_F(SnowRestartRun, AFallOnceTheStoryIsOverBringsBackNoBand) {
   const int thanks = 440, fall = 600, after = fall + kRestartAfter + 23, frames = after + 10;
   const std::map<int, std::string> lines =
@@ -186,7 +174,12 @@ TEST_F(SnowRestartRun, AFallOnceTheStoryIsOverBringsBackNoBand) {
   EXPECT_GT(curtainRows(told.get(), false), 80) << root << "thanks.tga";
 
   ASSERT_EQ(wordAfter(lines.at(fall + kRestartAfter), "hero"), "520.00") << lines.at(fall + kRestartAfter);
-  for (auto it = lines.find(500); it != lines.end(); ++it) EXPECT_EQ(it->second.find(" cinema"), std::string::npos) << it->second;
+  int gone = 0;
+  for (auto it = lines.find(thanks); it != lines.end() && !gone; ++it)
+    if (wordAfter(it->second, "story") == "ToFinish" && it->second.find(" cinema") == std::string::npos) gone = it->first;
+  ASSERT_GT(gone, thanks);
+  ASSERT_LT(gone, fall);
+  for (auto it = lines.find(gone); it != lines.end(); ++it) EXPECT_EQ(it->second.find(" cinema"), std::string::npos) << it->second;
   eRef<eBitmap> standing = shot("after.tga");
   ASSERT_EQ(standing->_width, 800);
   EXPECT_EQ(curtainRows(standing.get(), true), 0) << root << "after.tga";

@@ -81,6 +81,13 @@ constexpr int kTaskShown = kAnswer + 120;
 // The frames from the start of the task's instruction, and of the last
 // line, to their end: typed a letter a frame, the writer's pause after it.
 constexpr int kInstructionRead = 39, kLastLineRead = 28;
+// Then the band slides out, its 90 degrees at the cinema mode's 3 a tick:
+// drawn (the lower curtain's top 32 of 480 units show even when out) until
+// the last of those ticks turns it off.
+constexpr int kSlideOut = 90 / 3;
+// The first frame without the instruction's band, the task having begun the
+// frame after the answer.
+constexpr int kBandGone = kAnswer + 1 + kInstructionRead + kSlideOut;
 // The runs that reach the finish play the level's stand-in, whose finish
 // line lies across the straight way from the start, this far north of it
 // on the field's floor. The course's own finish lies far east beyond the
@@ -243,7 +250,9 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
                          "-shot=" + root + "early.tga@" + std::to_string(kEarly),
                          "-shot=" + root + "late.tga@" + std::to_string(kLate),
                          "-shot=" + root + "task.tga@" + std::to_string(kAnswer + 20),
-                         "-shot=" + root + "walk.tga@" + std::to_string(kTaskShown)},
+                         "-shot=" + root + "walk.tga@" + std::to_string(kTaskShown),
+                         "-shot=" + root + "sliding.tga@" + std::to_string(kBandGone - 1),
+                         "-shot=" + root + "gone.tga@" + std::to_string(kBandGone)},
                         "yes"),
             0)
       << output("yes");
@@ -369,14 +378,26 @@ TEST_F(StoryRun, YesStartsTheTimedTaskAfterTheLinesTypedLetterByLetter) {
   // The countdown runs out 10 s after the start: too late, and the
   // countdown and the counter leave the screen.
   const int tooLate = firstIn(frames, "TooLate");
-  // Cinema mode from the story's first line through the instruction and the
-  // writer's pause after it, none while the task runs on; again for the
-  // snowman's last two lines, and none after them to the finish.
+  // A band from the story's first line through the instruction, the
+  // writer's pause after it and the band's slide out, none while the task
+  // runs on; again for the snowman's last two lines, and none after them to
+  // the finish.
   const int toFinish = firstIn(frames, "ToFinish");
   ASSERT_GT(toFinish, tooLate);
   const int read = task + kInstructionRead, lastRead = toFinish + kLastLineRead;
   for (const auto& [n, f] : frames)
-    EXPECT_EQ(f.cinema, (n >= welcome && n < read) || (n >= tooLate && n < lastRead)) << n;
+    EXPECT_EQ(f.cinema, (n >= welcome && n < read + kSlideOut) || (n >= tooLate && n < lastRead + kSlideOut)) << n;
+  // The log's cinema is the band on the screen: in the slide's last frame
+  // the hint's lower curtain alone, its top 32 units and 60 sin 3 more (35.1
+  // of 480: 44 of 600 rows); none the frame after.
+  eRef<eBitmap> sliding = shot("sliding.tga"), gone = shot("gone.tga");
+  ASSERT_EQ(sliding->_height, 600);
+  EXPECT_TRUE(frames.at(kBandGone - 1).cinema);
+  EXPECT_EQ(curtainRows(sliding.get(), true), 0) << root << "sliding.tga";
+  EXPECT_NEAR(curtainRows(sliding.get(), false), 44, 1) << root << "sliding.tga";
+  EXPECT_FALSE(frames.at(kBandGone).cinema);
+  EXPECT_EQ(curtainRows(gone.get(), true), 0) << root << "gone.tga";
+  EXPECT_EQ(curtainRows(gone.get(), false), 0) << root << "gone.tga";
   EXPECT_EQ(frames.at(read).text, frames.at(task).text) << "the line fades as the band goes";
   EXPECT_EQ(frames.at(lastRead).text, "Walk on to the finish line.");
   EXPECT_EQ(tooLate, task + 301);
