@@ -66,7 +66,7 @@ class Gadget : public eRefCounter {
   virtual void restart() {}
   // The restart of an actor that keeps its state (a frozen one), told once
   // the whole scene has restarted: what the gadget shows on the screen, which
-  // that restart and the HUD's reset, is put back as the kept state says.
+  // that restart and the HUD's reset undid, is put back as the kept state says.
   virtual void keepOverRestart() {}
   // Fatal error whose text carries the actor, script and gadget, then each
   // script line that wrote one of the gadget's values ("value:  file(line): ...").
