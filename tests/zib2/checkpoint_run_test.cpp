@@ -37,16 +37,6 @@ int energyIn(const std::string& line) {
   return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + 8);
 }
 
-// The word after a field's name (" NAME WORD"), empty without the field.
-std::string wordAfter(const std::string& line, const std::string& name) {
-  const size_t at = line.find(" " + name + " ");
-  if (at == std::string::npos) return "";
-  std::istringstream words(line.substr(at + name.size() + 2));
-  std::string word;
-  words >> word;
-  return word;
-}
-
 // An actor's state in its entry " NAME X Y Z STATE", and its place.
 std::string stateOf(const std::string& line, const std::string& name, ePoint3* at = nullptr) {
   const size_t found = line.find(" " + name + " ");

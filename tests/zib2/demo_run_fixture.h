@@ -96,6 +96,16 @@ inline bool fatalBoxShown() {
   return shown;
 }
 
+// The word after a field's name (" NAME WORD"), empty without the field.
+inline std::string wordAfter(const std::string& line, const std::string& name) {
+  const size_t at = line.find(" " + name + " ");
+  if (at == std::string::npos) return "";
+  std::istringstream words(line.substr(at + name.size() + 2));
+  std::string word;
+  words >> word;
+  return word;
+}
+
 // Whether text ends with end: a program's last words.
 inline bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

@@ -25,16 +25,6 @@ constexpr int kRestartAfter = 37;
 // The task's countdown: 10 s of 30 ticks, a tick a frame under the script.
 constexpr int kTaskTicks = 300;
 
-// The word after a field's name (" NAME WORD"), empty without the field.
-std::string wordAfter(const std::string& line, const std::string& name) {
-  const size_t at = line.find(" " + name + " ");
-  if (at == std::string::npos) return "";
-  std::istringstream words(line.substr(at + name.size() + 2));
-  std::string word;
-  words >> word;
-  return word;
-}
-
 // The countdown's text for that many ticks left: minutes, seconds and the
 // hundredths the tick begins.
 std::string countdownText(int ticks) {
