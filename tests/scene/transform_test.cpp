@@ -7,6 +7,7 @@
 #include "anim/Track.h"
 #include "collision/ALBox.h"
 #include "core/lang/Cloner.h"
+#include "scene/Geometry.h"
 #include "scene/Pivot.h"
 #include "scene_support.h"
 
@@ -103,6 +104,24 @@ TEST(TransformTest, AControllerMovesTheBoundWithTheTransform) {
   EXPECT_EQ(t->getBoundSphere().centre, ePoint3(7, 1, 0));
   EXPECT_EQ(group->getBoundSphere().centre, ePoint3(7, 1, 0));
 }
+// The meshes under a moving transform hear that their world moved (their
+// collision boxes refit on it); under a transform that stays, they do not.
+TEST(TransformTest, AMoveTellsTheMeshesBelowThatTheirWorldChanged) {
+  eRef<eTransform> t = new eTransform(eString("moved"), nullptr);
+  eGeometry* mesh = new eGeometry(eString("mesh"), t, nullptr);
+  t->setSRPCtrl(new MovingCtrl);
+  eAnimate player;
+  player.startTrackId(0, 0);
+  const eSRP root = eSRP::identity();
+  t->update(&player, 1, 0, &root, false);
+  mesh->_flags &= ~NF_WORLD_CHANGED;  // a new mesh starts as moved
+  t->update(&player, 1, 0, &root, false);
+  EXPECT_FALSE(mesh->_flags & NF_WORLD_CHANGED) << "standing still";
+  player.advance(3);
+  t->update(&player, 1, 3, &root, false);
+  EXPECT_TRUE(mesh->_flags & NF_WORLD_CHANGED) << "moved by its controller";
+}
+
 TEST(TransformTest, ArchiveKeepsTransformsAndQuickSkipsStructure) {
   eRef<eTransform> t = new eTransform(eString("t"), nullptr);
   new eGroup(eString("child"), t);
