@@ -8,6 +8,7 @@
 
 #include "scene/TriMesh.h"
 #include "tests/hud/cinema_fixture.h"
+#include "tests/hud/declared_names.h"
 #include "tests/support/death_output.h"
 
 namespace {
@@ -197,6 +198,14 @@ TEST_F(CinemaTest, AKeptRestartShowsTheCurtainsOfTheModeItsStateHolds) {
     EXPECT_EQ(hud->heard, c.heard);
     cinema->restart();
   }
+}
+
+// What scripts may send, hear and set, and what they get when they leave a
+// property out.
+TEST(eCinemaModeDeclarations, WhatScriptsSeeAndTheDefaultsTheyGet) {
+  EXPECT_EQ(declaredBy(eCinemaMode::typeInfo),
+            "message enableCinemaMode; message disableCinemaMode; message enableHint; status isAnyActive; "
+            "float inSpeed=3; float outSpeed=3; float curtainDownHeight=60; float curtainUpHeight=60; ");
 }
 
 TEST_F(CinemaTest, FatalErrors) {

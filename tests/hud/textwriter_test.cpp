@@ -7,6 +7,7 @@
 
 #include "core/lang/EnumMsg.h"
 #include "jix/CompileScript.h"
+#include "tests/hud/declared_names.h"
 #include "tests/hud/textwriter_fixture.h"
 #include "tests/support/death_output.h"
 
@@ -109,25 +110,7 @@ TEST_F(TextWriterTest, RestartEmptiesAndDisablesTheLinesForNowAndTheNextRestart)
 
 TEST_F(TextWriterTest, EnumDeclaresTheLetterWriterFirstThenTheWriter) {
   // The order scripts and the documentation pages see.
-  struct Names : eEnumMsg {
-    void enumEvent(const char* name, const eTypeInfo*) override { add("event", name); }
-    void enumMessage(const char* name, const eTypeInfo* type) override {
-      add("message", name + std::string(type ? "(" + std::string(type->name) + ")" : ""));
-    }
-    void enumBoolField(const char* name, eBoolField, bool value) override {
-      add("bool", name + std::string(value ? "=1" : "=0"));
-    }
-    void enumFloatField(const char* name, eFloatField, float value) override {
-      char shown[32];
-      std::snprintf(shown, sizeof shown, "=%g", value);
-      add("float", name + std::string(shown));
-    }
-    void enumStringField(const char* name, eStringField, const char*) override { add("string", name); }
-    void add(const char* kind, const std::string& name) { text += std::string(kind) + " " + name + "; "; }
-    std::string text;
-  } names;
-  eTextWriterEx::typeInfo.dispatcher(nullptr, &names);
-  EXPECT_EQ(names.text,
+  EXPECT_EQ(declaredBy(eTextWriterEx::typeInfo),
             "event textFinished; message speakingFinish; message forceFinish; message addText(eString2); "
             "message addText(eString2); message setLetterTime(eFloat); bool hideLastLine=1; bool centerText=0; "
             "string text; float topMargin=300; float leftMargin=50; float textSize=0.5; float lineSpacing=30; "

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tests/hud/counter_fixture.h"
+#include "tests/hud/declared_names.h"
 
 namespace {
 
@@ -24,6 +25,16 @@ TEST(TimerFormat, MinutesSecondsAndTruncatedHundredths) {
 }
 
 using TimerTest = CounterTest;
+
+// What scripts may send, hear and set, and what they get when they leave a
+// property out.
+TEST(eTimerGadgetDeclarations, WhatScriptsSeeAndTheDefaultsTheyGet) {
+  EXPECT_EQ(declaredBy(eTimerGadget::typeInfo),
+            "message startTiming; message stopTiming; message setVisible; message setInvisible; "
+            "message checkRecord; event limitHit; status recordBroken; float initialTimeSec=0; bool inverse=0; "
+            "bool allowRecord=0; float topMargin=300; float leftMargin=50; float textSize=0.5; float lineSpacing=30; "
+            "string iconTexName; bool useIcon=0; ");
+}
 
 TEST_F(TimerTest, ACountdownOfTenSecondsHitsItsLimitOnceAndStopsAtZero) {
   timer->_initialTimeSec = 10;
